@@ -1,7 +1,9 @@
 #pragma once
 // The text forms of numbers that every message of the system uses. Digits
 // always come from std::to_chars (shortest round trip); the layout is ours.
-// fmt's own float output differs and is never used for these texts.
+// fmt's own float output differs and is never used for these texts. Start at
+// display_f32 / debug_f32; writers with their own policy (the JSON writer)
+// build on ShortestDecimal and the two layout functions below.
 
 #include <string>
 
@@ -15,7 +17,34 @@ std::string display_f64(double value);
 
 // Debug form: the same digits; whole values get ".0" ("16.0", "-0.0"); the
 // exponent form (no "+") when |v| < 1e-4 or |v| >= 1e16: "1e16", "1.5e-5".
+// The bounds are compared in the value's own precision.
 std::string debug_f32(float value);
 std::string debug_f64(double value);
+
+// The shortest decimal digits that read back to a finite value:
+// value = (negative ? -1 : 1) * d.ddd * 10^exponent.
+struct ShortestDecimal {
+  bool negative = false;
+  // Significant digits without leading or trailing zeros; "0" for zero.
+  std::string digits;
+  // Power of ten of the first digit: 1.5e-5 is {"15", -5}, 100 is {"1", 2}.
+  int exponent = 0;
+};
+
+// The value must be finite (callers print NaN and infinities their own way).
+// The f32 form gives the digits that read back as the same f32.
+ShortestDecimal shortest_decimal_f32(float value);
+ShortestDecimal shortest_decimal_f64(double value);
+
+// What a whole value looks like in positional text: "16" or "16.0".
+enum class WholeValue { Bare, PointZero };
+
+// Digits laid out without an exponent: {"15", -5} -> "0.000015",
+// {"1", 2} -> "100" (or "100.0"), a negative zero keeps its sign.
+std::string positional_text(const ShortestDecimal& decimal, WholeValue whole);
+
+// Exponent layout with a lower-case "e", "-" only for a negative exponent, no
+// "+" and no leading zeros: {"15", -5} -> "1.5e-5", {"1", 16} -> "1e16".
+std::string exponent_text(const ShortestDecimal& decimal);
 
 }  // namespace florn::base

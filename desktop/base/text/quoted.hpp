@@ -7,9 +7,13 @@
 namespace florn::base {
 
 // In double quotes; `\"`, `\\`, `\n`, `\r`, `\t`, `\0` escaped; every other
-// character that is a grapheme extender or not printable as `\u{hex}` (lower
-// case, no leading zeros); printable non-ASCII kept as is. Invalid UTF-8 bytes
-// are written as U+FFFD.
+// character that is a grapheme extender or not printable (a control, format,
+// surrogate, private-use, unassigned, line or paragraph separator, or a space
+// other than U+0020) as `\u{hex}` (lower case, no leading zeros); printable
+// non-ASCII kept as is; the single quote is not escaped. Each byte that is not
+// part of a well-formed UTF-8 sequence is written as the escape `\u{fffd}`, so
+// the result is always valid UTF-8 and a damaged text never reads the same as
+// one holding a real U+FFFD (which is printable and kept as is).
 std::string quoted_debug(std::string_view text);
 
 }  // namespace florn::base

@@ -1,0 +1,18 @@
+#pragma once
+// JPEG half of raster::decode: the marker pre-scan and libjpeg-turbo decoding
+// with its limits (8192 a side, 64 scans, RGBA output).
+
+#include <cstdint>
+#include <expected>
+#include <span>
+
+#include "application/raster/decoded_image.hpp"
+#include "application/raster/image_decode_error.hpp"
+
+namespace florn::application::raster::internal {
+
+// `bytes` begins with 0xFF 0xD8.
+[[nodiscard]] std::expected<images::DecodedImage, images::ImageDecodeError> decode_jpeg(
+    std::span<const std::uint8_t> bytes);
+
+}  // namespace florn::application::raster::internal

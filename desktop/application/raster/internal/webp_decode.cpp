@@ -1,0 +1,97 @@
+#include "application/raster/internal/webp_decode.hpp"
+
+#include <cstring>
+#include <vector>
+
+#include <webp/decode.h>
+
+namespace florn::application::raster::internal {
+
+using images::DecodedImage;
+using images::DecodeResource;
+using images::ImageDecodeError;
+
+namespace {
+
+std::uint32_t read_le16(const std::uint8_t* p) { return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8); }
+std::uint32_t read_le24(const std::uint8_t* p) { return read_le16(p) | (std::uint32_t{p[2]} << 16); }
+std::uint32_t read_le32(const std::uint8_t* p) { return read_le24(p) | (std::uint32_t{p[3]} << 24); }
+
+bool code_is(const std::uint8_t* code, const char (&name)[5]) { return std::memcmp(code, name, 4) == 0; }
+
+ImageDecodeError animated() { return ImageDecodeError::unsupported("animated WebP is not supported"); }
+
+// Walks the RIFF chunks: framing, animation and the size limits of every
+// frame header, all before anything is decoded.
+std::expected<void, ImageDecodeError> prescan(std::span<const std::uint8_t> bytes) {
+  const std::uint64_t size = bytes.size();
+  if (std::uint64_t{read_le32(bytes.data() + 4)} + 8 != size) {
+    return std::unexpected(ImageDecodeError::invalid("truncated or inconsistent WebP RIFF size"));
+  }
+  const auto no_frame = [] { return ImageDecodeError::invalid("WebP has no valid image frame header"); };
+  if (size == 12) return std::unexpected(no_frame());
+
+  bool frame_seen = false;
+  std::uint64_t at = 12;
+  while (at < size) {
+    if (size - at < 8) return std::unexpected(ImageDecodeError::invalid("truncated WebP chunk header"));
+    const std::uint8_t* code = bytes.data() + at;
+    const std::uint64_t length = read_le32(code + 4);
+    if (length > size - at - 8) return std::unexpected(ImageDecodeError::invalid("truncated WebP chunk"));
+    const std::uint8_t* data = code + 8;
+
+    if (code_is(code, "ANIM") || code_is(code, "ANMF")) return std::unexpected(animated());
+    if (code_is(code, "VP8X") && length >= 10) {
+      if ((data[0] & 0x02) != 0) return std::unexpected(animated());
+      const auto checked = images::decoded_byte_count(read_le24(data + 4) + 1, read_le24(data + 7) + 1);
+      if (!checked) return std::unexpected(checked.error());
+    } else if (code_is(code, "VP8L") && length >= 5 && data[0] == 0x2F) {
+      const std::uint32_t bits = read_le32(data + 1);
+      const auto checked = images::decoded_byte_count((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
+      if (!checked) return std::unexpected(checked.error());
+      frame_seen = true;
+    } else if (code_is(code, "VP8 ") && length >= 10 && data[3] == 0x9D && data[4] == 0x01 &&
+               data[5] == 0x2A) {
+      const auto checked =
+          images::decoded_byte_count(read_le16(data + 6) & 0x3FFF, read_le16(data + 8) & 0x3FFF);
+      if (!checked) return std::unexpected(checked.error());
+      frame_seen = true;
+    }
+    at += 8 + length + (length % 2);
+  }
+  if (!frame_seen) return std::unexpected(no_frame());
+  return {};
+}
+
+}  // namespace
+
+std::expected<DecodedImage, ImageDecodeError> decode_webp(std::span<const std::uint8_t> bytes) {
+  const auto scanned = prescan(bytes);
+  if (!scanned) return std::unexpected(scanned.error());
+
+  WebPBitstreamFeatures features;
+  if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK ||
+      features.width < 0 || features.height < 0 || features.width > static_cast<int>(images::kMaxSide) ||
+      features.height > static_cast<int>(images::kMaxSide)) {
+    return std::unexpected(ImageDecodeError::invalid("malformed image header or decoder allocation limit"));
+  }
+  const auto width = static_cast<std::uint32_t>(features.width);
+  const auto height = static_cast<std::uint32_t>(features.height);
+  if (width == 0 || height == 0) {
+    return std::unexpected(ImageDecodeError::invalid("image width and height must both be nonzero"));
+  }
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  if (pixels > images::kMaxPixels) {
+    return std::unexpected(ImageDecodeError::limit(DecodeResource::Pixels, images::kMaxPixels, pixels));
+  }
+  // Images without alpha come out with alpha 255, exactly as decoding RGB
+  // and widening would give.
+  std::vector<std::uint8_t> buffer(pixels * 4);
+  if (WebPDecodeRGBAInto(bytes.data(), bytes.size(), buffer.data(), buffer.size(),
+                         static_cast<int>(width * 4)) == nullptr) {
+    return std::unexpected(ImageDecodeError::invalid("malformed image data or decoder allocation limit"));
+  }
+  return DecodedImage::new_rgba8_srgb(width, height, std::move(buffer));
+}
+
+}  // namespace florn::application::raster::internal

@@ -1,0 +1,125 @@
+#include "base/json/value.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace florn::json {
+
+namespace {
+
+bool by_name(const Value::Member& a, const Value::Member& b) { return a.name < b.name; }
+
+}  // namespace
+
+Value Value::boolean(bool value) {
+  Value v;
+  v.data_ = value;
+  return v;
+}
+
+Value Value::unsigned_integer(std::uint64_t value) {
+  Value v;
+  v.data_ = value;
+  return v;
+}
+
+Value Value::integer(std::int64_t value) {
+  Value v;
+  if (value >= 0) {
+    v.data_ = static_cast<std::uint64_t>(value);
+  } else {
+    v.data_ = value;
+  }
+  return v;
+}
+
+Value Value::floating(double value) {
+  Value v;
+  v.data_ = value;
+  return v;
+}
+
+Value Value::from_f32(float value) {
+  if (!std::isfinite(value)) return Value();
+  return floating(static_cast<double>(value));
+}
+
+Value Value::string(std::string text) {
+  Value v;
+  v.data_ = std::move(text);
+  return v;
+}
+
+Value Value::array(Array elements) {
+  Value v;
+  v.data_ = std::move(elements);
+  return v;
+}
+
+Value Value::object(std::vector<Member> members) {
+  // Fast path: writers and our own files give sorted, unique names.
+  bool strictly_sorted = true;
+  for (std::size_t i = 1; i < members.size(); ++i) {
+    if (!(members[i - 1].name < members[i].name)) {
+      strictly_sorted = false;
+      break;
+    }
+  }
+  if (!strictly_sorted) {
+    std::stable_sort(members.begin(), members.end(), by_name);
+    // Of equal names keep the last, which the stable sort left last.
+    std::vector<Member> unique;
+    unique.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (i + 1 < members.size() && members[i + 1].name == members[i].name) continue;
+      unique.push_back(std::move(members[i]));
+    }
+    members = std::move(unique);
+  }
+  return object_in_order(std::move(members));
+}
+
+Value Value::object_in_order(Object members) {
+  Value v;
+  v.data_ = std::move(members);
+  return v;
+}
+
+bool Value::is_number() const {
+  const Kind k = kind();
+  return k == Kind::Unsigned || k == Kind::Negative || k == Kind::Double;
+}
+
+const Value* Value::find(std::string_view name) const {
+  if (kind() != Kind::Object) return nullptr;
+  const Object& members = as_object();
+  auto it = std::lower_bound(members.begin(), members.end(), name,
+                             [](const Member& m, std::string_view n) { return m.name < n; });
+  if (it == members.end() || it->name != name) return nullptr;
+  return &it->value;
+}
+
+void Value::set(std::string name, Value value) {
+  Object& members = std::get<Object>(data_);
+  auto it = std::lower_bound(members.begin(), members.end(), name,
+                             [](const Member& m, const std::string& n) { return m.name < n; });
+  if (it != members.end() && it->name == name) {
+    it->value = std::move(value);
+    return;
+  }
+  members.insert(it, Member{std::move(name), std::move(value)});
+}
+
+Value Value::remove(std::string_view name) {
+  Object& members = std::get<Object>(data_);
+  auto it = std::lower_bound(members.begin(), members.end(), name,
+                             [](const Member& m, std::string_view n) { return m.name < n; });
+  if (it == members.end() || it->name != name) return Value();
+  Value taken = std::move(it->value);
+  members.erase(it);
+  return taken;
+}
+
+bool Value::operator==(const Value& other) const { return data_ == other.data_; }
+
+}  // namespace florn::json

@@ -1,0 +1,79 @@
+#pragma once
+// `Value`: a parsed JSON value. Numbers keep the kind they were read as
+// (non-negative integer, negative integer, double) and objects hold their
+// members sorted by name as unsigned bytes, one member a name. Text becomes a
+// Value through `parse` (text_reader.hpp) and goes back through writer.hpp.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace florn::json {
+
+class Value {
+ public:
+  // Declaration order is the index order of the storage below.
+  enum class Kind : std::uint8_t { Null, Bool, Unsigned, Negative, Double, String, Array, Object };
+  struct Member;
+  using Array = std::vector<Value>;
+  // Sorted by name in byte order; names unique.
+  using Object = std::vector<Member>;
+
+  // Null.
+  Value() = default;
+
+  static Value null() { return Value(); }
+  static Value boolean(bool value);
+  static Value unsigned_integer(std::uint64_t value);
+  // A negative value becomes a negative integer, any other a non-negative one.
+  static Value integer(std::int64_t value);
+  static Value floating(double value);
+  // The widened double; null when `value` is infinite or NaN.
+  static Value from_f32(float value);
+  static Value string(std::string text);
+  static Value array(Array elements = {});
+  // Sorts the members by name; of a repeated name the last member is kept.
+  static Value object(std::vector<Member> members = {});
+  // Keeps the members exactly as given, repeated names included. Only
+  // buffered content (buffered.hpp) holds such objects.
+  static Value object_in_order(Object members);
+
+  Kind kind() const { return static_cast<Kind>(data_.index()); }
+  bool is_null() const { return kind() == Kind::Null; }
+  bool is_number() const;
+
+  // Typed access; the value must be of that kind.
+  bool as_bool() const { return std::get<bool>(data_); }
+  std::uint64_t as_unsigned() const { return std::get<std::uint64_t>(data_); }
+  std::int64_t as_negative() const { return std::get<std::int64_t>(data_); }
+  double as_double() const { return std::get<double>(data_); }
+  const std::string& as_string() const { return std::get<std::string>(data_); }
+  const Array& as_array() const { return std::get<Array>(data_); }
+  Array& as_array() { return std::get<Array>(data_); }
+  const Object& as_object() const { return std::get<Object>(data_); }
+
+  // The member of that name, or null when absent or not an object.
+  const Value* find(std::string_view name) const;
+  // Sets a member, replacing one of the same name; the value must be an object.
+  void set(std::string name, Value value);
+  // Takes a member out and returns it; null when absent.
+  Value remove(std::string_view name);
+
+  // Number kinds differ: 1 != 1.0. Doubles compare by value (-0.0 == 0.0).
+  bool operator==(const Value& other) const;
+
+ private:
+  std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object>
+      data_;
+};
+
+struct Value::Member {
+  std::string name;
+  Value value;
+  bool operator==(const Member&) const = default;
+};
+
+}  // namespace florn::json

@@ -1,0 +1,182 @@
+#include "base/text/float_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace florn::base {
+namespace {
+
+constexpr float kNanF = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfF = std::numeric_limits<float>::infinity();
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct F32Case {
+  float value;
+  const char* display;
+  const char* debug;
+};
+
+TEST(FloatText, F32DisplayAndDebugForms) {
+  const F32Case cases[] = {
+      {16.0f, "16", "16.0"},
+      {0.0f, "0", "0.0"},
+      {-0.0f, "-0", "-0.0"},
+      {1.5f, "1.5", "1.5"},
+      {-2.25f, "-2.25", "-2.25"},
+      {0.1f, "0.1", "0.1"},
+      {0.3f, "0.3", "0.3"},
+      {100.0f, "100", "100.0"},
+      {123456789.0f, "123456790", "123456790.0"},
+      {16777216.0f, "16777216", "16777216.0"},
+      {1e30f, "1000000000000000000000000000000", "1e30"},
+      {1e16f, "10000000000000000", "1e16"},
+      {1e15f, "1000000000000000", "1000000000000000.0"},
+      {std::nextafter(1e16f, 0.0f), "9999999000000000", "9999999000000000.0"},
+      {1e-4f, "0.0001", "0.0001"},
+      {9.9e-5f, "0.000099", "9.9e-5"},
+      {1.5e-5f, "0.000015", "1.5e-5"},
+      {1e-7f, "0.0000001", "1e-7"},
+      {-1e-7f, "-0.0000001", "-1e-7"},
+      {std::numeric_limits<float>::max(), "340282350000000000000000000000000000000", "3.4028235e38"},
+      {std::numeric_limits<float>::denorm_min(), "0.000000000000000000000000000000000000000000001", "1e-45"},
+      {kNanF, "NaN", "NaN"},
+      {-kNanF, "NaN", "NaN"},
+      {kInfF, "inf", "inf"},
+      {-kInfF, "-inf", "-inf"},
+  };
+  for (const F32Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    EXPECT_EQ(display_f32(c.value), c.display);
+    EXPECT_EQ(debug_f32(c.value), c.debug);
+  }
+}
+
+struct F64Case {
+  double value;
+  std::string display;
+  std::string debug;
+};
+
+TEST(FloatText, F64DisplayAndDebugForms) {
+  const F64Case cases[] = {
+      {16.0, "16", "16.0"},
+      {-0.0, "-0", "-0.0"},
+      {0.1, "0.1", "0.1"},
+      {0.1 + 0.2, "0.30000000000000004", "0.30000000000000004"},
+      {static_cast<double>(0.1f), "0.10000000149011612", "0.10000000149011612"},
+      {1e21, "1000000000000000000000", "1e21"},
+      {1e16, "10000000000000000", "1e16"},
+      {static_cast<double>(1e16f), "10000000272564224", "1.0000000272564224e16"},
+      {1e15, "1000000000000000", "1000000000000000.0"},
+      {1e-4, "0.0001", "0.0001"},
+      {1e-5, "0.00001", "1e-5"},
+      {static_cast<double>(1e-4f), "0.00009999999747378752", "9.999999747378752e-5"},
+      {-1234.5678, "-1234.5678", "-1234.5678"},
+      {std::numeric_limits<double>::max(), "17976931348623157" + std::string(292, '0'),
+       "1.7976931348623157e308"},
+      {std::numeric_limits<double>::denorm_min(), "0." + std::string(323, '0') + "5", "5e-324"},
+      {kNan, "NaN", "NaN"},
+      {kInf, "inf", "inf"},
+      {-kInf, "-inf", "-inf"},
+  };
+  for (const F64Case& c : cases) {
+    SCOPED_TRACE(c.debug);
+    EXPECT_EQ(display_f64(c.value), c.display);
+    EXPECT_EQ(debug_f64(c.value), c.debug);
+  }
+}
+
+template <typename F>
+F read_back(const std::string& text) {
+  F value{};
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// Both forms of values spread over the whole f32 range read back exactly.
+TEST(FloatText, F32FormsReadBackExactly) {
+  for (std::uint64_t bits = 1; bits < 0x7f800000u; bits += 7919 * 13) {
+    for (const float value : {std::bit_cast<float>(static_cast<std::uint32_t>(bits)),
+                              -std::bit_cast<float>(static_cast<std::uint32_t>(bits))}) {
+      const std::string display = display_f32(value);
+      const std::string debug = debug_f32(value);
+      ASSERT_EQ(read_back<float>(display), value) << display;
+      ASSERT_EQ(read_back<float>(debug), value) << debug;
+      ASSERT_EQ(display.find('e'), std::string::npos) << display;
+    }
+  }
+}
+
+TEST(FloatText, F64FormsReadBackExactly) {
+  for (std::uint64_t bits = 1; bits < 0x7ff0000000000000u; bits += 0x0000713a5b1c3d5fu) {
+    const double value = std::bit_cast<double>(bits);
+    const std::string display = display_f64(value);
+    const std::string debug = debug_f64(value);
+    ASSERT_EQ(read_back<double>(display), value) << display;
+    ASSERT_EQ(read_back<double>(debug), value) << debug;
+  }
+}
+
+struct DecimalCase {
+  double value;
+  bool negative;
+  const char* digits;
+  int exponent;
+};
+
+TEST(FloatText, ShortestDecimalParts) {
+  const DecimalCase cases[] = {
+      {1.5e-5, false, "15", -5},     {100.0, false, "1", 2},
+      {-123.456, true, "123456", 2}, {0.0, false, "0", 0},
+      {-0.0, true, "0", 0},          {static_cast<double>(0.1f), false, "10000000149011612", -1},
+  };
+  for (const DecimalCase& c : cases) {
+    SCOPED_TRACE(c.digits);
+    const ShortestDecimal decimal = shortest_decimal_f64(c.value);
+    EXPECT_EQ(decimal.negative, c.negative);
+    EXPECT_EQ(decimal.digits, c.digits);
+    EXPECT_EQ(decimal.exponent, c.exponent);
+  }
+  const ShortestDecimal narrow = shortest_decimal_f32(0.1f);
+  EXPECT_EQ(narrow.digits, "1");
+  EXPECT_EQ(narrow.exponent, -1);
+}
+
+// A writer's own policy on the shared core: f32 widened to f64, whole values
+// keep ".0", exponent form from 1e16 up or below the fifth decimal place.
+std::string json_style(float value) {
+  const ShortestDecimal decimal = shortest_decimal_f64(static_cast<double>(value));
+  if (decimal.exponent >= 16 || decimal.exponent < -5) return exponent_text(decimal);
+  return positional_text(decimal, WholeValue::PointZero);
+}
+
+TEST(FloatText, LayoutsServeAnOtherPolicy) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {0.1f, "0.10000000149011612"},
+      {1.0f, "1.0"},
+      {100.0f, "100.0"},
+      {-0.0f, "-0.0"},
+      {1e16f, "1.0000000272564224e16"},
+      {1e-6f, "9.999999974752427e-7"},
+      {1e-4f, "0.00009999999747378752"},
+      {1e-5f, "9.999999747378752e-6"},
+      {-2.5f, "-2.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(json_style(c.value), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace florn::base

@@ -1,0 +1,26 @@
+#include "domain/scene/image_source_name.hpp"
+
+#include <fmt/format.h>
+
+#include "base/text/quoted.hpp"
+
+namespace florn::domain {
+
+std::string InvalidImageSourceName::message() const {
+  return fmt::format("image source name {} must be one nonempty portable final filename",
+                     base::quoted_debug(name));
+}
+
+base::Result<ImageSourceName, InvalidImageSourceName> ImageSourceName::try_from(
+    std::string text) {
+  // The forbidden characters are all ASCII, and in UTF-8 an ASCII byte is
+  // never part of a longer character, so looking at bytes finds exactly the
+  // forbidden characters.
+  const bool forbidden = text.find_first_of(std::string_view("/:\\\0", 4)) != std::string::npos;
+  if (text.empty() || text == "." || text == ".." || forbidden) {
+    return std::unexpected(InvalidImageSourceName{std::move(text)});
+  }
+  return ImageSourceName(std::move(text));
+}
+
+}  // namespace florn::domain
