@@ -4,7 +4,9 @@
 
 # Warnings for our own code only (third-party sources compile without them).
 function(florn_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow=local)
+  # GCC 12 reports maybe-uninitialized falsely through std::variant and
+  # std::optional moves once sanitizers are on; it stays off for that reason.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow=local -Wno-maybe-uninitialized)
   if(FLORN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

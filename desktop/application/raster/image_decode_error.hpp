@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "application/raster/decode_resource.hpp"
+#include "base/error/error.hpp"
 
 namespace florn::application::images {
 

@@ -79,8 +79,9 @@ Uuid decode_digits(std::string_view body) {
 std::string UuidError::message() const {
   struct Visitor {
     std::string operator()(const InvalidCharacter& fault) const {
-      return fmt::format("invalid character {} at position {}, expected a hexadecimal digit or a hyphen",
-                         character_text(fault.character), fault.position);
+      return fmt::format(
+          "invalid character {} at position {}, expected a hexadecimal digit or a hyphen",
+          character_text(fault.character), fault.position);
     }
     std::string operator()(const SimpleLength& fault) const {
       return fmt::format(
@@ -121,7 +122,8 @@ Result<Uuid, UuidError> Uuid::parse(std::string_view text) {
       continue;
     }
     if (hex_value(body[i]) < 0) {
-      return std::unexpected(UuidError::InvalidCharacter{character_at(text, offset + i), offset + i});
+      const std::size_t position = offset + i;
+      return std::unexpected(UuidError::InvalidCharacter{character_at(text, position), position});
     }
   }
 

@@ -67,7 +67,8 @@ TEST(Uuid, RefusalNamesTheFault) {
        "invalid character U+0020 at position 8, expected a hexadecimal digit or a hyphen"},
       {"67e55044-10b1-426f-9247-bb680e5f\xc3\xa9" "c8", UuidError::InvalidCharacter{U'\u00e9', 32},
        "invalid character U+00E9 at position 32, expected a hexadecimal digit or a hyphen"},
-      {"67e5504410b1426f9247bb680e5f\xf0\x9f\x99\x82", UuidError::InvalidCharacter{U'\U0001F642', 28},
+      {"67e5504410b1426f9247bb680e5f\xf0\x9f\x99\x82",
+       UuidError::InvalidCharacter{U'\U0001F642', 28},
        "invalid character U+1F642 at position 28, expected a hexadecimal digit or a hyphen"},
       // Bytes that are not UTF-8: a stray continuation byte, a truncated lead.
       {"67e5504410b1426f9247bb680e5fe0\x80" "0", UuidError::InvalidCharacter{U'\ufffd', 30},

@@ -1,9 +1,9 @@
 #include "domain/document/document_error.hpp"
 
+#include <fmt/format.h>
+
 #include <string>
 #include <variant>
-
-#include <fmt/format.h>
 
 #include "base/text/quoted.hpp"
 
@@ -44,8 +44,8 @@ std::string DocumentError::message() const {
             return fmt::format("scene {} is already in this document", e.scene.debug());
           },
           [](const SceneIndexOutOfBounds& e) {
-            return fmt::format("scene insertion index {} is out of bounds for {} scene(s)",
-                               e.index, e.count);
+            return fmt::format("scene insertion index {} is out of bounds for {} scene(s)", e.index,
+                               e.count);
           },
           [](const SceneInUse& e) {
             return fmt::format("scene {} is still used by {} node(s) and cannot be deleted",
@@ -56,13 +56,13 @@ std::string DocumentError::message() const {
                                e.instanced.debug(), e.host.debug());
           },
           [](const UnsupportedSchemaVersion& e) {
-            return fmt::format(
-                "document schema version {} is not supported (this build writes {})", e.found,
-                e.supported);
+            return fmt::format("document schema version {} is not supported (this build writes {})",
+                               e.found, e.supported);
           },
           [](const MissingInteractionTarget& e) {
-            return fmt::format("an interaction on node {} targets {}, which is not in this document",
-                               e.node, e.target.debug());
+            return fmt::format(
+                "an interaction on node {} targets {}, which is not in this document", e.node,
+                e.target.debug());
           },
           [](const ScrollTargetOutsideScene& e) {
             return fmt::format("an interaction on node {} scrolls to {}, which is not in scene {}",

@@ -118,20 +118,20 @@ class DocumentError {
     bool operator==(const Scene&) const = default;
   };
 
-  using Variant = std::variant<ScaleRefused, InvalidTheme, InvalidLibrary, UnknownTheme,
-                               ThemeNeedsRaster, UnknownScene, DuplicateScene,
-                               SceneIndexOutOfBounds, SceneInUse, InstanceCycle,
-                               UnsupportedSchemaVersion, MissingInteractionTarget,
-                               ScrollTargetOutsideScene, InvalidInteractionTarget, UnknownStyle,
-                               DuplicateStyle, TooManyStyles, StyleInUse, StyleKindMismatch, Scene>;
+  using Variant =
+      std::variant<ScaleRefused, InvalidTheme, InvalidLibrary, UnknownTheme, ThemeNeedsRaster,
+                   UnknownScene, DuplicateScene, SceneIndexOutOfBounds, SceneInUse, InstanceCycle,
+                   UnsupportedSchemaVersion, MissingInteractionTarget, ScrollTargetOutsideScene,
+                   InvalidInteractionTarget, UnknownStyle, DuplicateStyle, TooManyStyles,
+                   StyleInUse, StyleKindMismatch, Scene>;
 
   // Implicit from any variant, so `return std::unexpected(DocumentError::InvalidTheme{});`
   // reads as the refusal it is.
   template <typename V>
-    requires std::is_constructible_v<Variant, V&&> &&
-             (!std::is_same_v<std::remove_cvref_t<V>, DocumentError>) &&
-             (!std::is_same_v<std::remove_cvref_t<V>, SceneError>)
-  DocumentError(V&& value) : value_(std::forward<V>(value)) {}  // NOLINT(google-explicit-constructor)
+  requires std::is_constructible_v<Variant, V&&> &&
+      (!std::is_same_v<std::remove_cvref_t<V>, DocumentError>)&&(
+          !std::is_same_v<std::remove_cvref_t<V>, SceneError>)DocumentError(V&& value)
+      : value_(std::forward<V>(value)) {}  // NOLINT(google-explicit-constructor)
 
   // A refused scene edit, wrapped; lets FLORN_TRY pass a scene edit's
   // refusal up from a document operation.

@@ -1,9 +1,9 @@
 #include "domain/document/document_error.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace florn::domain {
 namespace {
@@ -15,6 +15,8 @@ const NodeId target = NodeId::from_str("0190a3c4-0000-7000-8000-0000000000d4").v
 const StyleId style = StyleId::from_str("0190a3c4-0000-7000-8000-0000000000e5").value();
 
 TEST(DocumentError, EveryVariantRendersItsExactText) {
+  // The table below names every variant; a new one must join it.
+  static_assert(std::variant_size_v<DocumentError::Variant> == 20);
   struct Case {
     DocumentError error;
     std::string expected;
@@ -23,7 +25,8 @@ TEST(DocumentError, EveryVariantRendersItsExactText) {
       {DocumentError::ScaleRefused{"nothing to scale"}, "scale_nodes: nothing to scale"},
       {DocumentError::InvalidTheme{},
        "invalid theme: check version, names, unique style names, kinds, values and limits"},
-      {DocumentError::InvalidLibrary{"name must be nonempty, at most 256 characters, and not this file"},
+      {DocumentError::InvalidLibrary{
+           "name must be nonempty, at most 256 characters, and not this file"},
        "invalid library: name must be nonempty, at most 256 characters, and not this file"},
       {DocumentError::UnknownTheme{"Dark"}, "theme \"Dark\" is not in this document"},
       {DocumentError::UnknownTheme{"say \"hi\"\\\n"},
@@ -47,15 +50,16 @@ TEST(DocumentError, EveryVariantRendersItsExactText) {
       {DocumentError::MissingInteractionTarget{scene_a, node, {InteractionTarget::Scene{scene_b}}},
        "an interaction on node 0190a3c4-0000-7000-8000-0000000000c3 targets Scene { scene: "
        "SceneId(0190a3c4-0000-7000-8000-0000000000b2) }, which is not in this document"},
-      {DocumentError::MissingInteractionTarget{scene_a, node, {InteractionTarget::Artboard{target}}},
+      {DocumentError::MissingInteractionTarget{
+           scene_a, node, {InteractionTarget::Artboard{target}}},
        "an interaction on node 0190a3c4-0000-7000-8000-0000000000c3 targets Artboard { node: "
        "NodeId(0190a3c4-0000-7000-8000-0000000000d4) }, which is not in this document"},
       {DocumentError::ScrollTargetOutsideScene{scene_a, node, target},
        "an interaction on node 0190a3c4-0000-7000-8000-0000000000c3 scrolls to "
        "0190a3c4-0000-7000-8000-0000000000d4, which is not in scene "
        "0190a3c4-0000-7000-8000-0000000000a1"},
-      {DocumentError::InvalidInteractionTarget{{InteractionTarget::Back{}}, scene_a, node,
-                                               "there is no screen to go back to"},
+      {DocumentError::InvalidInteractionTarget{
+           {InteractionTarget::Back{}}, scene_a, node, "there is no screen to go back to"},
        "an interaction on node 0190a3c4-0000-7000-8000-0000000000c3 cannot target Back: there "
        "is no screen to go back to"},
       {DocumentError::UnknownStyle{style},
@@ -83,7 +87,8 @@ TEST(DocumentError, EveryVariantRendersItsExactText) {
 }
 
 TEST(DocumentError, WrapsARefusedSceneEditWithItsOwnText) {
-  const SceneError refused = SceneError::InvalidField{"scroll.start", "must name a descendant of the frame"};
+  const SceneError refused =
+      SceneError::InvalidField{"scroll.start", "must name a descendant of the frame"};
   const DocumentError wrapped = refused;
   ASSERT_TRUE(wrapped.is<DocumentError::Scene>());
   EXPECT_EQ(wrapped.get_if<DocumentError::Scene>()->error, refused);

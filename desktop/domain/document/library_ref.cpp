@@ -21,8 +21,7 @@ bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
 }
 
 bool name_is_valid(std::string_view name) {
-  return !internal::is_blank(name) &&
-         internal::scalar_count(name) <= LibraryRef::max_name_chars &&
+  return !internal::is_blank(name) && internal::scalar_count(name) <= LibraryRef::max_name_chars &&
          !internal::has_control_character(name) && !equals_ignoring_ascii_case(name, "this file");
 }
 

@@ -1,10 +1,10 @@
 #include "domain/document/library_ref.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace florn::domain {
 namespace {

@@ -1,5 +1,7 @@
 #include "domain/prototype/prototype_device.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -7,8 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "domain/prototype/device_catalogue.hpp"
 
@@ -58,12 +58,12 @@ TEST(PrototypeDevice, InvalidFieldNamesTheFirstBadField) {
       {"empty model", device("", "black"), "prototype_device.model"},
       {"unknown finish of a model", device("tv", "white"), "prototype_device.finish"},
       {"finish display name", device("tv", "Black"), "prototype_device.finish"},
-      {"unknown model before bad background", device("pager", "black", Background{Background::Hdri{}}),
-       "prototype_device.model"},
-      {"bad finish before bad background", device(std::nullopt, "gold", Background{Background::Hdri{}}),
-       "prototype_device.finish"},
-      {"transparent background", device(std::nullopt, "black", Background{Background::Transparent{}}),
-       std::nullopt},
+      {"unknown model before bad background",
+       device("pager", "black", Background{Background::Hdri{}}), "prototype_device.model"},
+      {"bad finish before bad background",
+       device(std::nullopt, "gold", Background{Background::Hdri{}}), "prototype_device.finish"},
+      {"transparent background",
+       device(std::nullopt, "black", Background{Background::Transparent{}}), std::nullopt},
       {"hdri background", device("tv", "black", Background{Background::Hdri{}}),
        "prototype_device.background"},
       {"colour background alpha 1", device(std::nullopt, "black", color_background(0.5F, 1.0F)),

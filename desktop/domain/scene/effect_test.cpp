@@ -65,9 +65,10 @@ TEST(Effect, BlurLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.radius);
-    EXPECT_EQ(Effect{Effect::LayerBlur{.radius = c.radius, .enabled = true}}.is_valid(), c.valid);
-    EXPECT_EQ(Effect{Effect::BackgroundBlur{.radius = c.radius, .enabled = false}}.is_valid(),
-              c.valid);
+    const Effect layer{Effect::LayerBlur{.radius = c.radius, .enabled = true}};
+    const Effect background{Effect::BackgroundBlur{.radius = c.radius, .enabled = false}};
+    EXPECT_EQ(layer.is_valid(), c.valid);
+    EXPECT_EQ(background.is_valid(), c.valid);
   }
 }
 

@@ -1,9 +1,9 @@
 #include "domain/scene/interaction.hpp"
 
+#include <fmt/format.h>
+
 #include <utility>
 #include <variant>
-
-#include <fmt/format.h>
 
 namespace florn::domain {
 namespace {
@@ -15,22 +15,21 @@ struct Overloaded : Arms... {
 
 }  // namespace
 
-TriggerKind Trigger::trigger_kind() const {
-  return static_cast<TriggerKind>(kind.index());
-}
+TriggerKind Trigger::trigger_kind() const { return static_cast<TriggerKind>(kind.index()); }
 
-ActionKind Action::action_kind() const {
-  return static_cast<ActionKind>(kind.index());
-}
+ActionKind Action::action_kind() const { return static_cast<ActionKind>(kind.index()); }
 
 std::string InteractionTarget::debug() const {
-  return std::visit(
-      Overloaded{
-          [](const Artboard& target) { return fmt::format("Artboard {{ node: {} }}", target.node.debug()); },
-          [](const Scene& target) { return fmt::format("Scene {{ scene: {} }}", target.scene.debug()); },
-          [](const Back&) { return std::string("Back"); },
-      },
-      kind);
+  return std::visit(Overloaded{
+                        [](const Artboard& target) {
+                          return fmt::format("Artboard {{ node: {} }}", target.node.debug());
+                        },
+                        [](const Scene& target) {
+                          return fmt::format("Scene {{ scene: {} }}", target.scene.debug());
+                        },
+                        [](const Back&) { return std::string("Back"); },
+                    },
+                    kind);
 }
 
 }  // namespace florn::domain

@@ -52,7 +52,7 @@ TEST(Interaction, TriggerAndActionKindsFollowTheirVariants) {
   }
 }
 
-TEST(Interaction, DefaultTransitionIsAnInstantlyStartingLinearDissolveFromTheLeft) {
+TEST(Interaction, DefaultTransitionIsZeroMsLinearDissolveFromTheLeft) {
   const Transition transition;
   EXPECT_EQ(transition.duration_ms, 0U);
   EXPECT_EQ(transition.easing, Easing::Linear);

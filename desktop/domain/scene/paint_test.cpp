@@ -80,7 +80,7 @@ TEST(Gradient, IsValidChecksStopsAndPlacement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.gradient.is_valid(), c.valid);
-    EXPECT_EQ(Paint{Paint::Gradient{.gradient = c.gradient, .enabled = true}}.is_valid(), c.valid);
+    EXPECT_EQ((Paint{Paint::Gradient{.gradient = c.gradient, .enabled = true}}.is_valid()), c.valid);
   }
 }
 

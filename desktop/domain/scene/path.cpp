@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "base/math/float_ops.hpp"
 
@@ -72,6 +73,18 @@ class MiterReach {
   float factor_ = 1.0F;
 };
 
+// Round and bevel joins stay within half the width; only miters reach out.
+bool draws_miters(StrokeJoin join) {
+  switch (join) {
+    case StrokeJoin::Miter:
+      return true;
+    case StrokeJoin::Round:
+    case StrokeJoin::Bevel:
+      return false;
+  }
+  std::unreachable();
+}
+
 float stroke_reach(const Stroke& stroke, std::span<const Subpath> subpaths) {
   const float base_outset = stroke.outset();
   if (subpaths.empty() || base_outset == 0.0F) return base_outset;
@@ -84,13 +97,8 @@ float stroke_reach(const Stroke& stroke, std::span<const Subpath> subpaths) {
   for (const Subpath& subpath : subpaths) {
     if (!subpath.segments.empty() && (!subpath.closed || dashed)) reach.raise_to(cap);
   }
-  switch (stroke.join) {
-    case StrokeJoin::Round:
-    case StrokeJoin::Bevel:
-      break;
-    case StrokeJoin::Miter:
-      for (const Subpath& subpath : subpaths) reach.subpath(subpath);
-      break;
+  if (draws_miters(stroke.join)) {
+    for (const Subpath& subpath : subpaths) reach.subpath(subpath);
   }
   return base_outset * reach.factor();
 }

@@ -85,7 +85,8 @@ TEST(SceneError, EveryVariantHasItsText) {
 }
 
 TEST(SceneError, CarriesTheNodeItDoesNotPrint) {
-  const base::Result<int, SceneError> refused = std::unexpected(SceneError::NoOwnSize{"group", node_b});
+  const base::Result<int, SceneError> refused =
+      std::unexpected(SceneError::NoOwnSize{"group", node_b});
   ASSERT_FALSE(refused.has_value());
   ASSERT_TRUE(refused.error().is<SceneError::NoOwnSize>());
   EXPECT_EQ(refused.error().get_if<SceneError::NoOwnSize>()->node, node_b);

@@ -1,7 +1,9 @@
 #include "domain/scene/shape.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/math/float_ops.hpp"
 
@@ -22,8 +23,9 @@ Stroke Stroke::solid(Rgba color, float width) {
 
 float Stroke::outset() const {
   if (std::ranges::none_of(paints, [](const Paint& paint) { return paint.enabled(); })) return 0.0F;
-  // `!(width >= 0)` also catches NaN.
-  const float w = width >= 0.0F ? width : 0.0F;
+  // Only a finite, non-negative width reaches beyond the outline: an infinite
+  // one would make every bound built on the outset unbounded.
+  const float w = std::isfinite(width) && width >= 0.0F ? width : 0.0F;
   switch (alignment) {
     case StrokeAlignment::Inside:
       return 0.0F;

@@ -32,7 +32,8 @@ struct Stroke {
 
   // How far the stroke reaches outside the outline, joins and caps ignored:
   // the width for Outside, half of it for Center, 0 for Inside. A stroke with
-  // no enabled paint reaches nowhere; a NaN or negative width counts as 0.
+  // no enabled paint reaches nowhere; a NaN, infinite or negative width
+  // counts as 0.
   [[nodiscard]] float outset() const;
 
   friend bool operator==(const Stroke&, const Stroke&) = default;

@@ -55,6 +55,8 @@ TEST(Stroke, OutsetDependsOnAlignmentAndEnabledPaints) {
       {"negative width", aligned(StrokeAlignment::Outside, -3.0F), 0.0F},
       {"NaN width",
        aligned(StrokeAlignment::Outside, std::numeric_limits<float>::quiet_NaN()), 0.0F},
+      {"infinite width",
+       aligned(StrokeAlignment::Outside, std::numeric_limits<float>::infinity()), 0.0F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

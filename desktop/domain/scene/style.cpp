@@ -173,7 +173,7 @@ StyleValue StyleValue::from(StyleValueWire wire) {
             if (color.colors) {
               paints.reserve(color.colors->size());
               for (const Rgba& rgba : *color.colors) {
-                paints.push_back(Paint{Paint::Solid{.color = rgba, .enabled = true}});
+                paints.emplace_back(Paint::Solid{.color = rgba, .enabled = true});
               }
             }
             return StyleValue{Color{std::move(paints)}};

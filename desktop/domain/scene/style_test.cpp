@@ -1,5 +1,7 @@
 #include "domain/scene/style.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -7,8 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace florn::domain {
 namespace {
@@ -143,7 +143,8 @@ TEST(StyleValueWire, ReadingBackPrefersPaintsThenColours) {
   };
   const std::vector<Case> cases = {
       {"colours", {std::vector<Rgba>{red, blue}, std::nullopt}, {solid(red), solid(blue)}},
-      {"paints over colours", {std::vector<Rgba>{red}, std::vector<Paint>{gradient_paint()}},
+      {"paints over colours",
+       {std::vector<Rgba>{red}, std::vector<Paint>{gradient_paint()}},
        {gradient_paint()}},
       {"neither", {std::nullopt, std::nullopt}, {}},
   };
@@ -154,7 +155,8 @@ TEST(StyleValueWire, ReadingBackPrefersPaintsThenColours) {
 }
 
 TEST(StyleValueWire, TextAndEffectCarryOverUnchanged) {
-  for (const StyleValue& value : {text_value(14.0F, -1.0F), effect_value({drop_shadow(2.0F, 1.0F)})}) {
+  for (const StyleValue& value :
+       {text_value(14.0F, -1.0F), effect_value({drop_shadow(2.0F, 1.0F)})}) {
     SCOPED_TRACE(static_cast<int>(value.value_kind()));
     EXPECT_EQ(StyleValue::from(StyleValueWire::from(value)), value);
   }
@@ -251,7 +253,8 @@ class StreamBuilder {
 
 TEST(Styles, DigestHashesTheDocumentedByteStream) {
   AssetId::Bytes asset_bytes{};
-  for (std::size_t i = 0; i < asset_bytes.size(); ++i) asset_bytes[i] = static_cast<std::uint8_t>(i * 7);
+  for (std::size_t i = 0; i < asset_bytes.size(); ++i)
+    asset_bytes[i] = static_cast<std::uint8_t>(i * 7);
   const AssetId asset = AssetId::from_bytes(asset_bytes);
 
   Gradient gradient;
@@ -261,7 +264,8 @@ TEST(Styles, DigestHashesTheDocumentedByteStream) {
   gradient.rotation = 45.0F;
   gradient.stops = {{red, 0.0F}, {blue, 1.0F}};
   Paint::MeshGradient mesh{2, 2, {}, false};
-  for (int i = 0; i < 4; ++i) mesh.points.push_back({{0.5F * static_cast<float>(i % 2), 0.5F}, blue});
+  for (int i = 0; i < 4; ++i)
+    mesh.points.push_back({{0.5F * static_cast<float>(i % 2), 0.5F}, blue});
 
   const Style colors{id_low, "Fill",
                      color_value({solid(red), Paint{Paint::Gradient{gradient, true}}, Paint{mesh},
@@ -276,9 +280,10 @@ TEST(Styles, DigestHashesTheDocumentedByteStream) {
   text.letter_spacing = -0.5F;
   const StyleId id_mid = style_id("0190a3c4-0000-7000-8000-000000000010");
   const Style texts{id_mid, "Heading", StyleValue{StyleValue::Text{text}}};
-  const Style effects{id_high, "Depth",
-                      effect_value({Effect{Effect::InnerShadow{{1.0F, 2.0F}, 3.0F, -4.0F, red, false}},
-                                    Effect{Effect::BackgroundBlur{8.0F, true}}})};
+  const Style effects{
+      id_high, "Depth",
+      effect_value({Effect{Effect::InnerShadow{{1.0F, 2.0F}, 3.0F, -4.0F, red, false}},
+                    Effect{Effect::BackgroundBlur{8.0F, true}}})};
 
   StreamBuilder s;
   s.id(id_low).text("Fill").u8(0xFF).u64(0).u64(5);
@@ -287,7 +292,8 @@ TEST(Styles, DigestHashesTheDocumentedByteStream) {
   s.f32(1).f32(0).f32(0).f32(1).f32(0);
   s.f32(0).f32(0).f32(1).f32(0.5F).f32(1);
   s.u64(2).u8(0).u8(2).u8(2);
-  for (int i = 0; i < 4; ++i) s.f32(0.5F * static_cast<float>(i % 2)).f32(0.5F).f32(0).f32(0).f32(1).f32(0.5F);
+  for (int i = 0; i < 4; ++i)
+    s.f32(0.5F * static_cast<float>(i % 2)).f32(0.5F).f32(0).f32(0).f32(1).f32(0.5F);
   s.u64(3).u8(1).f32(0.75F).u64(1).u64(32);
   for (std::uint8_t b : asset_bytes) s.u8(b);
   s.u64(2);

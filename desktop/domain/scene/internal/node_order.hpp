@@ -48,7 +48,7 @@ class NodeOrder {
     using reference = const Entry&;
 
     const_iterator() = default;
-    const Entry& operator*() const { return (**chunks_)[chunk_][position_]; }
+    const Entry& operator*() const { return (*(*chunks_)[chunk_])[position_]; }
     const Entry* operator->() const { return &**this; }
     const_iterator& operator++() {
       if (++position_ == (*chunks_)[chunk_]->size()) {

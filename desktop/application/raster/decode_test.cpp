@@ -1,0 +1,214 @@
+#include "application/raster/decode.hpp"
+
+#include <gtest/gtest.h>
+
+#include "application/raster/testing/image_writers.hpp"
+
+namespace florn::application::raster {
+namespace {
+
+using testing::assemble_webp;
+using testing::Bytes;
+using testing::noise;
+
+struct RefusalCase {
+  const char* name;
+  Bytes bytes;
+  std::string message;
+};
+
+void expect_refusals(const std::vector<RefusalCase>& cases) {
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto image = decode(c.bytes);
+    ASSERT_FALSE(image.has_value());
+    EXPECT_EQ(image.error().message(), c.message);
+  }
+}
+
+Bytes cat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A frame header segment (marker 0xC0 + `code_offset`) for a 3-component image.
+Bytes frame_header(std::uint8_t code, std::uint32_t width, std::uint32_t height) {
+  return {0xFF, code, 0x00, 0x11, 8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+          static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 3, 1, 0x11, 0, 2, 0x11,
+          1, 3, 0x11, 1};
+}
+
+const Bytes kSoi = {0xFF, 0xD8};
+const Bytes kEoi = {0xFF, 0xD9};
+
+// --- JPEG ---------------------------------------------------------------------
+
+TEST(RasterDecode, JpegPreScanRefusesMalformedFraming) {
+  const Bytes valid = testing::write_jpeg(2, 2, Bytes(12, 128));
+  const std::string framing = "invalid image: truncated or malformed JPEG marker framing";
+  const std::string segment = "invalid image: truncated JPEG segment";
+  const std::string no_frame = "invalid image: JPEG has no frame dimensions";
+  expect_refusals({
+      {"start marker alone", kSoi, framing},
+      {"no marker after start", {0xFF, 0xD8, 0x00, 0xFF, 0xD9}, framing},
+      {"ends in fill bytes", {0xFF, 0xD8, 0xFF}, "invalid image: truncated JPEG marker"},
+      {"ends in several fill bytes", {0xFF, 0xD8, 0xFF, 0xFF, 0xFF}, "invalid image: truncated JPEG marker"},
+      {"scan before frame", {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9}, no_frame},
+      {"end before frame", {0xFF, 0xD8, 0xFF, 0xD9}, no_frame},
+      {"length cut", {0xFF, 0xD8, 0xFF, 0xE0, 0x00}, segment},
+      {"length 0", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00, 0xFF, 0xD9}, "invalid image: malformed JPEG segment length"},
+      {"length 1", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0xFF, 0xD9}, "invalid image: malformed JPEG segment length"},
+      {"segment cut", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x00}, segment},
+      {"restart marker read as a segment", {0xFF, 0xD8, 0xFF, 0xD0, 0xFF, 0xD9}, segment},
+      {"short frame header", {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x07, 8, 0, 1, 0, 1, 0xFF, 0xD9},
+       "invalid image: truncated JPEG frame header"},
+      {"frame 9000 wide", cat(cat(kSoi, frame_header(0xC0, 9000, 10)), kEoi),
+       "image width is 9000, exceeding the limit of 8192"},
+      {"frame of 0 rows", cat(cat(kSoi, frame_header(0xC0, 10, 0)), kEoi),
+       "invalid image: image width and height must both be nonzero"},
+      {"huffman table is no frame",
+       cat(cat(cat(kSoi, {0xFF, 0xC4, 0x00, 0x02}), frame_header(0xC0, 8193, 1)), kEoi),
+       "image width is 8193, exceeding the limit of 8192"},
+      {"progressive frame is a frame", cat(cat(kSoi, frame_header(0xC2, 1, 9000)), kEoi),
+       "image height is 9000, exceeding the limit of 8192"},
+      {"one byte after the end", cat(valid, {0x00}), "invalid image: truncated JPEG: missing end marker"},
+  });
+}
+
+TEST(RasterDecode, JpegDecoderRefusalsBecomeFixedReasons) {
+  // A frame header without components passes our scan but not the decoder.
+  const Bytes no_components = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x08, 8, 0, 1, 0, 1, 0, 0xFF, 0xD9};
+  expect_refusals({{"frame without components", no_components,
+                    "invalid image: malformed or unsupported JPEG frame header"}});
+}
+
+TEST(RasterDecode, JpegDecodesToRgbaWithOpaqueAlpha) {
+  Bytes rgb;
+  for (int i = 0; i < 16 * 16; ++i) rgb.insert(rgb.end(), {200, 30, 60});
+  const auto image = decode(testing::write_jpeg(16, 16, rgb, 100));
+  ASSERT_TRUE(image.has_value()) << image.error().message();
+  ASSERT_EQ(image->width(), 16u);
+  ASSERT_EQ(image->height(), 16u);
+  const auto rgba = image->rgba();
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(rgba[i], 200, 2);
+    EXPECT_NEAR(rgba[i + 1], 30, 2);
+    EXPECT_NEAR(rgba[i + 2], 60, 2);
+    EXPECT_EQ(rgba[i + 3], 255);
+  }
+}
+
+TEST(RasterDecode, ProgressiveJpegMayHaveAtMostSixtyFourScans) {
+  const Bytes grey = noise(32 * 32);
+  const auto at_limit = decode(testing::write_grey_progressive_jpeg(32, 32, grey, 64));
+  ASSERT_TRUE(at_limit.has_value()) << at_limit.error().message();
+  EXPECT_EQ(at_limit->rgba().size(), 32u * 32 * 4);
+  EXPECT_EQ(at_limit->rgba()[0], at_limit->rgba()[1]) << "grey becomes three equal channels";
+
+  const auto over = decode(testing::write_grey_progressive_jpeg(32, 32, grey, 65));
+  ASSERT_FALSE(over.has_value());
+  EXPECT_EQ(over.error().message(),
+            "invalid image: malformed JPEG data or progressive scan limit (64) exceeded");
+}
+
+// --- WebP ---------------------------------------------------------------------
+
+Bytes vp8l_header(std::uint32_t width, std::uint32_t height) {
+  const std::uint32_t bits = (width - 1) | ((height - 1) << 14);
+  return {0x2F, static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+          static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+}
+
+Bytes vp8x(std::uint8_t flags, std::uint32_t width, std::uint32_t height) {
+  const std::uint32_t w = width - 1;
+  const std::uint32_t h = height - 1;
+  return {flags, 0, 0, 0, static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
+          static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8),
+          static_cast<std::uint8_t>(h >> 16)};
+}
+
+TEST(RasterDecode, WebpPreScanRefusesFramingAnimationAndSizes) {
+  const Bytes lossless = testing::write_webp_lossless(2, 2, Bytes(16, 90));
+  const Bytes frame(lossless.begin() + 20, lossless.end());  // the VP8L chunk's data (+ padding)
+  const std::string no_frame = "invalid image: WebP has no valid image frame header";
+  const std::string animated = "unsupported image: animated WebP is not supported";
+  Bytes truncated_header = assemble_webp({{"VP8L", vp8l_header(1, 1)}});
+  truncated_header.insert(truncated_header.end(), {'A', 'L', 'P', 'H'});
+  truncated_header[4] += 4;
+  Bytes truncated_chunk = assemble_webp({{"VP8L", vp8l_header(1, 1)}});
+  truncated_chunk[16] = 200;  // the chunk claims more data than there is
+  expect_refusals({
+      {"one byte after the RIFF data", cat(lossless, {0}), "invalid image: truncated or inconsistent WebP RIFF size"},
+      {"no chunks", assemble_webp({}), no_frame},
+      {"header only", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'}, no_frame},
+      {"extended header only", assemble_webp({{"VP8X", vp8x(0, 2, 2)}}), no_frame},
+      {"key frame start code wrong", assemble_webp({{"VP8 ", {0x10, 0, 0, 0x9D, 0x01, 0x2B, 1, 0, 1, 0}}}), no_frame},
+      {"animation flag", assemble_webp({{"VP8X", vp8x(0x02, 2, 2)}, {"VP8L", frame}}), animated},
+      {"animation chunk after a frame", assemble_webp({{"VP8L", frame}, {"ANIM", {0, 0, 0, 0, 0, 0}}}), animated},
+      {"frame chunk", assemble_webp({{"ANMF", Bytes(16, 0)}}), animated},
+      {"lossless 16384 wide", assemble_webp({{"VP8L", vp8l_header(16384, 1)}}),
+       "image width is 16384, exceeding the limit of 8192"},
+      {"lossy 9000 high", assemble_webp({{"VP8 ", {0x10, 0, 0, 0x9D, 0x01, 0x2A, 1, 0, 0x28, 0x23}}}),
+       "image height is 9000, exceeding the limit of 8192"},
+      {"canvas too large", assemble_webp({{"VP8X", vp8x(0, 6000, 6000)}, {"VP8L", frame}}),
+       "image pixel count is 36000000, exceeding the limit of 33554432"},
+      {"truncated chunk header", truncated_header, "invalid image: truncated WebP chunk header"},
+      {"truncated chunk", truncated_chunk, "invalid image: truncated WebP chunk"},
+      {"decoder refuses the header",
+       assemble_webp({{"VP8 ", {0x1E, 0, 0, 0x9D, 0x01, 0x2A, 1, 0, 1, 0}}}),
+       "invalid image: malformed image header or decoder allocation limit"},
+      {"decoder refuses the data", assemble_webp({{"VP8L", cat(vp8l_header(4, 4), Bytes(3, 0xFF))}}),
+       "invalid image: malformed image data or decoder allocation limit"},
+  });
+}
+
+TEST(RasterDecode, LosslessWebpWithAlphaDecodesExactly) {
+  Bytes rgba = noise(7 * 5 * 4, 3);
+  rgba[3] = 0;  // a fully transparent pixel keeps its colour
+  rgba[7] = 1;
+  const auto image = decode(testing::write_webp_lossless(7, 5, rgba));
+  ASSERT_TRUE(image.has_value()) << image.error().message();
+  EXPECT_EQ(image->width(), 7u);
+  EXPECT_EQ(image->height(), 5u);
+  EXPECT_EQ(Bytes(image->rgba().begin(), image->rgba().end()), rgba);
+}
+
+TEST(RasterDecode, LossyWebpWithoutAlphaIsOpaque) {
+  Bytes rgb;
+  for (int i = 0; i < 16 * 16; ++i) rgb.insert(rgb.end(), {40, 160, 220});
+  const auto image = decode(testing::write_webp_lossy(16, 16, rgb));
+  ASSERT_TRUE(image.has_value()) << image.error().message();
+  const auto pixels = image->rgba();
+  ASSERT_EQ(pixels.size(), 16u * 16 * 4);
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(pixels[i], 40, 4);
+    EXPECT_NEAR(pixels[i + 1], 160, 4);
+    EXPECT_NEAR(pixels[i + 2], 220, 4);
+    EXPECT_EQ(pixels[i + 3], 255);
+  }
+}
+
+TEST(RasterDecode, OddChunkWithoutPaddingAtTheEndPassesTheWalk) {
+  // An unknown odd-sized chunk last, its padding byte left off.
+  const Bytes lossless = testing::write_webp_lossless(2, 2, Bytes(16, 90));
+  Bytes bytes = cat(lossless, {'X', 'Y', 'Z', 'W', 1, 0, 0, 0, 7});
+  const std::uint32_t riff = static_cast<std::uint32_t>(bytes.size() - 8);
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
+  const auto image = decode(bytes);
+  ASSERT_TRUE(image.has_value()) << image.error().message();
+  EXPECT_EQ(Bytes(image->rgba().begin(), image->rgba().end()), Bytes(16, 90));
+}
+
+TEST(RasterDecode, IdentifyRefusalsComeFirst) {
+  expect_refusals({
+      {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0},
+       "unsupported image: unrecognized image signature; expected PNG, JPEG or WebP"},
+      {"empty", {}, "unsupported image: unrecognized image signature; expected PNG, JPEG or WebP"},
+      {"too long", cat(kSoi, Bytes(33554431, 0)), "image encoded bytes is 33554433, exceeding the limit of 33554432"},
+  });
+}
+
+}  // namespace
+}  // namespace florn::application::raster

@@ -1,0 +1,226 @@
+#pragma once
+// `Record<T>`: a record's reader, declared once and read from any input (a
+// value tree, buffered content or JSON text, see source.hpp). Declare it
+// with its name, its members in declaration order and its options:
+//
+//   struct Padding { float top = 0, right = 0, bottom = 0, left = 0; };
+//
+//   const json::Record<Padding>& padding_reader() {
+//     static const json::Record<Padding> record{"Padding", {
+//         json::required("top", &Padding::top),          // reader from the type
+//         json::defaulted("right", &Padding::right),     // absent: T{}'s value
+//         json::optional("label", &Padding::label),      // std::optional<F>
+//         json::required("id", &Padding::id, read_uuid), // explicit reader
+//     }, {.deny_unknown = true}, [](Padding& p) -> json::Status { ... }};
+//     return record;
+//   }
+//
+// A record is itself a reader (`record(source)` gives Read<T>), so it nests
+// as a member, a list element or a union variant. Object form: members in
+// input order, known ones read at once, unknown ones skipped (or refused with
+// `deny_unknown`), a repeated one refused; then absent members are settled in
+// declaration order (optional: none; defaulted: T{}'s value; required:
+// "missing field"), then the check runs. Array form: the members' values in
+// declaration order. A flattened record (`flattened` member) collects the
+// members it does not know as buffered content for that member's reader and
+// has no array form.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json/readers.hpp"
+#include "base/json/source.hpp"
+
+namespace florn::base {
+struct Uuid;
+}
+
+namespace florn::json {
+
+enum class Presence { Required, Optional, Defaulted, Flattened };
+
+struct RecordOptions {
+  // Whether an array of the members' values is taken too.
+  bool array_form = true;
+  // Unknown members are refused with "unknown field" instead of skipped.
+  bool deny_unknown = false;
+  // The record is a union variant: its name reads "Union::Variant" and its
+  // expected text "struct variant Union::Variant".
+  bool variant = false;
+  NullWord null_word = NullWord::UnitValue;
+};
+
+template <typename T>
+struct Member {
+  std::string_view name;
+  Presence presence;
+  std::function<Status(Source&, T&)> read;
+};
+
+// --- default readers by field type
+template <typename T>
+concept SelfReading = requires(Source& in) {
+  { T::read_json(in) } -> std::same_as<Read<T>>;
+};
+
+template <typename F>
+auto default_reader();
+
+namespace internal {
+template <typename F>
+struct DefaultReader;
+template <>
+struct DefaultReader<float> { static auto get() { return &read_f32; } };
+template <>
+struct DefaultReader<bool> { static auto get() { return &read_bool; } };
+template <>
+struct DefaultReader<std::uint8_t> { static auto get() { return &read_u8; } };
+template <>
+struct DefaultReader<std::uint32_t> { static auto get() { return &read_u32; } };
+template <>
+struct DefaultReader<std::uint64_t> { static auto get() { return &read_u64; } };
+template <>
+struct DefaultReader<std::string> { static auto get() { return &read_text; } };
+template <>
+struct DefaultReader<Value> { static auto get() { return &read_any; } };
+template <>
+struct DefaultReader<base::Uuid> { static auto get() { return &read_uuid; } };
+template <std::size_t N>
+struct DefaultReader<std::array<float, N>> { static auto get() { return &read_f32_tuple<N>; } };
+template <typename E>
+struct DefaultReader<std::vector<E>> { static auto get() { return list(default_reader<E>()); } };
+template <typename E>
+struct DefaultReader<std::optional<E>> { static auto get() { return optional(default_reader<E>()); } };
+template <typename E>
+struct DefaultReader<std::map<std::string, E>> { static auto get() { return map(default_reader<E>()); } };
+template <SelfReading F>
+struct DefaultReader<F> { static auto get() { return &F::read_json; } };
+}  // namespace internal
+
+// The reader a member of type F gets when none is given.
+template <typename F>
+auto default_reader() {
+  return internal::DefaultReader<F>::get();
+}
+
+// --- members
+template <typename T, typename F, Reader R>
+Member<T> required(std::string_view name, F T::*field, R reader) {
+  return {name, Presence::Required, [field, reader = std::move(reader)](Source& in, T& out) -> Status {
+            auto value = reader(in);
+            if (!value) return std::unexpected(std::move(value).error());
+            out.*field = std::move(*value);
+            return {};
+          }};
+}
+
+template <typename T, typename F>
+Member<T> required(std::string_view name, F T::*field) {
+  return required(name, field, default_reader<F>());
+}
+
+// Absent: the field keeps the value a default-constructed T holds.
+template <typename T, typename F, Reader R>
+Member<T> defaulted(std::string_view name, F T::*field, R reader) {
+  Member<T> member = required(name, field, std::move(reader));
+  member.presence = Presence::Defaulted;
+  return member;
+}
+
+template <typename T, typename F>
+Member<T> defaulted(std::string_view name, F T::*field) {
+  return defaulted(name, field, default_reader<F>());
+}
+
+// A std::optional<F> field: absent or null gives none; `reader` reads F.
+template <typename T, typename F, Reader R>
+Member<T> optional(std::string_view name, std::optional<F> T::*field, R reader) {
+  Member<T> member = required(name, field, json::optional(std::move(reader)));
+  member.presence = Presence::Optional;
+  return member;
+}
+
+template <typename T, typename F>
+Member<T> optional(std::string_view name, std::optional<F> T::*field) {
+  return optional(name, field, default_reader<F>());
+}
+
+// The members the record does not know, as buffered content (an object in
+// source order), read by `reader` after the record's own members.
+template <typename T, typename F, Reader R>
+Member<T> flattened(F T::*field, R reader) {
+  Member<T> member = required("", field, std::move(reader));
+  member.presence = Presence::Flattened;
+  return member;
+}
+
+namespace internal {
+
+struct RecordShape {
+  std::vector<std::string_view> names;
+  std::vector<Presence> presence;
+  std::string expected;         // "struct Padding"
+  std::string expected_length;  // "struct Padding with 4 elements"
+  bool array_form = true;
+  bool deny_unknown = false;
+  NullWord null_word = NullWord::UnitValue;
+  std::ptrdiff_t flattened = -1;
+};
+
+RecordShape make_record_shape(std::string_view name, std::vector<std::string_view> names,
+                              std::vector<Presence> presence, const RecordOptions& options);
+
+Status read_record(Source& in, const RecordShape& shape, FunctionRef<Status(std::size_t, Source&)> member,
+                   FunctionRef<Status()> check);
+
+}  // namespace internal
+
+template <typename T>
+class Record {
+ public:
+  using Check = std::function<Status(T&)>;
+
+  Record(std::string_view name, std::vector<Member<T>> members, RecordOptions options = {}, Check check = {})
+      : data_(std::make_shared<Data>()) {
+    std::vector<std::string_view> names;
+    std::vector<Presence> presence;
+    for (const Member<T>& member : members) {
+      names.push_back(member.name);
+      presence.push_back(member.presence);
+    }
+    data_->shape = internal::make_record_shape(name, std::move(names), std::move(presence), options);
+    data_->members = std::move(members);
+    data_->check = std::move(check);
+  }
+
+  // "struct Padding" (or "struct variant Union::Variant").
+  const std::string& expected() const { return data_->shape.expected; }
+
+  Read<T> operator()(Source& in) const {
+    T out{};
+    const Data& data = *data_;
+    Status done = internal::read_record(
+        in, data.shape,
+        [&](std::size_t index, Source& source) { return data.members[index].read(source, out); },
+        [&]() -> Status { return data.check ? data.check(out) : Status{}; });
+    if (!done) return std::unexpected(std::move(done).error());
+    return out;
+  }
+
+ private:
+  struct Data {
+    internal::RecordShape shape;
+    std::vector<Member<T>> members;
+    Check check;
+  };
+  // Shared, so that copies (a record used as a member's reader) are cheap.
+  std::shared_ptr<Data> data_;
+};
+
+}  // namespace florn::json

@@ -1,0 +1,160 @@
+#include "base/json/tree_source.hpp"
+
+#include <fmt/format.h>
+
+namespace florn::json {
+
+Found found_of(const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Null: return Found::unit();
+    case Value::Kind::Bool: return Found::boolean(value.as_bool());
+    case Value::Kind::Unsigned: return Found::unsigned_integer(value.as_unsigned());
+    case Value::Kind::Negative: return Found::signed_integer(value.as_negative());
+    case Value::Kind::Double: return Found::floating(value.as_double());
+    case Value::Kind::String: return Found::string(value.as_string());
+    case Value::Kind::Array: return Found::sequence();
+    case Value::Kind::Object: return Found::map();
+  }
+  std::unreachable();
+}
+
+namespace {
+
+std::string in_sequence(std::size_t count, std::string_view what) {
+  return fmt::format("{} element{} in {}", count, count == 1 ? "" : "s", what);
+}
+
+}  // namespace
+
+const Value& TreeSource::take() {
+  const Value* value = next_;
+  next_ = nullptr;
+  return *value;
+}
+
+Read<Shape> TreeSource::peek() {
+  switch (next_->kind()) {
+    case Value::Kind::Null: return Shape::Null;
+    case Value::Kind::Bool: return Shape::Bool;
+    case Value::Kind::Unsigned:
+    case Value::Kind::Negative:
+    case Value::Kind::Double: return Shape::Number;
+    case Value::Kind::String: return Shape::String;
+    case Value::Kind::Array: return Shape::Array;
+    case Value::Kind::Object: return Shape::Object;
+  }
+  std::unreachable();
+}
+
+Status TreeSource::take_null() {
+  take();
+  return {};
+}
+
+Read<bool> TreeSource::take_bool() { return take().as_bool(); }
+
+Read<Value> TreeSource::take_number() { return take(); }
+
+Read<std::string_view> TreeSource::take_string() {
+  return std::string_view(take().as_string());
+}
+
+Error TreeSource::invalid_type(std::string_view expected) {
+  return Error::invalid_type(found_of(take()), expected, null_word());
+}
+
+Status TreeSource::enter_array() {
+  frames_.push_back({&take(), 0});
+  return {};
+}
+
+std::size_t TreeSource::length_hint() const {
+  const Value& container = *frames_.back().container;
+  return container.kind() == Value::Kind::Array ? container.as_array().size()
+                                                : container.as_object().size();
+}
+
+Read<bool> TreeSource::next_element() {
+  Frame& frame = frames_.back();
+  const Value::Array& elements = frame.container->as_array();
+  if (frame.next >= elements.size()) return false;
+  next_ = &elements[frame.next++];
+  return true;
+}
+
+Status TreeSource::leave_array() {
+  const Frame frame = frames_.back();
+  frames_.pop_back();
+  const std::size_t length = frame.container->as_array().size();
+  if (frame.next == length) return {};
+  if (origin() == Origin::Tree) {
+    return std::unexpected(Error::invalid_length(length, "fewer elements in array"));
+  }
+  return std::unexpected(Error::invalid_length(length, in_sequence(frame.next, "sequence")));
+}
+
+Status TreeSource::enter_object() {
+  frames_.push_back({&take(), 0});
+  return {};
+}
+
+Read<std::optional<std::string_view>> TreeSource::next_key() {
+  Frame& frame = frames_.back();
+  const Value::Object& members = frame.container->as_object();
+  if (frame.next >= members.size()) return std::optional<std::string_view>();
+  const Value::Member& member = members[frame.next++];
+  next_ = &member.value;
+  return std::optional<std::string_view>(member.name);
+}
+
+Status TreeSource::leave_object() {
+  const Frame frame = frames_.back();
+  frames_.pop_back();
+  const std::size_t length = frame.container->as_object().size();
+  if (frame.next == length) return {};
+  if (origin() == Origin::Tree) {
+    return std::unexpected(Error::invalid_length(length, "fewer elements in map"));
+  }
+  return std::unexpected(Error::invalid_length(length, in_sequence(frame.next, "map")));
+}
+
+Status TreeSource::skip() {
+  take();
+  return {};
+}
+
+Read<Buffered> TreeSource::buffer() { return Buffered(take()); }
+
+Read<Value> TreeSource::value() {
+  const Value& value = take();
+  if (origin() == Origin::Buffered) return Buffered(value).to_value();
+  return value;
+}
+
+Read<std::size_t> TreeSource::read_value_name(
+    internal::FunctionRef<Read<std::size_t>(std::string_view)> identify) {
+  const Value& value = take();
+  switch (value.kind()) {
+    case Value::Kind::String:
+      return identify(value.as_string());
+    case Value::Kind::Object:
+      break;
+    default:
+      return std::unexpected(Error::invalid_type(found_of(value), "string or map", null_word()));
+  }
+  const Value::Object& members = value.as_object();
+  if (members.size() != 1) {
+    return std::unexpected(Error::invalid_value(Found::map(), "map with a single key", null_word()));
+  }
+  Read<std::size_t> index = identify(members[0].name);
+  if (!index) return index;
+  const Value& unit = members[0].value;
+  const bool empty_object =
+      origin() == Origin::Buffered && unit.kind() == Value::Kind::Object && unit.as_object().empty();
+  if (!unit.is_null() && !empty_object) {
+    return std::unexpected(Error::invalid_type(found_of(unit), "unit", null_word()));
+  }
+  return index;
+}
+
+}  // namespace florn::json

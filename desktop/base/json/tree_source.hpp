@@ -1,0 +1,63 @@
+#pragma once
+// `TreeSource`: the decoding interface (source.hpp) over a value tree or over
+// buffered content. The two differ only in a few refusals: leftover array
+// elements ("fewer elements in array" against "N elements in sequence"), and
+// value names, which buffered content may also give as {"name": {}}.
+
+#include <vector>
+
+#include "base/json/source.hpp"
+
+namespace florn::json {
+
+class TreeSource final : public Source {
+ public:
+  // Reads `root`, which must outlive the source.
+  explicit TreeSource(const Value& root, NullWord null_word = NullWord::UnitValue)
+      : TreeSource(root, Origin::Tree, null_word) {}
+  explicit TreeSource(const Buffered& content, NullWord null_word = NullWord::UnitValue)
+      : TreeSource(content.root(), Origin::Buffered, null_word) {}
+
+  Read<Shape> peek() override;
+  Status take_null() override;
+  Read<bool> take_bool() override;
+  Read<Value> take_number() override;
+  Read<std::string_view> take_string() override;
+  Error invalid_type(std::string_view expected) override;
+  Error locate(Error error) override { return error; }
+
+  Status enter_array() override;
+  std::size_t length_hint() const override;
+  Read<bool> next_element() override;
+  Status leave_array() override;
+  void abandon_array() override { frames_.pop_back(); }
+
+  Status enter_object() override;
+  Read<std::optional<std::string_view>> next_key() override;
+  Status leave_object() override;
+  void abandon_object() override { frames_.pop_back(); }
+
+  Status skip() override;
+  Read<Buffered> buffer() override;
+  Read<Value> value() override;
+  Read<std::size_t> read_value_name(
+      internal::FunctionRef<Read<std::size_t>(std::string_view)> identify) override;
+
+ private:
+  TreeSource(const Value& root, Origin origin, NullWord null_word)
+      : Source(origin, null_word), next_(&root) {}
+  const Value& take();
+
+  struct Frame {
+    const Value* container;
+    std::size_t next;
+  };
+  // The value the next call reads; null once taken.
+  const Value* next_;
+  std::vector<Frame> frames_;
+};
+
+// How refusals describe a value of a tree.
+Found found_of(const Value& value);
+
+}  // namespace florn::json

@@ -1,0 +1,108 @@
+#include "infrastructure/raster/worker_allocator.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+// The C library's own allocator, reached under its internal names so that
+// the worker's malloc family can sit on top of it without recursion.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+}
+
+namespace florn::infrastructure::raster_worker {
+
+namespace {
+
+bool uses_plain_allocation(std::size_t size, std::size_t alignment) {
+  return alignment <= 16 && alignment <= size;
+}
+
+void* aligned_block(std::size_t size, std::size_t alignment) {
+  return __libc_memalign(std::max<std::size_t>(alignment, 8), size);
+}
+
+}  // namespace
+
+// A compare-and-swap loop rather than subtract-then-undo: a failed
+// reservation never makes `remaining` wrap, so a concurrent reservation can
+// never see a budget that is not there.
+bool WorkerAllocator::reserve(std::uint64_t amount) {
+  std::uint64_t current = remaining_.load(std::memory_order_relaxed);
+  do {
+    if (current < amount) return false;
+  } while (!remaining_.compare_exchange_weak(current, current - amount, std::memory_order_relaxed));
+  return true;
+}
+
+void WorkerAllocator::give_back(std::uint64_t amount) {
+  remaining_.fetch_add(amount, std::memory_order_relaxed);
+}
+
+void* WorkerAllocator::alloc(std::size_t size, std::size_t alignment) {
+  if (alignment > kMaxAlignment || !reserve(size)) return nullptr;
+  void* block = uses_plain_allocation(size, alignment) ? __libc_malloc(size) : aligned_block(size, alignment);
+  if (block == nullptr) give_back(size);
+  return block;
+}
+
+void* WorkerAllocator::alloc_zeroed(std::size_t size, std::size_t alignment) {
+  if (alignment > kMaxAlignment || !reserve(size)) return nullptr;
+  void* block = nullptr;
+  if (uses_plain_allocation(size, alignment)) {
+    block = __libc_calloc(1, size);
+  } else {
+    block = aligned_block(size, alignment);
+    if (block != nullptr) std::memset(block, 0, size);
+  }
+  if (block == nullptr) give_back(size);
+  return block;
+}
+
+void* WorkerAllocator::realloc(void* block, std::size_t old_size, std::size_t alignment,
+                               std::size_t new_size) {
+  if (alignment > kMaxAlignment) return nullptr;
+  const bool grows = new_size > old_size;
+  if (grows && !reserve(new_size - old_size)) return nullptr;
+
+  void* resized = nullptr;
+  if (uses_plain_allocation(new_size, alignment) && uses_plain_allocation(old_size, alignment)) {
+    resized = __libc_realloc(block, new_size);
+  } else {
+    resized = aligned_block(new_size, alignment);
+    if (resized != nullptr) {
+      std::memcpy(resized, block, std::min(old_size, new_size));
+      __libc_free(block);
+    }
+  }
+  if (resized == nullptr) {
+    if (grows) give_back(new_size - old_size);
+    return nullptr;
+  }
+  if (!grows) give_back(old_size - new_size);
+  return resized;
+}
+
+void WorkerAllocator::dealloc(void* block, std::size_t size) {
+  __libc_free(block);
+  give_back(size);
+}
+
+bool WorkerAllocator::set_ceiling(std::uint64_t ceiling) {
+  for (;;) {
+    std::uint64_t current = ceiling_.load(std::memory_order_relaxed);
+    if (ceiling >= current) {
+      if (!ceiling_.compare_exchange_weak(current, ceiling, std::memory_order_relaxed)) continue;
+      give_back(ceiling - current);
+      return true;
+    }
+    if (!reserve(current - ceiling)) return false;
+    if (ceiling_.compare_exchange_weak(current, ceiling, std::memory_order_relaxed)) return true;
+    give_back(current - ceiling);  // lost the race: return the reservation, retry
+  }
+}
+
+}  // namespace florn::infrastructure::raster_worker
