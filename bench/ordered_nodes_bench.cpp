@@ -2,6 +2,8 @@
 // copy, lookup by id, and beside them a deep copy of the same nodes held in a
 // plain std::map.
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -9,8 +11,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "domain/scene/ids.hpp"
 #include "domain/scene/ordered_nodes.hpp"

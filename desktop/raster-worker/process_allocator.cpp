@@ -56,7 +56,7 @@ void* allocate(std::size_t size, std::size_t alignment, bool zeroed) {
 void release(void* user) {
   if (user == nullptr) return;
   const Header header = *header_of(user);
-  g_allocator.dealloc(static_cast<char*>(user) - header.offset, header.total);
+  g_allocator.dealloc(static_cast<char*>(user) - header.offset, header.total, header.offset);
 }
 
 void* resize(void* user, std::size_t size) {

@@ -1,29 +1,41 @@
 #pragma once
 // `Record<T>`: a record's reader, declared once and read from any input (a
 // value tree, buffered content or JSON text, see source.hpp). Declare it
-// with its name, its members in declaration order and its options:
+// with its name, its members in declaration order (which is also the order
+// of the array form), its options and an optional check:
 //
-//   struct Padding { float top = 0, right = 0, bottom = 0, left = 0; };
+//   struct Stroke {
+//     float width = 1.0f;                 // defaulted: absent keeps 1.0
+//     Cap cap = Cap::Butt;
+//     std::optional<base::Uuid> style;    // optional: absent or null is none
+//     std::vector<float> dashes;
+//   };
 //
-//   const json::Record<Padding>& padding_reader() {
-//     static const json::Record<Padding> record{"Padding", {
-//         json::required("top", &Padding::top),          // reader from the type
-//         json::defaulted("right", &Padding::right),     // absent: T{}'s value
-//         json::optional("label", &Padding::label),      // std::optional<F>
-//         json::required("id", &Padding::id, read_uuid), // explicit reader
-//     }, {.deny_unknown = true}, [](Padding& p) -> json::Status { ... }};
+//   const json::Record<Stroke>& stroke_reader() {
+//     static const json::Names<Cap> caps{{"butt", Cap::Butt}, {"round", Cap::Round}};
+//     static const json::Record<Stroke> record{"Stroke", {
+//         json::required("width", &Stroke::width),       // reader from the type
+//         json::defaulted("cap", &Stroke::cap, caps),     // explicit reader
+//         json::optional("style", &Stroke::style),
+//         json::defaulted("dashes", &Stroke::dashes),
+//     }, {.deny_unknown = false, .null_word = json::NullWord::Null},
+//     [](Stroke& s) -> json::Status { return {}; }};  // runs after all members
 //     return record;
 //   }
 //
-// A record is itself a reader (`record(source)` gives Read<T>), so it nests
-// as a member, a list element or a union variant. Object form: members in
-// input order, known ones read at once, unknown ones skipped (or refused with
-// `deny_unknown`), a repeated one refused; then absent members are settled in
-// declaration order (optional: none; defaulted: T{}'s value; required:
-// "missing field"), then the check runs. Array form: the members' values in
-// declaration order. A flattened record (`flattened` member) collects the
-// members it does not know as buffered content for that member's reader and
-// has no array form.
+// A record is itself a reader (`record(source)` gives Read<T>; copies are
+// cheap), so it nests as a member, a list element or a union variant.
+// Object form: members in input order, known ones read at once, unknown ones
+// skipped (or refused with `deny_unknown`), a repeated one refused; then
+// absent members are settled in declaration order (optional: none;
+// defaulted: T{}'s value; required: "missing field"), then the check runs.
+// Array form: the members' values in declaration order; a defaulted member
+// may be cut off at the end. A flattened record (`flattened` member)
+// collects the members it does not know as buffered content for that
+// member's reader and has no array form. Fields of type float, bool, u8,
+// u32, u64, std::string, Value, base::Uuid, std::array<float, N>, vectors,
+// optionals, string maps and types with a static `read_json(Source&)` get
+// their reader from the type; others (usize, paths, names, unions) name it.
 
 #include <cstddef>
 #include <functional>

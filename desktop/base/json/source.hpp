@@ -80,6 +80,9 @@ class Source {
   // to its index or refuses it.
   [[nodiscard]] virtual Read<std::size_t> read_value_name(
       internal::FunctionRef<Read<std::size_t>(std::string_view)> identify) = 0;
+  // The next value itself when the input is already in memory (a tree or
+  // buffered content), so that a union can read it in place; null for text.
+  virtual const Value* in_memory() const { return nullptr; }
 
  protected:
   explicit Source(Origin origin, NullWord null_word = NullWord::UnitValue)

@@ -26,6 +26,12 @@ std::string in_sequence(std::size_t count, std::string_view what) {
 
 }  // namespace
 
+TreeSource TreeSource::rest_of(const Value& record, std::size_t hidden, NullWord null_word) {
+  TreeSource source(record, Origin::Buffered, null_word);
+  source.rest_hidden_ = hidden;
+  return source;
+}
+
 const Value& TreeSource::take() {
   const Value* value = next_;
   next_ = nullptr;
@@ -64,14 +70,17 @@ Error TreeSource::invalid_type(std::string_view expected) {
 }
 
 Status TreeSource::enter_array() {
-  frames_.push_back({&take(), 0});
+  const std::size_t begin = rest_hidden_ == kNone ? 0 : 1;
+  rest_hidden_ = kNone;
+  frames_.push_back({&take(), begin, begin});
   return {};
 }
 
 std::size_t TreeSource::length_hint() const {
-  const Value& container = *frames_.back().container;
-  return container.kind() == Value::Kind::Array ? container.as_array().size()
-                                                : container.as_object().size();
+  const Frame& frame = frames_.back();
+  const Value& container = *frame.container;
+  if (container.kind() == Value::Kind::Array) return container.as_array().size() - frame.begin;
+  return container.as_object().size() - (frame.hidden == kNone ? 0 : 1);
 }
 
 Read<bool> TreeSource::next_element() {
@@ -85,22 +94,25 @@ Read<bool> TreeSource::next_element() {
 Status TreeSource::leave_array() {
   const Frame frame = frames_.back();
   frames_.pop_back();
-  const std::size_t length = frame.container->as_array().size();
-  if (frame.next == length) return {};
+  const std::size_t size = frame.container->as_array().size();
+  if (frame.next == size) return {};
+  const std::size_t length = size - frame.begin;
   if (origin() == Origin::Tree) {
     return std::unexpected(Error::invalid_length(length, "fewer elements in array"));
   }
-  return std::unexpected(Error::invalid_length(length, in_sequence(frame.next, "sequence")));
+  return std::unexpected(Error::invalid_length(length, in_sequence(frame.next - frame.begin, "sequence")));
 }
 
 Status TreeSource::enter_object() {
-  frames_.push_back({&take(), 0});
+  frames_.push_back({&take(), 0, 0, rest_hidden_});
+  rest_hidden_ = kNone;
   return {};
 }
 
 Read<std::optional<std::string_view>> TreeSource::next_key() {
   Frame& frame = frames_.back();
   const Value::Object& members = frame.container->as_object();
+  if (frame.next == frame.hidden) ++frame.next;
   if (frame.next >= members.size()) return std::optional<std::string_view>();
   const Value::Member& member = members[frame.next++];
   next_ = &member.value;
@@ -110,8 +122,9 @@ Read<std::optional<std::string_view>> TreeSource::next_key() {
 Status TreeSource::leave_object() {
   const Frame frame = frames_.back();
   frames_.pop_back();
-  const std::size_t length = frame.container->as_object().size();
-  if (frame.next == length) return {};
+  const std::size_t size = frame.container->as_object().size();
+  if (frame.next == size || (frame.next + 1 == size && frame.hidden + 1 == size)) return {};
+  const std::size_t length = size - (frame.hidden == kNone ? 0 : 1);
   if (origin() == Origin::Tree) {
     return std::unexpected(Error::invalid_length(length, "fewer elements in map"));
   }

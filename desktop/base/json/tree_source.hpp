@@ -18,6 +18,11 @@ class TreeSource final : public Source {
   explicit TreeSource(const Buffered& content, NullWord null_word = NullWord::UnitValue)
       : TreeSource(content.root(), Origin::Buffered, null_word) {}
 
+  // The rest of a tagged record, read in place as buffered content: the
+  // object `record` without its member `hidden`, or the array `record`
+  // without its first element.
+  static TreeSource rest_of(const Value& record, std::size_t hidden, NullWord null_word);
+
   Read<Shape> peek() override;
   Status take_null() override;
   Read<bool> take_bool() override;
@@ -42,18 +47,25 @@ class TreeSource final : public Source {
   Read<Value> value() override;
   Read<std::size_t> read_value_name(
       internal::FunctionRef<Read<std::size_t>(std::string_view)> identify) override;
+  const Value* in_memory() const override { return next_; }
 
  private:
   TreeSource(const Value& root, Origin origin, NullWord null_word)
       : Source(origin, null_word), next_(&root) {}
   const Value& take();
 
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   struct Frame {
     const Value* container;
     std::size_t next;
+    // Arrays: the first element read; objects: a member passed over.
+    std::size_t begin = 0;
+    std::size_t hidden = kNone;
   };
   // The value the next call reads; null once taken.
   const Value* next_;
+  // Set for a tagged record's rest: applies to the first container entered.
+  std::size_t rest_hidden_ = kNone;
   std::vector<Frame> frames_;
 };
 

@@ -25,7 +25,7 @@ class Value {
   // Null.
   Value() = default;
 
-  static Value null() { return Value(); }
+  static Value null();
   static Value boolean(bool value);
   static Value unsigned_integer(std::uint64_t value);
   // A negative value becomes a negative integer, any other a non-negative one.
@@ -34,26 +34,26 @@ class Value {
   // The widened double; null when `value` is infinite or NaN.
   static Value from_f32(float value);
   static Value string(std::string text);
-  static Value array(Array elements = {});
+  static Value array(Array elements);
   // Sorts the members by name; of a repeated name the last member is kept.
-  static Value object(std::vector<Member> members = {});
+  static Value object(std::vector<Member> members);
   // Keeps the members exactly as given, repeated names included. Only
   // buffered content (buffered.hpp) holds such objects.
   static Value object_in_order(Object members);
 
-  Kind kind() const { return static_cast<Kind>(data_.index()); }
+  Kind kind() const;
   bool is_null() const { return kind() == Kind::Null; }
   bool is_number() const;
 
   // Typed access; the value must be of that kind.
-  bool as_bool() const { return std::get<bool>(data_); }
-  std::uint64_t as_unsigned() const { return std::get<std::uint64_t>(data_); }
-  std::int64_t as_negative() const { return std::get<std::int64_t>(data_); }
-  double as_double() const { return std::get<double>(data_); }
-  const std::string& as_string() const { return std::get<std::string>(data_); }
-  const Array& as_array() const { return std::get<Array>(data_); }
-  Array& as_array() { return std::get<Array>(data_); }
-  const Object& as_object() const { return std::get<Object>(data_); }
+  bool as_bool() const;
+  std::uint64_t as_unsigned() const;
+  std::int64_t as_negative() const;
+  double as_double() const;
+  const std::string& as_string() const;
+  const Array& as_array() const;
+  Array& as_array();
+  const Object& as_object() const;
 
   // The member of that name, or null when absent or not an object.
   const Value* find(std::string_view name) const;
@@ -75,5 +75,17 @@ struct Value::Member {
   Value value;
   bool operator==(const Member&) const = default;
 };
+
+// Defined here, where Member is complete.
+inline Value Value::null() { return Value(); }
+inline Value::Kind Value::kind() const { return static_cast<Kind>(data_.index()); }
+inline bool Value::as_bool() const { return std::get<bool>(data_); }
+inline std::uint64_t Value::as_unsigned() const { return std::get<std::uint64_t>(data_); }
+inline std::int64_t Value::as_negative() const { return std::get<std::int64_t>(data_); }
+inline double Value::as_double() const { return std::get<double>(data_); }
+inline const std::string& Value::as_string() const { return std::get<std::string>(data_); }
+inline const Value::Array& Value::as_array() const { return std::get<Array>(data_); }
+inline Value::Array& Value::as_array() { return std::get<Array>(data_); }
+inline const Value::Object& Value::as_object() const { return std::get<Object>(data_); }
 
 }  // namespace florn::json

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "base/text/float_text.hpp"
 
 namespace florn::json {
 
@@ -31,22 +30,91 @@ void append_integer(std::string& out, Integer value) {
   out.append(buffer.data(), result.ptr);
 }
 
+void append_escaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const char escape = kEscapes[byte];
+    if (escape == 0) continue;
+    out.append(text.data() + start, i - start);
+    start = i + 1;
+    out += '\\';
+    out += escape;
+    if (escape == 'u') {
+      out += "00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  out.append(text.data() + start, text.size() - start);
+  out += '"';
+}
+
+// Digits from std::to_chars' shortest scientific form (what
+// base::shortest_decimal_f64 reads too), held on the stack: the writer prints
+// millions of floats and a heap string per number shows in its speed. The
+// layout is the writer's policy.
+void append_shortest(std::string& out, double value) {
+  std::array<char, 40> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+  const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  std::size_t at = 0;
+  if (text[0] == '-') {
+    out += '-';
+    at = 1;
+  }
+  const std::size_t e_at = text.find('e');
+  std::array<char, 24> digit_buffer{};
+  std::size_t count = 0;
+  for (std::size_t i = at; i < e_at; ++i) {
+    if (text[i] != '.') digit_buffer[count++] = text[i];
+  }
+  const std::string_view digits(digit_buffer.data(), count);
+  int exponent = 0;
+  const char* exponent_start = text.data() + e_at + 1;
+  if (*exponent_start == '+') ++exponent_start;
+  std::from_chars(exponent_start, text.data() + text.size(), exponent);
+
+  const int n = static_cast<int>(count);
+  if (value != 0.0 && (exponent >= 16 || exponent < -5)) {
+    out += digits[0];
+    if (count > 1) {
+      out += '.';
+      out.append(digits.substr(1));
+    }
+    out += 'e';
+    append_integer(out, exponent);
+    return;
+  }
+  if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out.append(digits);
+    return;
+  }
+  if (exponent >= n - 1) {
+    out.append(digits);
+    out.append(static_cast<std::size_t>(exponent - (n - 1)), '0');
+    out += ".0";
+    return;
+  }
+  const auto integer_digits = static_cast<std::size_t>(exponent + 1);
+  out.append(digits.substr(0, integer_digits));
+  out += '.';
+  out.append(digits.substr(integer_digits));
+}
+
 void append_float(std::string& out, double value, FloatPolicy policy) {
   switch (policy) {
-    case FloatPolicy::Shortest: {
+    case FloatPolicy::Shortest:
       if (!std::isfinite(value)) {
         out += "null";
         return;
       }
-      const base::ShortestDecimal decimal = base::shortest_decimal_f64(value);
-      const bool zero = value == 0.0;
-      if (!zero && (decimal.exponent >= 16 || decimal.exponent < -5)) {
-        out += base::exponent_text(decimal);
-      } else {
-        out += base::positional_text(decimal, base::WholeValue::PointZero);
-      }
+      append_shortest(out, value);
       return;
-    }
   }
   std::unreachable();
 }
@@ -136,27 +204,7 @@ void Writer::string(std::string_view text) {
   write_escaped(text);
 }
 
-void Writer::write_escaped(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out_ += '"';
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const char escape = kEscapes[byte];
-    if (escape == 0) continue;
-    out_.append(text.data() + start, i - start);
-    start = i + 1;
-    out_ += '\\';
-    out_ += escape;
-    if (escape == 'u') {
-      out_ += "00";
-      out_ += kHex[byte >> 4];
-      out_ += kHex[byte & 0xF];
-    }
-  }
-  out_.append(text.data() + start, text.size() - start);
-  out_ += '"';
-}
+void Writer::write_escaped(std::string_view text) { append_escaped(out_, text); }
 
 void Writer::value(const Value& value) {
   switch (value.kind()) {
@@ -195,10 +243,86 @@ void Writer::value(const Value& value) {
   std::unreachable();
 }
 
+namespace {
+
+constexpr std::string_view kSpaces =
+    "                                                                                ";
+
+void indent(std::string& out, std::size_t depth) {
+  out += '\n';
+  std::size_t width = depth * 2;
+  while (width > 0) {
+    const std::size_t step = std::min(width, kSpaces.size());
+    out.append(kSpaces.data(), step);
+    width -= step;
+  }
+}
+
+// The whole-value path: a plain recursion, without the streaming state.
+template <Layout kLayout>
+void write_tree(std::string& out, const Value& value, FloatPolicy floats, std::size_t depth) {
+  switch (value.kind()) {
+    case Value::Kind::Null:
+      out += "null";
+      return;
+    case Value::Kind::Bool:
+      out += value.as_bool() ? "true" : "false";
+      return;
+    case Value::Kind::Unsigned:
+      append_integer(out, value.as_unsigned());
+      return;
+    case Value::Kind::Negative:
+      append_integer(out, value.as_negative());
+      return;
+    case Value::Kind::Double:
+      append_float(out, value.as_double(), floats);
+      return;
+    case Value::Kind::String:
+      append_escaped(out, value.as_string());
+      return;
+    case Value::Kind::Array: {
+      const Value::Array& elements = value.as_array();
+      out += '[';
+      for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0) out += ',';
+        if constexpr (kLayout == Layout::Pretty) indent(out, depth + 1);
+        write_tree<kLayout>(out, elements[i], floats, depth + 1);
+      }
+      if (kLayout == Layout::Pretty && !elements.empty()) indent(out, depth);
+      out += ']';
+      return;
+    }
+    case Value::Kind::Object: {
+      const Value::Object& members = value.as_object();
+      out += '{';
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i > 0) out += ',';
+        if constexpr (kLayout == Layout::Pretty) indent(out, depth + 1);
+        append_escaped(out, members[i].name);
+        out += kLayout == Layout::Pretty ? ": " : ":";
+        write_tree<kLayout>(out, members[i].value, floats, depth + 1);
+      }
+      if (kLayout == Layout::Pretty && !members.empty()) indent(out, depth);
+      out += '}';
+      return;
+    }
+  }
+  std::unreachable();
+}
+
+}  // namespace
+
 std::string to_text(const Value& value, WriterOptions options) {
-  Writer writer(options);
-  writer.value(value);
-  return writer.take();
+  std::string out;
+  switch (options.layout) {
+    case Layout::Compact:
+      write_tree<Layout::Compact>(out, value, options.floats, 0);
+      return out;
+    case Layout::Pretty:
+      write_tree<Layout::Pretty>(out, value, options.floats, 0);
+      return out;
+  }
+  std::unreachable();
 }
 
 std::string float_text(double value, FloatPolicy policy) {

@@ -138,6 +138,15 @@ class DocumentError {
   DocumentError(SceneError error)  // NOLINT(google-explicit-constructor)
       : value_(Scene{std::move(error)}) {}
 
+  // A scene edit's refusal given by its variant, wrapped the same way, so
+  // `return std::unexpected(SceneError::RootNode{});` works in a document
+  // operation too.
+  template <typename V>
+    requires std::is_constructible_v<SceneError::Variant, V&&> &&
+             (!std::is_constructible_v<Variant, V &&>)
+  DocumentError(V&& value)  // NOLINT(google-explicit-constructor)
+      : value_(Scene{SceneError(std::forward<V>(value))}) {}
+
   const Variant& variant() const { return value_; }
   // The variant if it is a `V`, else null.
   template <typename V>

@@ -93,6 +93,10 @@ TEST(DocumentError, WrapsARefusedSceneEditWithItsOwnText) {
   ASSERT_TRUE(wrapped.is<DocumentError::Scene>());
   EXPECT_EQ(wrapped.get_if<DocumentError::Scene>()->error, refused);
   EXPECT_EQ(wrapped.message(), refused.message());
+
+  const base::Result<int, DocumentError> by_variant = std::unexpected(SceneError::RootNode{});
+  ASSERT_FALSE(by_variant.has_value());
+  EXPECT_EQ(by_variant.error(), DocumentError(SceneError(SceneError::RootNode{})));
 }
 
 }  // namespace

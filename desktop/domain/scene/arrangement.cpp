@@ -71,7 +71,9 @@ class PointGrid {
   explicit PointGrid(const Scale& scale)
       : origin_(scale.origin), cell_(scale.extent / cells_per_side) {}
 
-  void insert(RegionPoint point, std::uint32_t index) { cells_[key(cell_of(point))].push_back(index); }
+  void insert(RegionPoint point, std::uint32_t index) {
+    cells_[key(cell_of(point))].push_back(index);
+  }
 
   // Indexes inserted at points in the query's neighbourhood (a superset of
   // those within ε), ascending.
@@ -104,7 +106,9 @@ class PointGrid {
     if (index > cells_per_side + 2.0) index = cells_per_side + 2.0;
     return static_cast<std::int64_t>(index);
   }
-  Cell cell_of(RegionPoint p) const { return {axis_cell(p.x, origin_.x), axis_cell(p.y, origin_.y)}; }
+  Cell cell_of(RegionPoint p) const {
+    return {axis_cell(p.x, origin_.x), axis_cell(p.y, origin_.y)};
+  }
   static std::uint64_t key(Cell cell) {
     return (static_cast<std::uint64_t>(cell.x + 8) << 32) | static_cast<std::uint64_t>(cell.y + 8);
   }
@@ -199,12 +203,67 @@ double distance_to_segment(RegionPoint p, const RegionEdge& segment) {
   return p.distance(segment.start + t * v);
 }
 
-// The smallest distance from a box to a point, 0 inside.
-double distance_to_box(RegionPoint p, const Box& box) {
-  const double dx = std::max({box.min_x - p.x, 0.0, p.x - box.max_x});
-  const double dy = std::max({box.min_y - p.y, 0.0, p.y - box.max_y});
-  return RegionPoint{dx, dy}.length();
-}
+// Finds the pieces near a point without scanning them all; a cell is wider
+// than twice the largest classification offset. Each piece is
+// filed in the cells of sample points along it, at most half a cell apart,
+// so a piece within one cell's width of a query has a sample within 1.25
+// cells of it: the query's cell and two rings of cells around it hold it.
+class PieceGrid {
+ public:
+  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale)
+      : origin_(scale.origin), cell_(scale.extent / cells_per_side) {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const RegionEdge& piece = pieces[k];
+      const double samples = std::ceil(piece.start.distance(piece.end) / (0.5 * cell_));
+      const auto steps = static_cast<std::uint64_t>(std::clamp(samples, 1.0, 1e9));
+      std::uint64_t last_key = ~std::uint64_t{0};
+      for (std::uint64_t i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        const std::uint64_t cell = key(cell_of(piece.start + t * (piece.end - piece.start)));
+        if (cell == last_key) continue;
+        last_key = cell;
+        cells_[cell].push_back(static_cast<std::uint32_t>(k));
+      }
+    }
+  }
+
+  template <typename Visit>
+  void visit_near(RegionPoint point, Visit visit) const {
+    const Cell centre = cell_of(point);
+    for (std::int64_t dx = -2; dx <= 2; ++dx) {
+      for (std::int64_t dy = -2; dy <= 2; ++dy) {
+        const auto found = cells_.find(key({centre.x + dx, centre.y + dy}));
+        if (found == cells_.end()) continue;
+        for (const std::uint32_t k : found->second) visit(k);
+      }
+    }
+  }
+
+ private:
+  static constexpr double cells_per_side = 1024.0;
+
+  struct Cell {
+    std::int64_t x;
+    std::int64_t y;
+  };
+
+  std::int64_t axis_cell(double coordinate, double origin) const {
+    double index = std::floor((coordinate - origin) / cell_);
+    if (!(index >= -4.0)) index = -4.0;
+    if (index > cells_per_side + 4.0) index = cells_per_side + 4.0;
+    return static_cast<std::int64_t>(index);
+  }
+  Cell cell_of(RegionPoint p) const {
+    return {axis_cell(p.x, origin_.x), axis_cell(p.y, origin_.y)};
+  }
+  static std::uint64_t key(Cell cell) {
+    return (static_cast<std::uint64_t>(cell.x + 8) << 32) | static_cast<std::uint64_t>(cell.y + 8);
+  }
+
+  RegionPoint origin_;
+  double cell_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+};
 
 // The pieces that separate inside from outside, each turned so that the
 // inside lies on its left.
@@ -212,11 +271,9 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
                                  const InsideTest& inside) {
   const double largest_offset = 1e-4 * scale.extent;
   const double smallest_offset = 1e-12 * scale.extent;
-  std::vector<Box> boxes(pieces.size());
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    boxes[k].include(pieces[k].start);
-    boxes[k].include(pieces[k].end);
-  }
+  // Only pieces nearer than twice the largest offset can shrink it, and
+  // the grid finds every piece that near.
+  const PieceGrid grid(pieces, scale);
 
   std::vector<RegionEdge> edges;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -226,12 +283,11 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
     const RegionPoint mid = 0.5 * (piece.start + piece.end);
     const RegionPoint u = normalize_or_zero(along);
 
-    // Only pieces nearer than twice the largest offset can shrink it.
     double nearest = 2.0 * largest_offset;
-    for (std::size_t other = 0; other < pieces.size(); ++other) {
-      if (other == k || !(distance_to_box(mid, boxes[other]) < nearest)) continue;
+    grid.visit_near(mid, [&](std::uint32_t other) {
+      if (other == k) return;
       nearest = base::min_ignoring_nan(nearest, distance_to_segment(mid, pieces[other]));
-    }
+    });
     const double offset =
         base::max_ignoring_nan(std::min(largest_offset, 0.5 * nearest), smallest_offset);
     const RegionPoint normal{-u.y, u.x};

@@ -8,6 +8,7 @@
 #include "base/math/float_ops.hpp"
 #include "domain/scene/arrangement.hpp"
 #include "domain/scene/flatten.hpp"
+#include "domain/scene/internal/even_odd_index.hpp"
 
 namespace florn::domain::region {
 namespace {
@@ -76,8 +77,10 @@ base::Result<Region, RegionError> combine_paths(std::span<const std::vector<Subp
     std::vector<RegionEdge> edges;
     append_edges(running.rings, edges);
     append_edges(next.rings, edges);
+    const internal::EvenOddIndex in_running(running);
+    const internal::EvenOddIndex in_next(next);
     FLORN_TRY(running, arrangement(edges, [&](RegionPoint p) {
-                return apply(op, running.contains(p), next.contains(p));
+                return apply(op, in_running.contains(p), in_next.contains(p));
               }));
   }
   return running;

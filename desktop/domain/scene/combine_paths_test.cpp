@@ -1,10 +1,12 @@
 #include "domain/scene/combine_paths.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "domain/scene/internal/region_printing.hpp"
 
 namespace florn::domain {
 namespace {
@@ -73,7 +75,8 @@ TEST(CombinePaths, DisjointSquares) {
 
   const auto intersect = region::combine_paths(operands, PathOp::Intersect);
   ASSERT_FALSE(intersect.has_value());
-  EXPECT_EQ(intersect.error().message(), "the result region is empty; there is no geometry to store");
+  EXPECT_EQ(intersect.error().message(),
+            "the result region is empty; there is no geometry to store");
 }
 
 TEST(CombinePaths, SquaresOverlappingByHalf) {
@@ -89,11 +92,19 @@ TEST(CombinePaths, SquaresOverlappingByHalf) {
   ASSERT_TRUE(excluded.has_value()) << excluded.error().message();
   ASSERT_EQ(excluded->rings.size(), 2U);
   EXPECT_EQ(excluded->rings[0], (Ring{{0, 0}, {5, 0}, {5, 10}, {0, 10}}));
-  EXPECT_EQ(excluded->rings[1], (Ring{{10, 0}, {15, 0}, {15, 10}, {10, 10}}));
+  // Traced from the first boundary piece in input order: the first
+  // square's right edge, turned to keep the second square's part on its left.
+  EXPECT_EQ(excluded->rings[1], (Ring{{10, 10}, {10, 0}, {15, 0}, {15, 10}}));
 
   const auto intersected = region::combine_paths(operands, PathOp::Intersect);
   ASSERT_TRUE(intersected.has_value()) << intersected.error().message();
   EXPECT_EQ(intersected->rings, (std::vector<Ring>{{{5, 0}, {10, 0}, {10, 10}, {5, 10}}}));
+}
+
+TEST(CombinePaths, SquaresSharingAnEdgeUniteIntoOne) {
+  const auto result = combine({{rect(0, 0, 10, 10)}, {rect(10, 0, 20, 10)}}, PathOp::Union);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  EXPECT_EQ(result->rings, (std::vector<Ring>{{{0, 0}, {20, 0}, {20, 10}, {0, 10}}}));
 }
 
 TEST(CombinePaths, SquareMinusInnerSquareLeavesAHole) {
@@ -118,8 +129,8 @@ TEST(CombinePaths, SquareMinusInnerSquareLeavesAHole) {
 
 TEST(CombinePaths, ThreeOperandsFoldFromTheLeft) {
   // (A - B) - C keeps the hole B whole; A - (B - C) would leave C as an island.
-  const auto result = combine({{rect(0, 0, 30, 30)}, {rect(10, 10, 20, 20)}, {rect(12, 12, 18, 18)}},
-                              PathOp::Subtract);
+  const auto result = combine(
+      {{rect(0, 0, 30, 30)}, {rect(10, 10, 20, 20)}, {rect(12, 12, 18, 18)}}, PathOp::Subtract);
   ASSERT_TRUE(result.has_value()) << result.error().message();
   EXPECT_EQ(result->rings.size(), 2U);
   EXPECT_FALSE(result->contains({15, 15}));
@@ -129,8 +140,8 @@ TEST(CombinePaths, ThreeOperandsFoldFromTheLeft) {
 
 TEST(CombinePaths, OperandsAreReadEvenOdd) {
   // Two overlapping subpaths of one operand: their overlap is outside.
-  const auto result =
-      combine({{rect(0, 0, 10, 10), rect(5, 0, 15, 10)}, {rect(100, 100, 101, 101)}}, PathOp::Union);
+  const auto result = combine(
+      {{rect(0, 0, 10, 10), rect(5, 0, 15, 10)}, {rect(100, 100, 101, 101)}}, PathOp::Union);
   ASSERT_TRUE(result.has_value()) << result.error().message();
   EXPECT_TRUE(result->contains({2, 5}));
   EXPECT_FALSE(result->contains({7, 5}));
@@ -159,7 +170,8 @@ TEST(CombinePaths, CurvesFlattenWithinTheExtentsTolerance) {
   // A circle of radius 50 clipped by a square around it is the flattened
   // circle: the tolerance is 0.0005 of the 100-unit box's diagonal.
   const double tolerance = std::hypot(100.0, 100.0) * 0.0005;
-  const auto result = combine({{circle(50, 50, 50)}, {rect(-10, -10, 110, 110)}}, PathOp::Intersect);
+  const auto result =
+      combine({{circle(50, 50, 50)}, {rect(-10, -10, 110, 110)}}, PathOp::Intersect);
   ASSERT_TRUE(result.has_value()) << result.error().message();
   ASSERT_EQ(result->rings.size(), 1U);
   const Ring& ring = result->rings[0];

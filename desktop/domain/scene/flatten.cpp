@@ -28,8 +28,8 @@ bool is_flat(RegionPoint p0, RegionPoint c1, RegionPoint c2, RegionPoint p3, dou
          std::abs(chord.cross(c2 - p0)) / length < tolerance;
 }
 
-void flatten_cubic(RegionPoint p0, RegionPoint c1, RegionPoint c2, RegionPoint p3,
-                   double tolerance, int depth, std::vector<RegionPoint>& out) {
+void flatten_cubic(RegionPoint p0, RegionPoint c1, RegionPoint c2, RegionPoint p3, double tolerance,
+                   int depth, std::vector<RegionPoint>& out) {
   if (depth >= deepest_split || is_flat(p0, c1, c2, p3, tolerance)) {
     out.push_back(p3);
     return;
@@ -63,8 +63,8 @@ std::vector<RegionPoint> polyline(const Subpath& subpath, double tolerance) {
           } else if constexpr (std::is_same_v<K, Segment::Quadratic>) {
             const RegionPoint c = widen(kind.control);
             const RegionPoint p2 = widen(kind.to);
-            flatten_cubic(current, current + (c - current) * two_thirds,
-                          p2 + (c - p2) * two_thirds, p2, tolerance, 0, points);
+            flatten_cubic(current, current + (c - current) * two_thirds, p2 + (c - p2) * two_thirds,
+                          p2, tolerance, 0, points);
           } else {
             static_assert(std::is_same_v<K, Segment::Cubic>);
             flatten_cubic(current, widen(kind.control1), widen(kind.control2), widen(kind.to),

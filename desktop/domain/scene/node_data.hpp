@@ -29,8 +29,8 @@ namespace florn::domain {
 struct NodeData {
   // In `NodeKind` order; the document reads and writes the eleven known
   // kinds by their "type" ("group", ..., "sceneInstance").
-  using Kind = std::variant<UnknownNode, Group, Frame, Text, Note, Path, Image, Mesh, Light, Camera,
-                            Environment, SceneInstance>;
+  using Kind =
+      std::variant<UnknownNode, Group, Frame, Text, Note, Path, Image, Mesh, Light, Camera, Environment, SceneInstance>;
 
   Kind kind{Group{}};
 

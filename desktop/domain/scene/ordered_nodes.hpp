@@ -36,7 +36,7 @@ concept NodeIndexFacts = requires(const Record& node) {
 };
 
 template <std::copyable Record, NodeIndexFacts<Record> Facts>
-  requires std::equality_comparable<Record>
+requires std::equality_comparable<Record>
 class BasicOrderedNodes {
  public:
   using Order = internal::NodeOrder<base::Shared<Record>>;
@@ -69,12 +69,17 @@ class BasicOrderedNodes {
   // The stamp: renewed by every change, kept by copies until they change.
   [[nodiscard]] std::uint64_t stamp() const { return number_; }
 
-  // The record stored under `id`, or null; looks in the id's shard only.
+  // The record stored under `id`, or null; looks in the id's shard only. The
+  // pointer holds until this container next changes.
   [[nodiscard]] const Record* get(const NodeId& id) const {
     const base::Shared<Record>* node = shards_.find(id);
     return node == nullptr ? nullptr : &**node;
   }
-  [[nodiscard]] const base::Shared<Record>* get_shared(const NodeId& id) const { return shards_.find(id); }
+  // The same as the shared holder, to tell whether two copies hold the very
+  // same record.
+  [[nodiscard]] const base::Shared<Record>* get_shared(const NodeId& id) const {
+    return shards_.find(id);
+  }
   [[nodiscard]] bool contains_key(const NodeId& id) const { return shards_.find(id) != nullptr; }
 
   // The nodes that reference at least one style, in id order.
@@ -101,12 +106,16 @@ class BasicOrderedNodes {
   // cut alike (same chunk count, same lengths pairwise), chunks that are the
   // very same object in both are skipped; otherwise every position is paired
   // until the shorter order ends.
-  [[nodiscard]] Beside nodes_beside(const BasicOrderedNodes& other) const { return Beside(other, *this); }
+  [[nodiscard]] Beside nodes_beside(const BasicOrderedNodes& other) const {
+    return Beside(other, *this);
+  }
 
   // Equal sizes, chunks cut alike holding equal ids and records position by
   // position, and shards pairwise of equal counts holding equal records
   // under the same ids. Seeds, indexes and stamps are not compared.
-  friend bool operator==(const BasicOrderedNodes& a, const BasicOrderedNodes& b) { return a.equals(b); }
+  friend bool operator==(const BasicOrderedNodes& a, const BasicOrderedNodes& b) {
+    return a.equals(b);
+  }
 
   // --------------------------------------------------------------- mutators
 
@@ -156,7 +165,7 @@ class BasicOrderedNodes {
 // Pairing
 
 template <std::copyable Record, NodeIndexFacts<Record> Facts>
-  requires std::equality_comparable<Record>
+requires std::equality_comparable<Record>
 class BasicOrderedNodes<Record, Facts>::Beside {
  public:
   class iterator {
@@ -177,7 +186,8 @@ class BasicOrderedNodes<Record, Facts>::Beside {
     }
     void operator++(int) { ++*this; }
     friend bool operator==(const iterator& it, std::default_sentinel_t) {
-      return it.at_other_.chunk == it.other_->chunk_count() || it.at_mine_.chunk == it.mine_->chunk_count();
+      return it.at_other_.chunk == it.other_->chunk_count() ||
+             it.at_mine_.chunk == it.mine_->chunk_count();
     }
 
    private:
@@ -195,8 +205,9 @@ class BasicOrderedNodes<Record, Facts>::Beside {
       return true;
     }
     void skip_same_chunks() {
-      while (at_mine_.chunk < mine_->chunk_count() &&
-             same_object(other_->shared_chunk(at_mine_.chunk), mine_->shared_chunk(at_mine_.chunk))) {
+      while (
+          at_mine_.chunk < mine_->chunk_count() &&
+          same_object(other_->shared_chunk(at_mine_.chunk), mine_->shared_chunk(at_mine_.chunk))) {
         ++at_mine_.chunk;
       }
       at_other_.chunk = at_mine_.chunk;
@@ -234,7 +245,7 @@ class BasicOrderedNodes<Record, Facts>::Beside {
 // Definitions
 
 template <std::copyable Record, NodeIndexFacts<Record> Facts>
-  requires std::equality_comparable<Record>
+requires std::equality_comparable<Record>
 bool BasicOrderedNodes<Record, Facts>::indexes_agree() const {
   std::size_t in_shards = 0;
   for (std::size_t k = 0; k < Shards::kShardCount; ++k) in_shards += shards_.shard(k).size();
@@ -249,14 +260,15 @@ bool BasicOrderedNodes<Record, Facts>::indexes_agree() const {
 }
 
 template <std::copyable Record, NodeIndexFacts<Record> Facts>
-  requires std::equality_comparable<Record>
+requires std::equality_comparable<Record>
 bool BasicOrderedNodes<Record, Facts>::equals(const BasicOrderedNodes& other) const {
   if (len_ != other.len_ || order_.chunk_count() != other.order_.chunk_count()) return false;
   for (std::size_t c = 0; c < order_.chunk_count(); ++c) {
     const auto& mine = order_.chunk(c);
     const auto& theirs = other.order_.chunk(c);
-    if (!std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
-                    [](const Entry& a, const Entry& b) { return a.id == b.id && *a.node == *b.node; })) {
+    if (!std::equal(
+            mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+            [](const Entry& a, const Entry& b) { return a.id == b.id && *a.node == *b.node; })) {
       return false;
     }
   }
@@ -273,8 +285,9 @@ bool BasicOrderedNodes<Record, Facts>::equals(const BasicOrderedNodes& other) co
 }
 
 template <std::copyable Record, NodeIndexFacts<Record> Facts>
-  requires std::equality_comparable<Record>
-void BasicOrderedNodes<Record, Facts>::update_indexes(const NodeId& id, const std::optional<IndexFacts>& before,
+requires std::equality_comparable<Record>
+void BasicOrderedNodes<Record, Facts>::update_indexes(const NodeId& id,
+                                                      const std::optional<IndexFacts>& before,
                                                       const std::optional<IndexFacts>& after) {
   const std::optional<SceneId> old_scene = before ? before->scene : std::nullopt;
   const std::optional<SceneId> new_scene = after ? after->scene : std::nullopt;
@@ -282,7 +295,8 @@ void BasicOrderedNodes<Record, Facts>::update_indexes(const NodeId& id, const st
     auto& counts = instances_.make_mut();
     if (old_scene) {
       // A stored instance node was counted when it came in.
-      if (const auto it = counts.find(*old_scene); it != counts.end() && --it->second == 0) counts.erase(it);
+      if (const auto it = counts.find(*old_scene); it != counts.end() && --it->second == 0)
+        counts.erase(it);
     }
     if (new_scene) ++counts[*new_scene];
   }
@@ -297,10 +311,11 @@ void BasicOrderedNodes<Record, Facts>::update_indexes(const NodeId& id, const st
 }
 
 template <std::copyable Record, NodeIndexFacts<Record> Facts>
-  requires std::equality_comparable<Record>
-std::optional<Record> BasicOrderedNodes<Record, Facts>::insert(const NodeId& id, Record node) {
+requires std::equality_comparable<Record> std::optional<Record>
+BasicOrderedNodes<Record, Facts>::insert(const NodeId& id, Record node) {
   const base::Shared<Record>* stored = shards_.find(id);
-  const std::optional<IndexFacts> before = stored ? std::optional(facts_of(**stored)) : std::nullopt;
+  const std::optional<IndexFacts> before =
+      stored ? std::optional(facts_of(**stored)) : std::nullopt;
   update_indexes(id, before, facts_of(node));
 
   base::Shared<Record> shared(std::move(node));
@@ -318,8 +333,8 @@ std::optional<Record> BasicOrderedNodes<Record, Facts>::insert(const NodeId& id,
 }
 
 template <std::copyable Record, NodeIndexFacts<Record> Facts>
-  requires std::equality_comparable<Record>
-std::optional<Record> BasicOrderedNodes<Record, Facts>::remove(const NodeId& id) {
+requires std::equality_comparable<Record> std::optional<Record>
+BasicOrderedNodes<Record, Facts>::remove(const NodeId& id) {
   const Location where = order_.locate(id);
   const base::Shared<Record>* stored = shards_.find(id);
   if (!where.found || stored == nullptr) return std::nullopt;
@@ -332,7 +347,7 @@ std::optional<Record> BasicOrderedNodes<Record, Facts>::remove(const NodeId& id)
 }
 
 template <std::copyable Record, NodeIndexFacts<Record> Facts>
-  requires std::equality_comparable<Record>
+requires std::equality_comparable<Record>
 template <std::invocable<Record&> Change>
 auto BasicOrderedNodes<Record, Facts>::edit(const NodeId& id, Change&& change) {
   using Answer = std::invoke_result_t<Change, Record&>;
@@ -340,7 +355,8 @@ auto BasicOrderedNodes<Record, Facts>::edit(const NodeId& id, Change&& change) {
 
   const Location where = order_.locate(id);
   const base::Shared<Record>* stored = shards_.find(id);
-  if (!where.found || stored == nullptr || !same_object(*stored, order_.at(where).node)) return Outcome();
+  if (!where.found || stored == nullptr || !same_object(*stored, order_.at(where).node))
+    return Outcome();
   const IndexFacts before = facts_of(**stored);
 
   base::Shared<Record>* in_shard = shards_.find_mut(id);

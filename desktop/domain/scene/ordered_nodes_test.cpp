@@ -1,5 +1,7 @@
 #include "domain/scene/ordered_nodes.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -8,8 +10,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace florn::domain {
 namespace {
@@ -68,7 +68,8 @@ TestNodes ascending(std::uint32_t count) {
 
 std::vector<std::size_t> chunk_sizes(const TestNodes& nodes) {
   std::vector<std::size_t> sizes;
-  for (std::size_t c = 0; c < nodes.order().chunk_count(); ++c) sizes.push_back(nodes.order().chunk(c).size());
+  for (std::size_t c = 0; c < nodes.order().chunk_count(); ++c)
+    sizes.push_back(nodes.order().chunk(c).size());
   return sizes;
 }
 
@@ -169,14 +170,14 @@ TEST(OrderedNodes, LocatesFoundIdsAndInsertionPoints) {
     bool found;
   };
   const Case cases[] = {
-      {0, 0, 0, false},      // before every id
-      {1, 0, 0, true},       // the smallest
-      {2, 0, 1, false},      // between the first two
-      {511, 0, 255, true},   // the first chunk's last
-      {512, 1, 0, false},    // between the chunks: the second chunk's front
-      {513, 1, 0, true},     // the second chunk's first
-      {1025, 1, 256, true},  // the largest
-      {2000, 1, 257, false}, // past every id: the end of the last chunk
+      {0, 0, 0, false},       // before every id
+      {1, 0, 0, true},        // the smallest
+      {2, 0, 1, false},       // between the first two
+      {511, 0, 255, true},    // the first chunk's last
+      {512, 1, 0, false},     // between the chunks: the second chunk's front
+      {513, 1, 0, true},      // the second chunk's first
+      {1025, 1, 256, true},   // the largest
+      {2000, 1, 257, false},  // past every id: the end of the last chunk
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
@@ -366,7 +367,8 @@ TEST(OrderedNodes, OneEditOnACopyTouchesOneChunkOneShardAndOneNode) {
 
   std::size_t shards_copied = 0;
   for (std::size_t k = 0; k < 256; ++k) {
-    shards_copied += same_object(copy.shards().shared_shard(k), original.shards().shared_shard(k)) ? 0 : 1;
+    shards_copied +=
+        same_object(copy.shards().shared_shard(k), original.shards().shared_shard(k)) ? 0 : 1;
   }
   EXPECT_EQ(shards_copied, 1U);
   EXPECT_FALSE(same_object(copy.shards().shared_shard(id_at(1000).bytes()[15]),
@@ -516,7 +518,8 @@ TEST(OrderedNodes, PairingOfDifferentlyCutOrdersPairsEveryPosition) {
   grown.insert(id_at(1000), node_at(1000));  // 256 + 258: cut differently
 
   std::vector<std::pair<NodeId, NodeId>> pairs;
-  for (const auto& [other, node] : grown.nodes_beside(original)) pairs.emplace_back(other.id, node.id);
+  for (const auto& [other, node] : grown.nodes_beside(original))
+    pairs.emplace_back(other.id, node.id);
   ASSERT_EQ(pairs.size(), 513U);  // until the shorter order ends
   EXPECT_EQ(pairs.front(), std::pair(id_at(0), id_at(0)));
   EXPECT_EQ(pairs.back(), std::pair(id_at(512), id_at(512)));
@@ -527,7 +530,8 @@ TEST(OrderedNodes, PairingOfDifferentlyCutOrdersPairsEveryPosition) {
   TestNodes front = shifted;
   front.insert(id_at(0), node_at(0));
   std::vector<std::pair<NodeId, NodeId>> shifted_pairs;
-  for (const auto& [other, node] : front.nodes_beside(shifted)) shifted_pairs.emplace_back(other.id, node.id);
+  for (const auto& [other, node] : front.nodes_beside(shifted))
+    shifted_pairs.emplace_back(other.id, node.id);
   EXPECT_EQ(shifted_pairs, (std::vector<std::pair<NodeId, NodeId>>{
                                {id_at(1), id_at(0)}, {id_at(2), id_at(1)}, {id_at(3), id_at(2)}}));
 
@@ -575,7 +579,8 @@ TEST(OrderedNodes, RandomRunMatchesAReferenceMap) {
 
   for (int step = 0; step < 10000; ++step) {
     if (step % 1000 == 0) {
-      snapshots.push_back(Snapshot{nodes, reference, nodes.stamp(), nodes.styled(), nodes.instances(), {}});
+      snapshots.push_back(
+          Snapshot{nodes, reference, nodes.stamp(), nodes.styled(), nodes.instances(), {}});
     }
     const NodeId id = random_id();
     for (Snapshot& snapshot : snapshots) snapshot.touched_since.insert(id);

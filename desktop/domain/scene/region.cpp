@@ -31,8 +31,8 @@ std::vector<Subpath> to_subpaths(const Region& region) {
                     .closed = true};
     subpath.segments.reserve(ring.size() - 1);
     for (std::size_t i = 1; i < ring.size(); ++i) {
-      subpath.segments.push_back(Segment{
-          Segment::Line{{static_cast<float>(ring[i].x), static_cast<float>(ring[i].y)}}});
+      subpath.segments.push_back(
+          Segment{Segment::Line{{static_cast<float>(ring[i].x), static_cast<float>(ring[i].y)}}});
     }
     subpaths.push_back(std::move(subpath));
   }

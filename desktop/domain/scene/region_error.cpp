@@ -1,8 +1,8 @@
 #include "domain/scene/region_error.hpp"
 
-#include <utility>
-
 #include <fmt/format.h>
+
+#include <utility>
 
 namespace florn::domain {
 

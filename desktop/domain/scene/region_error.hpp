@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/error/error.hpp"
+
 namespace florn::domain {
 
 class RegionError {

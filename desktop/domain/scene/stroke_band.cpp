@@ -11,6 +11,7 @@
 #include "base/math/float_ops.hpp"
 #include "domain/scene/arrangement.hpp"
 #include "domain/scene/flatten.hpp"
+#include "domain/scene/internal/even_odd_index.hpp"
 
 namespace florn::domain::region {
 namespace {
@@ -147,10 +148,11 @@ base::Result<Region, RegionError> stroke_band(std::span<const Subpath> subpaths,
   std::vector<RegionEdge> edges;
   for (const Ring& ring : rings.rings) append_closed(ring, edges);
   for (const Piece& piece : pieces) append_closed(piece, edges);
+  const internal::EvenOddIndex in_rings(rings);
   return arrangement(edges, [&](RegionPoint q) {
-    const bool in_stroke =
-        std::any_of(pieces.begin(), pieces.end(), [&](const Piece& p) { return piece_holds(p, q); });
-    return in_stroke && rings.contains(q) == inside;
+    const bool in_stroke = std::any_of(pieces.begin(), pieces.end(),
+                                       [&](const Piece& p) { return piece_holds(p, q); });
+    return in_stroke && in_rings.contains(q) == inside;
   });
 }
 

@@ -16,6 +16,7 @@
 #include "domain/scene/layout_settings.hpp"
 #include "domain/scene/overrides.hpp"
 #include "domain/scene/paint.hpp"
+#include "domain/scene/path_handle.hpp"
 #include "domain/scene/path_op.hpp"
 #include "domain/scene/stroke.hpp"
 #include "domain/scene/style_kind.hpp"
@@ -84,6 +85,8 @@ template <>
 std::optional<Distribute> from_wire<Distribute>(std::string_view word);
 template <>
 std::optional<PathOp> from_wire<PathOp>(std::string_view word);
+template <>
+std::optional<PathHandle> from_wire<PathHandle>(std::string_view word);
 template <>
 std::optional<ZOrder> from_wire<ZOrder>(std::string_view word);
 

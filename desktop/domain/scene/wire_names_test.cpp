@@ -184,6 +184,8 @@ TEST(WireNames, StyleOverrideAndEditWordsParseExactly) {
                                  {"subtract", PathOp::Subtract},
                                  {"intersect", PathOp::Intersect},
                                  {"exclude", PathOp::Exclude}});
+  check_table<PathHandle>("PathHandle",
+                          {{"outgoing", PathHandle::Outgoing}, {"incoming", PathHandle::Incoming}});
   check_table<ZOrder>("ZOrder", {{"forward", ZOrder::Forward},
                                  {"backward", ZOrder::Backward},
                                  {"front", ZOrder::Front},

@@ -1,6 +1,7 @@
 #include "infrastructure/raster/worker_allocator.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 // The C library's own allocator, reached under its internal names so that
@@ -9,7 +10,6 @@ extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* block, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* block);
 }
 
@@ -21,8 +21,29 @@ bool uses_plain_allocation(std::size_t size, std::size_t alignment) {
   return alignment <= 16 && alignment <= size;
 }
 
+// Aligned blocks are cut from a plain block with room for the alignment and
+// for the plain block's address, kept in the word just before the aligned
+// one. (The library's own aligned calls are not used: sanitizer runtimes
+// take them over, and their blocks could not be freed here.)
 void* aligned_block(std::size_t size, std::size_t alignment) {
-  return __libc_memalign(std::max<std::size_t>(alignment, 8), size);
+  alignment = std::max<std::size_t>(alignment, 8);
+  const std::size_t slack = alignment + sizeof(void*);
+  if (size > SIZE_MAX - slack) return nullptr;
+  void* raw = __libc_malloc(size + slack);
+  if (raw == nullptr) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+  const std::uintptr_t aligned = (start + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
+  reinterpret_cast<void**>(aligned)[-1] = raw;
+  return reinterpret_cast<void*>(aligned);
+}
+
+void free_block(void* block, std::size_t size, std::size_t alignment) {
+  if (block == nullptr) return;
+  if (uses_plain_allocation(size, alignment)) {
+    __libc_free(block);
+  } else {
+    __libc_free(static_cast<void**>(block)[-1]);
+  }
 }
 
 }  // namespace
@@ -72,10 +93,11 @@ void* WorkerAllocator::realloc(void* block, std::size_t old_size, std::size_t al
   if (uses_plain_allocation(new_size, alignment) && uses_plain_allocation(old_size, alignment)) {
     resized = __libc_realloc(block, new_size);
   } else {
-    resized = aligned_block(new_size, alignment);
+    resized = uses_plain_allocation(new_size, alignment) ? __libc_malloc(new_size)
+                                                         : aligned_block(new_size, alignment);
     if (resized != nullptr) {
       std::memcpy(resized, block, std::min(old_size, new_size));
-      __libc_free(block);
+      free_block(block, old_size, alignment);
     }
   }
   if (resized == nullptr) {
@@ -86,8 +108,8 @@ void* WorkerAllocator::realloc(void* block, std::size_t old_size, std::size_t al
   return resized;
 }
 
-void WorkerAllocator::dealloc(void* block, std::size_t size) {
-  __libc_free(block);
+void WorkerAllocator::dealloc(void* block, std::size_t size, std::size_t alignment) {
+  free_block(block, size, alignment);
   give_back(size);
 }
 

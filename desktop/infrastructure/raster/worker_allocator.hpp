@@ -34,8 +34,9 @@ class WorkerAllocator {
   // old block is untouched, still owned by the caller, and the budget is as
   // it was.
   void* realloc(void* block, std::size_t old_size, std::size_t alignment, std::size_t new_size);
-  // Frees a block of `size` bytes and gives the size back.
-  void dealloc(void* block, std::size_t size);
+  // Frees a block allocated with this size and alignment and gives the size
+  // back.
+  void dealloc(void* block, std::size_t size, std::size_t alignment);
   // Moves the total to `ceiling`. Lowering it refuses (changing nothing)
   // when more than the new total is in use.
   bool set_ceiling(std::uint64_t ceiling);

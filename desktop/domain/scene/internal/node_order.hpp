@@ -93,8 +93,9 @@ class NodeOrder {
   [[nodiscard]] Location locate(const NodeId& id) const {
     const std::vector<base::Shared<Chunk>>& chunks = *chunks_;
     if (chunks.empty()) return Location{};
-    const auto chunk_it = std::partition_point(
-        chunks.begin(), chunks.end(), [&](const base::Shared<Chunk>& c) { return c->back().id < id; });
+    const auto chunk_it =
+        std::partition_point(chunks.begin(), chunks.end(),
+                             [&](const base::Shared<Chunk>& c) { return c->back().id < id; });
     if (chunk_it == chunks.end()) {
       return Location{chunks.size() - 1, chunks.back()->size(), false};
     }
@@ -127,7 +128,8 @@ class NodeOrder {
     Chunk& chunk = chunks[where.chunk].make_mut();
     chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(where.position), std::move(entry));
     if (chunk.size() <= kMaxChunk) return;
-    Chunk tail(std::make_move_iterator(chunk.begin() + kSplitKeeps), std::make_move_iterator(chunk.end()));
+    Chunk tail(std::make_move_iterator(chunk.begin() + kSplitKeeps),
+               std::make_move_iterator(chunk.end()));
     chunk.erase(chunk.begin() + kSplitKeeps, chunk.end());
     chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(where.chunk) + 1,
                   base::Shared<Chunk>(std::move(tail)));
@@ -143,7 +145,9 @@ class NodeOrder {
     Entry taken = std::move(chunk[where.position]);
     chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(where.position));
 
-    const auto at = [&](std::size_t index) { return chunks.begin() + static_cast<std::ptrdiff_t>(index); };
+    const auto at = [&](std::size_t index) {
+      return chunks.begin() + static_cast<std::ptrdiff_t>(index);
+    };
     if (chunk.empty()) {
       chunks.erase(at(where.chunk));
       return taken;

@@ -119,7 +119,8 @@ class NodeShardMap {
   }
 
   void grow() {
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max(kMinSlots, slots_.size() * 2)));
+    std::vector<Slot> old =
+        std::exchange(slots_, std::vector<Slot>(std::max(kMinSlots, slots_.size() * 2)));
     for (const Slot& slot : old) {
       if (slot.entry != 0) place(slot);
     }
@@ -132,7 +133,8 @@ class NodeShardMap {
       const std::size_t home = slots_[i].hash & mask();
       // The slot at i may move back to the hole unless its home lies
       // cyclically within (hole, i].
-      const bool home_after_hole = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+      const bool home_after_hole =
+          hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
       if (home_after_hole) continue;
       slots_[hole] = slots_[i];
       hole = i;

@@ -1,11 +1,11 @@
 #include "domain/scene/internal/node_shard_map.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace florn::domain::internal {
 namespace {

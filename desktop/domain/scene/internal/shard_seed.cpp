@@ -7,6 +7,8 @@ namespace florn::domain::internal {
 
 ShardSeed ShardSeed::fresh() { return ShardSeed{base::random_u64(), base::random_u64()}; }
 
-std::uint64_t ShardSeed::hash(const NodeId& id) const { return base::siphash13(k0, k1, id.bytes()); }
+std::uint64_t ShardSeed::hash(const NodeId& id) const {
+  return base::siphash13(k0, k1, id.bytes());
+}
 
 }  // namespace florn::domain::internal

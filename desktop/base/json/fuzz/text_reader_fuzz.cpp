@@ -1,0 +1,76 @@
+// libFuzzer target for the JSON text reader and the readers built on it.
+// Every input is parsed as a value tree and as buffered content, skipped,
+// and decoded by a small record with a tagged union, a value name and the
+// scalar readers; whatever parses must write and parse back to an equal tree.
+// Not part of CI. Build and run with the script beside this file:
+//   desktop/base/json/fuzz/run.sh [seconds]
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/json/decode.hpp"
+#include "base/json/record.hpp"
+#include "base/json/tagged_union.hpp"
+#include "base/json/value_names.hpp"
+#include "base/json/writer.hpp"
+
+namespace {
+
+using namespace florn::json;
+
+struct Line {
+  std::array<float, 2> to{};
+};
+struct Close {};
+using Segment = std::variant<Line, Close>;
+enum class Cap { Butt, Round };
+struct Shape {
+  std::uint32_t count = 0;
+  std::optional<std::string> label;
+  std::vector<Segment> segments;
+  Cap cap = Cap::Butt;
+  std::vector<std::uint64_t> sizes;
+};
+
+const Record<Shape>& shape_reader() {
+  static const Union<Segment> segment{
+      "Segment",
+      {variant<Segment>("line", Record<Line>{"Segment::Line", {required("to", &Line::to)}, {.variant = true}}),
+       unit_variant<Segment>("close", Segment(Close{}))},
+      {.index_tags = true}};
+  static const Names<Cap> caps{{"butt", Cap::Butt}, {"round", Cap::Round}};
+  static const Record<Shape> shape{"Shape",
+                                   {required("count", &Shape::count), optional("label", &Shape::label),
+                                    defaulted("segments", &Shape::segments, list(segment)),
+                                    defaulted("cap", &Shape::cap, caps), defaulted("sizes", &Shape::sizes)}};
+  return shape;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto value = parse(text);
+  if (value) {
+    for (const Layout layout : {Layout::Compact, Layout::Pretty}) {
+      const std::string written = to_text(*value, {.layout = layout});
+      auto again = parse(written);
+      if (!again || !(*again == *value) || to_text(*again, {.layout = layout}) != written) std::abort();
+    }
+    (void)decode(*value, shape_reader());
+  }
+  auto content = parse_buffered(text);
+  if (content) (void)decode(*content, shape_reader());
+  if (value.has_value() != content.has_value()) std::abort();
+  TextReader skipper(text, 4);
+  if (skipper.skip_value()) (void)skipper.finish();
+  auto typed = decode_text(text, shape_reader());
+  if (!typed) (void)typed.error().message();
+  return 0;
+}

@@ -1,0 +1,181 @@
+#include "base/json/text_reader.hpp"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace florn::json {
+namespace {
+
+std::string failure(std::string_view text) {
+  auto value = parse(text);
+  if (value) return "no fault";
+  return value.error().message();
+}
+
+TEST(TextReader, SyntaxFaultsCarryTheirPosition) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"   ", "EOF while parsing a value at line 1 column 3"},
+      {"[1, 2", "EOF while parsing a list at line 1 column 5"},
+      {"{\"a\": 1", "EOF while parsing an object at line 1 column 7"},
+      {"\"abc", "EOF while parsing a string at line 1 column 4"},
+      {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+      {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+      {"{\"a\": 1 \"b\": 2}", "expected `,` or `}` at line 1 column 9"},
+      {"nul", "EOF while parsing a value at line 1 column 3"},
+      {"nulx", "expected ident at line 1 column 4"},
+      {"tru e", "expected ident at line 1 column 4"},
+      {"x", "expected value at line 1 column 1"},
+      {"[1,]", "trailing comma at line 1 column 4"},
+      {"{\"a\": 1,}", "trailing comma at line 1 column 9"},
+      {"{1: 2}", "key must be a string at line 1 column 2"},
+      {"{,}", "key must be a string at line 1 column 2"},
+      {"\"\\x\"", "invalid escape at line 1 column 3"},
+      {"\"\\u12g4\"", "invalid escape at line 1 column 7"},
+      {"\"\\u12", "EOF while parsing a string at line 1 column 5"},
+      {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
+      {"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 13"},
+      {"\"\\ud800x\"", "unexpected end of hex escape at line 1 column 8"},
+      {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"\xff\"", "invalid unicode code point at line 1 column 3"},
+      {"01", "invalid number at line 1 column 2"},
+      {"-", "EOF while parsing a value at line 1 column 1"},
+      {"-x", "invalid number at line 1 column 2"},
+      {"1.", "EOF while parsing a value at line 1 column 2"},
+      {"1.e5", "invalid number at line 1 column 3"},
+      {"1e", "EOF while parsing a value at line 1 column 2"},
+      {"1ex", "invalid number at line 1 column 3"},
+      {"1e400", "number out of range at line 1 column 5"},
+      {"-1e400", "number out of range at line 1 column 6"},
+      {"1 2", "trailing characters at line 1 column 3"},
+      {"{}\n\n  x", "trailing characters at line 3 column 3"},
+      {"[\n  1,\n  ]", "trailing comma at line 3 column 3"},
+      {"{\n\"a\": tru\n}", "expected ident at line 3 column 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(failure(c.text), c.message);
+  }
+}
+
+TEST(TextReader, NumbersKeepTheKindTheyWereWrittenAs) {
+  struct Case {
+    std::string text;
+    Value value;
+  };
+  const Case cases[] = {
+      {"0", Value::unsigned_integer(0)},
+      {"18446744073709551615", Value::unsigned_integer(UINT64_MAX)},
+      {"18446744073709551616", Value::floating(18446744073709551616.0)},
+      {"-1", Value::integer(-1)},
+      {"-9223372036854775808", Value::integer(INT64_MIN)},
+      {"-9223372036854775809", Value::floating(-9223372036854775809.0)},
+      {"-0", Value::floating(-0.0)},
+      {"2.0", Value::floating(2.0)},
+      {"1e2", Value::floating(100.0)},
+      {"1E+2", Value::floating(100.0)},
+      {"0.1", Value::floating(0.1)},
+      {"1e-400", Value::floating(0.0)},
+      {"-1e-400", Value::floating(-0.0)},
+      {"0e999999999", Value::floating(0.0)},
+      {"1.7976931348623157e308", Value::floating(1.7976931348623157e308)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto value = parse(c.text);
+    ASSERT_TRUE(value) << value.error().message();
+    EXPECT_EQ(value->kind(), c.value.kind());
+    EXPECT_EQ(*value, c.value);
+    if (c.value.kind() == Value::Kind::Double) {
+      EXPECT_EQ(std::signbit(value->as_double()), std::signbit(c.value.as_double()));
+    }
+  }
+  EXPECT_NE(*parse("1"), *parse("1.0"));
+}
+
+TEST(TextReader, StringsDecodeEscapes) {
+  auto value = parse(R"("a\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00")");
+  ASSERT_TRUE(value) << value.error().message();
+  EXPECT_EQ(value->as_string(), "a\"\\/\b\f\n\r\t\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(parse("\"\xC3\xA9\"")->as_string(), "\xC3\xA9");
+}
+
+TEST(TextReader, ObjectsSortTheirMembersAndKeepTheLastOfARepeatedName) {
+  auto value = parse(R"({"b": 1, "a": 2, "B": 3, "_": 4, "b": 5})");
+  ASSERT_TRUE(value) << value.error().message();
+  const Value::Object& members = value->as_object();
+  ASSERT_EQ(members.size(), 4u);
+  EXPECT_EQ(members[0].name, "B");
+  EXPECT_EQ(members[1].name, "_");
+  EXPECT_EQ(members[2].name, "a");
+  EXPECT_EQ(members[3].name, "b");
+  EXPECT_EQ(members[3].value, Value::unsigned_integer(5));
+}
+
+TEST(TextReader, BufferedContentKeepsSourceOrderAndRepeats) {
+  auto content = parse_buffered(R"({"b": 1, "a": {"d": 1, "c": 2}, "b": 3})");
+  ASSERT_TRUE(content) << content.error().message();
+  const Value::Object& members = content->root().as_object();
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[0].name, "b");
+  EXPECT_EQ(members[1].name, "a");
+  EXPECT_EQ(members[1].value.as_object()[0].name, "d");
+  EXPECT_EQ(members[2].name, "b");
+  EXPECT_EQ(content->to_value(), *parse(R"({"a": {"c": 2, "d": 1}, "b": 3})"));
+}
+
+TEST(TextReader, DepthLimitAllows127LevelsAndRefusesThe128th) {
+  const std::string deep_enough = std::string(127, '[') + std::string(127, ']');
+  EXPECT_TRUE(parse(deep_enough));
+  const std::string too_deep = std::string(128, '[') + std::string(128, ']');
+  EXPECT_EQ(failure(too_deep), "recursion limit exceeded at line 1 column 128");
+  const std::string objects = "{\"a\":" + std::string(127, '[') + std::string(127, ']') + "}";
+  EXPECT_EQ(failure(objects), "recursion limit exceeded at line 1 column 132");
+  // The limit is a parameter.
+  auto shallow = parse("[[[]]]", 2);
+  ASSERT_FALSE(shallow);
+  EXPECT_EQ(shallow.error().message(), "recursion limit exceeded at line 1 column 3");
+}
+
+TEST(TextReader, SkipsAndCapturesWholeValues) {
+  const std::string text = R"(  {"a": [1, {"b": "x\"]"}], "c": null} , 5)";
+  TextReader reader(text);
+  auto captured = reader.capture_value();
+  ASSERT_TRUE(captured) << captured.error().message();
+  EXPECT_EQ(*captured, R"({"a": [1, {"b": "x\"]"}], "c": null})");
+  // Skipping has no depth limit of its own.
+  const std::string deep = std::string(500, '[') + std::string(500, ']');
+  TextReader deep_reader(deep);
+  EXPECT_TRUE(deep_reader.skip_value());
+  EXPECT_TRUE(deep_reader.finish());
+
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case faults[] = {
+      {"[1, 2", "EOF while parsing a list at line 1 column 5"},
+      {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+      {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+      {"{\"a\":1 2}", "expected `,` or `}` at line 1 column 8"},
+      {"{1:2}", "key must be a string at line 1 column 2"},
+      {"[1,]", "expected value at line 1 column 4"},
+      {"\"\\q\"", "invalid escape at line 1 column 3"},
+  };
+  for (const Case& c : faults) {
+    SCOPED_TRACE(c.text);
+    TextReader fault_reader(c.text);
+    auto skipped = fault_reader.skip_value();
+    ASSERT_FALSE(skipped);
+    EXPECT_EQ(skipped.error().message(), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace florn::json

@@ -1,0 +1,50 @@
+#include "domain/layout/incremental.hpp"
+
+#include <unordered_set>
+
+#include "domain/layout/internal/relayout_chain.hpp"
+
+namespace florn::domain::layout::incremental {
+
+std::vector<NodeId> invalidated_nodes(const Scene& scene, const LayoutChange& change) {
+  if (change.kind == LayoutChange::Kind::SceneChanged) return scene.subtree(scene.root());
+
+  std::vector<NodeId> out;
+  std::unordered_set<NodeId> added;
+  // Nodes whose whole subtree is already in: a later, larger subtree skips
+  // them, so each node is expanded once however long the chain.
+  std::unordered_set<NodeId> expanded;
+  std::vector<NodeId> pending;
+  const auto add_subtree = [&](const NodeId& id) {
+    pending.push_back(id);
+    while (!pending.empty()) {
+      const NodeId at = pending.back();
+      pending.pop_back();
+      const Node* node = scene.node(at);
+      if (node == nullptr) continue;
+      if (added.insert(at).second) out.push_back(at);
+      if (!expanded.insert(at).second) continue;
+      // Pushed last to first so that they come off in children order.
+      for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) pending.push_back(*it);
+    }
+  };
+  for (const NodeId& id : internal::relayout_chain(scene, change)) {
+    const Node* node = scene.node(id);
+    if (node == nullptr) continue;
+    if (added.insert(id).second) out.push_back(id);
+    if (id == change.node || node->sizing.width.mode != SizingMode::Fixed ||
+        node->sizing.height.mode != SizingMode::Fixed) {
+      add_subtree(id);
+      continue;
+    }
+    const Frame* frame = node->data.get_if<Frame>();
+    if (frame == nullptr || !frame->auto_layout) continue;
+    for (const NodeId& child_id : node->children) {
+      const Node* child = scene.node(child_id);
+      if (child != nullptr && child->layout_position == LayoutPosition::Auto) add_subtree(child_id);
+    }
+  }
+  return out;
+}
+
+}  // namespace florn::domain::layout::incremental

@@ -1,0 +1,92 @@
+#include "domain/scene/appearance_setters.hpp"
+
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "domain/scene/internal/scene_node_edit.hpp"
+#include "domain/scene/internal/setter_checks.hpp"
+#include "domain/scene/internal/stroke_rules.hpp"
+
+namespace florn::domain {
+
+namespace {
+
+using internal::edit_scene_node;
+
+// A payload member of the kinds that store it, else null; const follows
+// the payload's.
+template <typename Data, typename T>
+using Member = std::conditional_t<std::is_const_v<Data>, const T, T>;
+
+template <typename Data>
+Member<Data, std::vector<Paint>>* fill_of(Data& data) {
+  if (auto* frame = data.template get_if<Frame>()) return &frame->fill;
+  if (auto* path = data.template get_if<Path>()) return &path->fill;
+  return nullptr;
+}
+
+template <typename Data>
+Member<Data, std::vector<Stroke>>* strokes_of(Data& data) {
+  if (auto* frame = data.template get_if<Frame>()) return &frame->strokes;
+  if (auto* path = data.template get_if<Path>()) return &path->strokes;
+  if (auto* image = data.template get_if<Image>()) return &image->strokes;
+  if (auto* instance = data.template get_if<SceneInstance>()) return &instance->strokes;
+  return nullptr;
+}
+
+template <typename Data>
+Member<Data, CornerRadius>* corner_radius_of(Data& data) {
+  if (auto* frame = data.template get_if<Frame>()) return &frame->corner_radius;
+  if (auto* image = data.template get_if<Image>()) return &image->corner_radius;
+  if (auto* instance = data.template get_if<SceneInstance>()) return &instance->corner_radius;
+  return nullptr;
+}
+
+// The kind rule of a payload member that `member` finds: refused with
+// `PropertyNotStored` and `phrase` where the kind has none.
+template <typename Find>
+auto stored_by(Find member, std::string_view phrase) {
+  return [member, phrase](const Node& node) -> base::Result<void, SceneError> {
+    if (member(node.data) != nullptr) return {};
+    return std::unexpected(internal::property_not_stored(node, phrase));
+  };
+}
+
+}  // namespace
+
+base::Result<std::vector<Paint>, SceneError> set_fill(Scene& scene, const NodeId& id, std::vector<Paint> fill) {
+  FLORN_TRY_VOID(check_paint_list(fill));
+  return edit_scene_node(scene, id, stored_by([](const NodeData& data) { return fill_of(data); }, "a fill"),
+                         [&](Node& node) { return std::exchange(*fill_of(node.data), std::move(fill)); });
+}
+
+base::Result<std::vector<Stroke>, SceneError> set_strokes(Scene& scene, const NodeId& id,
+                                                          std::vector<Stroke> strokes) {
+  FLORN_TRY_VOID(internal::check_stroke_values(id, strokes));
+  const auto kind_rules = [&](const Node& node) -> base::Result<void, SceneError> {
+    FLORN_TRY_VOID(internal::check_strokes_for(node, strokes));
+    return stored_by([](const NodeData& data) { return strokes_of(data); }, "a stroke")(node);
+  };
+  return edit_scene_node(scene, id, kind_rules,
+                         [&](Node& node) { return std::exchange(*strokes_of(node.data), std::move(strokes)); });
+}
+
+base::Result<CornerRadius, SceneError> set_corner_radius(Scene& scene, const NodeId& id, CornerRadius radius) {
+  const bool valid = internal::finite_not_negative(radius.top_left) &&
+                     internal::finite_not_negative(radius.top_right) &&
+                     internal::finite_not_negative(radius.bottom_right) &&
+                     internal::finite_not_negative(radius.bottom_left);
+  FLORN_TRY_VOID(internal::number_check(valid, "a corner radius"));
+  return edit_scene_node(scene, id, stored_by([](const NodeData& data) { return corner_radius_of(data); }, "a corner radius"),
+                         [&](Node& node) { return std::exchange(*corner_radius_of(node.data), radius); });
+}
+
+base::Result<bool, SceneError> set_clips_content(Scene& scene, const NodeId& id, bool clips) {
+  const auto frame_of = [](const NodeData& data) { return data.get_if<Frame>(); };
+  return edit_scene_node(scene, id, stored_by(frame_of, "content clipping"), [&](Node& node) {
+    return std::exchange(node.data.get_if<Frame>()->clips_content, clips);
+  });
+}
+
+}  // namespace florn::domain

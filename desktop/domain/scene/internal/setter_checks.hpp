@@ -1,0 +1,46 @@
+#pragma once
+// Small pieces the node setters share: the number tests of their value
+// checks and the refusals that name a node's kind.
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "base/error/error.hpp"
+#include "domain/scene/node.hpp"
+#include "domain/scene/scene_error.hpp"
+
+namespace florn::domain::internal {
+
+// Finite and not below zero; -0 passes, NaN and infinities fail.
+[[nodiscard]] inline bool finite_not_negative(float value) { return std::isfinite(value) && !(value < 0.0F); }
+
+// Finite and within lo..=hi.
+[[nodiscard]] inline bool finite_within(float value, float lo, float hi) {
+  return std::isfinite(value) && value >= lo && value <= hi;
+}
+
+// Nothing when `holds`, else `NotANumber` naming the value.
+[[nodiscard]] inline base::Result<void, SceneError> number_check(bool holds, std::string_view value) {
+  if (holds) return {};
+  return std::unexpected(SceneError::NotANumber{std::string(value)});
+}
+
+[[nodiscard]] inline std::string kind_name(const Node& node) { return std::string(node.data.kind_name()); }
+
+[[nodiscard]] inline SceneError property_not_stored(const Node& node, std::string_view property) {
+  return SceneError::PropertyNotStored{kind_name(node), std::string(property), node.id};
+}
+
+[[nodiscard]] inline SceneError no_own_text(const Node& node) {
+  return SceneError::NoOwnText{kind_name(node), node.id};
+}
+
+[[nodiscard]] inline SceneError no_own_size(const Node& node) {
+  return SceneError::NoOwnSize{kind_name(node), node.id};
+}
+
+// A check that lets every node through.
+inline constexpr auto any_node = [](const Node&) { return base::Result<void, SceneError>(); };
+
+}  // namespace florn::domain::internal

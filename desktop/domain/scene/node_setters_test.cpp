@@ -1,0 +1,319 @@
+#include "domain/scene/node_setters.hpp"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "domain/scene/appearance_setters.hpp"
+#include "domain/scene/comment_edits.hpp"
+#include "domain/scene/geometry_setters.hpp"
+#include "domain/scene/instance_edits.hpp"
+#include "domain/scene/interaction_edits.hpp"
+#include "domain/scene/internal/setter_test_scene.hpp"
+#include "domain/scene/layout_setters.hpp"
+#include "domain/scene/text_setters.hpp"
+
+namespace florn::domain {
+namespace {
+
+using internal::testing::expect_refused;
+using internal::testing::SetterScene;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+Effect blur(float radius) { return Effect{Effect::LayerBlur{radius}}; }
+
+TEST(NodeSetters, AnswerThePreviousValue) {
+  SetterScene s;
+  EXPECT_EQ(set_locked(s.scene, s.frame, true), false);
+  EXPECT_EQ(set_locked(s.scene, s.frame, false), true);
+  EXPECT_EQ(set_visible(s.scene, s.frame, false), true);
+  EXPECT_EQ(set_name(s.scene, s.frame, ""), "frame");
+  EXPECT_EQ(set_name(s.scene, s.frame, "Card"), "");
+  EXPECT_EQ(set_opacity(s.scene, s.frame, 0.25F), 1.0F);
+  EXPECT_EQ(set_blend_mode(s.scene, s.frame, BlendMode::Multiply), BlendMode::Normal);
+  EXPECT_EQ(set_effects(s.scene, s.frame, {blur(4)}), std::vector<Effect>{});
+  EXPECT_EQ(set_effects(s.scene, s.frame, {}), std::vector<Effect>{blur(4)});
+  EXPECT_EQ(set_mask(s.scene, s.group, true), false);
+  const std::vector<ExportSetting> exports{{ExportFormat::Png, 2.0F, "@2x"}};
+  EXPECT_EQ(set_node_exports(s.scene, s.frame, exports), std::vector<ExportSetting>{});
+
+  const Node& frame = *s.scene.node(s.frame);
+  EXPECT_FALSE(frame.locked);
+  EXPECT_FALSE(frame.visible);
+  EXPECT_EQ(frame.name, "Card");
+  EXPECT_EQ(frame.opacity, 0.25F);
+  EXPECT_EQ(frame.blend_mode, BlendMode::Multiply);
+  EXPECT_TRUE(frame.effects.empty());
+  EXPECT_EQ(frame.exports, exports);
+  EXPECT_TRUE(s.scene.node(s.group)->mask);
+}
+
+TEST(NodeSetters, OpacityIsFiniteWithinZeroAndOne) {
+  SetterScene s;
+  for (const float accepted : {0.0F, -0.0F, 1.0F, 0.5F}) {
+    SCOPED_TRACE(accepted);
+    EXPECT_TRUE(set_opacity(s.scene, s.frame, accepted).has_value());
+  }
+  const NodeId missing = NodeId::fresh();
+  for (const float refused : {-0.1F, 1.0000001F, kNaN, kInf, -kInf}) {
+    SCOPED_TRACE(refused);
+    const Scene before = s.scene;
+    // The value is judged before the node is looked for.
+    expect_refused(before, s.scene, set_opacity(s.scene, missing, refused),
+                   "an opacity is not a number a document may hold");
+  }
+}
+
+TEST(NodeSetters, EffectsAreLimitedAndNotStoredIn3d) {
+  SetterScene s;
+  const Scene before = s.scene;
+  expect_refused(before, s.scene, set_effects(s.scene, s.frame, std::vector<Effect>(17, blur(1))),
+                 "an effect stack that deep is not a number a document may hold");
+  expect_refused(before, s.scene, set_effects(s.scene, s.frame, {blur(1), blur(257)}),
+                 "an effect value is not a number a document may hold");
+  EXPECT_TRUE(set_effects(s.scene, s.frame, std::vector<Effect>(16, blur(256))).has_value());
+
+  Scene space = internal::testing::three_d_scene();
+  const NodeId group = internal::testing::add(space, internal::testing::node_with(NodeData{Group{}}));
+  const NodeId missing = NodeId::fresh();
+  const Scene space_before = space;
+  expect_refused(space_before, space, set_effects(space, missing, {blur(1), blur(2)}),
+                 fmt::format("node {} is in a 3D scene, which draws no an effect, so 2 effect(s) would be "
+                             "stored and never drawn",
+                             missing));
+  EXPECT_EQ(set_effects(space, group, {}), std::vector<Effect>{});
+}
+
+TEST(NodeSetters, MaskOnlyOnGroupsFramesAndPaths) {
+  SetterScene s;
+  for (const NodeId& id : {s.group, s.frame, s.path}) EXPECT_TRUE(set_mask(s.scene, id, true).has_value());
+  const Scene before = s.scene;
+  expect_refused(before, s.scene, set_mask(s.scene, s.image, true), "a image node does not store a mask");
+  expect_refused(before, s.scene, set_mask(s.scene, s.instance, false),
+                 "a scene instance node does not store a mask");
+}
+
+TEST(NodeSetters, ExportsFollowTheExportRules) {
+  SetterScene s;
+  const ExportSetting plain{ExportFormat::Png, 16.0F, ""};
+  EXPECT_TRUE(set_node_exports(s.scene, s.frame, std::vector<ExportSetting>(8, plain)).has_value());
+  const std::string message =
+      "an export setting is not one a document may hold: at most 8 settings, each with a scale above zero and "
+      "at most 16, and a suffix of at most 32 portable file-name characters";
+  const std::vector<std::vector<ExportSetting>> refused{
+      std::vector<ExportSetting>(9, plain),
+      {{ExportFormat::Png, 0.0F, ""}},
+      {{ExportFormat::Jpeg, 16.5F, ""}},
+      {{ExportFormat::Png, 1.0F, "a/b"}},
+  };
+  for (std::size_t i = 0; i < refused.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Scene before = s.scene;
+    expect_refused(before, s.scene, set_node_exports(s.scene, NodeId::fresh(), refused[i]), message);
+  }
+}
+
+TEST(NodeSetters, StyleSlotsFollowTheNodeKind) {
+  SetterScene s;
+  const StyleId style = StyleId::fresh();
+  struct Case {
+    StyleKind kind;
+    NodeId node;
+    std::string refusal;  // empty: accepted
+  };
+  const std::vector<Case> cases{
+      {StyleKind::Color, s.frame, ""},
+      {StyleKind::Color, s.path, ""},
+      {StyleKind::Color, s.text, "a text node does not store a color style"},
+      {StyleKind::Text, s.text, ""},
+      {StyleKind::Text, s.frame, "a frame node does not store a text style"},
+      {StyleKind::TextColor, s.text, ""},
+      {StyleKind::TextColor, s.frame, "a frame node does not store a color style"},
+      {StyleKind::StrokeColor, s.image, ""},
+      {StyleKind::StrokeColor, s.instance, ""},
+      {StyleKind::StrokeColor, s.group, "a group node does not store a color style"},
+      {StyleKind::Effect, s.group, ""},
+      {StyleKind::Effect, s.note, ""},
+      {StyleKind::Effect, s.image, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} on {}", style_kind_name(c.kind), s.scene.node(c.node)->name));
+    const Scene before = s.scene;
+    const auto result = set_style(s.scene, c.node, c.kind, style);
+    if (!c.refusal.empty()) {
+      expect_refused(before, s.scene, result, c.refusal);
+      continue;
+    }
+    EXPECT_EQ(result, std::nullopt);
+    EXPECT_EQ(s.scene.node(c.node)->styles.get(c.kind), style);
+    EXPECT_TRUE(s.scene.nodes().styled().contains(c.node));
+  }
+}
+
+TEST(NodeSetters, StylesAreNotStoredIn3d) {
+  Scene space = internal::testing::three_d_scene();
+  const StyleId style = StyleId::fresh();
+  const NodeId missing = NodeId::fresh();
+  const Scene before = space;
+  expect_refused(before, space, set_style(space, missing, StyleKind::Effect, style),
+                 fmt::format("node {} is in a 3D scene, which draws no an effect style, so style {} would be "
+                             "stored and never drawn",
+                             missing, style));
+}
+
+TEST(NodeSetters, ClearStyleAnswersWhatTheSlotNamed) {
+  SetterScene s;
+  const StyleId style = StyleId::fresh();
+  ASSERT_TRUE(set_style(s.scene, s.frame, StyleKind::Color, style).has_value());
+  EXPECT_EQ(clear_style(s.scene, s.frame, StyleKind::Color), style);
+  EXPECT_FALSE(s.scene.nodes().styled().contains(s.frame));
+  // An empty slot answers none and is still an edit.
+  const std::uint64_t stamp = s.scene.stamp();
+  EXPECT_EQ(clear_style(s.scene, s.frame, StyleKind::Color), std::nullopt);
+  EXPECT_NE(s.scene.stamp(), stamp);
+}
+
+TEST(NodeSetters, SourceReplacesTheWholeMap) {
+  SetterScene s;
+  ASSERT_TRUE(set_source(s.scene, s.group, {{"ref", "a"}, {"main", "b"}}).has_value());
+  ASSERT_TRUE(set_source(s.scene, s.group, {{"other", "c"}}).has_value());
+  EXPECT_EQ(s.scene.node(s.group)->source, (std::map<std::string, std::string>{{"other", "c"}}));
+}
+
+TEST(NodeSetters, MissingNodeIsNotFound) {
+  SetterScene s;
+  const NodeId missing = NodeId::fresh();
+  const Scene before = s.scene;
+  expect_refused(before, s.scene, set_locked(s.scene, missing, true),
+                 fmt::format("node {} is not in this scene", missing.debug()));
+  expect_refused(before, s.scene, clear_style(s.scene, missing, StyleKind::Text),
+                 fmt::format("node {} is not in this scene", missing.debug()));
+}
+
+// ---------------------------------------------------------------------------
+// The shared edit, across every setter
+
+// One edit of the fixture scene; answers whether it succeeded.
+struct Edit {
+  std::string name;
+  std::function<bool(SetterScene&)> apply;
+};
+
+template <typename T>
+bool ok(const base::Result<T, SceneError>& result) {
+  return result.has_value();
+}
+
+std::vector<Edit> accepted_edits() {
+  return {
+      {"locked", [](SetterScene& s) { return ok(set_locked(s.scene, s.frame, false)); }},
+      {"visible", [](SetterScene& s) { return ok(set_visible(s.scene, s.frame, true)); }},
+      {"name", [](SetterScene& s) { return ok(set_name(s.scene, s.frame, "frame")); }},
+      {"opacity", [](SetterScene& s) { return ok(set_opacity(s.scene, s.frame, 1.0F)); }},
+      {"blend", [](SetterScene& s) { return ok(set_blend_mode(s.scene, s.frame, BlendMode::Normal)); }},
+      {"fill", [](SetterScene& s) { return ok(set_fill(s.scene, s.path, {})); }},
+      {"strokes", [](SetterScene& s) { return ok(set_strokes(s.scene, s.frame, {})); }},
+      {"effects", [](SetterScene& s) { return ok(set_effects(s.scene, s.frame, {})); }},
+      {"mask", [](SetterScene& s) { return ok(set_mask(s.scene, s.group, false)); }},
+      {"clips", [](SetterScene& s) { return ok(set_clips_content(s.scene, s.frame, true)); }},
+      {"corners", [](SetterScene& s) { return ok(set_corner_radius(s.scene, s.image, {})); }},
+      {"exports", [](SetterScene& s) { return ok(set_node_exports(s.scene, s.frame, {})); }},
+      {"style", [](SetterScene& s) { return ok(clear_style(s.scene, s.frame, StyleKind::Color)); }},
+      {"source", [](SetterScene& s) { return ok(set_source(s.scene, s.frame, {})); }},
+      {"transform", [](SetterScene& s) { return ok(set_transform(s.scene, s.frame, Transform3::identity())); }},
+      {"size", [](SetterScene& s) { return ok(set_size(s.scene, s.frame, {100, 50})); }},
+      {"shape", [](SetterScene& s) { return ok(set_shape(s.scene, s.path, std::nullopt)); }},
+      {"geometry",
+       [](SetterScene& s) { return ok(set_path_geometry(s.scene, s.path, s.payload<Path>(s.path).subpaths)); }},
+      {"text", [](SetterScene& s) { return ok(set_text(s.scene, s.text, "Hello")); }},
+      {"spans",
+       [](SetterScene& s) { return ok(set_text_spans(s.scene, s.text, s.payload<Text>(s.text).spans)); }},
+      {"paragraph", [](SetterScene& s) { return ok(set_text_style(s.scene, s.text, TextBlock{})); }},
+      {"auto layout", [](SetterScene& s) { return ok(set_auto_layout(s.scene, s.frame, std::nullopt)); }},
+      {"sizing", [](SetterScene& s) { return ok(set_sizing(s.scene, s.frame, {})); }},
+      {"position", [](SetterScene& s) { return ok(set_layout_position(s.scene, s.frame, LayoutPosition::Auto)); }},
+      {"override",
+       [](SetterScene& s) {
+         return ok(set_override(s.scene, s.instance, {s.frame}, OverrideValue{OverrideValue::Visible{}}));
+       }},
+      {"clear override",
+       [](SetterScene& s) { return ok(clear_override(s.scene, s.instance, {}, OverrideKey::Text)); }},
+      {"swap", [](SetterScene& s) { return ok(swap_instance(s.scene, s.instance, SceneId{})); }},
+      {"interaction", [](SetterScene& s) { return ok(add_interaction(s.scene, s.frame, 0, Interaction{})); }},
+      {"scroll axis", [](SetterScene& s) { return ok(set_frame_scroll(s.scene, s.frame, std::nullopt)); }},
+      {"scroll behaviour",
+       [](SetterScene& s) { return ok(set_frame_scroll_behaviour(s.scene, s.frame, FrameScrollBehaviour{})); }},
+      {"scroll position", [](SetterScene& s) { return ok(set_scroll_position(s.scene, s.frame, {})); }},
+      {"comment state",
+       [](SetterScene& s) { return ok(set_comment_state(s.scene, s.note, CommentState::Open)); }},
+      {"comment thread", [](SetterScene& s) { return ok(set_comment_thread(s.scene, s.note, {})); }},
+      {"note text", [](SetterScene& s) { return ok(set_note_text(s.scene, s.note, "")); }},
+  };
+}
+
+TEST(SceneSetters, EverySuccessfulEditTakesANewStampEvenForTheSameValue) {
+  for (const Edit& edit : accepted_edits()) {
+    SCOPED_TRACE(edit.name);
+    SetterScene s;
+    // Most of these write the value the node already holds.
+    const std::uint64_t before = s.scene.stamp();
+    ASSERT_TRUE(edit.apply(s));
+    const std::uint64_t first = s.scene.stamp();
+    EXPECT_GT(first, before);
+    ASSERT_TRUE(edit.apply(s));
+    EXPECT_GT(s.scene.stamp(), first);
+    EXPECT_TRUE(s.scene.nodes().indexes_agree());
+  }
+}
+
+TEST(SceneSetters, AMissingNodeIsRefusedByEveryNodeEdit) {
+  for (const Edit& edit : accepted_edits()) {
+    SCOPED_TRACE(edit.name);
+    SetterScene s;
+    // Point every id of the fixture at one node that is not in the scene.
+    const NodeId missing = NodeId::fresh();
+    SetterScene lost = s;
+    lost.group = lost.frame = lost.text = lost.note = lost.path = lost.image = lost.instance = missing;
+    if (edit.name == "geometry" || edit.name == "spans") continue;  // they read the fixture's payloads
+    const Scene before = lost.scene;
+    EXPECT_FALSE(edit.apply(lost));
+    EXPECT_EQ(lost.scene.stamp(), before.stamp());
+    EXPECT_TRUE(lost.scene.nodes() == before.nodes());
+  }
+}
+
+TEST(SceneSetters, EditingACopyLeavesTheOriginalAsItWas) {
+  SetterScene s;
+  const Scene original = s.scene;
+  const Node frame_before = *original.node(s.frame);
+  ASSERT_TRUE(set_opacity(s.scene, s.frame, 0.5F).has_value());
+  ASSERT_TRUE(swap_instance(s.scene, s.instance, SceneId::fresh()).has_value());
+
+  EXPECT_EQ(*original.node(s.frame), frame_before);
+  EXPECT_EQ(original.nodes().instances().size(), 1U);
+  EXPECT_NE(s.scene.stamp(), original.stamp());
+  EXPECT_EQ(s.scene.node(s.frame)->opacity, 0.5F);
+  // Nodes the edits did not touch are still the very same records.
+  EXPECT_EQ(s.scene.node(s.group), original.node(s.group));
+  EXPECT_NE(s.scene.node(s.frame), original.node(s.frame));
+}
+
+TEST(SceneSetters, ANodeNoCopyHoldsIsEditedInPlace) {
+  SetterScene s;
+  const Node* frame = s.scene.node(s.frame);
+  ASSERT_TRUE(set_name(s.scene, s.frame, "Card").has_value());
+  EXPECT_EQ(s.scene.node(s.frame), frame);
+  EXPECT_EQ(frame->name, "Card");
+  // The scene's other parts survive the edit.
+  EXPECT_EQ(s.scene.name(), "Page");
+}
+
+}  // namespace
+}  // namespace florn::domain

@@ -1,0 +1,391 @@
+#include "infrastructure/raster/process_raster_decoder.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "application/raster/identify.hpp"
+#include "infrastructure/raster/error_frame.hpp"
+#include "infrastructure/raster/raster_worker.hpp"
+
+extern char** environ;
+
+namespace florn::infrastructure::raster_worker {
+
+using application::images::DecodedImage;
+using application::images::DecodeResource;
+using application::images::ImageDecodeError;
+using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC: stands still while the machine sleeps
+
+namespace {
+
+constexpr auto kStartDeadline = std::chrono::seconds(10);
+constexpr auto kAnswerDeadline = std::chrono::seconds(2);
+constexpr std::size_t kAnswerCap = 134221825;  // 128 MiB + 4097
+
+ImageDecodeError failed() {
+  return ImageDecodeError::invalid("image decoder failed or exceeded worker memory limit");
+}
+
+// --- owned resources ------------------------------------------------------------
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~UniqueFd() { reset(); }
+
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
+};
+
+// Pixels cross in far fewer wake-ups through a 1 MiB pipe (the most an
+// unprivileged process may ask for); a refusal keeps the default size.
+constexpr int kPipeSize = 1 << 20;
+
+std::optional<Pipe> make_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  ::fcntl(fds[0], F_SETPIPE_SZ, kPipeSize);
+  return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+// The started worker. Killed (unless already reaped) and reaped on every
+// road out of a call; the exit status is never looked at.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { kill_and_reap(); }
+
+  void kill_and_reap() {
+    if (reaped_) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+  }
+
+ private:
+  pid_t pid_;
+  bool reaped_ = false;
+};
+
+// Joins on destruction, so a thread never outlives the call that started it.
+class JoiningThread {
+ public:
+  JoiningThread() = default;
+  JoiningThread(const JoiningThread&) = delete;
+  JoiningThread& operator=(const JoiningThread&) = delete;
+  ~JoiningThread() { join(); }
+
+  template <typename F>
+  void start(F&& body) {
+    thread_ = std::thread(std::forward<F>(body));
+  }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+// --- the reader thread's channels ---------------------------------------------------
+
+// The worker's answer after the ready byte: the tag and, for a success
+// frame, the size fields (at most 9 bytes), then everything after them.
+// Pixels arrive straight in `rest`, which becomes the image's buffer.
+struct Answer {
+  std::vector<std::uint8_t> head;
+  std::vector<std::uint8_t> rest;
+  bool read_failed = false;
+};
+
+// The ready channel and the answer channel: each carries one value or is
+// closed without one.
+struct Channels {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::optional<Clock::time_point> ready;
+  bool ready_closed = false;
+  std::optional<Answer> answer;
+  bool answer_closed = false;
+
+  void close_all() {
+    {
+      std::lock_guard lock(mutex);
+      ready_closed = true;
+      answer_closed = true;
+    }
+    changed.notify_all();
+  }
+};
+
+// Reads into `out` from `length` on until it is full or the stream ends;
+// false on a read failure.
+bool read_into(int fd, std::vector<std::uint8_t>& out, std::size_t& length) {
+  while (length < out.size()) {
+    const ssize_t got = ::read(fd, out.data() + length, out.size() - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    length += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// Reads the rest of the stream, at most kAnswerCap bytes in all.
+bool read_answer(int fd, Answer& answer) {
+  answer.head.resize(9);
+  std::size_t head_length = 0;
+  if (!read_into(fd, answer.head, head_length)) return false;
+  answer.head.resize(head_length);
+  if (head_length < 9) return true;  // the stream has ended
+
+  std::size_t rest_length = 0;
+  std::size_t expected = std::size_t{1} << 16;
+  if (answer.head[0] == kSuccessTag) {
+    // A success frame announces its size: room for all of it, and one byte
+    // more to see whether anything follows.
+    const std::uint64_t width = answer.head[1] | (answer.head[2] << 8) | (answer.head[3] << 16) |
+                                (std::uint64_t{answer.head[4]} << 24);
+    const std::uint64_t height = answer.head[5] | (answer.head[6] << 8) | (answer.head[7] << 16) |
+                                 (std::uint64_t{answer.head[8]} << 24);
+    expected = static_cast<std::size_t>(std::min<std::uint64_t>(width * height * 4 + 1, kAnswerCap - 9));
+  }
+  answer.rest.resize(std::max<std::size_t>(expected, 1));
+  for (;;) {
+    const std::size_t before = rest_length;
+    if (!read_into(fd, answer.rest, rest_length)) return false;
+    if (rest_length < answer.rest.size() || rest_length == before) break;  // ended
+    if (answer.rest.size() == kAnswerCap - 9) break;                          // cap reached
+    answer.rest.resize(std::min(kAnswerCap - 9, answer.rest.size() * 2));
+  }
+  answer.rest.resize(rest_length);
+  return true;
+}
+
+void run_reader(UniqueFd output, Channels& channels) {
+  std::uint8_t first = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(output.get(), &first, 1);
+  } while (got < 0 && errno == EINTR);
+  if (got != 1 || first != kReadyByte) {
+    output.reset();
+    channels.close_all();
+    return;
+  }
+  {
+    std::lock_guard lock(channels.mutex);
+    channels.ready = Clock::now();
+  }
+  channels.changed.notify_all();
+
+  Answer answer;
+  answer.read_failed = !read_answer(output.get(), answer);
+  if (answer.read_failed) answer = Answer{{}, {}, true};
+  output.reset();
+  {
+    std::lock_guard lock(channels.mutex);
+    channels.answer = std::move(answer);
+  }
+  channels.changed.notify_all();
+}
+
+// Writes the whole input; SIGPIPE is blocked on this thread so a worker that
+// has gone shows up as a failed write, never as the end of the editor.
+void run_writer(UniqueFd input, std::vector<std::uint8_t> bytes) {
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+
+  std::span<const std::uint8_t> rest = bytes;
+  while (!rest.empty()) {
+    const std::size_t piece = std::min<std::size_t>(rest.size(), INT_MAX);
+    const ssize_t written = ::write(input.get(), rest.data(), piece);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (errno == EPIPE) {
+        // Take the pending signal so it is not left behind for this thread.
+        const timespec no_wait{};
+        while (sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
+        }
+      }
+      break;
+    }
+    rest = rest.subspan(static_cast<std::size_t>(written));
+  }
+  input.reset();
+}
+
+// --- starting the worker ------------------------------------------------------------
+
+struct Started {
+  pid_t pid;
+  UniqueFd input;   // the worker's standard input, our write end
+  UniqueFd output;  // the worker's standard output, our read end
+};
+
+std::optional<Started> start_worker(const std::filesystem::path& executable) {
+  auto to_worker = make_pipe();
+  auto from_worker = make_pipe();
+  if (!to_worker || !from_worker) return std::nullopt;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return std::nullopt;
+  }
+  posix_spawn_file_actions_adddup2(&actions, to_worker->read_end.get(), STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, from_worker->write_end.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // Nothing else of ours reaches the worker, whatever other threads opened.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  sigset_t no_signals;
+  sigemptyset(&no_signals);
+  posix_spawnattr_setsigmask(&attributes, &no_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
+  const std::string path = executable.string();
+  char argument[] = "--florn-raster-worker";
+  char* const argv[] = {const_cast<char*>(path.c_str()), argument, nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return std::nullopt;
+  return Started{pid, std::move(to_worker->write_end), std::move(from_worker->read_end)};
+}
+
+// --- judging the answer ---------------------------------------------------------------
+
+std::uint32_t read_le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+         (std::uint32_t{p[3]} << 24);
+}
+
+std::expected<DecodedImage, ImageDecodeError> judge(Answer answer) {
+  const std::vector<std::uint8_t>& head = answer.head;
+  if (head.empty()) return std::unexpected(failed());
+  if (head[0] == kSuccessTag) {
+    if (head.size() < 9) return std::unexpected(failed());
+    const std::uint32_t width = read_le32(head.data() + 1);
+    const std::uint32_t height = read_le32(head.data() + 5);
+    const auto count = application::images::decoded_byte_count(width, height);
+    if (!count) return std::unexpected(count.error());
+    if (answer.rest.size() != *count) {
+      return std::unexpected(ImageDecodeError::invalid("invalid decoder pixel length"));
+    }
+    return DecodedImage::new_rgba8_srgb(width, height, std::move(answer.rest));
+  }
+  if (head[0] == kErrorTag) {
+    std::string text(head.begin() + 1, head.end());
+    text.append(answer.rest.begin(), answer.rest.end());
+    auto error = read_error_frame_json(text);
+    if (!error) return std::unexpected(ImageDecodeError::invalid("image decoder refused malformed input"));
+    return std::unexpected(std::move(*error));
+  }
+  return std::unexpected(failed());
+}
+
+}  // namespace
+
+std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
+    std::span<const std::uint8_t> bytes) const {
+  const auto format = application::raster::identify(bytes);
+  if (!format) return std::unexpected(format.error());
+
+  const Clock::time_point start_deadline = Clock::now() + kStartDeadline;
+  auto started = start_worker(executable_);
+  if (!started) return std::unexpected(ImageDecodeError::invalid("image decoder worker unavailable"));
+
+  // Destroyed in reverse order: the worker is killed and reaped first, which
+  // closes its pipe ends, so both threads can finish and be joined.
+  Channels channels;
+  JoiningThread reader;
+  JoiningThread writer;
+  Child child(started->pid);
+  UniqueFd input = std::move(started->input);
+  reader.start([output = std::move(started->output), &channels]() mutable {
+    run_reader(std::move(output), channels);
+  });
+
+  std::unique_lock lock(channels.mutex);
+  channels.changed.wait_until(lock, start_deadline,
+                              [&] { return channels.ready.has_value() || channels.ready_closed; });
+  if (!channels.ready) {
+    lock.unlock();
+    child.kill_and_reap();
+    input.reset();
+    reader.join();
+    return std::unexpected(ImageDecodeError::invalid("image decoder worker did not start"));
+  }
+  const Clock::time_point answer_deadline = *channels.ready + kAnswerDeadline;
+  lock.unlock();
+
+  writer.start([input = std::move(input), copy = std::vector<std::uint8_t>(bytes.begin(), bytes.end())]() mutable {
+    run_writer(std::move(input), std::move(copy));
+  });
+
+  lock.lock();
+  channels.changed.wait_until(lock, answer_deadline,
+                              [&] { return channels.answer.has_value() || channels.answer_closed; });
+  const bool answered = channels.answer.has_value() || channels.answer_closed;
+  lock.unlock();
+
+  child.kill_and_reap();
+  writer.join();
+  reader.join();
+
+  if (!answered) return std::unexpected(ImageDecodeError::limit(DecodeResource::DecodeTime, 2000, 2001));
+  if (!channels.answer || channels.answer->read_failed) return std::unexpected(failed());
+  return judge(std::move(*channels.answer));
+}
+
+std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode_named(
+    std::span<const std::uint8_t> bytes, std::string_view name) const {
+  const auto valid = application::raster::validate_import(bytes, name);
+  if (!valid) return std::unexpected(valid.error());
+  return decode(bytes);
+}
+
+}  // namespace florn::infrastructure::raster_worker

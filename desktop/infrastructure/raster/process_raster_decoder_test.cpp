@@ -1,0 +1,208 @@
+// The client against the real worker and against deliberately broken ones.
+
+#include "infrastructure/raster/process_raster_decoder.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "application/raster/decode.hpp"
+#include "application/raster/testing/image_writers.hpp"
+#include "infrastructure/raster/testing/run_process.hpp"
+
+namespace florn::infrastructure::raster_worker {
+namespace {
+
+using application::raster::testing::Bytes;
+using Clock = std::chrono::steady_clock;
+using testing::printf_bytes;
+using testing::TempFolder;
+
+const std::string kWorker = FLORN_RASTER_WORKER;
+
+Bytes red_png() {
+  application::raster::testing::PngSpec spec;
+  spec.color_type = 2;
+  spec.samples = {255, 0, 0};
+  return application::raster::testing::write_png(spec);
+}
+
+std::string message_of(const std::expected<application::images::DecodedImage,
+                                           application::images::ImageDecodeError>& result) {
+  return result ? std::string("decoded") : result.error().message();
+}
+
+TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) {
+  const ProcessRasterDecoder decoder(kWorker);
+  Bytes rgb;
+  for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {10, 100, 200});
+  const std::vector<Bytes> inputs = {
+      red_png(),
+      application::raster::testing::write_jpeg(8, 8, rgb),
+      application::raster::testing::write_webp_lossless(3, 2, application::raster::testing::noise(24)),
+  };
+  for (const Bytes& input : inputs) {
+    const auto local = application::raster::decode(input);
+    const auto remote = decoder.decode(input);
+    ASSERT_TRUE(local.has_value());
+    ASSERT_TRUE(remote.has_value()) << remote.error().message();
+    EXPECT_EQ(remote->width(), local->width());
+    EXPECT_EQ(remote->height(), local->height());
+    EXPECT_TRUE(std::ranges::equal(remote->rgba(), local->rgba()));
+  }
+  const auto refused = decoder.decode(Bytes{0xFF, 0xD8, 0xFF, 0xD9});
+  EXPECT_EQ(message_of(refused), "invalid image: JPEG has no frame dimensions");
+}
+
+TEST(ProcessRasterDecoder, RefusalsBeforeAnyProcessStarts) {
+  // The executable does not exist: had a process been wanted, the answer
+  // would be that the worker is unavailable.
+  const ProcessRasterDecoder decoder("/nonexistent/florn-raster-worker");
+  EXPECT_EQ(message_of(decoder.decode(Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0})),
+            "unsupported image: unrecognized image signature; expected PNG, JPEG or WebP");
+  EXPECT_EQ(message_of(decoder.decode(Bytes(33554433, 0xFF))),
+            "image encoded bytes is 33554433, exceeding the limit of 33554432");
+  EXPECT_EQ(message_of(decoder.decode_named(red_png(), "photo.jpg")),
+            "invalid image: image extension disagrees with content signature");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(message_of(decoder.decode(red_png())), "invalid image: image decoder worker unavailable");
+  }
+  EXPECT_EQ(message_of(ProcessRasterDecoder(kWorker).decode_named(red_png(), "photo.PNG")), "decoded");
+}
+
+TEST(ProcessRasterDecoder, WorkerThatDoesNotAnnounceItselfIsReportedAtOnce) {
+  TempFolder folder;
+  const std::vector<std::pair<std::string, std::string>> workers = {
+      {"wrong-byte", "printf X; exec sleep 30"},
+      {"exits", "exit 0"},
+      {"crashes", "kill -SEGV $$"},
+  };
+  for (const auto& [name, body] : workers) {
+    SCOPED_TRACE(name);
+    const ProcessRasterDecoder decoder(folder.script(name, body));
+    const auto began = Clock::now();
+    EXPECT_EQ(message_of(decoder.decode(red_png())), "invalid image: image decoder worker did not start");
+    EXPECT_LT(Clock::now() - began, std::chrono::seconds(2));
+  }
+}
+
+TEST(ProcessRasterDecoder, SilentWorkerIsKilledAtTheDeadline) {
+  TempFolder folder;
+  const ProcessRasterDecoder decoder(folder.script("silent", "printf R; exec sleep 30"));
+  const auto began = Clock::now();
+  EXPECT_EQ(message_of(decoder.decode(red_png())),
+            "image decode time (milliseconds) is 2001, exceeding the limit of 2000");
+  const auto took = Clock::now() - began;
+  EXPECT_GE(took, std::chrono::seconds(2));
+  EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST(ProcessRasterDecoder, WorkerThatLeavesWhileInputIsWrittenDoesNotEndTheCaller) {
+  TempFolder folder;
+  const ProcessRasterDecoder decoder(folder.script("leaves", "printf R; exit 0"));
+  Bytes big = red_png();
+  big.resize(16 * 1024 * 1024, 0);  // far more than a pipe holds
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(message_of(decoder.decode(big)),
+              "invalid image: image decoder failed or exceeded worker memory limit");
+  }
+}
+
+TEST(ProcessRasterDecoder, JudgesEveryAnswerTheWorkerMightGive) {
+  TempFolder folder;
+  const auto frame = [](std::uint8_t tag, std::uint32_t width, std::uint32_t height, std::size_t pixels) {
+    Bytes out = {tag};
+    for (const std::uint32_t side : {width, height}) {
+      for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(side >> (8 * i)));
+    }
+    out.resize(out.size() + pixels, 0x7F);
+    return out;
+  };
+  const auto error = [](std::string_view json) {
+    Bytes out = {0x01};
+    out.insert(out.end(), json.begin(), json.end());
+    return out;
+  };
+  const std::string failed = "invalid image: image decoder failed or exceeded worker memory limit";
+  const std::string malformed = "invalid image: image decoder refused malformed input";
+  const std::string pixel_length = "invalid image: invalid decoder pixel length";
+  struct Case {
+    const char* name;
+    Bytes answer;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"2x2 with 16 bytes", frame(0, 2, 2, 16), "decoded"},
+      {"2x2 with 15 bytes", frame(0, 2, 2, 15), pixel_length},
+      {"2x2 with 17 bytes", frame(0, 2, 2, 17), pixel_length},
+      {"9000 wide", frame(0, 9000, 1, 5), "image width is 9000, exceeding the limit of 8192"},
+      {"zero high", frame(0, 1, 0, 0), "invalid image: image width and height must both be nonzero"},
+      {"short success header", Bytes{0, 1, 0, 0, 0, 1}, failed},
+      {"nothing", Bytes{}, failed},
+      {"other tag", Bytes{0x07, 1, 2, 3}, failed},
+      {"limit with an extra member",
+       error(R"({"Limit":{"actual":9000,"resource":"Width","limit":8192,"extra":true}})"),
+       "image width is 9000, exceeding the limit of 8192"},
+      {"reason", error(R"( {"Unsupported":{"reason":"nope"}} )"), "unsupported image: nope"},
+      {"memory limit named by the worker", error(R"({"Limit":["WorkerMemory",1,2]})"),
+       "image decoder memory is 2, exceeding the limit of 1"},
+      {"negative limit", error(R"({"Limit":{"resource":"Width","limit":-1,"actual":1}})"), malformed},
+      {"unknown kind", error(R"({"Bogus":{}})"), malformed},
+      {"not json", error("R"), malformed},
+      {"empty error", error(""), malformed},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = "printf '" + printf_bytes(Bytes{'R'}) + printf_bytes(c.answer) + "'";
+    const ProcessRasterDecoder decoder(folder.script("answer" + std::to_string(index++), body));
+    const auto result = decoder.decode(red_png());
+    EXPECT_EQ(message_of(result), c.message);
+    if (result) {
+      EXPECT_EQ(result->width(), 2u);
+      EXPECT_EQ(Bytes(result->rgba().begin(), result->rgba().end()), Bytes(16, 0x7F));
+    }
+  }
+}
+
+std::size_t entries_in(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+TEST(ProcessRasterDecoder, ThousandDecodesAtOnceLeaveNothingBehind) {
+  const ProcessRasterDecoder decoder(kWorker);
+  const Bytes input = red_png();
+  // Warm up whatever the runtime keeps open for good, then count.
+  ASSERT_TRUE(decoder.decode(input).has_value());
+  const std::size_t descriptors = entries_in("/proc/self/fd");
+  const std::size_t threads = entries_in("/proc/self/task");
+
+  constexpr int kThreads = 8;
+  constexpr int kEach = 125;
+  std::atomic<int> decoded{0};
+  std::vector<std::thread> callers;
+  for (int t = 0; t < kThreads; ++t) {
+    callers.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) {
+        const auto image = decoder.decode(input);
+        if (image && image->rgba()[0] == 0xFF) decoded.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(decoded.load(), kThreads * kEach);
+
+  EXPECT_EQ(entries_in("/proc/self/fd"), descriptors);
+  EXPECT_EQ(entries_in("/proc/self/task"), threads);
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD) << "no child is left, reaped or not";
+}
+
+}  // namespace
+}  // namespace florn::infrastructure::raster_worker

@@ -1,0 +1,204 @@
+// Drives the real florn-raster-worker executable through its pipes.
+
+#include "infrastructure/raster/raster_worker.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "application/raster/decode.hpp"
+#include "application/raster/testing/image_writers.hpp"
+#include "infrastructure/raster/error_frame.hpp"
+#include "infrastructure/raster/testing/run_process.hpp"
+
+extern char** environ;
+
+namespace florn::infrastructure::raster_worker {
+namespace {
+
+namespace images = application::images;
+using application::raster::testing::assemble_png;
+using application::raster::testing::Bytes;
+using application::raster::testing::Chunk;
+using application::raster::testing::deflate;
+using application::raster::testing::ihdr_data;
+using application::raster::testing::PngSpec;
+using application::raster::testing::write_png;
+using testing::run_process;
+
+const std::string kWorker = FLORN_RASTER_WORKER;
+
+Bytes answer_of(const Bytes& input, std::vector<std::string> arguments = {"--florn-raster-worker"}) {
+  const auto finished = run_process(kWorker, arguments, input);
+  EXPECT_EQ(finished.exit_status, 0);
+  return finished.output;
+}
+
+Bytes text_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes error_stream(std::string_view json) {
+  Bytes out = {'R', 0x01};
+  out.insert(out.end(), json.begin(), json.end());
+  return out;
+}
+
+PngSpec png(std::uint32_t width, std::uint32_t height, int color_type, int depth, Bytes samples,
+            Bytes palette = {}, Bytes trns = {}, bool interlaced = false) {
+  PngSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.color_type = color_type;
+  spec.bit_depth = depth;
+  spec.samples = std::move(samples);
+  spec.palette = std::move(palette);
+  spec.trns = std::move(trns);
+  spec.interlaced = interlaced;
+  return spec;
+}
+
+TEST(RasterWorker, OpaqueRedPixelIsFourteenBytes) {
+  const Bytes red = write_png(png(1, 1, 2, 8, {255, 0, 0}));
+  EXPECT_EQ(answer_of(red), (Bytes{0x52, 0x00, 1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0x00, 0x00, 0xFF}));
+}
+
+TEST(RasterWorker, PngVariantsGiveTheirRgbaPixels) {
+  struct Case {
+    const char* name;
+    PngSpec spec;
+    Bytes rgba;
+  };
+  const std::vector<Case> cases = {
+      {"palette with transparency", png(2, 1, 3, 8, {0, 1}, {9, 8, 7, 1, 2, 3}, {50}),
+       {9, 8, 7, 50, 1, 2, 3, 255}},
+      {"16-bit rgba", png(1, 1, 6, 16, {0xAA, 1, 0xBB, 2, 0xCC, 3, 0xDD, 4}), {0xAA, 0xBB, 0xCC, 0xDD}},
+      {"1-bit grey", png(2, 1, 0, 1, {0, 1}), {0, 0, 0, 255, 255, 255, 255, 255}},
+      {"2-bit grey", png(2, 1, 0, 2, {1, 2}), {85, 85, 85, 255, 170, 170, 170, 255}},
+      {"4-bit grey", png(2, 1, 0, 4, {3, 12}), {51, 51, 51, 255, 204, 204, 204, 255}},
+      {"grey alpha", png(1, 1, 4, 8, {200, 100}), {200, 200, 200, 100}},
+      {"interlaced rgb", png(3, 3, 2, 8, Bytes(27, 77), {}, {}, true), [] {
+         Bytes out;
+         for (int i = 0; i < 9; ++i) out.insert(out.end(), {77, 77, 77, 255});
+         return out;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes answer = answer_of(write_png(c.spec));
+    ASSERT_GE(answer.size(), 10u);
+    EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 2), (Bytes{'R', 0x00}));
+    EXPECT_EQ(Bytes(answer.begin() + 10, answer.end()), c.rgba);
+  }
+}
+
+TEST(RasterWorker, EveryRefusalIsAnErrorFrameAndExitZero) {
+  const Bytes valid_png = write_png(png(1, 1, 6, 8, {1, 2, 3, 4}));
+  const Bytes jpeg = application::raster::testing::write_jpeg(1, 1, {1, 2, 3});
+  const Bytes webp = application::raster::testing::write_webp_lossless(1, 1, {1, 2, 3, 4});
+  const auto with_tail = [](Bytes bytes, Bytes tail) {
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+  };
+  const std::vector<Bytes> inputs = {
+      {},
+      text_bytes("GIF89a......"),
+      Bytes(valid_png.begin(), valid_png.begin() + 8),
+      Bytes(valid_png.begin(), valid_png.begin() + 15),
+      assemble_png({{"gAMA", {0, 0, 0, 1}}, {"IEND", {}}}),
+      assemble_png({{"IHDR", ihdr_data(1, 1, 8, 6)}, {"acTL", Bytes(8, 0)}, {"IEND", {}}}),
+      assemble_png({{"IHDR", ihdr_data(1, 1, 8, 6)}, {"IHDR", ihdr_data(1, 1, 8, 6)}, {"IEND", {}}}),
+      assemble_png({{"IHDR", ihdr_data(1, 1, 8, 6)}, {"IEND", {1}}}),
+      with_tail(valid_png, {0}),
+      assemble_png({{"IHDR", ihdr_data(0, 1, 8, 6)}, {"IEND", {}}}),
+      assemble_png({{"IHDR", ihdr_data(8193, 1, 8, 6)}, {"IEND", {}}}),
+      assemble_png({{"IHDR", ihdr_data(1, 8193, 8, 6)}, {"IEND", {}}}),
+      {0xFF, 0xD8},
+      {0xFF, 0xD8, 0xFF},
+      {0xFF, 0xD8, 0xFF, 0xD9},
+      {0xFF, 0xD8, 0xFF, 0xE0, 0x00},
+      {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01},
+      {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x07, 8, 0, 1, 0, 1, 0xFF, 0xD9},
+      with_tail(jpeg, {0}),
+      {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x08, 8, 0, 1, 0, 1, 0, 0xFF, 0xD9},
+      with_tail(webp, {0}),
+      {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'},
+      application::raster::testing::assemble_webp({{"ANIM", Bytes(6, 0)}}),
+  };
+  for (const Bytes& input : inputs) {
+    const auto expected = application::raster::decode(input);
+    ASSERT_FALSE(expected.has_value());
+    SCOPED_TRACE(expected.error().message());
+    EXPECT_EQ(answer_of(input), error_stream(error_frame_json(expected.error())));
+  }
+}
+
+TEST(RasterWorker, ErrorFramesAreCompactJson) {
+  EXPECT_EQ(answer_of({}),
+            error_stream(R"({"Unsupported":{"reason":"unrecognized image signature; expected PNG, JPEG or WebP"}})"));
+  EXPECT_EQ(answer_of(assemble_png({{"IHDR", ihdr_data(5793, 5793, 8, 6)}, {"IEND", {}}})),
+            error_stream(R"({"Limit":{"resource":"Pixels","limit":33554432,"actual":33558849}})"));
+  EXPECT_EQ(answer_of({0xFF, 0xD8, 0xFF, 0xD9}), error_stream(R"({"Invalid":{"reason":"JPEG has no frame dimensions"}})"));
+}
+
+TEST(RasterWorker, ReadsAtMostOneByteOverTheLimit) {
+  // Exactly the limit: a valid PNG padded to 33554432 bytes with an
+  // ancillary chunk decodes; one byte more is refused whatever follows.
+  Bytes raw = {0, 9, 8, 7, 6};
+  const Bytes head = assemble_png({{"IHDR", ihdr_data(1, 1, 8, 6)}, {"IDAT", deflate(raw)}});
+  const Bytes tail = assemble_png({{"IEND", {}}});
+  const std::size_t filler = 33554432 - head.size() - (tail.size() - 8) - 12;
+  Bytes exact = head;
+  const Bytes pad = assemble_png({{"prVt", Bytes(filler, 0)}});
+  exact.insert(exact.end(), pad.begin() + 8, pad.end());
+  exact.insert(exact.end(), tail.begin() + 8, tail.end());
+  ASSERT_EQ(exact.size(), 33554432u);
+  EXPECT_EQ(answer_of(exact), (Bytes{'R', 0, 1, 0, 0, 0, 1, 0, 0, 0, 9, 8, 7, 6}));
+
+  exact.resize(40000000, 0xAB);
+  EXPECT_EQ(answer_of(exact),
+            error_stream(R"({"Limit":{"resource":"EncodedBytes","limit":33554432,"actual":33554433}})"));
+}
+
+TEST(RasterWorker, LargestImageDecodesWithinTheBudget) {
+  const std::uint32_t width = 8192;
+  const std::uint32_t height = 4096;
+  Bytes samples(std::size_t{width} * height * 4, 0);
+  for (std::size_t i = 0; i < samples.size(); i += 4097) samples[i] = static_cast<std::uint8_t>(i);
+  const Bytes encoded = write_png(png(width, height, 6, 8, samples));
+  const Bytes answer = answer_of(encoded);
+  ASSERT_EQ(answer.size(), 2 + 8 + samples.size());
+  EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 10), (Bytes{'R', 0, 0, 0x20, 0, 0, 0, 0x10, 0, 0}));
+  EXPECT_TRUE(std::equal(samples.begin(), samples.end(), answer.begin() + 10));
+}
+
+TEST(RasterWorker, ArgumentsChangeNothing) {
+  const Bytes red = write_png(png(1, 1, 2, 8, {255, 0, 0}));
+  const Bytes expected = answer_of(red);
+  EXPECT_EQ(answer_of(red, {}), expected);
+  EXPECT_EQ(answer_of(red, {"--help", "x"}), expected);
+}
+
+TEST(RasterWorker, ClosedOutputStillEndsWithStatusZero) {
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ::close(out[0]);  // nobody will ever read the answer
+  char* argv[] = {const_cast<char*>(kWorker.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, kWorker.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace florn::infrastructure::raster_worker

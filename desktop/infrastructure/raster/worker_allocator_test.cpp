@@ -1,0 +1,150 @@
+#include "infrastructure/raster/worker_allocator.hpp"
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace florn::infrastructure::raster_worker {
+namespace {
+
+TEST(WorkerAllocator, CountsBlocksAtTheirRequestedSize) {
+  WorkerAllocator allocator(1000);
+  void* a = allocator.alloc(100, 8);
+  void* b = allocator.alloc_zeroed(300, 16);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(allocator.remaining(), 600u);
+  EXPECT_EQ(std::memcmp(b, std::vector<char>(300, 0).data(), 300), 0);
+  allocator.dealloc(a, 100, 8);
+  allocator.dealloc(b, 300, 16);
+  EXPECT_EQ(allocator.remaining(), 1000u);
+  EXPECT_EQ(allocator.ceiling(), 1000u);
+}
+
+TEST(WorkerAllocator, RefusesPastTheCeilingAndStaysUsable) {
+  WorkerAllocator allocator(1000);
+  void* all = allocator.alloc(1000, 1);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(allocator.alloc(1, 1), nullptr);
+  EXPECT_EQ(allocator.alloc_zeroed(1, 1), nullptr);
+  EXPECT_EQ(allocator.remaining(), 0u);
+  allocator.dealloc(all, 1000, 1);
+  EXPECT_EQ(allocator.alloc(1001, 1), nullptr);
+  EXPECT_EQ(allocator.remaining(), 1000u);
+}
+
+TEST(WorkerAllocator, FreedAndAllocatedAgainNeverExhausts) {
+  WorkerAllocator allocator(4096);
+  for (int i = 0; i < 10000; ++i) {
+    void* block = allocator.alloc(4096, 16);
+    ASSERT_NE(block, nullptr) << "round " << i;
+    allocator.dealloc(block, 4096, 16);
+  }
+  EXPECT_EQ(allocator.remaining(), 4096u);
+}
+
+TEST(WorkerAllocator, FailedReallocLeavesBudgetAndBlockAlone) {
+  // Refused by the budget, and refused by the platform (a size no machine
+  // can give) under a ceiling that would allow it.
+  struct Case {
+    const char* name;
+    std::uint64_t ceiling;
+    std::size_t new_size;
+  };
+  const std::vector<Case> cases = {
+      {"budget", 1000, 1001},
+      {"platform", std::uint64_t{1} << 62, std::size_t{1} << 61},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerAllocator allocator(c.ceiling);
+    auto* block = static_cast<char*>(allocator.alloc(64, 16));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 'x', 64);
+    const std::uint64_t before = allocator.remaining();
+    EXPECT_EQ(allocator.realloc(block, 64, 16, c.new_size), nullptr);
+    EXPECT_EQ(allocator.remaining(), before);
+    EXPECT_EQ(std::string(block, 64), std::string(64, 'x'));
+    allocator.dealloc(block, 64, 16);
+    EXPECT_EQ(allocator.remaining(), c.ceiling);
+  }
+}
+
+TEST(WorkerAllocator, ReallocMovesTheDifferenceAndKeepsContent) {
+  const std::vector<std::size_t> alignments = {1, 16, 64, 4096};
+  for (const std::size_t alignment : alignments) {
+    SCOPED_TRACE(alignment);
+    WorkerAllocator allocator(100000);
+    auto* block = static_cast<char*>(allocator.alloc(100, alignment));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u);
+    for (int i = 0; i < 100; ++i) block[i] = static_cast<char>(i);
+
+    auto* grown = static_cast<char*>(allocator.realloc(block, 100, alignment, 5000));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(grown) % alignment, 0u);
+    EXPECT_EQ(allocator.remaining(), 95000u);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(grown[i], static_cast<char>(i));
+
+    auto* shrunk = static_cast<char*>(allocator.realloc(grown, 5000, alignment, 10));
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_EQ(allocator.remaining(), 99990u);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(shrunk[i], static_cast<char>(i));
+    allocator.dealloc(shrunk, 10, alignment);
+    EXPECT_EQ(allocator.remaining(), 100000u);
+  }
+}
+
+TEST(WorkerAllocator, RefusesAlignmentsAboveTwoGibibytes) {
+  WorkerAllocator allocator;
+  EXPECT_EQ(allocator.alloc(16, std::size_t{1} << 32), nullptr);
+  EXPECT_EQ(allocator.remaining(), WorkerAllocator::kBudget);
+}
+
+TEST(WorkerAllocator, CeilingMovesRemainingByTheDifference) {
+  WorkerAllocator allocator(1000);
+  void* block = allocator.alloc(600, 8);
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(allocator.set_ceiling(1500));
+  EXPECT_EQ(allocator.ceiling(), 1500u);
+  EXPECT_EQ(allocator.remaining(), 900u);
+  EXPECT_TRUE(allocator.set_ceiling(700));
+  EXPECT_EQ(allocator.remaining(), 100u);
+  EXPECT_FALSE(allocator.set_ceiling(599)) << "more than that is in use";
+  EXPECT_EQ(allocator.ceiling(), 700u);
+  EXPECT_EQ(allocator.remaining(), 100u);
+  EXPECT_TRUE(allocator.set_ceiling(700)) << "the same total changes nothing";
+  allocator.dealloc(block, 600, 8);
+  EXPECT_EQ(allocator.remaining(), 700u);
+}
+
+TEST(WorkerAllocator, ConcurrentUseNeverPassesTheCeiling) {
+  constexpr std::uint64_t kCeiling = 64 * 1024;
+  WorkerAllocator allocator(kCeiling);
+  std::atomic<std::uint64_t> in_use{0};
+  std::atomic<std::uint64_t> most{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 5000; ++i) {
+        const std::size_t size = 1024 + ((t * 7919 + i * 104729) % 8192);
+        void* block = allocator.alloc(size, 16);
+        if (block == nullptr) continue;
+        const std::uint64_t now = in_use.fetch_add(size) + size;
+        std::uint64_t seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        in_use.fetch_sub(size);
+        allocator.dealloc(block, size, 16);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_LE(most.load(), kCeiling);
+  EXPECT_EQ(allocator.remaining(), kCeiling);
+}
+
+}  // namespace
+}  // namespace florn::infrastructure::raster_worker
