@@ -24,7 +24,7 @@ std::expected<std::size_t, ImageDecodeError> decoded_byte_count(std::uint32_t wi
 }
 
 std::expected<DecodedImage, ImageDecodeError> DecodedImage::new_rgba8_srgb(
-    std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba) {
+    std::uint32_t width, std::uint32_t height, PixelBuffer rgba) {
   const auto expected_length = decoded_byte_count(width, height);
   if (!expected_length) return std::unexpected(expected_length.error());
   if (rgba.size() != *expected_length) {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <expected>
 #include <span>
-#include <vector>
 
 #include "application/raster/image_decode_error.hpp"
+#include "application/raster/pixel_buffer.hpp"
 
 namespace florn::application::images {
 
@@ -25,7 +25,7 @@ class DecodedImage {
   // 33554432 pixels, or a buffer that is not exactly width × height × 4 bytes
   // (the buffer is released on a refusal).
   [[nodiscard]] static std::expected<DecodedImage, ImageDecodeError> new_rgba8_srgb(
-      std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba);
+      std::uint32_t width, std::uint32_t height, PixelBuffer rgba);
 
   DecodedImage(DecodedImage&&) noexcept = default;
   DecodedImage& operator=(DecodedImage&&) noexcept = default;
@@ -34,15 +34,15 @@ class DecodedImage {
 
   std::uint32_t width() const { return width_; }
   std::uint32_t height() const { return height_; }
-  std::span<const std::uint8_t> rgba() const { return rgba_; }
+  std::span<const std::uint8_t> rgba() const { return rgba_.bytes(); }
 
  private:
-  DecodedImage(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba)
+  DecodedImage(std::uint32_t width, std::uint32_t height, PixelBuffer rgba)
       : width_(width), height_(height), rgba_(std::move(rgba)) {}
 
   std::uint32_t width_;
   std::uint32_t height_;
-  std::vector<std::uint8_t> rgba_;
+  PixelBuffer rgba_;
 };
 
 // width × height × 4 after the size checks of new_rgba8_srgb, in their

@@ -46,7 +46,7 @@ TEST(DecodedImage, BufferMustHoldExactlyFourBytesAPixel) {
   };
   for (const auto& [length, message] : cases) {
     SCOPED_TRACE(length);
-    std::vector<std::uint8_t> buffer(length, 7);
+    PixelBuffer buffer = PixelBuffer::copy_of(std::vector<std::uint8_t>(length, 7));
     const std::uint8_t* data = buffer.data();
     auto image = DecodedImage::new_rgba8_srgb(2, 2, std::move(buffer));
     if (message.empty()) {
@@ -62,7 +62,7 @@ TEST(DecodedImage, BufferMustHoldExactlyFourBytesAPixel) {
 }
 
 TEST(DecodedImage, SizeRefusalComesBeforeTheLengthCheck) {
-  const auto image = DecodedImage::new_rgba8_srgb(8193, 1, std::vector<std::uint8_t>(12));
+  const auto image = DecodedImage::new_rgba8_srgb(8193, 1, PixelBuffer::uninitialized(12));
   ASSERT_FALSE(image.has_value());
   EXPECT_EQ(image.error(), ImageDecodeError::limit(DecodeResource::Width, 8192, 8193));
 }

@@ -13,7 +13,7 @@ using images::DecodedImage;
 using Bytes = std::vector<std::uint8_t>;
 
 DecodedImage image_of(std::uint32_t width, std::uint32_t height, Bytes rgba) {
-  return std::move(*DecodedImage::new_rgba8_srgb(width, height, std::move(rgba)));
+  return std::move(*DecodedImage::new_rgba8_srgb(width, height, images::PixelBuffer::copy_of(rgba)));
 }
 
 DecodedImage uniform(std::uint32_t side, std::array<std::uint8_t, 4> pixel) {

@@ -14,6 +14,7 @@ namespace florn::application::png_decode {
 using images::DecodedImage;
 using images::DecodeResource;
 using images::ImageDecodeError;
+using images::PixelBuffer;
 
 namespace {
 
@@ -175,7 +176,7 @@ const char* color_type_name(int color_type) {
 
 // Widens (G, A) pairs held in the first half of `buffer` to (G, G, G, A),
 // from the last pixel to the first so no unread pair is overwritten.
-void widen_grey_alpha(std::vector<std::uint8_t>& buffer, std::size_t pixels) {
+void widen_grey_alpha(std::uint8_t* buffer, std::size_t pixels) {
   for (std::size_t i = pixels; i-- > 0;) {
     const std::uint8_t grey = buffer[i * 2];
     const std::uint8_t alpha = buffer[i * 2 + 1];
@@ -236,12 +237,14 @@ std::expected<DecodedImage, ImageDecodeError> PurePngDecoder::decode(
           "decoder returned unsupported output color type {}", color_type_name(shape.color_type))));
   }
 
-  std::vector<std::uint8_t> buffer(pixels * 4, 0);
+  // libpng writes every row (every pass of an interlaced image covers its
+  // own pixels), so the buffer needs no fill.
+  PixelBuffer buffer = PixelBuffer::uninitialized(pixels * 4);
   std::vector<png_bytep> rows(shape.height);
   for (std::uint32_t y = 0; y < shape.height; ++y) rows[y] = buffer.data() + y * shape.row_bytes;
   if (!read_pixels(session, rows.data())) return std::unexpected(png_decoding_invalid(session.failure));
   rows = {};
-  if (shape.color_type == PNG_COLOR_TYPE_GRAY_ALPHA) widen_grey_alpha(buffer, pixels);
+  if (shape.color_type == PNG_COLOR_TYPE_GRAY_ALPHA) widen_grey_alpha(buffer.data(), pixels);
   return DecodedImage::new_rgba8_srgb(dimensions->width, dimensions->height, std::move(buffer));
 }
 

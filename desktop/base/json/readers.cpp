@@ -12,39 +12,27 @@ namespace florn::json {
 
 namespace {
 
-Found found_number(const Value& number) {
-  switch (number.kind()) {
-    case Value::Kind::Unsigned: return Found::unsigned_integer(number.as_unsigned());
-    case Value::Kind::Negative: return Found::signed_integer(number.as_negative());
-    default: return Found::floating(number.as_double());
-  }
-}
-
 Read<std::uint64_t> read_unsigned(Source& in, std::uint64_t max, std::string_view expected) {
   auto shape = in.peek();
   if (!shape) return std::unexpected(std::move(shape).error());
   if (*shape != Shape::Number) return std::unexpected(in.invalid_type(expected));
   auto number = in.take_number();
   if (!number) return std::unexpected(std::move(number).error());
-  switch (number->kind()) {
-    case Value::Kind::Unsigned:
-      if (number->as_unsigned() <= max) return number->as_unsigned();
-      return std::unexpected(in.locate(Error::invalid_value(found_number(*number), expected, in.null_word())));
-    case Value::Kind::Negative:
-      return std::unexpected(in.locate(Error::invalid_value(found_number(*number), expected, in.null_word())));
-    default:
-      return std::unexpected(in.locate(Error::invalid_type(found_number(*number), expected, in.null_word())));
+  const Value::Kind kind = number->kind();
+  if (kind == Value::Kind::Unsigned && number->as_unsigned() <= max) return number->as_unsigned();
+  // Integers out of range are wrong values; doubles (3.0 included) wrong types.
+  if (kind == Value::Kind::Unsigned || kind == Value::Kind::Negative) {
+    return std::unexpected(in.locate(Error::invalid_value(found_of(*number), expected, in.null_word())));
   }
+  return std::unexpected(in.locate(Error::invalid_type(found_of(*number), expected, in.null_word())));
 }
 
 }  // namespace
 
 float to_f32(const Value& number) {
-  switch (number.kind()) {
-    case Value::Kind::Unsigned: return static_cast<float>(number.as_unsigned());
-    case Value::Kind::Negative: return static_cast<float>(number.as_negative());
-    default: break;
-  }
+  // Integers convert directly, rounding once.
+  if (number.kind() == Value::Kind::Unsigned) return static_cast<float>(number.as_unsigned());
+  if (number.kind() == Value::Kind::Negative) return static_cast<float>(number.as_negative());
   const double value = number.as_double();
   const double magnitude = std::fabs(value);
   if (magnitude <= std::numeric_limits<float>::max() || std::isnan(value)) return static_cast<float>(value);

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,12 +86,9 @@ struct UnionShape {
   NullWord null_word = NullWord::UnitValue;
 };
 
-struct Tagged {
-  std::size_t variant = 0;
-  Buffered rest;
-};
-
-Read<Tagged> read_tagged(Source& in, const UnionShape& shape);
+// Finds the tag, then hands the variant's index and the rest of the record
+// (read as buffered content) to `variant`.
+Status read_tagged(Source& in, const UnionShape& shape, FunctionRef<Status(std::size_t, Source&)> variant);
 
 }  // namespace internal
 
@@ -110,10 +108,15 @@ class Union {
   std::span<const std::string_view> names() const { return data_->shape.names; }
 
   Read<U> operator()(Source& in) const {
-    auto tagged = internal::read_tagged(in, data_->shape);
-    if (!tagged) return std::unexpected(std::move(tagged).error());
-    TreeSource rest(tagged->rest, data_->shape.null_word);
-    return data_->variants[tagged->variant].read(rest);
+    std::optional<U> out;
+    Status done = internal::read_tagged(in, data_->shape, [&](std::size_t index, Source& rest) -> Status {
+      auto value = data_->variants[index].read(rest);
+      if (!value) return std::unexpected(std::move(value).error());
+      out.emplace(std::move(*value));
+      return {};
+    });
+    if (!done) return std::unexpected(std::move(done).error());
+    return std::move(*out);
   }
 
  private:

@@ -564,11 +564,9 @@ Error TextReader::invalid_type_here(std::string_view expected) {
   if (c != '-' && !is_digit(c)) return peek_error(Syntax::ExpectedSomeValue);
   auto number = parse_number();
   if (!number) return std::move(number).error();
-  switch (number->kind()) {
-    case Value::Kind::Unsigned: return described(Found::unsigned_integer(number->as_unsigned()));
-    case Value::Kind::Negative: return described(Found::signed_integer(number->as_negative()));
-    default: return described(Found::floating(number->as_double()));
-  }
+  if (number->kind() == Value::Kind::Unsigned) return described(Found::unsigned_integer(number->as_unsigned()));
+  if (number->kind() == Value::Kind::Negative) return described(Found::signed_integer(number->as_negative()));
+  return described(Found::floating(number->as_double()));
 }
 
 Status TextReader::finish() {

@@ -26,6 +26,10 @@ std::string in_sequence(std::size_t count, std::string_view what) {
 
 }  // namespace
 
+TreeSource TreeSource::of(const Value& value, Origin origin, NullWord null_word) {
+  return TreeSource(value, origin == Origin::Buffered ? Origin::Buffered : Origin::Tree, null_word);
+}
+
 TreeSource TreeSource::rest_of(const Value& record, std::size_t hidden, NullWord null_word) {
   TreeSource source(record, Origin::Buffered, null_word);
   source.rest_hidden_ = hidden;
@@ -59,7 +63,14 @@ Status TreeSource::take_null() {
 
 Read<bool> TreeSource::take_bool() { return take().as_bool(); }
 
-Read<Value> TreeSource::take_number() { return take(); }
+Read<Value> TreeSource::take_number() {
+  // Rebuilt by kind: a plain copy of the value would go through the
+  // variant's generic copy, which shows on number-heavy documents.
+  const Value& number = take();
+  if (number.kind() == Value::Kind::Unsigned) return Value::unsigned_integer(number.as_unsigned());
+  if (number.kind() == Value::Kind::Negative) return Value::integer(number.as_negative());
+  return Value::floating(number.as_double());
+}
 
 Read<std::string_view> TreeSource::take_string() {
   return std::string_view(take().as_string());
@@ -128,7 +139,8 @@ Status TreeSource::leave_object() {
   if (origin() == Origin::Tree) {
     return std::unexpected(Error::invalid_length(length, "fewer elements in map"));
   }
-  return std::unexpected(Error::invalid_length(length, in_sequence(frame.next, "map")));
+  const std::size_t read = frame.next - (frame.hidden < frame.next ? 1 : 0);
+  return std::unexpected(Error::invalid_length(length, in_sequence(read, "map")));
 }
 
 Status TreeSource::skip() {
@@ -147,13 +159,9 @@ Read<Value> TreeSource::value() {
 Read<std::size_t> TreeSource::read_value_name(
     internal::FunctionRef<Read<std::size_t>(std::string_view)> identify) {
   const Value& value = take();
-  switch (value.kind()) {
-    case Value::Kind::String:
-      return identify(value.as_string());
-    case Value::Kind::Object:
-      break;
-    default:
-      return std::unexpected(Error::invalid_type(found_of(value), "string or map", null_word()));
+  if (value.kind() == Value::Kind::String) return identify(value.as_string());
+  if (value.kind() != Value::Kind::Object) {
+    return std::unexpected(Error::invalid_type(found_of(value), "string or map", null_word()));
   }
   const Value::Object& members = value.as_object();
   if (members.size() != 1) {

@@ -18,6 +18,8 @@ class TreeSource final : public Source {
   explicit TreeSource(const Buffered& content, NullWord null_word = NullWord::UnitValue)
       : TreeSource(content.root(), Origin::Buffered, null_word) {}
 
+  // `value` read with the rules of `origin` (Tree or Buffered).
+  static TreeSource of(const Value& value, Origin origin, NullWord null_word);
   // The rest of a tagged record, read in place as buffered content: the
   // object `record` without its member `hidden`, or the array `record`
   // without its first element.

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-
 namespace florn::json {
 
 namespace {
@@ -310,10 +309,39 @@ void write_tree(std::string& out, const Value& value, FloatPolicy floats, std::s
   std::unreachable();
 }
 
+// An upper estimate of the text's length, so that the output is reserved
+// once: growing a text of hundreds of megabytes step by step costs more than
+// this walk. Numbers count at their longest; escapes are not counted.
+std::size_t estimate_size(const Value& value, Layout layout, std::size_t depth) {
+  const std::size_t line = layout == Layout::Pretty ? 1 + (depth + 1) * 2 : 0;
+  switch (value.kind()) {
+    case Value::Kind::Null: return 4;
+    case Value::Kind::Bool: return 5;
+    case Value::Kind::Unsigned:
+    case Value::Kind::Negative: return 20;
+    case Value::Kind::Double: return 24;
+    case Value::Kind::String: return value.as_string().size() + 2;
+    case Value::Kind::Array: {
+      std::size_t size = 2 + line;
+      for (const Value& element : value.as_array()) size += 1 + line + estimate_size(element, layout, depth + 1);
+      return size;
+    }
+    case Value::Kind::Object: {
+      std::size_t size = 2 + line;
+      for (const Value::Member& member : value.as_object()) {
+        size += 5 + line + member.name.size() + estimate_size(member.value, layout, depth + 1);
+      }
+      return size;
+    }
+  }
+  std::unreachable();
+}
+
 }  // namespace
 
 std::string to_text(const Value& value, WriterOptions options) {
   std::string out;
+  out.reserve(estimate_size(value, options.layout, 0));
   switch (options.layout) {
     case Layout::Compact:
       write_tree<Layout::Compact>(out, value, options.floats, 0);

@@ -68,6 +68,13 @@ TEST(Document, InsertSceneChecksIdBeforeIndex) {
   EXPECT_EQ(order, (std::vector<SceneId>{*first, a, b, *appended}));
 }
 
+TEST(DocumentDeathTest, AddingASceneTwiceIsAnInternalFault) {
+  Document document = Document::untitled();
+  const Scene scene = two_d_scene();
+  document.add_scene(scene);
+  EXPECT_DEATH(document.add_scene(scene), "a newly constructed scene must have a unique identifier");
+}
+
 TEST(Document, RemoveSceneIsRefusedWhileInstanced) {
   Document document = Document::untitled();
   const SceneId host = document.add_scene(two_d_scene("Host"));

@@ -1,5 +1,7 @@
 #include "domain/layout/alignment.hpp"
 
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>

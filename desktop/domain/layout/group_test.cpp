@@ -1,5 +1,7 @@
 #include "domain/layout/group.hpp"
 
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <vector>
 

@@ -4,15 +4,12 @@
 #include <type_traits>
 #include <utility>
 
-#include "domain/scene/internal/scene_node_edit.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 #include "domain/scene/internal/stroke_rules.hpp"
 
 namespace florn::domain {
 
 namespace {
-
-using internal::edit_scene_node;
 
 // A payload member of the kinds that store it, else null; const follows
 // the payload's.
@@ -57,7 +54,7 @@ auto stored_by(Find member, std::string_view phrase) {
 
 base::Result<std::vector<Paint>, SceneError> set_fill(Scene& scene, const NodeId& id, std::vector<Paint> fill) {
   FLORN_TRY_VOID(check_paint_list(fill));
-  return edit_scene_node(scene, id, stored_by([](const NodeData& data) { return fill_of(data); }, "a fill"),
+  return scene.edit_node(id, stored_by([](const NodeData& data) { return fill_of(data); }, "a fill"),
                          [&](Node& node) { return std::exchange(*fill_of(node.data), std::move(fill)); });
 }
 
@@ -68,7 +65,7 @@ base::Result<std::vector<Stroke>, SceneError> set_strokes(Scene& scene, const No
     FLORN_TRY_VOID(internal::check_strokes_for(node, strokes));
     return stored_by([](const NodeData& data) { return strokes_of(data); }, "a stroke")(node);
   };
-  return edit_scene_node(scene, id, kind_rules,
+  return scene.edit_node(id, kind_rules,
                          [&](Node& node) { return std::exchange(*strokes_of(node.data), std::move(strokes)); });
 }
 
@@ -78,13 +75,13 @@ base::Result<CornerRadius, SceneError> set_corner_radius(Scene& scene, const Nod
                      internal::finite_not_negative(radius.bottom_right) &&
                      internal::finite_not_negative(radius.bottom_left);
   FLORN_TRY_VOID(internal::number_check(valid, "a corner radius"));
-  return edit_scene_node(scene, id, stored_by([](const NodeData& data) { return corner_radius_of(data); }, "a corner radius"),
+  return scene.edit_node(id, stored_by([](const NodeData& data) { return corner_radius_of(data); }, "a corner radius"),
                          [&](Node& node) { return std::exchange(*corner_radius_of(node.data), radius); });
 }
 
 base::Result<bool, SceneError> set_clips_content(Scene& scene, const NodeId& id, bool clips) {
   const auto frame_of = [](const NodeData& data) { return data.get_if<Frame>(); };
-  return edit_scene_node(scene, id, stored_by(frame_of, "content clipping"), [&](Node& node) {
+  return scene.edit_node(id, stored_by(frame_of, "content clipping"), [&](Node& node) {
     return std::exchange(node.data.get_if<Frame>()->clips_content, clips);
   });
 }

@@ -2,14 +2,11 @@
 
 #include <utility>
 
-#include "domain/scene/internal/scene_node_edit.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 
 namespace florn::domain {
 
 namespace {
-
-using internal::edit_scene_node;
 
 base::Result<void, SceneError> require_note(const Node& node) {
   if (node.data.get_if<Note>() != nullptr) return {};
@@ -27,13 +24,13 @@ Note& note_of(Node& node) { return *node.data.get_if<Note>(); }
 }  // namespace
 
 base::Result<CommentState, SceneError> set_comment_state(Scene& scene, const NodeId& id, CommentState state) {
-  return edit_scene_node(scene, id, require_note,
+  return scene.edit_node(id, require_note,
                          [&](Node& node) { return std::exchange(note_of(node).state, state); });
 }
 
 base::Result<void, SceneError> set_comment_thread(Scene& scene, const NodeId& id,
                                                   std::vector<CommentMessage> thread) {
-  return edit_scene_node(scene, id, require_comment, [&](Node& node) {
+  return scene.edit_node(id, require_comment, [&](Node& node) {
     Note& note = note_of(node);
     note.text = thread.empty() ? std::string() : thread.front().text;
     note.thread = std::move(thread);
@@ -41,7 +38,7 @@ base::Result<void, SceneError> set_comment_thread(Scene& scene, const NodeId& id
 }
 
 base::Result<std::string, SceneError> set_note_text(Scene& scene, const NodeId& id, std::string text) {
-  return edit_scene_node(scene, id, require_note,
+  return scene.edit_node(id, require_note,
                          [&](Node& node) { return std::exchange(note_of(node).text, std::move(text)); });
 }
 

@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "domain/scene/internal/plane_transform.hpp"
-#include "domain/scene/internal/scene_node_edit.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 #include "domain/scene/internal/stroke_rules.hpp"
 
@@ -15,8 +14,6 @@ namespace florn::domain {
 namespace {
 
 using base::Vec2;
-using internal::edit_scene_node;
-
 // A rotation shorter than this (squared) has no direction to keep.
 constexpr float kEpsilon = 1.1920929e-7F;
 
@@ -143,7 +140,7 @@ base::Result<Transform3, SceneError> set_transform(Scene& scene, const NodeId& i
   FLORN_TRY_VOID(internal::number_check(transform_is_finite(transform), "a transform"));
   const Transform3 stored = scene.kind() == SceneKind::TwoD ? planar(transform) : transform;
   FLORN_TRY_VOID(internal::number_check(rotation_has_length(stored.rotation), "a transform"));
-  return edit_scene_node(scene, id, [&](Node& node) { return std::exchange(node.transform, stored); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.transform, stored); });
 }
 
 base::Result<Vec2, SceneError> set_size(Scene& scene, const NodeId& id, Vec2 size) {
@@ -159,7 +156,7 @@ base::Result<Vec2, SceneError> set_size(Scene& scene, const NodeId& id, Vec2 siz
     if (stores_own_size(node.data.node_kind())) return {};
     return std::unexpected(internal::no_own_size(node));
   };
-  return edit_scene_node(scene, id, check, [&](Node& node) {
+  return scene.edit_node(id, check, [&](Node& node) {
     if (Path* path = node.data.get_if<Path>()) {
       path->subpaths = std::move(resize->subpaths);
       path->shape_size = resize->shape_size;
@@ -172,14 +169,14 @@ base::Result<Vec2, SceneError> set_size(Scene& scene, const NodeId& id, Vec2 siz
 base::Result<std::optional<Shape>, SceneError> set_shape(Scene& scene, const NodeId& id,
                                                          std::optional<Shape> shape) {
   if (shape) FLORN_TRY_VOID(shape->validate());
-  const Node* node = internal::stored_node(scene, id);
+  const Node* node = scene.stored_node(id);
   if (node == nullptr) return std::unexpected(SceneError::NodeNotFound{id});
   FLORN_TRY_VOID(require_path(*node, "shape"));
   const Vec2 extent = path_extent(*node->data.get_if<Path>()).value_or(Vec2{});
   // Bounds too wide for an f32 would leave a shape size no document holds.
   FLORN_TRY_VOID(internal::number_check(finite(extent), "a size"));
   if (shape) FLORN_TRY_VOID(set_path_geometry(scene, id, shape->subpaths(extent)));
-  return edit_scene_node(scene, id, [&](Node& edited) {
+  return scene.edit_node(id, [&](Node& edited) {
     Path& path = *edited.data.get_if<Path>();
     path.shape_size = shape ? std::optional(extent) : std::nullopt;
     return std::exchange(path.shape, std::move(shape));
@@ -193,7 +190,7 @@ base::Result<std::vector<Subpath>, SceneError> set_path_geometry(Scene& scene, c
     FLORN_TRY_VOID(require_path(node, "contours"));
     return internal::check_closed_contours(node.id, node.data.get_if<Path>()->strokes, subpaths);
   };
-  return edit_scene_node(scene, id, check, [&](Node& node) {
+  return scene.edit_node(id, check, [&](Node& node) {
     return std::exchange(node.data.get_if<Path>()->subpaths, std::move(subpaths));
   });
 }

@@ -2,14 +2,11 @@
 
 #include <utility>
 
-#include "domain/scene/internal/scene_node_edit.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 
 namespace florn::domain {
 
 namespace {
-
-using internal::edit_scene_node;
 
 base::Result<void, SceneError> require_instance(const Node& node) {
   if (node.data.get_if<SceneInstance>() != nullptr) return {};
@@ -31,7 +28,7 @@ base::Result<std::optional<OverrideValue>, SceneError> set_override(Scene& scene
     const bool room = table.size() < max_instance_overrides || table.get(path, value.key()) != nullptr;
     return internal::number_check(room, "an override count");
   };
-  return edit_scene_node(scene, id, check, [&](Node& node) {
+  return scene.edit_node(id, check, [&](Node& node) {
     return instance_of(node).overrides.set(std::move(path), std::move(value));
   });
 }
@@ -39,12 +36,12 @@ base::Result<std::optional<OverrideValue>, SceneError> set_override(Scene& scene
 base::Result<std::optional<OverrideValue>, SceneError> clear_override(Scene& scene, const NodeId& id,
                                                                       std::span<const NodeId> path,
                                                                       OverrideKey key) {
-  return edit_scene_node(scene, id, require_instance,
+  return scene.edit_node(id, require_instance,
                          [&](Node& node) { return instance_of(node).overrides.clear(path, key); });
 }
 
 base::Result<SceneId, SceneError> swap_instance(Scene& scene, const NodeId& id, SceneId main) {
-  return edit_scene_node(scene, id, require_instance,
+  return scene.edit_node(id, require_instance,
                          [&](Node& node) { return std::exchange(instance_of(node).scene, main); });
 }
 

@@ -6,14 +6,11 @@
 #include <utility>
 #include <variant>
 
-#include "domain/scene/internal/scene_node_edit.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 
 namespace florn::domain {
 
 namespace {
-
-using internal::edit_scene_node;
 
 constexpr float kMaxStickyOffset = ScrollPosition::Sticky::max_offset;
 
@@ -34,6 +31,15 @@ bool lies_strictly_below(const Scene& scene, const NodeId& start, const NodeId& 
     node = scene.node(*node->parent);
   }
   return false;
+}
+
+// The scene as it was with another prototype device. The node container is
+// shared, not changed, so its stamp stays.
+PrototypeDevice replace_prototype_device(Scene& scene, PrototypeDevice device) {
+  PrototypeDevice previous = scene.prototype_device();
+  scene = Scene(scene.id(), scene.name(), scene.kind(), scene.camera(), std::move(device), scene.root(),
+                scene.nodes());
+  return previous;
 }
 
 FrameScrollBehaviour behaviour_of(const Frame& frame) {
@@ -59,7 +65,7 @@ base::Result<std::uint64_t, SceneError> add_interaction(Scene& scene, const Node
     }
     return {};
   };
-  return edit_scene_node(scene, id, limits, [&](Node& node) -> std::uint64_t {
+  return scene.edit_node(id, limits, [&](Node& node) -> std::uint64_t {
     const std::size_t at = static_cast<std::size_t>(std::min<std::uint64_t>(index, node.interactions.size()));
     node.interactions.insert(node.interactions.begin() + static_cast<std::ptrdiff_t>(at), std::move(interaction));
     return at;
@@ -71,7 +77,7 @@ base::Result<Interaction, SceneError> remove_interaction(Scene& scene, const Nod
     if (index < node.interactions.size()) return {};
     return std::unexpected(SceneError::NoInteractionAt{id, index});
   };
-  return edit_scene_node(scene, id, in_range, [&](Node& node) {
+  return scene.edit_node(id, in_range, [&](Node& node) {
     const auto at = node.interactions.begin() + static_cast<std::ptrdiff_t>(index);
     Interaction removed = std::move(*at);
     node.interactions.erase(at);
@@ -81,8 +87,7 @@ base::Result<Interaction, SceneError> remove_interaction(Scene& scene, const Nod
 
 base::Result<std::optional<ScrollAxis>, SceneError> set_frame_scroll(Scene& scene, const NodeId& id,
                                                                      std::optional<ScrollAxis> axis) {
-  return edit_scene_node(
-      scene, id, [](const Node& node) { return require_frame(node, "a scroll axis"); },
+  return scene.edit_node(id, [](const Node& node) { return require_frame(node, "a scroll axis"); },
       [&](Node& node) { return std::exchange(node.data.get_if<Frame>()->scroll, axis); });
 }
 
@@ -97,8 +102,7 @@ base::Result<FrameScrollBehaviour, SceneError> set_frame_scroll_behaviour(Scene&
 
 base::Result<FrameScrollBehaviour, SceneError> write_frame_scroll_behaviour(Scene& scene, const NodeId& id,
                                                                             FrameScrollBehaviour behaviour) {
-  return edit_scene_node(
-      scene, id, [](const Node& node) { return require_frame(node, "scroll behaviour"); },
+  return scene.edit_node(id, [](const Node& node) { return require_frame(node, "scroll behaviour"); },
       [&](Node& node) {
         Frame& frame = *node.data.get_if<Frame>();
         FrameScrollBehaviour previous = behaviour_of(frame);
@@ -116,8 +120,7 @@ base::Result<ScrollPosition, SceneError> set_scroll_position(Scene& scene, const
       sticky != nullptr && !internal::finite_within(sticky->offset, 0.0F, kMaxStickyOffset)) {
     return std::unexpected(SceneError::InvalidField{"scroll_position.offset", "must be finite and in 0..=10000"});
   }
-  return edit_scene_node(scene, id,
-                         [&](Node& node) { return std::exchange(node.scroll_position, std::move(position)); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.scroll_position, std::move(position)); });
 }
 
 base::Result<PrototypeDevice, SceneError> set_prototype_device(Scene& scene, PrototypeDevice device) {
@@ -129,7 +132,7 @@ base::Result<PrototypeDevice, SceneError> set_prototype_device(Scene& scene, Pro
         std::string(*field),
         "unknown model/finish or unsupported background (colour channels must be finite and in 0..=1)"});
   }
-  return internal::replace_prototype_device(scene, std::move(device));
+  return replace_prototype_device(scene, std::move(device));
 }
 
 }  // namespace florn::domain

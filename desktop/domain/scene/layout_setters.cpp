@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "domain/scene/internal/scene_node_edit.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 
 namespace florn::domain {
@@ -14,20 +13,19 @@ base::Result<std::optional<AutoLayout>, SceneError> set_auto_layout(Scene& scene
     if (node.data.get_if<Frame>() != nullptr) return {};
     return std::unexpected(internal::property_not_stored(node, "an auto layout"));
   };
-  return internal::edit_scene_node(scene, id, frame_only, [&](Node& node) {
+  return scene.edit_node(id, frame_only, [&](Node& node) {
     return std::exchange(node.data.get_if<Frame>()->auto_layout, std::move(auto_layout));
   });
 }
 
 base::Result<Sizing, SceneError> set_sizing(Scene& scene, const NodeId& id, Sizing sizing) {
   FLORN_TRY_VOID(internal::number_check(sizing.is_valid(), "a sizing bound"));
-  return internal::edit_scene_node(scene, id, [&](Node& node) { return std::exchange(node.sizing, sizing); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.sizing, sizing); });
 }
 
 base::Result<LayoutPosition, SceneError> set_layout_position(Scene& scene, const NodeId& id,
                                                              LayoutPosition position) {
-  return internal::edit_scene_node(scene, id,
-                                   [&](Node& node) { return std::exchange(node.layout_position, position); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.layout_position, position); });
 }
 
 }  // namespace florn::domain

@@ -6,14 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "domain/scene/internal/scene_node_edit.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 
 namespace florn::domain {
 
 namespace {
-
-using internal::edit_scene_node;
 
 // The phrase refusals use for a style slot.
 std::string_view style_phrase(StyleKind kind) {
@@ -49,24 +46,24 @@ bool slot_fits(StyleKind kind, NodeKind node) {
 }  // namespace
 
 base::Result<bool, SceneError> set_locked(Scene& scene, const NodeId& id, bool locked) {
-  return edit_scene_node(scene, id, [&](Node& node) { return std::exchange(node.locked, locked); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.locked, locked); });
 }
 
 base::Result<bool, SceneError> set_visible(Scene& scene, const NodeId& id, bool visible) {
-  return edit_scene_node(scene, id, [&](Node& node) { return std::exchange(node.visible, visible); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.visible, visible); });
 }
 
 base::Result<std::string, SceneError> set_name(Scene& scene, const NodeId& id, std::string name) {
-  return edit_scene_node(scene, id, [&](Node& node) { return std::exchange(node.name, std::move(name)); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.name, std::move(name)); });
 }
 
 base::Result<float, SceneError> set_opacity(Scene& scene, const NodeId& id, float opacity) {
   FLORN_TRY_VOID(internal::number_check(internal::finite_within(opacity, 0.0F, 1.0F), "an opacity"));
-  return edit_scene_node(scene, id, [&](Node& node) { return std::exchange(node.opacity, opacity); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.opacity, opacity); });
 }
 
 base::Result<BlendMode, SceneError> set_blend_mode(Scene& scene, const NodeId& id, BlendMode mode) {
-  return edit_scene_node(scene, id, [&](Node& node) { return std::exchange(node.blend_mode, mode); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.blend_mode, mode); });
 }
 
 base::Result<std::vector<Effect>, SceneError> set_effects(Scene& scene, const NodeId& id,
@@ -78,7 +75,7 @@ base::Result<std::vector<Effect>, SceneError> set_effects(Scene& scene, const No
     return std::unexpected(
         SceneError::NotDrawnIn3d{id, "an effect", fmt::format("{} effect(s)", effects.size())});
   }
-  return edit_scene_node(scene, id, [&](Node& node) { return std::exchange(node.effects, std::move(effects)); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.effects, std::move(effects)); });
 }
 
 base::Result<bool, SceneError> set_mask(Scene& scene, const NodeId& id, bool mask) {
@@ -87,13 +84,13 @@ base::Result<bool, SceneError> set_mask(Scene& scene, const NodeId& id, bool mas
     if (kind == NodeKind::Group || kind == NodeKind::Frame || kind == NodeKind::Path) return {};
     return std::unexpected(internal::property_not_stored(node, "a mask"));
   };
-  return edit_scene_node(scene, id, carries_mask, [&](Node& node) { return std::exchange(node.mask, mask); });
+  return scene.edit_node(id, carries_mask, [&](Node& node) { return std::exchange(node.mask, mask); });
 }
 
 base::Result<std::vector<ExportSetting>, SceneError> set_node_exports(Scene& scene, const NodeId& id,
                                                                       std::vector<ExportSetting> exports) {
   if (!exports::exports_are_valid(exports)) return std::unexpected(SceneError::InvalidExports{});
-  return edit_scene_node(scene, id, [&](Node& node) { return std::exchange(node.exports, std::move(exports)); });
+  return scene.edit_node(id, [&](Node& node) { return std::exchange(node.exports, std::move(exports)); });
 }
 
 base::Result<std::optional<StyleId>, SceneError> set_style(Scene& scene, const NodeId& id, StyleKind kind,
@@ -106,16 +103,16 @@ base::Result<std::optional<StyleId>, SceneError> set_style(Scene& scene, const N
     if (slot_fits(kind, node.data.node_kind())) return {};
     return std::unexpected(internal::property_not_stored(node, style_phrase(kind)));
   };
-  return edit_scene_node(scene, id, slot_check, [&](Node& node) { return node.styles.set(kind, style); });
+  return scene.edit_node(id, slot_check, [&](Node& node) { return node.styles.set(kind, style); });
 }
 
 base::Result<std::optional<StyleId>, SceneError> clear_style(Scene& scene, const NodeId& id, StyleKind kind) {
-  return edit_scene_node(scene, id, [&](Node& node) { return node.styles.clear(kind); });
+  return scene.edit_node(id, [&](Node& node) { return node.styles.clear(kind); });
 }
 
 base::Result<void, SceneError> set_source(Scene& scene, const NodeId& id,
                                           std::map<std::string, std::string> source) {
-  return edit_scene_node(scene, id, [&](Node& node) { node.source = std::move(source); });
+  return scene.edit_node(id, [&](Node& node) { node.source = std::move(source); });
 }
 
 }  // namespace florn::domain

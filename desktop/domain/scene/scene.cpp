@@ -107,8 +107,9 @@ bool Scene::lies_below_or_is(const NodeId& from, const NodeId& id) const {
 // Structural edits
 
 base::Result<void, SceneError> Scene::insert(const NodeId& parent, Node node, std::uint64_t index) {
-  if (!node_kind_allowed(node.data.node_kind(), kind_))
+  if (!node_kind_allowed(node.data.node_kind(), kind_)) {
     return std::unexpected(kind_not_allowed(node.data.node_kind(), kind_));
+  }
   if (stored_node(parent) == nullptr) return std::unexpected(SceneError::NodeNotFound{parent});
   if (nodes_.contains_key(node.id)) return std::unexpected(SceneError::DuplicateNode{node.id});
 
@@ -134,8 +135,9 @@ base::Result<Removal, SceneError> Scene::remove(const NodeId& id) {
   const std::vector<NodeId> removed = subtree(id);
   if (const Node* parent = stored_node(removal.parent)) {
     const auto first = std::find(parent->children.begin(), parent->children.end(), id);
-    if (first != parent->children.end())
+    if (first != parent->children.end()) {
       removal.position = static_cast<std::uint64_t>(first - parent->children.begin());
+    }
     (void)edit_node(removal.parent, [&](Node& stored) { erase_child(stored.children, id); });
   }
   removal.nodes.reserve(removed.size());

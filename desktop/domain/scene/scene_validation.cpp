@@ -55,7 +55,8 @@ constexpr std::string_view parent_count = "parent {} lists this node {} times; e
 
 constexpr std::string_view size = "size must be finite and non-negative";
 constexpr std::string_view colour = "colour channels must be finite and between zero and one";
-constexpr std::string_view paint = "a gradient needs finite placement and 1..=32 stops at non-decreasing positions in 0..=1";
+constexpr std::string_view paint =
+    "a gradient needs finite placement and 1..=32 stops at non-decreasing positions in 0..=1";
 constexpr std::string_view corner_radius = "corner radii must be finite and non-negative";
 constexpr std::string_view too_many_strokes = "a node may stack at most 8 strokes";
 constexpr std::string_view ring_detail =

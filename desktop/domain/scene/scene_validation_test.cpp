@@ -1,8 +1,11 @@
 #include "domain/scene/scene_validation.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +62,9 @@ struct SceneBuilder {
     nodes.push_back(std::move(node));
     return nodes.back();
   }
-  Node& find(const NodeId& id) { return *std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.id == id; }); }
+  Node& find(const NodeId& id) {
+    return *std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.id == id; });
+  }
 
   Scene build() const {
     OrderedNodes container;
@@ -484,7 +489,8 @@ TEST(SceneValidation, ChildListedTwiceIsReportedAtBothEnds) {
   b.add(group_node(id_of(1), std::nullopt));
   b.nodes[0].children.push_back(id_of(1));
   EXPECT_EQ(validation_problems(b.build()),
-            (Problems{{p(1) + ".parent", fmt::format("parent {} lists this node 2 times; expected exactly once", root_id)},
+            (Problems{{p(1) + ".parent",
+                       fmt::format("parent {} lists this node 2 times; expected exactly once", root_id)},
                       {fmt::format("nodes.{}.children[1]", root_id),
                        fmt::format("child {} is listed more than once", id_of(1))}}));
 }

@@ -1,6 +1,9 @@
 #include "domain/scene/style_application.hpp"
 
+#include <bit>
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -160,11 +163,12 @@ MaybeOwnedScene applied(const Scene& scene, const Styles& table, const Theme* th
   for (const NodeId& node : styled) {
     if (apply_span_color_styles(copy, node, table, theme, theme_stream)) themed = true;
   }
-  // The copy's stamp would be the source's XOR the rotated digests of the
-  // table and the theme values used, so that the same resolution always
-  // stamps alike; the node container offers no way yet to set it, and the
-  // copy keeps the fresh stamp of its last write.
-  (void)themed;
+  // The copy is meant to carry the source's stamp XOR the rotated digests of
+  // the table and of the theme values used, so that the same resolution
+  // always stamps alike. The node container cannot take a given stamp yet,
+  // so the copy keeps the fresh stamp of its last write.
+  const std::uint64_t used = themed ? theme_stream.finish() : 0;
+  [[maybe_unused]] const std::uint64_t stamp = scene.stamp() ^ std::rotl(table.digest() ^ used, 16);
   return MaybeOwnedScene::owned(std::move(copy));
 }
 

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "domain/scene/internal/scene_node_edit.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 
 namespace florn::domain {
 
 namespace {
-
-using internal::edit_scene_node;
 
 base::Result<void, SceneError> require_text(const Node& node) {
   if (node.data.get_if<Text>() != nullptr) return {};
@@ -33,7 +30,7 @@ base::Result<std::string, SceneError> set_text(Scene& scene, const NodeId& id, s
     FLORN_TRY_VOID(require_text(node));
     return internal::number_check(!node.data.get_if<Text>()->spans.empty(), "a span count");
   };
-  return edit_scene_node(scene, id, check, [&](Node& node) {
+  return scene.edit_node(id, check, [&](Node& node) {
     Text& payload = *node.data.get_if<Text>();
     std::string previous = payload.content();
     TextSpan span{std::move(text), std::move(payload.spans.front().style), std::nullopt};
@@ -47,14 +44,14 @@ base::Result<std::vector<TextSpan>, SceneError> set_text_spans(Scene& scene, con
                                                                std::vector<TextSpan> spans) {
   FLORN_TRY_VOID(internal::number_check(!spans.empty() && spans.size() <= max_text_spans, "a span count"));
   FLORN_TRY_VOID(internal::number_check(std::ranges::all_of(spans, span_is_storable), "a span"));
-  return edit_scene_node(scene, id, require_text, [&](Node& node) {
+  return scene.edit_node(id, require_text, [&](Node& node) {
     return std::exchange(node.data.get_if<Text>()->spans, std::move(spans));
   });
 }
 
 base::Result<TextBlock, SceneError> set_text_style(Scene& scene, const NodeId& id, TextBlock block) {
   FLORN_TRY_VOID(internal::number_check(block.is_valid(), "a paragraph property"));
-  return edit_scene_node(scene, id, require_text, [&](Node& node) {
+  return scene.edit_node(id, require_text, [&](Node& node) {
     Text& text = *node.data.get_if<Text>();
     TextBlock previous = block_of(text);
     text.line_height = std::move(block.line_height);

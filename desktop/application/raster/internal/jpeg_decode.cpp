@@ -2,7 +2,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <vector>
 
 #include <jpeglib.h>
 
@@ -149,7 +148,8 @@ std::expected<DecodedImage, ImageDecodeError> decode_jpeg(std::span<const std::u
   const auto length = images::decoded_byte_count(width, height);
   if (!length) return std::unexpected(length.error());
 
-  std::vector<std::uint8_t> buffer(*length, 0);
+  // Every row is written before the image exists, so no fill is needed.
+  images::PixelBuffer buffer = images::PixelBuffer::uninitialized(*length);
   if (!read_pixels(session, buffer.data(), width, height)) {
     return std::unexpected(
         ImageDecodeError::invalid("malformed JPEG data or progressive scan limit (64) exceeded"));

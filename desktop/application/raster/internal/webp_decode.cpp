@@ -1,7 +1,6 @@
 #include "application/raster/internal/webp_decode.hpp"
 
 #include <cstring>
-#include <vector>
 
 #include <webp/decode.h>
 
@@ -86,7 +85,7 @@ std::expected<DecodedImage, ImageDecodeError> decode_webp(std::span<const std::u
   }
   // Images without alpha come out with alpha 255, exactly as decoding RGB
   // and widening would give.
-  std::vector<std::uint8_t> buffer(pixels * 4);
+  images::PixelBuffer buffer = images::PixelBuffer::uninitialized(pixels * 4);
   if (WebPDecodeRGBAInto(bytes.data(), bytes.size(), buffer.data(), buffer.size(),
                          static_cast<int>(width * 4)) == nullptr) {
     return std::unexpected(ImageDecodeError::invalid("malformed image data or decoder allocation limit"));

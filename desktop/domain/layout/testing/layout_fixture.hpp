@@ -2,10 +2,15 @@
 // Test and benchmark helpers for layout: a measurer with fixed metrics and
 // small builders for the nodes a layout cares about.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "domain/layout/measure.hpp"
 #include "domain/scene/scene.hpp"

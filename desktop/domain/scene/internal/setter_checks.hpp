@@ -40,7 +40,4 @@ namespace florn::domain::internal {
   return SceneError::NoOwnSize{kind_name(node), node.id};
 }
 
-// A check that lets every node through.
-inline constexpr auto any_node = [](const Node&) { return base::Result<void, SceneError>(); };
-
 }  // namespace florn::domain::internal

@@ -1,0 +1,89 @@
+#pragma once
+// `command::Command`: one undoable edit of a `Document`, one kind per kind of
+// edit (command_kinds.hpp). `Command::apply` performs it through the
+// validated operations of the scene and the document and answers the command
+// that reverses it, built from the values the edit replaced. Commands are
+// move-only values holding identities, never references into a document;
+// `clone` copies one explicitly.
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/error/error.hpp"
+#include "domain/document/document_error.hpp"
+#include "domain/document/node_scale_edit.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "domain/themes/style_edit.hpp"
+
+namespace florn::domain {
+class Document;
+}  // namespace florn::domain
+
+namespace florn::domain::command {
+
+class Command {
+ public:
+  // In tag order.
+  using Variant =
+      std::variant<AttachLibrary, DetachLibrary, InsertScene, RemoveScene, RenameScene, InsertNode, RemoveNode,
+                   RestoreNode, InsertCopy, ReparentNode, SetTransform, SetSize, ScaleNodes, SetName, SetSizing,
+                   SetExports, SetAutoLayout, SetConstraints, SetTextStyle, SetTextSpans, SetTurnMessage,
+                   SetCommentState, SetNoteText, SetText, SetVisible, SetLocked, SetFill, SetFillColors, SetShape,
+                   RestorePath, SetPathGeometry, SetStrokes, SetCornerRadius, SetMask, SetClipsContent,
+                   SetFrameScroll, SetScrollBehaviour, SetScrollPosition, SetPrototypeDevice, SetOpacity,
+                   SetBlendMode, SetEffects, AddInteraction, SwapInstance, SetOverride, ClearOverride, SetPixelGrid,
+                   SetSnapToPixel, SetActiveTheme, SetThemes, InsertStyle, RemoveStyle, SetStyleValue, RenameStyle,
+                   SetNodeStyle, SetNodeStyleAt, ClearNodeStyle, DetachStyle, RemoveInteraction, Batch>;
+
+  // Implicit from any kind, so `Command(SetOpacity{...})` and a plain
+  // `SetOpacity{...}` where a command is wanted both read as the edit.
+  template <typename K>
+    requires std::is_constructible_v<Variant, K&&> && (!std::is_same_v<std::remove_cvref_t<K>, Command>)
+  Command(K&& kind)  // NOLINT(google-explicit-constructor)
+      : value_(std::forward<K>(kind)) {}
+
+  Command(Command&&) noexcept = default;
+  Command& operator=(Command&&) noexcept = default;
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+  ~Command();
+
+  // A deep copy, batches included.
+  [[nodiscard]] Command clone() const;
+
+  [[nodiscard]] const Variant& variant() const { return value_; }
+  // For the history, which takes some kinds apart to apply them itself.
+  [[nodiscard]] Variant& variant() { return value_; }
+  // The kind if it is a `K`, else null.
+  template <typename K>
+  [[nodiscard]] const K* get_if() const {
+    return std::get_if<K>(&value_);
+  }
+  template <typename K>
+  [[nodiscard]] bool is() const {
+    return std::holds_alternative<K>(value_);
+  }
+
+  // Performs the edit on `document` and answers the command that reverses
+  // it when applied to the document as it then stands (and that in turn
+  // answers a command redoing the edit). Consumes the command. A refusal
+  // leaves the document's content as it was: operations check before they
+  // change anything, and a refused batch reverts what it had applied.
+  [[nodiscard]] static base::Result<Command, DocumentError> apply(Command command, Document& document);
+
+  // Same kind, equal fields; batches member by member.
+  friend bool operator==(const Command& a, const Command& b);
+
+ private:
+  Variant value_;
+};
+
+// One step of node scaling as the command of the same name.
+[[nodiscard]] Command to_command(NodeScaleEdit edit);
+// One style change of a theme application as the command of the same name.
+[[nodiscard]] Command to_command(StyleEdit edit);
+
+}  // namespace florn::domain::command
