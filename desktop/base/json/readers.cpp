@@ -101,27 +101,12 @@ Read<base::Uuid> read_uuid(Source& in) {
 Read<Value> read_any(Source& in) { return in.value(); }
 
 Status read_f32_sequence(Source& in, std::span<float> out, std::string_view expected) {
-  auto shape = in.peek();
-  if (!shape) return std::unexpected(std::move(shape).error());
-  if (*shape != Shape::Array) return std::unexpected(in.invalid_type(expected));
-  if (auto entered = in.enter_array(); !entered) return entered;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    auto more = in.next_element();
-    Status failed;
-    if (!more) {
-      failed = std::unexpected(std::move(more).error());
-    } else if (!*more) {
-      failed = std::unexpected(Error::invalid_length(i, expected));
-    } else if (auto value = read_f32(in); !value) {
-      failed = std::unexpected(std::move(value).error());
-    } else {
-      out[i] = *value;
-      continue;
-    }
-    in.abandon_array();
-    return std::unexpected(in.locate(std::move(failed).error()));
-  }
-  return in.leave_array();
+  return internal::read_fixed_sequence(in, expected, out.size(), [&](std::size_t index, Source& source) -> Status {
+    auto value = read_f32(source);
+    if (!value) return std::unexpected(std::move(value).error());
+    out[index] = *value;
+    return {};
+  });
 }
 
 Read<std::array<float, 2>> read_f32_pair(Source& in) {
@@ -154,6 +139,29 @@ Status read_sequence(Source& in, std::string_view expected, FunctionRef<void(std
       break;
     } else {
       failed = element(in);
+      if (failed) continue;
+    }
+    in.abandon_array();
+    return std::unexpected(in.locate(std::move(failed).error()));
+  }
+  return in.leave_array();
+}
+
+Status read_fixed_sequence(Source& in, std::string_view expected, std::size_t count,
+                           FunctionRef<Status(std::size_t, Source&)> element) {
+  auto shape = in.peek();
+  if (!shape) return std::unexpected(std::move(shape).error());
+  if (*shape != Shape::Array) return std::unexpected(in.invalid_type(expected));
+  if (auto entered = in.enter_array(); !entered) return entered;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto more = in.next_element();
+    Status failed;
+    if (!more) {
+      failed = std::unexpected(std::move(more).error());
+    } else if (!*more) {
+      failed = std::unexpected(Error::invalid_length(i, expected));
+    } else {
+      failed = element(i, in);
       if (failed) continue;
     }
     in.abandon_array();

@@ -16,7 +16,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/json/source.hpp"
@@ -75,6 +77,8 @@ Status read_sequence(Source& in, std::string_view expected, FunctionRef<void(std
                      FunctionRef<Status(Source&)> element);
 Status read_map(Source& in, std::string_view expected,
                 FunctionRef<Status(std::string_view, Source&)> member);
+Status read_fixed_sequence(Source& in, std::string_view expected, std::size_t count,
+                           FunctionRef<Status(std::size_t, Source&)> element);
 Error parse_failure(Source& in, std::string message);
 }  // namespace internal
 
@@ -127,6 +131,34 @@ auto map(R inner) {
       if (!value) return std::unexpected(std::move(value).error());
       out.insert_or_assign(std::move(name), std::move(*value));
       return {};
+    });
+    if (!done) return std::unexpected(std::move(done).error());
+    return out;
+  };
+}
+
+// An array of exactly one element per reader, read in order into a
+// std::tuple: too few give "invalid length N, expected " + `expected`, too
+// many the input's own leftover refusal, another kind invalid type with
+// `expected`. `expected` must outlive the reader (a literal).
+template <Reader... R>
+auto tuple(std::string_view expected, R... readers) {
+  return [expected, readers = std::tuple<R...>(std::move(readers)...)](
+             Source& in) -> Read<std::tuple<ReadValue<R>...>> {
+    std::tuple<ReadValue<R>...> out;
+    Status done = internal::read_fixed_sequence(in, expected, sizeof...(R), [&](std::size_t index, Source& source) {
+      Status result;
+      [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((index == I ? (void)(result = [&]() -> Status {
+                         auto value = std::get<I>(readers)(source);
+                         if (!value) return std::unexpected(std::move(value).error());
+                         std::get<I>(out) = std::move(*value);
+                         return {};
+                       }())
+                     : (void)0),
+         ...);
+      }(std::index_sequence_for<R...>{});
+      return result;
     });
     if (!done) return std::unexpected(std::move(done).error());
     return out;

@@ -160,6 +160,20 @@ TEST(ScalarReaders, TuplesNeedExactlyTheirLength) {
   };
   for (const Case& c : cases) expect_outcomes(c, &read_f32_tuple<2>);
   EXPECT_EQ(decode(*parse("[1]"), &read_f32_pair).error().message(), "invalid length 1, expected a tuple of size 2");
+
+  // Mixed element readers.
+  const auto pair = tuple("a tuple of size 2", &read_f32_tuple<2>, &read_text);
+  auto read = decode_text(R"([[1, 2], "x"])", pair);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(std::get<1>(*read), "x");
+  expect_outcomes({R"([[1, 2]])", "invalid length 1, expected a tuple of size 2",
+                   "invalid length 1, expected a tuple of size 2",
+                   "invalid length 1, expected a tuple of size 2 at line 1 column 8"},
+                  pair);
+  expect_outcomes({R"([[1, 2], 3])", "invalid type: integer `3`, expected a string",
+                   "invalid type: integer `3`, expected a string",
+                   "invalid type: integer `3`, expected a string at line 1 column 10"},
+                  pair);
 }
 
 TEST(Lists, ReadInOrderAndStopAtTheFirstFault) {

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "base/json/tree_source.hpp"
+
 namespace florn::json {
 
 namespace {

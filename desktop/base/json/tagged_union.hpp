@@ -27,7 +27,7 @@
 
 #include "base/json/record.hpp"
 #include "base/json/source.hpp"
-#include "base/json/tree_source.hpp"
+#include "base/json/buffered.hpp"
 
 namespace florn::json {
 

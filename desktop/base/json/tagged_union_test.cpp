@@ -138,6 +138,28 @@ TEST(Union, RefusalsOfTheVariantsMembersHaveNoPositionAtTheTopLevel) {
   for (const Case& c : cases) expect_outcomes(c, segment_reader());
 }
 
+TEST(Union, AVariantMayKeepItsRestWholeWithoutTheTag) {
+  using Kept = std::variant<Close, Value>;
+  const Union<Kept> kept{"NodeData",
+                         {unit_variant<Kept>("group", Kept(Close{})),
+                          variant_with<Kept>("widget", [](Source& rest) -> Read<Kept> {
+                            auto value = read_any(rest);
+                            if (!value) return std::unexpected(std::move(value).error());
+                            return Kept(std::move(*value));
+                          })}};
+  for (const char* text : {R"({"size": 3, "type": "widget", "a": [1]})", R"({"type": "widget", "size": 3, "a": [1]})"}) {
+    SCOPED_TRACE(text);
+    const Value expected = *parse(R"({"a": [1], "size": 3})");
+    for (const auto& outcome : {decode(*parse(text), kept), decode(*parse_buffered(text), kept), decode_text(text, kept)}) {
+      ASSERT_TRUE(outcome) << outcome.error().message();
+      EXPECT_EQ(std::get<Value>(*outcome), expected);
+    }
+  }
+  auto array = decode(*parse(R"(["widget", 1, 2])"), kept);
+  ASSERT_TRUE(array);
+  EXPECT_EQ(std::get<Value>(*array), *parse("[1, 2]"));
+}
+
 struct Path {
   Segment segment;
   std::uint32_t count = 0;

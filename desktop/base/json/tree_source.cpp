@@ -36,6 +36,21 @@ TreeSource TreeSource::rest_of(const Value& record, std::size_t hidden, NullWord
   return source;
 }
 
+void TreeSource::materialize_rest() {
+  if (rest_hidden_ == kNone) return;
+  const Value& record = *next_;
+  if (record.kind() == Value::Kind::Array) {
+    const Value::Array& elements = record.as_array();
+    materialized_ = Value::array(Value::Array(elements.begin() + 1, elements.end()));
+  } else {
+    Value::Object members = record.as_object();
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(rest_hidden_));
+    materialized_ = Value::object_in_order(std::move(members));
+  }
+  next_ = &*materialized_;
+  rest_hidden_ = kNone;
+}
+
 const Value& TreeSource::take() {
   const Value* value = next_;
   next_ = nullptr;
@@ -148,9 +163,13 @@ Status TreeSource::skip() {
   return {};
 }
 
-Read<Buffered> TreeSource::buffer() { return Buffered(take()); }
+Read<Buffered> TreeSource::buffer() {
+  materialize_rest();
+  return Buffered(take());
+}
 
 Read<Value> TreeSource::value() {
+  materialize_rest();
   const Value& value = take();
   if (origin() == Origin::Buffered) return Buffered(value).to_value();
   return value;
@@ -158,6 +177,7 @@ Read<Value> TreeSource::value() {
 
 Read<std::size_t> TreeSource::read_value_name(
     internal::FunctionRef<Read<std::size_t>(std::string_view)> identify) {
+  materialize_rest();
   const Value& value = take();
   if (value.kind() == Value::Kind::String) return identify(value.as_string());
   if (value.kind() != Value::Kind::Object) {

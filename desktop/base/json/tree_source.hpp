@@ -4,6 +4,7 @@
 // elements ("fewer elements in array" against "N elements in sequence"), and
 // value names, which buffered content may also give as {"name": {}}.
 
+#include <optional>
 #include <vector>
 
 #include "base/json/source.hpp"
@@ -55,6 +56,8 @@ class TreeSource final : public Source {
   TreeSource(const Value& root, Origin origin, NullWord null_word)
       : Source(origin, null_word), next_(&root) {}
   const Value& take();
+  // A tagged record's rest taken whole: copies it without the tag first.
+  void materialize_rest();
 
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   struct Frame {
@@ -68,6 +71,7 @@ class TreeSource final : public Source {
   const Value* next_;
   // Set for a tagged record's rest: applies to the first container entered.
   std::size_t rest_hidden_ = kNone;
+  std::optional<Value> materialized_;
   std::vector<Frame> frames_;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
+#include "domain/document/internal/scene_drawn_by.hpp"
 #include "domain/scene/internal/plane_transform.hpp"
 #include "domain/scene/node_data.hpp"
 
@@ -18,17 +19,6 @@ namespace florn::domain {
 namespace {
 
 using IdMap = std::map<NodeId, NodeId>;
-
-// The scene a copied node would make its new scene draw, if any.
-std::optional<SceneId> drawn_scene_of(const Node& node) {
-  if (const auto* instance = node.data.get_if<SceneInstance>()) return instance->scene;
-  if (const auto* mesh = node.data.get_if<Mesh>()) {
-    if (const auto* texture = std::get_if<TextureSource::Scene>(&mesh->material.base_color_texture.kind)) {
-      return texture->scene;
-    }
-  }
-  return std::nullopt;
-}
 
 void remap(NodeId& id, const IdMap& fresh) {
   const auto found = fresh.find(id);
@@ -73,7 +63,7 @@ base::Result<PreparedCopy, DocumentError> Document::prepare_copy(const SceneId& 
 
   const std::vector<NodeId> subtree = source->subtree(node);
   for (const NodeId& id : subtree) {
-    const auto drawn = drawn_scene_of(*source->node(id));
+    const auto drawn = internal::scene_drawn_by(*source->node(id));
     if (!drawn) continue;
     if (scene(*drawn) == nullptr) return std::unexpected(DocumentError::UnknownScene{*drawn});
     if (would_create_cycle(target_scene, *drawn)) {

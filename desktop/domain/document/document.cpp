@@ -129,11 +129,7 @@ base::Result<Document::RemovedScene, DocumentError> Document::remove_scene_with_
 base::Result<std::string, DocumentError> Document::rename_scene(const SceneId& scene, std::string name) {
   const auto index = scene_index(scene);
   if (!index) return std::unexpected(DocumentError::UnknownScene{scene});
-  Scene& target = scenes_[*index];
-  std::string previous = target.name();
-  target = Scene(target.id(), std::move(name), target.kind(), target.camera(), target.prototype_device(),
-                 target.root(), target.nodes());
-  return previous;
+  return scenes_[*index].set_name(std::move(name));
 }
 
 // ---------------------------------------------------------------------------

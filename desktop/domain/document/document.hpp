@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -30,10 +31,12 @@
 #include "domain/scene/asset_id.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/interaction.hpp"
+#include "domain/scene/maybe_owned_scene.hpp"
 #include "domain/scene/overrides.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/style.hpp"
 #include "domain/scene/style_kind.hpp"
+#include "domain/scene/validation_problem.hpp"
 #include "domain/themes/theme.hpp"
 
 namespace florn::domain {
@@ -146,6 +149,24 @@ class Document {
   [[nodiscard]] base::Result<std::vector<NodeScaleEdit>, DocumentError> scale_node_commands(
       const SceneId& scene, std::span<const NodeId> handles, float factor_x, float factor_y, float origin_x,
       float origin_y) const;
+
+  // Everything that makes the document unfit to be saved or opened, in
+  // check order: schema, themes, libraries, active theme, styles, each
+  // scene's id and own problems, each node's references, then cross-scene
+  // cycles. Empty for a valid document. Never fails, changes nothing.
+  [[nodiscard]] std::vector<ValidationProblem> validation_problems() const;
+
+  // For each scene that scene instance nodes place (an instance of a
+  // variant counting for its main), how many do; never 0. Recounts only
+  // the scenes whose instances changed since the last call.
+  [[nodiscard]] std::map<SceneId, std::uint64_t> component_instance_counts() const;
+
+  // `scene` as it is drawn: its styles resolved with the active theme laid
+  // over them, then `overrides` (an instance's, possibly empty) applied.
+  // Answers `scene` itself when nothing changes it, else a derived copy
+  // whose stamp differs from the source's. `scene` is known by its id and
+  // stamp; it need not be one of this document's. Never fails.
+  [[nodiscard]] MaybeOwnedScene drawn(const Scene& scene, const Overrides& overrides) const;
 
   // The memo of component instance counts, filled through a shared reference.
   [[nodiscard]] const DocumentCache<InstanceCountMemo>& instance_count_cache() const {

@@ -30,7 +30,9 @@ StyleValue text_value(float size) {
   return StyleValue{StyleValue::Text{style}};
 }
 
-Style style_of(std::string name, StyleValue value) { return Style{StyleId::fresh(), std::move(name), std::move(value)}; }
+Style style_of(std::string name, StyleValue value) {
+  return Style{StyleId::fresh(), std::move(name), std::move(value)};
+}
 
 TextSpan span(std::string text, std::optional<StyleId> color_style = std::nullopt) {
   TextSpan made;

@@ -114,10 +114,13 @@ TEST(Document, RemoveSceneCountsItsOwnInstancesOfItself) {
 TEST(Document, RenameSceneAnswersThePreviousName) {
   Document document = Document::untitled();
   const SceneId page = document.add_scene(two_d_scene("Page 1"));
+  const std::uint64_t stamp = document.scene(page)->stamp();
   const auto renamed = document.rename_scene(page, "");
   ASSERT_TRUE(renamed.has_value());
   EXPECT_EQ(*renamed, "Page 1");
   EXPECT_EQ(document.scene(page)->name(), "");
+  // A name is no node content: whatever was derived from the nodes stays.
+  EXPECT_EQ(document.scene(page)->stamp(), stamp);
 
   const SceneId stranger = SceneId::fresh();
   EXPECT_EQ(document.rename_scene(stranger, "x").error(), DocumentError::UnknownScene{stranger});

@@ -153,7 +153,8 @@ TEST(NodeScaling, BoxValuesTakeTheirFactor) {
   frame.strokes = {stroke};
   frame.corner_radius = {1, 2, 3, 4};
   frame.auto_layout = AutoLayout{LayoutDirection::Vertical, 5, Padding{1, 2, 3, 4}};
-  card.effects = {Effect{Effect::DropShadow{{1, 1}, 2, 1, Rgba{0, 0, 0, 1}, true}}, Effect{Effect::LayerBlur{3, false}}};
+  card.effects = {Effect{Effect::DropShadow{{1, 1}, 2, 1, Rgba{0, 0, 0, 1}, true}},
+                  Effect{Effect::LayerBlur{3, false}}};
   card.sizing.width.min = 4.0F;
   const NodeId id = p.add(p.root(), card);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
+#include "domain/document/internal/scene_drawn_by.hpp"
 #include "domain/scene/instance_edits.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 #include "domain/scene/node_data.hpp"
@@ -23,17 +24,6 @@ constexpr std::string_view kSceneNotAPage = "a 3D scene is object design, not a 
 constexpr std::string_view kOnlyTopLevelFrame = "only a top-level frame is a screen";
 constexpr std::string_view kOnlyFrame = "only a frame is a screen";
 
-// The scene a node draws: a scene instance's main, a mesh's texture scene.
-std::optional<SceneId> drawn_scene_of(const Node& node) {
-  if (const auto* instance = node.data.get_if<SceneInstance>()) return instance->scene;
-  if (const auto* mesh = node.data.get_if<Mesh>()) {
-    if (const auto* texture = std::get_if<TextureSource::Scene>(&mesh->material.base_color_texture.kind)) {
-      return texture->scene;
-    }
-  }
-  return std::nullopt;
-}
-
 // The scene-instance edits refuse every other kind with this one refusal.
 SceneError not_an_instance(const Node& node) { return internal::property_not_stored(node, "an instanced scene"); }
 
@@ -43,7 +33,7 @@ std::vector<SceneReference> Document::references_to(const SceneId& scene) const 
   std::vector<SceneReference> references;
   for (const Scene& holder : scenes_) {
     for (const auto& entry : holder.nodes()) {
-      if (drawn_scene_of(*entry.node) == scene) references.push_back(SceneReference{holder.id(), entry.id});
+      if (internal::scene_drawn_by(*entry.node) == scene) references.push_back(SceneReference{holder.id(), entry.id});
     }
   }
   return references;

@@ -25,20 +25,6 @@ bool transform_is_finite(const Transform3& t) {
   return std::ranges::all_of(numbers, [](float n) { return std::isfinite(n); });
 }
 
-// The transform a 2D scene keeps. A turn so large that its squared length
-// overflows is brought into range first, so it still normalises to a unit
-// turn.
-Transform3 planar(Transform3 transform) {
-  const float z = transform.rotation.z;
-  const float w = transform.rotation.w;
-  if (std::isinf(z * z + w * w)) {
-    const float larger = std::max(std::abs(z), std::abs(w));
-    transform.rotation.z = z / larger;
-    transform.rotation.w = w / larger;
-  }
-  return internal::flatten_onto_plane(transform);
-}
-
 bool rotation_has_length(const base::Quat& q) {
   return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > kEpsilon;
 }
@@ -138,7 +124,7 @@ base::Result<void, SceneError> require_path(const Node& node, std::string_view p
 
 base::Result<Transform3, SceneError> set_transform(Scene& scene, const NodeId& id, Transform3 transform) {
   FLORN_TRY_VOID(internal::number_check(transform_is_finite(transform), "a transform"));
-  const Transform3 stored = scene.kind() == SceneKind::TwoD ? planar(transform) : transform;
+  const Transform3 stored = scene.kind() == SceneKind::TwoD ? internal::flatten_onto_plane(transform) : transform;
   FLORN_TRY_VOID(internal::number_check(rotation_has_length(stored.rotation), "a transform"));
   return scene.edit_node(id, [&](Node& node) { return std::exchange(node.transform, stored); });
 }

@@ -218,6 +218,16 @@ TEST(GeometrySetters, ShapeIsCheckedAndStoredWithTheCurrentExtent) {
   EXPECT_EQ(path.subpaths, star.subpaths({20, 10}));
 }
 
+TEST(GeometrySetters, ShapeOverBoundsWiderThanAnF32IsRefused) {
+  SetterScene s;
+  // Each point is finite, but the width between them is not.
+  const NodeId wide = add(s.scene, node_with(NodeData{path_over(
+                                       {Subpath::polyline(std::vector<Vec2>{{-3e38F, 0}, {3e38F, 1}}, false)})}));
+  const Scene before = s.scene;
+  expect_refused(before, s.scene, set_shape(s.scene, wide, Shape{Shape::Line{}}),
+                 "a size is not a number a document may hold");
+}
+
 TEST(GeometrySetters, RemovingTheShapeKeepsTheSubpaths) {
   SetterScene s;
   const Shape star{Shape::Star{5, 0.5F}};

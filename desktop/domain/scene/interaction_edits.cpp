@@ -33,15 +33,6 @@ bool lies_strictly_below(const Scene& scene, const NodeId& start, const NodeId& 
   return false;
 }
 
-// The scene as it was with another prototype device. The node container is
-// shared, not changed, so its stamp stays.
-PrototypeDevice replace_prototype_device(Scene& scene, PrototypeDevice device) {
-  PrototypeDevice previous = scene.prototype_device();
-  scene = Scene(scene.id(), scene.name(), scene.kind(), scene.camera(), std::move(device), scene.root(),
-                scene.nodes());
-  return previous;
-}
-
 FrameScrollBehaviour behaviour_of(const Frame& frame) {
   return FrameScrollBehaviour{frame.snap, frame.scrollbars, frame.bounce, frame.start};
 }
@@ -123,8 +114,8 @@ base::Result<ScrollPosition, SceneError> set_scroll_position(Scene& scene, const
   return scene.edit_node(id, [&](Node& node) { return std::exchange(node.scroll_position, std::move(position)); });
 }
 
-base::Result<PrototypeDevice, SceneError> set_prototype_device(Scene& scene, PrototypeDevice device) {
-  if (scene.kind() == SceneKind::ThreeD) {
+base::Result<PrototypeDevice, SceneError> Scene::set_prototype_device(PrototypeDevice device) {
+  if (kind_ == SceneKind::ThreeD) {
     return std::unexpected(SceneError::InvalidField{"prototype_device", "requires a 2D scene"});
   }
   if (const auto field = device.invalid_field()) {
@@ -132,7 +123,11 @@ base::Result<PrototypeDevice, SceneError> set_prototype_device(Scene& scene, Pro
         std::string(*field),
         "unknown model/finish or unsupported background (colour channels must be finite and in 0..=1)"});
   }
-  return replace_prototype_device(scene, std::move(device));
+  return std::exchange(prototype_device_, std::move(device));
+}
+
+base::Result<PrototypeDevice, SceneError> set_prototype_device(Scene& scene, PrototypeDevice device) {
+  return scene.set_prototype_device(std::move(device));
 }
 
 }  // namespace florn::domain

@@ -52,9 +52,7 @@ namespace florn::domain {
 [[nodiscard]] base::Result<ScrollPosition, SceneError> set_scroll_position(Scene& scene, const NodeId& id,
                                                                            ScrollPosition position);
 
-// Refused in a 3D scene, then when `PrototypeDevice::invalid_field` names
-// a field (`InvalidField` both). Touches no node, so the stamp stays.
-// Answers the previous device.
+// `Scene::set_prototype_device` in the form of the other edits here.
 [[nodiscard]] base::Result<PrototypeDevice, SceneError> set_prototype_device(Scene& scene, PrototypeDevice device);
 
 }  // namespace florn::domain

@@ -86,6 +86,11 @@ class BasicOrderedNodes {
   [[nodiscard]] const std::set<NodeId>& styled() const { return *styled_; }
   // For each scene that scene-instance nodes refer to, how many do.
   [[nodiscard]] const std::map<SceneId, std::uint64_t>& instances() const { return *instances_; }
+  // The same tally as the shared object itself: an edit that changes the
+  // instances replaces it, any other edit keeps the very same object.
+  [[nodiscard]] const base::Shared<std::map<SceneId, std::uint64_t>>& shared_instances() const {
+    return instances_;
+  }
 
   [[nodiscard]] const Order& order() const { return order_; }
   [[nodiscard]] const Shards& shards() const { return shards_; }
@@ -118,6 +123,10 @@ class BasicOrderedNodes {
   }
 
   // --------------------------------------------------------------- mutators
+
+  // Gives the container a stamp of the caller's making (a derived copy
+  // stamps itself after what it was derived from); nothing else changes.
+  void set_stamp(std::uint64_t stamp) { number_ = stamp; }
 
   // Stores `node` under `id` (the caller sees that it is the node's own id),
   // replacing a stored one. Answers the replaced record: the stored object

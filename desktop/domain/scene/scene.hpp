@@ -28,6 +28,7 @@
 #include "domain/scene/scene_error.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "domain/scene/scene_nodes.hpp"
+#include "domain/scene/validation_problem.hpp"
 
 namespace florn::domain {
 
@@ -81,6 +82,26 @@ class Scene {
   [[nodiscard]] OrderedNodes::Beside nodes_beside(const Scene& other) const {
     return nodes_.nodes_beside(other.nodes_);
   }
+
+  // Every reason this scene is unfit to be stored, in check order; empty
+  // for a valid scene. Never fails, never changes the scene.
+  [[nodiscard]] std::vector<ValidationProblem> validation_problems() const;
+
+  // ------------------------------------------------------- scene-wide writers
+  // None of these touches a node, so none renews the stamp.
+
+  // Replaces the name as given (empty allowed); answers the previous one.
+  std::string set_name(std::string name) { return std::exchange(name_, std::move(name)); }
+
+  // Refused in a 3D scene, then when `PrototypeDevice::invalid_field` names
+  // a field (`InvalidField` both; the device is dropped). Answers the
+  // previous device.
+  [[nodiscard]] base::Result<PrototypeDevice, SceneError> set_prototype_device(PrototypeDevice device);
+
+  // Gives the node container `stamp` in place of its own, for a copy
+  // derived from another scene that stamps itself after its source. The
+  // caller answers for the stamp standing for these contents alone.
+  void set_stamp(std::uint64_t stamp) { nodes_.set_stamp(stamp); }
 
   // ------------------------------------------------------- structural edits
 

@@ -198,6 +198,10 @@ TEST(Scene, InsertFlattensTransformsOnlyIn2d) {
       {"scaled turn about z", {0, 0, 0.3F, 0.4F}, {0, 0, 0.6F, 0.8F}},
       {"tilted turn about z", {0.5F, 0.5F, 0.6F, 0.8F}, {0, 0, 0.6F, 0.8F}},
       {"nothing left", {0, 0, 1e-4F, 1e-4F}, {0, 0, 0, 1}},
+      // Squaring these overflows; the turn must still come out whole.
+      {"huge turn about z", {0, 0, 3e38F, 3e38F}, {0, 0, half, half}},
+      {"huge backward turn about z", {0, 0, -3e38F, 3e38F}, {0, 0, -half, half}},
+      {"huge turn about x", {3e38F, 0, 0, 1}, {0, 0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,6 +216,7 @@ TEST(Scene, InsertFlattensTransformsOnlyIn2d) {
     EXPECT_EQ(stored.rotation, c.flat);
     EXPECT_EQ(stored.translation, (base::Vec3{1, 2, 0}));
     EXPECT_EQ(stored.scale, (base::Vec3{2, 3, 4}));
+    EXPECT_EQ(flat.validation_problems(), std::vector<ValidationProblem>{});
 
     Scene deep = three_d();
     ASSERT_TRUE(deep.push_root(node).has_value());

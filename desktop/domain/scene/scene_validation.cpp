@@ -599,10 +599,12 @@ class Checker {
 
 }  // namespace
 
-std::vector<ValidationProblem> validation_problems(const Scene& scene) {
+std::vector<ValidationProblem> Scene::validation_problems() const {
   std::vector<ValidationProblem> problems;
-  Checker(scene, problems).run();
+  Checker(*this, problems).run();
   return problems;
 }
+
+std::vector<ValidationProblem> validation_problems(const Scene& scene) { return scene.validation_problems(); }
 
 }  // namespace florn::domain

@@ -12,11 +12,13 @@
 
 namespace florn::domain {
 
-// Every problem, in check order: the scene-wide checks, then each node in
-// the container's order, then the tree as a whole. Empty for a valid scene.
-// Never fails and never changes the scene; a broken container (cycles,
-// repeated or missing children, very deep trees) is walked without
-// recursion and each node is expanded once.
+// `Scene::validation_problems` is defined with the checks in this file's
+// source: every problem, in check order — the scene-wide checks, then each
+// node in the container's order, then the tree as a whole. A broken
+// container (cycles, repeated or missing children, very deep trees) is
+// walked without recursion and each node is expanded once.
+
+// The same as `scene.validation_problems()`.
 [[nodiscard]] std::vector<ValidationProblem> validation_problems(const Scene& scene);
 
 }  // namespace florn::domain

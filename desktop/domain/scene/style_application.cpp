@@ -163,12 +163,11 @@ MaybeOwnedScene applied(const Scene& scene, const Styles& table, const Theme* th
   for (const NodeId& node : styled) {
     if (apply_span_color_styles(copy, node, table, theme, theme_stream)) themed = true;
   }
-  // The copy is meant to carry the source's stamp XOR the rotated digests of
-  // the table and of the theme values used, so that the same resolution
-  // always stamps alike. The node container cannot take a given stamp yet,
-  // so the copy keeps the fresh stamp of its last write.
+  // The copy carries the source's stamp XOR the rotated digests of the
+  // table and of the theme values used, in place of the stamps its writes
+  // took, so that the same resolution always stamps alike.
   const std::uint64_t used = themed ? theme_stream.finish() : 0;
-  [[maybe_unused]] const std::uint64_t stamp = scene.stamp() ^ std::rotl(table.digest() ^ used, 16);
+  copy.set_stamp(scene.stamp() ^ std::rotl(table.digest() ^ used, 16));
   return MaybeOwnedScene::owned(std::move(copy));
 }
 

@@ -1,5 +1,7 @@
 #include "domain/scene/style_application.hpp"
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +108,59 @@ TEST(StyleApplication, ThemeValueOfTheSameNameAndKindWins) {
     // The scene handed in is never changed.
     EXPECT_EQ(fill_of(f.scene, card), Paint::one(Rgba{1, 1, 1, 1}));
   }
+}
+
+TEST(StyleApplication, StampFollowsTheSourceTheTableAndTheThemeValuesUsed) {
+  Fixture f;
+  const NodeId card = f.add(frame_node("Card", 10, 10));
+  const StyleId primary = f.add_style("Primary", color_value(kRed));
+  f.refer(card, StyleKind::Color, primary);
+  const Theme dark{"Dark", 1, {ThemeStyle{"Other", color_value(kGreen)}, ThemeStyle{"Primary", color_value(kBlue)}}};
+
+  // Without theme values the stamp is exactly the source's stamp XOR the
+  // table's digest rotated by 16, whatever stamps the writes took.
+  const std::uint64_t plain = f.scene.stamp() ^ std::rotl(f.table.digest(), 16);
+  EXPECT_EQ(styles::applied(f.scene, f.table, nullptr)->stamp(), plain);
+  const std::uint64_t themed = styles::applied(f.scene, f.table, &dark)->stamp();
+  EXPECT_NE(themed, plain);
+
+  Styles recoloured = f.table;
+  recoloured.insert(Style{primary, "Primary", color_value(kGreen)});
+  Theme unused_changed = dark;
+  unused_changed.name = "Renamed";
+  unused_changed.styles[0].value = color_value(kGrey);
+  Theme used_changed = dark;
+  used_changed.styles[1].value = color_value(kGrey);
+  const Theme without_primary{"Dark", 1, {ThemeStyle{"Other", color_value(kGreen)}}};
+
+  const struct {
+    std::string label;
+    const Styles& table;
+    const Theme* theme;
+    std::uint64_t expected;
+    bool same;
+  } cases[] = {
+      {"the same inputs again", f.table, &dark, themed, true},
+      {"a changed theme style that is not used", f.table, &unused_changed, themed, true},
+      {"a theme whose values are not used", f.table, &without_primary, plain, true},
+      {"a changed theme value that is used", f.table, &used_changed, themed, false},
+      {"a changed style table", recoloured, &dark, themed, false},
+      {"a changed style table without a theme", recoloured, nullptr, plain, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::uint64_t stamp = styles::applied(f.scene, c.table, c.theme)->stamp();
+    if (c.same) {
+      EXPECT_EQ(stamp, c.expected);
+    } else {
+      EXPECT_NE(stamp, c.expected);
+    }
+  }
+
+  // An edit of the source scene shows in the copy's stamp too.
+  ASSERT_TRUE(set_name(f.scene, card, "Renamed card").has_value());
+  EXPECT_EQ(styles::applied(f.scene, f.table, nullptr)->stamp(), f.scene.stamp() ^ std::rotl(f.table.digest(), 16));
+  EXPECT_NE(styles::applied(f.scene, f.table, nullptr)->stamp(), plain);
 }
 
 TEST(StyleApplication, TextSlotsAndSpanColourStylesLayerInOrder) {

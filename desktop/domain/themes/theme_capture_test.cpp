@@ -51,8 +51,9 @@ TEST(ThemeCapture, CapturesStylesInIdOrder) {
   add_style(document, "Body", text_value(14));
   const auto theme = themes::capture(document, "Mine");
   ASSERT_TRUE(theme.has_value()) << theme.error().message();
-  EXPECT_EQ(*theme, (Theme{"Mine", 1,
-                           {ThemeStyle{"Primary", color_value(Rgba{1, 0, 0, 1})}, ThemeStyle{"Body", text_value(14)}}}));
+  const std::vector<ThemeStyle> captured{ThemeStyle{"Primary", color_value(Rgba{1, 0, 0, 1})},
+                                         ThemeStyle{"Body", text_value(14)}};
+  EXPECT_EQ(*theme, (Theme{"Mine", 1, captured}));
 
   // A theme taken from a document changes nothing there, however often.
   const auto again = themes::application(*theme, document);

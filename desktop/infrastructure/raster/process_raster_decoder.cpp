@@ -28,6 +28,7 @@ namespace florn::infrastructure::raster_worker {
 using application::images::DecodedImage;
 using application::images::DecodeResource;
 using application::images::ImageDecodeError;
+using application::images::PixelBuffer;
 using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC: stands still while the machine sleeps
 
 namespace {
@@ -132,7 +133,7 @@ class JoiningThread {
 // Pixels arrive straight in `rest`, which becomes the image's buffer.
 struct Answer {
   std::vector<std::uint8_t> head;
-  std::vector<std::uint8_t> rest;
+  PixelBuffer rest;
   bool read_failed = false;
 };
 
@@ -158,7 +159,7 @@ struct Channels {
 
 // Reads into `out` from `length` on until it is full or the stream ends;
 // false on a read failure.
-bool read_into(int fd, std::vector<std::uint8_t>& out, std::size_t& length) {
+bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length) {
   while (length < out.size()) {
     const ssize_t got = ::read(fd, out.data() + length, out.size() - length);
     if (got < 0 && errno == EINTR) continue;
@@ -177,7 +178,6 @@ bool read_answer(int fd, Answer& answer) {
   answer.head.resize(head_length);
   if (head_length < 9) return true;  // the stream has ended
 
-  std::size_t rest_length = 0;
   std::size_t expected = std::size_t{1} << 16;
   if (answer.head[0] == kSuccessTag) {
     // A success frame announces its size: room for all of it, and one byte
@@ -188,15 +188,20 @@ bool read_answer(int fd, Answer& answer) {
                                  (std::uint64_t{answer.head[8]} << 24);
     expected = static_cast<std::size_t>(std::min<std::uint64_t>(width * height * 4 + 1, kAnswerCap - 9));
   }
-  answer.rest.resize(std::max<std::size_t>(expected, 1));
-  for (;;) {
-    const std::size_t before = rest_length;
-    if (!read_into(fd, answer.rest, rest_length)) return false;
-    if (rest_length < answer.rest.size() || rest_length == before) break;  // ended
-    if (answer.rest.size() == kAnswerCap - 9) break;                          // cap reached
-    answer.rest.resize(std::min(kAnswerCap - 9, answer.rest.size() * 2));
+  PixelBuffer rest = PixelBuffer::uninitialized(std::max<std::size_t>(expected, 1));
+  std::size_t rest_length = 0;
+  if (!read_into(fd, rest.bytes(), rest_length)) return false;
+  if (rest_length == rest.size() && rest.size() < kAnswerCap - 9) {
+    // More than expected: the rest goes to one buffer of the largest size,
+    // of which only the part read is ever touched, so nothing is copied
+    // twice however long the answer.
+    PixelBuffer larger = PixelBuffer::uninitialized(kAnswerCap - 9);
+    std::memcpy(larger.data(), rest.data(), rest_length);
+    rest = std::move(larger);
+    if (!read_into(fd, rest.bytes(), rest_length)) return false;
   }
-  answer.rest.resize(rest_length);
+  rest.truncate(rest_length);
+  answer.rest = std::move(rest);
   return true;
 }
 
@@ -230,7 +235,7 @@ void run_reader(UniqueFd output, Channels& channels) {
 
 // Writes the whole input; SIGPIPE is blocked on this thread so a worker that
 // has gone shows up as a failed write, never as the end of the editor.
-void run_writer(UniqueFd input, std::vector<std::uint8_t> bytes) {
+void run_writer(UniqueFd input, std::span<const std::uint8_t> bytes) {
   sigset_t pipe_signal;
   sigemptyset(&pipe_signal);
   sigaddset(&pipe_signal, SIGPIPE);
@@ -319,7 +324,7 @@ std::expected<DecodedImage, ImageDecodeError> judge(Answer answer) {
   }
   if (head[0] == kErrorTag) {
     std::string text(head.begin() + 1, head.end());
-    text.append(answer.rest.begin(), answer.rest.end());
+    text.append(reinterpret_cast<const char*>(answer.rest.data()), answer.rest.size());
     auto error = read_error_frame_json(text);
     if (!error) return std::unexpected(ImageDecodeError::invalid("image decoder refused malformed input"));
     return std::unexpected(std::move(*error));
@@ -362,9 +367,9 @@ std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
   const Clock::time_point answer_deadline = *channels.ready + kAnswerDeadline;
   lock.unlock();
 
-  writer.start([input = std::move(input), copy = std::vector<std::uint8_t>(bytes.begin(), bytes.end())]() mutable {
-    run_writer(std::move(input), std::move(copy));
-  });
+  // The writer reads the caller's bytes in place: it is joined on every
+  // road out of this call, so they outlive it without a copy.
+  writer.start([input = std::move(input), bytes]() mutable { run_writer(std::move(input), bytes); });
 
   lock.lock();
   channels.changed.wait_until(lock, answer_deadline,

@@ -169,6 +169,36 @@ TEST(ProcessRasterDecoder, JudgesEveryAnswerTheWorkerMightGive) {
   }
 }
 
+TEST(ProcessRasterDecoder, LongAnswersAreReadWholeUpToTheCap) {
+  TempFolder folder;
+  const std::string cut_json = R"({"Invalid":{"reason":"cut"}})";
+  // Tag, JSON and blanks fill the answer to exactly 134221825 bytes; the
+  // bytes after that would spoil the JSON were they read.
+  const std::size_t blanks = 134221825 - 1 - cut_json.size();
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"reason far longer than the first read",
+       R"(printf 'R\001{"Invalid":{"reason":"'; yes x | tr -d '\n' | head -c 300000; printf '"}}')",
+       "invalid image: " + std::string(300000, 'x')},
+      {"success frame with pixels to spare",
+       R"(printf 'R\000\002\000\000\000\002\000\000\000'; head -c 1000000 /dev/zero)",
+       "invalid image: invalid decoder pixel length"},
+      {"answer past the cap",
+       "printf 'R\\001" + cut_json + "'; yes ' ' | head -c " + std::to_string(blanks) + "; printf 'spoiled'",
+       "invalid image: cut"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessRasterDecoder decoder(folder.script("long" + std::to_string(index++), c.body));
+    EXPECT_EQ(message_of(decoder.decode(red_png())), c.message);
+  }
+}
+
 std::size_t entries_in(const std::filesystem::path& folder) {
   return static_cast<std::size_t>(
       std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));

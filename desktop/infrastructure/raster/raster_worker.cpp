@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <expected>
 #include <new>
 #include <span>
 #include <string>
-#include <vector>
+#include <utility>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "application/raster/decode.hpp"
@@ -32,27 +35,75 @@ bool write_all(std::span<const std::uint8_t> bytes) {
 }
 
 // Standard input to its end or to the cap, in a buffer that grows
-// geometrically.
-std::expected<std::vector<std::uint8_t>, ImageDecodeError> read_input() {
+// geometrically. realloc lets the C library move large blocks by remapping
+// their pages instead of copying and touching fresh ones.
+class Input {
+ public:
+  Input() = default;
+  Input(Input&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        length_(std::exchange(other.length_, 0)) {}
+  Input& operator=(Input&&) = delete;
+  ~Input() { std::free(data_); }
+
+  std::span<const std::uint8_t> bytes() const { return {data_, length_}; }
+  std::size_t length() const { return length_; }
+  std::size_t capacity() const { return capacity_; }
+
+  // False when the budget or the platform refuses; the bytes read so far
+  // stay.
+  [[nodiscard]] bool grow(std::size_t capacity) {
+    void* larger = std::realloc(data_, capacity);
+    if (larger == nullptr) return false;
+    data_ = static_cast<std::uint8_t*>(larger);
+    capacity_ = capacity;
+    advise_huge_pages();
+    return true;
+  }
+
+  // Reads once into the free room: the byte count, 0 at the end of input,
+  // or -1 with errno set.
+  ssize_t read_some(int fd) {
+    const ssize_t got = ::read(fd, data_ + length_, capacity_ - length_);
+    if (got > 0) length_ += static_cast<std::size_t>(got);
+    return got;
+  }
+
+ private:
+  // Large inputs take far fewer page faults in huge pages. The advice
+  // covers whole pages around the block, which for a block the C library
+  // maps on its own is the whole mapping: a mapping split by the advice
+  // could no longer be remapped. Only advice: a refusal leaves ordinary
+  // pages.
+  void advise_huge_pages() {
+    constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
+    if (capacity_ < kLargeBlock) return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(data_);
+    const std::uintptr_t first = start & ~(page - 1);
+    const std::uintptr_t end = (start + capacity_ + page - 1) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  }
+
+  std::uint8_t* data_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t length_ = 0;
+};
+
+std::expected<Input, ImageDecodeError> read_input() {
   const auto truncated = [] { return ImageDecodeError::invalid("image decoder input is truncated"); };
-  std::vector<std::uint8_t> input;
-  try {
-    input.resize(std::size_t{1} << 16);
-    std::size_t length = 0;
-    for (;;) {
-      if (length == input.size()) {
-        if (length == kInputCap) break;
-        input.resize(std::min(kInputCap, input.size() * 2));
-      }
-      const ssize_t got = ::read(STDIN_FILENO, input.data() + length, input.size() - length);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return std::unexpected(truncated());
-      if (got == 0) break;
-      length += static_cast<std::size_t>(got);
+  Input input;
+  if (!input.grow(std::size_t{1} << 16)) return std::unexpected(truncated());
+  for (;;) {
+    if (input.length() == input.capacity()) {
+      if (input.length() == kInputCap) break;
+      if (!input.grow(std::min(kInputCap, input.capacity() * 2))) return std::unexpected(truncated());
     }
-    input.resize(length);
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(truncated());
+    const ssize_t got = input.read_some(STDIN_FILENO);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(truncated());
+    if (got == 0) break;
   }
   return input;
 }
@@ -63,9 +114,8 @@ std::expected<DecodedImage, ImageDecodeError> answer_for(WorkerAllocator& alloca
   }
   auto input = read_input();
   if (!input) return std::unexpected(input.error());
-  auto decoded = application::raster::decode(*input);
-  *input = {};  // released before the frame is written
-  return decoded;
+  // The input is released on return, before the frame is written.
+  return application::raster::decode(input->bytes());
 }
 
 void write_le32(std::uint8_t* out, std::uint32_t value) {

@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "domain/themes/theme_capture.hpp"
+
 namespace florn::domain::command {
 
 Command::~Command() = default;
@@ -84,6 +86,14 @@ Command to_command(StyleEdit edit) {
         }
       },
       std::move(edit.kind));
+}
+
+base::Result<Batch, DocumentError> theme_application(const Theme& theme, const Document& document) {
+  FLORN_TRY(std::vector<StyleEdit> edits, themes::application(theme, document));
+  Batch batch;
+  batch.commands.reserve(edits.size());
+  for (StyleEdit& edit : edits) batch.commands.push_back(to_command(std::move(edit)));
+  return batch;
 }
 
 }  // namespace florn::domain::command

@@ -102,6 +102,8 @@ struct ReparentNode {
   std::uint64_t index = 0;
   friend bool operator==(const ReparentNode&, const ReparentNode&) = default;
 };
+// Node properties: geometry, layout, text, appearance, prototype --------------
+
 struct SetTransform {
   SceneId scene;
   NodeId node;
@@ -312,6 +314,8 @@ struct AddInteraction {
   Boxed<Interaction> interaction;
   friend bool operator==(const AddInteraction&, const AddInteraction&) = default;
 };
+// Component instances ---------------------------------------------------------
+
 struct SwapInstance {
   SceneId scene;
   NodeId node;
@@ -332,6 +336,8 @@ struct ClearOverride {
   OverrideKey key = OverrideKey::Text;
   friend bool operator==(const ClearOverride&, const ClearOverride&) = default;
 };
+// Document flags, themes and styles -------------------------------------------
+
 struct SetPixelGrid {
   bool on = true;
   friend bool operator==(const SetPixelGrid&, const SetPixelGrid&) = default;
@@ -394,6 +400,8 @@ struct DetachStyle {
   StyleKind slot = StyleKind::Color;
   friend bool operator==(const DetachStyle&, const DetachStyle&) = default;
 };
+// Interactions taken out ------------------------------------------------------
+
 struct RemoveInteraction {
   SceneId scene;
   NodeId node;

@@ -9,7 +9,8 @@ namespace florn::domain::internal {
 
 // Rotation (0, 0, z, w) divided by the square root of z² + w² when that
 // square exceeds the f32 epsilon, else the identity rotation (a NaN turn
-// included); translation (x, y, 0); scale as given.
+// included); a finite turn too large to square is normalised all the same.
+// Translation (x, y, 0); scale as given.
 [[nodiscard]] Transform3 flatten_onto_plane(const Transform3& transform);
 
 }  // namespace florn::domain::internal

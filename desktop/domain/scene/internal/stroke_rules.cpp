@@ -1,6 +1,7 @@
 #include "domain/scene/internal/stroke_rules.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>

@@ -1,0 +1,464 @@
+#include "infrastructure/format/document_json.hpp"
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "infrastructure/format/scene_json.hpp"
+#include "infrastructure/format/testing/json_cases.hpp"
+
+namespace florn::infrastructure::format {
+namespace {
+
+using domain::Document;
+using domain::Scene;
+using domain::SceneCamera;
+using testing::compact;
+using testing::Context;
+using testing::outcome;
+using testing::read_from;
+using testing::value_of;
+
+SceneCamera orthographic(float x, float y, float zoom) {
+  return SceneCamera{SceneCamera::Orthographic{{x, y}, zoom}};
+}
+
+// Scenes compare by content: node by node under each id, whatever the
+// history of their containers.
+void expect_same_document(const Document& read, const Document& original) {
+  EXPECT_EQ(read.id(), original.id());
+  EXPECT_EQ(read.name(), original.name());
+  EXPECT_EQ(read.schema_version(), original.schema_version());
+  EXPECT_EQ(read.pixel_grid(), original.pixel_grid());
+  EXPECT_EQ(read.snap_to_pixel(), original.snap_to_pixel());
+  EXPECT_EQ(read.active_theme_name(), original.active_theme_name());
+  ASSERT_EQ(read.scenes().size(), original.scenes().size());
+  for (std::size_t i = 0; i < read.scenes().size(); ++i) {
+    const Scene& a = read.scenes()[i];
+    const Scene& b = original.scenes()[i];
+    EXPECT_EQ(a.id(), b.id());
+    EXPECT_EQ(a.name(), b.name());
+    EXPECT_EQ(a.kind(), b.kind());
+    EXPECT_EQ(a.camera(), b.camera());
+    EXPECT_EQ(a.prototype_device(), b.prototype_device());
+    EXPECT_EQ(a.root(), b.root());
+    ASSERT_EQ(a.nodes().size(), b.nodes().size());
+    for (const auto& entry : b.nodes()) {
+      const domain::Node* node = a.node(entry.id);
+      ASSERT_NE(node, nullptr) << entry.id.to_string();
+      EXPECT_EQ(*node, *entry.node) << entry.id.to_string();
+    }
+  }
+}
+
+std::string written_text(const Document& document) {
+  auto value = document_to_json_value(document);
+  EXPECT_TRUE(value) << value.error().message();
+  return value ? compact(*value) : std::string();
+}
+
+TEST(DocumentJson, ANewDocumentWritesExactlyItsMembers) {
+  Document document = Document::untitled();
+  document.add_scene(Scene::new_with_root("Scene 1", orthographic(0.0F, 0.0F, 1.0F)));
+  const Scene& scene = document.scenes()[0];
+  const std::string expected = fmt::format(
+      R"({{"id":"{}","name":"Untitled","pixelGrid":true,"scenes":[{{"camera":{{"center":[0.0,0.0],)"
+      R"("type":"orthographic","zoom":1.0}},"id":"{}","kind":"twoD","name":"Scene 1","nodes":{{"{}":{{)"
+      R"("children":[],"data":{{"type":"group"}},"id":"{}","locked":false,"name":"Root","parent":null,)"
+      R"("transform":{{"rotation":[0.0,0.0,0.0,1.0],"scale":[1.0,1.0,1.0],"translation":[0.0,0.0,0.0]}},)"
+      R"("visible":true}}}},"root":"{}"}}],"schemaVersion":8}})",
+      document.id(), scene.id(), scene.root(), scene.root(), scene.root());
+  const std::string first = written_text(document);
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(written_text(document), first);
+
+  auto read = document_from_json_value(value_of(first));
+  ASSERT_TRUE(read) << read.error().message();
+  expect_same_document(*read, document);
+}
+
+TEST(DocumentJson, ScenesWriteTheirCameraAndAnyDeviceThatIsNotTheDefault) {
+  Scene scene = Scene::new_with_root("S", SceneCamera{SceneCamera::Perspective{{0.0F, 0.0F, 5.0F}, {}, 0.8F, 0.1F, 100.0F}});
+  auto value = scene_to_json_value(scene);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(compact(*value->find("camera")),
+            R"({"far":100.0,"field_of_view_y":0.800000011920929,"near":0.10000000149011612,)"
+            R"("position":[0.0,0.0,5.0],"target":[0.0,0.0,0.0],"type":"perspective"})");
+  EXPECT_EQ(value->find("prototypeDevice"), nullptr);
+
+  EXPECT_EQ(compact(scene_camera_to_json_value(orthographic(0.1F, std::nanf(""), std::nanf("")))),
+            R"({"center":[0.10000000149011612,null],"type":"orthographic","zoom":null})");
+
+  domain::PrototypeDevice black;
+  black.finish = "Black";
+  EXPECT_EQ(compact(prototype_device_to_json_value(black)),
+            R"({"background":null,"finish":"Black","model":null,"orientation":"portrait","show":"screenOnly",)"
+            R"("statusBar":"hidden"})");
+  domain::PrototypeDevice coloured;
+  coloured.model = "phone";
+  coloured.background = domain::Background{domain::Background::Color{{1.0F, 1.0F, 1.0F, 1.0F}}};
+  auto read = read_from(compact(prototype_device_to_json_value(coloured)), prototype_device_reader(), Context::Tree);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(*read, coloured);
+}
+
+TEST(DocumentJson, TheEnvelopeReadsAVersionAndAnOptionalId) {
+  struct Case {
+    std::string text;
+    std::string expected;  // "8" or "8 <id>" on success
+  };
+  const std::vector<Case> cases = {
+      {R"({"schemaVersion": 8})", "8"},
+      {R"({"id": null, "schemaVersion": 8, "scenes": 3})", "8"},
+      {"[8]", "8"},
+      {R"([8, "{0190A000-0000-7000-8000-00000000000B}"])", "8 0190a000-0000-7000-8000-00000000000b"},
+      {R"({"schemaVersion": 8, "id": "urn:uuid:0190a000-0000-7000-8000-00000000000b"})",
+       "8 0190a000-0000-7000-8000-00000000000b"},
+      {R"({"schemaVersion": 8.0})", "invalid type: floating point `8.0`, expected u32"},
+      {R"({"schemaVersion": -1})", "invalid value: integer `-1`, expected u32"},
+      {R"({"schemaVersion": 4294967296})", "invalid value: integer `4294967296`, expected u32"},
+      {R"({"id": null})", "missing field `schemaVersion`"},
+      {R"({"schemaVersion": 8, "id": 5})", "invalid type: integer `5`, expected a formatted UUID string"},
+      {"[]", "invalid length 0, expected struct SchemaEnvelope with 2 elements"},
+      {"[8, null, 1]", "invalid length 3, expected fewer elements in array"},
+      {"true", "invalid type: boolean `true`, expected struct SchemaEnvelope"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto envelope = schema_envelope_from_value(value_of(c.text));
+    if (!envelope) {
+      EXPECT_EQ(envelope.error().message(), c.expected);
+      continue;
+    }
+    std::string got = std::to_string(envelope->schema_version);
+    if (envelope->id) got += " " + envelope->id->to_string();
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST(DocumentJson, SceneRecordsRefuseWithTheirMessages) {
+  const std::string camera = R"({"type": "orthographic", "center": [0, 0], "zoom": 1})";
+  const std::string ids = R"("id": "0190a000-0000-7000-8000-000000000001", "root": "0190a000-0000-7000-8000-000000000002")";
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"{" + ids + R"(, "name": "s", "kind": "twoD", "camera": )" + camera + R"(, "nodes": {}, "x": 1})", "ok"},
+      {"{" + ids + R"(, "name": "s", "kind": {"threeD": null}, "camera": )" + camera + R"(, "nodes": {}})", "ok"},
+      {"{" + ids + R"(, "name": "s", "kind": "TwoD", "camera": )" + camera + R"(, "nodes": {}})",
+       "unknown variant `TwoD`, expected `twoD` or `threeD`"},
+      {"{" + ids + R"(, "name": "s", "kind": {}, "camera": )" + camera + R"(, "nodes": {}})",
+       "invalid value: map, expected map with a single key"},
+      {R"({"id": "0190a000-0000-7000-8000-000000000001", "name": "s", "camera": )" + camera + R"(, "nodes": {}})",
+       "missing field `kind`"},
+      {"{" + ids + R"(, "name": "s", "kind": "twoD", "camera": )" + camera + R"(, "nodes": {}, "prototypeDevice": null})",
+       "invalid type: unit value, expected struct PrototypeDevice"},
+      {"{" + ids + R"(, "name": "s", "kind": "twoD", "camera": )" + camera +
+           R"(, "nodes": {}, "prototypeDevice": {"colour": 1}})",
+       "unknown field `colour`, expected one of `model`, `finish`, `orientation`, `show`, `statusBar`, `background`"},
+      {"{" + ids + R"(, "name": "s", "kind": "twoD", "camera": )" + camera +
+           R"(, "nodes": {}, "prototypeDevice": {"orientation": {"portrait": {}}}})",
+       "invalid type: map, expected unit"},
+      {"{" + ids + R"(, "name": "s", "kind": "twoD", "camera": )" + camera +
+           R"(, "nodes": {}, "prototypeDevice": {"background": {"type": "hdri"}}})",
+       "ok"},
+      {"{" + ids + R"(, "name": "s", "kind": "twoD", "camera": )" + camera +
+           R"(, "nodes": {}, "prototypeDevice": {"background": {"type": "color", "color": [1, 1, 1, 1], "extra": 1}}})",
+       "ok"},
+      {"{" + ids + R"(, "name": "s", "kind": "twoD", "camera": )" + camera +
+           R"(, "nodes": {}, "prototypeDevice": {"background": {"type": 1}}})",
+       "invalid type: integer `1`, expected variant identifier"},
+      {"{" + ids + R"(, "name": 5, "kind": "twoD", "camera": {"type": 1}, "nodes": {}})",
+       "invalid type: integer `1`, expected variant identifier"},
+      {"{" + ids + R"(, "name": "s", "kind": "twoD", "nodes": {}, "camera": {"type": "perspective",)"
+                   R"( "position": [0, 0, 5], "target": [0, 0, 0], "fieldOfViewY": 0.8, "near": 0.1, "far": 100}})",
+       "missing field `field_of_view_y`"},
+      {"{" + ids + R"(, "name": "s", "kind": "twoD", "nodes": {}, "camera": {"type": "orthographic",)"
+                   R"( "center": [0, 0, 0], "zoom": 1}})",
+       "invalid length 3, expected 2 elements in sequence"},
+      {"{" + ids + R"(, "name": "s", "kind": "twoD", "nodes": {}, "camera": []})", "missing field `type`"},
+      {R"(["0190a000-0000-7000-8000-000000000001", "s", "twoD", )" + camera + "]",
+       "invalid length 5, expected struct Scene with 7 elements"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(outcome(c.text, &read_scene, Context::Tree), c.expected);
+  }
+  EXPECT_EQ(outcome(R"({"type": "color", "colour": 1})",
+                    [](json::Source& in) { return read_background(in, true); }, Context::Buffered),
+            "missing field `color`");
+  EXPECT_EQ(outcome(R"(["color"])", [](json::Source& in) { return read_background(in, true); }, Context::Buffered),
+            "invalid length 0, expected struct variant Background::Color with 1 element");
+  EXPECT_EQ(outcome(R"([1, [1, 1, 1, 1], 2])", [](json::Source& in) { return read_background(in, true); },
+                    Context::Buffered),
+            "invalid length 2, expected 1 element in sequence");
+}
+
+// --- property: random documents of groups and frames round-trip
+
+class DocumentMaker {
+ public:
+  explicit DocumentMaker(std::uint32_t seed) : random_(seed) {}
+
+  Document document() {
+    Document document = Document::untitled();
+    const int scenes = pick(1, 3);
+    for (int i = 0; i < scenes; ++i) document.add_scene(scene(i));
+    return document;
+  }
+
+ private:
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  bool coin() { return pick(0, 1) == 1; }
+  float number() {
+    static constexpr float kValues[] = {0.0F, 1.0F, 0.5F, 0.1F, 100.0F, 1e16F, 1e-6F, -3.25F};
+    return coin() ? kValues[pick(0, 7)] : std::uniform_real_distribution<float>(-1000.0F, 1000.0F)(random_);
+  }
+  float unit() { return std::uniform_real_distribution<float>(0.0F, 1.0F)(random_); }
+  domain::Rgba color() { return {unit(), unit(), unit(), unit()}; }
+  template <typename E>
+  E one_of(int count) {
+    return static_cast<E>(pick(0, count - 1));
+  }
+
+  domain::Paint paint() {
+    using domain::Paint;
+    switch (pick(0, 3)) {
+      case 0:
+        return Paint{Paint::Solid{color(), coin()}};
+      case 1: {
+        domain::Gradient gradient;
+        gradient.kind = one_of<domain::GradientKind>(3);
+        gradient.center = {unit(), unit()};
+        gradient.size = {unit(), unit()};
+        gradient.rotation = number();
+        for (int i = pick(1, 3); i > 0; --i) gradient.stops.push_back({color(), unit()});
+        return Paint{Paint::Gradient{gradient, coin()}};
+      }
+      case 2: {
+        Paint::MeshGradient mesh{.rows = 2, .columns = 2, .points = {}, .enabled = coin()};
+        for (int i = 0; i < 4; ++i) mesh.points.push_back({{unit(), unit()}, color()});
+        return Paint{mesh};
+      }
+      default: {
+        std::optional<domain::AssetId> asset;
+        if (coin()) asset = domain::AssetId::from_content(std::vector<std::uint8_t>{static_cast<std::uint8_t>(pick(0, 255))});
+        return Paint{Paint::Image{asset, one_of<domain::ImageFit>(3), coin() ? 1.0F : unit(), coin()}};
+      }
+    }
+  }
+
+  std::vector<domain::Paint> paints() {
+    std::vector<domain::Paint> out;
+    for (int i = pick(0, 3); i > 0; --i) out.push_back(paint());
+    return out;
+  }
+
+  domain::Stroke stroke() {
+    domain::Stroke stroke = domain::Stroke::solid(color(), number());
+    stroke.paints = paints();
+    stroke.alignment = one_of<domain::StrokeAlignment>(3);
+    stroke.cap = one_of<domain::StrokeCap>(3);
+    stroke.join = one_of<domain::StrokeJoin>(3);
+    if (coin()) stroke.miter_limit = number();
+    for (int i = pick(0, 3); i > 0; --i) stroke.dashes.push_back(number());
+    if (coin()) stroke.dash_offset = number();
+    return stroke;
+  }
+
+  domain::Effect effect() {
+    using domain::Effect;
+    switch (pick(0, 3)) {
+      case 0: return Effect{Effect::DropShadow{{number(), number()}, unit(), number(), color(), coin()}};
+      case 1: return Effect{Effect::InnerShadow{{number(), number()}, unit(), number(), color(), coin()}};
+      case 2: return Effect{Effect::LayerBlur{unit(), coin()}};
+      default: return Effect{Effect::BackgroundBlur{unit(), coin()}};
+    }
+  }
+
+  domain::AxisSizing axis() {
+    domain::AxisSizing axis;
+    axis.mode = one_of<domain::SizingMode>(3);
+    if (coin()) axis.min = unit();
+    if (coin()) axis.max = number();
+    return axis;
+  }
+
+  domain::Frame frame() {
+    domain::Frame frame = domain::Frame::with_size(number(), number());
+    frame.fill = paints();
+    for (int i = pick(0, 2); i > 0; --i) frame.strokes.push_back(stroke());
+    frame.corner_radius = {unit(), coin() ? 0.0F : unit(), unit(), number()};
+    frame.clips_content = coin();
+    if (coin()) {
+      frame.auto_layout = domain::AutoLayout{one_of<domain::LayoutDirection>(2), coin() ? 0.0F : unit(),
+                                             {unit(), 0.0F, unit(), coin() ? 0.0F : unit()},
+                                             one_of<domain::PrimaryAlign>(4), one_of<domain::CrossAlign>(4), coin()};
+    }
+    if (coin()) frame.scroll = one_of<domain::ScrollAxis>(3);
+    frame.snap = one_of<domain::ScrollSnap>(3);
+    frame.scrollbars = one_of<domain::ScrollbarMode>(3);
+    frame.bounce = coin();
+    if (coin()) frame.start.kind = domain::ScrollStart::Layer{domain::NodeId::fresh()};
+    return frame;
+  }
+
+  domain::Interaction interaction() {
+    using namespace domain;
+    Interaction out;
+    switch (pick(0, 3)) {
+      case 0: out.trigger.kind = Trigger::Click{}; break;
+      case 1: out.trigger.kind = Trigger::Hover{one_of<PointerPhase>(2)}; break;
+      case 2: out.trigger.kind = Trigger::Press{one_of<PointerPhase>(2)}; break;
+      default: out.trigger.kind = Trigger::AfterDelay{static_cast<std::uint32_t>(pick(0, 600000))}; break;
+    }
+    switch (pick(0, 5)) {
+      case 0: out.action.kind = Action::Navigate{InteractionTarget{InteractionTarget::Artboard{NodeId::fresh()}}}; break;
+      case 1: out.action.kind = Action::Navigate{InteractionTarget{InteractionTarget::Scene{SceneId::fresh()}}}; break;
+      case 2: out.action.kind = Action::Navigate{InteractionTarget{InteractionTarget::Back{}}}; break;
+      case 3: out.action.kind = Action::OpenOverlay{NodeId::fresh()}; break;
+      case 4: out.action.kind = Action::CloseOverlay{}; break;
+      default: out.action.kind = Action::ScrollTo{NodeId::fresh()}; break;
+    }
+    if (coin()) {
+      out.transition = Transition{static_cast<std::uint32_t>(pick(0, 10000)), one_of<Easing>(4),
+                                  one_of<TransitionKind>(6), one_of<TransitionDirection>(4)};
+    }
+    return out;
+  }
+
+  domain::Node node(const domain::NodeId& id, std::optional<domain::NodeId> parent) {
+    domain::Node node;
+    node.id = id;
+    node.name = fmt::format("node {}", pick(0, 99));
+    node.parent = parent;
+    node.transform.translation = {number(), number(), 0.0F};
+    node.transform.rotation = {0.0F, 0.0F, unit(), 1.0F};
+    node.transform.scale = {number(), number(), 1.0F};
+    node.visible = coin();
+    node.locked = coin();
+    node.mask = pick(0, 4) == 0;
+    switch (pick(0, 2)) {
+      case 0: node.data.kind = domain::Group{}; break;
+      case 1: node.data.kind = frame(); break;
+      default:
+        node.data.kind = domain::UnknownNode{
+            "widget", value_of(R"({"size": [1, 2.5], "n": -3, "deep": {"type": "x", "list": [null, true, "s"]}})")};
+        break;
+    }
+    for (int i = pick(0, 2); i > 0; --i) node.interactions.push_back(interaction());
+    switch (pick(0, 2)) {
+      case 0: break;
+      case 1: node.scroll_position.kind = domain::ScrollPosition::Fixed{}; break;
+      default:
+        node.scroll_position.kind = domain::ScrollPosition::Sticky{one_of<domain::StickyEdge>(4), unit() * 10000.0F,
+                                                                   one_of<domain::StickyUntil>(2)};
+        break;
+    }
+    if (coin()) node.opacity = unit();
+    node.blend_mode = one_of<domain::BlendMode>(18);
+    for (int i = pick(0, 2); i > 0; --i) node.effects.push_back(effect());
+    if (coin()) node.sizing = {axis(), axis()};
+    node.layout_position = one_of<domain::LayoutPosition>(2);
+    node.constraints = {one_of<domain::Anchor>(5), one_of<domain::Anchor>(5)};
+    if (coin()) node.styles.set(one_of<domain::StyleKind>(5), domain::StyleId::fresh());
+    for (int i = pick(0, 2); i > 0; --i) {
+      node.exports.push_back({one_of<domain::ExportFormat>(4), unit() * 4.0F, coin() ? "" : "@2x"});
+    }
+    if (coin()) node.import_warnings = {"lost a blur"};
+    if (coin()) node.source = {{"ref", "x"}, {"from", "import"}};
+    return node;
+  }
+
+  Scene scene(int index) {
+    Scene scene = Scene::new_with_root(fmt::format("Scene {}", index + 1),
+                                       coin() ? orthographic(number(), number(), unit())
+                                              : SceneCamera{SceneCamera::Perspective{
+                                                    {number(), number(), number()}, {}, unit(), unit(), number()}});
+    domain::PrototypeDevice device;
+    if (coin()) {
+      device.model = "phone";
+      device.finish = "silver";
+      device.orientation = one_of<domain::DeviceOrientation>(2);
+      device.show = one_of<domain::DeviceShow>(2);
+      device.status_bar = one_of<domain::StatusBar>(2);
+      if (coin()) device.background = domain::Background{domain::Background::Color{color()}};
+    }
+    // Rebuild the scene with children under the root, in random order.
+    domain::OrderedNodes nodes;
+    domain::Node root = *scene.node(scene.root());
+    std::vector<domain::Node> children;
+    for (int i = pick(0, 6); i > 0; --i) {
+      const domain::NodeId id = domain::NodeId::fresh();
+      root.children.push_back(id);
+      children.push_back(node(id, scene.root()));
+    }
+    std::shuffle(children.begin(), children.end(), random_);
+    for (domain::Node& child : children) nodes.insert(child.id, std::move(child));
+    nodes.insert(root.id, root);
+    return Scene(scene.id(), scene.name(), coin() ? domain::SceneKind::TwoD : domain::SceneKind::ThreeD, scene.camera(),
+                 device, scene.root(), nodes);
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(DocumentJson, RandomDocumentsRoundTripThroughTheirValue) {
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    const Document original = DocumentMaker(seed).document();
+    const std::string text = written_text(original);
+    auto read = document_from_json_value(value_of(text));
+    ASSERT_TRUE(read) << read.error().message();
+    expect_same_document(*read, original);
+    EXPECT_EQ(written_text(*read), text);
+  }
+}
+
+TEST(DocumentJson, TheFirstFaultEndsTheWholeRead) {
+  Document document = DocumentMaker(7).document();
+  document.add_scene(Scene::new_with_root("Late", orthographic(0.0F, 0.0F, 1.0F)));
+  auto value = document_to_json_value(document);
+  ASSERT_TRUE(value);
+  // Break the last scene's root record deep inside.
+  json::Value& last = *value;
+  json::Value scenes = *last.find("scenes");
+  json::Value& late = scenes.as_array().back();
+  json::Value nodes = *late.find("nodes");
+  json::Value root = *nodes.find(late.find("root")->as_string());
+  root.set("opacity", json::Value::string("1"));
+  nodes.set(late.find("root")->as_string(), std::move(root));
+  late.set("nodes", std::move(nodes));
+  last.set("scenes", std::move(scenes));
+  auto read = document_from_json_value(*value);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message(), "invalid type: string \"1\", expected f32");
+
+  EXPECT_EQ(document_from_json_value(value_of(R"({"id": "0190a000-0000-7000-8000-000000000001", "name": "d",)"
+                                              R"( "schemaVersion": 8})"))
+                .error()
+                .message(),
+            "missing field `scenes`");
+}
+
+TEST(DocumentJson, BrokenContainersAndUnknownPayloadsStopTheWriter) {
+  Document document = Document::untitled();
+  Scene scene = Scene::new_with_root("S", orthographic(0.0F, 0.0F, 1.0F));
+  domain::OrderedNodes nodes = scene.nodes();
+  domain::Node odd;
+  odd.id = domain::NodeId::fresh();
+  odd.data.kind = domain::UnknownNode{"widget", json::Value::string("not an object")};
+  nodes.insert(odd.id, odd);
+  document.add_scene(Scene(scene.id(), "S", domain::SceneKind::TwoD, scene.camera(), {}, scene.root(), nodes));
+  auto value = document_to_json_value(document);
+  ASSERT_FALSE(value);
+  EXPECT_EQ(value.error().message(), "unknown node payload must be an object");
+}
+
+}  // namespace
+}  // namespace florn::infrastructure::format
