@@ -1,8 +1,10 @@
 // Raster intake speed. A 4096×4096 PNG decoded through the worker process
 // (start, pipes and copies included) beside the same PNG decoded in
 // process; a 4096×4096 JPEG decoded in process beside djpeg on the same
-// file, in the same run.
+// file, in the same run. Each pair is timed alone and, at the end, in turn
+// within one loop, whose "ratio" counter is the figure to judge.
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -90,33 +92,122 @@ void BM_JpegInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// djpeg writes its PPM to /dev/null; its process start is included, as
-// ours would be were it a program.
-void BM_JpegDjpeg(benchmark::State& state) {
-  char folder[] = "/tmp/florn-raster-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
+// djpeg on the bench's JPEG, written to a private temporary file, writing
+// its PPM to /dev/null; its process start is included, as ours would be
+// were it a program. Both decode with the library's default accurate integer
+// transform and smooth upsampling; djpeg emits 3-byte RGB into a small
+// reused buffer, we 4-byte RGBA into the image we keep, so the comparison
+// does not favour us.
+class Djpeg {
+ public:
+  Djpeg() {
+    if (mkdtemp(folder_) == nullptr) return;
+    path_ = std::string(folder_) + "/picture.jpg";
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg_file().data()), static_cast<std::streamsize>(jpeg_file().size()));
   }
-  const std::string path = std::string(folder) + "/picture.jpg";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(jpeg_file().data()), static_cast<std::streamsize>(jpeg_file().size()));
-  const std::string program = "/usr/bin/djpeg";
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-outfile"),
-                  const_cast<char*>("/dev/null"), const_cast<char*>(path.c_str()), nullptr};
-  for (auto _ : state) {
+  ~Djpeg() {
+    if (path_.empty()) return;
+    std::remove(path_.c_str());
+    rmdir(folder_);
+  }
+  Djpeg(const Djpeg&) = delete;
+  Djpeg& operator=(const Djpeg&) = delete;
+
+  // False when djpeg cannot be run.
+  bool run() const {
+    if (path_.empty()) return false;
+    char* argv[] = {const_cast<char*>(kProgram), const_cast<char*>("-outfile"), const_cast<char*>("/dev/null"),
+                    const_cast<char*>(path_.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-      state.SkipWithError("djpeg is not installed");
-      break;
-    }
+    if (posix_spawn(&pid, kProgram, nullptr, nullptr, argv, environ) != 0) return false;
     int status = 0;
     waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-  std::remove(path.c_str());
-  rmdir(folder);
+
+ private:
+  static constexpr const char* kProgram = "/usr/bin/djpeg";
+  char folder_[31] = "/tmp/florn-raster-bench-XXXXXX";
+  std::string path_;
+};
+
+void BM_JpegDjpeg(benchmark::State& state) {
+  const Djpeg djpeg;
+  for (auto _ : state) {
+    if (!djpeg.run()) {
+      state.SkipWithError("djpeg did not run (is libjpeg-turbo-progs installed?)");
+      break;
+    }
+  }
 }
 BENCHMARK(BM_JpegDjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- paired runs ------------------------------------------------------------
+// The machine's load drifts from one benchmark to the next. These time both
+// sides in turn within one loop, so each pair meets the same conditions; the
+// iteration time is the first side's, and the counters give both means and
+// their ratio (the figure the targets name: at most 1.3 for the worker,
+// at most 1.1 for the JPEG beside djpeg).
+
+template <typename Work>
+double milliseconds_of(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void report_pair(benchmark::State& state, const char* first, double first_total, const char* second,
+                 double second_total) {
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters[first] = first_total / runs;
+  state.counters[second] = second_total / runs;
+  state.counters["ratio"] = first_total / second_total;
+}
+
+void BM_PngWorkerBesideInProcess(benchmark::State& state) {
+  const Bytes& file = png_file();
+  const florn::infrastructure::raster_worker::ProcessRasterDecoder decoder(FLORN_RASTER_WORKER);
+  bool failed = false;
+  const auto decode_with = [&](auto&& decode) {
+    auto image = decode(file);
+    failed = failed || !image;
+    benchmark::DoNotOptimize(image);
+  };
+  double worker = 0;
+  double in_process = 0;
+  for (auto _ : state) {
+    const double remote = milliseconds_of([&] { decode_with([&](const Bytes& b) { return decoder.decode(b); }); });
+    in_process += milliseconds_of(
+        [&] { decode_with([](const Bytes& b) { return florn::application::raster::decode(b); }); });
+    worker += remote;
+    state.SetIterationTime(remote / 1000);
+  }
+  if (failed) state.SkipWithError("a decode failed");
+  report_pair(state, "worker_ms", worker, "in_process_ms", in_process);
+}
+BENCHMARK(BM_PngWorkerBesideInProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void BM_JpegInProcessBesideDjpeg(benchmark::State& state) {
+  const Bytes& file = jpeg_file();
+  const Djpeg djpeg;
+  bool failed = false;
+  double ours = 0;
+  double theirs = 0;
+  for (auto _ : state) {
+    const double local = milliseconds_of([&] {
+      auto image = florn::application::raster::decode(file);
+      failed = failed || !image;
+      benchmark::DoNotOptimize(image);
+    });
+    theirs += milliseconds_of([&] { failed = failed || !djpeg.run(); });
+    ours += local;
+    state.SetIterationTime(local / 1000);
+  }
+  if (failed) state.SkipWithError("a decode failed or djpeg did not run");
+  report_pair(state, "in_process_ms", ours, "djpeg_ms", theirs);
+}
+BENCHMARK(BM_JpegInProcessBesideDjpeg)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

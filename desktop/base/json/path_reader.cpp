@@ -2,7 +2,7 @@
 
 namespace florn::json {
 
-Read<std::filesystem::path> read_path(Source& in) {
+Read<std::filesystem::path> json_read_path_string(Source& in) {
   auto shape = in.peek();
   if (!shape) return std::unexpected(std::move(shape).error());
   if (*shape != Shape::String) return std::unexpected(in.invalid_type("path string"));

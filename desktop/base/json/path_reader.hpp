@@ -8,6 +8,6 @@
 
 namespace florn::json {
 
-Read<std::filesystem::path> read_path(Source& in);
+Read<std::filesystem::path> json_read_path_string(Source& in);
 
 }  // namespace florn::json

@@ -44,6 +44,11 @@ float to_f32(const Value& number) {
   return value < 0 ? -rounded : rounded;
 }
 
+Read<float> f32_from_json_value(const Value& value, NullWord null_word) {
+  if (!value.is_number()) return std::unexpected(Error::invalid_type(found_of(value), "f32", null_word));
+  return to_f32(value);
+}
+
 Read<float> read_f32(Source& in) {
   auto shape = in.peek();
   if (!shape) return std::unexpected(std::move(shape).error());

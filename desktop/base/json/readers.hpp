@@ -49,6 +49,11 @@ Read<Value> read_any(Source& in);
 // The nearest f32 of a number value (unsigned, negative or double).
 float to_f32(const Value& number);
 
+// One member value of a value tree read as f32, for readers that work on the
+// tree without a source. Another kind is refused expecting "f32"; null is
+// described by `null_word` ("null" for the document's tagged records).
+Read<float> f32_from_json_value(const Value& value, NullWord null_word = NullWord::Null);
+
 // An array of exactly out.size() numbers, each read as f32. Too few:
 // "invalid length N, expected " + `expected`; too many: the input's own
 // leftover refusal; another kind: invalid type with `expected`.

@@ -58,6 +58,11 @@ TEST(ScalarReaders, UnsignedIntegersTakeOnlyIntegersInRange) {
        "invalid type: boolean `true`, expected u32 at line 1 column 4"},
       {"x", "unparsable: expected value at line 1 column 1", "unparsable: expected value at line 1 column 1",
        "expected value at line 1 column 1"},
+      // Blanks before the number are skipped; text that ends first is the
+      // reader's end-of-input fault.
+      {" \t\r\n7", "ok", "ok", "ok"},
+      {" \n ", "unparsable: EOF while parsing a value at line 2 column 1",
+       "unparsable: EOF while parsing a value at line 2 column 1", "EOF while parsing a value at line 2 column 1"},
   };
   for (const Case& c : cases) expect_outcomes(c, &read_u32);
 
@@ -98,10 +103,16 @@ TEST(ScalarReaders, F32TakesEveryNumberAndRoundsOnce) {
     ASSERT_TRUE(from_text) << from_text.error().message();
     EXPECT_EQ(*from_text, c.value);
     EXPECT_EQ(*decode(*parse(c.text), &read_f32), c.value);
+    EXPECT_EQ(*f32_from_json_value(*parse(c.text)), c.value);
   }
   expect_outcomes({"\"1\"", "invalid type: string \"1\", expected f32", "invalid type: string \"1\", expected f32",
                    "invalid type: string \"1\", expected f32 at line 1 column 3"},
                   &read_f32);
+  // Straight from a tree member, in the words of the tagged-record readers.
+  EXPECT_EQ(f32_from_json_value(Value()).error().message(), "invalid type: null, expected f32");
+  EXPECT_EQ(f32_from_json_value(Value::string("1")).error().message(), "invalid type: string \"1\", expected f32");
+  EXPECT_EQ(f32_from_json_value(Value(), NullWord::UnitValue).error().message(),
+            "invalid type: unit value, expected f32");
 }
 
 TEST(ScalarReaders, BooleansTextsAndPaths) {
@@ -113,9 +124,9 @@ TEST(ScalarReaders, BooleansTextsAndPaths) {
                    "invalid type: unit value, expected a string at line 1 column 4"},
                   &read_text);
   EXPECT_EQ(*decode_text("\"a\\nb\"", &read_text), "a\nb");
-  EXPECT_EQ(decode_text("5", &read_path).error().message(),
+  EXPECT_EQ(decode_text("5", &json_read_path_string).error().message(),
             "invalid type: integer `5`, expected path string at line 1 column 1");
-  EXPECT_EQ(decode_text(R"("/tmp/a b\\c")", &read_path)->string(), "/tmp/a b\\c");
+  EXPECT_EQ(decode_text(R"("/tmp/a b\\c")", &json_read_path_string)->string(), "/tmp/a b\\c");
 
   const auto optional_text = optional(&read_text);
   EXPECT_EQ(*decode_text("null", optional_text), std::nullopt);

@@ -16,7 +16,7 @@ std::size_t index_of(std::span<const std::string_view> names, std::string_view n
 
 }  // namespace
 
-Status read_unit_rest(Source& rest) {
+Status tagged_content_dispatch(Source& rest) {
   auto shape = rest.peek();
   if (!shape) return std::unexpected(std::move(shape).error());
   if (*shape == Shape::Array) {

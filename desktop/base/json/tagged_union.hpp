@@ -62,12 +62,12 @@ Variant<U> variant_with(std::string_view name, R reader) {
 
 // Reads the rest of a variant without members: any object; an array only
 // when empty ("invalid length N, expected 0 elements in sequence").
-Status read_unit_rest(Source& rest);
+Status tagged_content_dispatch(Source& rest);
 
 template <typename U>
 Variant<U> unit_variant(std::string_view name, U value) {
   return {name, [value = std::move(value)](Source& rest) -> Read<U> {
-            if (auto done = read_unit_rest(rest); !done) return std::unexpected(std::move(done).error());
+            if (auto done = tagged_content_dispatch(rest); !done) return std::unexpected(std::move(done).error());
             return value;
           }};
 }

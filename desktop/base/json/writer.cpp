@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/text/float_text.hpp"
+
 namespace florn::json {
 
 namespace {
@@ -51,58 +53,16 @@ void append_escaped(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// Digits from std::to_chars' shortest scientific form (what
-// base::shortest_decimal_f64 reads too), held on the stack: the writer prints
-// millions of floats and a heap string per number shows in its speed. The
-// layout is the writer's policy.
+// The shared digit core, laid out by the writer's policy: exponent form when
+// the first significant digit stands at 1e16 or above or below the fifth
+// decimal place, else positional with ".0" on whole values.
 void append_shortest(std::string& out, double value) {
-  std::array<char, 40> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
-  const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  std::size_t at = 0;
-  if (text[0] == '-') {
-    out += '-';
-    at = 1;
-  }
-  const std::size_t e_at = text.find('e');
-  std::array<char, 24> digit_buffer{};
-  std::size_t count = 0;
-  for (std::size_t i = at; i < e_at; ++i) {
-    if (text[i] != '.') digit_buffer[count++] = text[i];
-  }
-  const std::string_view digits(digit_buffer.data(), count);
-  int exponent = 0;
-  const char* exponent_start = text.data() + e_at + 1;
-  if (*exponent_start == '+') ++exponent_start;
-  std::from_chars(exponent_start, text.data() + text.size(), exponent);
-
-  const int n = static_cast<int>(count);
-  if (value != 0.0 && (exponent >= 16 || exponent < -5)) {
-    out += digits[0];
-    if (count > 1) {
-      out += '.';
-      out.append(digits.substr(1));
-    }
-    out += 'e';
-    append_integer(out, exponent);
+  const base::ShortestDecimal decimal = base::shortest_decimal_f64(value);
+  if (value != 0.0 && (decimal.exponent >= 16 || decimal.exponent < -5)) {
+    base::append_exponent(out, decimal);
     return;
   }
-  if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out.append(digits);
-    return;
-  }
-  if (exponent >= n - 1) {
-    out.append(digits);
-    out.append(static_cast<std::size_t>(exponent - (n - 1)), '0');
-    out += ".0";
-    return;
-  }
-  const auto integer_digits = static_cast<std::size_t>(exponent + 1);
-  out.append(digits.substr(0, integer_digits));
-  out += '.';
-  out.append(digits.substr(integer_digits));
+  base::append_positional(out, decimal, base::WholeValue::PointZero);
 }
 
 void append_float(std::string& out, double value, FloatPolicy policy) {

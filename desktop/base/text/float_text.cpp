@@ -14,30 +14,40 @@ namespace florn::base {
 namespace {
 
 // Reads std::to_chars' shortest scientific text ("-1.5e-05", "1e+16",
-// "0e+00") into its parts.
-ShortestDecimal parse_scientific(std::string_view text) {
+// "0e+00": a sign and at least two digits after the "e") into its parts.
+ShortestDecimal parse_scientific(const char* at, const char* end) {
   ShortestDecimal decimal;
-  if (!text.empty() && text.front() == '-') {
+  if (*at == '-') {
     decimal.negative = true;
-    text.remove_prefix(1);
+    ++at;
   }
-  const std::size_t e_at = text.find('e');
-  for (const char c : text.substr(0, e_at)) {
-    if (c != '.') decimal.digits.push_back(c);
+  // Counted in a local: the char stores could alias a count kept in the
+  // struct, which would then be reloaded for every digit.
+  std::size_t count = 0;
+  for (; at < end && *at != 'e'; ++at) {
+    if (*at == '.' || count == ShortestDecimal::kMaxDigits) continue;
+    decimal.digit_chars[count++] = *at;
   }
-  std::string_view exponent = text.substr(e_at + 1);
-  if (!exponent.empty() && exponent.front() == '+') exponent.remove_prefix(1);
-  std::from_chars(exponent.data(), exponent.data() + exponent.size(), decimal.exponent);
+  decimal.digit_count = static_cast<std::uint8_t>(count);
+  if (end - at < 3) return decimal;
+  const bool negative_exponent = at[1] == '-';
+  int exponent = 0;
+  for (at += 2; at < end; ++at) exponent = exponent * 10 + (*at - '0');
+  decimal.exponent = negative_exponent ? -exponent : exponent;
   return decimal;
 }
 
 template <typename F>
 ShortestDecimal shortest_decimal(F value) {
-  std::array<char, 64> buffer{};
+  // Left uninitialised: to_chars writes what is read.
+  std::array<char, 32> buffer;
   const auto [end, error] =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
-  if (error != std::errc{}) return ShortestDecimal{.negative = false, .digits = "0", .exponent = 0};
-  return parse_scientific(std::string_view(buffer.data(), end));
+  if (error != std::errc{}) {
+    constexpr std::string_view zero = "0e+00";
+    return parse_scientific(zero.data(), zero.data() + zero.size());
+  }
+  return parse_scientific(buffer.data(), end);
 }
 
 // NaN and the infinities, or nothing for a finite value.
@@ -73,41 +83,52 @@ std::string debug_f64(double value) { return debug(value); }
 ShortestDecimal shortest_decimal_f32(float value) { return shortest_decimal(value); }
 ShortestDecimal shortest_decimal_f64(double value) { return shortest_decimal(value); }
 
-std::string positional_text(const ShortestDecimal& decimal, WholeValue whole) {
-  const std::string& digits = decimal.digits;
+void append_positional(std::string& out, const ShortestDecimal& decimal, WholeValue whole) {
+  const std::string_view digits = decimal.digits();
   const int count = static_cast<int>(digits.size());
   const int exponent = decimal.exponent;
-  std::string text;
-  if (decimal.negative) text.push_back('-');
+  if (decimal.negative) out.push_back('-');
   if (exponent < 0) {
-    text.append("0.");
-    text.append(static_cast<std::size_t>(-exponent - 1), '0');
-    text.append(digits);
-    return text;
+    out.append("0.");
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out.append(digits);
+    return;
   }
   if (exponent >= count - 1) {
-    text.append(digits);
-    text.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
-    if (whole == WholeValue::PointZero) text.append(".0");
-    return text;
+    out.append(digits);
+    out.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
+    if (whole == WholeValue::PointZero) out.append(".0");
+    return;
   }
   const auto integer_digits = static_cast<std::size_t>(exponent + 1);
-  text.append(digits, 0, integer_digits);
-  text.push_back('.');
-  text.append(digits, integer_digits);
+  out.append(digits.substr(0, integer_digits));
+  out.push_back('.');
+  out.append(digits.substr(integer_digits));
+}
+
+void append_exponent(std::string& out, const ShortestDecimal& decimal) {
+  const std::string_view digits = decimal.digits();
+  if (decimal.negative) out.push_back('-');
+  out.push_back(digits.empty() ? '0' : digits.front());
+  if (digits.size() > 1) {
+    out.push_back('.');
+    out.append(digits.substr(1));
+  }
+  out.push_back('e');
+  std::array<char, 12> buffer{};
+  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), decimal.exponent);
+  out.append(buffer.data(), written.ptr);
+}
+
+std::string positional_text(const ShortestDecimal& decimal, WholeValue whole) {
+  std::string text;
+  append_positional(text, decimal, whole);
   return text;
 }
 
 std::string exponent_text(const ShortestDecimal& decimal) {
   std::string text;
-  if (decimal.negative) text.push_back('-');
-  text.push_back(decimal.digits.empty() ? '0' : decimal.digits.front());
-  if (decimal.digits.size() > 1) {
-    text.push_back('.');
-    text.append(decimal.digits, 1);
-  }
-  text.push_back('e');
-  text.append(std::to_string(decimal.exponent));
+  append_exponent(text, decimal);
   return text;
 }
 

@@ -3,9 +3,13 @@
 // always come from std::to_chars (shortest round trip); the layout is ours.
 // fmt's own float output differs and is never used for these texts. Start at
 // display_f32 / debug_f32; writers with their own policy (the JSON writer)
-// build on ShortestDecimal and the two layout functions below.
+// build on ShortestDecimal and the two layout functions below, which append
+// to the caller's text without allocating on their own.
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace florn::base {
 
@@ -23,10 +27,17 @@ std::string debug_f64(double value);
 
 // The shortest decimal digits that read back to a finite value:
 // value = (negative ? -1 : 1) * d.ddd * 10^exponent.
+// Held by value, with no allocation: writers print millions of numbers.
 struct ShortestDecimal {
-  bool negative = false;
+  // A double never needs more than 17 significant digits to read back.
+  static constexpr std::size_t kMaxDigits = 17;
+
   // Significant digits without leading or trailing zeros; "0" for zero.
-  std::string digits;
+  std::string_view digits() const { return {digit_chars.data(), digit_count}; }
+
+  bool negative = false;
+  std::array<char, kMaxDigits> digit_chars{};
+  std::uint8_t digit_count = 0;
   // Power of ten of the first digit: 1.5e-5 is {"15", -5}, 100 is {"1", 2}.
   int exponent = 0;
 };
@@ -42,9 +53,13 @@ enum class WholeValue { Bare, PointZero };
 // Digits laid out without an exponent: {"15", -5} -> "0.000015",
 // {"1", 2} -> "100" (or "100.0"), a negative zero keeps its sign.
 std::string positional_text(const ShortestDecimal& decimal, WholeValue whole);
+// The same, appended to `out`.
+void append_positional(std::string& out, const ShortestDecimal& decimal, WholeValue whole);
 
 // Exponent layout with a lower-case "e", "-" only for a negative exponent, no
 // "+" and no leading zeros: {"15", -5} -> "1.5e-5", {"1", 16} -> "1e16".
 std::string exponent_text(const ShortestDecimal& decimal);
+// The same, appended to `out`.
+void append_exponent(std::string& out, const ShortestDecimal& decimal);
 
 }  // namespace florn::base

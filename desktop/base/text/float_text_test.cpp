@@ -141,11 +141,11 @@ TEST(FloatText, ShortestDecimalParts) {
     SCOPED_TRACE(c.digits);
     const ShortestDecimal decimal = shortest_decimal_f64(c.value);
     EXPECT_EQ(decimal.negative, c.negative);
-    EXPECT_EQ(decimal.digits, c.digits);
+    EXPECT_EQ(decimal.digits(), c.digits);
     EXPECT_EQ(decimal.exponent, c.exponent);
   }
   const ShortestDecimal narrow = shortest_decimal_f32(0.1f);
-  EXPECT_EQ(narrow.digits, "1");
+  EXPECT_EQ(narrow.digits(), "1");
   EXPECT_EQ(narrow.exponent, -1);
 }
 

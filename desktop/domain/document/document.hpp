@@ -24,11 +24,11 @@
 #include "domain/document/drawn_scene_memo.hpp"
 #include "domain/document/instance_count_memo.hpp"
 #include "domain/document/library_ref.hpp"
-#include "domain/document/node_scale_edit.hpp"
 #include "domain/document/prepared_copy.hpp"
 #include "domain/document/scene_reference.hpp"
 #include "domain/document/style_reference.hpp"
 #include "domain/scene/asset_id.hpp"
+#include "domain/scene/command/command.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/interaction.hpp"
 #include "domain/scene/maybe_owned_scene.hpp"
@@ -142,11 +142,12 @@ class Document {
   [[nodiscard]] base::Result<PreparedCopy, DocumentError> prepare_duplicate(const SceneId& scene,
                                                                             const NodeId& node) const;
 
-  // The edits that scale `handles` and all below them by the factors about
-  // `origin_x`, `origin_y` (scene space) into real sizes, every scaled
-  // node's transform scale becoming 1. Values are read with styles and the
-  // active theme applied. Changes nothing; a refusal returns no edits.
-  [[nodiscard]] base::Result<std::vector<NodeScaleEdit>, DocumentError> scale_node_commands(
+  // The commands that scale `handles` and all below them by the factors
+  // about `origin_x`, `origin_y` (scene space) into real sizes, every scaled
+  // node's transform scale becoming 1; applied in order as one batch. Values
+  // are read with styles and the active theme applied. Changes nothing; a
+  // refusal returns no commands.
+  [[nodiscard]] base::Result<std::vector<command::Command>, DocumentError> scale_node_commands(
       const SceneId& scene, std::span<const NodeId> handles, float factor_x, float factor_y, float origin_x,
       float origin_y) const;
 

@@ -428,7 +428,8 @@ TEST(DocumentValidation, CrossSceneCycles) {
     Parts parts;
     parts.scenes = scenes;
     std::vector<SceneId> named;
-    for (const ValidationProblem& problem : parts.problems()) {
+    const Problems problems = parts.problems();
+    for (const ValidationProblem& problem : problems) {
       EXPECT_EQ(problem.path, "scenes");
       for (const Scene& scene : scenes) {
         if (problem.message == fmt::format("cross-scene dependency cycle reaches scene {}", scene.id().debug())) {
@@ -436,6 +437,8 @@ TEST(DocumentValidation, CrossSceneCycles) {
         }
       }
     }
+    // Nothing but the cycle problems is reported.
+    EXPECT_EQ(problems.size(), named.size());
     return std::pair(scenes, named);
   };
 

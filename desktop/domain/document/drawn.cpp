@@ -47,10 +47,9 @@ bool made_alike(const Entry& entry, const DrawKey& key) {
 
 // `scene` with its node container stamped `stamp`.
 Scene with_stamp(const Scene& scene, std::uint64_t stamp) {
-  OrderedNodes nodes = scene.nodes();
-  nodes.set_stamp(stamp);
-  return Scene(scene.id(), scene.name(), scene.kind(), scene.camera(), scene.prototype_device(), scene.root(),
-               std::move(nodes));
+  Scene stamped = scene;
+  stamped.set_stamp(stamp);
+  return stamped;
 }
 
 // `drawn` under the name, camera and device of `scene`: changing these takes

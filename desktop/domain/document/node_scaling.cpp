@@ -22,8 +22,6 @@ namespace florn::domain {
 
 namespace {
 
-using Edit = NodeScaleEdit;
-
 // One node waiting to be scaled: its factors and, for a root of the
 // scaling, the origin in the node's own coordinates.
 struct WorkEntry {
@@ -36,10 +34,10 @@ DocumentError refused(std::string text) { return DocumentError::ScaleRefused{std
 
 bool finite(base::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// Scales one node's own values into `edits` and answers its effective scale.
+// Scales one node's own values into `commands` and answers its effective scale.
 class NodeScaler {
  public:
-  NodeScaler(const SceneId& scene, std::vector<Edit>& edits) : scene_(scene), edits_(edits) {}
+  NodeScaler(const SceneId& scene, std::vector<command::Command>& commands) : scene_(scene), commands_(commands) {}
 
   [[nodiscard]] base::Result<base::Vec2, DocumentError> scale(const Node& node, const WorkEntry& entry) {
     const base::Vec2 s{node.transform.scale.x * entry.factors.x, node.transform.scale.y * entry.factors.y};
@@ -51,10 +49,10 @@ class NodeScaler {
     u_ = static_cast<float>(std::sqrt(static_cast<double>(s.x) * static_cast<double>(s.y)));
 
     transform(node, entry);
-    if (node.styles.get(StyleKind::Text)) push(Edit::DetachStyle{scene_, id_, StyleKind::Text});
-    if (node.styles.get(StyleKind::Effect)) push(Edit::DetachStyle{scene_, id_, StyleKind::Effect});
+    if (node.styles.get(StyleKind::Text)) push(command::DetachStyle{scene_, id_, StyleKind::Text});
+    if (node.styles.get(StyleKind::Effect)) push(command::DetachStyle{scene_, id_, StyleKind::Effect});
     if (const std::optional<base::Vec2> size = node.data.stored_size()) {
-      push(Edit::SetSize{scene_, id_, size->x * s_.x, size->y * s_.y});
+      push(command::SetSize{scene_, id_, size->x * s_.x, size->y * s_.y});
     }
     if (const auto* path = node.data.get_if<Path>(); path != nullptr && !path->shape) path_geometry(*path);
     if (const auto* text = node.data.get_if<Text>()) text_values(*text);
@@ -69,9 +67,9 @@ class NodeScaler {
   }
 
  private:
-  template <typename E>
-  void push(E edit) {
-    edits_.push_back(Edit{std::move(edit)});
+  template <typename K>
+  void push(K kind) {
+    commands_.emplace_back(std::move(kind));
   }
 
   void transform(const Node& node, const WorkEntry& entry) {
@@ -89,7 +87,7 @@ class NodeScaler {
       scaled.translation.x = entry.factors.x * node.transform.translation.x;
       scaled.translation.y = entry.factors.y * node.transform.translation.y;
     }
-    push(Edit::SetTransform{scene_, id_, scaled});
+    push(command::SetTransform{scene_, id_, scaled});
   }
 
   void path_geometry(const Path& path) {
@@ -114,7 +112,7 @@ class NodeScaler {
             segment.kind);
       }
     }
-    push(Edit::SetPathGeometry{scene_, id_, std::move(subpaths)});
+    push(command::SetPathGeometry{scene_, id_, std::move(subpaths)});
   }
 
   void text_values(const Text& text) {
@@ -125,12 +123,12 @@ class NodeScaler {
       span.style.size = size >= 1.0F ? size : 1.0F;
       span.style.letter_spacing *= u_;
     }
-    push(Edit::SetTextSpans{scene_, id_, std::move(spans)});
+    push(command::SetTextSpans{scene_, id_, std::move(spans)});
 
     TextBlock block{text.line_height, text.paragraph_spacing * u_, text.align,
                     text.vertical_align, text.resize,          text.truncate};
     if (auto* absolute = std::get_if<LineHeight::Absolute>(&block.line_height.kind)) absolute->value *= u_;
-    push(Edit::SetTextStyle{scene_, id_, block});
+    push(command::SetTextStyle{scene_, id_, block});
   }
 
   void strokes(const Node& node) {
@@ -146,7 +144,7 @@ class NodeScaler {
       stroke.dash_offset *= u_;
       for (float& dash : stroke.dashes) dash *= u_;
     }
-    push(Edit::SetStrokes{scene_, id_, std::move(scaled)});
+    push(command::SetStrokes{scene_, id_, std::move(scaled)});
   }
 
   void corners(const Node& node) {
@@ -155,7 +153,7 @@ class NodeScaler {
     if (const auto* image = node.data.get_if<Image>()) stored = &image->corner_radius;
     if (const auto* instance = node.data.get_if<SceneInstance>()) stored = &instance->corner_radius;
     if (stored == nullptr) return;
-    push(Edit::SetCornerRadius{scene_, id_,
+    push(command::SetCornerRadius{scene_, id_,
                                CornerRadius{stored->top_left * u_, stored->top_right * u_,
                                             stored->bottom_right * u_, stored->bottom_left * u_}});
   }
@@ -174,7 +172,7 @@ class NodeScaler {
         scaled.gap *= s_.y;
         break;
     }
-    push(Edit::SetAutoLayout{scene_, id_, scaled});
+    push(command::SetAutoLayout{scene_, id_, scaled});
   }
 
   void sizing(const Sizing& stored) {
@@ -191,7 +189,7 @@ class NodeScaler {
     scale_bound(scaled.width.max, s_.x);
     scale_bound(scaled.height.min, s_.y);
     scale_bound(scaled.height.max, s_.y);
-    if (changed) push(Edit::SetSizing{scene_, id_, scaled});
+    if (changed) push(command::SetSizing{scene_, id_, scaled});
   }
 
   void effects(const std::vector<Effect>& stored) {
@@ -208,11 +206,11 @@ class NodeScaler {
       if (auto* layer = std::get_if<Effect::LayerBlur>(&effect.kind)) layer->radius *= u_;
       if (auto* background = std::get_if<Effect::BackgroundBlur>(&effect.kind)) background->radius *= u_;
     }
-    push(Edit::SetEffects{scene_, id_, std::move(scaled)});
+    push(command::SetEffects{scene_, id_, std::move(scaled)});
   }
 
   SceneId scene_;
-  std::vector<Edit>& edits_;
+  std::vector<command::Command>& commands_;
   NodeId id_;
   base::Vec2 s_;
   float u_ = 1.0F;
@@ -220,7 +218,7 @@ class NodeScaler {
 
 }  // namespace
 
-base::Result<std::vector<NodeScaleEdit>, DocumentError> Document::scale_node_commands(
+base::Result<std::vector<command::Command>, DocumentError> Document::scale_node_commands(
     const SceneId& scene_id, std::span<const NodeId> handles, float factor_x, float factor_y, float origin_x,
     float origin_y) const {
   const Scene* found = scene(scene_id);
@@ -276,8 +274,8 @@ base::Result<std::vector<NodeScaleEdit>, DocumentError> Document::scale_node_com
     stack.push_back(WorkEntry{handle, factors, p});
   }
 
-  std::vector<NodeScaleEdit> edits;
-  NodeScaler scaler(scene_id, edits);
+  std::vector<command::Command> commands;
+  NodeScaler scaler(scene_id, commands);
   std::set<NodeId> scaled;
   while (!stack.empty()) {
     const WorkEntry entry = std::move(stack.back());
@@ -289,7 +287,7 @@ base::Result<std::vector<NodeScaleEdit>, DocumentError> Document::scale_node_com
     FLORN_TRY(const base::Vec2 effective, scaler.scale(*node, entry));
     for (const NodeId& child : node->children) stack.push_back(WorkEntry{child, effective, std::nullopt});
   }
-  return edits;
+  return commands;
 }
 
 }  // namespace florn::domain

@@ -27,23 +27,23 @@ Node placed(Node node, base::Vec2 at, base::Vec2 scale = {1, 1}) {
   return node;
 }
 
-// The edits of one call, grouped by node in list order.
+// The commands of one call, picked by kind and node in list order.
 struct Edits {
-  std::vector<NodeScaleEdit> list;
+  std::vector<command::Command> list;
 
-  template <typename E>
-  std::vector<E> of(const NodeId& node) const {
-    std::vector<E> found;
-    for (const NodeScaleEdit& edit : list) {
-      if (const auto* e = std::get_if<E>(&edit.kind); e != nullptr && e->node == node) found.push_back(*e);
+  template <typename K>
+  std::vector<K> of(const NodeId& node) const {
+    std::vector<K> found;
+    for (const command::Command& command : list) {
+      if (const auto* k = command.get_if<K>(); k != nullptr && k->node == node) found.push_back(*k);
     }
     return found;
   }
-  template <typename E>
-  E one(const NodeId& node) const {
-    const std::vector<E> found = of<E>(node);
+  template <typename K>
+  K one(const NodeId& node) const {
+    const std::vector<K> found = of<K>(node);
     EXPECT_EQ(found.size(), 1U);
-    return found.empty() ? E{} : found.front();
+    return found.empty() ? K{} : found.front();
   }
 };
 
@@ -56,7 +56,7 @@ struct Page {
   Edits scale(std::vector<NodeId> handles, base::Vec2 factors, base::Vec2 origin = {0, 0}) const {
     auto edits = document.scale_node_commands(scene, handles, factors.x, factors.y, origin.x, origin.y);
     EXPECT_TRUE(edits.has_value()) << edits.error().message();
-    return Edits{edits ? *edits : std::vector<NodeScaleEdit>{}};
+    return Edits{edits ? std::move(*edits) : std::vector<command::Command>{}};
   }
 };
 
@@ -72,10 +72,10 @@ TEST(NodeScaling, TransformScaleMovesIntoSizes) {
   const NodeId second = p.add(frame, placed(frame_node("Second", 20, 6), {30, 40}));
 
   const Edits edits = p.scale({frame}, {1, 1});
-  const auto frame_transform = edits.one<NodeScaleEdit::SetTransform>(frame).transform;
+  const auto frame_transform = edits.one<command::SetTransform>(frame).transform;
   EXPECT_EQ(frame_transform.scale, (base::Vec3{1, 1, 1}));
   expect_near({frame_transform.translation.x, frame_transform.translation.y}, {10, 20});
-  const auto frame_size = edits.one<NodeScaleEdit::SetSize>(frame);
+  const auto frame_size = edits.one<command::SetSize>(frame);
   EXPECT_EQ(frame_size.width, 200.0F);
   EXPECT_EQ(frame_size.height, 100.0F);
 
@@ -87,19 +87,19 @@ TEST(NodeScaling, TransformScaleMovesIntoSizes) {
   } children[] = {{"first", first, {6, 8}, {20, 10}}, {"second", second, {60, 80}, {40, 12}}};
   for (const auto& c : children) {
     SCOPED_TRACE(c.label);
-    const auto transform = edits.one<NodeScaleEdit::SetTransform>(c.node).transform;
+    const auto transform = edits.one<command::SetTransform>(c.node).transform;
     EXPECT_EQ(transform.translation.x, c.position.x);
     EXPECT_EQ(transform.translation.y, c.position.y);
     EXPECT_EQ(transform.scale, (base::Vec3{1, 1, 1}));
-    const auto size = edits.one<NodeScaleEdit::SetSize>(c.node);
+    const auto size = edits.one<command::SetSize>(c.node);
     EXPECT_EQ(size.width, c.size.x);
     EXPECT_EQ(size.height, c.size.y);
   }
 
   // The frame first, then its children last child first.
   std::vector<NodeId> transformed;
-  for (const NodeScaleEdit& edit : edits.list) {
-    if (const auto* t = std::get_if<NodeScaleEdit::SetTransform>(&edit.kind)) transformed.push_back(t->node);
+  for (const command::Command& command : edits.list) {
+    if (const auto* t = command.get_if<command::SetTransform>()) transformed.push_back(t->node);
   }
   EXPECT_EQ(transformed, (std::vector<NodeId>{frame, second, first}));
 }
@@ -112,10 +112,10 @@ TEST(NodeScaling, RotatedNodeGrowsAlongItsOwnAxis) {
   const NodeId id = p.add(p.root(), card);
 
   const Edits edits = p.scale({id}, {2, 1}, {50, 50});
-  const auto size = edits.one<NodeScaleEdit::SetSize>(id);
+  const auto size = edits.one<command::SetSize>(id);
   EXPECT_EQ(size.width, 20.0F);
   EXPECT_EQ(size.height, 20.0F);
-  const Transform3 transform = edits.one<NodeScaleEdit::SetTransform>(id).transform;
+  const Transform3 transform = edits.one<command::SetTransform>(id).transform;
   EXPECT_EQ(transform.rotation, p.document.scene(p.scene)->node(id)->transform.rotation);
   // The origin stays where it was, and the node's x axis runs down the scene.
   expect_near({transform.translation.x, transform.translation.y}, {50, 50});
@@ -128,9 +128,9 @@ TEST(NodeScaling, OriginStaysPutForANestedRoot) {
   const NodeId inner = p.add(outer, placed(frame_node("Inner", 10, 10), {20, 30}));
   // Scaling about the inner frame's far corner (130, 40) in scene space.
   const Edits edits = p.scale({inner}, {3, 2}, {130, 40});
-  const Transform3 transform = edits.one<NodeScaleEdit::SetTransform>(inner).transform;
+  const Transform3 transform = edits.one<command::SetTransform>(inner).transform;
   expect_near({transform.translation.x, transform.translation.y}, {0, 20});
-  EXPECT_TRUE(edits.of<NodeScaleEdit::SetTransform>(outer).empty());
+  EXPECT_TRUE(edits.of<command::SetTransform>(outer).empty());
 }
 
 TEST(NodeScaling, EachNodeIsScaledOnce) {
@@ -138,9 +138,9 @@ TEST(NodeScaling, EachNodeIsScaledOnce) {
   const NodeId frame = p.add(p.root(), frame_node("Card", 10, 10));
   const NodeId child = p.add(frame, frame_node("Child", 5, 5));
   const Edits edits = p.scale({child, frame, child, frame}, {2, 2});
-  EXPECT_EQ(edits.of<NodeScaleEdit::SetTransform>(frame).size(), 1U);
-  EXPECT_EQ(edits.of<NodeScaleEdit::SetTransform>(child).size(), 1U);
-  EXPECT_EQ(edits.one<NodeScaleEdit::SetSize>(child).width, 10.0F);
+  EXPECT_EQ(edits.of<command::SetTransform>(frame).size(), 1U);
+  EXPECT_EQ(edits.of<command::SetTransform>(child).size(), 1U);
+  EXPECT_EQ(edits.one<command::SetSize>(child).width, 10.0F);
 }
 
 TEST(NodeScaling, BoxValuesTakeTheirFactor) {
@@ -159,18 +159,18 @@ TEST(NodeScaling, BoxValuesTakeTheirFactor) {
   const NodeId id = p.add(p.root(), card);
 
   const Edits edits = p.scale({id}, {2, 8});  // uniform factor 4
-  const Stroke scaled_stroke = edits.one<NodeScaleEdit::SetStrokes>(id).strokes.at(0);
+  const Stroke scaled_stroke = edits.one<command::SetStrokes>(id).strokes.at(0);
   EXPECT_EQ(scaled_stroke.width, 8.0F);
   EXPECT_EQ(scaled_stroke.dashes, (std::vector<float>{4, 12}));
   EXPECT_EQ(scaled_stroke.dash_offset, 2.0F);
   EXPECT_EQ(scaled_stroke.paints, stroke.paints);
-  EXPECT_EQ(edits.one<NodeScaleEdit::SetCornerRadius>(id).radius, (CornerRadius{4, 8, 12, 16}));
-  EXPECT_EQ(edits.one<NodeScaleEdit::SetAutoLayout>(id).auto_layout,
+  EXPECT_EQ(edits.one<command::SetCornerRadius>(id).radius, (CornerRadius{4, 8, 12, 16}));
+  EXPECT_EQ(edits.one<command::SetAutoLayout>(id).auto_layout,
             (AutoLayout{LayoutDirection::Vertical, 40, Padding{8, 4, 24, 8}}));
-  EXPECT_EQ(edits.one<NodeScaleEdit::SetEffects>(id).effects,
+  EXPECT_EQ(edits.one<command::SetEffects>(id).effects,
             (std::vector<Effect>{Effect{Effect::DropShadow{{2, 8}, 8, 4, Rgba{0, 0, 0, 1}, true}},
                                  Effect{Effect::LayerBlur{12, false}}}));
-  EXPECT_EQ(edits.one<NodeScaleEdit::SetSizing>(id).sizing.width.min, 8.0F);
+  EXPECT_EQ(edits.one<command::SetSizing>(id).sizing.width.min, 8.0F);
 }
 
 TEST(NodeScaling, SizingOnlyWhenABoundChanges) {
@@ -192,7 +192,7 @@ TEST(NodeScaling, SizingOnlyWhenABoundChanges) {
     Node card = frame_node("Card", 10, 10);
     card.sizing = c.sizing;
     const NodeId id = p.add(p.root(), card);
-    EXPECT_EQ(p.scale({id}, c.factors).of<NodeScaleEdit::SetSizing>(id).size(), c.expected ? 1U : 0U);
+    EXPECT_EQ(p.scale({id}, c.factors).of<command::SetSizing>(id).size(), c.expected ? 1U : 0U);
   }
 }
 
@@ -208,10 +208,10 @@ TEST(NodeScaling, TextTakesTheUniformFactorWithAFloor) {
   const NodeId id = p.add(p.root(), make_node("Label", NodeData{text}));
 
   const Edits edits = p.scale({id}, {0.5F, 0.5F});
-  const TextSpan scaled = edits.one<NodeScaleEdit::SetTextSpans>(id).spans.at(0);
+  const TextSpan scaled = edits.one<command::SetTextSpans>(id).spans.at(0);
   EXPECT_EQ(scaled.style.size, 1.0F);
   EXPECT_EQ(scaled.style.letter_spacing, 1.0F);
-  const TextBlock block = edits.one<NodeScaleEdit::SetTextStyle>(id).style;
+  const TextBlock block = edits.one<command::SetTextStyle>(id).style;
   EXPECT_EQ(block.line_height, LineHeight{LineHeight::Absolute{5}});
   EXPECT_EQ(block.paragraph_spacing, 2.0F);
 }
@@ -230,9 +230,9 @@ TEST(NodeScaling, StyledValuesAreReadAndDetached) {
   ASSERT_TRUE(p.document.set_node_style_at(p.scene, id, *style, StyleKind::Text).has_value());
 
   const Edits edits = p.scale({id}, {2, 2});
-  EXPECT_EQ(edits.of<NodeScaleEdit::DetachStyle>(id),
-            (std::vector<NodeScaleEdit::DetachStyle>{{p.scene, id, StyleKind::Text}}));
-  EXPECT_EQ(edits.one<NodeScaleEdit::SetTextSpans>(id).spans.at(0).style.size, 24.0F);
+  EXPECT_EQ(edits.of<command::DetachStyle>(id),
+            (std::vector<command::DetachStyle>{{p.scene, id, StyleKind::Text}}));
+  EXPECT_EQ(edits.one<command::SetTextSpans>(id).spans.at(0).style.size, 24.0F);
 }
 
 TEST(NodeScaling, PathPointsScaleUnlessParametric) {
@@ -241,9 +241,9 @@ TEST(NodeScaling, PathPointsScaleUnlessParametric) {
   drawn.subpaths = {Subpath{{1, 1}, {Segment{Segment::Cubic{{2, 2}, {3, 3}, {4, 4}}}}, false}};
   const NodeId id = p.add(p.root(), make_node("Curve", NodeData{drawn}));
   const Edits edits = p.scale({id}, {2, 3});
-  EXPECT_EQ(edits.one<NodeScaleEdit::SetPathGeometry>(id).subpaths,
+  EXPECT_EQ(edits.one<command::SetPathGeometry>(id).subpaths,
             (std::vector<Subpath>{Subpath{{2, 3}, {Segment{Segment::Cubic{{4, 6}, {6, 9}, {8, 12}}}}, false}}));
-  EXPECT_TRUE(edits.of<NodeScaleEdit::SetSize>(id).empty());
+  EXPECT_TRUE(edits.of<command::SetSize>(id).empty());
 }
 
 TEST(NodeScaling, Refusals) {

@@ -1,8 +1,13 @@
 #include "domain/scene/node_setters.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,6 +318,325 @@ TEST(SceneSetters, ANodeNoCopyHoldsIsEditedInPlace) {
   EXPECT_EQ(frame->name, "Card");
   // The scene's other parts survive the edit.
   EXPECT_EQ(s.scene.name(), "Page");
+}
+
+// What a setter on a copy copies: the one chunk, shard and record holding
+// the node; everything else stays shared with the original.
+TEST(SceneSetters, OneEditOnACopyCopiesOneChunkOneShardAndOneNode) {
+  SetterScene s;
+  for (int i = 0; i < 2000; ++i) internal::testing::add(s.scene, internal::testing::node_with(NodeData{Group{}}));
+  const Scene original = s.scene;
+  Scene copy = original;
+  ASSERT_TRUE(set_opacity(copy, s.frame, 0.5F).has_value());
+
+  const OrderedNodes& mine = copy.nodes();
+  const OrderedNodes& theirs = original.nodes();
+  ASSERT_EQ(mine.order().chunk_count(), theirs.order().chunk_count());
+  ASSERT_GT(mine.order().chunk_count(), 2U);
+  std::size_t chunks_copied = 0;
+  for (std::size_t c = 0; c < mine.order().chunk_count(); ++c) {
+    chunks_copied += same_object(mine.order().shared_chunk(c), theirs.order().shared_chunk(c)) ? 0 : 1;
+  }
+  std::size_t shards_copied = 0;
+  for (std::size_t k = 0; k < 256; ++k) {
+    shards_copied += same_object(mine.shards().shared_shard(k), theirs.shards().shared_shard(k)) ? 0 : 1;
+  }
+  std::size_t nodes_copied = 0;
+  for (const auto& entry : theirs) nodes_copied += copy.node(entry.id) == &*entry.node ? 0 : 1;
+  EXPECT_EQ(chunks_copied, 1U);
+  EXPECT_EQ(shards_copied, 1U);
+  EXPECT_EQ(nodes_copied, 1U);
+  // An edit that changes no index leaves the indexes shared.
+  EXPECT_TRUE(same_object(mine.shared_instances(), theirs.shared_instances()));
+  EXPECT_EQ(original.node(s.frame)->opacity, 1.0F);
+}
+
+// ---------------------------------------------------------------------------
+// A long random run of structural and setter edits beside a plain map
+
+// The reference side of the run: the scene's nodes held by value in a plain
+// ordered map, changed by hand the way each edit is meant to change them.
+class ReferenceScene {
+ public:
+  explicit ReferenceScene(const Scene& scene) { nodes_.emplace(scene.root(), *scene.node(scene.root())); }
+
+  [[nodiscard]] const std::map<NodeId, Node>& nodes() const { return nodes_; }
+  [[nodiscard]] Node& at(const NodeId& id) { return nodes_.at(id); }
+  [[nodiscard]] bool contains(const NodeId& id) const { return nodes_.contains(id); }
+
+  // `id` and everything below it, depth first, children in their order.
+  [[nodiscard]] std::vector<NodeId> subtree(const NodeId& id) const {
+    std::vector<NodeId> listed;
+    std::vector<NodeId> pending{id};
+    while (!pending.empty()) {
+      const NodeId next = pending.back();
+      pending.pop_back();
+      listed.push_back(next);
+      const auto& children = nodes_.at(next).children;
+      pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return listed;
+  }
+
+  void insert(const NodeId& parent, Node node, std::size_t index) {
+    node.parent = parent;
+    auto& children = nodes_.at(parent).children;
+    children.insert(children.begin() + static_cast<std::ptrdiff_t>(std::min(index, children.size())), node.id);
+    const NodeId id = node.id;
+    nodes_.emplace(id, std::move(node));
+  }
+
+  // Answers the removed ids in the order a removal lists them.
+  std::vector<NodeId> remove(const NodeId& id) {
+    const std::vector<NodeId> removed = subtree(id);
+    std::erase(nodes_.at(*nodes_.at(id).parent).children, id);
+    for (const NodeId& each : removed) nodes_.erase(each);
+    return removed;
+  }
+
+  void reparent(const NodeId& id, const NodeId& new_parent, std::size_t index) {
+    Node& node = nodes_.at(id);
+    std::erase(nodes_.at(*node.parent).children, id);
+    node.parent = new_parent;
+    auto& children = nodes_.at(new_parent).children;
+    children.insert(children.begin() + static_cast<std::ptrdiff_t>(std::min(index, children.size())), id);
+  }
+
+  [[nodiscard]] std::set<NodeId> styled() const {
+    std::set<NodeId> styled;
+    for (const auto& [id, node] : nodes_) {
+      if (NodeFacts::references_style(node)) styled.insert(id);
+    }
+    return styled;
+  }
+  [[nodiscard]] std::map<SceneId, std::uint64_t> instances() const {
+    std::map<SceneId, std::uint64_t> counts;
+    for (const auto& [id, node] : nodes_) {
+      if (const auto scene = NodeFacts::instanced_scene(node)) ++counts[*scene];
+    }
+    return counts;
+  }
+
+ private:
+  std::map<NodeId, Node> nodes_;
+};
+
+void expect_matches(const Scene& scene, const ReferenceScene& reference) {
+  ASSERT_TRUE(scene.nodes().indexes_agree());
+  ASSERT_EQ(scene.nodes().size(), reference.nodes().size());
+  auto expected = reference.nodes().begin();
+  for (const auto& entry : scene.nodes()) {
+    ASSERT_EQ(entry.id, expected->first);
+    EXPECT_EQ(*entry.node, expected->second);
+    ++expected;
+  }
+  EXPECT_EQ(scene.nodes().styled(), reference.styled());
+  EXPECT_EQ(scene.nodes().instances(), reference.instances());
+}
+
+TEST(SceneSetters, RandomRunMatchesAReferenceMapAndSparesEarlierCopies) {
+  std::mt19937_64 random(61);
+  const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const SceneId shown[] = {SceneId::fresh(), SceneId::fresh(), SceneId::fresh()};
+  const StyleId style = StyleId::fresh();
+
+  Scene scene = Scene::new_with_root("Page", internal::testing::flat_camera());
+  ReferenceScene reference(scene);
+  std::vector<NodeId> present{scene.root()};
+  const auto any_node = [&] { return present[below(present.size())]; };
+  const auto any_but_root = [&] {
+    // The root is present[0] and never removed.
+    return present[1 + below(present.size() - 1)];
+  };
+  // Random ids, so that nodes land all over the order, not only at its end.
+  const auto random_node = [&] {
+    NodeId::Bytes bytes{};
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    Node node;
+    node.id = NodeId::from_bytes(bytes);
+    node.name = fmt::format("n{}", below(100));
+    switch (below(4)) {
+      case 0:
+        node.data = NodeData{Group{}};
+        break;
+      case 1:
+        node.data = NodeData{Frame::with_size(10, 10)};
+        break;
+      case 2: {
+        SceneInstance instance;
+        instance.scene = shown[below(3)];
+        node.data = NodeData{instance};
+        break;
+      }
+      default:
+        node.data = NodeData{Text::styled(internal::testing::span_of("t", 12))};
+        break;
+    }
+    return node;
+  };
+
+  // Earlier states of the scene; the run goes on as an edited copy of each.
+  struct Snapshot {
+    Scene scene;
+    std::map<NodeId, Node> nodes;
+    std::set<NodeId> styled;
+    std::map<SceneId, std::uint64_t> instances;
+    std::uint64_t stamp;
+    std::set<NodeId> touched_since;
+  };
+  std::vector<Snapshot> snapshots;
+  const auto touch = [&](const NodeId& id) {
+    for (Snapshot& snapshot : snapshots) snapshot.touched_since.insert(id);
+  };
+
+  for (int step = 0; step < 10000; ++step) {
+    if (step % 1000 == 0) {
+      snapshots.push_back(Snapshot{scene, reference.nodes(), scene.nodes().styled(), scene.nodes().instances(),
+                                   scene.stamp(), {}});
+    }
+    const Scene before = scene;
+    bool succeeded = true;
+    // Grow to a few chunks' worth of nodes, then hold the size about there.
+    const std::size_t roll = below(100);
+    const std::size_t grow_below = present.size() < 20 ? 100 : present.size() < 700 ? 60 : 30;
+    if (roll < grow_below) {
+      Node node = random_node();
+      const NodeId parent = any_node();
+      const std::size_t index = below(6);
+      touch(node.id);
+      touch(parent);
+      ASSERT_TRUE(scene.insert(parent, node, index).has_value());
+      present.push_back(node.id);
+      reference.insert(parent, std::move(node), index);
+    } else if (roll < grow_below + 5) {
+      // Subtrees of up to 64 nodes, so that one removal does not empty the
+      // scene: from a random node, down through random children.
+      NodeId id = any_but_root();
+      while (reference.subtree(id).size() > 64) {
+        const std::vector<NodeId>& children = reference.at(id).children;
+        id = children[below(children.size())];
+      }
+      const auto removal = scene.remove(id);
+      ASSERT_TRUE(removal.has_value()) << removal.error().message();
+      touch(*reference.at(id).parent);
+      const std::vector<NodeId> removed = reference.remove(id);
+      std::vector<NodeId> listed;
+      for (const Node& node : removal->nodes) listed.push_back(node.id);
+      ASSERT_EQ(listed, removed);
+      for (const NodeId& each : removed) touch(each);
+      std::erase_if(present, [&](const NodeId& each) { return !reference.contains(each); });
+    } else if (roll < grow_below + 15) {
+      const NodeId id = any_but_root();
+      const NodeId new_parent = any_node();
+      const std::size_t index = below(6);
+      const std::vector<NodeId> below_id = reference.subtree(id);
+      const bool cycle = std::ranges::find(below_id, new_parent) != below_id.end();
+      const auto moved = scene.reparent(id, new_parent, index);
+      ASSERT_EQ(moved.has_value(), !cycle);
+      succeeded = !cycle;
+      if (succeeded) {
+        touch(id);
+        touch(*reference.at(id).parent);
+        touch(new_parent);
+        reference.reparent(id, new_parent, index);
+      }
+    } else {
+      const NodeId id = any_node();
+      Node& node = reference.at(id);
+      touch(id);
+      switch (below(6)) {
+        case 0: {
+          std::string name = fmt::format("renamed {}", below(100));
+          ASSERT_EQ(set_name(scene, id, name), node.name);
+          node.name = std::move(name);
+          break;
+        }
+        case 1:
+          ASSERT_EQ(set_style(scene, id, StyleKind::Effect, style).value(), node.styles.get(StyleKind::Effect));
+          node.styles.set(StyleKind::Effect, style);
+          break;
+        case 2:
+          ASSERT_EQ(clear_style(scene, id, StyleKind::Effect).value(), node.styles.get(StyleKind::Effect));
+          node.styles.clear(StyleKind::Effect);
+          break;
+        case 3: {
+          // One in five asks for an opacity no document may hold.
+          const float opacity = below(5) == 0 ? 2.0F : static_cast<float>(below(11)) / 10.0F;
+          const auto answer = set_opacity(scene, id, opacity);
+          succeeded = opacity <= 1.0F;
+          ASSERT_EQ(answer.has_value(), succeeded);
+          if (succeeded) {
+            EXPECT_EQ(*answer, node.opacity);
+            node.opacity = opacity;
+          }
+          break;
+        }
+        case 4: {
+          const SceneId next = shown[below(3)];
+          const auto answer = swap_instance(scene, id, next);
+          auto* instance = node.data.get_if<SceneInstance>();
+          succeeded = instance != nullptr;
+          ASSERT_EQ(answer.has_value(), succeeded);
+          if (succeeded) {
+            EXPECT_EQ(*answer, instance->scene);
+            instance->scene = next;
+          }
+          break;
+        }
+        default: {
+          // A colour style on a span makes a text node styled; without one
+          // it may leave the styled set.
+          TextSpan span = internal::testing::span_of("s", 14);
+          if (below(2) == 0) span.color_style = style;
+          const auto answer = set_text_spans(scene, id, {span});
+          auto* text = node.data.get_if<Text>();
+          succeeded = text != nullptr;
+          ASSERT_EQ(answer.has_value(), succeeded);
+          if (succeeded) {
+            EXPECT_EQ(*answer, text->spans);
+            text->spans = {span};
+          }
+          break;
+        }
+      }
+    }
+
+    ASSERT_TRUE(scene.nodes().indexes_agree()) << "step " << step;
+    if (succeeded) {
+      ASSERT_GT(scene.stamp(), before.stamp()) << "step " << step;
+    } else {
+      ASSERT_EQ(scene.stamp(), before.stamp()) << "step " << step;
+      ASSERT_TRUE(scene.nodes() == before.nodes()) << "step " << step;
+    }
+    if (step % 500 == 0) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      expect_matches(scene, reference);
+    }
+  }
+
+  expect_matches(scene, reference);
+  EXPECT_GT(scene.nodes().order().chunk_count(), 1U);
+  // Every value the setters took is one a saved document may hold.
+  EXPECT_EQ(scene.validation_problems(), std::vector<ValidationProblem>{});
+
+  for (std::size_t s = 0; s < snapshots.size(); ++s) {
+    SCOPED_TRACE(testing::Message() << "snapshot " << s);
+    const Snapshot& snapshot = snapshots[s];
+    EXPECT_EQ(snapshot.scene.stamp(), snapshot.stamp);
+    EXPECT_EQ(snapshot.scene.nodes().styled(), snapshot.styled);
+    EXPECT_EQ(snapshot.scene.nodes().instances(), snapshot.instances);
+    ASSERT_TRUE(snapshot.scene.nodes().indexes_agree());
+    ASSERT_EQ(snapshot.scene.nodes().size(), snapshot.nodes.size());
+    for (const auto& [id, node] : snapshot.nodes) {
+      const Node* held = snapshot.scene.node(id);
+      ASSERT_NE(held, nullptr);
+      EXPECT_EQ(*held, node);
+      // Records no edit touched since are the very same objects today.
+      if (!snapshot.touched_since.contains(id)) {
+        EXPECT_EQ(scene.node(id), held);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -70,14 +70,8 @@ OverrideValue OverrideValue::from(OverrideValueWire wire) {
   return std::visit(Overloaded{
                         [](OverrideValueWire::Fill& fill) {
                           if (fill.paints) return OverrideValue{Fill{std::move(*fill.paints)}};
-                          std::vector<Paint> paints;
-                          if (fill.colors) {
-                            paints.reserve(fill.colors->size());
-                            for (const Rgba& rgba : *fill.colors) {
-                              paints.emplace_back(Paint::Solid{.color = rgba, .enabled = true});
-                            }
-                          }
-                          return OverrideValue{Fill{std::move(paints)}};
+                          if (fill.colors) return OverrideValue{Fill{solid_paints(*fill.colors)}};
+                          return OverrideValue{Fill{}};
                         },
                         [](auto& same) { return OverrideValue{std::move(same)}; },
                     },
@@ -164,19 +158,6 @@ std::optional<OverrideValue> Overrides::clear(std::span<const NodeId> path, Over
   OverrideValue removed = std::move(found->second);
   entries_.erase(found);
   return removed;
-}
-
-// ---------------------------------------------------------------------------
-
-std::optional<std::vector<Rgba>> solid_paint_colors(std::span<const Paint> paints) {
-  std::vector<Rgba> colors;
-  colors.reserve(paints.size());
-  for (const Paint& paint : paints) {
-    const auto* solid = std::get_if<Paint::Solid>(&paint.kind);
-    if (solid == nullptr || !solid->enabled) return std::nullopt;
-    colors.push_back(solid->color);
-  }
-  return colors;
 }
 
 }  // namespace florn::domain

@@ -4,7 +4,8 @@
 // (outermost instance handle first, the overridden node last), one property
 // (`OverrideKey`) and the value (`OverrideValue`). `Overrides` keeps them
 // ordered by path, then key, and digests them; `OverrideValueWire` is the
-// stored form.
+// stored form, whose fill colours convert through `solid_paint_colors` and
+// `solid_paints` (paint.hpp), as a style's colours do.
 
 #include <cstddef>
 #include <cstdint>
@@ -143,9 +144,5 @@ class Overrides {
  private:
   Map entries_;
 };
-
-// The colours of the paints in order when every paint is an enabled solid
-// paint (an empty list gives an empty list); none otherwise.
-[[nodiscard]] std::optional<std::vector<Rgba>> solid_paint_colors(std::span<const Paint> paints);
 
 }  // namespace florn::domain

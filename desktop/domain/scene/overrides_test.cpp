@@ -238,15 +238,5 @@ TEST(OverrideValueWire, ReadingAFillPrefersPaintsThenColours) {
   }
 }
 
-TEST(SolidPaintColors, AnswersColoursOnlyForEnabledSolidPaints) {
-  EXPECT_EQ(solid_paint_colors({}), std::vector<Rgba>{});
-  const std::vector<Paint> solids{solid(red), solid(blue)};
-  EXPECT_EQ(solid_paint_colors(solids), (std::vector<Rgba>{red, blue}));
-  const std::vector<Paint> disabled{solid(red), solid(blue, false)};
-  EXPECT_EQ(solid_paint_colors(disabled), std::nullopt);
-  const std::vector<Paint> mixed{gradient_paint(), solid(red)};
-  EXPECT_EQ(solid_paint_colors(mixed), std::nullopt);
-}
-
 }  // namespace
 }  // namespace florn::domain

@@ -96,4 +96,24 @@ base::Result<void, SceneError> check_paint_list(std::span<const Paint> paints) {
   return {};
 }
 
+std::optional<std::vector<Rgba>> solid_paint_colors(std::span<const Paint> paints) {
+  std::vector<Rgba> colors;
+  colors.reserve(paints.size());
+  for (const Paint& paint : paints) {
+    const auto* solid = std::get_if<Paint::Solid>(&paint.kind);
+    if (solid == nullptr || !solid->enabled) return std::nullopt;
+    colors.push_back(solid->color);
+  }
+  return colors;
+}
+
+std::vector<Paint> solid_paints(std::span<const Rgba> colors) {
+  std::vector<Paint> paints;
+  paints.reserve(colors.size());
+  for (const Rgba& color : colors) {
+    paints.push_back(Paint{Paint::Solid{.color = color, .enabled = true}});
+  }
+  return paints;
+}
+
 }  // namespace florn::domain

@@ -99,4 +99,14 @@ struct Paint {
 // with its index and the stop limit, whatever the paint's kind.
 [[nodiscard]] base::Result<void, SceneError> check_paint_list(std::span<const Paint> paints);
 
+// The stored forms of styles and overrides keep a list of enabled solid
+// paints as plain colours. These two convert between the forms.
+
+// The colours of the paints in order when every paint is an enabled solid
+// paint (an empty list gives an empty list); none otherwise.
+[[nodiscard]] std::optional<std::vector<Rgba>> solid_paint_colors(std::span<const Paint> paints);
+
+// One enabled solid paint per colour, in order.
+[[nodiscard]] std::vector<Paint> solid_paints(std::span<const Rgba> colors);
+
 }  // namespace florn::domain

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,35 @@ TEST(PaintList, UnresolvableCarriesIndexAndStopLimit) {
   const auto checked = check_paint_list(paints);
   ASSERT_FALSE(checked.has_value());
   EXPECT_EQ(checked.error(), SceneError(SceneError::UnresolvableGradient{1, 32}));
+}
+
+// The stored forms keep a list of enabled solid paints as plain colours.
+TEST(SolidPaintColors, AnswersColoursOnlyForEnabledSolidPaints) {
+  const Rgba blue{0.0F, 0.0F, 1.0F, 0.5F};
+  struct Case {
+    std::string name;
+    std::vector<Paint> paints;
+    std::optional<std::vector<Rgba>> colors;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, std::vector<Rgba>{}},
+      {"enabled solids", {solid(opaque_red), solid(blue)}, std::vector<Rgba>{opaque_red, blue}},
+      {"one disabled",
+       {solid(opaque_red), Paint{Paint::Solid{.color = blue, .enabled = false}}},
+       std::nullopt},
+      {"a gradient among them",
+       {Paint{Paint::Gradient{.gradient = gradient_with_stops({0.0F}), .enabled = true}},
+        solid(opaque_red)},
+       std::nullopt},
+      {"an image", {image(1.0F)}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(solid_paint_colors(c.paints), c.colors);
+    if (c.colors) {
+      EXPECT_EQ(solid_paints(*c.colors), c.paints);
+    }
+  }
 }
 
 }  // namespace

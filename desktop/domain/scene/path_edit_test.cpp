@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "domain/scene/wire_names.hpp"
+
 namespace florn::domain {
 namespace {
 
@@ -55,7 +57,7 @@ TEST(PathHandle, FromWireKnowsExactlyTwoWords) {
                                 {"", std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(path_handle_from_wire(c.word), c.handle);
+    EXPECT_EQ(from_wire<PathHandle>(c.word), c.handle);
   }
 }
 

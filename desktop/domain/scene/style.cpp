@@ -127,14 +127,6 @@ void feed_style_id(base::SipHasher13& hasher, const StyleId& id) {
   hasher.write(bytes);
 }
 
-// ---------------------------------------------------------------------------
-// Conversions
-
-bool is_enabled_solid(const Paint& paint) {
-  const auto* solid = std::get_if<Paint::Solid>(&paint.kind);
-  return solid != nullptr && solid->enabled;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -169,14 +161,8 @@ StyleValue StyleValue::from(StyleValueWire wire) {
       Overloaded{
           [](StyleValueWire::Color& color) {
             if (color.paints) return StyleValue{Color{std::move(*color.paints)}};
-            std::vector<Paint> paints;
-            if (color.colors) {
-              paints.reserve(color.colors->size());
-              for (const Rgba& rgba : *color.colors) {
-                paints.emplace_back(Paint::Solid{.color = rgba, .enabled = true});
-              }
-            }
-            return StyleValue{Color{std::move(paints)}};
+            if (color.colors) return StyleValue{Color{solid_paints(*color.colors)}};
+            return StyleValue{Color{}};
           },
           [](StyleValueWire::Text& text) { return StyleValue{Text{std::move(text.style)}}; },
           [](StyleValueWire::Effect& effect) {
@@ -190,15 +176,9 @@ StyleValueWire StyleValueWire::from(StyleValue value) {
   return std::visit(
       Overloaded{
           [](StyleValue::Color& color) {
-            if (!std::ranges::all_of(color.paints, is_enabled_solid)) {
-              return StyleValueWire{Color{std::nullopt, std::move(color.paints)}};
-            }
-            std::vector<Rgba> colors;
-            colors.reserve(color.paints.size());
-            for (const Paint& paint : color.paints) {
-              colors.push_back(std::get<Paint::Solid>(paint.kind).color);
-            }
-            return StyleValueWire{Color{std::move(colors), std::nullopt}};
+            auto colors = solid_paint_colors(color.paints);
+            if (colors) return StyleValueWire{Color{std::move(colors), std::nullopt}};
+            return StyleValueWire{Color{std::nullopt, std::move(color.paints)}};
           },
           [](StyleValue::Text& text) { return StyleValueWire{Text{std::move(text.style)}}; },
           [](StyleValue::Effect& effect) {

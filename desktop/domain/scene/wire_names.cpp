@@ -164,10 +164,9 @@ std::optional<PathOp> from_wire<PathOp>(std::string_view word) {
   return match_words<PathOp>(word, "union", "subtract", "intersect", "exclude");
 }
 
-// The path editor's own parser holds this table.
 template <>
 std::optional<PathHandle> from_wire<PathHandle>(std::string_view word) {
-  return path_handle_from_wire(word);
+  return match_words<PathHandle>(word, "outgoing", "incoming");
 }
 
 template <>

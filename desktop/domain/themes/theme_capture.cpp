@@ -14,9 +14,10 @@ base::Result<Theme, DocumentError> capture(const Document& document, std::string
   return theme;
 }
 
-base::Result<std::vector<StyleEdit>, DocumentError> application(const Theme& theme, const Document& document) {
+base::Result<std::vector<command::Command>, DocumentError> application(const Theme& theme,
+                                                                     const Document& document) {
   FLORN_TRY_VOID(theme.validate());
-  std::vector<StyleEdit> edits;
+  std::vector<command::Command> commands;
   for (const ThemeStyle& wanted : theme.styles) {
     const Style* match = nullptr;
     for (const auto& [id, style] : document.styles()) {
@@ -25,14 +26,14 @@ base::Result<std::vector<StyleEdit>, DocumentError> application(const Theme& the
       match = &style;
     }
     if (match == nullptr) {
-      edits.push_back(StyleEdit{StyleEdit::InsertStyle{Style{StyleId::fresh(), wanted.name, wanted.value}}});
+      commands.emplace_back(command::InsertStyle{Style{StyleId::fresh(), wanted.name, wanted.value}});
       continue;
     }
     if (match->value.value_kind() != wanted.value.value_kind()) return std::unexpected(DocumentError::InvalidTheme{});
     if (match->value == wanted.value) continue;
-    edits.push_back(StyleEdit{StyleEdit::SetStyleValue{match->id, wanted.value}});
+    commands.emplace_back(command::SetStyleValue{match->id, wanted.value});
   }
-  return edits;
+  return commands;
 }
 
 }  // namespace florn::domain::themes

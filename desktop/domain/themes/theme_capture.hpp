@@ -1,15 +1,16 @@
 #pragma once
 // Moving style values between a document and a theme: `themes::capture`
 // takes a document's styles as a new theme, `themes::application` lists the
-// style edits that make a document's styles carry a theme's values. Neither
-// changes the document; the caller applies the edits as one undo step.
+// style commands that make a document's styles carry a theme's values.
+// Neither changes the document; the caller applies the commands as one
+// `Batch`, one undo step.
 
 #include <string>
 #include <vector>
 
 #include "base/error/error.hpp"
 #include "domain/document/document_error.hpp"
-#include "domain/themes/style_edit.hpp"
+#include "domain/scene/command/command.hpp"
 #include "domain/themes/theme.hpp"
 
 namespace florn::domain {
@@ -24,12 +25,13 @@ namespace florn::domain::themes {
 // paint in a colour style cannot be captured.
 [[nodiscard]] base::Result<Theme, DocumentError> capture(const Document& document, std::string name);
 
-// Per theme style, in theme order: a new value for the one document style
-// of that name (nothing when it already holds that value), or a new style
-// with a fresh id when none has the name. Refused: the theme's own
-// validation, a name two document styles share, or a document style of that
-// name holding another kind of value (`InvalidTheme`).
-[[nodiscard]] base::Result<std::vector<StyleEdit>, DocumentError> application(const Theme& theme,
-                                                                              const Document& document);
+// Per theme style, in theme order: `SetStyleValue` for the one document
+// style of that name (nothing when it already holds that value), or
+// `InsertStyle` of a new style with a fresh id when none has the name.
+// Empty when the document already carries the theme. Refused: the theme's
+// own validation, a name two document styles share, or a document style of
+// that name holding another kind of value (`InvalidTheme`).
+[[nodiscard]] base::Result<std::vector<command::Command>, DocumentError> application(const Theme& theme,
+                                                                                     const Document& document);
 
 }  // namespace florn::domain::themes

@@ -1,7 +1,7 @@
 #include "domain/themes/theme_capture.hpp"
 
 #include <string>
-#include <variant>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,16 +29,9 @@ StyleId add_style(Document& document, std::string name, StyleValue value) {
   return *id;
 }
 
-// Applies the edits through the document's own operations.
-void apply(Document& document, const std::vector<StyleEdit>& edits) {
-  for (const StyleEdit& edit : edits) {
-    if (const auto* insert = std::get_if<StyleEdit::InsertStyle>(&edit.kind)) {
-      ASSERT_TRUE(document.insert_style(insert->style).has_value());
-      continue;
-    }
-    const auto& set = std::get<StyleEdit::SetStyleValue>(edit.kind);
-    ASSERT_TRUE(document.set_style_value(set.style, set.value).has_value());
-  }
+// Applies the commands as the one batch a caller makes of them.
+void apply(Document& document, std::vector<command::Command> commands) {
+  ASSERT_TRUE(command::Command::apply(command::Batch{std::move(commands)}, document).has_value());
 }
 
 TEST(ThemeCapture, CapturesStylesInIdOrder) {
@@ -79,18 +72,18 @@ TEST(ThemeCapture, ApplicationListsInsertsAndNewValues) {
                     {ThemeStyle{"Body", text_value(14)}, ThemeStyle{"Accent", color_value(Rgba{0, 1, 0, 1})},
                      ThemeStyle{"Primary", color_value(Rgba{0, 0, 1, 1})}}};
 
-  const auto edits = themes::application(theme, document);
+  auto edits = themes::application(theme, document);
   ASSERT_TRUE(edits.has_value()) << edits.error().message();
   ASSERT_EQ(edits->size(), 2U);
-  const auto* insert = std::get_if<StyleEdit::InsertStyle>(&edits->at(0).kind);
+  const auto* insert = edits->at(0).get_if<command::InsertStyle>();
   ASSERT_NE(insert, nullptr);
-  EXPECT_EQ(insert->style.name, "Accent");
-  EXPECT_EQ(insert->style.value, color_value(Rgba{0, 1, 0, 1}));
-  EXPECT_EQ(document.style(insert->style.id), nullptr);
-  EXPECT_EQ(edits->at(1), (StyleEdit{StyleEdit::SetStyleValue{primary, color_value(Rgba{0, 0, 1, 1})}}));
+  EXPECT_EQ(insert->style->name, "Accent");
+  EXPECT_EQ(insert->style->value, color_value(Rgba{0, 1, 0, 1}));
+  EXPECT_EQ(document.style(insert->style->id), nullptr);
+  EXPECT_EQ(edits->at(1), command::Command(command::SetStyleValue{primary, color_value(Rgba{0, 0, 1, 1})}));
   EXPECT_EQ(document.styles().size(), 2U);  // only built, not applied
 
-  apply(document, *edits);
+  apply(document, std::move(*edits));
   const auto second = themes::application(theme, document);
   ASSERT_TRUE(second.has_value());
   EXPECT_TRUE(second->empty());

@@ -7,35 +7,16 @@
 #include "base/json/decode.hpp"
 #include "base/json/readers.hpp"
 #include "infrastructure/format/id_json.hpp"
+#include "infrastructure/format/library_json.hpp"
 #include "infrastructure/format/scene_json.hpp"
+#include "infrastructure/format/style_json.hpp"
+#include "infrastructure/format/theme_json.hpp"
 
 namespace florn::infrastructure::format {
 
 namespace {
 
 using json::Value;
-
-// The style table, themes and library references have no records in this
-// build yet: an empty list reads, anything else is refused rather than
-// dropped.
-template <typename T>
-auto empty_only(std::string_view what) {
-  return [what](json::Source& in) -> json::Read<T> {
-    auto shape = in.peek();
-    if (!shape) return std::unexpected(std::move(shape).error());
-    if (*shape == json::Shape::Array) {
-      if (auto entered = in.enter_array(); !entered) return std::unexpected(std::move(entered).error());
-      auto more = in.next_element();
-      if (!more) return std::unexpected(std::move(more).error());
-      if (!*more) {
-        if (auto left = in.leave_array(); !left) return std::unexpected(std::move(left).error());
-        return T{};
-      }
-      in.abandon_array();
-    }
-    return std::unexpected(in.locate(json::Error::custom(std::string(what) + " cannot be read by this build")));
-  };
-}
 
 struct DocumentRecord {
   domain::DocumentId id;
@@ -58,11 +39,10 @@ const json::Record<DocumentRecord>& document_record_reader() {
        json::defaulted("pixelGrid", &DocumentRecord::pixel_grid),
        json::defaulted("snapToPixel", &DocumentRecord::snap_to_pixel),
        json::required("scenes", &DocumentRecord::scenes, json::list(&read_scene)),
-       json::defaulted("styles", &DocumentRecord::styles, empty_only<domain::Styles>("a style table")),
-       json::defaulted("themes", &DocumentRecord::themes, empty_only<std::vector<domain::Theme>>("themes")),
+       json::defaulted("styles", &DocumentRecord::styles, &read_styles),
+       json::defaulted("themes", &DocumentRecord::themes, &read_themes),
        json::optional("activeTheme", &DocumentRecord::active_theme),
-       json::defaulted("libraries", &DocumentRecord::libraries,
-                       empty_only<std::vector<domain::LibraryRef>>("library references"))}};
+       json::defaulted("libraries", &DocumentRecord::libraries, &read_libraries)}};
   return record;
 }
 
@@ -91,13 +71,10 @@ base::Result<json::Value, DocumentWriteError> document_to_json_value(const domai
     scenes.push_back(std::move(written));
   }
   object.push_back({"scenes", Value::array(std::move(scenes))});
-  auto without_writer = [](std::string what) {
-    return std::unexpected(DocumentWriteError{DocumentWriteError::Kind::WithoutWriter, std::move(what)});
-  };
-  if (!document.styles().empty()) return without_writer("the style table");
-  if (!document.themes().empty()) return without_writer("the themes");
+  if (!document.styles().empty()) object.push_back({"styles", styles_to_json_value(document.styles())});
+  if (!document.themes().empty()) object.push_back({"themes", themes_to_json_value(document.themes())});
   if (document.active_theme_name()) object.push_back({"activeTheme", Value::string(*document.active_theme_name())});
-  if (!document.libraries().empty()) return without_writer("the library references");
+  if (!document.libraries().empty()) object.push_back({"libraries", libraries_to_json_value(document.libraries())});
   return Value::object(std::move(object));
 }
 

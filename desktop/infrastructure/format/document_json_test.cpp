@@ -36,6 +36,9 @@ void expect_same_document(const Document& read, const Document& original) {
   EXPECT_EQ(read.pixel_grid(), original.pixel_grid());
   EXPECT_EQ(read.snap_to_pixel(), original.snap_to_pixel());
   EXPECT_EQ(read.active_theme_name(), original.active_theme_name());
+  EXPECT_EQ(read.styles(), original.styles());
+  EXPECT_EQ(read.themes(), original.themes());
+  EXPECT_EQ(read.libraries(), original.libraries());
   ASSERT_EQ(read.scenes().size(), original.scenes().size());
   for (std::size_t i = 0; i < read.scenes().size(); ++i) {
     const Scene& a = read.scenes()[i];
@@ -199,7 +202,7 @@ TEST(DocumentJson, SceneRecordsRefuseWithTheirMessages) {
             "invalid length 2, expected 1 element in sequence");
 }
 
-// --- property: random documents of groups and frames round-trip
+// --- property: random documents of every payload kind round-trip
 
 class DocumentMaker {
  public:
@@ -209,7 +212,7 @@ class DocumentMaker {
     Document document = Document::untitled();
     const int scenes = pick(1, 3);
     for (int i = 0; i < scenes; ++i) document.add_scene(scene(i));
-    return document;
+    return with_collections(document);
   }
 
  private:
@@ -332,6 +335,219 @@ class DocumentMaker {
     return out;
   }
 
+  // --- payloads of paths, texts, notes and images
+  std::string words() {
+    static const char* const kWords[] = {"", "Hi", "quote \" and \\ slash", "na\u00efve \u2713", "two\nlines"};
+    return kWords[pick(0, 4)];
+  }
+
+  domain::Segment segment() {
+    using domain::Segment;
+    switch (pick(0, 2)) {
+      case 0: return Segment{Segment::Line{{number(), number()}}};
+      case 1: return Segment{Segment::Quadratic{{number(), number()}, {number(), number()}}};
+      default: return Segment{Segment::Cubic{{number(), number()}, {number(), number()}, {number(), number()}}};
+    }
+  }
+
+  domain::Shape shape() {
+    using domain::Shape;
+    switch (pick(0, 3)) {
+      case 0: return Shape{Shape::Ellipse{number(), unit() * 360.0F, unit()}};
+      case 1: return Shape{Shape::Polygon{static_cast<std::uint32_t>(pick(0, 100)), unit()}};
+      case 2: return Shape{Shape::Star{static_cast<std::uint32_t>(pick(0, 100)), unit()}};
+      default: return Shape{Shape::Line{}};
+    }
+  }
+
+  domain::Path path() {
+    domain::Path path;
+    if (coin()) path.shape = shape();
+    if (coin()) path.shape_size = base::Vec2{number(), number()};
+    path.nonzero = coin();
+    for (int i = pick(0, 3); i > 0; --i) {
+      domain::Subpath subpath{{number(), number()}, {}, coin()};
+      for (int j = pick(0, 4); j > 0; --j) subpath.segments.push_back(segment());
+      path.subpaths.push_back(std::move(subpath));
+    }
+    path.fill = paints();
+    for (int i = pick(0, 2); i > 0; --i) path.strokes.push_back(stroke());
+    return path;
+  }
+
+  domain::Text text() {
+    using domain::LineHeight;
+    domain::Text text;
+    for (int i = pick(0, 3); i > 0; --i) {
+      domain::TextStyle style{coin() ? "Inter" : "JetBrains Mono", unit() * 100.0F, one_of<domain::FontWeight>(9),
+                              one_of<domain::FontStyle>(2),   color(),
+                              coin() ? 0.0F : number()};
+      std::optional<domain::StyleId> color_style;
+      if (coin()) color_style = domain::StyleId::fresh();
+      text.spans.push_back(domain::TextSpan{words(), style, color_style});
+    }
+    switch (pick(0, 2)) {
+      case 0: break;
+      case 1: text.line_height.kind = LineHeight::Multiple{unit() * 3.0F}; break;
+      default: text.line_height.kind = LineHeight::Absolute{number()}; break;
+    }
+    if (coin()) text.paragraph_spacing = number();
+    text.align = one_of<domain::TextAlign>(4);
+    text.vertical_align = one_of<domain::TextVerticalAlign>(3);
+    text.resize = one_of<domain::TextResize>(3);
+    text.truncate = one_of<domain::TextTruncate>(3);
+    if (coin()) text.size = {number(), coin() ? 0.0F : number()};
+    return text;
+  }
+
+  domain::Note note() {
+    domain::Note note;
+    note.kind = one_of<domain::NoteKind>(3);
+    note.text = words();
+    for (int i = pick(0, 3); i > 0; --i) {
+      domain::CommentMessage message{words(), "2024-05-01T10:00:00Z", words(), {}, std::nullopt};
+      for (int j = pick(0, 2); j > 0; --j) message.activity.push_back(words());
+      if (coin()) message.turn = words();
+      note.thread.push_back(std::move(message));
+    }
+    if (coin()) {
+      note.target = domain::CommentTarget{coin() ? std::optional(domain::NodeId::fresh()) : std::nullopt,
+                                          {number(), number()}};
+    }
+    note.state = one_of<domain::CommentState>(2);
+    note.number = static_cast<std::uint32_t>(pick(0, 1000));
+    return note;
+  }
+
+  domain::Image image() {
+    static const char* const kNames[] = {"photo.png", "scan 2.jpeg", ".hidden", "\u00e9t\u00e9.webp"};
+    domain::Image image;
+    image.asset = domain::AssetId::from_content(std::vector<std::uint8_t>{static_cast<std::uint8_t>(pick(0, 255))});
+    image.size = {number(), number()};
+    if (coin()) image.source_name = *domain::ImageSourceName::try_from(kNames[pick(0, 3)]);
+    for (int i = pick(0, 2); i > 0; --i) image.strokes.push_back(stroke());
+    if (coin()) image.corner_radius = {unit(), coin() ? 0.0F : unit(), unit(), number()};
+    return image;
+  }
+
+  // --- 3D payloads, scene instances and the document's collections
+  domain::AssetId asset() {
+    return domain::AssetId::from_content(std::vector<std::uint8_t>{static_cast<std::uint8_t>(pick(0, 255))});
+  }
+
+  domain::Background background() {
+    using domain::Background;
+    switch (pick(0, 2)) {
+      case 0: return Background{Background::Transparent{}};
+      case 1: return Background{Background::Color{color()}};
+      default: return Background{Background::Hdri{}};
+    }
+  }
+
+  domain::Mesh mesh() {
+    using namespace domain;
+    Mesh mesh;
+    switch (pick(0, 3)) {
+      case 0: mesh.source.kind = MeshSource::Imported{asset()}; break;
+      case 1: mesh.source.kind = MeshSource::Box{{number(), number(), number()}}; break;
+      case 2: mesh.source.kind = MeshSource::Sphere{number(), static_cast<std::uint32_t>(pick(0, 64))}; break;
+      default: mesh.source.kind = MeshSource::Plane{{number(), number()}}; break;
+    }
+    switch (pick(0, 2)) {
+      case 0: break;
+      case 1: mesh.material.base_color_texture.kind = TextureSource::Image{asset()}; break;
+      default:
+        mesh.material.base_color_texture.kind =
+            TextureSource::Scene{SceneId::fresh(), coin() ? std::optional<NodeId>(NodeId::fresh()) : std::nullopt};
+        break;
+    }
+    mesh.material.base_color = color();
+    mesh.material.metallic = unit();
+    mesh.material.roughness = unit();
+    mesh.material.emissive = color();
+    mesh.material.opacity = unit();
+    mesh.shading = one_of<MeshShading>(2);
+    return mesh;
+  }
+
+  domain::Light light() {
+    using domain::LightKind;
+    domain::Light light{{LightKind::Directional{}}, color(), number(), coin()};
+    if (coin()) light.kind.kind = LightKind::Point{number()};
+    if (coin()) light.kind.kind = LightKind::Spot{number(), unit()};
+    return light;
+  }
+
+  domain::Environment environment() {
+    return domain::Environment{coin() ? std::optional<domain::AssetId>(asset()) : std::nullopt, number(), number(),
+                               background()};
+  }
+
+  domain::SceneInstance scene_instance() {
+    using namespace domain;
+    SceneInstance instance;
+    instance.scene = SceneId::fresh();
+    instance.size = {number(), number()};
+    instance.interaction = one_of<InstanceInteraction>(3);
+    if (coin()) instance.auto_rotate_seconds = number();
+    instance.background = background();
+    instance.quality = one_of<InstanceQuality>(3);
+    for (int i = pick(0, 2); i > 0; --i) instance.strokes.push_back(stroke());
+    if (coin()) instance.corner_radius = {unit(), 0.0F, coin() ? 0.0F : unit(), unit()};
+    for (int i = pick(0, 4); i > 0; --i) {
+      OverridePath path{NodeId::fresh()};
+      if (coin()) path.push_back(NodeId::fresh());
+      switch (pick(0, 4)) {
+        case 0: instance.overrides.set(path, OverrideValue{OverrideValue::Text{words()}}); break;
+        case 1: instance.overrides.set(path, OverrideValue{OverrideValue::Fill{paints()}}); break;
+        case 2: instance.overrides.set(path, OverrideValue{OverrideValue::Visible{coin()}}); break;
+        case 3: instance.overrides.set(path, OverrideValue{OverrideValue::Opacity{unit()}}); break;
+        default: instance.overrides.set(path, OverrideValue{OverrideValue::CornerRadius{{unit(), 0, 0, unit()}}}); break;
+      }
+    }
+    return instance;
+  }
+
+  domain::StyleValue style_value() {
+    using domain::StyleValue;
+    switch (pick(0, 2)) {
+      case 0: return StyleValue{StyleValue::Color{paints()}};
+      case 1:
+        return StyleValue{StyleValue::Text{domain::TextStyle{words(), number(), one_of<domain::FontWeight>(9),
+                                                             one_of<domain::FontStyle>(2), color(),
+                                                             coin() ? 0.0F : number()}}};
+      default: {
+        StyleValue::Effect effects;
+        for (int i = pick(0, 2); i > 0; --i) effects.effects.push_back(effect());
+        return StyleValue{effects};
+      }
+    }
+  }
+
+  Document with_collections(const Document& base) {
+    domain::Styles styles;
+    for (int i = pick(0, 4); i > 0; --i) {
+      const domain::StyleId id = domain::StyleId::fresh();
+      styles.insert(domain::Style{id, words(), style_value()});
+    }
+    std::vector<domain::Theme> themes;
+    for (int i = pick(0, 2); i > 0; --i) {
+      domain::Theme theme{fmt::format("theme {}", i), static_cast<std::uint32_t>(pick(0, 2)), {}};
+      for (int j = pick(0, 3); j > 0; --j) theme.styles.push_back({words(), style_value()});
+      themes.push_back(std::move(theme));
+    }
+    std::vector<domain::LibraryRef> libraries;
+    for (int i = pick(0, 2); i > 0; --i) {
+      libraries.push_back(coin() ? domain::LibraryRef{words(), {domain::LibrarySource::BuiltIn{"lucide"}}}
+                                 : domain::LibraryRef{words(), {domain::LibrarySource::File{words()}}});
+    }
+    std::optional<std::string> active;
+    if (!themes.empty() && coin()) active = themes.front().name;
+    return Document(base.id(), base.schema_version(), base.name(), base.scenes(), std::move(styles),
+                    base.pixel_grid(), base.snap_to_pixel(), std::move(themes), std::move(active),
+                    std::move(libraries));
+  }
+
   domain::Node node(const domain::NodeId& id, std::optional<domain::NodeId> parent) {
     domain::Node node;
     node.id = id;
@@ -343,9 +559,18 @@ class DocumentMaker {
     node.visible = coin();
     node.locked = coin();
     node.mask = pick(0, 4) == 0;
-    switch (pick(0, 2)) {
+    switch (pick(0, 11)) {
       case 0: node.data.kind = domain::Group{}; break;
       case 1: node.data.kind = frame(); break;
+      case 3: node.data.kind = path(); break;
+      case 4: node.data.kind = text(); break;
+      case 5: node.data.kind = note(); break;
+      case 6: node.data.kind = image(); break;
+      case 7: node.data.kind = mesh(); break;
+      case 8: node.data.kind = light(); break;
+      case 9: node.data.kind = domain::Camera{unit(), number(), number()}; break;
+      case 10: node.data.kind = environment(); break;
+      case 11: node.data.kind = scene_instance(); break;
       default:
         node.data.kind = domain::UnknownNode{
             "widget", value_of(R"({"size": [1, 2.5], "n": -3, "deep": {"type": "x", "list": [null, true, "s"]}})")};

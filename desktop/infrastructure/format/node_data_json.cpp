@@ -7,7 +7,16 @@
 #include <vector>
 
 #include "base/json/tree_source.hpp"
+#include "infrastructure/format/camera_json.hpp"
+#include "infrastructure/format/environment_json.hpp"
 #include "infrastructure/format/frame_json.hpp"
+#include "infrastructure/format/image_json.hpp"
+#include "infrastructure/format/light_json.hpp"
+#include "infrastructure/format/mesh_json.hpp"
+#include "infrastructure/format/note_json.hpp"
+#include "infrastructure/format/path_json.hpp"
+#include "infrastructure/format/scene_instance_json.hpp"
+#include "infrastructure/format/text_json.hpp"
 
 namespace florn::infrastructure::format {
 
@@ -39,6 +48,42 @@ struct PayloadWriter {
     frame_members_to_json(frame, object);
     return {};
   }
+  base::Result<void, DocumentWriteError> operator()(const domain::Text& text) const {
+    text_members_to_json(text, object);
+    return {};
+  }
+  base::Result<void, DocumentWriteError> operator()(const domain::Note& note) const {
+    note_members_to_json(note, object);
+    return {};
+  }
+  base::Result<void, DocumentWriteError> operator()(const domain::Path& path) const {
+    path_members_to_json(path, object);
+    return {};
+  }
+  base::Result<void, DocumentWriteError> operator()(const domain::Image& image) const {
+    image_members_to_json(image, object);
+    return {};
+  }
+  base::Result<void, DocumentWriteError> operator()(const domain::Mesh& mesh) const {
+    mesh_members_to_json(mesh, object);
+    return {};
+  }
+  base::Result<void, DocumentWriteError> operator()(const domain::Light& light) const {
+    light_members_to_json(light, object);
+    return {};
+  }
+  base::Result<void, DocumentWriteError> operator()(const domain::Camera& camera) const {
+    camera_members_to_json(camera, object);
+    return {};
+  }
+  base::Result<void, DocumentWriteError> operator()(const domain::Environment& environment) const {
+    environment_members_to_json(environment, object);
+    return {};
+  }
+  base::Result<void, DocumentWriteError> operator()(const domain::SceneInstance& instance) const {
+    scene_instance_members_to_json(instance, object);
+    return {};
+  }
   template <typename Other>
   base::Result<void, DocumentWriteError> operator()(const Other&) const {
     return std::unexpected(DocumentWriteError{DocumentWriteError::Kind::WithoutWriter,
@@ -54,15 +99,6 @@ base::Result<Value, DocumentWriteError> unknown_to_json_value(const domain::Unkn
   // The kept kind name replaces a kept member named "type".
   out.set("type", Value::string(unknown.type_name));
   return out;
-}
-
-// A kind whose record has no reader in this build yet refuses its payload
-// rather than dropping it.
-json::Variant<NodeData::Kind> pending_kind(std::string_view name) {
-  return json::variant_with<NodeData::Kind>(name, [name](json::Source&) -> json::Read<NodeData::Kind> {
-    return std::unexpected(
-        json::Error::custom(std::string("the ") + std::string(name) + " payload cannot be read by this build"));
-  });
 }
 
 }  // namespace
@@ -83,15 +119,15 @@ const json::Union<domain::NodeData::Kind>& known_node_data_reader() {
       {
           json::unit_variant<Kind>("group", Kind{domain::Group{}}),
           json::variant<Kind>("frame", frame_reader()),
-          pending_kind("text"),
-          pending_kind("note"),
-          pending_kind("path"),
-          pending_kind("image"),
-          pending_kind("mesh"),
-          pending_kind("light"),
-          pending_kind("camera"),
-          pending_kind("environment"),
-          pending_kind("sceneInstance"),
+          json::variant<Kind>("text", text_reader()),
+          json::variant_with<Kind>("note", &read_note),
+          json::variant_with<Kind>("path", &read_path),
+          json::variant<Kind>("image", image_reader()),
+          json::variant<Kind>("mesh", mesh_reader()),
+          json::variant<Kind>("light", light_reader()),
+          json::variant<Kind>("camera", camera_reader()),
+          json::variant<Kind>("environment", environment_reader()),
+          json::variant<Kind>("sceneInstance", scene_instance_reader()),
       },
       {.tag = "type", .index_tags = false, .null_word = json::NullWord::Null}};
   return reader;

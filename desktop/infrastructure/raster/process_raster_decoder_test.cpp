@@ -40,10 +40,22 @@ TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) {
   const ProcessRasterDecoder decoder(kWorker);
   Bytes rgb;
   for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {10, 100, 200});
+  // Pixels of many pages cross the pipe as whole pages; the odd sizes leave
+  // partial pages at both ends, and the largest takes the huge-page road.
+  const auto noise_png = [](std::uint32_t width, std::uint32_t height) {
+    application::raster::testing::PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.color_type = 6;
+    spec.samples = application::raster::testing::noise(std::size_t{width} * height * 4, width);
+    return application::raster::testing::write_png(spec);
+  };
   const std::vector<Bytes> inputs = {
       red_png(),
       application::raster::testing::write_jpeg(8, 8, rgb),
       application::raster::testing::write_webp_lossless(3, 2, application::raster::testing::noise(24)),
+      noise_png(257, 131),
+      noise_png(1031, 1027),
   };
   for (const Bytes& input : inputs) {
     const auto local = application::raster::decode(input);

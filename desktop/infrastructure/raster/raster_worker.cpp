@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <expected>
-#include <new>
 #include <span>
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "application/raster/decode.hpp"
@@ -32,6 +33,46 @@ bool write_all(std::span<const std::uint8_t> bytes) {
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+// Hands `bytes` to the pipe on standard output without copying them; the
+// count handed over, short when standard output is not a pipe or the pipe
+// has closed.
+std::size_t splice_all(std::span<const std::uint8_t> bytes) {
+  std::size_t handed = 0;
+  while (handed < bytes.size()) {
+    iovec piece{const_cast<std::uint8_t*>(bytes.data()) + handed, bytes.size() - handed};
+    const ssize_t moved = ::vmsplice(STDOUT_FILENO, &piece, 1, 0);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved <= 0) break;
+    handed += static_cast<std::size_t>(moved);
+  }
+  return handed;
+}
+
+// Writes the pixels, handing their whole pages to the pipe instead of
+// copying them (the partial pages at either end are copied; when standard
+// output is not a pipe everything is). A handed page stays shared with the
+// pipe until the editor reads it, so once the frame is out the handed pages
+// are dropped from this process: nothing it does afterwards, freeing the
+// image or reusing its memory, can change what the editor reads. Failures
+// are ignored as with write_all.
+void write_pixels(std::span<const std::uint8_t> pixels) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
+  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (start + pixels.size()) & ~(page - 1);
+  if (end <= first) {
+    write_all(pixels);
+    return;
+  }
+  const std::span<const std::uint8_t> whole = pixels.subspan(first - start, end - first);
+  write_all(pixels.first(first - start));
+  const std::size_t handed = splice_all(whole);
+  write_all(whole.subspan(handed));
+  write_all(pixels.subspan(end - start));
+  const std::size_t dropped = (handed + page - 1) & ~(page - 1);
+  if (dropped > 0) ::madvise(reinterpret_cast<void*>(first), dropped, MADV_DONTNEED);
 }
 
 // Standard input to its end or to the cap, in a buffer that grows
@@ -122,14 +163,15 @@ void write_le32(std::uint8_t* out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// Each part of the frame is attempted even when an earlier one failed.
-void write_frame(const std::expected<DecodedImage, ImageDecodeError>& answer) {
+// Each part of the frame is attempted even when an earlier one failed. The
+// answer is spent: the pixels' pages may be given to the pipe.
+void write_frame(std::expected<DecodedImage, ImageDecodeError> answer) {
   if (answer) {
     std::uint8_t header[9] = {kSuccessTag};
     write_le32(header + 1, answer->width());
     write_le32(header + 5, answer->height());
     write_all(header);
-    write_all(answer->rgba());
+    write_pixels(answer->rgba());
     return;
   }
   const std::uint8_t tag[1] = {kErrorTag};

@@ -14,10 +14,7 @@
 
 #include "base/error/error.hpp"
 #include "domain/document/document_error.hpp"
-#include "domain/document/node_scale_edit.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "domain/themes/style_edit.hpp"
-#include "domain/themes/theme.hpp"
 
 namespace florn::domain {
 class Document;
@@ -81,15 +78,5 @@ class Command {
  private:
   Variant value_;
 };
-
-// One step of node scaling as the command of the same name.
-[[nodiscard]] Command to_command(NodeScaleEdit edit);
-// One style change of a theme application as the command of the same name.
-[[nodiscard]] Command to_command(StyleEdit edit);
-
-// The style edits that make the document's styles carry the theme's values,
-// as one batch (one undo step; empty when they already do). Changes
-// nothing; refused as the theme's application is.
-[[nodiscard]] base::Result<Batch, DocumentError> theme_application(const Theme& theme, const Document& document);
 
 }  // namespace florn::domain::command

@@ -1,6 +1,8 @@
 #include "domain/scene/command/command.hpp"
 
+#include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -10,6 +12,7 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/command/internal/command_fixture.hpp"
+#include "domain/themes/theme_capture.hpp"
 
 namespace florn::domain::command {
 namespace {
@@ -181,10 +184,13 @@ std::vector<RoundTrip> round_trips() {
 
 TEST(Command, ReversalUndoesAndItsReversalRedoes) {
   const CommandFixture fixture;
+  std::set<std::size_t> kinds;
   for (const RoundTrip& trip : round_trips()) {
     SCOPED_TRACE(trip.name);
     Document document = fixture.document;
-    auto reversal = apply(trip.build(fixture), document);
+    Command command = trip.build(fixture);
+    kinds.insert(command.variant().index());
+    auto reversal = apply(std::move(command), document);
     ASSERT_TRUE(reversal.has_value()) << reversal.error().message();
     EXPECT_NE(document, fixture.document);
     const Document edited = document;
@@ -197,6 +203,8 @@ TEST(Command, ReversalUndoesAndItsReversalRedoes) {
     ASSERT_TRUE(undo_again.has_value()) << undo_again.error().message();
     EXPECT_EQ(document, edited);
   }
+  // The table reaches every kind, so a new kind needs its own row.
+  EXPECT_EQ(kinds.size(), std::variant_size_v<Command::Variant>);
 }
 
 TEST(Command, CloneIsAnEqualIndependentCommand) {
@@ -414,24 +422,25 @@ TEST(Command, TurnMessagesGoToTheirPlace) {
 TEST(Command, ThemeApplicationIsOneBatchOfStyleEdits) {
   const CommandFixture fixture;
   const Theme same{"Same", Theme::current_version, {ThemeStyle{"Brand", color_value(Rgba{1, 0, 0, 1})}}};
-  const auto nothing = theme_application(same, fixture.document);
+  const auto nothing = themes::application(same, fixture.document);
   ASSERT_TRUE(nothing.has_value());
-  EXPECT_TRUE(nothing->commands.empty());
+  EXPECT_TRUE(nothing->empty());
 
   const Theme fresh{"Fresh",
                     Theme::current_version,
                     {ThemeStyle{"Brand", color_value(Rgba{0, 0, 1, 1})}, ThemeStyle{"Accent", color_value(Rgba{0, 1, 0, 1})}}};
-  auto batch = theme_application(fresh, fixture.document);
-  ASSERT_TRUE(batch.has_value());
-  ASSERT_EQ(batch->commands.size(), 2U);
-  EXPECT_EQ(batch->commands[0], Command(SetStyleValue{fixture.brand, color_value(Rgba{0, 0, 1, 1})}));
-  const auto* insert = batch->commands[1].get_if<InsertStyle>();
+  auto commands = themes::application(fresh, fixture.document);
+  ASSERT_TRUE(commands.has_value());
+  Batch batch{std::move(*commands)};
+  ASSERT_EQ(batch.commands.size(), 2U);
+  EXPECT_EQ(batch.commands[0], Command(SetStyleValue{fixture.brand, color_value(Rgba{0, 0, 1, 1})}));
+  const auto* insert = batch.commands[1].get_if<InsertStyle>();
   ASSERT_NE(insert, nullptr);
   EXPECT_EQ(insert->style->name, "Accent");
   EXPECT_EQ(fixture.document.style(insert->style->id), nullptr);
 
   Document document = fixture.document;
-  auto reversal = apply(std::move(*batch), document);
+  auto reversal = apply(std::move(batch), document);
   ASSERT_TRUE(reversal.has_value());
   EXPECT_EQ(document.styles().size(), fixture.document.styles().size() + 1);
   ASSERT_TRUE(apply(std::move(*reversal), document).has_value());

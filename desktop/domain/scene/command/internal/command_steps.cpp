@@ -86,13 +86,10 @@ base::Result<std::optional<Command>, DocumentError> own_value_command(const Docu
 }
 
 base::Result<Batch, DocumentError> scale_batch(const Document& document, const ScaleNodes& scale) {
-  FLORN_TRY(std::vector<NodeScaleEdit> edits,
+  FLORN_TRY(std::vector<Command> commands,
             document.scale_node_commands(scale.scene, scale.nodes, scale.factor_x, scale.factor_y, scale.origin_x,
                                          scale.origin_y));
-  Batch batch;
-  batch.commands.reserve(edits.size());
-  for (NodeScaleEdit& edit : edits) batch.commands.push_back(to_command(std::move(edit)));
-  return batch;
+  return Batch{std::move(commands)};
 }
 
 }  // namespace florn::domain::command::internal
