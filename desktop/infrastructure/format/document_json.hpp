@@ -13,8 +13,8 @@
 // their omission rules) and a reader declared with `json::Record`,
 // `json::Union` or `json::Names` (records inside a payload use
 // `kTaggedRecord`/`kTaggedVariant` from number_json.hpp); then call it
-// from its holder. A new payload kind replaces its `pending_kind` entry
-// and adds a `PayloadWriter` overload in node_data_json.cpp.
+// from its holder. A new payload kind adds its reader to the payload union
+// and a `PayloadWriter` overload in node_data_json.cpp.
 
 #include <cstdint>
 #include <optional>

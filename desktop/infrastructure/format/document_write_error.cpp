@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
 namespace florn::infrastructure::format {
 
 std::string DocumentWriteError::message() const {
@@ -12,8 +10,6 @@ std::string DocumentWriteError::message() const {
       return "node lookup and ordered index disagree";
     case Kind::UnknownPayloadNotObject:
       return "unknown node payload must be an object";
-    case Kind::WithoutWriter:
-      return fmt::format("{} cannot be written by this build", record);
   }
   std::unreachable();
 }

@@ -13,12 +13,8 @@ struct DocumentWriteError {
     IndexesDisagree,
     // An unknown payload whose kept members are not a JSON object.
     UnknownPayloadNotObject,
-    // A record this build has no writer for yet ("the text payload").
-    WithoutWriter,
   };
   Kind kind = Kind::IndexesDisagree;
-  // What could not be written, for `WithoutWriter`.
-  std::string record;
 
   std::string message() const;
   bool operator==(const DocumentWriteError&) const = default;

@@ -84,16 +84,11 @@ struct PayloadWriter {
     scene_instance_members_to_json(instance, object);
     return {};
   }
-  template <typename Other>
-  base::Result<void, DocumentWriteError> operator()(const Other&) const {
-    return std::unexpected(DocumentWriteError{DocumentWriteError::Kind::WithoutWriter,
-                                              "the " + object.front().value.as_string() + " payload"});
-  }
 };
 
 base::Result<Value, DocumentWriteError> unknown_to_json_value(const domain::UnknownNode& unknown) {
   if (unknown.payload.kind() != Value::Kind::Object) {
-    return std::unexpected(DocumentWriteError{DocumentWriteError::Kind::UnknownPayloadNotObject, {}});
+    return std::unexpected(DocumentWriteError{DocumentWriteError::Kind::UnknownPayloadNotObject});
   }
   Value out = unknown.payload;
   // The kept kind name replaces a kept member named "type".

@@ -16,7 +16,7 @@
 namespace florn::infrastructure::format {
 
 // The payload object; fails only for an unknown payload that is not an
-// object (or a kind this build cannot write yet).
+// object.
 [[nodiscard]] base::Result<json::Value, DocumentWriteError> node_data_to_json_value(const domain::NodeData& data);
 
 // The union of the eleven known kinds, read from the whole payload object

@@ -160,7 +160,7 @@ base::Result<json::Value, DocumentWriteError> node_to_json_value(const domain::N
 
 base::Result<void, DocumentWriteError> nodes_member_to_json(std::vector<json::Value::Member>& object,
                                                             std::string name, const domain::OrderedNodes& nodes) {
-  if (!nodes.indexes_agree()) return std::unexpected(DocumentWriteError{DocumentWriteError::Kind::IndexesDisagree, {}});
+  if (!nodes.indexes_agree()) return std::unexpected(DocumentWriteError{DocumentWriteError::Kind::IndexesDisagree});
   std::vector<Value::Member> records;
   records.reserve(nodes.size());
   for (const auto& entry : nodes) {
