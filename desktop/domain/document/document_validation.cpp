@@ -22,6 +22,7 @@
 #include "domain/scene/internal/scalar_text.hpp"
 #include "domain/scene/node_data.hpp"
 #include "domain/scene/scene_validation.hpp"
+#include "domain/scene/style_kind.hpp"
 
 namespace florn::domain {
 
@@ -30,37 +31,6 @@ namespace {
 // The scene each identifier stands for: the first scene in the list that
 // has it.
 using SceneTable = std::map<SceneId, const Scene*>;
-
-// What a slot dresses a node in, as messages word it.
-std::string_view dress(StyleKind slot) {
-  switch (slot) {
-    case StyleKind::Color:
-    case StyleKind::StrokeColor:
-    case StyleKind::TextColor:
-      return "a color style";
-    case StyleKind::Text:
-      return "a text style";
-    case StyleKind::Effect:
-      return "an effect style";
-  }
-  std::unreachable();
-}
-
-bool may_wear(NodeKind kind, StyleKind slot) {
-  switch (slot) {
-    case StyleKind::Color:
-      return kind == NodeKind::Frame || kind == NodeKind::Path;
-    case StyleKind::Text:
-    case StyleKind::TextColor:
-      return kind == NodeKind::Text;
-    case StyleKind::Effect:
-      return true;
-    case StyleKind::StrokeColor:
-      return kind == NodeKind::Frame || kind == NodeKind::Path || kind == NodeKind::Image ||
-             kind == NodeKind::SceneInstance;
-  }
-  std::unreachable();
-}
 
 const Scene* find_scene(const SceneTable& table, const SceneId& id) {
   const auto found = table.find(id);
@@ -222,7 +192,7 @@ class Validation {
   void check_style_references(const std::string& path, const Scene& scene, const Node& node) {
     for (const auto& [slot, id] : style_references_of(node)) {
       if (scene.kind() == SceneKind::ThreeD) {
-        add(path, fmt::format("style {} is named on a node in a 3D scene, which draws no {}", id, dress(slot)));
+        add(path, fmt::format("style {} is named on a node in a 3D scene, which draws no {}", id, style_slot_phrase(slot)));
       }
       const Style* style = document_.style(id);
       if (style == nullptr) {
@@ -235,8 +205,8 @@ class Validation {
             fmt::format("style {} is named for {} but holds {}", id, style_kind_name(slot), style_kind_name(held)));
         continue;
       }
-      if (!may_wear(node.data.node_kind(), slot)) {
-        add(path, fmt::format("a {} node cannot wear {}", node.data.kind_name(), dress(slot)));
+      if (!node_may_wear(node.data.node_kind(), slot)) {
+        add(path, fmt::format("a {} node cannot wear {}", node.data.kind_name(), style_slot_phrase(slot)));
       }
     }
   }

@@ -7,43 +7,9 @@
 #include <fmt/format.h>
 
 #include "domain/scene/internal/setter_checks.hpp"
+#include "domain/scene/style_kind.hpp"
 
 namespace florn::domain {
-
-namespace {
-
-// The phrase refusals use for a style slot.
-std::string_view style_phrase(StyleKind kind) {
-  switch (kind) {
-    case StyleKind::Color:
-    case StyleKind::StrokeColor:
-    case StyleKind::TextColor:
-      return "a color style";
-    case StyleKind::Text:
-      return "a text style";
-    case StyleKind::Effect:
-      return "an effect style";
-  }
-  std::unreachable();
-}
-
-bool slot_fits(StyleKind kind, NodeKind node) {
-  switch (kind) {
-    case StyleKind::Color:
-      return node == NodeKind::Frame || node == NodeKind::Path;
-    case StyleKind::Text:
-    case StyleKind::TextColor:
-      return node == NodeKind::Text;
-    case StyleKind::Effect:
-      return true;
-    case StyleKind::StrokeColor:
-      return node == NodeKind::Frame || node == NodeKind::Path || node == NodeKind::Image ||
-             node == NodeKind::SceneInstance;
-  }
-  std::unreachable();
-}
-
-}  // namespace
 
 base::Result<bool, SceneError> set_locked(Scene& scene, const NodeId& id, bool locked) {
   return scene.edit_node(id, [&](Node& node) { return std::exchange(node.locked, locked); });
@@ -97,11 +63,11 @@ base::Result<std::optional<StyleId>, SceneError> set_style(Scene& scene, const N
                                                            StyleId style) {
   if (scene.kind() == SceneKind::ThreeD) {
     return std::unexpected(
-        SceneError::NotDrawnIn3d{id, std::string(style_phrase(kind)), fmt::format("style {}", style)});
+        SceneError::NotDrawnIn3d{id, std::string(style_slot_phrase(kind)), fmt::format("style {}", style)});
   }
   const auto slot_check = [kind](const Node& node) -> base::Result<void, SceneError> {
-    if (slot_fits(kind, node.data.node_kind())) return {};
-    return std::unexpected(internal::property_not_stored(node, style_phrase(kind)));
+    if (node_may_wear(node.data.node_kind(), kind)) return {};
+    return std::unexpected(internal::property_not_stored(node, style_slot_phrase(kind)));
   };
   return scene.edit_node(id, slot_check, [&](Node& node) { return node.styles.set(kind, style); });
 }

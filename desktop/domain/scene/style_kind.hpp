@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "domain/scene/node_kind.hpp"
+
 namespace florn::domain {
 
 // Control and document words: "color", "text", "effect", "strokeColor",
@@ -37,5 +39,12 @@ enum class StyleKind : std::uint8_t {
 
 // The variant's own name ("Color", "StrokeColor", ...), as refusals print it.
 [[nodiscard]] std::string_view style_kind_name(StyleKind kind);
+
+// What a slot dresses a node in, as messages word it: "a color style",
+// "a text style" or "an effect style".
+[[nodiscard]] std::string_view style_slot_phrase(StyleKind slot);
+
+// Whether a node of `kind` may wear a style in `slot`.
+[[nodiscard]] bool node_may_wear(NodeKind kind, StyleKind slot);
 
 }  // namespace florn::domain
