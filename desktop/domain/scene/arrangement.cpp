@@ -59,6 +59,40 @@ Scale scale_of(std::span<const RegionEdge> edges) {
 
 bool within(RegionPoint a, RegionPoint b, double epsilon) { return a.distance(b) <= epsilon; }
 
+// A square grid of cells over the arrangement's extent, keyed for a hash
+// map. Coordinates past the edges, and non-finite ones, are clamped to
+// `margin` cells beyond them, so every point lands in some cell.
+class GridCells {
+ public:
+  struct Cell {
+    std::int64_t x;
+    std::int64_t y;
+  };
+
+  GridCells(const Scale& scale, double cells_per_side, double margin)
+      : origin_(scale.origin), cell_(scale.extent / cells_per_side), margin_(margin),
+        last_(cells_per_side + margin) {}
+
+  double cell_size() const { return cell_; }
+  Cell cell_of(RegionPoint p) const { return {axis_cell(p.x, origin_.x), axis_cell(p.y, origin_.y)}; }
+  static std::uint64_t key(Cell cell) {
+    return (static_cast<std::uint64_t>(cell.x + 8) << 32) | static_cast<std::uint64_t>(cell.y + 8);
+  }
+
+ private:
+  std::int64_t axis_cell(double coordinate, double origin) const {
+    double index = std::floor((coordinate - origin) / cell_);
+    if (!(index >= -margin_)) index = -margin_;
+    if (index > last_) index = last_;
+    return static_cast<std::int64_t>(index);
+  }
+
+  RegionPoint origin_;
+  double cell_;
+  double margin_;
+  double last_;
+};
+
 // ---------------------------------------------------------------------------
 // Point lookup
 //
@@ -68,21 +102,20 @@ bool within(RegionPoint a, RegionPoint b, double epsilon) { return a.distance(b)
 
 class PointGrid {
  public:
-  explicit PointGrid(const Scale& scale)
-      : origin_(scale.origin), cell_(scale.extent / cells_per_side) {}
+  explicit PointGrid(const Scale& scale) : grid_(scale, 4096.0, 2.0) {}
 
   void insert(RegionPoint point, std::uint32_t index) {
-    cells_[key(cell_of(point))].push_back(index);
+    cells_[GridCells::key(grid_.cell_of(point))].push_back(index);
   }
 
   // Indexes inserted at points in the query's neighbourhood (a superset of
   // those within ε), ascending.
   void near(RegionPoint point, std::vector<std::uint32_t>& out) const {
     out.clear();
-    const Cell centre = cell_of(point);
+    const GridCells::Cell centre = grid_.cell_of(point);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto found = cells_.find(key({centre.x + dx, centre.y + dy}));
+        const auto found = cells_.find(GridCells::key({centre.x + dx, centre.y + dy}));
         if (found == cells_.end()) continue;
         out.insert(out.end(), found->second.begin(), found->second.end());
       }
@@ -92,29 +125,7 @@ class PointGrid {
   }
 
  private:
-  static constexpr double cells_per_side = 4096.0;
-
-  struct Cell {
-    std::int64_t x;
-    std::int64_t y;
-  };
-
-  // Clamped so that stray or non-finite coordinates still land in a cell.
-  std::int64_t axis_cell(double coordinate, double origin) const {
-    double index = std::floor((coordinate - origin) / cell_);
-    if (!(index >= -2.0)) index = -2.0;
-    if (index > cells_per_side + 2.0) index = cells_per_side + 2.0;
-    return static_cast<std::int64_t>(index);
-  }
-  Cell cell_of(RegionPoint p) const {
-    return {axis_cell(p.x, origin_.x), axis_cell(p.y, origin_.y)};
-  }
-  static std::uint64_t key(Cell cell) {
-    return (static_cast<std::uint64_t>(cell.x + 8) << 32) | static_cast<std::uint64_t>(cell.y + 8);
-  }
-
-  RegionPoint origin_;
-  double cell_;
+  GridCells grid_;
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
 };
 
@@ -210,16 +221,15 @@ double distance_to_segment(RegionPoint p, const RegionEdge& segment) {
 // cells of it: the query's cell and two rings of cells around it hold it.
 class PieceGrid {
  public:
-  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale)
-      : origin_(scale.origin), cell_(scale.extent / cells_per_side) {
+  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale) : grid_(scale, 1024.0, 4.0) {
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const RegionEdge& piece = pieces[k];
-      const double samples = std::ceil(piece.start.distance(piece.end) / (0.5 * cell_));
+      const double samples = std::ceil(piece.start.distance(piece.end) / (0.5 * grid_.cell_size()));
       const auto steps = static_cast<std::uint64_t>(std::clamp(samples, 1.0, 1e9));
       std::uint64_t last_key = ~std::uint64_t{0};
       for (std::uint64_t i = 0; i <= steps; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(steps);
-        const std::uint64_t cell = key(cell_of(piece.start + t * (piece.end - piece.start)));
+        const std::uint64_t cell = GridCells::key(grid_.cell_of(piece.start + t * (piece.end - piece.start)));
         if (cell == last_key) continue;
         last_key = cell;
         cells_[cell].push_back(static_cast<std::uint32_t>(k));
@@ -229,10 +239,10 @@ class PieceGrid {
 
   template <typename Visit>
   void visit_near(RegionPoint point, Visit visit) const {
-    const Cell centre = cell_of(point);
+    const GridCells::Cell centre = grid_.cell_of(point);
     for (std::int64_t dx = -2; dx <= 2; ++dx) {
       for (std::int64_t dy = -2; dy <= 2; ++dy) {
-        const auto found = cells_.find(key({centre.x + dx, centre.y + dy}));
+        const auto found = cells_.find(GridCells::key({centre.x + dx, centre.y + dy}));
         if (found == cells_.end()) continue;
         for (const std::uint32_t k : found->second) visit(k);
       }
@@ -240,28 +250,7 @@ class PieceGrid {
   }
 
  private:
-  static constexpr double cells_per_side = 1024.0;
-
-  struct Cell {
-    std::int64_t x;
-    std::int64_t y;
-  };
-
-  std::int64_t axis_cell(double coordinate, double origin) const {
-    double index = std::floor((coordinate - origin) / cell_);
-    if (!(index >= -4.0)) index = -4.0;
-    if (index > cells_per_side + 4.0) index = cells_per_side + 4.0;
-    return static_cast<std::int64_t>(index);
-  }
-  Cell cell_of(RegionPoint p) const {
-    return {axis_cell(p.x, origin_.x), axis_cell(p.y, origin_.y)};
-  }
-  static std::uint64_t key(Cell cell) {
-    return (static_cast<std::uint64_t>(cell.x + 8) << 32) | static_cast<std::uint64_t>(cell.y + 8);
-  }
-
-  RegionPoint origin_;
-  double cell_;
+  GridCells grid_;
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
 };
 
