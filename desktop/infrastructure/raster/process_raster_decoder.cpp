@@ -33,8 +33,6 @@ using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC: stands still while
 
 namespace {
 
-constexpr auto kStartDeadline = std::chrono::seconds(10);
-constexpr auto kAnswerDeadline = std::chrono::seconds(2);
 constexpr std::size_t kAnswerCap = 134221825;  // 128 MiB + 4097
 
 ImageDecodeError failed() {
@@ -339,7 +337,7 @@ std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
   const auto format = application::raster::identify(bytes);
   if (!format) return std::unexpected(format.error());
 
-  const Clock::time_point start_deadline = Clock::now() + kStartDeadline;
+  const Clock::time_point start_deadline = Clock::now() + deadlines_.start;
   auto started = start_worker(executable_);
   if (!started) return std::unexpected(ImageDecodeError::invalid("image decoder worker unavailable"));
 
@@ -364,7 +362,7 @@ std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
     reader.join();
     return std::unexpected(ImageDecodeError::invalid("image decoder worker did not start"));
   }
-  const Clock::time_point answer_deadline = *channels.ready + kAnswerDeadline;
+  const Clock::time_point answer_deadline = *channels.ready + deadlines_.answer;
   lock.unlock();
 
   // The writer reads the caller's bytes in place: it is joined on every
