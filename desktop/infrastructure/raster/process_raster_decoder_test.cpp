@@ -182,16 +182,28 @@ TEST(ProcessRasterDecoder, JudgesEveryAnswerTheWorkerMightGive) {
       {"not json", error("R"), malformed},
       {"empty error", error(""), malformed},
   };
+  // The client readies a buffer for the pixels the input announces: each
+  // answer is judged alike whether the input announces 1×1 or exactly the
+  // 2×2 most answers claim.
+  application::raster::testing::PngSpec two_by_two;
+  two_by_two.width = 2;
+  two_by_two.height = 2;
+  two_by_two.samples = Bytes(16, 1);
+  const std::vector<std::pair<const char*, Bytes>> inputs = {
+      {"1x1 input", red_png()}, {"2x2 input", application::raster::testing::write_png(two_by_two)}};
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string body = "printf '" + printf_bytes(Bytes{'R'}) + printf_bytes(c.answer) + "'";
     const ProcessRasterDecoder decoder(folder.script("answer" + std::to_string(index++), body), kPatient);
-    const auto result = decoder.decode(red_png());
-    EXPECT_EQ(message_of(result), c.message);
-    if (result) {
-      EXPECT_EQ(result->width(), 2u);
-      EXPECT_EQ(Bytes(result->rgba().begin(), result->rgba().end()), Bytes(16, 0x7F));
+    for (const auto& [input_name, input] : inputs) {
+      SCOPED_TRACE(input_name);
+      const auto result = decoder.decode(input);
+      EXPECT_EQ(message_of(result), c.message);
+      if (result) {
+        EXPECT_EQ(result->width(), 2u);
+        EXPECT_EQ(Bytes(result->rgba().begin(), result->rgba().end()), Bytes(16, 0x7F));
+      }
     }
   }
 }
