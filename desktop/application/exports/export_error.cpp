@@ -4,16 +4,8 @@
 
 namespace florn::application::exports {
 
-namespace {
-
-struct MessageOf {
-  std::string operator()(const ExportError::Encode& e) const {
-    return fmt::format("export encoding failed: {}", e.detail);
-  }
-};
-
-}  // namespace
-
-std::string ExportError::message() const { return std::visit(MessageOf{}, kind_); }
+std::string ExportErrorCases::Encode::message() const {
+  return fmt::format("export encoding failed: {}", detail);
+}
 
 }  // namespace florn::application::exports

@@ -1,33 +1,27 @@
 #pragma once
 // ExportError: the refusals of an export. Raster encoding refuses with
 // Encode, whose detail says why; the export store's path and artifact
-// refusals join this family as their own variants.
+// refusals join this family as their own alternatives.
 
 #include <string>
-#include <utility>
 #include <variant>
+
+#include "base/error/error_family.hpp"
 
 namespace florn::application::exports {
 
-class ExportError {
- public:
+struct ExportErrorCases {
   struct Encode {
     std::string detail;
+    std::string message() const;
     bool operator==(const Encode&) const = default;
   };
-  using Kind = std::variant<Encode>;
+  using Variant = std::variant<Encode>;
+};
 
-  ExportError(Kind kind) : kind_(std::move(kind)) {}  // NOLINT: implicit by design
-
-  static ExportError encode(std::string detail) { return ExportError(Encode{std::move(detail)}); }
-
-  const Kind& kind() const { return kind_; }
-  std::string message() const;
-
-  bool operator==(const ExportError&) const = default;
-
- private:
-  Kind kind_;
+class ExportError : public base::ErrorVariant<ExportErrorCases> {
+ public:
+  using ErrorVariant::ErrorVariant;
 };
 
 }  // namespace florn::application::exports

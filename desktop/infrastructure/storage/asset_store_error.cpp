@@ -43,32 +43,35 @@ std::string escaped(std::string_view valid) {
   return quoted.substr(1, quoted.size() - 2);
 }
 
-struct MessageOf {
-  std::string operator()(const AssetStoreError::Prepare& e) const {
-    return fmt::format("the package at {} could not be prepared to hold assets: {}", quoted_path(e.package.native()),
-                       e.error.message());
-  }
-  std::string operator()(const AssetStoreError::Missing& e) const {
-    return fmt::format("no asset `{}` is in this package", e.id.to_string());
-  }
-  std::string operator()(const AssetStoreError::Read& e) const {
-    return fmt::format("the asset `{}` could not be read: {}", e.id.to_string(), e.error.message());
-  }
-  std::string operator()(const AssetStoreError::TooLarge& e) const {
-    return fmt::format("the asset `{}` exceeds the {}-byte read limit", e.id.to_string(), e.limit);
-  }
-  std::string operator()(const AssetStoreError::Write& e) const {
-    return fmt::format("the asset `{}` could not be written: {}", e.id.to_string(), e.error.message());
-  }
-  std::string operator()(const AssetStoreError::Mismatch& e) const {
-    return fmt::format("the asset stored as `{}` hashes to `{}`; its bytes are not the bytes the document asked for",
-                       e.stored.to_string(), e.actual.to_string());
-  }
-};
-
 }  // namespace
 
-std::string AssetStoreError::message() const { return std::visit(MessageOf{}, kind); }
+std::string AssetStoreErrorCases::Prepare::message() const {
+  return fmt::format("the package at {} could not be prepared to hold assets: {}",
+                     quoted_path(package.native()), error.message());
+}
+
+std::string AssetStoreErrorCases::Missing::message() const {
+  return fmt::format("no asset `{}` is in this package", id.to_string());
+}
+
+std::string AssetStoreErrorCases::Read::message() const {
+  return fmt::format("the asset `{}` could not be read: {}", id.to_string(), error.message());
+}
+
+std::string AssetStoreErrorCases::TooLarge::message() const {
+  return fmt::format("the asset `{}` exceeds the {}-byte read limit", id.to_string(), limit);
+}
+
+std::string AssetStoreErrorCases::Write::message() const {
+  return fmt::format("the asset `{}` could not be written: {}", id.to_string(), error.message());
+}
+
+std::string AssetStoreErrorCases::Mismatch::message() const {
+  return fmt::format(
+      "the asset stored as `{}` hashes to `{}`; its bytes are not the bytes the document asked "
+      "for",
+      stored.to_string(), actual.to_string());
+}
 
 std::string quoted_path(std::string_view path) {
   std::string out = "\"";
