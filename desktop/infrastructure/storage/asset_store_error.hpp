@@ -54,9 +54,4 @@ struct AssetStoreError {
   bool operator==(const AssetStoreError&) const = default;
 };
 
-// A path between double quotes as storage messages show it: quotes,
-// backslashes and control characters escaped, each byte that is not part
-// of valid UTF-8 as "\x" and two upper-case hexadecimal digits.
-std::string quoted_path(std::string_view path);
-
 }  // namespace florn::infrastructure::storage
