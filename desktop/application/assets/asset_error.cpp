@@ -6,12 +6,6 @@
 
 namespace florn::application::assets {
 
-namespace {
-
-std::string quoted(const std::filesystem::path& path) { return base::quoted_path(path.native()); }
-
-}  // namespace
-
 // ------------------------------------------------------------- AssetError
 
 std::string AssetErrorCases::Missing::message() const {
@@ -49,16 +43,16 @@ std::string AssetImportErrorCases::UnapprovedRoot::message() const {
   return fmt::format("project root {} is not approved", root);
 }
 std::string AssetImportErrorCases::InvalidPath::message() const {
-  return fmt::format("asset import path {} is not usable: {}", quoted(path), detail);
+  return fmt::format("asset import path {} is not usable: {}", base::quoted_path(path.native()), detail);
 }
 std::string AssetImportErrorCases::Missing::message() const {
-  return fmt::format("no import source is at {}", quoted(path));
+  return fmt::format("no import source is at {}", base::quoted_path(path.native()));
 }
 std::string AssetImportErrorCases::Read::message() const {
-  return fmt::format("import source at {} could not be read: {}", quoted(path), detail);
+  return fmt::format("import source at {} could not be read: {}", base::quoted_path(path.native()), detail);
 }
 std::string AssetImportErrorCases::TooLarge::message() const {
-  return fmt::format("import source at {} exceeds the {}-byte limit", quoted(path), limit);
+  return fmt::format("import source at {} exceeds the {}-byte limit", base::quoted_path(path.native()), limit);
 }
 
 }  // namespace florn::application::assets

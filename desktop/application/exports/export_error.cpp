@@ -6,12 +6,6 @@
 
 namespace florn::application::exports {
 
-namespace {
-
-std::string quoted(const std::filesystem::path& path) { return base::quoted_path(path.native()); }
-
-}  // namespace
-
 std::string ExportErrorCases::InvalidPath::message() const {
   return fmt::format("export path {} is invalid: {}", base::quoted_path(path), reason);
 }
@@ -29,13 +23,13 @@ std::string ExportErrorCases::UnapprovedRoot::message() const {
   return fmt::format("project root {} is not approved", root);
 }
 std::string ExportErrorCases::Exists::message() const {
-  return fmt::format("export destination {} already exists", quoted(path));
+  return fmt::format("export destination {} already exists", base::quoted_path(path.native()));
 }
 std::string ExportErrorCases::Unusable::message() const {
-  return fmt::format("export destination {} is unusable: {}", quoted(path), detail);
+  return fmt::format("export destination {} is unusable: {}", base::quoted_path(path.native()), detail);
 }
 std::string ExportErrorCases::Write::message() const {
-  return fmt::format("export destination {} could not be written: {}", quoted(path), detail);
+  return fmt::format("export destination {} could not be written: {}", base::quoted_path(path.native()), detail);
 }
 std::string ExportErrorCases::Encode::message() const { return fmt::format("export encoding failed: {}", detail); }
 
