@@ -1,7 +1,5 @@
 #include "infrastructure/themes/theme_package.hpp"
 
-#include <cmath>
-#include <span>
 #include <variant>
 
 #include "base/json/decode.hpp"
