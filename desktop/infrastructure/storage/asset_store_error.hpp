@@ -61,9 +61,4 @@ class AssetStoreError : public base::ErrorVariant<AssetStoreErrorCases> {
   using ErrorVariant::ErrorVariant;
 };
 
-// A path between double quotes as storage messages show it: quotes,
-// backslashes and control characters escaped, each byte that is not part
-// of valid UTF-8 as "\x" and two upper-case hexadecimal digits.
-std::string quoted_path(std::string_view path);
-
 }  // namespace florn::infrastructure::storage
