@@ -4,16 +4,17 @@
 
 namespace florn::application::exports {
 
-namespace {
+std::string ExportErrorCases::Encode::message() const {
+  return fmt::format("export encoding failed: {}", detail);
+}
 
-struct MessageOf {
-  std::string operator()(const ExportError::Encode& e) const {
-    return fmt::format("export encoding failed: {}", e.detail);
-  }
-};
+std::string ExportErrorCases::InvalidDimensions::message() const {
+  return fmt::format("export dimensions {}x{} are invalid; each edge must be between 1 and {}",
+                     width, height, limit);
+}
 
-}  // namespace
-
-std::string ExportError::message() const { return std::visit(MessageOf{}, kind_); }
+std::string ExportErrorCases::PixelLength::message() const {
+  return fmt::format("export image has {} RGBA bytes; expected exactly {}", actual, expected);
+}
 
 }  // namespace florn::application::exports
