@@ -128,15 +128,7 @@ std::expected<PageRect, PdfError> target_bounds(const domain::Document& document
   const float x1 = x0 + box->width;
   const float y1 = y0 + box->height;
   for (base::Vec2 p : {base::Vec2{x0, y0}, base::Vec2{x1, y0}, base::Vec2{x0, y1}, base::Vec2{x1, y1}}) {
-    const base::Vec2 q = m.transform_point(p);
-    if (!rect) {
-      rect = internal::Rect{q.x, q.y, q.x, q.y};
-      continue;
-    }
-    rect->min_x = std::min(rect->min_x, q.x);
-    rect->min_y = std::min(rect->min_y, q.y);
-    rect->max_x = std::max(rect->max_x, q.x);
-    rect->max_y = std::max(rect->max_y, q.y);
+    internal::widen(rect, m.transform_point(p));
   }
   const float k = std::max(m.x_axis().length(), m.y_axis().length());
   const float grow = k * (s + e);

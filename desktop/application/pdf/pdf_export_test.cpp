@@ -245,5 +245,67 @@ TEST(PdfExport, NonFiniteNumbersRefuseTheExport) {
   EXPECT_EQ(exported.error().message(), "PDF export met a number that is not finite");
 }
 
+TEST(PdfDrawing, SceneInstancesFitTheirMainSceneIntoTheirBox) {
+  Page main;
+  main.add(frame_node(0, 0, 10, 10, {1, 0, 0, 1}));
+  Page page;
+  domain::SceneInstance instance;
+  instance.scene = main.scene.id();
+  instance.size = {100, 100};
+  const NodeId id = page.add(testing::make_node("Instance", domain::NodeData{instance}));
+  page.document = domain::Document::untitled();
+  page.document.add_scene(main.scene);
+  page.document.add_scene(page.scene);
+  TestPdfResources resources;
+  const PdfTarget target{page.scene.id(), id};
+  auto exported = export_pdf(page.document, std::span(&target, 1), resources);
+  ASSERT_TRUE(exported) << exported.error().message();
+  const std::string content = page_content(as_text(exported->bytes));
+  const auto clip = content.find("0 0 100 100 re\nW n\n");
+  const auto fitted = content.find("10 0 0 10 0 0 cm\n");
+  const auto red = content.find("0.99999994 0 0 rg\n0 0 10 10 re\nf\n");
+  ASSERT_NE(clip, std::string::npos) << content;
+  EXPECT_LT(clip, fitted);
+  EXPECT_LT(fitted, red);
+}
+
+TEST(PdfDrawing, BlendsPdfLacksDrawTheWholeTargetFromItsBackdropRaster) {
+  Page page;
+  const NodeId top = page.add(frame_node(0, 0, 20, 20, {1, 1, 1, 1}));
+  Node dodge = frame_node(0, 0, 10, 10, {1, 0, 0, 1});
+  dodge.blend_mode = domain::BlendMode::LinearDodge;
+  page.add_under(top, dodge);
+  const auto need = collect_backdrops(page.done(), {page.scene.id(), top});
+  ASSERT_TRUE(need);
+  EXPECT_TRUE(need->needed);
+  TestPdfResources resources;
+  auto pixels = images::PixelBuffer::copy_of(std::vector<std::uint8_t>(4, 255));
+  resources.add_raster({page.scene.id(), top},
+                       {*images::DecodedImage::new_rgba8_srgb(1, 1, std::move(pixels)), 0, 0, 20, 20});
+  auto exported = export_one(page, top, resources);
+  ASSERT_TRUE(exported) << exported.error().message();
+  const std::string file = as_text(exported->bytes);
+  EXPECT_NE(file.find("/ca 1 /CA 1 /BM /Normal"), std::string::npos);
+  EXPECT_EQ(page_content(file).find(" rg\n"), std::string::npos);  // nothing painted over it
+}
+
+TEST(PdfExport, PagesShareOneResourceList) {
+  Page page;
+  const NodeId a = page.add(frame_node(0, 0, 10, 10, {1, 0, 0, 1}));
+  const NodeId b = page.add(frame_node(20, 0, 10, 10, {0, 0, 1, 1}));
+  const PdfTarget targets[] = {{page.scene.id(), a}, {page.scene.id(), b}};
+  TestPdfResources resources;
+  auto exported = export_pdf(page.done(), targets, resources);
+  ASSERT_TRUE(exported) << exported.error().message();
+  ASSERT_EQ(exported->pages.size(), 2U);
+  const std::string file = as_text(exported->bytes);
+  auto resources_of = [&](int number) {
+    const std::string page_object = object_text(file, number);
+    return page_object.substr(page_object.find("/Resources"));
+  };
+  EXPECT_EQ(resources_of(4), resources_of(7));
+  EXPECT_NE(resources_of(4).find("/R3 3 0 R /R6 6 0 R"), std::string::npos) << resources_of(4);
+}
+
 }  // namespace
 }  // namespace florn::application::pdf

@@ -54,17 +54,6 @@ std::optional<domain::CornerRadius> corner_radius(const Node& node) {
   return std::nullopt;
 }
 
-void widen(std::optional<Rect>& bounds, base::Vec2 p) {
-  if (!bounds) {
-    bounds = Rect{p.x, p.y, p.x, p.y};
-    return;
-  }
-  bounds->min_x = std::min(bounds->min_x, p.x);
-  bounds->min_y = std::min(bounds->min_y, p.y);
-  bounds->max_x = std::max(bounds->max_x, p.x);
-  bounds->max_y = std::max(bounds->max_y, p.y);
-}
-
 std::expected<void, PdfError> collect_effects(WriterState& state, const domain::Document& document,
                                               const domain::Scene& scene, const NodeId& id,
                                               std::int64_t depth) {
@@ -341,6 +330,17 @@ std::expected<void, PdfError> draw_node_grouped(WriterState& state, PdfSyntax& c
     return draw_node(state, content, view, inherited_opacity, id, parent, root_to_stream, depth);
   }
   return draw_group(state, content, view, inherited_opacity, *node, parent, root_to_stream, depth);
+}
+
+void widen(std::optional<Rect>& bounds, base::Vec2 p) {
+  if (!bounds) {
+    bounds = Rect{p.x, p.y, p.x, p.y};
+    return;
+  }
+  bounds->min_x = std::min(bounds->min_x, p.x);
+  bounds->min_y = std::min(bounds->min_y, p.y);
+  bounds->max_x = std::max(bounds->max_x, p.x);
+  bounds->max_y = std::max(bounds->max_y, p.y);
 }
 
 void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout,

@@ -42,6 +42,9 @@ struct SceneView {
     const domain::NodeId& id, const base::Affine2& parent, const base::Affine2& root_to_stream,
     std::int64_t depth);
 
+// Widens `bounds` (none: starts it) to hold `p`.
+void widen(std::optional<Rect>& bounds, base::Vec2 p);
+
 // Widens `bounds` by the visible subtree of `id` through `parent`.
 void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout,
                     const domain::NodeId& id, const base::Affine2& parent,
