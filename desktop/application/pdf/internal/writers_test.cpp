@@ -289,5 +289,21 @@ TEST(PdfText, GlyphsShareCodesAndRasterModeHidesThem) {
   }
 }
 
+TEST(PdfText, SyntheticItalicSlantsTheTextMatrixAndWeightsKeepFontsApart) {
+  Fixture f;
+  ASSERT_TRUE(f.resources.add_font("Inter", testing::system_font("Inter.var.ttf")));
+  domain::Node regular = testing::text_node("Inter", "H", 10, domain::FontWeight::Regular, 0, 0);
+  domain::Node bold = testing::text_node("Inter", "H", 10, domain::FontWeight::Bold, 0, 0);
+  std::get<domain::Text>(bold.data.kind).spans[0].style.style = domain::FontStyle::Italic;
+  for (const domain::Node* node : {&regular, &bold}) {
+    ASSERT_TRUE(draw_text_runs(f.state, f.content, std::get<domain::Text>(node->data.kind), 100,
+                               20, BlendMode::Normal, 1));
+  }
+  ASSERT_EQ(f.state.fonts.size(), 2U);
+  EXPECT_EQ(f.state.fonts[1].weight, 700);
+  EXPECT_NE(f.content.text().find("/F0 10 Tf\n1 0 0 -1 "), std::string::npos);
+  EXPECT_NE(f.content.text().find("/F1 10 Tf\n1 0 0.21255656 -1 "), std::string::npos) << f.content.text();
+}
+
 }  // namespace
 }  // namespace florn::application::pdf::internal
