@@ -101,18 +101,13 @@ float target_stroke_outset(const Node& node) {
   return domain::strokes_outset(internal::node_strokes(node));
 }
 
-}  // namespace
-
-std::expected<PageRect, PdfError> target_bounds(const domain::Document& document,
-                                                const PdfTarget& target,
-                                                domain::layout::Measure& measure) {
-  const domain::Scene* scene = document.scene(target.scene);
-  if (scene == nullptr) return std::unexpected(refused("missing PDF scene"));
-  const auto drawn = document.drawn(*scene, domain::Overrides{});
-  const domain::layout::Resolved layout = domain::layout::resolve(*drawn, measure);
-  const Node* node = drawn->node(target.node);
+// The page rectangle of `node` in a drawn scene already laid out.
+std::expected<PageRect, PdfError> bounds_in(const domain::Scene& drawn,
+                                            const domain::layout::Resolved& layout,
+                                            const NodeId& id) {
+  const Node* node = drawn.node(id);
   if (node == nullptr) return std::unexpected(refused("missing PDF node"));
-  FLORN_TRY(const Ancestry chain, ancestry(*drawn, layout, *node, true));
+  FLORN_TRY(const Ancestry chain, ancestry(drawn, layout, *node, true));
   const Affine2 m = chain.transform * internal::node_local_transform(*node, layout);
   if (!node->visible || internal::is_note(*node)) {
     return std::unexpected(refused("PDF target is hidden or a note"));
@@ -142,6 +137,17 @@ std::expected<PageRect, PdfError> target_bounds(const domain::Document& document
   return page;
 }
 
+}  // namespace
+
+std::expected<PageRect, PdfError> target_bounds(const domain::Document& document,
+                                                const PdfTarget& target,
+                                                domain::layout::Measure& measure) {
+  const domain::Scene* scene = document.scene(target.scene);
+  if (scene == nullptr) return std::unexpected(refused("missing PDF scene"));
+  const auto drawn = document.drawn(*scene, domain::Overrides{});
+  return bounds_in(*drawn, domain::layout::resolve(*drawn, measure), target.node);
+}
+
 std::expected<BackdropNeed, PdfError> collect_backdrops(const domain::Document& document,
                                                         const PdfTarget& target) {
   const domain::Scene* scene = document.scene(target.scene);
@@ -160,17 +166,16 @@ std::expected<PdfExport, PdfError> export_pdf(const domain::Document& document,
   for (const PdfTarget& target : targets) {
     FLORN_TRY(const BackdropNeed backdrop, collect_backdrops(document, target));
     state.backdrop_target = backdrop.needed ? std::optional<PdfTarget>(target) : std::nullopt;
-    FLORN_TRY(const PageRect rect, target_bounds(document, target, resources));
-
     const domain::Scene* scene = document.scene(target.scene);
     if (scene == nullptr) return std::unexpected(refused("missing PDF scene"));
     const auto drawn = document.drawn(*scene, domain::Overrides{});
+    // One layout serves the page rectangle and the drawing.
+    const domain::layout::Resolved layout = domain::layout::resolve(*drawn, resources);
+    FLORN_TRY(const PageRect rect, bounds_in(*drawn, layout, target.node));
     if (drawn->kind() != domain::SceneKind::TwoD) {
       return std::unexpected(refused("PDF requires a 2D scene"));
     }
-    const domain::layout::Resolved layout = domain::layout::resolve(*drawn, resources);
     const Node* node = drawn->node(target.node);
-    if (node == nullptr) return std::unexpected(refused("missing PDF node"));
     FLORN_TRY(const Ancestry chain, ancestry(*drawn, layout, *node, false));
 
     PdfSyntax content;

@@ -12,6 +12,40 @@
 
 namespace florn::application::pdf::testing {
 
+struct TestPdfResources::Shaper {
+  std::shared_ptr<const PdfFont> font;
+  hb_blob_t* blob = nullptr;
+  hb_face_t* face = nullptr;
+  hb_font_t* hb_font = nullptr;
+  ~Shaper() {
+    hb_font_destroy(hb_font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+  }
+};
+
+TestPdfResources::TestPdfResources() = default;
+TestPdfResources::~TestPdfResources() = default;
+
+const TestPdfResources::Shaper& TestPdfResources::shaper(const std::string& family,
+                                                         std::uint16_t weight) {
+  auto& slot = shapers_[{family, weight}];
+  if (slot) return *slot;
+  slot = std::make_unique<Shaper>();
+  slot->font = fonts_.at(family);
+  const PdfFont& font = *slot->font;
+  slot->blob = hb_blob_create(reinterpret_cast<const char*>(font.bytes.data()),
+                              static_cast<unsigned>(font.bytes.size()), HB_MEMORY_MODE_READONLY,
+                              nullptr, nullptr);
+  slot->face = hb_face_create(slot->blob, font.face_index);
+  slot->hb_font = hb_font_create(slot->face);
+  const auto upem = static_cast<int>(hb_face_get_upem(slot->face));
+  hb_font_set_scale(slot->hb_font, upem, upem);
+  hb_variation_t variation{HB_TAG('w', 'g', 'h', 't'), static_cast<float>(weight)};
+  hb_font_set_variations(slot->hb_font, &variation, 1);
+  return *slot;
+}
+
 namespace {
 
 struct Shaped {
@@ -20,19 +54,11 @@ struct Shaped {
   float ascent = 0.0F;
 };
 
-Shaped shape_line(const std::shared_ptr<const PdfFont>& font, const domain::TextSpan& span,
-                  const std::string& content) {
+Shaped shape_line(const std::shared_ptr<const PdfFont>& font, hb_font_t* hb_font,
+                  const domain::TextSpan& span, const std::string& content) {
   Shaped out;
-  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font->bytes.data()),
-                                   static_cast<unsigned>(font->bytes.size()),
-                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-  hb_face_t* face = hb_face_create(blob, font->face_index);
-  hb_font_t* hb_font = hb_font_create(face);
-  const unsigned upem = hb_face_get_upem(face);
-  hb_font_set_scale(hb_font, static_cast<int>(upem), static_cast<int>(upem));
+  const unsigned upem = hb_face_get_upem(hb_font_get_face(hb_font));
   const std::uint16_t weight = TestPdfResources::weight_number(span.style.weight);
-  hb_variation_t variation{HB_TAG('w', 'g', 'h', 't'), static_cast<float>(weight)};
-  hb_font_set_variations(hb_font, &variation, 1);
   hb_font_extents_t extents{};
   hb_font_get_h_extents(hb_font, &extents);
   const float scale = span.style.size / static_cast<float>(upem);
@@ -73,9 +99,6 @@ Shaped shape_line(const std::shared_ptr<const PdfFont>& font, const domain::Text
   }
   out.width = pen;
   hb_buffer_destroy(buffer);
-  hb_font_destroy(hb_font);
-  hb_face_destroy(face);
-  hb_blob_destroy(blob);
   return out;
 }
 
@@ -93,6 +116,7 @@ bool TestPdfResources::add_font(const std::string& family, const std::string& pa
   font->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   font->face_index = face_index;
   fonts_[family] = std::move(font);
+  shapers_.clear();
   return true;
 }
 
@@ -107,9 +131,12 @@ void TestPdfResources::add_raster(const PdfTarget& target, PdfRaster raster) {
 std::expected<std::vector<PdfGlyph>, std::string> TestPdfResources::shape_text(
     const domain::Text& text, float /*width*/, float /*height*/) {
   if (text.spans.empty()) return std::vector<PdfGlyph>{};
-  const auto found = fonts_.find(text.spans.front().style.family);
-  if (found == fonts_.end()) return std::unexpected(std::string("shaped font face was unloaded"));
-  return shape_line(found->second, text.spans.front(), text.content()).glyphs;
+  const domain::TextSpan& span = text.spans.front();
+  if (!fonts_.contains(span.style.family)) {
+    return std::unexpected(std::string("shaped font face was unloaded"));
+  }
+  const Shaper& s = shaper(span.style.family, weight_number(span.style.weight));
+  return shape_line(s.font, s.hb_font, span, text.content()).glyphs;
 }
 
 std::expected<images::DecodedImage, std::string> TestPdfResources::image(
@@ -136,10 +163,11 @@ std::expected<PdfRaster, std::string> TestPdfResources::rasterize_effects(
 domain::layout::Size TestPdfResources::text(const domain::Text& text, bool /*wrap*/,
                                             float /*width*/) {
   if (text.spans.empty()) return {};
-  const auto found = fonts_.find(text.spans.front().style.family);
-  const float size = text.spans.front().style.size;
-  if (found == fonts_.end()) return {0.0F, size * 1.2F};
-  return {shape_line(found->second, text.spans.front(), text.content()).width, size * 1.2F};
+  const domain::TextSpan& span = text.spans.front();
+  const float size = span.style.size;
+  if (!fonts_.contains(span.style.family)) return {0.0F, size * 1.2F};
+  const Shaper& s = shaper(span.style.family, weight_number(span.style.weight));
+  return {shape_line(s.font, s.hb_font, span, text.content()).width, size * 1.2F};
 }
 
 std::string system_font(const std::string& file_name) {

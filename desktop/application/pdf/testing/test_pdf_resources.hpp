@@ -15,6 +15,11 @@ namespace florn::application::pdf::testing {
 
 class TestPdfResources final : public PdfResources {
  public:
+  TestPdfResources();
+  TestPdfResources(const TestPdfResources&) = delete;
+  TestPdfResources& operator=(const TestPdfResources&) = delete;
+  ~TestPdfResources() override;
+
   // Texts whose first span names `family` shape with the face at
   // `path`; false when the file cannot be read.
   bool add_font(const std::string& family, const std::string& path, std::uint32_t face_index = 0);
@@ -33,7 +38,13 @@ class TestPdfResources final : public PdfResources {
   static std::uint16_t weight_number(domain::FontWeight weight);
 
  private:
+  struct Shaper;
+  // One HarfBuzz font per family and weight, made on first use, as a real
+  // shaper keeps its faces.
+  const Shaper& shaper(const std::string& family, std::uint16_t weight);
+
   std::map<std::string, std::shared_ptr<const PdfFont>> fonts_;
+  std::map<std::pair<std::string, std::uint16_t>, std::unique_ptr<Shaper>> shapers_;
   std::map<std::string, std::vector<std::uint8_t>> images_;
   std::vector<std::pair<PdfTarget, PdfRaster>> rasters_;
 };
