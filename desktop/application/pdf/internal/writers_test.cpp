@@ -1,12 +1,14 @@
 // The small writers of the PDF exporter, each on a fresh writer state:
 // graphics states, shadings, image objects, paint fills, strokes and text.
 
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "application/pdf/internal/gradient_shading.hpp"
 #include "application/pdf/internal/image_xobject.hpp"
+#include "application/pdf/internal/node_drawing.hpp"
 #include "application/pdf/internal/paint_fill.hpp"
 #include "application/pdf/internal/stroke_writer.hpp"
 #include "application/pdf/testing/pdf_fixtures.hpp"
@@ -303,6 +305,21 @@ TEST(PdfText, SyntheticItalicSlantsTheTextMatrixAndWeightsKeepFontsApart) {
   EXPECT_EQ(f.state.fonts[1].weight, 700);
   EXPECT_NE(f.content.text().find("/F0 10 Tf\n1 0 0 -1 "), std::string::npos);
   EXPECT_NE(f.content.text().find("/F1 10 Tf\n1 0 0.21255656 -1 "), std::string::npos) << f.content.text();
+}
+
+TEST(PdfOutline, CornerRadiiAreLimitedToHalfTheShorterSide) {
+  domain::Frame frame = domain::Frame::with_size(10, 4);
+  frame.corner_radius = {5, 5, 5, std::numeric_limits<float>::quiet_NaN()};
+  const domain::Node node = testing::make_node("Rounded", domain::NodeData{frame});
+  PdfSyntax flag;
+  const std::string outline = node_outline_path(node, 0, 0, 10, 4, flag);
+  EXPECT_EQ(outline.rfind("2 0 m\n8 0 l\n", 0), 0U) << outline;
+  EXPECT_NE(outline.find("2 4 l\n"), std::string::npos) << outline;  // NaN takes the limit too
+  EXPECT_TRUE(outline.ends_with("h\n"));
+  domain::Frame square = domain::Frame::with_size(10, 4);
+  EXPECT_EQ(node_outline_path(testing::make_node("Square", domain::NodeData{square}), 1, 2, 10, 4, flag),
+            "1 2 10 4 re\n");
+  EXPECT_TRUE(flag.finite());
 }
 
 }  // namespace
