@@ -125,6 +125,7 @@ TEST(PdfExport, OnePageWithoutResourcesIsObjectThree) {
                 "/Pattern << >> >>"),
             std::string::npos);
   EXPECT_EQ(object_text(file, 4).find("<< /Length"), 0U);
+  EXPECT_EQ(file.find("/Type /Font"), std::string::npos);  // no text, no fonts
 }
 
 TEST(PdfExport, SixtyFiveLevelsDownIsTooDeep) {
