@@ -110,25 +110,11 @@ void record_clear(VkCommandBuffer cmd, const TextureShared& texture) {
 }
 
 EncoderState::~EncoderState() {
-  if (submitted || pool == VK_NULL_HANDLE) return;
   // Never submitted: nothing of it reached the GPU, the pool can go back at once.
-  vkResetCommandPool(device->device, pool, 0);
-  std::lock_guard lock(device->state_mutex);
-  device->free_pools.push_back(pool);
+  if (!submitted && pool) device->give_back(std::move(pool));
 }
 
-VkCommandBuffer EncoderState::new_segment() {
-  VkCommandBufferAllocateInfo info{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-  info.commandPool = pool;
-  info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-  info.commandBufferCount = 1;
-  VkCommandBuffer cmd = VK_NULL_HANDLE;
-  if (vkAllocateCommandBuffers(device->device, &info, &cmd) != VK_SUCCESS) throw std::bad_alloc();
-  VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
-  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-  vkBeginCommandBuffer(cmd, &begin);
-  return cmd;
-}
+VkCommandBuffer EncoderState::new_segment() { return device->begin_command_buffer(*pool); }
 
 VkCommandBuffer EncoderState::open() {
   if (current == VK_NULL_HANDLE) {

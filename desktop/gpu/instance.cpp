@@ -57,14 +57,18 @@ DeviceShared::~DeviceShared() {
   if (device == VK_NULL_HANDLE) return;
   vkDeviceWaitIdle(device);
   in_flight.clear();
-  for (VkCommandPool pool : free_pools) vkDestroyCommandPool(device, pool, nullptr);
+  for (const CommandPoolPtr& pool : free_pools) vkDestroyCommandPool(device, pool->pool, nullptr);
   for (VkSemaphore semaphore : free_semaphores) vkDestroySemaphore(device, semaphore, nullptr);
   if (timeline != VK_NULL_HANDLE) vkDestroySemaphore(device, timeline, nullptr);
   vkDestroyDevice(device, nullptr);
 }
 
 DeviceOwner::~DeviceOwner() {
-  if (shared) shared->wait_idle_and_retire();
+  if (!shared) return;
+  shared->wait_idle_and_retire();
+  // Buffers waiting to be zeroed share the device; nothing will use them now.
+  std::lock_guard lock(shared->submit_mutex);
+  shared->pending_fills.clear();
 }
 
 void DeviceShared::name_object(VkObjectType type, std::uint64_t handle, const std::string& name) const {
@@ -112,11 +116,11 @@ std::expected<std::pair<VkDeviceMemory, void*>, GpuError> DeviceShared::allocate
   return std::unexpected(GpuErrorCases::Unsupported{"no memory type fits the resource"});
 }
 
-VkCommandPool DeviceShared::take_pool() {
+CommandPoolPtr DeviceShared::take_pool() {
   {
     std::lock_guard lock(state_mutex);
     if (!free_pools.empty()) {
-      VkCommandPool pool = free_pools.back();
+      CommandPoolPtr pool = std::move(free_pools.back());
       free_pools.pop_back();
       return pool;
     }
@@ -124,11 +128,33 @@ VkCommandPool DeviceShared::take_pool() {
   VkCommandPoolCreateInfo info{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
   info.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
   info.queueFamilyIndex = adapter->queue_family;
-  VkCommandPool pool = VK_NULL_HANDLE;
-  if (vkCreateCommandPool(device, &info, nullptr, &pool) != VK_SUCCESS) {
-    throw std::bad_alloc();
-  }
+  auto pool = std::make_unique<CommandPool>();
+  if (vkCreateCommandPool(device, &info, nullptr, &pool->pool) != VK_SUCCESS) throw std::bad_alloc();
   return pool;
+}
+
+void DeviceShared::give_back(CommandPoolPtr pool) {
+  vkResetCommandPool(device, pool->pool, 0);
+  pool->used = 0;
+  std::lock_guard lock(state_mutex);
+  free_pools.push_back(std::move(pool));
+}
+
+VkCommandBuffer DeviceShared::begin_command_buffer(CommandPool& pool) {
+  if (pool.used == pool.buffers.size()) {
+    VkCommandBufferAllocateInfo info{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+    info.commandPool = pool.pool;
+    info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    info.commandBufferCount = 1;
+    VkCommandBuffer cmd = VK_NULL_HANDLE;
+    if (vkAllocateCommandBuffers(device, &info, &cmd) != VK_SUCCESS) throw std::bad_alloc();
+    pool.buffers.push_back(cmd);
+  }
+  VkCommandBuffer cmd = pool.buffers[pool.used++];
+  VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  vkBeginCommandBuffer(cmd, &begin);
+  return cmd;
 }
 
 VkSemaphore DeviceShared::take_semaphore() {
@@ -175,9 +201,10 @@ std::vector<std::function<void()>> DeviceShared::retire(std::uint64_t completed)
       in_flight.pop_front();
     }
     for (InFlight& entry : done) {
-      for (VkCommandPool pool : entry.pools) {
-        vkResetCommandPool(device, pool, 0);
-        free_pools.push_back(pool);
+      for (CommandPoolPtr& pool : entry.pools) {
+        vkResetCommandPool(device, pool->pool, 0);
+        pool->used = 0;
+        free_pools.push_back(std::move(pool));
       }
       for (VkSemaphore semaphore : entry.semaphores) free_semaphores.push_back(semaphore);
     }

@@ -135,7 +135,7 @@ SubmissionIndex Queue::submit(std::vector<CommandBuffer> buffers) const {
       command_buffers.push_back(info);
     }
     state.submitted = true;
-    entry.pools.push_back(state.pool);
+    entry.pools.push_back(std::move(state.pool));
     for (auto& kept : state.keep) entry.keep.push_back(std::move(kept));
     state.keep.clear();
   }

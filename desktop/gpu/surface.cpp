@@ -245,16 +245,8 @@ void SurfaceTexture::present() {
   }
   DeviceShared& device = *s.device;
   TextureShared& image = *texture.shared_;
-  const VkCommandPool pool = device.take_pool();
-  VkCommandBufferAllocateInfo alloc{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-  alloc.commandPool = pool;
-  alloc.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-  alloc.commandBufferCount = 1;
-  VkCommandBuffer cmd = VK_NULL_HANDLE;
-  vkAllocateCommandBuffers(device.device, &alloc, &cmd);
-  VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
-  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-  vkBeginCommandBuffer(cmd, &begin);
+  CommandPoolPtr pool = device.take_pool();
+  VkCommandBuffer cmd = device.begin_command_buffer(*pool);
 
   std::lock_guard submit_lock(device.submit_mutex);
   Access present{VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, VK_ACCESS_2_NONE, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, false};
@@ -270,7 +262,7 @@ void SurfaceTexture::present() {
   const std::uint64_t index = device.last_submitted.load() + 1;
   InFlight entry;
   entry.index = index;
-  entry.pools.push_back(pool);
+  entry.pools.push_back(std::move(pool));
   entry.keep.push_back(texture.shared_);
   std::vector<VkSemaphoreSubmitInfo> waits;
   if (image.acquire_semaphore != VK_NULL_HANDLE) {
@@ -298,6 +290,7 @@ void SurfaceTexture::present() {
   submit.pSignalSemaphoreInfos = signals;
   if (VkResult r = vkQueueSubmit2(device.queue, 1, &submit, VK_NULL_HANDLE); r != VK_SUCCESS) {
     device.report(vk_error("submitting a frame for presentation", r));
+    device.give_back(std::move(pool));
     surface_.reset();
     return;
   }

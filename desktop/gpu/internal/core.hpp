@@ -48,10 +48,19 @@ struct Access {
 // side, or a layout change); reads in one layout merge instead.
 bool needs_barrier(const Access& from, const Access& to);
 
+// A command pool with the command buffers it has handed out; after a reset
+// they are handed out again rather than allocated anew.
+struct CommandPool {
+  VkCommandPool pool = VK_NULL_HANDLE;
+  std::vector<VkCommandBuffer> buffers;
+  std::size_t used = 0;
+};
+using CommandPoolPtr = std::unique_ptr<CommandPool>;
+
 struct InFlight {
   std::uint64_t index = 0;
   std::vector<std::shared_ptr<const void>> keep;
-  std::vector<VkCommandPool> pools;
+  std::vector<CommandPoolPtr> pools;
   std::vector<VkSemaphore> semaphores;
 };
 
@@ -82,7 +91,7 @@ struct DeviceShared {
   std::mutex state_mutex;
   std::deque<InFlight> in_flight;
   std::vector<PendingMap> pending_maps;
-  std::vector<VkCommandPool> free_pools;
+  std::vector<CommandPoolPtr> free_pools;
   std::vector<VkSemaphore> free_semaphores;
 
   std::mutex handler_mutex;
@@ -93,7 +102,10 @@ struct DeviceShared {
   void name_object(VkObjectType type, std::uint64_t handle, const std::string& name) const;
   std::expected<std::pair<VkDeviceMemory, void*>, GpuError> allocate(const VkMemoryRequirements& req,
                                                                      bool host_visible);
-  VkCommandPool take_pool();
+  CommandPoolPtr take_pool();
+  void give_back(CommandPoolPtr pool);
+  // A begun one-time command buffer from `pool`.
+  VkCommandBuffer begin_command_buffer(CommandPool& pool);
   VkSemaphore take_semaphore();
   void report(const GpuError& error);
   // Retires submissions up to `completed`; returns the mapping callbacks to run.
@@ -247,7 +259,7 @@ struct PassState {
 struct EncoderState {
   std::shared_ptr<DeviceShared> device;
   std::string label;
-  VkCommandPool pool = VK_NULL_HANDLE;
+  CommandPoolPtr pool;
   std::vector<VkCommandBuffer> segments;
   VkCommandBuffer current = VK_NULL_HANDLE;  // open segment outside passes
   std::vector<LocalTexture> textures;

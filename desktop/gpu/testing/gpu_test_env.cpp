@@ -1,9 +1,24 @@
 #include "gpu/testing/gpu_test_env.hpp"
 
+#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
+
+#include "gpu/internal/core.hpp"
+
+// The software driver, the validation layer and the libraries under them
+// keep allocations past the instance's end; those are theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libvulkan_lvp.so\n"
+         "leak:libVkLayer_khronos_validation.so\n"
+         "leak:libLLVM\n"
+         "leak:libX11.so\n"
+         "leak:libxcb.so\n"
+         "leak:libSDL2\n"
+         "leak:libdbus-1.so\n";
+}
 
 namespace florn::gpu::testing {
 
@@ -17,6 +32,10 @@ void use_lavapipe() {
           break;
         }
       }
+    }
+    // Kept loaded after the instance ends, so leak reports can name them.
+    for (const char* library : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"}) {
+      dlopen(library, RTLD_NOW | RTLD_NODELETE);
     }
     char runtime[] = "/tmp/florn-gpu-test-XXXXXX";
     if (mkdtemp(runtime) != nullptr) setenv("XDG_RUNTIME_DIR", runtime, 1);
@@ -69,9 +88,13 @@ void GpuTest::SetUpTestSuite() {
 
 void GpuTest::TearDownTestSuite() {
   Suite& s = suite();
-  if (s.device) (void)s.device->poll(Maintain::wait());
+  if (!s.device) return;
+  (void)s.device->poll(Maintain::wait());
+  // Once the last handle goes, the device and everything it kept alive go too.
+  std::weak_ptr<internal::DeviceShared> shared = s.device->owner_->shared;
   s.queue.reset();
   s.device.reset();
+  EXPECT_TRUE(shared.expired()) << "the device outlived its last handle";
   s.adapter.reset();
   s.instance.reset();
 }
