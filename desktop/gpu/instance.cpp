@@ -66,7 +66,12 @@ DeviceShared::~DeviceShared() {
 DeviceOwner::~DeviceOwner() {
   if (!shared) return;
   shared->wait_idle_and_retire();
-  // Buffers waiting to be zeroed share the device; nothing will use them now.
+  // Buffers waiting to be zeroed and kept staging share the device; nothing
+  // will use them now.
+  {
+    std::lock_guard lock(shared->staging_mutex);
+    shared->write_staging.reset();
+  }
   std::lock_guard lock(shared->submit_mutex);
   shared->pending_fills.clear();
 }

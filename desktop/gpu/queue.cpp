@@ -22,6 +22,25 @@ struct Prologue {
   }
 };
 
+// Staging of at most this size is kept between writes.
+constexpr std::uint64_t kept_staging = 64ull << 20;
+
+// Host-visible staging of at least `size` bytes that no submission still
+// reads; the caller holds the device's staging mutex while it fills and
+// submits it.
+std::expected<std::pair<Buffer, std::byte*>, GpuError> staging_for(const std::shared_ptr<DeviceShared>& device,
+                                                                   std::uint64_t size) {
+  auto& kept = device->write_staging;
+  if (kept && kept->size >= size && kept->last_use.load() <= device->completed_value()) {
+    return std::pair{Buffer{kept}, kept->host};
+  }
+  FLORN_TRY(Buffer buffer, create_buffer(device, {"write staging", (size + 3) / 4 * 4,
+                                                  BufferUsage::map_write | BufferUsage::copy_src, false},
+                                         false));
+  if (size <= kept_staging && (!kept || kept->size <= size)) kept = buffer.shared_;
+  return std::pair{buffer, buffer.shared_->host};
+}
+
 }  // namespace
 
 SubmissionIndex Queue::submit(std::vector<CommandBuffer> buffers) const {
@@ -174,10 +193,10 @@ std::expected<void, GpuError> Queue::write_buffer(const Buffer& buffer, std::uin
   }
   if (size == 0) return {};
   Device device{owner_};
-  FLORN_TRY(Buffer staging, device.create_buffer({"write staging", size, BufferUsage::map_write | BufferUsage::copy_src,
-                                                  true}));
-  std::memcpy(staging.mapped_range().data(), bytes.data(), size);
-  staging.unmap();
+  std::lock_guard lock(owner_->shared->staging_mutex);
+  FLORN_TRY(auto staged, staging_for(owner_->shared, size));
+  auto& [staging, host] = staged;
+  std::memcpy(host, bytes.data(), size);
   CommandEncoder encoder = device.create_command_encoder("buffer write");
   FLORN_TRY_VOID(encoder.copy_buffer_to_buffer(staging, 0, buffer, offset, size));
   submit({encoder.finish()});
@@ -212,17 +231,19 @@ std::expected<void, GpuError> Queue::write_texture(const ImageCopyTexture& desti
   const std::uint64_t pitch = (row_bytes + 255) / 256 * 256;
   const std::uint64_t staged = pitch * size.height * size.depth_or_array_layers;
   Device device{owner_};
-  FLORN_TRY(Buffer staging,
-            device.create_buffer({"texture write staging", (staged + 3) / 4 * 4,
-                                  BufferUsage::map_write | BufferUsage::copy_src, true}));
-  std::byte* out = staging.mapped_range().data();
-  for (std::uint32_t z = 0; z < size.depth_or_array_layers; ++z) {
-    for (std::uint32_t y = 0; y < size.height; ++y) {
-      std::memcpy(out + (std::uint64_t{z} * size.height + y) * pitch,
-                  bytes.data() + layout.offset + z * bytes_per_row * rows_per_image + y * bytes_per_row, row_bytes);
+  std::lock_guard lock(owner_->shared->staging_mutex);
+  FLORN_TRY(auto staging_and_host, staging_for(owner_->shared, staged));
+  auto& [staging, out] = staging_and_host;
+  if (pitch == bytes_per_row && rows_per_image == size.height) {
+    std::memcpy(out, bytes.data() + layout.offset, pitch * (std::uint64_t{size.height} * size.depth_or_array_layers - 1) + row_bytes);
+  } else {
+    for (std::uint32_t z = 0; z < size.depth_or_array_layers; ++z) {
+      for (std::uint32_t y = 0; y < size.height; ++y) {
+        std::memcpy(out + (std::uint64_t{z} * size.height + y) * pitch,
+                    bytes.data() + layout.offset + z * bytes_per_row * rows_per_image + y * bytes_per_row, row_bytes);
+      }
     }
   }
-  staging.unmap();
   CommandEncoder encoder = device.create_command_encoder("texture write");
   FLORN_TRY_VOID(encoder.copy_buffer_to_texture(
       {staging, {0, static_cast<std::uint32_t>(pitch), size.height}}, destination, size));

@@ -171,7 +171,11 @@ using namespace internal;
 // --- buffers
 
 std::expected<Buffer, GpuError> Device::create_buffer(const BufferDescriptor& d) const {
-  const auto& device = owner_->shared;
+  return internal::create_buffer(owner_->shared, d, true);
+}
+
+std::expected<Buffer, GpuError> internal::create_buffer(const std::shared_ptr<DeviceShared>& device,
+                                                        const BufferDescriptor& d, bool zeroed) {
   const Limits limits;
   if (d.size > limits.max_buffer_size) {
     return std::unexpected(GpuErrorCases::BufferTooLarge{d.size, limits.max_buffer_size});
@@ -214,7 +218,9 @@ std::expected<Buffer, GpuError> Device::create_buffer(const BufferDescriptor& d)
   }
   device->name_object(VK_OBJECT_TYPE_BUFFER, reinterpret_cast<std::uint64_t>(buffer->buffer), d.label);
   // New buffers read as zero.
-  if (buffer->host != nullptr) {
+  if (!zeroed) {
+    // The caller overwrites every byte it lets the GPU read.
+  } else if (buffer->host != nullptr) {
     std::memset(buffer->host, 0, d.size);
   } else {
     std::lock_guard lock(device->submit_mutex);

@@ -97,6 +97,11 @@ struct DeviceShared {
   std::mutex handler_mutex;
   UncapturedErrorHandler error_handler;
 
+  // Staging memory of queue writes, kept for the next write once the queue
+  // has passed its use (held across a whole write).
+  std::mutex staging_mutex;
+  std::shared_ptr<BufferShared> write_staging;
+
   ~DeviceShared();
 
   void name_object(VkObjectType type, std::uint64_t handle, const std::string& name) const;
@@ -286,6 +291,10 @@ struct EncoderState {
 struct CommandBufferShared {
   std::shared_ptr<EncoderState> state;
 };
+
+// `zeroed` false skips zeroing, for staging the layer fills itself.
+std::expected<Buffer, GpuError> create_buffer(const std::shared_ptr<DeviceShared>& device,
+                                              const BufferDescriptor& descriptor, bool zeroed);
 
 // Image barrier helper shared by encoders, submissions and surfaces.
 VkImageMemoryBarrier2 image_barrier(const TextureShared& texture, const Access& from, const Access& to);
