@@ -316,5 +316,80 @@ TEST_F(RenderingTest, TexturesDroppedWhileFramesAreInFlightLiveUntilTheFramesCom
   expect_pixel(pixels, size, 3, 3, {0, 255, 0, 255});
 }
 
+TEST_F(RenderingTest, ADepthTextureIsSampledThroughAComparisonSampler) {
+  constexpr std::uint32_t size = 8;
+  Texture depth = texture("shadow map", size, TextureFormat::depth32float, 1,
+                          TextureUsage::render_attachment | TextureUsage::texture_binding);
+  Texture target = texture("lit", size, TextureFormat::rgba8unorm, 1,
+                           TextureUsage::render_attachment | TextureUsage::copy_src);
+  BindGroupLayout bgl = must(device().create_bind_group_layout(
+      {"shadow layout",
+       {{0, ShaderStage::fragment, BindingType::depth_texture},
+        {1, ShaderStage::fragment, BindingType::comparison_sampler},
+        {2, ShaderStage::fragment, BindingType::uniform_buffer}}}));
+  RenderPipelineDescriptor d;
+  d.label = "shadow test";
+  d.layout = must(device().create_pipeline_layout({"shadow pipeline layout", {bgl}}));
+  d.vertex.module = shader("fullscreen.vert");
+  d.fragment = FragmentState{shader("shadow.frag"), "main", {{TextureFormat::rgba8unorm}}};
+  RenderPipeline pipeline = must(device().create_render_pipeline(d));
+  SamplerDescriptor compare;
+  compare.label = "shadow comparison";
+  compare.compare = CompareFunction::less_equal;
+  Sampler sampler = must(device().create_sampler(compare));
+
+  // The map holds 0.5 everywhere; a reference of 0.25 passes, 0.75 fails.
+  for (const auto& [reference, want] : {std::pair{0.25f, 255}, std::pair{0.75f, 0}}) {
+    const std::array<float, 4> value{reference, 0, 0, 0};
+    Buffer uniform = buffer_with(std::as_bytes(std::span(value)), BufferUsage::uniform, "reference");
+    BindGroup group = must(device().create_bind_group(
+        {"shadow group", bgl, {{0, must(depth.create_view())}, {1, sampler}, {2, BufferBinding{uniform}}}}));
+    CommandEncoder encoder = device().create_command_encoder("shadow frame");
+    {
+      RenderPassDescriptor map;
+      map.label = "shadow map";
+      RenderPassDepthStencilAttachment a{must(depth.create_view())};
+      a.depth_clear_value = 0.5f;
+      map.depth_stencil_attachment = a;
+      encoder.begin_render_pass(map).end();
+    }
+    {
+      RenderPassDescriptor lit;
+      lit.color_attachments.push_back({must(target.create_view()), std::nullopt, LoadOp::clear, StoreOp::store});
+      RenderPass pass = encoder.begin_render_pass(lit);
+      pass.set_pipeline(pipeline);
+      pass.set_bind_group(0, group);
+      pass.draw(3);
+    }
+    queue().submit({encoder.finish()});
+    expect_pixel(read_texture(target), size, 4, 4, {want, want, want, 255});
+  }
+}
+
+TEST_F(RenderingTest, ALinearViewOfAnSrgbTextureWritesUnencodedValues) {
+  constexpr std::uint32_t size = 4;
+  Texture colour = must(device().create_texture({"msaa colour twin", {size, size, 1}, 1, 1,
+                                                 TextureFormat::rgba8unorm_srgb,
+                                                 TextureUsage::render_attachment | TextureUsage::copy_src,
+                                                 {TextureFormat::rgba8unorm}}));
+  for (const auto& [view_format, want] : {std::pair{TextureFormat::rgba8unorm_srgb, int{srgb_byte(0.5)}},
+                                          std::pair{TextureFormat::rgba8unorm, 128}}) {
+    TextureViewDescriptor vd;
+    vd.format = view_format;
+    CommandEncoder encoder = device().create_command_encoder("twin views");
+    {
+      RenderPassDescriptor d;
+      d.color_attachments.push_back({must(colour.create_view(vd)), std::nullopt, LoadOp::clear, StoreOp::store,
+                                     {0.5, 0.5, 0.5, 1.0}});
+      encoder.begin_render_pass(d).end();
+    }
+    queue().submit({encoder.finish()});
+    expect_pixel(read_texture(colour), size, 1, 1, {want, want, want, 255});
+  }
+  TextureViewDescriptor other;
+  other.format = TextureFormat::bgra8unorm;
+  EXPECT_FALSE(colour.create_view(other).has_value());
+}
+
 }  // namespace
 }  // namespace florn::gpu
