@@ -77,8 +77,6 @@ void emit_memory(VkCommandBuffer cmd, const Access& from, const Access& to) {
   vkCmdPipelineBarrier2(cmd, &dep);
 }
 
-GpuError validation(std::string text) { return GpuErrorCases::Validation{std::move(text)}; }
-
 }  // namespace
 
 VkImageMemoryBarrier2 image_barrier(const TextureShared& texture, const Access& from, const Access& to) {

@@ -2,6 +2,7 @@
 // passes that feed each other without caller barriers, zero contents of
 // new and discarded textures, and textures released while still in use.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 

@@ -161,8 +161,6 @@ bool is_sampler_binding(BindingType type) {
          type == BindingType::comparison_sampler;
 }
 
-GpuError validation(std::string text) { return GpuErrorCases::Validation{std::move(text)}; }
-
 }  // namespace
 }  // namespace internal
 

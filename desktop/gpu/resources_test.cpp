@@ -1,5 +1,6 @@
 // Buffers, copies, mapping, polling and timestamps on lavapipe.
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>

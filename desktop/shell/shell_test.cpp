@@ -1,5 +1,6 @@
 // Pieces of the shell that need no X server.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>

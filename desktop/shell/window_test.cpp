@@ -2,6 +2,7 @@
 // into the window. The process may create one event loop only, so one test
 // walks through the window's life in phases.
 
+#include <algorithm>
 #include <SDL2/SDL.h>
 
 #include <atomic>

@@ -4,6 +4,7 @@
 
 #include <vulkan/vulkan.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -15,6 +16,7 @@
 namespace florn::gpu::internal {
 
 GpuError vk_error(std::string operation, VkResult result);
+inline GpuError validation(std::string text) { return GpuErrorCases::Validation{std::move(text)}; }
 VkFormat vk_format(TextureFormat format);
 VkImageAspectFlags aspect_mask(VkFormat format);
 
