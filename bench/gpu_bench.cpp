@@ -38,6 +38,66 @@ struct Context {
   }
 };
 
+// A command buffer and fence for the raw Vulkan baselines.
+struct RawCommands {
+  internal::DeviceShared& d;
+  VkCommandPool pool = VK_NULL_HANDLE;
+  VkCommandBuffer cmd = VK_NULL_HANDLE;
+  VkFence fence = VK_NULL_HANDLE;
+
+  explicit RawCommands(Device& device) : d(*device.owner_->shared) {
+    VkCommandPoolCreateInfo pool_info{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+    pool_info.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+    pool_info.queueFamilyIndex = d.adapter->queue_family;
+    vkCreateCommandPool(d.device, &pool_info, nullptr, &pool);
+    VkCommandBufferAllocateInfo alloc{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+    alloc.commandPool = pool;
+    alloc.commandBufferCount = 1;
+    vkAllocateCommandBuffers(d.device, &alloc, &cmd);
+    VkFenceCreateInfo fence_info{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+    vkCreateFence(d.device, &fence_info, nullptr, &fence);
+  }
+  ~RawCommands() {
+    vkDestroyFence(d.device, fence, nullptr);
+    vkDestroyCommandPool(d.device, pool, nullptr);
+  }
+  void begin() {
+    VkCommandBufferBeginInfo info{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    info.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(cmd, &info);
+  }
+  void end_and_submit() {
+    vkEndCommandBuffer(cmd);
+    VkCommandBufferSubmitInfo command{VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO};
+    command.commandBuffer = cmd;
+    VkSubmitInfo2 submit{VK_STRUCTURE_TYPE_SUBMIT_INFO_2};
+    submit.commandBufferInfoCount = 1;
+    submit.pCommandBufferInfos = &command;
+    std::lock_guard lock(d.submit_mutex);
+    vkQueueSubmit2(d.queue, 1, &submit, fence);
+  }
+  void wait_and_reset() {
+    vkWaitForFences(d.device, 1, &fence, VK_TRUE, UINT64_MAX);
+    vkResetFences(d.device, 1, &fence);
+    vkResetCommandPool(d.device, pool, 0);
+  }
+  void barrier(VkImage image, VkImageLayout layout, VkPipelineStageFlags2 stage, VkAccessFlags2 access) {
+    VkImageMemoryBarrier2 b{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2};
+    b.srcStageMask = stage;
+    b.srcAccessMask = access;
+    b.dstStageMask = stage;
+    b.dstAccessMask = access;
+    b.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    b.newLayout = layout;
+    b.image = image;
+    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    VkDependencyInfo dep{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
+    dep.imageMemoryBarrierCount = 1;
+    dep.pImageMemoryBarriers = &b;
+    vkCmdPipelineBarrier2(cmd, &dep);
+  }
+};
+
 constexpr std::uint32_t upload_edge = 4096;  // 4096 × 4096 × 4 bytes = 64 MiB
 constexpr std::size_t upload_bytes = std::size_t{upload_edge} * upload_edge * 4;
 
@@ -63,60 +123,24 @@ BENCHMARK(BM_UploadThroughLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 // and submitted with raw Vulkan calls (barriers written by hand).
 void BM_UploadMemcpyPlusRawCopy(benchmark::State& state) {
   Context& c = Context::get();
-  internal::DeviceShared& d = *c.device.owner_->shared;
   Texture texture = upload_target(c.device);
   Buffer staging = must(c.device.create_buffer({"raw staging", upload_bytes, BufferUsage::map_write | BufferUsage::copy_src, true}));
   std::byte* mapped = staging.mapped_range().data();
   std::vector<std::byte> pixels(upload_bytes, std::byte{0x5a});
-  VkCommandPoolCreateInfo pool_info{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
-  pool_info.queueFamilyIndex = d.adapter->queue_family;
-  VkCommandPool pool = VK_NULL_HANDLE;
-  vkCreateCommandPool(d.device, &pool_info, nullptr, &pool);
-  VkCommandBufferAllocateInfo alloc{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-  alloc.commandPool = pool;
-  alloc.commandBufferCount = 1;
-  VkCommandBuffer cmd = VK_NULL_HANDLE;
-  vkAllocateCommandBuffers(d.device, &alloc, &cmd);
-  VkFenceCreateInfo fence_info{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-  VkFence fence = VK_NULL_HANDLE;
-  vkCreateFence(d.device, &fence_info, nullptr, &fence);
+  RawCommands raw(c.device);
   const VkImage image = texture.shared_->image;
   for (auto _ : state) {
     std::memcpy(mapped, pixels.data(), upload_bytes);
-    vkResetCommandPool(d.device, pool, 0);
-    VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
-    vkBeginCommandBuffer(cmd, &begin);
-    VkImageMemoryBarrier2 barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2};
-    barrier.dstStageMask = VK_PIPELINE_STAGE_2_COPY_BIT;
-    barrier.dstAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT;
-    barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-    barrier.image = image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    VkDependencyInfo dep{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
-    dep.imageMemoryBarrierCount = 1;
-    dep.pImageMemoryBarriers = &barrier;
-    vkCmdPipelineBarrier2(cmd, &dep);
+    raw.begin();
+    raw.barrier(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {upload_edge, upload_edge, 1};
-    vkCmdCopyBufferToImage(cmd, staging.shared_->buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
-    vkEndCommandBuffer(cmd);
-    VkCommandBufferSubmitInfo command{VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO};
-    command.commandBuffer = cmd;
-    VkSubmitInfo2 submit{VK_STRUCTURE_TYPE_SUBMIT_INFO_2};
-    submit.commandBufferInfoCount = 1;
-    submit.pCommandBufferInfos = &command;
-    {
-      std::lock_guard lock(d.submit_mutex);
-      vkQueueSubmit2(d.queue, 1, &submit, fence);
-    }
-    vkWaitForFences(d.device, 1, &fence, VK_TRUE, UINT64_MAX);
-    vkResetFences(d.device, 1, &fence);
+    vkCmdCopyBufferToImage(raw.cmd, staging.shared_->buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    raw.end_and_submit();
+    raw.wait_and_reset();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(upload_bytes));
-  vkDestroyFence(d.device, fence, nullptr);
-  vkDestroyCommandPool(d.device, pool, nullptr);
   // The raw copy left the image in a layout the layer does not know about.
   texture.shared_->state.layout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
 }
@@ -180,40 +204,15 @@ BENCHMARK(BM_ThousandDrawsThroughLayer)->Unit(benchmark::kMicrosecond)->UseRealT
 
 void BM_ThousandDrawsRawVulkan(benchmark::State& state) {
   Context& c = Context::get();
-  internal::DeviceShared& d = *c.device.owner_->shared;
   DrawSetup s = DrawSetup::make(c.device);
-  VkCommandPoolCreateInfo pool_info{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
-  pool_info.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
-  pool_info.queueFamilyIndex = d.adapter->queue_family;
-  VkCommandPool pool = VK_NULL_HANDLE;
-  vkCreateCommandPool(d.device, &pool_info, nullptr, &pool);
-  VkCommandBufferAllocateInfo alloc{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-  alloc.commandPool = pool;
-  alloc.commandBufferCount = 1;
-  VkCommandBuffer cmd = VK_NULL_HANDLE;
-  vkAllocateCommandBuffers(d.device, &alloc, &cmd);
-  VkFenceCreateInfo fence_info{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-  VkFence fence = VK_NULL_HANDLE;
-  vkCreateFence(d.device, &fence_info, nullptr, &fence);
+  RawCommands raw(c.device);
   const VkPipeline pipeline = s.pipeline.shared_->pipeline;
   const VkPipelineLayout layout = s.pipeline.shared_->layout->layout;
   for (auto _ : state) {
-    VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(cmd, &begin);
-    VkImageMemoryBarrier2 barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2};
-    barrier.srcStageMask = VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT;
-    barrier.srcAccessMask = VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT;
-    barrier.dstStageMask = VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT;
-    barrier.dstAccessMask = VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT;
-    barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    barrier.newLayout = VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
-    barrier.image = s.target.shared_->image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    VkDependencyInfo dep{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
-    dep.imageMemoryBarrierCount = 1;
-    dep.pImageMemoryBarriers = &barrier;
-    vkCmdPipelineBarrier2(cmd, &dep);
+    raw.begin();
+    const VkCommandBuffer cmd = raw.cmd;
+    raw.barrier(s.target.shared_->image, VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+                VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT);
     VkRenderingAttachmentInfo colour{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
     colour.imageView = s.view.shared_->view;
     colour.imageLayout = VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
@@ -239,26 +238,13 @@ void BM_ThousandDrawsRawVulkan(benchmark::State& state) {
       vkCmdDraw(cmd, 3, 1, 0, 0);
     }
     vkCmdEndRendering(cmd);
-    vkEndCommandBuffer(cmd);
-    VkCommandBufferSubmitInfo command{VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO};
-    command.commandBuffer = cmd;
-    VkSubmitInfo2 submit{VK_STRUCTURE_TYPE_SUBMIT_INFO_2};
-    submit.commandBufferInfoCount = 1;
-    submit.pCommandBufferInfos = &command;
-    {
-      std::lock_guard lock(d.submit_mutex);
-      vkQueueSubmit2(d.queue, 1, &submit, fence);
-    }
-    state.PauseTiming();
+    raw.end_and_submit();
     // The layer too resets its pools while polling, outside the timing.
-    vkWaitForFences(d.device, 1, &fence, VK_TRUE, UINT64_MAX);
-    vkResetFences(d.device, 1, &fence);
-    vkResetCommandPool(d.device, pool, 0);
+    state.PauseTiming();
+    raw.wait_and_reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * draw_count);
-  vkDestroyFence(d.device, fence, nullptr);
-  vkDestroyCommandPool(d.device, pool, nullptr);
   s.target.shared_->state.layout = VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
 }
 BENCHMARK(BM_ThousandDrawsRawVulkan)->Unit(benchmark::kMicrosecond)->UseRealTime();

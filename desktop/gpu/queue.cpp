@@ -43,6 +43,44 @@ std::expected<std::pair<Buffer, std::byte*>, GpuError> staging_for(const std::sh
 
 }  // namespace
 
+void internal::take_acquire_wait(TextureShared& texture, std::vector<VkSemaphoreSubmitInfo>& waits, InFlight& entry) {
+  if (texture.acquire_semaphore == VK_NULL_HANDLE) return;
+  VkSemaphoreSubmitInfo wait{VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO};
+  wait.semaphore = texture.acquire_semaphore;
+  wait.stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+  waits.push_back(wait);
+  // Reusable once this submission has completed.
+  entry.semaphores.push_back(texture.acquire_semaphore);
+  texture.acquire_semaphore = VK_NULL_HANDLE;
+}
+
+bool internal::submit_locked(DeviceShared& device, const std::vector<VkCommandBufferSubmitInfo>& commands,
+                             const std::vector<VkSemaphoreSubmitInfo>& waits, VkSemaphore binary_signal,
+                             InFlight entry, const char* what) {
+  VkSemaphoreSubmitInfo signals[2]{{VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO}, {VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO}};
+  signals[0].semaphore = device.timeline;
+  signals[0].value = entry.index;
+  signals[0].stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+  signals[1].semaphore = binary_signal;
+  signals[1].stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+  VkSubmitInfo2 submit{VK_STRUCTURE_TYPE_SUBMIT_INFO_2};
+  submit.waitSemaphoreInfoCount = static_cast<std::uint32_t>(waits.size());
+  submit.pWaitSemaphoreInfos = waits.data();
+  submit.commandBufferInfoCount = static_cast<std::uint32_t>(commands.size());
+  submit.pCommandBufferInfos = commands.data();
+  submit.signalSemaphoreInfoCount = binary_signal != VK_NULL_HANDLE ? 2 : 1;
+  submit.pSignalSemaphoreInfos = signals;
+  if (VkResult r = vkQueueSubmit2(device.queue, 1, &submit, VK_NULL_HANDLE); r != VK_SUCCESS) {
+    device.report(vk_error(what, r));
+    for (CommandPoolPtr& pool : entry.pools) device.give_back(std::move(pool));
+    return false;
+  }
+  device.last_submitted.store(entry.index);
+  std::lock_guard lock(device.state_mutex);
+  device.in_flight.push_back(std::move(entry));
+  return true;
+}
+
 SubmissionIndex Queue::submit(std::vector<CommandBuffer> buffers) const {
   DeviceShared& device = *owner_->shared;
   std::lock_guard submit_lock(device.submit_mutex);
@@ -108,14 +146,7 @@ SubmissionIndex Queue::submit(std::vector<CommandBuffer> buffers) const {
       if (needs_barrier(global, local.first)) images.push_back(image_barrier(texture, global, local.first));
       texture.state = local.current;
       if (local.init != Init::unknown) texture.initialized = local.init == Init::yes;
-      if (texture.acquire_semaphore != VK_NULL_HANDLE) {
-        VkSemaphoreSubmitInfo wait{VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO};
-        wait.semaphore = texture.acquire_semaphore;
-        wait.stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-        waits.push_back(wait);
-        entry.semaphores.push_back(texture.acquire_semaphore);
-        texture.acquire_semaphore = VK_NULL_HANDLE;
-      }
+      take_acquire_wait(texture, waits, entry);
       entry.keep.push_back(local.texture);
     }
     for (const LocalBuffer& local : state.buffers) {
@@ -159,24 +190,9 @@ SubmissionIndex Queue::submit(std::vector<CommandBuffer> buffers) const {
     state.keep.clear();
   }
 
-  VkSemaphoreSubmitInfo signal{VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO};
-  signal.semaphore = device.timeline;
-  signal.value = index;
-  signal.stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-  VkSubmitInfo2 submit{VK_STRUCTURE_TYPE_SUBMIT_INFO_2};
-  submit.waitSemaphoreInfoCount = static_cast<std::uint32_t>(waits.size());
-  submit.pWaitSemaphoreInfos = waits.data();
-  submit.commandBufferInfoCount = static_cast<std::uint32_t>(command_buffers.size());
-  submit.pCommandBufferInfos = command_buffers.data();
-  submit.signalSemaphoreInfoCount = 1;
-  submit.pSignalSemaphoreInfos = &signal;
-  if (VkResult r = vkQueueSubmit2(device.queue, 1, &submit, VK_NULL_HANDLE); r != VK_SUCCESS) {
-    device.report(vk_error("submitting to the queue", r));
+  if (!submit_locked(device, command_buffers, waits, VK_NULL_HANDLE, std::move(entry), "submitting to the queue")) {
     return {device.last_submitted.load()};
   }
-  device.last_submitted.store(index);
-  std::lock_guard lock(device.state_mutex);
-  device.in_flight.push_back(std::move(entry));
   return {index};
 }
 

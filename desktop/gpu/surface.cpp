@@ -265,39 +265,13 @@ void SurfaceTexture::present() {
   entry.pools.push_back(std::move(pool));
   entry.keep.push_back(texture.shared_);
   std::vector<VkSemaphoreSubmitInfo> waits;
-  if (image.acquire_semaphore != VK_NULL_HANDLE) {
-    VkSemaphoreSubmitInfo wait{VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO};
-    wait.semaphore = image.acquire_semaphore;
-    wait.stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    waits.push_back(wait);
-    entry.semaphores.push_back(image.acquire_semaphore);
-    image.acquire_semaphore = VK_NULL_HANDLE;
-  }
-  VkSemaphoreSubmitInfo signals[2]{{VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO}, {VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO}};
-  signals[0].semaphore = device.timeline;
-  signals[0].value = index;
-  signals[0].stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-  signals[1].semaphore = s.present_semaphores[image_index_];
-  signals[1].stageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+  take_acquire_wait(image, waits, entry);
   VkCommandBufferSubmitInfo command{VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO};
   command.commandBuffer = cmd;
-  VkSubmitInfo2 submit{VK_STRUCTURE_TYPE_SUBMIT_INFO_2};
-  submit.waitSemaphoreInfoCount = static_cast<std::uint32_t>(waits.size());
-  submit.pWaitSemaphoreInfos = waits.data();
-  submit.commandBufferInfoCount = 1;
-  submit.pCommandBufferInfos = &command;
-  submit.signalSemaphoreInfoCount = 2;
-  submit.pSignalSemaphoreInfos = signals;
-  if (VkResult r = vkQueueSubmit2(device.queue, 1, &submit, VK_NULL_HANDLE); r != VK_SUCCESS) {
-    device.report(vk_error("submitting a frame for presentation", r));
-    device.give_back(std::move(pool));
+  if (!submit_locked(device, {command}, waits, s.present_semaphores[image_index_], std::move(entry),
+                     "submitting a frame for presentation")) {
     surface_.reset();
     return;
-  }
-  device.last_submitted.store(index);
-  {
-    std::lock_guard state_lock(device.state_mutex);
-    device.in_flight.push_back(std::move(entry));
   }
   VkPresentInfoKHR info{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
   info.waitSemaphoreCount = 1;

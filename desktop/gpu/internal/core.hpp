@@ -298,6 +298,17 @@ struct CommandBufferShared {
 std::expected<Buffer, GpuError> create_buffer(const std::shared_ptr<DeviceShared>& device,
                                               const BufferDescriptor& descriptor, bool zeroed);
 
+// Adds the wait for a surface image's acquisition, if still pending, to a
+// submission.
+void take_acquire_wait(TextureShared& texture, std::vector<VkSemaphoreSubmitInfo>& waits, InFlight& entry);
+// Submits with the caller holding the submit mutex: signals the timeline at
+// `entry.index` (the next value) and `binary_signal` if given; on success
+// the entry goes in flight, on failure the error is reported and its pools
+// go back. `what` names the submission in the error.
+bool submit_locked(DeviceShared& device, const std::vector<VkCommandBufferSubmitInfo>& commands,
+                   const std::vector<VkSemaphoreSubmitInfo>& waits, VkSemaphore binary_signal, InFlight entry,
+                   const char* what);
+
 // Image barrier helper shared by encoders, submissions and surfaces.
 VkImageMemoryBarrier2 image_barrier(const TextureShared& texture, const Access& from, const Access& to);
 void record_clear(VkCommandBuffer cmd, const TextureShared& texture);
