@@ -77,6 +77,22 @@ void emit_memory(VkCommandBuffer cmd, const Access& from, const Access& to) {
   vkCmdPipelineBarrier2(cmd, &dep);
 }
 
+// A later use of a resource the encoder has used before: a barrier where
+// the uses conflict, else the reads merge (and still count as the first
+// use while no barrier came between).
+template <typename Local, typename Emit>
+void advance(Local& local, const Access& next, Emit emit) {
+  if (needs_barrier(local.current, next)) {
+    emit(local.current, next);
+    local.current = next;
+    local.barrier_inside = true;
+  } else {
+    local.current.stage |= next.stage;
+    local.current.access |= next.access;
+    if (!local.barrier_inside) local.first = local.current;
+  }
+}
+
 }  // namespace
 
 VkImageMemoryBarrier2 image_barrier(const TextureShared& texture, const Access& from, const Access& to) {
@@ -159,15 +175,7 @@ void EncoderState::use_texture(VkCommandBuffer cmd, const std::shared_ptr<Textur
     t.current = next;
     return;
   }
-  if (needs_barrier(t.current, next)) {
-    emit_image(cmd, image_barrier(*texture, t.current, next));
-    t.current = next;
-    t.barrier_inside = true;
-  } else {
-    t.current.stage |= next.stage;
-    t.current.access |= next.access;
-    if (!t.barrier_inside) t.first = t.current;
-  }
+  advance(t, next, [&](const Access& from, const Access& to) { emit_image(cmd, image_barrier(*texture, from, to)); });
 }
 
 void EncoderState::use_buffer(VkCommandBuffer cmd, const std::shared_ptr<BufferShared>& buffer, const Access& next) {
@@ -178,15 +186,7 @@ void EncoderState::use_buffer(VkCommandBuffer cmd, const std::shared_ptr<BufferS
     b.current = next;
     return;
   }
-  if (needs_barrier(b.current, next)) {
-    emit_memory(cmd, b.current, next);
-    b.current = next;
-    b.barrier_inside = true;
-  } else {
-    b.current.stage |= next.stage;
-    b.current.access |= next.access;
-    if (!b.barrier_inside) b.first = b.current;
-  }
+  advance(b, next, [&](const Access& from, const Access& to) { emit_memory(cmd, from, to); });
 }
 
 void EncoderState::end_pass() {
