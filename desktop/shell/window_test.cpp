@@ -117,6 +117,8 @@ struct Scenario : ApplicationHandler<int> {
     if (bounds.width != 1280 || bounds.height != 1024) fail(fmt::format("display bounds {}x{}", bounds.width, bounds.height));
     if (window->display_work_area().width <= 0) fail("empty work area");
     if (window->scale_factor() != 1.0) fail(fmt::format("scale factor {}", window->scale_factor()));
+    set_clipboard_text("copied \xe2\x9c\x93");
+    if (clipboard_text() != "copied \xe2\x9c\x93") fail("clipboard gave back \"" + clipboard_text() + "\"");
     std::vector<std::uint8_t> rgba(24 * 24 * 4, 255);
     auto cursor = Cursor::from_rgba({24, 24, rgba, 12, 12});
     if (!cursor) fail("cursor: " + cursor.error().message());
