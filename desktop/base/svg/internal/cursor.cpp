@@ -31,7 +31,7 @@ SvgSyntaxError Cursor::unexpected() const {
 Result<double, SvgSyntaxError> Cursor::number() {
   skip_spaces();
   if (done()) return std::unexpected(SvgSyntaxError::UnexpectedEnd{});
-  const std::size_t error_position = position();
+  const std::size_t error_at = at;
   std::size_t i = at;
   bool negative = false;
   if (text[i] == '+' || text[i] == '-') {
@@ -51,7 +51,7 @@ Result<double, SvgSyntaxError> Cursor::number() {
       digits = true;
     }
   }
-  if (!digits) return std::unexpected(SvgSyntaxError::InvalidNumber{error_position});
+  if (!digits) return std::unexpected(SvgSyntaxError::InvalidNumber{char_position(text, error_at)});
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
@@ -72,7 +72,7 @@ Result<double, SvgSyntaxError> Cursor::number() {
     const std::size_t exponent = digits_text.find_first_of("eE");
     value = exponent != std::string::npos && digits_text[exponent + 1] == '-' ? 0.0 : HUGE_VAL;
   } else if (ec != std::errc() || end != digits_text.data() + digits_text.size()) {
-    return std::unexpected(SvgSyntaxError::InvalidNumber{error_position});
+    return std::unexpected(SvgSyntaxError::InvalidNumber{char_position(text, error_at)});
   }
   at = i;
   return negative ? -value : value;
