@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "application/svg/import_svg.hpp"
+#include "domain/document/document.hpp"
+#include "domain/scene/command/history.hpp"
+#include "domain/scene/scene_camera.hpp"
 
 namespace florn::application::svg {
 namespace {
@@ -60,6 +63,25 @@ TEST(ImportedSvgPlacement, PlacingTwiceGivesDisjointIds) {
     }
   }
   EXPECT_EQ(seen.size(), 8u);
+}
+
+TEST(ImportedSvgPlacement, AppliesAsOneUndoStep) {
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId scene = document.add_scene(
+      domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{{0, 0}, 1}}));
+  const domain::NodeId root = document.scenes().front().root();
+  const ImportedSvg svg = imported("<svg><g transform=\"scale(1 2)\"><rect/><circle r=\"2\"/></g></svg>");
+  SvgPlacement placement = svg.placement(scene, root, 0, "Icon", 5, 6);
+  domain::command::History history(100);
+  ASSERT_TRUE(history.apply(document, std::move(placement.command)).has_value());
+  const domain::Scene& page = document.scenes().front();
+  const domain::Node* icon = page.node(placement.root);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->name, "Icon");
+  EXPECT_EQ(page.subtree(placement.root).size(), 5u);
+  EXPECT_EQ(history.undo_entries().size(), 1u);
+  ASSERT_TRUE(history.undo(document).value());
+  EXPECT_EQ(document.scenes().front().node(placement.root), nullptr);
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ class FunctionReader {
 
 [[nodiscard]] Result<Color8, SvgSyntaxError> read_hex(std::string_view hex) {
   std::array<int, 8> digits{};
+  if (hex.size() > digits.size()) return std::unexpected(SvgSyntaxError::InvalidValue{"colour", 1});
   for (std::size_t i = 0; i < hex.size(); ++i) {
     digits[i] = hex_digit(hex[i]);
     if (digits[i] < 0) return std::unexpected(SvgSyntaxError::InvalidValue{"colour", i + 2});

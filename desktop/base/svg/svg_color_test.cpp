@@ -38,7 +38,7 @@ TEST(ReadColor, Forms) {
 }
 
 TEST(ReadColor, Refusals) {
-  for (const std::string text : {"currentColor", "#12345", "#ggg", "rgb(1, 2)", "rgb(1, 2, 3) x", "blu", "", "url(#a)"}) {
+  for (const std::string text : {"currentColor", "#12345", "#fdddddddddddddddddddddd00", "#ggg", "rgb(1, 2)", "rgb(1, 2, 3) x", "blu", "", "url(#a)"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(read_color(text).has_value());
   }
