@@ -32,12 +32,13 @@ std::string generated_document() {
     for (int i = 0; i < paths && path < 4500; ++i, ++path) {
       text += fmt::format("<path d=\"M{:.4f} {:.4f}", next(), next());
       for (int c = 0; c < 10; ++c) {
-        text += fmt::format("C{:.4f} {:.4f} {:.4f} {:.4f} {:.4f} {:.4f}", next(), next(), next(), next(), next(),
+        text += fmt::format("C{:.3f} {:.3f} {:.3f} {:.3f} {:.3f} {:.3f}", next(), next(), next(), next(), next(),
                             next());
       }
-      for (int l = 0; l < 9; ++l) text += fmt::format("L{:.4f} {:.4f}", next(), next());
+      for (int l = 0; l < 9; ++l) text += fmt::format("L{:.3f} {:.3f}", next(), next());
       text += "Z\"/>\n";
     }
+    text += "</g>\n";
   }
   text += "</svg>\n";
   return text;

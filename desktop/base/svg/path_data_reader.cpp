@@ -27,7 +27,7 @@ namespace {
 }  // namespace
 
 std::optional<Result<PathItem, SvgSyntaxError>> PathDataReader::next() {
-  while (pending_.empty()) {
+  while (pending_count_ == 0) {
     if (failed_) return std::nullopt;
     cursor_.skip_spaces();
     if (cursor_.done()) return std::nullopt;
@@ -36,12 +36,17 @@ std::optional<Result<PathItem, SvgSyntaxError>> PathDataReader::next() {
       return std::unexpected(read.error());
     }
   }
-  PathItem item = pending_.front();
-  pending_.pop_front();
+  const PathItem item = pending_[pending_first_];
+  ++pending_first_;
+  --pending_count_;
   return item;
 }
 
-void PathDataReader::emit(PathItem item) { pending_.push_back(item); }
+void PathDataReader::emit(PathItem item) {
+  if (pending_count_ == 0) pending_first_ = 0;
+  pending_[pending_first_ + pending_count_] = item;
+  ++pending_count_;
+}
 
 Result<bool, SvgSyntaxError> PathDataReader::read_flag() {
   cursor_.skip_spaces();

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string_view>
 
@@ -42,7 +41,11 @@ class PathDataReader {
   void arc(double rx, double ry, double angle, bool large, bool sweep, double x, double y);
 
   internal::Cursor cursor_;
-  std::deque<PathItem> pending_;
+  // Items read but not yet given out: a command yields at most an implied
+  // move and four arc pieces.
+  std::array<PathItem, 8> pending_{};
+  std::size_t pending_first_ = 0;
+  std::size_t pending_count_ = 0;
   char command_ = '\0';      // the command letter in force, '\0' before the first
   char previous_ = '\0';     // the command letter of the previous segment, upper case
   double x_ = 0, y_ = 0;     // current point

@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "application/nodes/new_named_node.hpp"
 #include "application/svg/internal/svg_geometry.hpp"
 #include "base/svg/svg_color.hpp"
 #include "domain/scene/wire_names.hpp"
@@ -113,6 +112,16 @@ enum class ElementClass { Group, Shape, Hidden, Other };
   return style;
 }
 
+// A newly made node of that name and kind. Its id is left nil: `push_node`
+// gives every node of an import its provisional id, so no fresh id is drawn
+// (that would cost a random read per node for nothing).
+[[nodiscard]] domain::Node new_imported_node(std::string name, domain::NodeData data) {
+  domain::Node node;
+  node.name = std::move(name);
+  node.data = std::move(data);
+  return node;
+}
+
 [[nodiscard]] domain::NodeId push_node(SvgImportContext& context, domain::Node node,
                                        std::optional<domain::NodeId> parent) {
   const domain::NodeId id = provisional_id(context.nodes.size() + 1);
@@ -202,7 +211,7 @@ base::Result<void, SvgError> import_element(SvgImportContext& context, std::size
   }
 
   const std::string* id = attribute(element, "id");
-  domain::Node node = new_named_node(id != nullptr ? *id : element.name, std::move(data));
+  domain::Node node = new_imported_node(id != nullptr ? *id : element.name, std::move(data));
   FLORN_TRY(const double opacity, length_attribute(element, "opacity", 1.0));
   node.opacity = static_cast<float>(std::clamp(opacity, 0.0, 1.0));
   base::Affine2 local;
@@ -223,7 +232,7 @@ base::Result<void, SvgError> import_element(SvgImportContext& context, std::size
     node.transform = parts.outer;
     node_id = push_node(context, std::move(node), parent);
   } else {
-    domain::Node wrapper = new_named_node("SVG affine", domain::NodeData{domain::Group{}});
+    domain::Node wrapper = new_imported_node("SVG affine", domain::NodeData{domain::Group{}});
     wrapper.transform = parts.outer;
     const domain::NodeId wrapper_id = push_node(context, std::move(wrapper), parent);
     node.transform = parts.inner;

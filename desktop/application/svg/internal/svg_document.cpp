@@ -133,9 +133,10 @@ struct Reference {
 // An attribute value with its references resolved; any other reference is
 // an XML error here.
 [[nodiscard]] base::Result<std::string, SvgError> decode_attribute(std::string_view name, std::string_view value) {
-  std::string decoded;
+  std::size_t at = value.find('&');
+  if (at == std::string_view::npos) return std::string(value);
+  std::string decoded(value.substr(0, at));
   decoded.reserve(value.size());
-  std::size_t at = 0;
   while (at < value.size()) {
     if (value[at] != '&') {
       decoded.push_back(value[at]);

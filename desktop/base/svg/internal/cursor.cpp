@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 namespace florn::base::svg::internal {
 
@@ -60,18 +60,19 @@ Result<double, SvgSyntaxError> Cursor::number() {
       i = j;
     }
   }
-  // from_chars wants no '+' and no bare leading '.', so it reads the span
-  // from the first digit or point; the sign is applied here.
-  std::string digits_text(text.substr(mantissa_start, i - mantissa_start));
-  if (digits_text.front() == '.') digits_text.insert(digits_text.begin(), '0');
+  // from_chars reads the digits without their sign; "+" and "-" are
+  // applied here.
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(digits_text.data(), digits_text.data() + digits_text.size(), value);
+  const char* first = text.data() + mantissa_start;
+  const char* last = text.data() + i;
+  const auto [end, ec] = std::from_chars(first, last, value);
   if (ec == std::errc::result_out_of_range) {
     // Too large to hold: infinity, which the callers' limits refuse; too
     // small: zero.
-    const std::size_t exponent = digits_text.find_first_of("eE");
-    value = exponent != std::string::npos && digits_text[exponent + 1] == '-' ? 0.0 : HUGE_VAL;
-  } else if (ec != std::errc() || end != digits_text.data() + digits_text.size()) {
+    const std::string_view digits(first, static_cast<std::size_t>(last - first));
+    const std::size_t exponent = digits.find_first_of("eE");
+    value = exponent != std::string_view::npos && digits[exponent + 1] == '-' ? 0.0 : HUGE_VAL;
+  } else if (ec != std::errc() || end != last) {
     return std::unexpected(SvgSyntaxError::InvalidNumber{char_position(text, error_at)});
   }
   at = i;
