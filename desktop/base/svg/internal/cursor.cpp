@@ -69,9 +69,9 @@ Result<double, SvgSyntaxError> Cursor::number() {
   if (ec == std::errc::result_out_of_range) {
     // Too large to hold: infinity, which the callers' limits refuse; too
     // small: zero.
-    const std::string_view digits(first, static_cast<std::size_t>(last - first));
-    const std::size_t exponent = digits.find_first_of("eE");
-    value = exponent != std::string_view::npos && digits[exponent + 1] == '-' ? 0.0 : HUGE_VAL;
+    const std::string_view written(first, static_cast<std::size_t>(last - first));
+    const std::size_t exponent = written.find_first_of("eE");
+    value = exponent != std::string_view::npos && written[exponent + 1] == '-' ? 0.0 : HUGE_VAL;
   } else if (ec != std::errc() || end != last) {
     return std::unexpected(SvgSyntaxError::InvalidNumber{char_position(text, error_at)});
   }
