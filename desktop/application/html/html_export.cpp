@@ -44,13 +44,6 @@ using internal::failed;
   return std::unexpected(failed("HTML ancestor missing"));
 }
 
-[[nodiscard]] const domain::Scene* find_scene(const domain::Document& document, const domain::SceneId& id) {
-  for (const domain::Scene& scene : document.scenes()) {
-    if (scene.id() == id) return &scene;
-  }
-  return nullptr;
-}
-
 // Walks the frame's shown subtree, instanced scenes included.
 template <typename Visit>
 [[nodiscard]] base::Result<void, HtmlError> walk_shown(const domain::Document& document, const domain::Scene& scene,
@@ -62,7 +55,7 @@ template <typename Visit>
   if (internal::is_skipped(*node)) return {};
   visit(*node);
   if (const auto* instance = node->data.get_if<domain::SceneInstance>()) {
-    const domain::Scene* main = find_scene(document, instance->scene);
+    const domain::Scene* main = internal::find_scene(document, instance->scene);
     if (main == nullptr) return std::unexpected(failed("HTML instance main missing"));
     if (main->kind() == domain::SceneKind::TwoD) {
       const domain::MaybeOwnedScene drawn = document.drawn(*main, instance->overrides);
@@ -81,21 +74,12 @@ template <typename Visit>
   return lower;
 }
 
-// The colour of a value holding exactly one enabled paint that is solid.
+// The colour of a colour value holding exactly one enabled paint that is solid.
 [[nodiscard]] std::optional<domain::Rgba> single_solid(const domain::StyleValue* value) {
   if (value == nullptr) return std::nullopt;
   const auto* color = std::get_if<domain::StyleValue::Color>(&value->kind);
   if (color == nullptr) return std::nullopt;
-  const domain::Paint* only = nullptr;
-  for (const domain::Paint& paint : color->paints) {
-    if (!paint.enabled()) continue;
-    if (only != nullptr) return std::nullopt;
-    only = &paint;
-  }
-  if (only == nullptr) return std::nullopt;
-  const auto* solid = std::get_if<domain::Paint::Solid>(&only->kind);
-  if (solid == nullptr) return std::nullopt;
-  return solid->color;
+  return internal::single_enabled_solid(color->paints);
 }
 
 void write_style_variables(internal::HtmlWriter& writer) {

@@ -149,6 +149,26 @@ std::string css_matrix(const base::Affine2& m) {
                      css_number(m.d), css_number(m.e), css_number(m.f));
 }
 
+const domain::Scene* find_scene(const domain::Document& document, const domain::SceneId& id) {
+  for (const domain::Scene& scene : document.scenes()) {
+    if (scene.id() == id) return &scene;
+  }
+  return nullptr;
+}
+
+std::optional<domain::Rgba> single_enabled_solid(const std::vector<domain::Paint>& paints) {
+  const domain::Paint* only = nullptr;
+  for (const domain::Paint& paint : paints) {
+    if (!paint.enabled()) continue;
+    if (only != nullptr) return std::nullopt;
+    only = &paint;
+  }
+  if (only == nullptr) return std::nullopt;
+  const auto* solid = std::get_if<domain::Paint::Solid>(&only->kind);
+  if (solid == nullptr) return std::nullopt;
+  return solid->color;
+}
+
 bool is_note(const domain::Node& node) {
   if (node.data.get_if<domain::Note>() != nullptr) return true;
   const auto* unknown = node.data.get_if<domain::UnknownNode>();

@@ -55,6 +55,13 @@ void add_warning(HtmlWriter& writer, const domain::Node& node, std::string_view 
 // "matrix(a, b, c, d, e, f)".
 [[nodiscard]] std::string css_matrix(const base::Affine2& m);
 
+// The scene of that id among the document's scenes, or null.
+[[nodiscard]] const domain::Scene* find_scene(const domain::Document& document, const domain::SceneId& id);
+
+// The colour of a paint list whose enabled paints are exactly one solid
+// paint; none otherwise.
+[[nodiscard]] std::optional<domain::Rgba> single_enabled_solid(const std::vector<domain::Paint>& paints);
+
 // Hidden, a mask, or a note (a note node or an unknown node of kind "note").
 [[nodiscard]] bool is_skipped(const domain::Node& node);
 [[nodiscard]] bool is_note(const domain::Node& node);

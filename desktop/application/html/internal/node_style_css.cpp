@@ -61,20 +61,6 @@ using domain::Paint;
   return image.asset.has_value() && above_zero(image.opacity);
 }
 
-// The colour of a stroke whose enabled paints are exactly one solid paint.
-[[nodiscard]] std::optional<domain::Rgba> single_solid(const domain::Stroke& stroke) {
-  const Paint* only = nullptr;
-  for (const Paint& paint : stroke.paints) {
-    if (!paint.enabled()) continue;
-    if (only != nullptr) return std::nullopt;
-    only = &paint;
-  }
-  if (only == nullptr) return std::nullopt;
-  const auto* solid = std::get_if<Paint::Solid>(&only->kind);
-  if (solid == nullptr) return std::nullopt;
-  return solid->color;
-}
-
 [[nodiscard]] bool usable_fill(const Paint& paint) {
   if (!paint.enabled()) return false;
   const auto* image = std::get_if<Paint::Image>(&paint.kind);
@@ -229,7 +215,7 @@ base::Result<void, HtmlError> node_style_css(HtmlWriter& writer, const domain::N
     }
     for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
       const domain::Stroke& stroke = **it;
-      const auto color = single_solid(stroke);
+      const auto color = single_enabled_solid(stroke.paints);
       if (!color) {
         add_warning(writer, node, "non-solid border paint needs vector rendering");
         continue;

@@ -16,13 +16,6 @@ namespace {
 
 using domain::SizingMode;
 
-[[nodiscard]] const domain::Scene* find_scene(const domain::Document& document, const domain::SceneId& id) {
-  for (const domain::Scene& scene : document.scenes()) {
-    if (scene.id() == id) return &scene;
-  }
-  return nullptr;
-}
-
 [[nodiscard]] std::string_view weight_css(domain::FontWeight weight) {
   switch (weight) {
     case domain::FontWeight::Thin: return "100";

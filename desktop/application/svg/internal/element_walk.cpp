@@ -56,16 +56,11 @@ enum class ElementClass { Group, Shape, Hidden, Other };
   return ElementClass::Other;
 }
 
-[[nodiscard]] const std::string* attribute(const SvgElement& element, std::string_view name) {
-  const auto found = element.attributes.find(name);
-  return found == element.attributes.end() ? nullptr : &found->second;
-}
-
 [[nodiscard]] base::Result<std::optional<domain::Rgba>, SvgError> read_paint(SvgImportContext& context,
                                                                              const SvgElement& element,
                                                                              std::string_view name,
                                                                              std::optional<domain::Rgba> inherited) {
-  const std::string* value = attribute(element, name);
+  const std::string* value = element.attribute(name);
   if (value == nullptr || *value == "inherit") return inherited;
   if (value->size() >= 4 && value->starts_with("url(")) {
     context.note_unsupported(fmt::format("{} paint server", name));
@@ -83,7 +78,7 @@ enum class ElementClass { Group, Shape, Hidden, Other };
   InheritedStyle style = inherited;
   FLORN_TRY(style.fill, read_paint(context, element, "fill", inherited.fill));
   FLORN_TRY(style.stroke, read_paint(context, element, "stroke", inherited.stroke));
-  if (const std::string* rule = attribute(element, "fill-rule")) {
+  if (const std::string* rule = element.attribute("fill-rule")) {
     if (*rule == "nonzero") {
       style.nonzero = true;
     } else if (*rule == "evenodd") {
@@ -95,12 +90,12 @@ enum class ElementClass { Group, Shape, Hidden, Other };
   FLORN_TRY(const double width, length_attribute(element, "stroke-width", inherited.stroke_width));
   if (width < 0.0) return std::unexpected(SvgRefusal::NegativeStrokeWidth);
   style.stroke_width = static_cast<float>(width);
-  if (const std::string* cap = attribute(element, "stroke-linecap")) {
+  if (const std::string* cap = element.attribute("stroke-linecap")) {
     const auto read = domain::from_wire<domain::StrokeCap>(*cap);
     if (!read) return std::unexpected(SvgRefusal::InvalidStrokeLinecap);
     style.cap = *read;
   }
-  if (const std::string* join = attribute(element, "stroke-linejoin")) {
+  if (const std::string* join = element.attribute("stroke-linejoin")) {
     const auto read = domain::from_wire<domain::StrokeJoin>(*join);
     if (!read) return std::unexpected(SvgRefusal::InvalidStrokeLinejoin);
     style.join = *read;
@@ -166,7 +161,7 @@ base::Result<void, SvgError> import_element(SvgImportContext& context, std::size
   const SvgElement& element = context.document.elements[index];
 
   for (const std::string_view name : kIgnoredAttributes) {
-    const std::string* value = attribute(element, name);
+    const std::string* value = element.attribute(name);
     if (value != nullptr && *value != "none") context.note_unsupported(name);
   }
   if (const auto text = ignored_element(element.name)) {
@@ -210,12 +205,12 @@ base::Result<void, SvgError> import_element(SvgImportContext& context, std::size
     data.kind = std::move(path);
   }
 
-  const std::string* id = attribute(element, "id");
+  const std::string* id = element.attribute("id");
   domain::Node node = new_imported_node(id != nullptr ? *id : element.name, std::move(data));
   FLORN_TRY(const double opacity, length_attribute(element, "opacity", 1.0));
   node.opacity = static_cast<float>(std::clamp(opacity, 0.0, 1.0));
   base::Affine2 local;
-  if (const std::string* transform = attribute(element, "transform")) {
+  if (const std::string* transform = element.attribute("transform")) {
     FLORN_TRY(local, parse_transform_list(*transform));
   }
   if (element.name == "svg") {

@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/svg/svg_error.hpp"
@@ -25,6 +26,12 @@ struct SvgElement {
   std::string name;
   std::vector<std::size_t> children;
   std::map<std::string, std::string, std::less<>> attributes;
+
+  // The decoded value of the attribute of that exact name, or null.
+  [[nodiscard]] const std::string* attribute(std::string_view name) const {
+    const auto found = attributes.find(name);
+    return found == attributes.end() ? nullptr : &found->second;
+  }
 };
 
 // The elements in start-tag order; the root is element 0.

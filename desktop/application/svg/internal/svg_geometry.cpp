@@ -21,11 +21,6 @@ using base::svg::LengthUnit;
 
 [[nodiscard]] SvgError invalid(const base::svg::SvgSyntaxError& error) { return SvgError::Invalid{error.message()}; }
 
-[[nodiscard]] const std::string* attribute(const SvgElement& element, std::string_view name) {
-  const auto found = element.attributes.find(name);
-  return found == element.attributes.end() ? nullptr : &found->second;
-}
-
 // A decimal form that reads back as the same double, never an exponent.
 [[nodiscard]] std::string number(double value) { return base::display_f64(value); }
 
@@ -36,7 +31,7 @@ using base::svg::LengthUnit;
 }  // namespace
 
 base::Result<double, SvgError> length_attribute(const SvgElement& element, std::string_view name, double fallback) {
-  const std::string* value = attribute(element, name);
+  const std::string* value = element.attribute(name);
   if (value == nullptr) return fallback;
   const auto length = base::svg::read_length(*value);
   if (!length) return std::unexpected(invalid(length.error()));
@@ -62,7 +57,7 @@ base::Result<double, SvgError> length_attribute(const SvgElement& element, std::
 base::Result<std::string, SvgError> shape_path_data(const SvgElement& element) {
   const std::string& name = element.name;
   if (name == "path") {
-    const std::string* d = attribute(element, "d");
+    const std::string* d = element.attribute("d");
     return d == nullptr ? std::string() : *d;
   }
   if (name == "line") {
@@ -112,7 +107,7 @@ base::Result<std::string, SvgError> shape_path_data(const SvgElement& element) {
                        arc, number(cx + rx), number(cy));
   }
   if (name == "polyline" || name == "polygon") {
-    const std::string* points = attribute(element, "points");
+    const std::string* points = element.attribute("points");
     const std::string text = points == nullptr ? std::string() : *points;
     const auto numbers = base::svg::read_number_list(text);
     if (!numbers) return std::unexpected(invalid(numbers.error()));
@@ -243,7 +238,7 @@ DecomposedAffine decompose_affine(const base::Affine2& m) {
 }
 
 base::Result<base::Affine2, SvgError> viewport_transform(const SvgElement& element) {
-  const std::string* view_box_text = attribute(element, "viewBox");
+  const std::string* view_box_text = element.attribute("viewBox");
   if (view_box_text == nullptr) {
     FLORN_TRY(const double x, length_attribute(element, "x", 0.0));
     FLORN_TRY(const double y, length_attribute(element, "y", 0.0));
@@ -264,7 +259,7 @@ base::Result<base::Affine2, SvgError> viewport_transform(const SvgElement& eleme
   if (!(width > 0.0) || !(height > 0.0)) return std::unexpected(SvgRefusal::InvalidViewport);
   double sx = width / box_width;
   double sy = height / box_height;
-  const std::string* ratio_text = attribute(element, "preserveAspectRatio");
+  const std::string* ratio_text = element.attribute("preserveAspectRatio");
   base::svg::AspectRatio ratio;
   if (ratio_text != nullptr) {
     const auto read = base::svg::read_aspect_ratio(*ratio_text);
