@@ -11,6 +11,8 @@ namespace florn::application::svg {
 base::Result<ImportedSvg, SvgError> import_svg(std::span<const std::uint8_t> bytes) {
   FLORN_TRY(const internal::SvgDocument document, internal::read_svg_document(bytes));
   internal::SvgImportContext context{document, {}, {}, 0};
+  // Most elements make one node; growing the list would move every node.
+  context.nodes.reserve(document.elements.size());
   FLORN_TRY_VOID(internal::import_element(context, 0, std::nullopt, internal::InheritedStyle{}, false,
                                           base::Affine2::identity()));
   // A root `svg` always makes a node: it is a group, never skipped.

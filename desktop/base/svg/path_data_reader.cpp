@@ -73,7 +73,8 @@ Result<void, SvgSyntaxError> PathDataReader::read_segment() {
     return std::unexpected(SvgSyntaxError::InvalidValue{"command", cursor_.position()});
   }
 
-  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(command_)));
+  // Command letters are ASCII: clearing bit 5 makes one upper case.
+  const char upper = static_cast<char>(command_ & ~0x20);
   const bool relative = command_ != upper;
   const double ox = relative ? x_ : 0.0;
   const double oy = relative ? y_ : 0.0;

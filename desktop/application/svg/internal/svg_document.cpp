@@ -1,6 +1,7 @@
 #include "application/svg/internal/svg_document.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,15 @@ constexpr unsigned kParseOptions =
 [[nodiscard]] std::optional<std::size_t> invalid_utf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Runs of ASCII go eight bytes at a time.
+    if (i + 8 <= text.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
     std::uint32_t minimum = 0;

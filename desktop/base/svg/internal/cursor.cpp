@@ -31,51 +31,33 @@ SvgSyntaxError Cursor::unexpected() const {
 Result<double, SvgSyntaxError> Cursor::number() {
   skip_spaces();
   if (done()) return std::unexpected(SvgSyntaxError::UnexpectedEnd{});
-  const std::size_t error_at = at;
+  const std::size_t start = at;
   std::size_t i = at;
   bool negative = false;
   if (text[i] == '+' || text[i] == '-') {
     negative = text[i] == '-';
     ++i;
   }
-  const std::size_t mantissa_start = i;
-  bool digits = false;
-  while (i < text.size() && is_digit(text[i])) {
-    ++i;
-    digits = true;
+  // from_chars reads the rest with SVG's grammar once a digit or a point
+  // starts it (never "inf", "nan" or a second sign); an exponent is taken
+  // only when digits follow its "e", so "1em" stops before the unit.
+  if (i >= text.size() || !(is_digit(text[i]) || text[i] == '.')) {
+    return std::unexpected(SvgSyntaxError::InvalidNumber{char_position(text, start)});
   }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && is_digit(text[i])) {
-      ++i;
-      digits = true;
-    }
-  }
-  if (!digits) return std::unexpected(SvgSyntaxError::InvalidNumber{char_position(text, error_at)});
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && is_digit(text[j])) {
-      while (j < text.size() && is_digit(text[j])) ++j;
-      i = j;
-    }
-  }
-  // from_chars reads the digits without their sign; "+" and "-" are
-  // applied here.
   double value = 0.0;
-  const char* first = text.data() + mantissa_start;
-  const char* last = text.data() + i;
-  const auto [end, ec] = std::from_chars(first, last, value);
+  const char* first = text.data() + i;
+  const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+  if (ec == std::errc::invalid_argument) {
+    return std::unexpected(SvgSyntaxError::InvalidNumber{char_position(text, start)});
+  }
   if (ec == std::errc::result_out_of_range) {
     // Too large to hold: infinity, which the callers' limits refuse; too
     // small: zero.
-    const std::string_view written(first, static_cast<std::size_t>(last - first));
+    const std::string_view written(first, static_cast<std::size_t>(end - first));
     const std::size_t exponent = written.find_first_of("eE");
     value = exponent != std::string_view::npos && written[exponent + 1] == '-' ? 0.0 : HUGE_VAL;
-  } else if (ec != std::errc() || end != last) {
-    return std::unexpected(SvgSyntaxError::InvalidNumber{char_position(text, error_at)});
   }
-  at = i;
+  at = static_cast<std::size_t>(end - text.data());
   return negative ? -value : value;
 }
 
