@@ -128,7 +128,7 @@ base::Result<HtmlExport, HtmlError> export_html(const domain::Document& document
   const auto box = resolved.get(frame);
   if (!box) return std::unexpected(failed("HTML frame has no layout box"));
 
-  internal::HtmlWriter writer{{}, {}, {}, document, measure, assets, {}, {}, {}, 0};
+  internal::HtmlWriter writer{{}, {}, {}, document, measure, assets, {}, {}, {}, 0, {}};
   std::vector<float> sizes;
   FLORN_TRY_VOID(walk_shown(document, *drawn, frame, 0, [&](const domain::Node& node) {
     if (const auto* text = node.data.get_if<domain::Text>(); text != nullptr && !text->spans.empty()) {

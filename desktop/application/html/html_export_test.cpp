@@ -15,6 +15,7 @@ namespace {
 using domain::Node;
 using domain::NodeData;
 using domain::NodeId;
+using domain::Paint;
 using domain::Rgba;
 using domain::Scene;
 using domain::SizingMode;
@@ -219,6 +220,30 @@ TEST(ExportHtml, CornerRadiiAreLimitedToHalfTheShorterSide) {
   std::get<domain::Frame>(card.data.kind).corner_radius = {30, 30, 0, 0};
   add(f.scene, f.frame, std::move(card));
   EXPECT_NE(f.css().find("  border-radius: 20px 20px 0px 0px;\n"), std::string::npos);
+}
+
+TEST(ExportHtml, IdenticalMeshFillsShareOnePng) {
+  Fixture f;
+  Paint::MeshGradient mesh;
+  mesh.columns = 2;
+  mesh.rows = 2;
+  mesh.points = {{{0, 0}, {1, 0, 0, 1}}, {{1, 0}, {0, 1, 0, 1}}, {{0, 1}, {0, 0, 1, 1}}, {{1, 1}, {1, 1, 1, 1}}};
+  for (int i = 0; i < 2; ++i) {
+    Node node = frame_node(20, 20);
+    std::get<domain::Frame>(node.data.kind).fill = {Paint{mesh}};
+    add(f.scene, f.frame, std::move(node));
+  }
+  const auto result = f.run();
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  std::vector<std::string> meshes;
+  for (const auto& [path, bytes] : result->files) {
+    if (path.starts_with("assets/mesh-")) meshes.push_back(path);
+  }
+  ASSERT_EQ(meshes.size(), 1u);
+  EXPECT_EQ(meshes[0].size(), std::string("assets/mesh-0123456789abcdef.png").size());
+  const std::string css = text_of(*result, "styles.css");
+  const std::string layer = fmt::format("  background: url(\"{}\") center / 100% 100% no-repeat;\n", meshes[0]);
+  EXPECT_NE(css.find(layer), css.rfind(layer));
 }
 
 TEST(ExportHtml, ClosedPathBecomesInlineSvg) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "application/html/html_error.hpp"
@@ -36,6 +37,9 @@ struct HtmlWriter {
   std::set<std::string> class_names;
   std::map<domain::StyleId, std::string> style_variables;
   std::uint64_t definitions = 0;
+  // Mesh paints already rasterised, with their file: an identical mesh is
+  // neither rasterised nor encoded again.
+  std::vector<std::pair<domain::Paint, std::string>> mesh_files;
 };
 
 [[nodiscard]] inline HtmlError failed(std::string text) { return HtmlError::Failed{std::move(text)}; }

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "application/html/internal/html_writer.hpp"
+#include "application/html/internal/mesh_png.hpp"
 
 namespace florn::application::html::internal {
 
@@ -144,8 +145,17 @@ base::Result<std::string, HtmlError> paint_css(HtmlWriter& writer, const Paint& 
     static constexpr std::string_view kSizes[] = {"100% 100%", "cover", "contain"};
     return fmt::format("url(\"{}\") center / {} no-repeat", path, kSizes[static_cast<int>(image->fit)]);
   }
-  // Mesh gradients need the mesh rasteriser, which this build does not hold.
-  return std::unexpected(failed("HTML mesh gradient: mesh gradient rasterisation is unavailable"));
+  std::string path;
+  for (const auto& [known, file] : writer.mesh_files) {
+    if (known == paint) path = file;
+  }
+  if (path.empty()) {
+    FLORN_TRY(MeshPng mesh, mesh_png(paint));
+    path = mesh.path;
+    writer.files.try_emplace(mesh.path, std::move(mesh.bytes));
+    writer.mesh_files.emplace_back(paint, path);
+  }
+  return fmt::format("url(\"{}\") center / 100% 100% no-repeat", path);
 }
 
 base::Result<void, HtmlError> node_style_css(HtmlWriter& writer, const domain::Node& node, std::string& rule,
