@@ -127,6 +127,8 @@ Error Error::duplicate_field(std::string_view name) {
 }
 
 Error Error::unknown_field(std::string_view name, std::span<const std::string_view> expected) {
+  // A record without members has nothing to offer instead.
+  if (expected.empty()) return Error(fmt::format("unknown field `{}`, there are no fields", name));
   return Error(fmt::format("unknown field `{}`, expected {}", name, name_list(expected)));
 }
 

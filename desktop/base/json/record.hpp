@@ -106,11 +106,11 @@ struct DefaultReader<base::Uuid> { static auto get() { return &read_uuid; } };
 template <std::size_t N>
 struct DefaultReader<std::array<float, N>> { static auto get() { return &read_f32_tuple<N>; } };
 template <typename E>
-struct DefaultReader<std::vector<E>> { static auto get() { return list(default_reader<E>()); } };
+struct DefaultReader<std::vector<E>> { static auto get() { return json::list(default_reader<E>()); } };
 template <typename E>
-struct DefaultReader<std::optional<E>> { static auto get() { return optional(default_reader<E>()); } };
+struct DefaultReader<std::optional<E>> { static auto get() { return json::optional(default_reader<E>()); } };
 template <typename E>
-struct DefaultReader<std::map<std::string, E>> { static auto get() { return map(default_reader<E>()); } };
+struct DefaultReader<std::map<std::string, E>> { static auto get() { return json::map(default_reader<E>()); } };
 template <SelfReading F>
 struct DefaultReader<F> { static auto get() { return &F::read_json; } };
 }  // namespace internal
@@ -134,40 +134,40 @@ Member<T> required(std::string_view name, F T::*field, R reader) {
 
 template <typename T, typename F>
 Member<T> required(std::string_view name, F T::*field) {
-  return required(name, field, default_reader<F>());
+  return json::required(name, field, default_reader<F>());
 }
 
 // Absent: the field keeps the value a default-constructed T holds.
 template <typename T, typename F, Reader R>
 Member<T> defaulted(std::string_view name, F T::*field, R reader) {
-  Member<T> member = required(name, field, std::move(reader));
+  Member<T> member = json::required(name, field, std::move(reader));
   member.presence = Presence::Defaulted;
   return member;
 }
 
 template <typename T, typename F>
 Member<T> defaulted(std::string_view name, F T::*field) {
-  return defaulted(name, field, default_reader<F>());
+  return json::defaulted(name, field, default_reader<F>());
 }
 
 // A std::optional<F> field: absent or null gives none; `reader` reads F.
 template <typename T, typename F, Reader R>
 Member<T> optional(std::string_view name, std::optional<F> T::*field, R reader) {
-  Member<T> member = required(name, field, json::optional(std::move(reader)));
+  Member<T> member = json::required(name, field, json::optional(std::move(reader)));
   member.presence = Presence::Optional;
   return member;
 }
 
 template <typename T, typename F>
 Member<T> optional(std::string_view name, std::optional<F> T::*field) {
-  return optional(name, field, default_reader<F>());
+  return json::optional(name, field, default_reader<F>());
 }
 
 // The members the record does not know, as buffered content (an object in
 // source order), read by `reader` after the record's own members.
 template <typename T, typename F, Reader R>
 Member<T> flattened(F T::*field, R reader) {
-  Member<T> member = required("", field, std::move(reader));
+  Member<T> member = json::required("", field, std::move(reader));
   member.presence = Presence::Flattened;
   return member;
 }

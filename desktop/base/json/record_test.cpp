@@ -326,6 +326,17 @@ TEST(Record, RefusingUnknownMembersNamesTheRecordsMembers) {
   const Record<Two> two{"ThemeStyle", {required("name", &Two::name), required("value", &Two::value)},
                         {.deny_unknown = true}};
   EXPECT_EQ(decode(*parse(R"({"x": 1})"), two).error().message(), "unknown field `x`, expected `name` or `value`");
+
+  // A record without members refuses every member and every element.
+  struct None {};
+  const Record<None> none{"None", {}, {.deny_unknown = true}};
+  EXPECT_TRUE(decode(*parse("{}"), none).has_value());
+  EXPECT_TRUE(decode(*parse("[]"), none).has_value());
+  EXPECT_EQ(decode(*parse(R"({"verbose": true})"), none).error().message(),
+            "unknown field `verbose`, there are no fields");
+  EXPECT_EQ(decode_text(R"({"verbose": true})", none).error().message(),
+            "unknown field `verbose`, there are no fields at line 1 column 10");
+  EXPECT_EQ(decode(*parse("[1]"), none).error().message(), "invalid length 1, expected fewer elements in array");
 }
 
 struct Node {

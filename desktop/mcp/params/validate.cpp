@@ -1,0 +1,370 @@
+#include "mcp/params/validate.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "base/json/writer.hpp"
+#include "base/text/float_text.hpp"
+#include "mcp/session/schema_variant_matches.hpp"
+
+namespace florn::mcp::params {
+
+namespace {
+
+using Kind = json::Value::Kind;
+
+constexpr double kMaxSafe = 9007199254740991.0;
+constexpr std::string_view kAssetPattern = "^b3-[0-9a-f]{64}$";
+constexpr std::string_view kHandlePrefix = "^[0-9a-fA-F]{8}";
+
+std::string_view kind_name(const json::Value& value) {
+  switch (value.kind()) {
+    case Kind::Null: return "null";
+    case Kind::Bool: return "boolean";
+    case Kind::Unsigned:
+    case Kind::Negative:
+    case Kind::Double: return "number";
+    case Kind::String: return "string";
+    case Kind::Array: return "array";
+    case Kind::Object: return "object";
+  }
+  std::unreachable();
+}
+
+double as_f64(const json::Value& number) {
+  switch (number.kind()) {
+    case Kind::Unsigned: return static_cast<double>(number.as_unsigned());
+    case Kind::Negative: return static_cast<double>(number.as_negative());
+    default: return number.as_double();
+  }
+}
+
+bool has_fraction(const json::Value& number) {
+  if (number.kind() != Kind::Double) return false;
+  const double x = number.as_double();
+  return std::trunc(x) != x;
+}
+
+// A string member of the schema, or null.
+const std::string* string_keyword(const json::Value& schema, std::string_view name) {
+  const json::Value* value = schema.find(name);
+  return value != nullptr && value->kind() == Kind::String ? &value->as_string() : nullptr;
+}
+
+// A bound that must be a non-negative integer; any other form counts as absent.
+const json::Value* count_keyword(const json::Value& schema, std::string_view name) {
+  const json::Value* value = schema.find(name);
+  return value != nullptr && value->kind() == Kind::Unsigned ? value : nullptr;
+}
+
+const json::Value* array_keyword(const json::Value& schema, std::string_view name) {
+  const json::Value* value = schema.find(name);
+  return value != nullptr && value->kind() == Kind::Array ? value : nullptr;
+}
+
+// Length in UTF-16 code units: a four-byte UTF-8 sequence counts two.
+std::size_t utf16_length(std::string_view text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;
+    if (byte >= 0xF0) ++units;
+  }
+  return units;
+}
+
+bool is_hex(char c, bool upper_too) {
+  if (c >= '0' && c <= '9') return true;
+  if (c >= 'a' && c <= 'f') return true;
+  return upper_too && c >= 'A' && c <= 'F';
+}
+
+bool is_asset_id(std::string_view text) {
+  if (text.size() != 67 || !text.starts_with("b3-")) return false;
+  for (const char c : text.substr(3)) {
+    if (!is_hex(c, false)) return false;
+  }
+  return true;
+}
+
+bool is_handle(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !is_hex(text[i], true)) return false;
+  }
+  return true;
+}
+
+struct HandleKind {
+  std::string_view kind;
+  std::string_view source;
+};
+
+HandleKind handle_kind(std::string_view path) {
+  if (path.ends_with("scene") || path.ends_with("target")) return {"scene", "list_scenes or create_scene"};
+  if (path.ends_with("style")) return {"style", "create_style or get_styles"};
+  return {"node", "a create tool or get_nodes"};
+}
+
+bool kind_matches(std::string_view type, const json::Value& value) {
+  if (type == "null") return value.kind() == Kind::Null;
+  if (type == "boolean") return value.kind() == Kind::Bool;
+  if (type == "number") return value.is_number();
+  if (type == "integer") return value.is_number() && !has_fraction(value);
+  if (type == "string") return value.kind() == Kind::String;
+  if (type == "array") return value.kind() == Kind::Array;
+  if (type == "object") return value.kind() == Kind::Object;
+  return true;
+}
+
+bool names_a_kind(std::string_view type) {
+  return type == "null" || type == "boolean" || type == "number" || type == "integer" || type == "string" ||
+         type == "array" || type == "object";
+}
+
+bool required_holds(const json::Value& schema, std::string_view name) {
+  const json::Value* required = array_keyword(schema, "required");
+  if (required == nullptr) return false;
+  for (const json::Value& entry : required->as_array()) {
+    if (entry.kind() == Kind::String && entry.as_string() == name) return true;
+  }
+  return false;
+}
+
+class Validator {
+ public:
+  Validator(std::string_view path, Messages& messages) : path_(path), messages_(messages) {}
+
+  void walk(const json::Value& schema, const json::Value& value);
+
+ private:
+  template <typename... A>
+  void line(fmt::format_string<std::string_view, A...> text, A&&... args) {
+    messages_.push_back("  " + fmt::format(text, display_path(path_), std::forward<A>(args)...));
+  }
+  const json::Value* choose_variant(const json::Value& schema, const json::Value& value);
+  void discriminator_line(const json::Value::Array& variants);
+  // Returns false when the walk of this value stops.
+  bool walk_members(const json::Value& schema, const json::Value& value);
+  void common_tests(const json::Value& schema, const json::Value& value);
+  void string_tests(const json::Value& schema, const std::string& text);
+  void array_tests(const json::Value& schema, const json::Value::Array& elements);
+  void number_tests(const json::Value& schema, const json::Value& value, const std::string* type);
+
+  std::string path_;
+  Messages& messages_;
+};
+
+// Step 1: the union choice, repeated while the schema holds a union. Returns
+// the schema to test the value against, or null when the walk stops.
+const json::Value* Validator::choose_variant(const json::Value& schema, const json::Value& value) {
+  const json::Value* current = &schema;
+  while (current->kind() == Kind::Object && !current->as_object().empty()) {
+    const json::Value* one_of = current->find("oneOf");
+    const json::Value* variants = one_of != nullptr ? one_of : current->find("anyOf");
+    if (variants == nullptr || variants->kind() != Kind::Array) break;
+    const json::Value* chosen = nullptr;
+    for (const json::Value& variant : variants->as_array()) {
+      if (session::schema_variant_matches(variant, value)) {
+        chosen = &variant;
+        break;
+      }
+    }
+    if (chosen == nullptr) {
+      if (one_of != nullptr && value.kind() == Kind::Object) {
+        discriminator_line(variants->as_array());
+      } else {
+        line("{}: Invalid input");
+      }
+      return nullptr;
+    }
+    if (const json::Value* prefix = array_keyword(*chosen, "prefixItems");
+        prefix != nullptr && value.kind() == Kind::Array && value.as_array().size() != prefix->as_array().size()) {
+      line("{}: Invalid input");
+      return nullptr;
+    }
+    current = chosen;
+  }
+  return current;
+}
+
+void Validator::discriminator_line(const json::Value::Array& variants) {
+  const json::Value* properties = variants.empty() ? nullptr : variants.front().find("properties");
+  const std::string* tag = nullptr;
+  if (properties != nullptr && properties->kind() == Kind::Object) {
+    for (const json::Value::Member& member : properties->as_object()) {
+      if (member.value.find("const") != nullptr) {
+        tag = &member.name;
+        break;
+      }
+    }
+  }
+  if (tag == nullptr) {
+    line("{}: Invalid input");
+    return;
+  }
+  std::string expected;
+  for (const json::Value& variant : variants) {
+    const json::Value* constant = variant.find("properties");
+    constant = constant != nullptr ? constant->find(*tag) : nullptr;
+    constant = constant != nullptr ? constant->find("const") : nullptr;
+    if (constant == nullptr) continue;
+    if (!expected.empty()) expected += " | ";
+    expected += '\'';
+    expected += constant->kind() == Kind::String ? constant->as_string() : json::to_text(*constant);
+    expected += '\'';
+  }
+  const std::string tag_path = member_path(path_, *tag);
+  messages_.push_back(fmt::format("  {}: Invalid discriminator value. Expected {}", tag_path, expected));
+}
+
+void Validator::walk(const json::Value& root_schema, const json::Value& value) {
+  const json::Value* schema = choose_variant(root_schema, value);
+  if (schema == nullptr) return;
+  // Step 2: the kind.
+  const std::string* type = string_keyword(*schema, "type");
+  if (type != nullptr && !kind_matches(*type, value)) {
+    std::string_view expected = *type;
+    if (expected == "integer") expected = value.is_number() ? "int" : "number";
+    line("{}: Invalid input: expected {}, received {}", expected, kind_name(value));
+    return;
+  }
+  if (value.kind() == Kind::Object && (type == nullptr || *type == "object" || !names_a_kind(*type))) {
+    if (!walk_members(*schema, value)) return;
+  }
+  common_tests(*schema, value);
+  if (value.kind() == Kind::Array) {
+    array_tests(*schema, value.as_array());
+  } else if (value.is_number()) {
+    number_tests(*schema, value, type);
+  }
+}
+
+// Step 3: the members of an object.
+bool Validator::walk_members(const json::Value& schema, const json::Value& value) {
+  const json::Value* properties = schema.find("properties");
+  if (properties == nullptr || properties->kind() != Kind::Object) return false;
+  for (const json::Value::Member& property : properties->as_object()) {
+    if (const json::Value* member = value.find(property.name); member != nullptr) {
+      const std::size_t mark = push_member(path_, property.name);
+      walk(property.value, *member);
+      path_.resize(mark);
+      continue;
+    }
+    if (!required_holds(schema, property.name)) continue;
+    std::string_view expected = "object";
+    if (const std::string* type = string_keyword(property.value, "type"); type != nullptr) {
+      expected = *type == "integer" ? std::string_view("number") : std::string_view(*type);
+    }
+    messages_.push_back(fmt::format("  {}: Invalid input: expected {}, received undefined",
+                                    member_path(path_, property.name), expected));
+  }
+  std::string unknown;
+  std::size_t count = 0;
+  for (const json::Value::Member& member : value.as_object()) {
+    if (properties->find(member.name) != nullptr) continue;
+    if (count++ > 0) unknown += ", ";
+    unknown += '"';
+    unknown += member.name;
+    unknown += '"';
+  }
+  if (count > 0) line("{}: Unrecognized key{}: {}", std::string_view(count > 1 ? "s" : ""), unknown);
+  return true;
+}
+
+// Step 4: lengths, enumeration and pattern.
+void Validator::common_tests(const json::Value& schema, const json::Value& value) {
+  if (value.kind() == Kind::String) {
+    const std::size_t length = utf16_length(value.as_string());
+    if (const json::Value* least = count_keyword(schema, "minLength"); least != nullptr && length < least->as_unsigned()) {
+      line("{}: Too small: expected string to have >={} characters", least->as_unsigned());
+    }
+    if (const json::Value* most = count_keyword(schema, "maxLength"); most != nullptr && length > most->as_unsigned()) {
+      line("{}: Too big: expected string to have <={} characters", most->as_unsigned());
+    }
+  }
+  if (const json::Value* options = array_keyword(schema, "enum"); options != nullptr) {
+    bool found = false;
+    for (const json::Value& option : options->as_array()) {
+      if (option == value) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) line("{}: Invalid option: expected one of {}", enum_values_text(options->as_array()));
+  }
+  if (value.kind() == Kind::String) string_tests(schema, value.as_string());
+}
+
+void Validator::string_tests(const json::Value& schema, const std::string& text) {
+  const std::string* pattern = string_keyword(schema, "pattern");
+  if (pattern == nullptr) return;
+  if (*pattern == kAssetPattern) {
+    if (!is_asset_id(text)) line("{}: expected b3- followed by 64 lowercase hex digits");
+    return;
+  }
+  if (pattern->size() >= 15 && pattern->starts_with(kHandlePrefix) && !is_handle(text)) {
+    const HandleKind kind = handle_kind(path_);
+    line("{}: must be a {} handle from {}", kind.kind, kind.source);
+  }
+}
+
+// Step 5: item counts and elements.
+void Validator::array_tests(const json::Value& schema, const json::Value::Array& elements) {
+  if (const json::Value* least = count_keyword(schema, "minItems"); least != nullptr && elements.size() < least->as_unsigned()) {
+    line("{}: Too small: expected array to have >={} items", least->as_unsigned());
+  }
+  if (const json::Value* most = count_keyword(schema, "maxItems"); most != nullptr && elements.size() > most->as_unsigned()) {
+    line("{}: Too big: expected array to have <={} items", most->as_unsigned());
+  }
+  const json::Value* prefix = array_keyword(schema, "prefixItems");
+  const json::Value* items = schema.find("items");
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const json::Value* element_schema = prefix != nullptr && prefix->as_array().size() > i ? &prefix->as_array()[i] : items;
+    if (element_schema == nullptr) continue;
+    const std::size_t mark = push_element(path_, i);
+    walk(*element_schema, elements[i]);
+    path_.resize(mark);
+  }
+}
+
+// Step 6: the safe integer range and the numeric bounds.
+void Validator::number_tests(const json::Value& schema, const json::Value& value, const std::string* type) {
+  const double x = as_f64(value);
+  if (type != nullptr && *type == "integer") {
+    if (x > kMaxSafe) {
+      line("{}: Too big: expected int to be <=9007199254740991");
+      return;
+    }
+    if (x < -kMaxSafe) {
+      line("{}: Too small: expected int to be >=-9007199254740991");
+      return;
+    }
+  }
+  struct Bound {
+    std::string_view keyword;
+    bool (*breaks)(double x, double b);
+    fmt::format_string<std::string_view, std::string> text;
+  };
+  static const Bound kBounds[] = {
+      {"exclusiveMinimum", [](double v, double b) { return v <= b; }, "{}: Too small: expected number to be >{}"},
+      {"exclusiveMaximum", [](double v, double b) { return v >= b; }, "{}: Too big: expected number to be <{}"},
+      {"minimum", [](double v, double b) { return v < b; }, "{}: Too small: expected number to be >={}"},
+      {"maximum", [](double v, double b) { return v > b; }, "{}: Too big: expected number to be <={}"},
+  };
+  for (const Bound& bound : kBounds) {
+    const json::Value* limit = schema.find(bound.keyword);
+    if (limit == nullptr || !limit->is_number()) continue;
+    const double b = as_f64(*limit);
+    if (bound.breaks(x, b)) line(bound.text, base::display_f64(b));
+  }
+}
+
+}  // namespace
+
+void validate(const json::Value& schema, const json::Value& value, std::string_view path, Messages& messages) {
+  Validator(path, messages).walk(schema, value);
+}
+
+}  // namespace florn::mcp::params
