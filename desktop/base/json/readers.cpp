@@ -58,6 +58,35 @@ Read<float> read_f32(Source& in) {
   return to_f32(*number);
 }
 
+Read<double> read_f64(Source& in) {
+  auto shape = in.peek();
+  if (!shape) return std::unexpected(std::move(shape).error());
+  if (*shape != Shape::Number) return std::unexpected(in.invalid_type("f64"));
+  auto number = in.take_number();
+  if (!number) return std::unexpected(std::move(number).error());
+  switch (number->kind()) {
+    case Value::Kind::Unsigned: return static_cast<double>(number->as_unsigned());
+    case Value::Kind::Negative: return static_cast<double>(number->as_negative());
+    default: return number->as_double();
+  }
+}
+
+Read<std::int64_t> read_i64(Source& in) {
+  auto shape = in.peek();
+  if (!shape) return std::unexpected(std::move(shape).error());
+  if (*shape != Shape::Number) return std::unexpected(in.invalid_type("i64"));
+  auto number = in.take_number();
+  if (!number) return std::unexpected(std::move(number).error());
+  if (number->kind() == Value::Kind::Negative) return number->as_negative();
+  if (number->kind() == Value::Kind::Unsigned) {
+    if (number->as_unsigned() <= static_cast<std::uint64_t>(INT64_MAX)) {
+      return static_cast<std::int64_t>(number->as_unsigned());
+    }
+    return std::unexpected(in.locate(Error::invalid_value(found_of(*number), "i64", in.null_word())));
+  }
+  return std::unexpected(in.locate(Error::invalid_type(found_of(*number), "i64", in.null_word())));
+}
+
 Read<std::uint8_t> read_u8(Source& in) {
   auto value = read_unsigned(in, 255, "u8");
   if (!value) return std::unexpected(std::move(value).error());

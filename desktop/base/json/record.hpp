@@ -32,7 +32,7 @@
 // Array form: the members' values in declaration order; a defaulted member
 // may be cut off at the end. A flattened record (`flattened` member)
 // collects the members it does not know as buffered content for that
-// member's reader and has no array form. Fields of type float, bool, u8,
+// member's reader and has no array form. Fields of type float, double, i64, bool, u8,
 // u32, u64, std::string, Value, base::Uuid, std::array<float, N>, vectors,
 // optionals, string maps and types with a static `read_json(Source&)` get
 // their reader from the type; others (usize, paths, names, unions) name it.
@@ -89,6 +89,10 @@ template <typename F>
 struct DefaultReader;
 template <>
 struct DefaultReader<float> { static auto get() { return &read_f32; } };
+template <>
+struct DefaultReader<double> { static auto get() { return &read_f64; } };
+template <>
+struct DefaultReader<std::int64_t> { static auto get() { return &read_i64; } };
 template <>
 struct DefaultReader<bool> { static auto get() { return &read_bool; } };
 template <>

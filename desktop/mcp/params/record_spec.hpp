@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +88,17 @@ FormBuilder form_of() {
   return [](SchemaGenerator& generator) { return generator.subschema_for<F>(); };
 }
 
+// The form of F when it has one; a member of a type without a form of its
+// own (a raw JSON value held for a union) must be given one with `form`.
+template <typename F>
+FormBuilder default_form() {
+  if constexpr (HasSchema<F>) {
+    return form_of<F>();
+  } else {
+    return [](SchemaGenerator&) -> json::Value { throw std::logic_error("a member without a form of its own"); };
+  }
+}
+
 // One member: how it is decoded and how its form is built.
 template <typename T>
 class Field {
@@ -118,6 +130,14 @@ class Field {
   }
   Field minimum(json::Value value) && { return std::move(*this).bound("minimum", std::move(value)); }
   Field maximum(json::Value value) && { return std::move(*this).bound("maximum", std::move(value)); }
+  // Any keyword, written only where the form has `type` ("number" also
+  // reaches "integer" forms).
+  Field keyword(std::string_view type, std::string_view keyword, json::Value value) && {
+    return std::move(*this).step(
+        [type = std::string(type), keyword = std::string(keyword), value = std::move(value)](json::Value& form) {
+          add_keyword_for_type(form, type, keyword, value);
+        });
+  }
   Field pattern(std::string_view pattern) && {
     return std::move(*this).step([pattern = std::string(pattern)](json::Value& form) {
       add_keyword_for_type(form, "string", "pattern", json::Value::string(pattern));
@@ -159,7 +179,7 @@ class Field {
 // --- members
 template <typename T, typename F, json::Reader R>
 Field<T> required(std::string_view name, F T::*field, R reader) {
-  return Field<T>(json::required(name, field, std::move(reader)), form_of<F>());
+  return Field<T>(json::required(name, field, std::move(reader)), default_form<F>());
 }
 
 template <typename T, typename F>
@@ -170,7 +190,7 @@ Field<T> required(std::string_view name, F T::*field) {
 // Absent, or cut off the array form's end: the field keeps T{}'s value.
 template <typename T, typename F, json::Reader R>
 Field<T> defaulted(std::string_view name, F T::*field, R reader) {
-  return Field<T>(json::defaulted(name, field, std::move(reader)), form_of<F>());
+  return Field<T>(json::defaulted(name, field, std::move(reader)), default_form<F>());
 }
 
 template <typename T, typename F>
