@@ -1,5 +1,6 @@
 #include "mcp/params/schema_forms.hpp"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "mcp/lib/schema_rewrites.hpp"
@@ -13,6 +14,12 @@ json::Value typed(std::string_view type) {
 }
 
 }  // namespace
+
+json::Value schema_number(double value) {
+  const double limit = static_cast<double>(kMaxSafeInteger);
+  if (std::trunc(value) != value || std::fabs(value) > limit) return json::Value::floating(value);
+  return json::Value::integer(static_cast<std::int64_t>(value));
+}
 
 json::Value number_form() { return typed("number"); }
 json::Value integer_form() { return typed("integer"); }

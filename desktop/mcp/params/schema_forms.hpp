@@ -40,6 +40,10 @@ inline constexpr std::string_view kLibraryFilePattern = "^[^\\p{Cc}]+\\.florn$";
 // The largest whole number a JSON peer holds exactly: 2^53 - 1.
 inline constexpr std::uint64_t kMaxSafeInteger = 9007199254740991;
 
+// A bound, length or default as published: a whole value within 2^53 as a
+// JSON integer ("-16", not "-16.0"), any other as a floating value.
+json::Value schema_number(double value);
+
 // --- scalars
 json::Value number_form();    // {"type": "number"}
 json::Value integer_form();   // {"type": "integer"}

@@ -1,5 +1,6 @@
 #include "mcp/params/validate.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -132,6 +133,32 @@ bool required_holds(const json::Value& schema, std::string_view name) {
   return false;
 }
 
+// Whether a variant that is itself a union has an alternative that fits.
+bool fits_closely(const json::Value& variant, const json::Value& value) {
+  if (!session::schema_variant_matches(variant, value)) return false;
+  if (variant.kind() != Kind::Object || variant.find("properties") != nullptr || variant.find("type") != nullptr) {
+    return true;
+  }
+  const json::Value* inner = variant.find("oneOf");
+  if (inner == nullptr) inner = variant.find("anyOf");
+  if (inner == nullptr || inner->kind() != Kind::Array) return true;
+  return std::any_of(inner->as_array().begin(), inner->as_array().end(),
+                     [&](const json::Value& nested) { return fits_closely(nested, value); });
+}
+
+// The first variant that fits. A variant that is itself a union loosely fits
+// every value; it yields to a later variant that fits the value closely, so
+// that a nullable tagged union takes null through its null alternative.
+const json::Value* choose(const json::Value::Array& variants, const json::Value& value) {
+  for (const json::Value& variant : variants) {
+    if (fits_closely(variant, value)) return &variant;
+  }
+  for (const json::Value& variant : variants) {
+    if (session::schema_variant_matches(variant, value)) return &variant;
+  }
+  return nullptr;
+}
+
 class Validator {
  public:
   Validator(std::string_view path, Messages& messages) : path_(path), messages_(messages) {}
@@ -164,13 +191,7 @@ const json::Value* Validator::choose_variant(const json::Value& schema, const js
     const json::Value* one_of = current->find("oneOf");
     const json::Value* variants = one_of != nullptr ? one_of : current->find("anyOf");
     if (variants == nullptr || variants->kind() != Kind::Array) break;
-    const json::Value* chosen = nullptr;
-    for (const json::Value& variant : variants->as_array()) {
-      if (session::schema_variant_matches(variant, value)) {
-        chosen = &variant;
-        break;
-      }
-    }
+    const json::Value* chosen = choose(variants->as_array(), value);
     if (chosen == nullptr) {
       if (one_of != nullptr && value.kind() == Kind::Object) {
         discriminator_line(variants->as_array());

@@ -36,17 +36,7 @@ bool schema_variant_matches(const json::Value& alternative, const json::Value& v
     return value.kind() == Kind::Object && constants_match(*properties, value);
   }
   const json::Value* type = alternative.find("type");
-  if (type != nullptr) return type_fits(*type, value);
-  // An alternative that is itself a union (a nullable tagged union's first
-  // alternative) fits what one of its own alternatives fits; taking it for
-  // everything would refuse the null that the second alternative admits.
-  const json::Value* inner = alternative.find("oneOf");
-  if (inner == nullptr) inner = alternative.find("anyOf");
-  if (inner == nullptr || inner->kind() != Kind::Array) return true;
-  for (const json::Value& nested : inner->as_array()) {
-    if (schema_variant_matches(nested, value)) return true;
-  }
-  return false;
+  return type == nullptr || type_fits(*type, value);
 }
 
 }  // namespace florn::mcp::session

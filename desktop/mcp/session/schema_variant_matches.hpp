@@ -12,9 +12,7 @@ namespace florn::mcp::session {
 // holding every constant member ("const" under properties) with an equal
 // value (JSON equality: 1 and 1.0 differ). Otherwise its "type" decides:
 // "null", "boolean", "string", "array" need that kind, "number" and
-// "integer" any number, any other "type" fits everything. Without "type",
-// an alternative holding a union ("oneOf", else "anyOf") fits what one of
-// its alternatives fits; any other fits everything.
+// "integer" any number, any other or no "type" fits everything.
 bool schema_variant_matches(const json::Value& alternative, const json::Value& value);
 
 }  // namespace florn::mcp::session

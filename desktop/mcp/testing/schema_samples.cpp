@@ -23,8 +23,8 @@ using params::FormBuilder;
 
 Value number_between(double least, double most) {
   Value form = params::number_form();
-  form.set("minimum", Value::floating(least));
-  form.set("maximum", Value::floating(most));
+  form.set("minimum", params::schema_number(least));
+  form.set("maximum", params::schema_number(most));
   return form;
 }
 

@@ -81,12 +81,20 @@ function variantMatches(alternative, value) {
     case "string": return typeof value === "string";
     case "array": return Array.isArray(value);
     case "number": case "integer": return typeof value === "number";
-    default: break;
+    default: return true;
   }
-  if (alternative.type !== undefined) return true;
+}
+// A union variant yields to a later variant that fits closely.
+function fitsClosely(alternative, value) {
+  if (!variantMatches(alternative, value)) return false;
+  if (typeof alternative !== "object" || alternative === null || "properties" in alternative || "type" in alternative) return true;
   const inner = alternative.oneOf ?? alternative.anyOf;
   if (!Array.isArray(inner)) return true;
-  return inner.some((nested) => variantMatches(nested, value));
+  return inner.some((nested) => fitsClosely(nested, value));
+}
+function ourChoice(alternatives, value) {
+  const close = alternatives.findIndex((alternative) => fitsClosely(alternative, value));
+  return close !== -1 ? close : alternatives.findIndex((alternative) => variantMatches(alternative, value));
 }
 
 const ajv = new Ajv2020({ strict: true, allErrors: false });
@@ -273,7 +281,7 @@ function unionLabels(schema, value, path) {
   for (let depth = 0; ; ++depth) {
     while (node && alternativesOf(node)) {
       const alternatives = alternativesOf(node);
-      const ours = alternatives.findIndex((alternative) => variantMatches(alternative, current));
+      const ours = ourChoice(alternatives, current);
       const theirs = alternatives.findIndex((alternative) => validator(alternative)(current));
       if (theirs !== -1 && ours !== theirs) labels.push("first-fit-union");
       // A constant alternative outside a tag is chosen by kind alone.
