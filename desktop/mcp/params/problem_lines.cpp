@@ -1,5 +1,7 @@
 #include "mcp/params/problem_lines.hpp"
 
+#include <charconv>
+
 #include "base/json/writer.hpp"
 
 namespace florn::mcp::params {
@@ -27,8 +29,10 @@ std::size_t push_member(std::string& path, std::string_view name) {
 
 std::size_t push_element(std::string& path, std::size_t index) {
   const std::size_t length = path.size();
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
   path += '.';
-  fmt::format_to(std::back_inserter(path), "{}", index);
+  path.append(digits, end);
   return length;
 }
 

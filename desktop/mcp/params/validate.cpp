@@ -46,21 +46,65 @@ bool has_fraction(const json::Value& number) {
   return std::trunc(x) != x;
 }
 
-// A string member of the schema, or null.
-const std::string* string_keyword(const json::Value& schema, std::string_view name) {
-  const json::Value* value = schema.find(name);
-  return value != nullptr && value->kind() == Kind::String ? &value->as_string() : nullptr;
+// The keywords of one schema, gathered in one pass over its members; a
+// keyword of the wrong kind counts as absent. Lengths and item counts count
+// only as non-negative integers.
+struct Keywords {
+  const json::Value* one_of = nullptr;
+  const json::Value* any_of = nullptr;
+  const json::Value* prefix_items = nullptr;
+  const std::string* type = nullptr;
+  const json::Value* properties = nullptr;
+  const json::Value* required = nullptr;
+  const json::Value* min_length = nullptr;
+  const json::Value* max_length = nullptr;
+  const json::Value* options = nullptr;
+  const std::string* pattern = nullptr;
+  const json::Value* min_items = nullptr;
+  const json::Value* max_items = nullptr;
+  const json::Value* items = nullptr;
+  const json::Value* exclusive_minimum = nullptr;
+  const json::Value* exclusive_maximum = nullptr;
+  const json::Value* minimum = nullptr;
+  const json::Value* maximum = nullptr;
+};
+
+const json::Value* if_kind(const json::Value& value, Kind kind) { return value.kind() == kind ? &value : nullptr; }
+const std::string* if_string(const json::Value& value) {
+  return value.kind() == Kind::String ? &value.as_string() : nullptr;
+}
+const json::Value* if_number(const json::Value& value) { return value.is_number() ? &value : nullptr; }
+
+Keywords keywords_of(const json::Value& schema) {
+  Keywords out;
+  if (schema.kind() != Kind::Object) return out;
+  for (const json::Value::Member& member : schema.as_object()) {
+    const std::string& name = member.name;
+    const json::Value& value = member.value;
+    if (name == "type") out.type = if_string(value);
+    else if (name == "pattern") out.pattern = if_string(value);
+    else if (name == "items") out.items = &value;
+    else if (name == "properties") out.properties = if_kind(value, Kind::Object);
+    else if (name == "required") out.required = if_kind(value, Kind::Array);
+    else if (name == "enum") out.options = if_kind(value, Kind::Array);
+    else if (name == "oneOf") out.one_of = &value;
+    else if (name == "anyOf") out.any_of = &value;
+    else if (name == "prefixItems") out.prefix_items = if_kind(value, Kind::Array);
+    else if (name == "minLength") out.min_length = if_kind(value, Kind::Unsigned);
+    else if (name == "maxLength") out.max_length = if_kind(value, Kind::Unsigned);
+    else if (name == "minItems") out.min_items = if_kind(value, Kind::Unsigned);
+    else if (name == "maxItems") out.max_items = if_kind(value, Kind::Unsigned);
+    else if (name == "minimum") out.minimum = if_number(value);
+    else if (name == "maximum") out.maximum = if_number(value);
+    else if (name == "exclusiveMinimum") out.exclusive_minimum = if_number(value);
+    else if (name == "exclusiveMaximum") out.exclusive_maximum = if_number(value);
+  }
+  return out;
 }
 
-// A bound that must be a non-negative integer; any other form counts as absent.
-const json::Value* count_keyword(const json::Value& schema, std::string_view name) {
-  const json::Value* value = schema.find(name);
-  return value != nullptr && value->kind() == Kind::Unsigned ? value : nullptr;
-}
-
-const json::Value* array_keyword(const json::Value& schema, std::string_view name) {
-  const json::Value* value = schema.find(name);
-  return value != nullptr && value->kind() == Kind::Array ? value : nullptr;
+const std::string* type_of(const json::Value& schema) {
+  const json::Value* type = schema.find("type");
+  return type != nullptr ? if_string(*type) : nullptr;
 }
 
 // Length in UTF-16 code units: a four-byte UTF-8 sequence counts two.
@@ -124,8 +168,8 @@ bool names_a_kind(std::string_view type) {
          type == "array" || type == "object";
 }
 
-bool required_holds(const json::Value& schema, std::string_view name) {
-  const json::Value* required = array_keyword(schema, "required");
+bool required_holds(const Keywords& schema, std::string_view name) {
+  const json::Value* required = schema.required;
   if (required == nullptr) return false;
   for (const json::Value& entry : required->as_array()) {
     if (entry.kind() == Kind::String && entry.as_string() == name) return true;
@@ -170,44 +214,44 @@ class Validator {
   void line(fmt::format_string<std::string_view, A...> text, A&&... args) {
     messages_.push_back("  " + fmt::format(text, display_path(path_), std::forward<A>(args)...));
   }
-  const json::Value* choose_variant(const json::Value& schema, const json::Value& value);
+  // Step 1; false when the walk of this value stops.
+  bool choose_variant(const json::Value*& schema, Keywords& keywords, const json::Value& value);
   void discriminator_line(const json::Value::Array& variants);
-  // Returns false when the walk of this value stops.
-  bool walk_members(const json::Value& schema, const json::Value& value);
-  void common_tests(const json::Value& schema, const json::Value& value);
-  void string_tests(const json::Value& schema, const std::string& text);
-  void array_tests(const json::Value& schema, const json::Value::Array& elements);
-  void number_tests(const json::Value& schema, const json::Value& value, const std::string* type);
+  // Step 3; false when the walk of this value stops.
+  bool walk_members(const Keywords& schema, const json::Value& value);
+  void common_tests(const Keywords& schema, const json::Value& value);
+  void string_tests(const Keywords& schema, const std::string& text);
+  void array_tests(const Keywords& schema, const json::Value::Array& elements);
+  void number_tests(const Keywords& schema, const json::Value& value);
 
   std::string path_;
   Messages& messages_;
 };
 
-// Step 1: the union choice, repeated while the schema holds a union. Returns
-// the schema to test the value against, or null when the walk stops.
-const json::Value* Validator::choose_variant(const json::Value& schema, const json::Value& value) {
-  const json::Value* current = &schema;
-  while (current->kind() == Kind::Object && !current->as_object().empty()) {
-    const json::Value* one_of = current->find("oneOf");
-    const json::Value* variants = one_of != nullptr ? one_of : current->find("anyOf");
-    if (variants == nullptr || variants->kind() != Kind::Array) break;
+// The union choice, repeated while the schema holds a union: leaves the
+// chosen schema and its keywords in place.
+bool Validator::choose_variant(const json::Value*& schema, Keywords& keywords, const json::Value& value) {
+  while (schema->kind() == Kind::Object && !schema->as_object().empty()) {
+    const json::Value* variants = keywords.one_of != nullptr ? keywords.one_of : keywords.any_of;
+    if (variants == nullptr || variants->kind() != Kind::Array) return true;
     const json::Value* chosen = choose(variants->as_array(), value);
     if (chosen == nullptr) {
-      if (one_of != nullptr && value.kind() == Kind::Object) {
+      if (keywords.one_of != nullptr && value.kind() == Kind::Object) {
         discriminator_line(variants->as_array());
       } else {
         line("{}: Invalid input");
       }
-      return nullptr;
+      return false;
     }
-    if (const json::Value* prefix = array_keyword(*chosen, "prefixItems");
-        prefix != nullptr && value.kind() == Kind::Array && value.as_array().size() != prefix->as_array().size()) {
+    keywords = keywords_of(*chosen);
+    if (keywords.prefix_items != nullptr && value.kind() == Kind::Array &&
+        value.as_array().size() != keywords.prefix_items->as_array().size()) {
       line("{}: Invalid input");
-      return nullptr;
+      return false;
     }
-    current = chosen;
+    schema = chosen;
   }
-  return current;
+  return true;
 }
 
 void Validator::discriminator_line(const json::Value::Array& variants) {
@@ -241,10 +285,11 @@ void Validator::discriminator_line(const json::Value::Array& variants) {
 }
 
 void Validator::walk(const json::Value& root_schema, const json::Value& value) {
-  const json::Value* schema = choose_variant(root_schema, value);
-  if (schema == nullptr) return;
+  const json::Value* schema = &root_schema;
+  Keywords keywords = keywords_of(root_schema);
+  if (!choose_variant(schema, keywords, value)) return;
   // Step 2: the kind.
-  const std::string* type = string_keyword(*schema, "type");
+  const std::string* type = keywords.type;
   if (type != nullptr && !kind_matches(*type, value)) {
     std::string_view expected = *type;
     if (expected == "integer") expected = value.is_number() ? "int" : "number";
@@ -252,20 +297,19 @@ void Validator::walk(const json::Value& root_schema, const json::Value& value) {
     return;
   }
   if (value.kind() == Kind::Object && (type == nullptr || *type == "object" || !names_a_kind(*type))) {
-    if (!walk_members(*schema, value)) return;
+    if (!walk_members(keywords, value)) return;
   }
-  common_tests(*schema, value);
+  common_tests(keywords, value);
   if (value.kind() == Kind::Array) {
-    array_tests(*schema, value.as_array());
+    array_tests(keywords, value.as_array());
   } else if (value.is_number()) {
-    number_tests(*schema, value, type);
+    number_tests(keywords, value);
   }
 }
 
-// Step 3: the members of an object.
-bool Validator::walk_members(const json::Value& schema, const json::Value& value) {
-  const json::Value* properties = schema.find("properties");
-  if (properties == nullptr || properties->kind() != Kind::Object) return false;
+bool Validator::walk_members(const Keywords& schema, const json::Value& value) {
+  const json::Value* properties = schema.properties;
+  if (properties == nullptr) return false;
   for (const json::Value::Member& property : properties->as_object()) {
     if (const json::Value* member = value.find(property.name); member != nullptr) {
       const std::size_t mark = push_member(path_, property.name);
@@ -275,7 +319,7 @@ bool Validator::walk_members(const json::Value& schema, const json::Value& value
     }
     if (!required_holds(schema, property.name)) continue;
     std::string_view expected = "object";
-    if (const std::string* type = string_keyword(property.value, "type"); type != nullptr) {
+    if (const std::string* type = type_of(property.value); type != nullptr) {
       expected = *type == "integer" ? std::string_view("number") : std::string_view(*type);
     }
     messages_.push_back(fmt::format("  {}: Invalid input: expected {}, received undefined",
@@ -295,31 +339,27 @@ bool Validator::walk_members(const json::Value& schema, const json::Value& value
 }
 
 // Step 4: lengths, enumeration and pattern.
-void Validator::common_tests(const json::Value& schema, const json::Value& value) {
-  if (value.kind() == Kind::String) {
+void Validator::common_tests(const Keywords& schema, const json::Value& value) {
+  if (value.kind() == Kind::String && (schema.min_length != nullptr || schema.max_length != nullptr)) {
     const std::size_t length = utf16_length(value.as_string());
-    if (const json::Value* least = count_keyword(schema, "minLength"); least != nullptr && length < least->as_unsigned()) {
-      line("{}: Too small: expected string to have >={} characters", least->as_unsigned());
+    if (schema.min_length != nullptr && length < schema.min_length->as_unsigned()) {
+      line("{}: Too small: expected string to have >={} characters", schema.min_length->as_unsigned());
     }
-    if (const json::Value* most = count_keyword(schema, "maxLength"); most != nullptr && length > most->as_unsigned()) {
-      line("{}: Too big: expected string to have <={} characters", most->as_unsigned());
+    if (schema.max_length != nullptr && length > schema.max_length->as_unsigned()) {
+      line("{}: Too big: expected string to have <={} characters", schema.max_length->as_unsigned());
     }
   }
-  if (const json::Value* options = array_keyword(schema, "enum"); options != nullptr) {
-    bool found = false;
-    for (const json::Value& option : options->as_array()) {
-      if (option == value) {
-        found = true;
-        break;
-      }
+  if (schema.options != nullptr) {
+    const json::Value::Array& options = schema.options->as_array();
+    if (std::find(options.begin(), options.end(), value) == options.end()) {
+      line("{}: Invalid option: expected one of {}", enum_values_text(options));
     }
-    if (!found) line("{}: Invalid option: expected one of {}", enum_values_text(options->as_array()));
   }
   if (value.kind() == Kind::String) string_tests(schema, value.as_string());
 }
 
-void Validator::string_tests(const json::Value& schema, const std::string& text) {
-  const std::string* pattern = string_keyword(schema, "pattern");
+void Validator::string_tests(const Keywords& schema, const std::string& text) {
+  const std::string* pattern = schema.pattern;
   if (pattern == nullptr) return;
   if (*pattern == kAssetPattern) {
     if (!is_asset_id(text)) line("{}: expected b3- followed by 64 lowercase hex digits");
@@ -332,17 +372,17 @@ void Validator::string_tests(const json::Value& schema, const std::string& text)
 }
 
 // Step 5: item counts and elements.
-void Validator::array_tests(const json::Value& schema, const json::Value::Array& elements) {
-  if (const json::Value* least = count_keyword(schema, "minItems"); least != nullptr && elements.size() < least->as_unsigned()) {
-    line("{}: Too small: expected array to have >={} items", least->as_unsigned());
+void Validator::array_tests(const Keywords& schema, const json::Value::Array& elements) {
+  if (schema.min_items != nullptr && elements.size() < schema.min_items->as_unsigned()) {
+    line("{}: Too small: expected array to have >={} items", schema.min_items->as_unsigned());
   }
-  if (const json::Value* most = count_keyword(schema, "maxItems"); most != nullptr && elements.size() > most->as_unsigned()) {
-    line("{}: Too big: expected array to have <={} items", most->as_unsigned());
+  if (schema.max_items != nullptr && elements.size() > schema.max_items->as_unsigned()) {
+    line("{}: Too big: expected array to have <={} items", schema.max_items->as_unsigned());
   }
-  const json::Value* prefix = array_keyword(schema, "prefixItems");
-  const json::Value* items = schema.find("items");
+  const json::Value* prefix = schema.prefix_items;
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    const json::Value* element_schema = prefix != nullptr && prefix->as_array().size() > i ? &prefix->as_array()[i] : items;
+    const json::Value* element_schema =
+        prefix != nullptr && prefix->as_array().size() > i ? &prefix->as_array()[i] : schema.items;
     if (element_schema == nullptr) continue;
     const std::size_t mark = push_element(path_, i);
     walk(*element_schema, elements[i]);
@@ -351,9 +391,9 @@ void Validator::array_tests(const json::Value& schema, const json::Value::Array&
 }
 
 // Step 6: the safe integer range and the numeric bounds.
-void Validator::number_tests(const json::Value& schema, const json::Value& value, const std::string* type) {
+void Validator::number_tests(const Keywords& schema, const json::Value& value) {
   const double x = as_f64(value);
-  if (type != nullptr && *type == "integer") {
+  if (schema.type != nullptr && *schema.type == "integer") {
     if (x > kMaxSafe) {
       line("{}: Too big: expected int to be <=9007199254740991");
       return;
@@ -363,22 +403,17 @@ void Validator::number_tests(const json::Value& schema, const json::Value& value
       return;
     }
   }
-  struct Bound {
-    std::string_view keyword;
-    bool (*breaks)(double x, double b);
-    fmt::format_string<std::string_view, std::string> text;
-  };
-  static const Bound kBounds[] = {
-      {"exclusiveMinimum", [](double v, double b) { return v <= b; }, "{}: Too small: expected number to be >{}"},
-      {"exclusiveMaximum", [](double v, double b) { return v >= b; }, "{}: Too big: expected number to be <{}"},
-      {"minimum", [](double v, double b) { return v < b; }, "{}: Too small: expected number to be >={}"},
-      {"maximum", [](double v, double b) { return v > b; }, "{}: Too big: expected number to be <={}"},
-  };
-  for (const Bound& bound : kBounds) {
-    const json::Value* limit = schema.find(bound.keyword);
-    if (limit == nullptr || !limit->is_number()) continue;
-    const double b = as_f64(*limit);
-    if (bound.breaks(x, b)) line(bound.text, base::display_f64(b));
+  if (schema.exclusive_minimum != nullptr && x <= as_f64(*schema.exclusive_minimum)) {
+    line("{}: Too small: expected number to be >{}", base::display_f64(as_f64(*schema.exclusive_minimum)));
+  }
+  if (schema.exclusive_maximum != nullptr && x >= as_f64(*schema.exclusive_maximum)) {
+    line("{}: Too big: expected number to be <{}", base::display_f64(as_f64(*schema.exclusive_maximum)));
+  }
+  if (schema.minimum != nullptr && x < as_f64(*schema.minimum)) {
+    line("{}: Too small: expected number to be >={}", base::display_f64(as_f64(*schema.minimum)));
+  }
+  if (schema.maximum != nullptr && x > as_f64(*schema.maximum)) {
+    line("{}: Too big: expected number to be <={}", base::display_f64(as_f64(*schema.maximum)));
   }
 }
 
