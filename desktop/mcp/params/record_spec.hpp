@@ -177,40 +177,49 @@ class Field {
 };
 
 // --- members
-template <typename T, typename F, json::Reader R>
+// Each helper is constrained beyond its namesake in florn::json, which
+// argument-dependent lookup also finds when a reader or a field type comes
+// from there; the more constrained one is chosen.
+template <typename T>
+concept RecordType = std::is_class_v<T>;
+
+template <RecordType T, typename F, json::Reader R>
 Field<T> required(std::string_view name, F T::*field, R reader) {
   return Field<T>(json::required(name, field, std::move(reader)), default_form<F>());
 }
 
-template <typename T, typename F>
+template <RecordType T, typename F>
 Field<T> required(std::string_view name, F T::*field) {
   return params::required(name, field, reader_for<F>());
 }
 
 // Absent, or cut off the array form's end: the field keeps T{}'s value.
-template <typename T, typename F, json::Reader R>
+template <RecordType T, typename F, json::Reader R>
 Field<T> defaulted(std::string_view name, F T::*field, R reader) {
   return Field<T>(json::defaulted(name, field, std::move(reader)), default_form<F>());
 }
 
-template <typename T, typename F>
+template <RecordType T, typename F>
 Field<T> defaulted(std::string_view name, F T::*field) {
   return params::defaulted(name, field, reader_for<F>());
 }
 
 // A std::optional<F> field: absent, null or cut off the array's end give
 // none; `reader` reads F.
-template <typename T, typename F, json::Reader R>
+template <RecordType T, typename F, json::Reader R>
 Field<T> optional(std::string_view name, std::optional<F> T::*field, R reader) {
   return params::defaulted(name, field, json::optional(std::move(reader)));
 }
 
-template <typename T, typename F>
+template <RecordType T, typename F>
 Field<T> optional(std::string_view name, std::optional<F> T::*field) {
   return params::optional(name, field, reader_for<F>());
 }
 
+// The server core's own records word a null "unit value"; the records of
+// the tools' arguments word null and floating values as tool arguments do.
 inline constexpr json::RecordOptions kParamsRecord{.deny_unknown = true};
+inline constexpr json::RecordOptions kArgumentRecord{.deny_unknown = true, .null_word = json::NullWord::Arguments};
 
 template <typename T>
 class RecordSpec {
