@@ -90,6 +90,22 @@ Status read_map(Source& in, std::string_view expected,
 Status read_fixed_sequence(Source& in, std::string_view expected, std::size_t count,
                            FunctionRef<Status(std::size_t, Source&)> element);
 Error parse_failure(Source& in, std::string message);
+
+// A union's result: `walk` finds the alternative (tagged, adjacent or
+// untagged) and calls its argument with the alternative's index and the
+// source to read it from; `read` reads that alternative as a U.
+template <typename U, typename Walk, typename ReadAlternative>
+Read<U> read_chosen(Walk walk, ReadAlternative read) {
+  std::optional<U> out;
+  Status done = walk([&](std::size_t index, Source& source) -> Status {
+    auto value = read(index, source);
+    if (!value) return std::unexpected(std::move(value).error());
+    out.emplace(std::move(*value));
+    return {};
+  });
+  if (!done) return std::unexpected(std::move(done).error());
+  return std::move(*out);
+}
 }  // namespace internal
 
 // An array read element by element, in order ("a sequence").

@@ -55,16 +55,11 @@ class UntaggedUnion {
   }
 
   Read<T> operator()(Source& in) const {
-    std::optional<T> out;
-    Status done = internal::read_untagged(in, data_->refusal, data_->alternatives.size(),
-                                          [&](std::size_t index, Source& content) -> Status {
-                                            auto value = data_->alternatives[index](content);
-                                            if (!value) return std::unexpected(std::move(value).error());
-                                            out.emplace(std::move(*value));
-                                            return {};
-                                          });
-    if (!done) return std::unexpected(std::move(done).error());
-    return std::move(*out);
+    return internal::read_chosen<T>(
+        [&](auto chosen) {
+          return internal::read_untagged(in, data_->refusal, data_->alternatives.size(), chosen);
+        },
+        [&](std::size_t index, Source& content) { return data_->alternatives[index](content); });
   }
 
  private:
