@@ -60,6 +60,26 @@ TEST(Writer, PrintsDoublesAtTheExponentThresholds) {
   }
 }
 
+TEST(Writer, ShortestF32PrintsTheDigitsOfTheNarrowedValue) {
+  struct Case {
+    float value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0.1F, "0.1"},   {12.0F, "12.0"},     {12.5F, "12.5"},   {-0.0F, "-0.0"},
+      {1e-7F, "1e-7"}, {3.4028235e38F, "3.4028235e38"},      {38.0F / 255.0F, "0.14901961"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Writer writer({.floats = FloatPolicy::ShortestF32});
+    writer.f32(c.value);
+    EXPECT_EQ(writer.text(), c.text);
+    EXPECT_EQ(float_text(static_cast<double>(c.value), FloatPolicy::ShortestF32), c.text);
+  }
+  // Beyond the f32 range there is no f32 to print.
+  EXPECT_EQ(float_text(1e300, FloatPolicy::ShortestF32), "null");
+}
+
 TEST(Writer, PrettyPrintsWithTwoSpacesAndSortedMembers) {
   auto value = parse(R"({"c":[1,{"d":null}],"a":[],"b":{}})");
   ASSERT_TRUE(value) << value.error().message();
