@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "mcp/session/schema_variant_matches.hpp"
 
 namespace florn::mcp::params {

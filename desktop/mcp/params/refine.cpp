@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 namespace florn::mcp::params {
 

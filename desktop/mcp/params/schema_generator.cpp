@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "mcp/params/schema_keywords.hpp"
 
 namespace florn::mcp::params {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "base/json/writer.hpp"
 #include "base/text/float_text.hpp"
 #include "mcp/session/schema_variant_matches.hpp"
