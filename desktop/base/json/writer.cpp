@@ -56,8 +56,7 @@ void append_escaped(std::string& out, std::string_view text) {
 // The shared digit core, laid out by the writer's policy: exponent form when
 // the first significant digit stands at 1e16 or above or below the fifth
 // decimal place, else positional with ".0" on whole values.
-void append_shortest(std::string& out, double value) {
-  const base::ShortestDecimal decimal = base::shortest_decimal_f64(value);
+void append_shortest(std::string& out, double value, const base::ShortestDecimal& decimal) {
   if (value != 0.0 && (decimal.exponent >= 16 || decimal.exponent < -5)) {
     base::append_exponent(out, decimal);
     return;
@@ -72,7 +71,14 @@ void append_float(std::string& out, double value, FloatPolicy policy) {
         out += "null";
         return;
       }
-      append_shortest(out, value);
+      append_shortest(out, value, base::shortest_decimal_f64(value));
+      return;
+    case FloatPolicy::ShortestF32:
+      if (!std::isfinite(value)) {
+        out += "null";
+        return;
+      }
+      append_shortest(out, value, base::shortest_decimal_f32(static_cast<float>(value)));
       return;
   }
   std::unreachable();

@@ -43,6 +43,26 @@ TEST(Writer, PrintsF32ValuesWidenedToDouble) {
   }
 }
 
+TEST(Writer, ShortestF32PolicyPrintsTheFloatsOwnDigits) {
+  struct Case {
+    float value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0.1f, "0.1"},   {1.0f, "1.0"},       {-0.0f, "-0.0"},  {1e16f, "1e16"},
+      {1e-6f, "1e-6"}, {1e-4f, "0.0001"},   {123456789.0f, "123456790.0"},
+      {std::numeric_limits<float>::quiet_NaN(), "null"},
+      {-std::numeric_limits<float>::infinity(), "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Writer writer({.floats = FloatPolicy::ShortestF32});
+    writer.f32(c.value);
+    EXPECT_EQ(writer.text(), c.text);
+    EXPECT_EQ(float_text(c.value, FloatPolicy::ShortestF32), c.text);
+  }
+}
+
 TEST(Writer, PrintsDoublesAtTheExponentThresholds) {
   struct Case {
     double value;
