@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "protocol/control/line_io.hpp"
@@ -18,7 +20,11 @@ namespace {
 constexpr std::string_view kOmnibarSuffix = "\x1fomnibar";
 constexpr std::string_view kResolvedSuffix = "\x1fresolved=1";
 
-void name_thread(const char* name) { ::pthread_setname_np(::pthread_self(), name); }
+// The system keeps 15 bytes of a thread's name; the full name is ours.
+void name_thread(std::string_view name) {
+  const std::string kept(name.substr(0, 15));
+  ::pthread_setname_np(::pthread_self(), kept.c_str());
+}
 
 bool write_outcome(int fd, const ControlOutcome& outcome) {
   if (const auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome.value)) {

@@ -233,6 +233,22 @@ TEST(ControlService, LeavingConnectionsTellTheWindow) {
   EXPECT_EQ(again.exchange(kAuth), "ok\n");
 }
 
+TEST(ControlService, AnUnfinishedRequestClosesTheConnection) {
+  // The window takes the request at once; the first wait only has to outlast that.
+  Service s({500ms, 50ms, 30s});
+  Client client(s.port);
+  EXPECT_EQ(client.exchange(kAuth), "ok\n");
+  std::thread window([&] {
+    auto request = s.window.next_request();
+    ASSERT_TRUE(request.claim->move(ClaimState::Posted, ClaimState::Claimed));
+    // Holds the reply channel until the waiter has given up.
+    while (request.claim->state() != ClaimState::Abandoned) std::this_thread::sleep_for(1ms);
+  });
+  EXPECT_EQ(client.exchange("observe" + US + "status"), refusal(kUnknownOutcome));
+  EXPECT_TRUE(client.closed_by_peer());
+  window.join();
+}
+
 TEST(ControlService, StoppingEndsBlockedReads) {
   auto s = std::make_unique<Service>();
   Client client(s->port);
