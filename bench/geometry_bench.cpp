@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "domain/scene/combine_paths.hpp"
+#include "domain/geometry/combine_paths.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "domain/scene/rgba.hpp"
+#include "domain/paint/rgba.hpp"
 
 namespace florn::domain {
 

@@ -9,10 +9,10 @@
 #include "base/error/error.hpp"
 #include "domain/scene/corner_radius.hpp"
 #include "domain/scene/ids.hpp"
-#include "domain/scene/paint.hpp"
+#include "domain/paint/paint.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_error.hpp"
-#include "domain/scene/stroke.hpp"
+#include "domain/paint/stroke.hpp"
 
 namespace florn::domain {
 

@@ -4,7 +4,7 @@
 
 #include <variant>
 
-#include "domain/scene/rgba.hpp"
+#include "domain/paint/rgba.hpp"
 
 namespace florn::domain {
 

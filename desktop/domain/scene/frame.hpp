@@ -10,8 +10,8 @@
 #include "domain/scene/corner_radius.hpp"
 #include "domain/scene/interaction.hpp"
 #include "domain/scene/layout_settings.hpp"
-#include "domain/scene/paint.hpp"
-#include "domain/scene/stroke.hpp"
+#include "domain/paint/paint.hpp"
+#include "domain/paint/stroke.hpp"
 
 namespace florn::domain {
 

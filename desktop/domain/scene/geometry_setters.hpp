@@ -13,9 +13,9 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_error.hpp"
-#include "domain/scene/shape.hpp"
-#include "domain/scene/subpath.hpp"
-#include "domain/scene/transform.hpp"
+#include "domain/geometry/shape.hpp"
+#include "domain/geometry/subpath.hpp"
+#include "domain/geometry/transform.hpp"
 
 namespace florn::domain {
 

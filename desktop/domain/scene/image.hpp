@@ -9,7 +9,7 @@
 #include "domain/scene/asset_id.hpp"
 #include "domain/scene/corner_radius.hpp"
 #include "domain/scene/image_source_name.hpp"
-#include "domain/scene/stroke.hpp"
+#include "domain/paint/stroke.hpp"
 
 namespace florn::domain {
 

@@ -5,7 +5,7 @@
 
 #include <variant>
 
-#include "domain/scene/rgba.hpp"
+#include "domain/paint/rgba.hpp"
 
 namespace florn::domain {
 

@@ -11,7 +11,7 @@
 #include "base/math/vec3.hpp"
 #include "domain/scene/asset_id.hpp"
 #include "domain/scene/ids.hpp"
-#include "domain/scene/rgba.hpp"
+#include "domain/paint/rgba.hpp"
 
 namespace florn::domain {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "domain/scene/blend_mode.hpp"
-#include "domain/scene/effect.hpp"
+#include "domain/paint/blend_mode.hpp"
+#include "domain/paint/effect.hpp"
 #include "domain/scene/export_settings.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/interaction.hpp"
 #include "domain/scene/layout_settings.hpp"
 #include "domain/scene/node_data.hpp"
 #include "domain/scene/style.hpp"
-#include "domain/scene/transform.hpp"
+#include "domain/geometry/transform.hpp"
 
 namespace florn::domain {
 

@@ -19,7 +19,7 @@
 #include "domain/scene/mesh.hpp"
 #include "domain/scene/node_kind.hpp"
 #include "domain/scene/note.hpp"
-#include "domain/scene/path.hpp"
+#include "domain/geometry/path.hpp"
 #include "domain/scene/scene_instance.hpp"
 #include "domain/scene/text_payload.hpp"
 #include "domain/scene/unknown_node.hpp"

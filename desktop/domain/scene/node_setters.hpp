@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/error/error.hpp"
-#include "domain/scene/blend_mode.hpp"
-#include "domain/scene/effect.hpp"
+#include "domain/paint/blend_mode.hpp"
+#include "domain/paint/effect.hpp"
 #include "domain/scene/export_settings.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene.hpp"

@@ -18,8 +18,8 @@
 
 #include "domain/scene/corner_radius.hpp"
 #include "domain/scene/ids.hpp"
-#include "domain/scene/paint.hpp"
-#include "domain/scene/rgba.hpp"
+#include "domain/paint/paint.hpp"
+#include "domain/paint/rgba.hpp"
 
 namespace florn::domain {
 

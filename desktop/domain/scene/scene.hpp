@@ -22,7 +22,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/layout_settings.hpp"
 #include "domain/scene/node.hpp"
-#include "domain/scene/path.hpp"
+#include "domain/geometry/path.hpp"
 #include "domain/scene/removal.hpp"
 #include "domain/scene/scene_camera.hpp"
 #include "domain/scene/scene_error.hpp"

@@ -12,7 +12,7 @@
 #include "domain/scene/corner_radius.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/overrides.hpp"
-#include "domain/scene/stroke.hpp"
+#include "domain/paint/stroke.hpp"
 
 namespace florn::domain {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "base/hash/siphash.hpp"
-#include "domain/scene/effect.hpp"
+#include "domain/paint/effect.hpp"
 #include "domain/scene/ids.hpp"
-#include "domain/scene/paint.hpp"
-#include "domain/scene/rgba.hpp"
+#include "domain/paint/paint.hpp"
+#include "domain/paint/rgba.hpp"
 #include "domain/scene/style_kind.hpp"
 #include "domain/scene/text.hpp"
 

@@ -10,7 +10,7 @@
 #include "base/hash/siphash.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/maybe_owned_scene.hpp"
-#include "domain/scene/rgba.hpp"
+#include "domain/paint/rgba.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/style.hpp"
 #include "domain/scene/style_kind.hpp"

@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "domain/scene/ids.hpp"
-#include "domain/scene/rgba.hpp"
+#include "domain/paint/rgba.hpp"
 
 namespace florn::domain {
 

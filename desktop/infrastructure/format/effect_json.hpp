@@ -10,7 +10,7 @@
 
 #include "base/json/tagged_union.hpp"
 #include "base/json/value.hpp"
-#include "domain/scene/effect.hpp"
+#include "domain/paint/effect.hpp"
 
 namespace florn::infrastructure::format {
 

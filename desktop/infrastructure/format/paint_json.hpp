@@ -11,8 +11,8 @@
 #include "base/json/record.hpp"
 #include "base/json/tagged_union.hpp"
 #include "base/json/value.hpp"
-#include "domain/scene/paint.hpp"
-#include "domain/scene/rgba.hpp"
+#include "domain/paint/paint.hpp"
+#include "domain/paint/rgba.hpp"
 
 namespace florn::infrastructure::format {
 

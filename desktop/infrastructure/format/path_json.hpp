@@ -13,9 +13,9 @@
 #include "base/json/source.hpp"
 #include "base/json/tagged_union.hpp"
 #include "base/json/value.hpp"
-#include "domain/scene/path.hpp"
-#include "domain/scene/segment.hpp"
-#include "domain/scene/subpath.hpp"
+#include "domain/geometry/path.hpp"
+#include "domain/geometry/segment.hpp"
+#include "domain/geometry/subpath.hpp"
 
 namespace florn::infrastructure::format {
 

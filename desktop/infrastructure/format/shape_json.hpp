@@ -8,7 +8,7 @@
 #include "base/json/source.hpp"
 #include "base/json/tagged_union.hpp"
 #include "base/json/value.hpp"
-#include "domain/scene/shape.hpp"
+#include "domain/geometry/shape.hpp"
 
 namespace florn::infrastructure::format {
 

@@ -9,7 +9,7 @@
 
 #include "base/json/record.hpp"
 #include "base/json/value.hpp"
-#include "domain/scene/stroke.hpp"
+#include "domain/paint/stroke.hpp"
 
 namespace florn::infrastructure::format {
 

@@ -3,7 +3,7 @@
 // about the z axis, its x and y translation and its whole scale. Used by
 // the scene edits that store a transform into a 2D scene.
 
-#include "domain/scene/transform.hpp"
+#include "domain/geometry/transform.hpp"
 
 namespace florn::domain::internal {
 

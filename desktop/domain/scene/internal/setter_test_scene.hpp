@@ -14,7 +14,7 @@
 #include "base/error/error.hpp"
 #include "domain/scene/node.hpp"
 #include "domain/scene/scene.hpp"
-#include "domain/scene/subpath.hpp"
+#include "domain/geometry/subpath.hpp"
 
 namespace florn::domain::internal::testing {
 

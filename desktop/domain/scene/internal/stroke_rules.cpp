@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "domain/scene/internal/setter_checks.hpp"
-#include "domain/scene/paint.hpp"
+#include "domain/paint/paint.hpp"
 
 namespace florn::domain::internal {
 

@@ -11,8 +11,8 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/node.hpp"
 #include "domain/scene/scene_error.hpp"
-#include "domain/scene/stroke.hpp"
-#include "domain/scene/subpath.hpp"
+#include "domain/paint/stroke.hpp"
+#include "domain/geometry/subpath.hpp"
 
 namespace florn::domain::internal {
 

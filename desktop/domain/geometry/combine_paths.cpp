@@ -1,0 +1,89 @@
+#include "domain/geometry/combine_paths.hpp"
+
+#include <algorithm>
+#include <expected>
+#include <limits>
+#include <utility>
+
+#include "base/math/float_ops.hpp"
+#include "domain/geometry/arrangement.hpp"
+#include "domain/geometry/flatten.hpp"
+#include "domain/geometry/internal/even_odd_index.hpp"
+
+namespace florn::domain::region {
+namespace {
+
+// Without geometry to measure, curves flatten to this.
+constexpr double default_tolerance = 0.05;
+
+// A fraction of the operands' extent, so that small and large drawings
+// flatten to a similar number of edges.
+double tolerance_for(std::span<const std::vector<Subpath>> operands) {
+  float min_x = std::numeric_limits<float>::infinity();
+  float min_y = min_x;
+  float max_x = -min_x;
+  float max_y = -min_x;
+  const auto include = [&](base::Vec2 p) {
+    min_x = base::min_ignoring_nan(min_x, p.x);
+    min_y = base::min_ignoring_nan(min_y, p.y);
+    max_x = base::max_ignoring_nan(max_x, p.x);
+    max_y = base::max_ignoring_nan(max_y, p.y);
+  };
+  for (const std::vector<Subpath>& operand : operands) {
+    for (const Subpath& subpath : operand) {
+      include(subpath.start);
+      for (const Segment& segment : subpath.segments) {
+        for (const base::Vec2 p : segment.hull_points()) include(p);
+      }
+    }
+  }
+  if (!(min_x <= max_x) || !(min_y <= max_y)) return default_tolerance;
+  const RegionPoint diagonal{double{max_x} - double{min_x}, double{max_y} - double{min_y}};
+  return base::clamp_passing_nan(diagonal.length() * 0.0005, 0.01, 1.0);
+}
+
+void append_edges(const std::vector<Ring>& rings, std::vector<RegionEdge>& edges) {
+  for (const Ring& ring : rings) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      edges.push_back({ring[i], ring[(i + 1) % ring.size()]});
+    }
+  }
+}
+
+bool apply(PathOp op, bool a, bool b) {
+  switch (op) {
+    case PathOp::Union:
+      return a || b;
+    case PathOp::Subtract:
+      return a && !b;
+    case PathOp::Intersect:
+      return a && b;
+    case PathOp::Exclude:
+      return a != b;
+  }
+  std::unreachable();
+}
+
+}  // namespace
+
+base::Result<Region, RegionError> combine_paths(std::span<const std::vector<Subpath>> operands,
+                                                PathOp op) {
+  if (operands.size() < 2) return std::unexpected(RegionError::Kind::TooFewPaths);
+  const double tolerance = tolerance_for(operands);
+
+  Region running{flatten(operands[0], tolerance)};
+  for (std::size_t k = 1; k < operands.size(); ++k) {
+    const Region next{flatten(operands[k], tolerance)};
+    std::vector<RegionEdge> edges;
+    append_edges(running.rings, edges);
+    append_edges(next.rings, edges);
+    const internal::EvenOddIndex in_running(running);
+    const internal::EvenOddIndex in_next(next);
+    FLORN_TRY(running, arrangement(edges, [&](RegionPoint p) {
+                return apply(op, in_running.contains(p), in_next.contains(p));
+              }));
+  }
+  return running;
+}
+
+}  // namespace florn::domain::region

@@ -1,0 +1,23 @@
+#pragma once
+// `region::combine_paths`: the boolean operations on paths. Every operand is
+// a list of subpaths read by the even-odd rule; curves are flattened with
+// one tolerance for all operands, so the result has straight edges only.
+
+#include <span>
+#include <vector>
+
+#include "base/error/error.hpp"
+#include "domain/geometry/path_op.hpp"
+#include "domain/geometry/region.hpp"
+#include "domain/geometry/region_error.hpp"
+#include "domain/geometry/subpath.hpp"
+
+namespace florn::domain::region {
+
+// Folds `op` over the operands from the left: with Subtract, the first minus
+// the second, minus the third. Fewer than two operands give `TooFewPaths`;
+// an arrangement's refusal (`TooManyEdges`, `EmptyRegion`) ends the fold.
+[[nodiscard]] base::Result<Region, RegionError> combine_paths(
+    std::span<const std::vector<Subpath>> operands, PathOp op);
+
+}  // namespace florn::domain::region

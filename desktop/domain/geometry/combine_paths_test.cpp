@@ -1,0 +1,209 @@
+#include "domain/geometry/combine_paths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "domain/geometry/internal/region_printing.hpp"
+
+namespace florn::domain {
+namespace {
+
+using base::Vec2;
+
+Subpath rect(float x0, float y0, float x1, float y1) {
+  const std::vector<Vec2> corners{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  return Subpath::polyline(corners, true);
+}
+
+Ring ring_of(double x0, double y0, double x1, double y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// A circle of radius r around (cx, cy) drawn with four cubics.
+Subpath circle(float cx, float cy, float r) {
+  const float k = 0.5522848F * r;
+  Subpath s{.start = {cx + r, cy}, .segments = {}, .closed = true};
+  s.segments.push_back(Segment{Segment::Cubic{{cx + r, cy + k}, {cx + k, cy + r}, {cx, cy + r}}});
+  s.segments.push_back(Segment{Segment::Cubic{{cx - k, cy + r}, {cx - r, cy + k}, {cx - r, cy}}});
+  s.segments.push_back(Segment{Segment::Cubic{{cx - r, cy - k}, {cx - k, cy - r}, {cx, cy - r}}});
+  s.segments.push_back(Segment{Segment::Cubic{{cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy}}});
+  return s;
+}
+
+base::Result<Region, RegionError> combine(std::vector<std::vector<Subpath>> operands, PathOp op) {
+  return region::combine_paths(operands, op);
+}
+
+double area(const Ring& ring) {
+  double twice = 0.0;
+  for (std::size_t i = 0; i < ring.size(); ++i) twice += ring[i].cross(ring[(i + 1) % ring.size()]);
+  return 0.5 * twice;
+}
+
+TEST(CombinePaths, OneOperandIsRefusedWhateverTheOperation) {
+  for (const PathOp op : {PathOp::Union, PathOp::Subtract, PathOp::Intersect, PathOp::Exclude}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    const auto result = combine({{rect(0, 0, 10, 10)}}, op);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().message(),
+              "a boolean operation needs at least two paths; one was given");
+  }
+}
+
+TEST(CombinePaths, DisjointSquares) {
+  const std::vector<std::vector<Subpath>> operands{{rect(0, 0, 10, 10)}, {rect(20, 0, 30, 10)}};
+  const Ring first = ring_of(0, 0, 10, 10);
+  const Ring second = ring_of(20, 0, 30, 10);
+  struct Case {
+    PathOp op;
+    std::vector<Ring> rings;
+  };
+  const std::vector<Case> cases{
+      {PathOp::Union, {first, second}},
+      {PathOp::Subtract, {first}},
+      {PathOp::Exclude, {first, second}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.op));
+    const auto result = region::combine_paths(operands, c.op);
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    EXPECT_EQ(result->rings, c.rings);
+  }
+
+  const auto intersect = region::combine_paths(operands, PathOp::Intersect);
+  ASSERT_FALSE(intersect.has_value());
+  EXPECT_EQ(intersect.error().message(),
+            "the result region is empty; there is no geometry to store");
+}
+
+TEST(CombinePaths, SquaresOverlappingByHalf) {
+  const std::vector<std::vector<Subpath>> operands{{rect(0, 0, 10, 10)}, {rect(5, 0, 15, 10)}};
+
+  // The overlap's collinear points are gone: only the four outer corners.
+  const auto united = region::combine_paths(operands, PathOp::Union);
+  ASSERT_TRUE(united.has_value()) << united.error().message();
+  ASSERT_EQ(united->rings.size(), 1U);
+  EXPECT_EQ(united->rings[0], (Ring{{0, 0}, {15, 0}, {15, 10}, {0, 10}}));
+
+  const auto excluded = region::combine_paths(operands, PathOp::Exclude);
+  ASSERT_TRUE(excluded.has_value()) << excluded.error().message();
+  ASSERT_EQ(excluded->rings.size(), 2U);
+  EXPECT_EQ(excluded->rings[0], (Ring{{0, 0}, {5, 0}, {5, 10}, {0, 10}}));
+  // Traced from the first boundary piece in input order: the first
+  // square's right edge, turned to keep the second square's part on its left.
+  EXPECT_EQ(excluded->rings[1], (Ring{{10, 10}, {10, 0}, {15, 0}, {15, 10}}));
+
+  const auto intersected = region::combine_paths(operands, PathOp::Intersect);
+  ASSERT_TRUE(intersected.has_value()) << intersected.error().message();
+  EXPECT_EQ(intersected->rings, (std::vector<Ring>{{{5, 0}, {10, 0}, {10, 10}, {5, 10}}}));
+}
+
+TEST(CombinePaths, SquaresSharingAnEdgeUniteIntoOne) {
+  const auto result = combine({{rect(0, 0, 10, 10)}, {rect(10, 0, 20, 10)}}, PathOp::Union);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  EXPECT_EQ(result->rings, (std::vector<Ring>{{{0, 0}, {20, 0}, {20, 10}, {0, 10}}}));
+}
+
+TEST(CombinePaths, SquareMinusInnerSquareLeavesAHole) {
+  const auto result = combine({{rect(0, 0, 30, 30)}, {rect(10, 10, 20, 20)}}, PathOp::Subtract);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  ASSERT_EQ(result->rings.size(), 2U);
+  // Inside on the left: the outer ring runs counter-clockwise (y up), the hole clockwise.
+  EXPECT_EQ(area(result->rings[0]), 900.0);
+  EXPECT_EQ(area(result->rings[1]), -100.0);
+
+  struct Case {
+    RegionPoint point;
+    bool inside;
+  };
+  const std::vector<Case> cases{
+      {{5, 15}, true}, {{25, 25}, true}, {{15, 15}, false}, {{12, 18}, false}, {{35, 15}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
+    EXPECT_EQ(result->contains(c.point), c.inside);
+  }
+}
+
+TEST(CombinePaths, ThreeOperandsFoldFromTheLeft) {
+  // (A - B) - C keeps the hole B whole; A - (B - C) would leave C as an island.
+  const auto result = combine(
+      {{rect(0, 0, 30, 30)}, {rect(10, 10, 20, 20)}, {rect(12, 12, 18, 18)}}, PathOp::Subtract);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  EXPECT_EQ(result->rings.size(), 2U);
+  EXPECT_FALSE(result->contains({15, 15}));
+  EXPECT_FALSE(result->contains({11, 11}));
+  EXPECT_TRUE(result->contains({5, 5}));
+}
+
+TEST(CombinePaths, OperandsAreReadEvenOdd) {
+  // Two overlapping subpaths of one operand: their overlap is outside.
+  const auto result = combine(
+      {{rect(0, 0, 10, 10), rect(5, 0, 15, 10)}, {rect(100, 100, 101, 101)}}, PathOp::Union);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  EXPECT_TRUE(result->contains({2, 5}));
+  EXPECT_FALSE(result->contains({7, 5}));
+  EXPECT_TRUE(result->contains({12, 5}));
+  EXPECT_TRUE(result->contains({100.5, 100.5}));
+}
+
+TEST(CombinePaths, RingsKeepTheInsideOnTheirLeft) {
+  const auto result =
+      combine({{circle(0, 0, 50)}, {rect(-20, -20, 80, 20), circle(0, 0, 10)}}, PathOp::Exclude);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  for (const Ring& ring : result->rings) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const RegionPoint a = ring[i];
+      const RegionPoint b = ring[(i + 1) % ring.size()];
+      const RegionPoint mid = 0.5 * (a + b);
+      const RegionPoint left = normalize_or_zero(RegionPoint{a.y - b.y, b.x - a.x});
+      SCOPED_TRACE(testing::Message() << "edge at " << mid.x << ", " << mid.y);
+      EXPECT_TRUE(result->contains(mid + 1e-3 * left));
+      EXPECT_FALSE(result->contains(mid - 1e-3 * left));
+    }
+  }
+}
+
+TEST(CombinePaths, CurvesFlattenWithinTheExtentsTolerance) {
+  // A circle of radius 50 clipped by a square around it is the flattened
+  // circle: the tolerance is 0.0005 of the 100-unit box's diagonal.
+  const double tolerance = std::hypot(100.0, 100.0) * 0.0005;
+  const auto result =
+      combine({{circle(50, 50, 50)}, {rect(-10, -10, 110, 110)}}, PathOp::Intersect);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  ASSERT_EQ(result->rings.size(), 1U);
+  const Ring& ring = result->rings[0];
+  EXPECT_GT(ring.size(), 16U);
+  for (const RegionPoint p : ring) {
+    const double radius = std::hypot(p.x - 50.0, p.y - 50.0);
+    EXPECT_NEAR(radius, 50.0, 0.03) << p.x << ", " << p.y;
+  }
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const RegionPoint mid = 0.5 * (ring[i] + ring[(i + 1) % ring.size()]);
+    EXPECT_LT(50.0 - std::hypot(mid.x - 50.0, mid.y - 50.0), tolerance + 0.03);
+  }
+}
+
+// A polygon with `edges` straight edges around a circle of radius 1000.
+Subpath polygon(int edges) {
+  std::vector<Vec2> points;
+  for (int k = 0; k < edges; ++k) {
+    const double angle = 2.0 * M_PI * k / edges;
+    points.push_back({static_cast<float>(1000.0 * std::cos(angle)),
+                      static_cast<float>(1000.0 * std::sin(angle))});
+  }
+  return Subpath::polyline(points, true);
+}
+
+TEST(CombinePaths, TooManyEdges) {
+  const auto result = combine({{polygon(4093)}, {rect(0, 0, 10, 10)}}, PathOp::Union);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().message(),
+            "the operands flatten to more than 4096 edges; simplify the geometry or combine fewer "
+            "paths at once");
+}
+
+}  // namespace
+}  // namespace florn::domain

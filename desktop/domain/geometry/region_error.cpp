@@ -1,0 +1,24 @@
+#include "domain/geometry/region_error.hpp"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+namespace florn::domain {
+
+std::string RegionError::message() const {
+  switch (kind_) {
+    case Kind::TooManyEdges:
+      return fmt::format(
+          "the operands flatten to more than {} edges; simplify the geometry or combine fewer "
+          "paths at once",
+          edge_limit);
+    case Kind::EmptyRegion:
+      return "the result region is empty; there is no geometry to store";
+    case Kind::TooFewPaths:
+      return "a boolean operation needs at least two paths; one was given";
+  }
+  std::unreachable();
+}
+
+}  // namespace florn::domain
