@@ -47,7 +47,16 @@ void read_line(int fd) {
   }
 }
 
-void report(benchmark::State& state, std::vector<double>& micros) {
+// Sends the request and waits for one line back, once per iteration, and
+// reports the percentiles of those round trips.
+void time_round_trips(benchmark::State& state, int fd) {
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    (void)protocol::control::write_all(fd, kRequest);
+    read_line(fd);
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
   std::sort(micros.begin(), micros.end());
   state.counters["p50_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[micros.size() * 99 / 100];
@@ -73,14 +82,7 @@ void BM_ControlRoundTrip(benchmark::State& state) {
     const int fd = connect_to(service.start(0).value());
     (void)protocol::control::write_all(fd, "auth\x1f" "1\x1f" + kToken + "\n");
     read_line(fd);
-    std::vector<double> micros;
-    for (auto _ : state) {
-      const auto start = Clock::now();
-      (void)protocol::control::write_all(fd, kRequest);
-      read_line(fd);
-      micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    report(state, micros);
+    time_round_trips(state, fd);
     ::close(fd);
   }
   window.join();
@@ -107,14 +109,7 @@ void BM_RawEcho(benchmark::State& state) {
     ::close(fd);
   });
   const int fd = connect_to(ntohs(address.sin_port));
-  std::vector<double> micros;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    (void)protocol::control::write_all(fd, kRequest);
-    read_line(fd);
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  report(state, micros);
+  time_round_trips(state, fd);
   ::close(fd);
   echo.join();
   ::close(listener);

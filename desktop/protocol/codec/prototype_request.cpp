@@ -8,6 +8,7 @@
 #include "base/text/float_text.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/wire/fields.hpp"
+#include "protocol/wire/ids.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
 
@@ -43,31 +44,13 @@ std::string_view phase_word(domain::PointerPhase phase) {
   std::unreachable();
 }
 
-std::optional<base::Uuid> parse_uuid(std::string_view text) {
-  auto uuid = base::Uuid::parse(text);
-  if (!uuid) return std::nullopt;
-  return *uuid;
-}
-
-std::optional<domain::NodeId> parse_node(std::string_view text) {
-  auto id = domain::NodeId::from_str(text);
-  if (!id) return std::nullopt;
-  return *id;
-}
-
-std::optional<domain::SceneId> parse_scene(std::string_view text) {
-  auto id = domain::SceneId::from_str(text);
-  if (!id) return std::nullopt;
-  return *id;
-}
-
 std::optional<PrototypeRequest::Variant> read_start(FieldIter& fields) {
   const auto word = fields.next();
-  const auto scene = fields.next().and_then(parse_scene);
+  const auto scene = fields.next().and_then(parse_scene_id);
   if (!word || !scene) return std::nullopt;
   if (*word == "scene") return PrototypeRequest::Start{{PrototypeScreen::Scene{*scene}}};
   if (*word != "artboard") return std::nullopt;
-  const auto frame = fields.next().and_then(parse_node);
+  const auto frame = fields.next().and_then(parse_node_id);
   if (!frame) return std::nullopt;
   return PrototypeRequest::Start{{PrototypeScreen::Artboard{*scene, *frame}}};
 }
@@ -75,7 +58,7 @@ std::optional<PrototypeRequest::Variant> read_start(FieldIter& fields) {
 std::optional<TriggerTarget> read_target(FieldIter& fields) {
   const auto word = fields.next();
   if (word == "node") {
-    const auto node = fields.next().and_then(parse_node);
+    const auto node = fields.next().and_then(parse_node_id);
     if (!node) return std::nullopt;
     return TriggerTarget{TriggerTarget::Node{*node}};
   }
@@ -106,7 +89,7 @@ std::optional<PrototypeRequest::Variant> read_steering(std::size_t verb, FieldIt
     }
     case 3:
     case 4: {
-      const auto node = fields.next().and_then(parse_node);
+      const auto node = fields.next().and_then(parse_node_id);
       if (!node) return std::nullopt;
       if (verb == 3) return PrototypeRequest::OpenOverlay{*session, *revision, *node};
       return PrototypeRequest::ScrollTo{*session, *revision, *node};

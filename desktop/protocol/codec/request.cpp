@@ -9,6 +9,7 @@
 #include "base/json/writer.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/fields.hpp"
+#include "protocol/wire/ids.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
 
@@ -19,24 +20,6 @@ constexpr char US = kUnitSeparator;
 
 // ---------------------------------------------------------------------------
 // Field readers
-
-std::optional<base::Uuid> parse_uuid(std::string_view text) {
-  auto uuid = base::Uuid::parse(text);
-  if (!uuid) return std::nullopt;
-  return *uuid;
-}
-
-std::optional<domain::NodeId> parse_node(std::string_view text) {
-  auto id = domain::NodeId::from_str(text);
-  if (!id) return std::nullopt;
-  return *id;
-}
-
-std::optional<domain::SceneId> parse_scene(std::string_view text) {
-  auto id = domain::SceneId::from_str(text);
-  if (!id) return std::nullopt;
-  return *id;
-}
 
 bool is_lower_hex(std::string_view text) {
   for (const char c : text) {
@@ -155,7 +138,7 @@ std::optional<Request::Variant> comments(std::string_view rest) {
   const std::string_view scene_text = rest.substr(cut + 1);
   ReadRequest::Comments read{std::string(state), std::nullopt};
   if (!scene_text.empty()) {
-    read.scene = parse_scene(scene_text);
+    read.scene = parse_scene_id(scene_text);
     if (!read.scene) return std::nullopt;
   }
   return ReadRequest{read};
@@ -210,13 +193,13 @@ std::optional<ReadRequest::Variant> read_with_fields(std::string_view line) {
   if (fields.done()) return std::nullopt;
   const std::string_view rest = fields.rest();
   if (verb == "screenshotframe") {
-    const auto scene = fields.next().and_then(parse_scene);
+    const auto scene = fields.next().and_then(parse_scene_id);
     const auto node_text = fields.next();
     const auto width = fields.next().and_then(parse_u32);
     if (!scene || !node_text || !width || *width < 16 || *width > 1024 || !fields.done()) return std::nullopt;
     ReadRequest::ScreenshotFrame frame{*scene, std::nullopt, *width};
     if (!node_text->empty()) {
-      frame.node = parse_node(*node_text);
+      frame.node = parse_node_id(*node_text);
       if (!frame.node) return std::nullopt;
     }
     return frame;
@@ -248,7 +231,7 @@ std::optional<ReadRequest::Variant> read_with_fields(std::string_view line) {
     return ReadRequest::Nodes{domain::SceneId::from_uuid(*scene)};
   }
   if (verb == "sceneinstances") {
-    const auto scene = parse_scene(rest);
+    const auto scene = parse_scene_id(rest);
     if (!scene) return std::nullopt;
     return ReadRequest::SceneInstances{*scene};
   }
