@@ -321,6 +321,7 @@ std::optional<Request> Request::decode(std::string_view line) {
   }
   if (auto read = read_with_fields(line)) return Request{ReadRequest{std::move(*read)}};
   if (auto edit = Edit::decode(line)) return Request{std::move(*edit)};
+  if (auto project = Project::decode(line)) return Request{std::move(*project)};
   if (auto prototype = PrototypeRequest::decode(line)) return Request{std::move(*prototype)};
   if (auto command = Command::decode(line)) return Request{std::move(*command)};
   return std::nullopt;

@@ -4,7 +4,7 @@
 // separated by US, already line-unescaped) and gives nothing for any line
 // that fits no request; `Request::encode` writes the line back. Commands,
 // edits and prototype playback requests are wrapped values with codecs of
-// their own (command.hpp, edit.hpp, prototype_request.hpp).
+// their own (command.hpp, edit.hpp, project.hpp, prototype_request.hpp).
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +18,7 @@
 #include "domain/scene/ids.hpp"
 #include "protocol/codec/command.hpp"
 #include "protocol/codec/edit.hpp"
+#include "protocol/codec/project.hpp"
 #include "protocol/codec/prototype_request.hpp"
 
 namespace florn::protocol {
@@ -131,7 +132,7 @@ struct Request {
   };
 
   using Variant = std::variant<CommentReply, CommentResolve, OnboardingEndpoint, IdentityLocal, AgentPoll,
-                               AgentFinish, Client, Command, Edit, PrototypeRequest, ReadRequest>;
+                               AgentFinish, Client, Command, Edit, Project, PrototypeRequest, ReadRequest>;
 
   // Nothing when the line fits no request.
   static std::optional<Request> decode(std::string_view line);
