@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "base/text/quoted.hpp"
+
 namespace florn::application::exports {
 
 namespace {
@@ -9,6 +11,9 @@ namespace {
 struct MessageOf {
   std::string operator()(const ExportError::Encode& e) const {
     return fmt::format("export encoding failed: {}", e.detail);
+  }
+  std::string operator()(const ExportError::InvalidPath& e) const {
+    return fmt::format("export path {} is invalid: {}", base::quoted_debug(e.path), e.reason);
   }
 };
 

@@ -15,7 +15,13 @@ class ExportError {
     std::string detail;
     bool operator==(const Encode&) const = default;
   };
-  using Kind = std::variant<Encode>;
+  // A path the export path rules refuse, as the caller gave it.
+  struct InvalidPath {
+    std::string path;
+    std::string reason;
+    bool operator==(const InvalidPath&) const = default;
+  };
+  using Kind = std::variant<Encode, InvalidPath>;
 
   ExportError(Kind kind) : kind_(std::move(kind)) {}  // NOLINT: implicit by design
 

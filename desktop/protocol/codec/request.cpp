@@ -165,6 +165,11 @@ Own own_rules(std::string_view line) {
   if (auto rest = after("commentreply")) return comment_reply(*rest);
   if (auto rest = after("commentresolve")) return comment_resolve(*rest);
   if (auto rest = after("onboardingendpoint")) return onboarding_endpoint(*rest);
+  if (auto rest = after("importzqv")) {
+    auto import = decode_zqv_import(*rest);
+    if (!import) return std::optional<Request::Variant>{};
+    return std::optional<Request::Variant>{std::move(*import)};
+  }
 
   FieldIter fields = split_fields(line, US);
   const std::string_view verb = *fields.next();
@@ -322,6 +327,18 @@ std::optional<Request> Request::decode(std::string_view line) {
   if (auto read = read_with_fields(line)) return Request{ReadRequest{std::move(*read)}};
   if (auto edit = Edit::decode(line)) return Request{std::move(*edit)};
   if (auto project = Project::decode(line)) return Request{std::move(*project)};
+  if (auto image = decode_image_import(line)) return Request{PngImport{std::move(*image)}};
+  if (line.starts_with("importsvg")) {
+    std::string swapped(line);
+    swapped.replace(0, 9, "importpng");
+    if (auto image = decode_image_import(swapped)) return Request{SvgImport{std::move(*image)}};
+  }
+  if (line.starts_with("exportpng\x1f")) {
+    if (auto png = decode_png_export(line.substr(10))) return Request{std::move(*png)};
+  }
+  if (line.starts_with("exportnode\x1f")) {
+    if (auto node = decode_node_export(line.substr(11))) return Request{std::move(*node)};
+  }
   if (auto prototype = PrototypeRequest::decode(line)) return Request{std::move(*prototype)};
   if (auto command = Command::decode(line)) return Request{std::move(*command)};
   return std::nullopt;
@@ -349,6 +366,18 @@ std::string Request::encode() const {
           return fmt::format("client{}{}", US, escape_field(request.name));
         } else if constexpr (std::is_same_v<T, ReadRequest>) {
           return encode_read(request);
+        } else if constexpr (std::is_same_v<T, PngImport>) {
+          return encode_image_import(request.import);
+        } else if constexpr (std::is_same_v<T, SvgImport>) {
+          std::string line = encode_image_import(request.import);
+          line.replace(0, 9, "importsvg");
+          return line;
+        } else if constexpr (std::is_same_v<T, ZqvImport>) {
+          return encode_zqv_import(request);
+        } else if constexpr (std::is_same_v<T, PngExport>) {
+          return encode_png_export(request);
+        } else if constexpr (std::is_same_v<T, NodeExport>) {
+          return encode_node_export(request);
         } else {
           return request.encode();
         }

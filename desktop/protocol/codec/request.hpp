@@ -18,6 +18,7 @@
 #include "domain/scene/ids.hpp"
 #include "protocol/codec/command.hpp"
 #include "protocol/codec/edit.hpp"
+#include "protocol/codec/file_request.hpp"
 #include "protocol/codec/project.hpp"
 #include "protocol/codec/prototype_request.hpp"
 
@@ -131,8 +132,18 @@ struct Request {
     bool operator==(const Client&) const = default;
   };
 
+  struct PngImport {
+    ImageImport import;
+    bool operator==(const PngImport&) const = default;
+  };
+  struct SvgImport {
+    ImageImport import;
+    bool operator==(const SvgImport&) const = default;
+  };
+
   using Variant = std::variant<CommentReply, CommentResolve, OnboardingEndpoint, IdentityLocal, AgentPoll,
-                               AgentFinish, Client, Command, Edit, Project, PrototypeRequest, ReadRequest>;
+                               AgentFinish, Client, Command, Edit, Project, PngImport, SvgImport, ZqvImport,
+                               PngExport, NodeExport, PrototypeRequest, ReadRequest>;
 
   // Nothing when the line fits no request.
   static std::optional<Request> decode(std::string_view line);
