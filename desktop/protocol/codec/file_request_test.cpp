@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/testing/wire_line.hpp"
+
 #include "protocol/codec/request.hpp"
 
 namespace florn::protocol {
@@ -12,24 +14,15 @@ namespace {
 const std::string kScene = "0190a000-0000-7000-8000-000000000001";
 const std::string kNode = "0190a000-0000-7000-8000-000000000002";
 
-std::string line(std::initializer_list<std::string> fields) {
-  std::string out;
-  for (const auto& field : fields) {
-    if (&field != fields.begin()) out += '\x1f';
-    out += field;
-  }
-  return out;
-}
-
 TEST(FileRequests, LinesReadAndWriteBack) {
   const std::string lines[] = {
-      line({"importpng", "7", "images/a.png", "", "0", "10.5", "-3", "Logo"}),
-      line({"importsvg", "7", "a\\ub.svg", kNode, "3", "0", "0", "two", "parts"}),
-      line({"importzqv", "1", "7", "dir/sub\\\\x.zqv"}),
-      line({"exportpng", "scene", kScene, "", "1", "8192", "transparent", "", "", "", "2", "0", "out/a.png"}),
-      line({"exportpng", "node", kScene, kNode, "64", "64", "solid", "1", "0.5", "0", "2", "1", "a.png"}),
-      line({"exportnode", kScene, kNode, "7", "transparent", "", "", "", "2", "0", "x/y.pdf"}),
-      line({"exportnode", kScene, kNode, "0", "solid", "0", "0", "0", "2", "1", "x.jpeg", "webp"}),
+      wire_line({"importpng", "7", "images/a.png", "", "0", "10.5", "-3", "Logo"}),
+      wire_line({"importsvg", "7", "a\\ub.svg", kNode, "3", "0", "0", "two", "parts"}),
+      wire_line({"importzqv", "1", "7", "dir/sub\\\\x.zqv"}),
+      wire_line({"exportpng", "scene", kScene, "", "1", "8192", "transparent", "", "", "", "2", "0", "out/a.png"}),
+      wire_line({"exportpng", "node", kScene, kNode, "64", "64", "solid", "1", "0.5", "0", "2", "1", "a.png"}),
+      wire_line({"exportnode", kScene, kNode, "7", "transparent", "", "", "", "2", "0", "x/y.pdf"}),
+      wire_line({"exportnode", kScene, kNode, "0", "solid", "0", "0", "0", "2", "1", "x.jpeg", "webp"}),
   };
   for (const auto& text : lines) {
     SCOPED_TRACE(testing::PrintToString(text));
@@ -38,43 +31,43 @@ TEST(FileRequests, LinesReadAndWriteBack) {
     EXPECT_EQ(request->encode(), text);
     EXPECT_TRUE(request->is_mutation());
   }
-  const auto svg = Request::decode(line({"importsvg", "7", "a.svg", "", "0", "0", "0", "x\x1fy"}));
+  const auto svg = Request::decode(wire_line({"importsvg", "7", "a.svg", "", "0", "0", "0", "x\x1fy"}));
   ASSERT_TRUE(svg && std::holds_alternative<Request::SvgImport>(svg->value));
   EXPECT_EQ(std::get<Request::SvgImport>(svg->value).import.name, "x\x1fy");
-  const auto unnamed = decode_image_import(line({"importpng", "+7", "a.png", "", "0", "0", "0", ""}));
+  const auto unnamed = decode_image_import(wire_line({"importpng", "+7", "a.png", "", "0", "0", "0", ""}));
   ASSERT_TRUE(unnamed);
   EXPECT_EQ(unnamed->name, "Image");
   EXPECT_EQ(unnamed->root.value(), 7u);
   std::string name;
   for (int i = 0; i < 256; ++i) name += "\xc3\xa9";
-  EXPECT_TRUE(decode_image_import(line({"importpng", "7", "a.png", "", "0", "0", "0", name})));
-  EXPECT_FALSE(decode_image_import(line({"importpng", "7", "a.png", "", "0", "0", "0", name + "x"})));
+  EXPECT_TRUE(decode_image_import(wire_line({"importpng", "7", "a.png", "", "0", "0", "0", name})));
+  EXPECT_FALSE(decode_image_import(wire_line({"importpng", "7", "a.png", "", "0", "0", "0", name + "x"})));
 }
 
 TEST(FileRequests, LinesThatFitNothing) {
   const std::string lines[] = {
-      line({"importpng", "7", "a.png", "", "0", "0", "0"}),
-      line({"importpng", "0", "a.png", "", "0", "0", "0", "n"}),
-      line({"importpng", "+0", "a.png", "", "0", "0", "0", "n"}),
-      line({"importpng", "-1", "a.png", "", "0", "0", "0", "n"}),
-      line({"importpng", "4294967296", "a.png", "", "0", "0", "0", "n"}),
-      line({"importpng", "7", "", "", "0", "0", "0", "n"}),
-      line({"importpng", "7", "a.png", "", "0", "16777216", "0", "n"}),
-      line({"importzqv", "1", "7", "/a.zqv"}),
-      line({"importzqv", "1", "7", "a.zqv", ""}),
-      line({"exportpng", "scene", kScene, "", "0", "1", "transparent", "", "", "", "2", "0", "a.png"}),
-      line({"exportpng", "scene", kScene, "", "1", "8193", "transparent", "", "", "", "2", "0", "a.png"}),
-      line({"exportpng", "scene", kScene, "", "1", "1", "transparent", "", "", "", "2", "0", "a.PNG"}),
-      line({"exportpng", "scene", kScene, "", "1", "1", "transparent", "", "", "", "2", "0", "a.jpeg"}),
-      line({"exportpng", "scene", kScene, kNode, "1", "1", "transparent", "", "", "", "2", "0", "a.png"}),
-      line({"exportpng", "node", kScene, "", "1", "1", "transparent", "", "", "", "2", "0", "a.png"}),
-      line({"exportpng", "scene", kScene, "", "1", "1", "solid", "1.5", "0", "0", "2", "0", "a.png"}),
-      line({"exportpng", "scene", kScene, "", "1", "1", "solid", "", "0", "0", "2", "0", "a.png"}),
-      line({"exportpng", "scene", kScene, "", "1", "1", "transparent", "0", "", "", "2", "0", "a.png"}),
-      line({"exportpng", "scene", kScene, "", "1", "1", "transparent", "", "", "", "2", "0", "../a.png"}),
-      line({"exportnode", kScene, kNode, "8", "transparent", "", "", "", "2", "0", "x.pdf"}),
-      line({"exportnode", kScene, kNode, "0", "transparent", "", "", "", "2", "0", "x.pdf", ""}),
-      line({"exportnode", kScene, kNode, "0", "transparent", "", "", "", "2", "0", "x.gif"}),
+      wire_line({"importpng", "7", "a.png", "", "0", "0", "0"}),
+      wire_line({"importpng", "0", "a.png", "", "0", "0", "0", "n"}),
+      wire_line({"importpng", "+0", "a.png", "", "0", "0", "0", "n"}),
+      wire_line({"importpng", "-1", "a.png", "", "0", "0", "0", "n"}),
+      wire_line({"importpng", "4294967296", "a.png", "", "0", "0", "0", "n"}),
+      wire_line({"importpng", "7", "", "", "0", "0", "0", "n"}),
+      wire_line({"importpng", "7", "a.png", "", "0", "16777216", "0", "n"}),
+      wire_line({"importzqv", "1", "7", "/a.zqv"}),
+      wire_line({"importzqv", "1", "7", "a.zqv", ""}),
+      wire_line({"exportpng", "scene", kScene, "", "0", "1", "transparent", "", "", "", "2", "0", "a.png"}),
+      wire_line({"exportpng", "scene", kScene, "", "1", "8193", "transparent", "", "", "", "2", "0", "a.png"}),
+      wire_line({"exportpng", "scene", kScene, "", "1", "1", "transparent", "", "", "", "2", "0", "a.PNG"}),
+      wire_line({"exportpng", "scene", kScene, "", "1", "1", "transparent", "", "", "", "2", "0", "a.jpeg"}),
+      wire_line({"exportpng", "scene", kScene, kNode, "1", "1", "transparent", "", "", "", "2", "0", "a.png"}),
+      wire_line({"exportpng", "node", kScene, "", "1", "1", "transparent", "", "", "", "2", "0", "a.png"}),
+      wire_line({"exportpng", "scene", kScene, "", "1", "1", "solid", "1.5", "0", "0", "2", "0", "a.png"}),
+      wire_line({"exportpng", "scene", kScene, "", "1", "1", "solid", "", "0", "0", "2", "0", "a.png"}),
+      wire_line({"exportpng", "scene", kScene, "", "1", "1", "transparent", "0", "", "", "2", "0", "a.png"}),
+      wire_line({"exportpng", "scene", kScene, "", "1", "1", "transparent", "", "", "", "2", "0", "../a.png"}),
+      wire_line({"exportnode", kScene, kNode, "8", "transparent", "", "", "", "2", "0", "x.pdf"}),
+      wire_line({"exportnode", kScene, kNode, "0", "transparent", "", "", "", "2", "0", "x.pdf", ""}),
+      wire_line({"exportnode", kScene, kNode, "0", "transparent", "", "", "", "2", "0", "x.gif"}),
   };
   for (const auto& text : lines) {
     SCOPED_TRACE(testing::PrintToString(text));
