@@ -3,24 +3,13 @@
 #include <array>
 #include <string>
 
+#include "application/exports/internal/path_checks.hpp"
+
 namespace florn::application::exports {
 namespace {
 
 base::Result<void, ExportError> refuse(std::string_view path, std::string_view reason) {
   return std::unexpected(ExportError(ExportError::InvalidPath{std::string(path), std::string(reason)}));
-}
-
-// U+0000 to U+001F, U+007F, and U+0080 to U+009F (two bytes in UTF-8).
-bool holds_control_character(std::string_view path) {
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < path.size()) {
-      const auto next = static_cast<unsigned char>(path[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
 }
 
 bool has_export_suffix(std::string_view name) {
@@ -46,7 +35,7 @@ base::Result<void, ExportError> validate_export_path(std::string_view path) {
   if (path.empty()) return refuse(path, "path must not be empty");
   if (path.front() == '/') return refuse(path, "path must be relative");
   if (path.find('\\') != std::string_view::npos) return refuse(path, "backslashes are not portable path separators");
-  if (holds_control_character(path)) return refuse(path, "control characters are not permitted");
+  if (internal::holds_control_character(path)) return refuse(path, "control characters are not permitted");
   std::size_t start = 0;
   for (;;) {
     const std::size_t cut = path.find('/', start);
@@ -55,7 +44,7 @@ base::Result<void, ExportError> validate_export_path(std::string_view path) {
     if (component.empty() || component == "." || component == "..") {
       return refuse(path, "path must contain only normal components");
     }
-    if (component.find_first_of("<>:\"|?*") != std::string_view::npos) {
+    if (internal::holds_non_portable_character(component)) {
       return refuse(path, "path contains characters that are not portable");
     }
     if (component.back() == ' ' || component.back() == '.') {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "application/exports/html_folder_path.hpp"
 #include "base/text/float_text.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/wire/escape.hpp"
@@ -94,6 +95,21 @@ std::optional<ZqvImport> decode_zqv_import(std::string_view rest) {
 std::string encode_zqv_import(const ZqvImport& import) {
   return fmt::format("importzqv{}{}{}{}{}{}", US, flag_text(import.discard), US, import.root, US,
                      escape_field(import.path));
+}
+
+std::optional<HtmlExport> decode_html_export(std::string_view rest) {
+  FieldIter fields = split_fields(rest, US);
+  const auto node = fields.next().and_then(parse_uuid);
+  const auto root = fields.next().and_then(RootId::from_str);
+  const auto path = fields.next();
+  if (!node || !root || !path || !fields.done()) return std::nullopt;
+  HtmlExport request{domain::NodeId::from_uuid(*node), *root, unescape_field(*path)};
+  if (!application::html::validate_folder_path(request.path)) return std::nullopt;
+  return request;
+}
+
+std::string encode_html_export(const HtmlExport& request) {
+  return fmt::format("exporthtml{}{}{}{}{}{}", US, request.node, US, request.root, US, escape_field(request.path));
 }
 
 std::optional<ExportBackground> decode_export_background(FieldIter& fields) {

@@ -38,6 +38,14 @@ struct ZqvImport {
   bool operator==(const ZqvImport&) const = default;
 };
 
+// An HTML export of a frame into a folder below a root.
+struct HtmlExport {
+  domain::NodeId node;
+  RootId root = *RootId::from_value(1);
+  std::string path;  // a portable relative folder path
+  bool operator==(const HtmlExport&) const = default;
+};
+
 struct PngExportTarget {
   struct Scene {
     domain::SceneId scene;
@@ -92,6 +100,8 @@ std::string encode_image_import(const ImageImport& import);
 // The rest of the line after the verb and its US.
 std::optional<ZqvImport> decode_zqv_import(std::string_view rest);
 std::string encode_zqv_import(const ZqvImport& import);
+std::optional<HtmlExport> decode_html_export(std::string_view rest);
+std::string encode_html_export(const HtmlExport& request);
 std::optional<PngExport> decode_png_export(std::string_view rest);
 std::string encode_png_export(const PngExport& request);
 std::optional<NodeExport> decode_node_export(std::string_view rest);

@@ -165,6 +165,11 @@ Own own_rules(std::string_view line) {
   if (auto rest = after("commentreply")) return comment_reply(*rest);
   if (auto rest = after("commentresolve")) return comment_resolve(*rest);
   if (auto rest = after("onboardingendpoint")) return onboarding_endpoint(*rest);
+  if (auto rest = after("exporthtml")) {
+    auto request = decode_html_export(*rest);
+    if (!request) return std::optional<Request::Variant>{};
+    return std::optional<Request::Variant>{std::move(*request)};
+  }
   if (auto rest = after("importzqv")) {
     auto import = decode_zqv_import(*rest);
     if (!import) return std::optional<Request::Variant>{};
@@ -374,6 +379,8 @@ std::string Request::encode() const {
           return line;
         } else if constexpr (std::is_same_v<T, ZqvImport>) {
           return encode_zqv_import(request);
+        } else if constexpr (std::is_same_v<T, HtmlExport>) {
+          return encode_html_export(request);
         } else if constexpr (std::is_same_v<T, PngExport>) {
           return encode_png_export(request);
         } else if constexpr (std::is_same_v<T, NodeExport>) {

@@ -143,7 +143,7 @@ struct Request {
 
   using Variant = std::variant<CommentReply, CommentResolve, OnboardingEndpoint, IdentityLocal, AgentPoll,
                                AgentFinish, Client, Command, Edit, Project, PngImport, SvgImport, ZqvImport,
-                               PngExport, NodeExport, PrototypeRequest, ReadRequest>;
+                               PngExport, HtmlExport, NodeExport, PrototypeRequest, ReadRequest>;
 
   // Nothing when the line fits no request.
   static std::optional<Request> decode(std::string_view line);
