@@ -3,7 +3,8 @@
 # clang-19 and libclang-rt-19-dev) and runs it for the given number of
 # seconds (default 300), with AddressSanitizer and UndefinedBehaviorSanitizer.
 # The corpus, objects and any crash files go to $FUZZ_DIR (default
-# /tmp/florn-line-fuzz); JOBS (default 4) sources compile at a time.
+# /tmp/florn-line-fuzz); JOBS (default 4) sources compile at a time, and
+# objects newer than their source are kept (headers are not tracked).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 desktop=$(cd "$here/../../.." && pwd)
@@ -20,8 +21,10 @@ ls "$desktop"/protocol/wire/*.cpp "$desktop"/protocol/codec/*.cpp "$desktop"/pro
   "$desktop"/base/hash/*.cpp "$desktop"/domain/scene/ids.cpp "$desktop"/domain/scene/asset_id.cpp \
   "$desktop"/domain/scene/wire_names.cpp "$desktop"/application/documents/project_root_id.cpp \
   "$desktop"/application/recovery/recovery_id.cpp "$desktop"/application/exports/export_path.cpp \
-  "$desktop"/application/exports/export_error.cpp "$here/line_fuzz.cpp" | grep -v '_test\.cpp$' |
-  xargs -P "$jobs" -I{} sh -c 'clang++-19 -std=c++2b '"$flags"' -I"'"$desktop"'" -c "{}" -o "'"$out"'/obj/$(echo "{}" | tr / _).o"'
+  "$desktop"/application/exports/export_error.cpp "$desktop"/application/exports/html_folder_path.cpp \
+  "$desktop"/application/exports/internal/path_checks.cpp "$here/line_fuzz.cpp" | grep -v '_test\.cpp$' |
+  xargs -P "$jobs" -I{} sh -c 'o="'"$out"'/obj/$(echo "{}" | tr / _).o"; [ "$o" -nt "{}" ] ||
+    clang++-19 -std=c++2b '"$flags"' -I"'"$desktop"'" -I"'"$blake3"'" -c "{}" -o "$o"'
 for c in blake3 blake3_dispatch blake3_portable; do
   clang-19 $flags -DBLAKE3_NO_SSE2 -DBLAKE3_NO_SSE41 -DBLAKE3_NO_AVX2 -DBLAKE3_NO_AVX512 \
     -c "$blake3/$c.c" -o "$out/obj/blake3_$c.o"
