@@ -1,6 +1,8 @@
 # Helpers that keep module CMakeLists.txt files short. A module is one static
-# library (florn_<module>); its areas add their sources to it and each area has
-# its own GoogleTest executable, so an area's tests build and run on their own.
+# library (florn_<module>); its areas add their sources to it and their tests to
+# the module's one GoogleTest executable (florn_<module>_tests). Libraries are
+# unity builds: batches of sources compile as one unit, so the standard library
+# and fmt are parsed once a batch (and ccache still caches every batch).
 
 # Warnings for our own code only (third-party sources compile without them).
 function(florn_warnings target)
@@ -12,9 +14,12 @@ function(florn_warnings target)
   endif()
 endfunction()
 
-# florn_library(<module> [SOURCES files...] [DEPS targets...])
+# florn_library(<module> [NO_UNITY] [SOURCES files...] [DEPS targets...])
+# NO_UNITY keeps a module's library out of unity batches until its sources
+# are free of clashing file-local names. Test files compile one by one: their
+# file-local fixtures share names freely.
 function(florn_library module)
-  cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_UNITY" "" "SOURCES;DEPS" ${ARGN})
   set(lib florn_${module})
   # An anchor source lets a module exist before its first area lands.
   set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${lib}_anchor.cpp)
@@ -22,21 +27,42 @@ function(florn_library module)
   add_library(${lib} STATIC ${anchor} ${M_SOURCES})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR}/desktop)
   target_link_libraries(${lib} PUBLIC ${M_DEPS})
-  target_precompile_headers(${lib} PRIVATE ${PROJECT_SOURCE_DIR}/desktop/base/pch.hpp)
+  set(unity ON)
+  if(M_NO_UNITY)
+    set(unity OFF)
+  endif()
+  if(unity)
+    florn_unity(${lib})
+  endif()
   florn_warnings(${lib})
+  set(FLORN_MODULE ${module} PARENT_SCOPE)
 endfunction()
 
-# florn_tests(<name> SOURCES files... [DEPS targets...]) builds florn_<name>_tests
-# and registers each test case with CTest. Tests run in their build folder with
-# FLORN_SOURCE_DIR pointing at the checkout (for fixtures).
-function(florn_tests name)
+# Unity batches for one of our targets. A source that needs flags of its own
+# sets SKIP_UNITY_BUILD_INCLUSION.
+function(florn_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FLORN_UNITY_BATCH})
+endfunction()
+
+# florn_tests(<area> SOURCES files... [DEPS targets...]) adds an area's tests
+# to florn_<module>_tests (the module set by the directory's florn_library) and
+# registers each test case with CTest. Tests run in the module's build folder
+# with FLORN_SOURCE_DIR pointing at the checkout (for fixtures). One executable
+# a module keeps linking, the largest share of a sanitized build, small.
+function(florn_tests area)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
-  set(exe florn_${name}_tests)
-  add_executable(${exe} ${T_SOURCES})
-  target_link_libraries(${exe} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/desktop/base/pch.hpp)
-  florn_warnings(${exe})
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "FLORN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(NOT FLORN_MODULE)
+    message(FATAL_ERROR "florn_tests(${area}) needs florn_library() earlier in this folder")
+  endif()
+  set(exe florn_${FLORN_MODULE}_tests)
+  if(NOT TARGET ${exe})
+    add_executable(${exe})
+    target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    florn_warnings(${exe})
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "FLORN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
+  target_sources(${exe} PRIVATE ${T_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${T_DEPS})
 endfunction()

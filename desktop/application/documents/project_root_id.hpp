@@ -1,6 +1,7 @@
 #pragma once
-// `ProjectRootId`: names one approved project root; a non-zero unsigned
-// 32-bit number written in decimal.
+// `ProjectRootId`: the number of an approved project root, handed out from
+// 1 and never 0. Its text form is the decimal number; `from_str` also takes
+// one leading "+" and leading zeros.
 
 #include <compare>
 #include <cstdint>
@@ -14,24 +15,20 @@ namespace florn::application::documents {
 
 class ProjectRootId {
  public:
-  // Nothing for 0.
-  static constexpr std::optional<ProjectRootId> from_value(std::uint32_t value) {
-    if (value == 0) return std::nullopt;
-    return ProjectRootId(value);
-  }
-  // Decimal with one optional leading "+", leading zeros allowed, not 0 and
-  // within 32 bits; the refusal carries nothing.
-  static std::optional<ProjectRootId> from_str(std::string_view text);
+  // Null for 0: an id is never zero.
+  [[nodiscard]] static std::optional<ProjectRootId> from_value(std::uint32_t value);
+  // Refused (nothing): the empty text, a lone "+" or "-", any character
+  // other than digits after an optional "+", a value above 4294967295, 0.
+  [[nodiscard]] static std::optional<ProjectRootId> from_str(std::string_view text);
 
-  constexpr std::uint32_t value() const { return value_; }
-  std::string to_string() const { return std::to_string(value_); }
-  // "ProjectRootId(7)".
-  std::string debug() const { return fmt::format("ProjectRootId({})", value_); }
+  [[nodiscard]] std::uint32_t value() const { return value_; }
+  [[nodiscard]] std::string to_string() const;
 
   auto operator<=>(const ProjectRootId&) const = default;
 
  private:
-  constexpr explicit ProjectRootId(std::uint32_t value) : value_(value) {}
+  explicit ProjectRootId(std::uint32_t value) : value_(value) {}
+
   std::uint32_t value_;
 };
 

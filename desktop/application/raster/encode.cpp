@@ -16,7 +16,7 @@ using images::DecodedImage;
 
 namespace {
 
-ExportError encoding_failed() { return ExportError::encode("raster encoding failed"); }
+ExportError encoding_failed() { return ExportError::Encode{"raster encoding failed"}; }
 
 // --- JPEG -------------------------------------------------------------------
 
@@ -190,9 +190,10 @@ std::expected<std::vector<std::uint8_t>, ExportError> encode_webp(const DecodedI
 std::expected<std::vector<std::uint8_t>, ExportError> encode(const DecodedImage& image,
                                                             domain::ExportFormat format) {
   switch (format) {
-    case domain::ExportFormat::Png: return std::unexpected(ExportError::encode("use the PNG encoder for PNG"));
+    case domain::ExportFormat::Png:
+      return std::unexpected(ExportError::Encode{"use the PNG encoder for PNG"});
     case domain::ExportFormat::Pdf:
-      return std::unexpected(ExportError::encode("PDF requires the vector exporter"));
+      return std::unexpected(ExportError::Encode{"PDF requires the vector exporter"});
     case domain::ExportFormat::Jpeg: return encode_jpeg(image);
     case domain::ExportFormat::Webp: return encode_webp(image);
   }

@@ -4,23 +4,17 @@
 
 namespace florn::application::images {
 
-namespace {
+std::string ImageDecodeErrorCases::Unsupported::message() const {
+  return fmt::format("unsupported image: {}", reason);
+}
 
-struct MessageOf {
-  std::string operator()(const ImageDecodeError::Unsupported& e) const {
-    return fmt::format("unsupported image: {}", e.reason);
-  }
-  std::string operator()(const ImageDecodeError::Invalid& e) const {
-    return fmt::format("invalid image: {}", e.reason);
-  }
-  std::string operator()(const ImageDecodeError::Limit& e) const {
-    return fmt::format("image {} is {}, exceeding the limit of {}", message_word(e.resource),
-                       e.actual, e.limit);
-  }
-};
+std::string ImageDecodeErrorCases::Invalid::message() const {
+  return fmt::format("invalid image: {}", reason);
+}
 
-}  // namespace
-
-std::string ImageDecodeError::message() const { return std::visit(MessageOf{}, kind_); }
+std::string ImageDecodeErrorCases::Limit::message() const {
+  return fmt::format("image {} is {}, exceeding the limit of {}", message_word(resource), actual,
+                     limit);
+}
 
 }  // namespace florn::application::images

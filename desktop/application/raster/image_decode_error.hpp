@@ -5,23 +5,25 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "application/raster/decode_resource.hpp"
-#include "base/error/error.hpp"
+#include "base/error/error_family.hpp"
 
 namespace florn::application::images {
 
-class ImageDecodeError {
- public:
+struct ImageDecodeErrorCases {
   // Input of a kind the system does not take.
   struct Unsupported {
     std::string reason;
+    std::string message() const;
     bool operator==(const Unsupported&) const = default;
   };
   // Malformed, truncated or self-contradictory input.
   struct Invalid {
     std::string reason;
+    std::string message() const;
     bool operator==(const Invalid&) const = default;
   };
   // A fixed limit exceeded: `limit` is the largest allowed value, `actual`
@@ -30,31 +32,28 @@ class ImageDecodeError {
     DecodeResource resource;
     std::uint64_t limit;
     std::uint64_t actual;
+    std::string message() const;
     bool operator==(const Limit&) const = default;
   };
-  using Kind = std::variant<Unsupported, Invalid, Limit>;
+  using Variant = std::variant<Unsupported, Invalid, Limit>;
+};
 
-  ImageDecodeError(Kind kind) : kind_(std::move(kind)) {}  // NOLINT: implicit by design
+class ImageDecodeError : public base::ErrorVariant<ImageDecodeErrorCases> {
+ public:
+  using ErrorVariant::ErrorVariant;
 
   static ImageDecodeError unsupported(std::string reason) {
-    return ImageDecodeError(Unsupported{std::move(reason)});
+    return Unsupported{std::move(reason)};
   }
   // Holds exactly the given reason; adds no text of its own.
-  static ImageDecodeError invalid(std::string reason) {
-    return ImageDecodeError(Invalid{std::move(reason)});
-  }
+  static ImageDecodeError invalid(std::string reason) { return Invalid{std::move(reason)}; }
   static ImageDecodeError limit(DecodeResource resource, std::uint64_t limit,
                                 std::uint64_t actual) {
-    return ImageDecodeError(Limit{resource, limit, actual});
+    return Limit{resource, limit, actual};
   }
 
-  const Kind& kind() const { return kind_; }
-  std::string message() const;
-
-  bool operator==(const ImageDecodeError&) const = default;
-
- private:
-  Kind kind_;
+  // The held alternative, under the name this family's callers used first.
+  const Variant& kind() const { return variant(); }
 };
 
 }  // namespace florn::application::images

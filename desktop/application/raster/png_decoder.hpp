@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "application/raster/decoded_image.hpp"
@@ -16,6 +17,9 @@ namespace florn::application::images {
 class PngDecoder {
  public:
   virtual ~PngDecoder() = default;
+
+  // The implementation's type name and its fields, for logs.
+  [[nodiscard]] virtual std::string debug_description() const = 0;
 
   // Decodes stored bytes; the format comes from the bytes.
   [[nodiscard]] virtual std::expected<DecodedImage, ImageDecodeError> decode(

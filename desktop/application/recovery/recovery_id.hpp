@@ -1,6 +1,7 @@
 #pragma once
-// `RecoveryId`: names one editor session's recovery state; a UUID written
-// as 36 lower-case hyphenated characters.
+// `RecoveryId`: the id of one editor session's recovery state, a UUID
+// (version 7 for the sessions this system starts). Its text form is always
+// the 36-character lower-case hyphenated one.
 
 #include <compare>
 #include <string>
@@ -15,18 +16,18 @@ namespace florn::application::recovery {
 
 class RecoveryId {
  public:
-  static constexpr RecoveryId from_uuid(const base::Uuid& uuid) { return RecoveryId(uuid); }
-  // Any of the four UUID text forms, hex digits in either case, any version;
-  // the refusal is the UUID reader's.
+  explicit RecoveryId(base::Uuid uuid) : uuid_(uuid) {}
+
+  // Any UUID in the simple, hyphenated, braced or URN text form, digits of
+  // either case, whatever its version; refused with the UUID reader's fault.
   [[nodiscard]] static base::Result<RecoveryId, base::UuidError> from_str(std::string_view text);
 
-  constexpr const base::Uuid& uuid() const { return uuid_; }
-  std::string to_string() const { return uuid_.to_string(); }
+  [[nodiscard]] const base::Uuid& uuid() const { return uuid_; }
+  [[nodiscard]] std::string to_string() const { return uuid_.to_string(); }
 
   auto operator<=>(const RecoveryId&) const = default;
 
  private:
-  constexpr explicit RecoveryId(const base::Uuid& uuid) : uuid_(uuid) {}
   base::Uuid uuid_;
 };
 

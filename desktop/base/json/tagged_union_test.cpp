@@ -14,23 +14,9 @@
 namespace florn::json {
 namespace {
 
+using internal::Case;
+using internal::expect_outcomes;
 using internal::read_three_ways;
-
-struct Case {
-  std::string input;
-  std::string tree;
-  std::string buffered;
-  std::string text;
-};
-
-template <typename R>
-void expect_outcomes(const Case& c, const R& reader) {
-  SCOPED_TRACE(c.input);
-  const internal::ThreeOutcomes outcomes = read_three_ways(c.input, reader);
-  EXPECT_EQ(outcomes.tree, c.tree);
-  EXPECT_EQ(outcomes.buffered, c.buffered);
-  EXPECT_EQ(outcomes.text, c.text);
-}
 
 using Point = std::array<float, 2>;
 struct Line {

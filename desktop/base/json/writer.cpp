@@ -65,21 +65,24 @@ void append_shortest(std::string& out, double value, const base::ShortestDecimal
 }
 
 void append_float(std::string& out, double value, FloatPolicy policy) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
   switch (policy) {
     case FloatPolicy::Shortest:
-      if (!std::isfinite(value)) {
-        out += "null";
-        return;
-      }
       append_shortest(out, value, base::shortest_decimal_f64(value));
       return;
-    case FloatPolicy::ShortestF32:
-      if (!std::isfinite(value)) {
+    case FloatPolicy::ShortestF32: {
+      // A double beyond the f32 range has no f32 to print.
+      const auto narrowed = static_cast<float>(value);
+      if (!std::isfinite(narrowed)) {
         out += "null";
         return;
       }
-      append_shortest(out, value, base::shortest_decimal_f32(static_cast<float>(value)));
+      append_shortest(out, value, base::shortest_decimal_f32(narrowed));
       return;
+    }
   }
   std::unreachable();
 }

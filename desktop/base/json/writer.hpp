@@ -21,9 +21,9 @@ enum class Layout { Compact, Pretty };
 // same double, whole values keep ".0", exponent form when the first
 // significant digit stands at 1e16 or above or below the fifth decimal place
 // ("1.0000000272564224e16", "9.999999974752427e-7", "0.00001").
-// ShortestF32: the same layout with the shortest digits of the value as a
-// 32-bit float (doubles are narrowed first): the policy of every JSON body
-// the control protocol carries, so 0.1f is "0.1", not "0.10000000149011612".
+// ShortestF32: the same layout with the shortest digits that read back as
+// the same f32, for writers whose every double is a widened f32: 0.1f is
+// "0.1", not "0.10000000149011612".
 enum class FloatPolicy { Shortest, ShortestF32 };
 
 struct WriterOptions {

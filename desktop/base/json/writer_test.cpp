@@ -43,26 +43,6 @@ TEST(Writer, PrintsF32ValuesWidenedToDouble) {
   }
 }
 
-TEST(Writer, ShortestF32PolicyPrintsTheFloatsOwnDigits) {
-  struct Case {
-    float value;
-    std::string text;
-  };
-  const Case cases[] = {
-      {0.1f, "0.1"},   {1.0f, "1.0"},       {-0.0f, "-0.0"},  {1e16f, "1e16"},
-      {1e-6f, "1e-6"}, {1e-4f, "0.0001"},   {123456789.0f, "123456790.0"},
-      {std::numeric_limits<float>::quiet_NaN(), "null"},
-      {-std::numeric_limits<float>::infinity(), "null"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    Writer writer({.floats = FloatPolicy::ShortestF32});
-    writer.f32(c.value);
-    EXPECT_EQ(writer.text(), c.text);
-    EXPECT_EQ(float_text(c.value, FloatPolicy::ShortestF32), c.text);
-  }
-}
-
 TEST(Writer, PrintsDoublesAtTheExponentThresholds) {
   struct Case {
     double value;
@@ -78,6 +58,26 @@ TEST(Writer, PrintsDoublesAtTheExponentThresholds) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(float_text(c.value), c.text);
   }
+}
+
+TEST(Writer, ShortestF32PrintsTheDigitsOfTheNarrowedValue) {
+  struct Case {
+    float value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0.1F, "0.1"},   {12.0F, "12.0"},     {12.5F, "12.5"},   {-0.0F, "-0.0"},
+      {1e-7F, "1e-7"}, {3.4028235e38F, "3.4028235e38"},      {38.0F / 255.0F, "0.14901961"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Writer writer({.floats = FloatPolicy::ShortestF32});
+    writer.f32(c.value);
+    EXPECT_EQ(writer.text(), c.text);
+    EXPECT_EQ(float_text(static_cast<double>(c.value), FloatPolicy::ShortestF32), c.text);
+  }
+  // Beyond the f32 range there is no f32 to print.
+  EXPECT_EQ(float_text(1e300, FloatPolicy::ShortestF32), "null");
 }
 
 TEST(Writer, PrettyPrintsWithTwoSpacesAndSortedMembers) {

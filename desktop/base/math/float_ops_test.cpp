@@ -9,8 +9,8 @@
 namespace florn::base {
 namespace {
 
-constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kQuietNan = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Equal values, or both NaN.
 bool same(float l, float r) { return (std::isnan(l) && std::isnan(r)) || l == r; }
@@ -19,9 +19,9 @@ TEST(FloatOps, MinAndMaxLetNanLose) {
   const struct {
     float l, r, min, max;
   } cases[] = {
-      {1.0f, 2.0f, 1.0f, 2.0f},    {2.0f, 1.0f, 1.0f, 2.0f}, {kNan, 2.0f, 2.0f, 2.0f},
-      {2.0f, kNan, 2.0f, 2.0f},    {kNan, kNan, kNan, kNan}, {-kInf, 3.0f, -kInf, 3.0f},
-      {kNan, -kInf, -kInf, -kInf},
+      {1.0f, 2.0f, 1.0f, 2.0f},    {2.0f, 1.0f, 1.0f, 2.0f}, {kQuietNan, 2.0f, 2.0f, 2.0f},
+      {2.0f, kQuietNan, 2.0f, 2.0f},    {kQuietNan, kQuietNan, kQuietNan, kQuietNan}, {-kInfinity, 3.0f, -kInfinity, 3.0f},
+      {kQuietNan, -kInfinity, -kInfinity, -kInfinity},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.l << ", " << c.r);
@@ -34,7 +34,7 @@ TEST(FloatOps, MinAndMaxLetNanLose) {
 TEST(FloatOps, ClampPassesNanThrough) {
   const struct {
     float value, clamped;
-  } cases[] = {{-1.0f, 0.0f}, {0.25f, 0.25f}, {2.0f, 1.0f}, {kInf, 1.0f}, {-kInf, 0.0f}, {kNan, kNan}};
+  } cases[] = {{-1.0f, 0.0f}, {0.25f, 0.25f}, {2.0f, 1.0f}, {kInfinity, 1.0f}, {-kInfinity, 0.0f}, {kQuietNan, kQuietNan}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_TRUE(same(clamp_passing_nan(c.value, 0.0f, 1.0f), c.clamped));
@@ -50,7 +50,7 @@ TEST(FloatOps, SaturatingCastsTruncateAndSaturate) {
     std::uint8_t u8;
     std::uint32_t u32;
   } cases[] = {
-      {kNan, 0, 0, 0},
+      {kQuietNan, 0, 0, 0},
       {2.9f, 2, 2, 2},
       {-2.9f, -2, 0, 0},
       {-0.5f, 0, 0, 0},
@@ -58,8 +58,8 @@ TEST(FloatOps, SaturatingCastsTruncateAndSaturate) {
       {300.0f, 300, 255, 300},
       {1e10f, i32_max, 255, 4294967295u},
       {-1e10f, i32_min, 0, 0},
-      {kInf, i32_max, 255, 4294967295u},
-      {-kInf, i32_min, 0, 0},
+      {kInfinity, i32_max, 255, 4294967295u},
+      {-kInfinity, i32_min, 0, 0},
       {2147483520.0f, 2147483520, 255, 2147483520u},  // largest f32 below 2^31
       {2147483648.0f, i32_max, 255, 2147483648u},
       {-2147483648.0f, i32_min, 0, 0},
@@ -87,8 +87,8 @@ TEST(FloatOps, NormalizeOrZeroGivesZeroWhenTheReciprocalFails) {
       {"zero", {0.0f, 0.0f}, {0.0f, 0.0f}},
       {"length underflows", {1e-30f, 0.0f}, {0.0f, 0.0f}},
       {"length overflows", {1e30f, 1e30f}, {0.0f, 0.0f}},
-      {"infinite", {kInf, 0.0f}, {0.0f, 0.0f}},
-      {"NaN", {kNan, 1.0f}, {0.0f, 0.0f}},
+      {"infinite", {kInfinity, 0.0f}, {0.0f, 0.0f}},
+      {"NaN", {kQuietNan, 1.0f}, {0.0f, 0.0f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +96,7 @@ TEST(FloatOps, NormalizeOrZeroGivesZeroWhenTheReciprocalFails) {
     EXPECT_EQ(normal, c.normal) << normal.x << ", " << normal.y;
   }
   EXPECT_EQ(normalize_or_zero(Vec3{0.0f, 0.0f, 2.0f}), (Vec3{0.0f, 0.0f, 1.0f}));
-  EXPECT_EQ(normalize_or_zero(Vec3{kNan, 0.0f, 1.0f}), Vec3{});
+  EXPECT_EQ(normalize_or_zero(Vec3{kQuietNan, 0.0f, 1.0f}), Vec3{});
   EXPECT_EQ(normalize_or_zero(Vec3{}), Vec3{});
 }
 

@@ -75,16 +75,22 @@ void append_escaped(std::string& out, char32_t c) {
   fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", static_cast<std::uint32_t>(c));
 }
 
-}  // namespace
+// Both quoted forms; they differ only in how a byte outside well-formed
+// UTF-8 is shown.
+enum class BadByte { Replacement, Hex };
 
-std::string quoted_debug(std::string_view text) {
+std::string quoted(std::string_view text, BadByte bad_byte) {
   std::string out;
   out.reserve(text.size() + 2);
   out.push_back('"');
   while (!text.empty()) {
     const std::optional<Decoded> decoded = decode_one(text);
     if (!decoded) {
-      append_escaped(out, U'\uFFFD');
+      if (bad_byte == BadByte::Hex) {
+        fmt::format_to(std::back_inserter(out), "\\x{:02X}", static_cast<std::uint8_t>(text.front()));
+      } else {
+        append_escaped(out, U'\uFFFD');
+      }
       text.remove_prefix(1);
       continue;
     }
@@ -109,5 +115,11 @@ std::string quoted_debug(std::string_view text) {
   out.push_back('"');
   return out;
 }
+
+}  // namespace
+
+std::string quoted_debug(std::string_view text) { return quoted(text, BadByte::Replacement); }
+
+std::string quoted_path(std::string_view path) { return quoted(path, BadByte::Hex); }
 
 }  // namespace florn::base

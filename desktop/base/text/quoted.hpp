@@ -1,5 +1,7 @@
 #pragma once
-// The quoted debug form of a string, used wherever a message quotes a text.
+// The quoted forms of a string: `quoted_debug` wherever a message quotes a
+// text, `quoted_path` wherever a storage or application message names a
+// file-system path or a path text.
 
 #include <string>
 #include <string_view>
@@ -15,5 +17,10 @@ namespace florn::base {
 // the result is always valid UTF-8 and a damaged text never reads the same as
 // one holding a real U+FFFD (which is printable and kept as is).
 std::string quoted_debug(std::string_view text);
+
+// As `quoted_debug`, except that each byte outside well-formed UTF-8 is
+// written as `\x` and two upper-case hex digits, so the exact bytes of a
+// path can be read back from the message.
+std::string quoted_path(std::string_view path);
 
 }  // namespace florn::base

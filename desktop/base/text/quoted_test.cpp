@@ -63,5 +63,21 @@ TEST(QuotedDebug, EscapesEachByteOfBrokenUtf8) {
   }
 }
 
+TEST(QuotedPath, ShowsEachByteOfBrokenUtf8AsHex) {
+  using namespace std::string_view_literals;
+  const QuotedCase cases[] = {
+      {"quote inside", "/tmp/a\"b.florn", R"("/tmp/a\"b.florn")"},
+      {"backslash", "a\\b", R"("a\\b")"},
+      {"controls", "a\x01\n\t\0z"sv, R"("a\u{1}\n\t\0z")"},
+      {"invalid lead", "\xff", R"("\xFF")"},
+      {"truncated at end", "a\xe2\x82", R"("a\xE2\x82")"},
+      {"valid after invalid", "\xff\u00e9", "\"\\xFF\u00e9\""},
+  };
+  for (const QuotedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(quoted_path(c.text), c.quoted);
+  }
+}
+
 }  // namespace
 }  // namespace florn::base

@@ -76,28 +76,24 @@ Uuid decode_digits(std::string_view body) {
 
 }  // namespace
 
-std::string UuidError::message() const {
-  struct Visitor {
-    std::string operator()(const InvalidCharacter& fault) const {
-      return fmt::format(
-          "invalid character {} at position {}, expected a hexadecimal digit or a hyphen",
-          character_text(fault.character), fault.position);
-    }
-    std::string operator()(const SimpleLength& fault) const {
-      return fmt::format(
-          "invalid length {}, expected 32 hexadecimal digits, or 36 characters with hyphens",
-          fault.length);
-    }
-    std::string operator()(const GroupCount& fault) const {
-      return fmt::format("invalid group count {}, expected 5 groups separated by hyphens",
-                         fault.count);
-    }
-    std::string operator()(const GroupLength& fault) const {
-      return fmt::format("invalid length {} of group {}, expected {} digits", fault.length,
-                         fault.group, fault.expected);
-    }
-  };
-  return std::visit(Visitor{}, fault_);
+std::string UuidErrorCases::InvalidCharacter::message() const {
+  return fmt::format(
+      "invalid character {} at position {}, expected a hexadecimal digit or a hyphen",
+      character_text(character), position);
+}
+
+std::string UuidErrorCases::SimpleLength::message() const {
+  return fmt::format(
+      "invalid length {}, expected 32 hexadecimal digits, or 36 characters with hyphens", length);
+}
+
+std::string UuidErrorCases::GroupCount::message() const {
+  return fmt::format("invalid group count {}, expected 5 groups separated by hyphens", count);
+}
+
+std::string UuidErrorCases::GroupLength::message() const {
+  return fmt::format("invalid length {} of group {}, expected {} digits", length, group,
+                     expected);
 }
 
 Result<Uuid, UuidError> Uuid::parse(std::string_view text) {

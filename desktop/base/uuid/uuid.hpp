@@ -12,30 +12,32 @@
 #include <string_view>
 #include <variant>
 
-#include "base/error/error.hpp"
+#include "base/error/error_family.hpp"
 
 namespace florn::base {
 
 // Why a text is not a UUID. Positions are byte offsets into the whole text
 // given to the parser, prefix and braces included.
-class UuidError {
- public:
+struct UuidErrorCases {
   // A byte that is no hexadecimal digit, no hyphen and not part of a valid
   // wrapper. Non-ASCII characters are reported whole (U+FFFD when the bytes
   // are not valid UTF-8).
   struct InvalidCharacter {
     char32_t character = 0;
     std::size_t position = 0;
+    std::string message() const;
     bool operator==(const InvalidCharacter&) const = default;
   };
   // A text without hyphens that is not 32 digits long.
   struct SimpleLength {
     std::size_t length = 0;
+    std::string message() const;
     bool operator==(const SimpleLength&) const = default;
   };
   // A hyphenated (or braced, or URN) text that does not have five groups.
   struct GroupCount {
     std::size_t count = 0;
+    std::string message() const;
     bool operator==(const GroupCount&) const = default;
   };
   // One of the five groups has the wrong number of digits; `group` counts
@@ -44,22 +46,15 @@ class UuidError {
     std::size_t group = 0;
     std::size_t length = 0;
     std::size_t expected = 0;
+    std::string message() const;
     bool operator==(const GroupLength&) const = default;
   };
-  using Fault = std::variant<InvalidCharacter, SimpleLength, GroupCount, GroupLength>;
+  using Variant = std::variant<InvalidCharacter, SimpleLength, GroupCount, GroupLength>;
+};
 
-  // Implicit, so that a fault converts to the error where one is expected.
-  UuidError(InvalidCharacter fault) : fault_(fault) {}
-  UuidError(SimpleLength fault) : fault_(fault) {}
-  UuidError(GroupCount fault) : fault_(fault) {}
-  UuidError(GroupLength fault) : fault_(fault) {}
-
-  const Fault& fault() const { return fault_; }
-  std::string message() const;
-  bool operator==(const UuidError&) const = default;
-
- private:
-  Fault fault_;
+class UuidError : public ErrorVariant<UuidErrorCases> {
+ public:
+  using ErrorVariant::ErrorVariant;
 };
 
 enum class UuidVariant {

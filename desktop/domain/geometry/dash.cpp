@@ -9,7 +9,7 @@
 namespace florn::domain::region {
 namespace {
 
-constexpr double same_point = 1e-12;
+constexpr double dash_same_point = 1e-12;
 
 std::vector<Subpath> undashed(std::span<const Subpath> subpaths) {
   return {subpaths.begin(), subpaths.end()};
@@ -114,7 +114,7 @@ std::vector<Subpath> dash(std::span<const Subpath> subpaths, std::span<const flo
     const RegionPoint first = points.front();
     const RegionPoint last = points.back();
     if (subpath.closed &&
-        (std::abs(last.x - first.x) > same_point || std::abs(last.y - first.y) > same_point)) {
+        (std::abs(last.x - first.x) > dash_same_point || std::abs(last.y - first.y) > dash_same_point)) {
       points.push_back(first);
     }
     dasher.walk(points);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "domain/geometry/internal/region_printing.hpp"
+#include "domain/geometry/testing/segment_builders.hpp"
 
 namespace florn::domain {
 namespace {
@@ -15,7 +16,7 @@ using base::Vec2;
 // A quadratic is raised to a cubic with the f32 constant 2/3.
 constexpr double raise_rounding = 1e-6;
 
-Segment line(Vec2 to) { return Segment{Segment::Line{to}}; }
+using testing::line;
 
 TEST(Flatten, RingsNeedThreeDistinctPoints) {
   struct Case {

@@ -21,7 +21,7 @@ constexpr float square_cap_factor = 1.4142135F;
 // At or below this, a joint's miter is unbounded (the segments double back).
 constexpr float flattest_joint = 1.1920929e-7F;
 
-bool is_zero(Vec2 v) { return v.x == 0.0F && v.y == 0.0F; }
+bool is_zero_vector(Vec2 v) { return v.x == 0.0F && v.y == 0.0F; }
 
 // Raises a factor to the miter ratio of the joints it is shown, counting
 // only miters within the limit.
@@ -60,7 +60,7 @@ class MiterReach {
     }
     if (!subpath.closed || !first_start) return;
     const Vec2 closing = base::normalize_or_zero(subpath.start - current);
-    if (is_zero(closing)) {
+    if (is_zero_vector(closing)) {
       joint(last_end, *first_start);
       return;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domain/scene/wire_names.hpp"
+#include "domain/geometry/testing/segment_builders.hpp"
 
 namespace florn::domain {
 namespace {
@@ -19,9 +20,9 @@ using Subpaths = std::vector<Subpath>;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
-Segment line(Vec2 to) { return Segment{Segment::Line{to}}; }
-Segment quad(Vec2 control, Vec2 to) { return Segment{Segment::Quadratic{control, to}}; }
-Segment cubic(Vec2 c1, Vec2 c2, Vec2 to) { return Segment{Segment::Cubic{c1, c2, to}}; }
+using testing::cubic;
+using testing::line;
+Segment quad(Vec2 control, Vec2 to) { return testing::quadratic(control, to); }
 
 Subpath open(Vec2 start, std::vector<Segment> segments) {
   return Subpath{start, std::move(segments), false};

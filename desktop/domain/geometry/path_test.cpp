@@ -1,4 +1,5 @@
 #include "domain/geometry/path.hpp"
+#include "domain/geometry/testing/segment_builders.hpp"
 
 #include <cmath>
 #include <limits>
@@ -17,7 +18,7 @@ using base::Vec2;
 
 constexpr float sqrt2 = 1.4142135F;
 
-Segment line(Vec2 to) { return Segment{Segment::Line{to}}; }
+using testing::line;
 
 Subpath polyline(std::vector<Vec2> points, bool closed) {
   return Subpath::polyline(points, closed);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/geometry/subpath.hpp"
+#include "domain/geometry/testing/segment_builders.hpp"
 
 namespace florn::domain {
 namespace {
@@ -20,9 +21,9 @@ void expect_near(Vec2 actual, Vec2 expected) {
   EXPECT_NEAR(actual.y, expected.y, tolerance) << "y of (" << actual.x << ", " << actual.y << ")";
 }
 
-Segment line(Vec2 to) { return Segment{Segment::Line{to}}; }
-Segment quadratic(Vec2 control, Vec2 to) { return Segment{Segment::Quadratic{control, to}}; }
-Segment cubic(Vec2 c1, Vec2 c2, Vec2 to) { return Segment{Segment::Cubic{c1, c2, to}}; }
+using testing::cubic;
+using testing::line;
+using testing::quadratic;
 
 TEST(Segment, HullPointsAreThePointsAfterTheStart) {
   EXPECT_EQ(line({1.0F, 2.0F}).hull_points(), (std::vector<Vec2>{{1.0F, 2.0F}}));

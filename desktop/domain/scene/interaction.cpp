@@ -5,13 +5,12 @@
 #include <utility>
 #include <variant>
 
+#include "base/variant/overloaded.hpp"
+
 namespace florn::domain {
 namespace {
 
-template <class... Arms>
-struct Overloaded : Arms... {
-  using Arms::operator()...;
-};
+using base::Overloaded;
 
 }  // namespace
 

@@ -8,16 +8,14 @@
 #include <variant>
 
 #include "base/hash/siphash.hpp"
+#include "base/variant/overloaded.hpp"
 #include "domain/scene/internal/scalar_text.hpp"
 #include "domain/scene/style.hpp"
 
 namespace florn::domain {
 namespace {
 
-template <class... Arms>
-struct Overloaded : Arms... {
-  using Arms::operator()...;
-};
+using base::Overloaded;
 
 bool comes_before(std::span<const NodeId> a_path, OverrideKey a_key, std::span<const NodeId> b_path,
                   OverrideKey b_key) {

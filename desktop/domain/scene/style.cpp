@@ -7,15 +7,13 @@
 #include <utility>
 #include <variant>
 
+#include "base/variant/overloaded.hpp"
 #include "domain/scene/internal/scalar_text.hpp"
 
 namespace florn::domain {
 namespace {
 
-template <class... Arms>
-struct Overloaded : Arms... {
-  using Arms::operator()...;
-};
+using base::Overloaded;
 
 // ---------------------------------------------------------------------------
 // Validity

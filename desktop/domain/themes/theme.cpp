@@ -17,14 +17,14 @@ bool holds_image_paint(const StyleValue& value) {
          });
 }
 
-bool name_is_valid(std::string_view name) {
+bool theme_name_is_valid(std::string_view name) {
   return !internal::is_blank(name) && internal::scalar_count(name) <= Theme::max_name_chars;
 }
 
 bool styles_are_valid(const std::vector<ThemeStyle>& styles) {
   std::set<std::string_view> seen;
   for (const ThemeStyle& style : styles) {
-    if (!name_is_valid(style.name) || !style.value.is_valid()) return false;
+    if (!theme_name_is_valid(style.name) || !style.value.is_valid()) return false;
     if (!seen.insert(style.name).second) return false;
   }
   return true;
@@ -38,7 +38,7 @@ base::Result<void, DocumentError> Theme::validate() const {
   if (raster != styles.end()) {
     return std::unexpected(DocumentError::ThemeNeedsRaster{raster->name});
   }
-  const bool valid = version == current_version && name_is_valid(name) && !styles.empty() &&
+  const bool valid = version == current_version && theme_name_is_valid(name) && !styles.empty() &&
                      styles.size() <= max_styles && styles_are_valid(styles);
   if (!valid) return std::unexpected(DocumentError::InvalidTheme{});
   return {};

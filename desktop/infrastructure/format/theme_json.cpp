@@ -53,6 +53,8 @@ json::Value themes_to_json_value(std::span<const domain::Theme> themes) {
   return Value::array(std::move(out));
 }
 
+json::Read<domain::Theme> read_theme(json::Source& in) { return theme_reader()(in); }
+
 json::Read<std::vector<domain::Theme>> read_themes(json::Source& in) {
   static const auto reader = json::list(theme_reader());
   return reader(in);

@@ -116,7 +116,7 @@ std::optional<ImageDecodeError> read_kind(std::string_view kind, const Value& re
 std::string error_frame_json(const ImageDecodeError& error) {
   json::Writer out;
   out.begin_object();
-  std::visit(WriteKind{out}, error.kind());
+  std::visit(WriteKind{out}, error.variant());
   out.end_object();
   return out.take();
 }

@@ -17,7 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include "application/raster/identify.hpp"
+#include "base/text/quoted.hpp"
 #include "infrastructure/raster/error_frame.hpp"
 #include "infrastructure/raster/raster_worker.hpp"
 
@@ -333,6 +336,10 @@ std::expected<DecodedImage, ImageDecodeError> judge(Answer answer) {
 }
 
 }  // namespace
+
+std::string ProcessRasterDecoder::debug_description() const {
+  return fmt::format("ProcessRasterDecoder {{ executable: {} }}", base::quoted_path(executable_.native()));
+}
 
 std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
     std::span<const std::uint8_t> bytes) const {

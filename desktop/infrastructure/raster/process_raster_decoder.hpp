@@ -10,6 +10,7 @@
 #include <expected>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "application/raster/png_decoder.hpp"
@@ -23,6 +24,8 @@ class ProcessRasterDecoder final : public application::images::PngDecoder {
 
   const std::filesystem::path& executable() const { return executable_; }
 
+  // "ProcessRasterDecoder { executable: \"...\" }".
+  [[nodiscard]] std::string debug_description() const override;
   // Bytes that identify refuses never start a process. Every failure is an
   // ImageDecodeError; calls on one decoder may overlap.
   [[nodiscard]] std::expected<application::images::DecodedImage, application::images::ImageDecodeError>

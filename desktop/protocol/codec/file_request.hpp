@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "application/documents/project_root_id.hpp"
-#include "application/exports/export_path.hpp"
+#include "application/exports/export_locator.hpp"
 #include "domain/scene/export_settings.hpp"
 #include "domain/scene/ids.hpp"
 #include "protocol/wire/fields.hpp"

@@ -37,11 +37,11 @@ struct Project {
   struct AdoptRecovery {
     bool discard = false;
     bool detached = false;
-    RecoveryId recovery = RecoveryId::from_uuid({});
+    RecoveryId recovery = RecoveryId(base::Uuid{});
     bool operator==(const AdoptRecovery&) const = default;
   };
   struct DiscardRecovery {
-    RecoveryId recovery = RecoveryId::from_uuid({});
+    RecoveryId recovery = RecoveryId(base::Uuid{});
     bool operator==(const DiscardRecovery&) const = default;
   };
   using Variant = std::variant<Save, Open, New, AdoptRecovery, DiscardRecovery>;

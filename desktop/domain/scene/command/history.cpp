@@ -25,7 +25,7 @@ bool operator==(const HistoryEntry::Batch& a, const HistoryEntry::Batch& b) { re
 namespace {
 
 using internal::find_scene;
-using Answer = base::Result<HistoryEntry, DocumentError>;
+using EntryAnswer = base::Result<HistoryEntry, DocumentError>;
 
 // Whether `start` lies strictly below `frame`: its parent chain meets the
 // frame within as many steps as the scene has nodes, plus one.
@@ -47,11 +47,11 @@ bool lies_strictly_below(const Scene& scene, const NodeId& start, const NodeId& 
 // newest first, and answers the refusal; otherwise the collected entries,
 // newest first, are one batch entry.
 template <typename Member, typename Step>
-Answer run_batch(std::vector<Member> members, Document& document, Step&& step) {
+EntryAnswer run_batch(std::vector<Member> members, Document& document, Step&& step) {
   std::vector<HistoryEntry> collected;
   History::TransformRun run;
   for (Member& member : members) {
-    Answer done = step(std::move(member), document);
+    EntryAnswer done = step(std::move(member), document);
     if (!done) {
       // Each reversal either succeeds or changes nothing; there is nothing
       // better to do with one that fails now.
@@ -66,7 +66,7 @@ Answer run_batch(std::vector<Member> members, Document& document, Step&& step) {
   return HistoryEntry::Batch{std::move(collected)};
 }
 
-Answer record_batch(std::vector<Command> commands, Document& document) {
+EntryAnswer record_batch(std::vector<Command> commands, Document& document) {
   return run_batch(std::move(commands), document,
                    [](Command command, Document& doc) { return History::record(std::move(command), doc); });
 }
@@ -74,7 +74,7 @@ Answer record_batch(std::vector<Command> commands, Document& document) {
 // ---------------------------------------------------------------------------
 // Recording the kinds the history applies itself
 
-Answer record_kind(SetScrollBehaviour kind, Document& document) {
+EntryAnswer record_kind(SetScrollBehaviour kind, Document& document) {
   FLORN_TRY(Scene * scene, find_scene(document, kind.scene));
   if (const auto* layer = std::get_if<ScrollStart::Layer>(&kind.behaviour.start.kind)) {
     if (!lies_strictly_below(*scene, layer->node, kind.node)) {
@@ -86,32 +86,32 @@ Answer record_kind(SetScrollBehaviour kind, Document& document) {
   return HistoryEntry::RestoreScrollBehaviour{kind.scene, kind.node, std::move(previous)};
 }
 
-Answer record_kind(ClearOverride kind, Document& document) {
+EntryAnswer record_kind(ClearOverride kind, Document& document) {
   FLORN_TRY(Scene * scene, find_scene(document, kind.scene));
   FLORN_TRY(std::optional<OverrideValue> removed, clear_override(*scene, kind.node, kind.path, kind.key));
   if (!removed) return HistoryEntry(Command(std::move(kind)));
   return HistoryEntry::RestoreOverride{kind.scene, kind.node, std::move(kind.path), std::move(*removed)};
 }
 
-Answer record_kind(SetNodeStyleAt kind, Document& document) {
+EntryAnswer record_kind(SetNodeStyleAt kind, Document& document) {
   FLORN_TRY(std::optional<StyleId> previous,
             document.set_node_style_at(kind.scene, kind.node, kind.style, kind.slot));
   return HistoryEntry::RestoreStyleRef{kind.scene, kind.node, kind.slot, previous};
 }
 
-Answer record_kind(SetNodeStyle kind, Document& document) {
+EntryAnswer record_kind(SetNodeStyle kind, Document& document) {
   FLORN_TRY(StyleKind slot, internal::node_style_slot(document, kind.scene, kind.node, kind.style));
   return record_kind(SetNodeStyleAt{kind.scene, kind.node, slot, kind.style}, document);
 }
 
-Answer record_kind(ClearNodeStyle kind, Document& document) {
+EntryAnswer record_kind(ClearNodeStyle kind, Document& document) {
   FLORN_TRY(Scene * scene, find_scene(document, kind.scene));
   FLORN_TRY(std::optional<StyleId> removed, clear_style(*scene, kind.node, kind.slot));
   return HistoryEntry::RestoreStyleRef{kind.scene, kind.node, kind.slot, removed};
 }
 
 // One step putting back the node's own value, then the reference.
-Answer record_kind(DetachStyle kind, Document& document) {
+EntryAnswer record_kind(DetachStyle kind, Document& document) {
   FLORN_TRY(std::optional<Command> own, internal::own_value_command(document, kind.scene, kind.node, kind.slot));
   FLORN_TRY(std::optional<StyleId> detached, document.detach_style(kind.scene, kind.node, kind.slot));
   HistoryEntry::Batch batch;
@@ -120,34 +120,34 @@ Answer record_kind(DetachStyle kind, Document& document) {
   return batch;
 }
 
-Answer record_kind(RemoveInteraction kind, Document& document) {
+EntryAnswer record_kind(RemoveInteraction kind, Document& document) {
   FLORN_TRY(Scene * scene, find_scene(document, kind.scene));
   FLORN_TRY(Interaction removed, remove_interaction(*scene, kind.node, kind.index));
   return HistoryEntry::RestoreInteraction{kind.scene, kind.node, kind.index, std::move(removed)};
 }
 
-Answer record_kind(ScaleNodes kind, Document& document) {
+EntryAnswer record_kind(ScaleNodes kind, Document& document) {
   FLORN_TRY(Batch batch, internal::scale_batch(document, kind));
   return record_batch(std::move(batch.commands), document);
 }
 
-Answer record_kind(Batch kind, Document& document) { return record_batch(std::move(kind.commands), document); }
+EntryAnswer record_kind(Batch kind, Document& document) { return record_batch(std::move(kind.commands), document); }
 
 // ---------------------------------------------------------------------------
 // Reverting the raw restores
 
-Answer revert_kind(HistoryEntry::CommandStep entry, Document& document) {
+EntryAnswer revert_kind(HistoryEntry::CommandStep entry, Document& document) {
   return History::record(std::move(entry.command), document);
 }
 
-Answer revert_kind(HistoryEntry::RestoreScrollBehaviour entry, Document& document) {
+EntryAnswer revert_kind(HistoryEntry::RestoreScrollBehaviour entry, Document& document) {
   FLORN_TRY(Scene * scene, find_scene(document, entry.scene));
   FLORN_TRY(FrameScrollBehaviour previous,
             write_frame_scroll_behaviour(*scene, entry.node, std::move(entry.behaviour)));
   return HistoryEntry::RestoreScrollBehaviour{entry.scene, entry.node, std::move(previous)};
 }
 
-Answer revert_kind(HistoryEntry::RestoreStyleRef entry, Document& document) {
+EntryAnswer revert_kind(HistoryEntry::RestoreStyleRef entry, Document& document) {
   FLORN_TRY(Scene * scene, find_scene(document, entry.scene));
   FLORN_TRY(std::optional<StyleId> previous, scene->edit_node(entry.node, [&](Node& node) {
     return entry.style ? node.styles.set(entry.slot, *entry.style) : node.styles.clear(entry.slot);
@@ -155,7 +155,7 @@ Answer revert_kind(HistoryEntry::RestoreStyleRef entry, Document& document) {
   return HistoryEntry::RestoreStyleRef{entry.scene, entry.node, entry.slot, previous};
 }
 
-Answer revert_kind(HistoryEntry::RestoreOverride entry, Document& document) {
+EntryAnswer revert_kind(HistoryEntry::RestoreOverride entry, Document& document) {
   FLORN_TRY(Scene * scene, find_scene(document, entry.scene));
   const OverrideKey key = entry.value->key();
   FLORN_TRY(std::optional<OverrideValue> previous,
@@ -164,7 +164,7 @@ Answer revert_kind(HistoryEntry::RestoreOverride entry, Document& document) {
   return HistoryEntry::RestoreOverride{entry.scene, entry.node, std::move(entry.path), std::move(*previous)};
 }
 
-Answer revert_kind(HistoryEntry::RestoreInteraction entry, Document& document) {
+EntryAnswer revert_kind(HistoryEntry::RestoreInteraction entry, Document& document) {
   FLORN_TRY(Scene * scene, find_scene(document, entry.scene));
   const Node* node = scene->node(entry.node);
   if (node == nullptr) return std::unexpected(SceneError::NodeNotFound{entry.node});
@@ -175,7 +175,7 @@ Answer revert_kind(HistoryEntry::RestoreInteraction entry, Document& document) {
   return HistoryEntry(Command(RemoveInteraction{entry.scene, entry.node, used}));
 }
 
-Answer revert_kind(HistoryEntry::Batch entry, Document& document) {
+EntryAnswer revert_kind(HistoryEntry::Batch entry, Document& document) {
   return run_batch(std::move(entry.entries), document,
                    [](HistoryEntry member, Document& doc) { return History::revert(std::move(member), doc); });
 }
@@ -213,7 +213,7 @@ base::Result<bool, DocumentError> History::redo(Document& document) {
 
 base::Result<HistoryEntry, DocumentError> History::record(Command command, Document& document) {
   return std::visit(
-      [&](auto&& kind) -> Answer {
+      [&](auto&& kind) -> EntryAnswer {
         using K = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<K, ScaleNodes> || std::is_same_v<K, SetScrollBehaviour> ||
                       std::is_same_v<K, ClearOverride> || std::is_same_v<K, SetNodeStyle> ||

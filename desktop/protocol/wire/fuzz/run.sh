@@ -20,7 +20,7 @@ ls "$desktop"/protocol/wire/*.cpp "$desktop"/protocol/codec/*.cpp "$desktop"/pro
   "$desktop"/base/uuid/*.cpp "$desktop"/base/uuid/internal/*.cpp "$desktop"/base/random/random.cpp \
   "$desktop"/base/hash/*.cpp "$desktop"/domain/scene/ids.cpp "$desktop"/domain/scene/asset_id.cpp \
   "$desktop"/domain/scene/wire_names.cpp "$desktop"/application/documents/project_root_id.cpp \
-  "$desktop"/application/recovery/recovery_id.cpp "$desktop"/application/exports/export_path.cpp \
+  "$desktop"/application/recovery/recovery_id.cpp "$desktop"/application/exports/export_locator.cpp \
   "$desktop"/application/exports/export_error.cpp "$desktop"/application/exports/html_folder_path.cpp \
   "$desktop"/application/exports/internal/path_checks.cpp "$here/line_fuzz.cpp" | grep -v '_test\.cpp$' |
   xargs -P "$jobs" -I{} sh -c 'o="'"$out"'/obj/$(echo "{}" | tr / _).o"; [ "$o" -nt "{}" ] ||

@@ -1,0 +1,9 @@
+#include "application/zqv/zqv_refusal.hpp"
+
+#include <fmt/format.h>
+
+namespace florn::application::zqv {
+
+std::string ZqvRefusal::message() const { return fmt::format("Tovrek import refused: {}", text); }
+
+}  // namespace florn::application::zqv
