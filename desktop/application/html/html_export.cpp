@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "application/html/folder_path.hpp"
 #include "application/html/internal/html_writer.hpp"
 #include "domain/layout/resolve.hpp"
 
@@ -192,27 +193,8 @@ base::Result<std::set<domain::AssetId>, HtmlError> required_assets(const domain:
 }
 
 base::Result<void, HtmlError> validate_folder_path(std::string_view path) {
-  const auto refuse = [] { return std::unexpected(failed("HTML destination must be a portable relative folder path")); };
-  if (path.empty() || path.size() > 4096) return refuse();
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    const std::string_view component = path.substr(start, end - start);
-    if (component.empty() || component == "." || component == "..") return refuse();
-    if (component.back() == ' ' || component.back() == '.') return refuse();
-    for (std::size_t i = 0; i < component.size(); ++i) {
-      const auto c = static_cast<unsigned char>(component[i]);
-      if (c < 0x20 || c == 0x7F || std::string_view("\\<>:\"|?*").find(static_cast<char>(c)) != std::string_view::npos) {
-        return refuse();
-      }
-      if (c == 0xC2 && i + 1 < component.size() && static_cast<unsigned char>(component[i + 1]) >= 0x80 &&
-          static_cast<unsigned char>(component[i + 1]) <= 0x9F) {
-        return refuse();
-      }
-    }
-    if (end == path.size()) return {};
-    start = end + 1;
-  }
+  if (folder_path_is_portable(path)) return {};
+  return std::unexpected(failed("HTML destination must be a portable relative folder path"));
 }
 
 }  // namespace florn::application::html
