@@ -182,19 +182,15 @@ std::expected<Value, Error> TextReader::parse_number() {
 }
 
 std::expected<std::uint16_t, Error> TextReader::decode_hex_escape() {
-  if (text_.size() - index_ < 4) {
-    index_ = text_.size();
-    return std::unexpected(error(Syntax::EofWhileParsingString));
-  }
+  // Digits are taken one at a time so a refusal points just past the first
+  // character that is not one, as every other refusal of this reader does.
   int value = 0;
-  bool valid = true;
   for (int i = 0; i < 4; ++i) {
-    const int digit = hex_value(text_[index_ + static_cast<std::size_t>(i)]);
-    if (digit < 0) valid = false;
-    value = value * 16 + std::max(digit, 0);
+    if (index_ >= text_.size()) return std::unexpected(error(Syntax::EofWhileParsingString));
+    const int digit = hex_value(text_[index_++]);
+    if (digit < 0) return std::unexpected(error(Syntax::InvalidEscape));
+    value = value * 16 + digit;
   }
-  index_ += 4;
-  if (!valid) return std::unexpected(error(Syntax::InvalidEscape));
   return static_cast<std::uint16_t>(value);
 }
 

@@ -37,7 +37,11 @@ TEST(TextReader, SyntaxFaultsCarryTheirPosition) {
       {"{1: 2}", "key must be a string at line 1 column 2"},
       {"{,}", "key must be a string at line 1 column 2"},
       {"\"\\x\"", "invalid escape at line 1 column 3"},
-      {"\"\\u12g4\"", "invalid escape at line 1 column 7"},
+      // A bad hex digit is refused just past itself, never past the string.
+      {"\"\\u12g4\"", "invalid escape at line 1 column 6"},
+      {"\"\\uG000\"", "invalid escape at line 1 column 4"},
+      {"[\"\\u12\"]", "invalid escape at line 1 column 7"},
+      {"\"\\ud800\\u00g0\"", "invalid escape at line 1 column 12"},
       {"\"\\u12", "EOF while parsing a string at line 1 column 5"},
       {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
       {"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 13"},

@@ -4,7 +4,8 @@
 
 namespace florn::base {
 
-// The JSON reader's checker is the one implementation.
-bool is_valid_utf8(std::string_view bytes) { return json::internal::is_valid_utf8(bytes); }
+// The JSON reader's own check, so a text this accepts is one the reader of a
+// saved file accepts too.
+bool is_valid_utf8(std::string_view text) { return json::internal::is_valid_utf8(text); }
 
 }  // namespace florn::base

@@ -1,11 +1,14 @@
 #pragma once
-// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing past U+10FFFF): the check every reader of outside text uses.
+// `is_valid_utf8`: the one check every entry point of outside text uses
+// before the text reaches the model, so whatever is stored can always be
+// written out and read back.
 
 #include <string_view>
 
 namespace florn::base {
 
-bool is_valid_utf8(std::string_view bytes);
+// True for well-formed UTF-8: no overlong forms, no surrogates, nothing past
+// U+10FFFF, no truncated sequence. The empty text is valid.
+[[nodiscard]] bool is_valid_utf8(std::string_view text);
 
 }  // namespace florn::base

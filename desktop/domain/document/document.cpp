@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/text/quoted.hpp"
+#include "domain/scene/internal/setter_checks.hpp"
 #include "domain/scene/node_data.hpp"
 
 namespace florn::domain {
@@ -127,6 +128,7 @@ base::Result<Document::RemovedScene, DocumentError> Document::remove_scene_with_
 }
 
 base::Result<std::string, DocumentError> Document::rename_scene(const SceneId& scene, std::string name) {
+  FLORN_TRY_VOID(internal::utf8_check(name, "name"));
   const auto index = scene_index(scene);
   if (!index) return std::unexpected(DocumentError::UnknownScene{scene});
   return scenes_[*index].set_name(std::move(name));

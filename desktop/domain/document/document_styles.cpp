@@ -9,6 +9,7 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/internal/scalar_text.hpp"
+#include "domain/scene/internal/setter_checks.hpp"
 #include "domain/scene/node_data.hpp"
 #include "domain/scene/node_setters.hpp"
 #include "domain/scene/style_application.hpp"
@@ -49,6 +50,7 @@ base::Result<StyleId, DocumentError> Document::insert_style(Style style) {
   if (styles_.find(style.id) != nullptr) return std::unexpected(DocumentError::DuplicateStyle{style.id});
   if (styles_.size() >= max_styles) return std::unexpected(DocumentError::TooManyStyles{max_styles});
   if (name_too_long(style.name) || !style.value.is_valid()) return std::unexpected(not_a_number("a style value"));
+  FLORN_TRY_VOID(internal::utf8_check(style.name, "name"));
   const StyleId id = style.id;
   styles_.insert(std::move(style));
   return id;
@@ -63,6 +65,7 @@ base::Result<Style, DocumentError> Document::remove_style(const StyleId& style) 
 
 base::Result<std::string, DocumentError> Document::rename_style(const StyleId& style, std::string name) {
   if (name_too_long(name)) return std::unexpected(not_a_number("a style name"));
+  FLORN_TRY_VOID(internal::utf8_check(name, "name"));
   const Style* stored = styles_.find(style);
   if (stored == nullptr) return std::unexpected(DocumentError::UnknownStyle{style});
   Style renamed = *stored;

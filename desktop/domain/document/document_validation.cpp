@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "base/text/quoted.hpp"
+#include "base/text/utf8.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/internal/scalar_text.hpp"
 #include "domain/scene/node_data.hpp"
@@ -71,6 +72,11 @@ class Validation {
     problems_.push_back(ValidationProblem{std::move(path), std::move(message)});
   }
 
+  // Text that is not UTF-8 could be written but never read back.
+  void check_utf8(std::string path, std::string_view text) {
+    if (!base::is_valid_utf8(text)) add(std::move(path), "text is not valid UTF-8");
+  }
+
   // ---------------------------------------------------------- document parts
 
   void check_schema() {
@@ -89,7 +95,7 @@ class Validation {
     if (themes.size() > Document::max_themes) return false;
     std::set<std::string_view> names;
     for (const Theme& theme : themes) {
-      if (!theme.validate()) return false;
+      if (!theme.validate() || !base::is_valid_utf8(theme.name)) return false;
       if (!names.insert(theme.name).second) return false;
     }
     return true;
@@ -100,6 +106,7 @@ class Validation {
     for (std::size_t i = 0; i < libraries.size(); ++i) {
       const LibraryRef& library = libraries[i];
       const std::string path = fmt::format("libraries/{}", i);
+      check_utf8(path + ".name", library.name);
       if (const auto valid = library.validate(); !valid) add(path, valid.error().message());
       const bool repeated = std::any_of(
           libraries.begin(), libraries.begin() + static_cast<std::ptrdiff_t>(i),
@@ -122,6 +129,7 @@ class Validation {
       add("styles", fmt::format("{} styles is past the {} this build holds", styles.size(), Document::max_styles));
     }
     for (const auto& [id, style] : styles) {
+      check_utf8(fmt::format("styles.{}.name", id.to_string()), style.name);
       if (internal::scalar_count(style.name) <= Document::max_style_name_chars && style.value.is_valid()) continue;
       add(fmt::format("styles.{}", id.to_string()),
           fmt::format("style {} holds a value a document may not", base::quoted_debug(style.name)));

@@ -161,6 +161,38 @@ TEST(DocumentValidation, DocumentWidePartsInCheckOrder) {
   EXPECT_EQ(parts.problems(), expected);
 }
 
+// Text that is not UTF-8 could be written but never read back, so a
+// document holding it must not pass as fit to save, and renaming refuses it.
+TEST(DocumentValidation, TextThatIsNotUtf8IsReportedAndRefused) {
+  const std::string bad = "bad \xff name";
+  Parts parts;
+  parts.scenes = {two_d_scene(bad)};
+  parts.themes = {theme_named(bad)};
+  const StyleId style = parts.add_style(style_of(bad, color_value()));
+  const Problems expected{
+      {"themes", std::string(kInvalidTheme)},
+      {fmt::format("styles.{}.name", style.to_string()), "text is not valid UTF-8"},
+      {"scenes[0].name", "text is not valid UTF-8"},
+  };
+  EXPECT_EQ(parts.problems(), expected);
+
+  Parts sound;
+  sound.scenes = {two_d_scene("Page")};
+  const StyleId kept = sound.add_style(style_of("Primary", color_value()));
+  Document document = sound.document();
+  const auto renamed = document.rename_scene(document.scenes()[0].id(), bad);
+  ASSERT_FALSE(renamed.has_value());
+  EXPECT_EQ(renamed.error().message(), "name: text is not valid UTF-8");
+  const auto restyled = document.rename_style(kept, bad);
+  ASSERT_FALSE(restyled.has_value());
+  EXPECT_EQ(restyled.error().message(), "name: text is not valid UTF-8");
+  const auto inserted = document.insert_style(style_of(bad, color_value()));
+  ASSERT_FALSE(inserted.has_value());
+  EXPECT_EQ(inserted.error().message(), "name: text is not valid UTF-8");
+  EXPECT_EQ(document.scenes()[0].name(), "Page");
+  EXPECT_EQ(document.style(kept)->name, "Primary");
+}
+
 TEST(DocumentValidation, SchemaSevenIsNotCurrent) {
   Parts parts;
   parts.schema = 7;

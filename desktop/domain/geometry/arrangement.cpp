@@ -7,10 +7,10 @@
 #include <expected>
 #include <limits>
 #include <numbers>
-#include <unordered_map>
 #include <vector>
 
 #include "base/math/float_ops.hpp"
+#include "domain/geometry/internal/edge_crossings.hpp"
 
 namespace florn::domain::region {
 namespace {
@@ -93,6 +93,58 @@ class GridCells {
   double last_;
 };
 
+// The lists filed under grid cells. Open addressing with a multiplicative
+// hash: the cell keys are dense in both halves, which a remainder-based
+// table walks slowly, and queries mostly ask for empty cells.
+class CellTable {
+ public:
+  CellTable() : slots_(64, empty_slot) {}
+
+  std::vector<std::uint32_t>& at(std::uint64_t key) {
+    std::size_t slot = find(key);
+    if (slots_[slot].key != empty_key) return lists_[slots_[slot].list];
+    if (2 * (lists_.size() + 1) > slots_.size()) {
+      grow();
+      slot = find(key);
+    }
+    slots_[slot] = Slot{key, static_cast<std::uint32_t>(lists_.size())};
+    return lists_.emplace_back();
+  }
+
+  // The list filed under `key`, or nothing.
+  const std::vector<std::uint32_t>* get(std::uint64_t key) const {
+    const Slot& slot = slots_[find(key)];
+    return slot.key == empty_key ? nullptr : &lists_[slot.list];
+  }
+
+ private:
+  // Cell keys are built from small offsets, so all ones is never one.
+  static constexpr std::uint64_t empty_key = ~std::uint64_t{0};
+  struct Slot {
+    std::uint64_t key;
+    std::uint32_t list;
+  };
+  static constexpr Slot empty_slot{empty_key, 0};
+
+  std::size_t find(std::uint64_t key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    while (slots_[slot].key != empty_key && slots_[slot].key != key) slot = (slot + 1) & mask;
+    return slot;
+  }
+
+  void grow() {
+    std::vector<Slot> old(2 * slots_.size(), empty_slot);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.key != empty_key) slots_[find(slot.key)] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<std::vector<std::uint32_t>> lists_;
+};
+
 // ---------------------------------------------------------------------------
 // Point lookup
 //
@@ -105,7 +157,7 @@ class PointGrid {
   explicit PointGrid(const Scale& scale) : grid_(scale, 4096.0, 2.0) {}
 
   void insert(RegionPoint point, std::uint32_t index) {
-    cells_[GridCells::key(grid_.cell_of(point))].push_back(index);
+    cells_.at(GridCells::key(grid_.cell_of(point))).push_back(index);
   }
 
   // Indexes inserted at points in the query's neighbourhood (a superset of
@@ -115,9 +167,9 @@ class PointGrid {
     const GridCells::Cell centre = grid_.cell_of(point);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto found = cells_.find(GridCells::key({centre.x + dx, centre.y + dy}));
-        if (found == cells_.end()) continue;
-        out.insert(out.end(), found->second.begin(), found->second.end());
+        const std::vector<std::uint32_t>* found = cells_.get(GridCells::key({centre.x + dx, centre.y + dy}));
+        if (found == nullptr) continue;
+        out.insert(out.end(), found->begin(), found->end());
       }
     }
     std::sort(out.begin(), out.end());
@@ -126,32 +178,11 @@ class PointGrid {
 
  private:
   GridCells grid_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+  CellTable cells_;
 };
 
 // ---------------------------------------------------------------------------
 // Splitting
-
-// The parameters along each edge where another edge crosses it.
-std::vector<std::vector<double>> crossings(std::span<const RegionEdge> edges, double epsilon) {
-  std::vector<std::vector<double>> params(edges.size());
-  const double parallel = epsilon * epsilon;
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    const RegionPoint di = edges[i].end - edges[i].start;
-    for (std::size_t j = i + 1; j < edges.size(); ++j) {
-      const RegionPoint dj = edges[j].end - edges[j].start;
-      const double c = di.cross(dj);
-      if (!(std::abs(c) > parallel)) continue;
-      const RegionPoint r = edges[j].start - edges[i].start;
-      const double t = r.cross(dj) / c;
-      const double u = r.cross(di) / c;
-      if (t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0 || std::isnan(t) || std::isnan(u)) continue;
-      params[i].push_back(t);
-      params[j].push_back(u);
-    }
-  }
-  return params;
-}
 
 // Cuts every edge at its crossings; pieces no longer than ε are merged into
 // their neighbours. False when there would be too many pieces.
@@ -232,7 +263,7 @@ class PieceGrid {
         const std::uint64_t cell = GridCells::key(grid_.cell_of(piece.start + t * (piece.end - piece.start)));
         if (cell == last_key) continue;
         last_key = cell;
-        cells_[cell].push_back(static_cast<std::uint32_t>(k));
+        cells_.at(cell).push_back(static_cast<std::uint32_t>(k));
       }
     }
   }
@@ -242,16 +273,16 @@ class PieceGrid {
     const GridCells::Cell centre = grid_.cell_of(point);
     for (std::int64_t dx = -2; dx <= 2; ++dx) {
       for (std::int64_t dy = -2; dy <= 2; ++dy) {
-        const auto found = cells_.find(GridCells::key({centre.x + dx, centre.y + dy}));
-        if (found == cells_.end()) continue;
-        for (const std::uint32_t k : found->second) visit(k);
+        const std::vector<std::uint32_t>* found = cells_.get(GridCells::key({centre.x + dx, centre.y + dy}));
+        if (found == nullptr) continue;
+        for (const std::uint32_t k : *found) visit(k);
       }
     }
   }
 
  private:
   GridCells grid_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+  CellTable cells_;
 };
 
 // The pieces that separate inside from outside, each turned so that the
@@ -371,7 +402,7 @@ base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges,
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
 
-  std::vector<std::vector<double>> params = crossings(kept_edges, scale.epsilon);
+  std::vector<std::vector<double>> params = domain::internal::edge_crossings(kept_edges, scale.epsilon);
   std::vector<RegionEdge> pieces;
   if (!split(kept_edges, params, scale.epsilon, pieces)) {
     return std::unexpected(RegionError::Kind::TooManyEdges);

@@ -38,6 +38,7 @@ base::Result<void, SceneError> set_comment_thread(Scene& scene, const NodeId& id
 }
 
 base::Result<std::string, SceneError> set_note_text(Scene& scene, const NodeId& id, std::string text) {
+  FLORN_TRY_VOID(internal::utf8_check(text, "text"));
   return scene.edit_node(id, require_note,
                          [&](Node& node) { return std::exchange(note_of(node).text, std::move(text)); });
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/text/quoted.hpp"
+#include "base/text/utf8.hpp"
 
 namespace florn::domain {
 
@@ -17,7 +18,9 @@ base::Result<ImageSourceName, InvalidImageSourceName> ImageSourceName::try_from(
   // never part of a longer character, so looking at bytes finds exactly the
   // forbidden characters.
   const bool forbidden = text.find_first_of(std::string_view("/:\\\0", 4)) != std::string::npos;
-  if (text.empty() || text == "." || text == ".." || forbidden) {
+  // Text that is not UTF-8 is no portable name and could not be read back
+  // from a saved document.
+  if (text.empty() || text == "." || text == ".." || forbidden || !base::is_valid_utf8(text)) {
     return std::unexpected(InvalidImageSourceName{std::move(text)});
   }
   return ImageSourceName(std::move(text));

@@ -20,9 +20,9 @@ struct InvalidImageSourceName {
 
 class ImageSourceName {
  public:
-  // Accepts any text except the empty one, "." and "..", and texts holding
-  // "/", ":", "\" or NUL. Spaces, leading dots, non-ASCII and other control
-  // characters pass.
+  // Accepts any UTF-8 text except the empty one, "." and "..", and texts
+  // holding "/", ":", "\" or NUL. Spaces, leading dots, non-ASCII and other
+  // control characters pass; bytes that are not UTF-8 are refused.
   [[nodiscard]] static base::Result<ImageSourceName, InvalidImageSourceName> try_from(
       std::string text);
 

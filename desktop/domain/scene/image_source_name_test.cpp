@@ -45,6 +45,10 @@ TEST(ImageSourceName, RefusesNamesThatAreNotOneFinalComponent) {
        R"(image source name "photo/" must be one nonempty portable final filename)"},
       {"non-ASCII with a slash and a control", "f\u00f6\u00f6/\x01",
        "image source name \"f\u00f6\u00f6/\\u{1}\" must be one nonempty portable final filename"},
+      {"not UTF-8", "bad \xff name.png",
+       R"(image source name "bad \u{fffd} name.png" must be one nonempty portable final filename)"},
+      {"truncated sequence", "caf\xc3",
+       R"(image source name "caf\u{fffd}" must be one nonempty portable final filename)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -20,6 +20,7 @@ base::Result<bool, SceneError> set_visible(Scene& scene, const NodeId& id, bool 
 }
 
 base::Result<std::string, SceneError> set_name(Scene& scene, const NodeId& id, std::string name) {
+  FLORN_TRY_VOID(internal::utf8_check(name, "name"));
   return scene.edit_node(id, [&](Node& node) { return std::exchange(node.name, std::move(name)); });
 }
 

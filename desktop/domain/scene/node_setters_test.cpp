@@ -76,6 +76,21 @@ TEST(NodeSetters, OpacityIsFiniteWithinZeroAndOne) {
   }
 }
 
+// Text that is not UTF-8 could be saved but never read back, so every setter
+// of text refuses it and leaves the scene as it was.
+TEST(NodeSetters, TextThatIsNotUtf8IsRefused) {
+  SetterScene s;
+  const std::string bad = "bad \xff name";
+  const Scene before = s.scene;
+  expect_refused(before, s.scene, set_name(s.scene, s.frame, bad), "name: text is not valid UTF-8");
+  expect_refused(before, s.scene, set_text(s.scene, s.text, bad), "text: text is not valid UTF-8");
+  expect_refused(before, s.scene, set_note_text(s.scene, s.note, "\xc3"), "text: text is not valid UTF-8");
+  // Surrogates and overlong forms are not UTF-8 either.
+  expect_refused(before, s.scene, set_name(s.scene, s.frame, "\xed\xa0\x80"), "name: text is not valid UTF-8");
+  expect_refused(before, s.scene, set_name(s.scene, s.frame, "\xc0\xaf"), "name: text is not valid UTF-8");
+  EXPECT_EQ(set_name(s.scene, s.frame, "caf\u00e9"), "frame");
+}
+
 TEST(NodeSetters, EffectsAreLimitedAndNotStoredIn3d) {
   SetterScene s;
   const Scene before = s.scene;

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "base/text/utf8.hpp"
 #include "domain/scene/node_kind.hpp"
 
 namespace florn::domain {
@@ -35,6 +36,8 @@ constexpr std::string_view device_needs_2d = "requires a 2D scene";
 constexpr std::string_view root_missing = "root {} does not exist in nodes";
 constexpr std::string_view root_parent = "the root must not have a parent";
 constexpr std::string_view root_payload = "the root payload must be a group";
+// Text that is not UTF-8 could be written but never read back.
+constexpr std::string_view not_utf8 = "text is not valid UTF-8";
 
 constexpr std::string_view key_mismatch = "map key {} does not match node id {}";
 constexpr std::string_view orphan = "only the root may have no parent";
@@ -156,9 +159,14 @@ class Checker {
 
   static std::string prefix(const NodeId& id) { return fmt::format("nodes.{}", id); }
 
+  void check_utf8(std::string path, std::string_view text) {
+    if (!base::is_valid_utf8(text)) report(std::move(path), msg::not_utf8);
+  }
+
   // ------------------------------------------------------------ scene-wide
 
   void check_scene() {
+    check_utf8("name", scene_.name());
     const SceneKind kind = scene_.kind();
     const SceneCamera& camera = scene_.camera();
     const bool orthographic = std::holds_alternative<SceneCamera::Orthographic>(camera.kind);
@@ -195,6 +203,7 @@ class Checker {
   void check_node(const NodeId& key, const Node& node) {
     const std::string p = prefix(key);
     if (key != node.id) report(p, msg::key_mismatch, key, node.id);
+    check_utf8(p + ".name", node.name);
     if (node.id != scene_.root() && !node.parent) report(p + ".parent", msg::orphan);
     if (!node_kind_allowed(node.data.node_kind(), scene_.kind())) {
       report(p + ".data", msg::kind_not_legal, node.data.kind_name(), scene_kind_name(scene_.kind()));
@@ -360,7 +369,9 @@ class Checker {
     if (text.spans.size() > max_spans) report(p + ".data.spans", msg::too_many_spans);
     for (std::size_t i = 0; i < text.spans.size(); ++i) {
       const TextStyle& style = text.spans[i].style;
+      check_utf8(fmt::format("{}.data.spans[{}].text", p, i), text.spans[i].text);
       const std::string sp = fmt::format("{}.data.spans[{}].style", p, i);
+      check_utf8(sp + ".family", style.family);
       if (!positive(style.size)) report(sp + ".size", msg::font_size);
       check_colour(sp + ".color", style.color);
       if (!finite(style.letter_spacing)) report(sp + ".letterSpacing", msg::letter_spacing);
@@ -384,6 +395,16 @@ class Checker {
   }
 
   void check_kind(const std::string& p, const Note& note) {
+    check_utf8(p + ".data.text", note.text);
+    for (std::size_t i = 0; i < note.thread.size(); ++i) {
+      const CommentMessage& message = note.thread[i];
+      const std::string mp = fmt::format("{}.data.thread[{}]", p, i);
+      check_utf8(mp + ".author", message.author);
+      check_utf8(mp + ".time", message.time);
+      check_utf8(mp + ".text", message.text);
+      for (const std::string& line : message.activity) check_utf8(mp + ".activity", line);
+      if (message.turn) check_utf8(mp + ".turn", *message.turn);
+    }
     if (note.target && !finite(note.target->point)) report(p + ".data.target.point", msg::note_target);
   }
 

@@ -101,6 +101,32 @@ TEST(SceneValidation, NewSceneAndWellFormedTreeHaveNoProblems) {
   EXPECT_EQ(validation_problems(b.build()), Problems{});
 }
 
+// Text that is not UTF-8 could be written but never read back: each place
+// a scene holds text reports it.
+TEST(SceneValidation, TextThatIsNotUtf8IsReported) {
+  const std::string bad = "bad \xff name";
+  SceneBuilder b;
+  b.add(with_data(1, NodeData{Frame::with_size(100, 50)})).name = bad;
+  TextSpan spans[2] = {span(), span()};
+  spans[0].text = bad;
+  spans[1].style.family = "\xe2\x82";
+  Text text = Text::styled(spans[0]);
+  text.spans.push_back(spans[1]);
+  b.add(with_data(2, NodeData{text}));
+  Note note;
+  note.text = bad;
+  b.add(with_data(3, NodeData{note}));
+  Scene scene = b.build();
+  scene.set_name(bad);
+  EXPECT_EQ(validation_problems(scene), (Problems{
+                                            {"name", "text is not valid UTF-8"},
+                                            {p(1) + ".name", "text is not valid UTF-8"},
+                                            {p(2) + ".data.spans[0].text", "text is not valid UTF-8"},
+                                            {p(2) + ".data.spans[1].style.family", "text is not valid UTF-8"},
+                                            {p(3) + ".data.text", "text is not valid UTF-8"},
+                                        }));
+}
+
 TEST(SceneValidation, EmptyContainerReportsOnlyTheMissingRoot) {
   const Scene scene(SceneId::fresh(), "Page", SceneKind::TwoD, orthographic(), PrototypeDevice{}, root_id,
                     OrderedNodes());

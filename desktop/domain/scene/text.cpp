@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/text/utf8.hpp"
 #include "domain/scene/internal/scalar_text.hpp"
 
 namespace florn::domain {
@@ -25,6 +26,7 @@ bool TextSpan::is_valid() const {
     return false;
   }
   if (!style.color.channels_in_unit_range()) return false;
+  if (!base::is_valid_utf8(style.family) || !base::is_valid_utf8(text)) return false;
   return text.size() <= max_text_chars || internal::scalar_count(text) <= max_text_chars;
 }
 

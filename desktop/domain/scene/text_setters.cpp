@@ -26,6 +26,7 @@ TextBlock block_of(const Text& text) {
 }  // namespace
 
 base::Result<std::string, SceneError> set_text(Scene& scene, const NodeId& id, std::string text) {
+  FLORN_TRY_VOID(internal::utf8_check(text, "text"));
   const auto check = [](const Node& node) -> base::Result<void, SceneError> {
     FLORN_TRY_VOID(require_text(node));
     return internal::number_check(!node.data.get_if<Text>()->spans.empty(), "a span count");

@@ -186,8 +186,12 @@ const json::Union<domain::Paint::Kind>& paint_kind_reader() {
                   kTaggedVariant}),
           json::variant<Kind>(
               "image", json::Record<Paint::Image>{"Paint::Image",
-                                                  {json::optional("asset", &Paint::Image::asset,
-                                                                  json::parsed_text(&domain::AssetId::from_str)),
+                                                  // No asset is the asset's default, so an array
+                                                  // that ends before it is cut at `fit`, as one
+                                                  // that gives null there is.
+                                                  {json::defaulted("asset", &Paint::Image::asset,
+                                                                   json::optional(json::parsed_text(
+                                                                       &domain::AssetId::from_str))),
                                                    json::required("fit", &Paint::Image::fit,
                                                                   names_of<domain::ImageFit>()),
                                                    json::defaulted("opacity", &Paint::Image::opacity),

@@ -104,6 +104,9 @@ TEST(PaintJson, RefusesBadPaintsWithTheirMessages) {
       {R"({"type": 4})", "invalid value: integer `4`, expected variant index 0 <= i < 4"},
       {R"({"type": -1})", "invalid type: integer `-1`, expected variant identifier"},
       {R"(["solid"])", "invalid length 0, expected struct variant Paint::Solid with 2 elements"},
+      // No asset is the asset's default: an array cut before it and one that
+      // gives null there both stop at `fit`.
+      {R"(["image"])", "invalid length 1, expected struct variant Paint::Image with 4 elements"},
       {R"(["image", null])", "invalid length 1, expected struct variant Paint::Image with 4 elements"},
       {R"({"type": "solid"})", "missing field `color`"},
       {R"({"type": "solid", "color": [1, 0, 0, 1], "enabled": null})", "invalid type: null, expected a boolean"},

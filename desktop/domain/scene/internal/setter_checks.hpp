@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/error/error.hpp"
+#include "base/text/utf8.hpp"
 #include "domain/scene/node.hpp"
 #include "domain/scene/scene_error.hpp"
 
@@ -18,6 +19,13 @@ namespace florn::domain::internal {
 // Finite and within lo..=hi.
 [[nodiscard]] inline bool finite_within(float value, float lo, float hi) {
   return std::isfinite(value) && value >= lo && value <= hi;
+}
+
+// Nothing for UTF-8 text; otherwise `field` is refused, since text that is
+// not UTF-8 could be stored but never read back from a saved document.
+[[nodiscard]] inline base::Result<void, SceneError> utf8_check(std::string_view text, std::string_view field) {
+  if (base::is_valid_utf8(text)) return {};
+  return std::unexpected(SceneError::InvalidField{std::string(field), "text is not valid UTF-8"});
 }
 
 // Nothing when `holds`, else `NotANumber` naming the value.

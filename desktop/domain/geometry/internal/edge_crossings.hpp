@@ -1,0 +1,28 @@
+#pragma once
+// `edge_crossings`: where the edges of an arrangement cross one another. A
+// sweep over the edges' boxes, widened past the snapping distance and the
+// rounding of the crossing test, picks the pairs worth testing; the pairs
+// are then tested in the order the all-pairs loop visits them, so the answer
+// is the all-pairs answer bit for bit. `edge_crossings_all_pairs` is that
+// loop, kept as the reference the sweep is checked against.
+
+#include <span>
+#include <vector>
+
+#include "domain/geometry/region_point.hpp"
+
+namespace florn::domain::internal {
+
+// For each edge, the parameters (0..=1 along it) where another edge crosses
+// it, in the order of the other edge's index. Pairs whose directions are
+// parallel within `epsilon`² never cross; a non-finite `epsilon` gives none.
+// An edge with a non-finite coordinate has no box and is tested against
+// every other edge.
+[[nodiscard]] std::vector<std::vector<double>> edge_crossings(std::span<const RegionEdge> edges,
+                                                              double epsilon);
+
+// The same answer from testing every pair: quadratic, for tests.
+[[nodiscard]] std::vector<std::vector<double>> edge_crossings_all_pairs(std::span<const RegionEdge> edges,
+                                                                        double epsilon);
+
+}  // namespace florn::domain::internal

@@ -1,0 +1,198 @@
+#include "domain/geometry/internal/edge_crossings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace florn::domain::internal {
+namespace {
+
+using Edges = std::vector<RegionEdge>;
+
+// The snapping distance the arrangement uses for these edges: 1e-9 of the
+// diagonal of their box, at least 1e-9.
+double epsilon_of(const Edges& edges) {
+  double min_x = std::numeric_limits<double>::infinity();
+  double min_y = min_x;
+  double max_x = -min_x;
+  double max_y = -min_x;
+  for (const RegionEdge& e : edges) {
+    min_x = std::min({min_x, e.start.x, e.end.x});
+    min_y = std::min({min_y, e.start.y, e.end.y});
+    max_x = std::max({max_x, e.start.x, e.end.x});
+    max_y = std::max({max_y, e.start.y, e.end.y});
+  }
+  return 1e-9 * std::max(std::hypot(max_x - min_x, max_y - min_y), 1.0);
+}
+
+void add_ring(Edges& edges, const std::vector<RegionPoint>& points) {
+  for (std::size_t i = 0; i < points.size(); ++i) edges.push_back({points[i], points[(i + 1) % points.size()]});
+}
+
+std::vector<RegionPoint> transformed(const std::vector<RegionPoint>& points, RegionPoint centre, double angle,
+                                     RegionPoint shift) {
+  std::vector<RegionPoint> out;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  for (const RegionPoint p : points) {
+    const RegionPoint d = p - centre;
+    out.push_back(RegionPoint{centre.x + c * d.x - s * d.y, centre.y + s * d.x + c * d.y} + shift);
+  }
+  return out;
+}
+
+// A star-shaped ring of `n` points around `centre`, radius varying at random.
+std::vector<RegionPoint> random_ring(std::mt19937_64& random, RegionPoint centre, double radius, int n) {
+  std::uniform_real_distribution<double> jitter(0.3, 1.0);
+  std::vector<RegionPoint> points;
+  for (int k = 0; k < n; ++k) {
+    const double angle = 2.0 * M_PI * k / n;
+    const double r = radius * jitter(random);
+    points.push_back({centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)});
+  }
+  return points;
+}
+
+// Every parameter of every edge the same, bit for bit, in the same order:
+// everything after the crossing step is a function of these alone.
+void expect_same_as_all_pairs(const Edges& edges, std::size_t& crossings_seen) {
+  const double epsilon = epsilon_of(edges);
+  const auto swept = edge_crossings(edges, epsilon);
+  const auto reference = edge_crossings_all_pairs(edges, epsilon);
+  ASSERT_EQ(swept.size(), reference.size());
+  for (std::size_t i = 0; i < swept.size(); ++i) {
+    ASSERT_EQ(swept[i].size(), reference[i].size()) << "edge " << i;
+    for (std::size_t k = 0; k < swept[i].size(); ++k) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(swept[i][k]), std::bit_cast<std::uint64_t>(reference[i][k]))
+          << "edge " << i << " crossing " << k << ": " << swept[i][k] << " vs " << reference[i][k];
+    }
+    crossings_seen += swept[i].size();
+  }
+}
+
+TEST(EdgeCrossings, RandomOverlappingRingsMatchTheAllPairsStep) {
+  std::mt19937_64 random(20261217);
+  std::uniform_real_distribution<double> place(-50.0, 50.0);
+  std::uniform_int_distribution<int> count(3, 120);
+  std::size_t seen = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    Edges edges;
+    add_ring(edges, random_ring(random, {place(random), place(random)}, 60.0, count(random)));
+    add_ring(edges, random_ring(random, {place(random), place(random)}, 60.0, count(random)));
+    // Self-crossing polylines too: points anywhere in the square.
+    std::vector<RegionPoint> scribble;
+    for (int k = count(random) / 4 + 3; k > 0; --k) scribble.push_back({place(random), place(random)});
+    add_ring(edges, scribble);
+    expect_same_as_all_pairs(edges, seen);
+  }
+  EXPECT_GT(seen, 1000U);
+}
+
+TEST(EdgeCrossings, NearlyParallelOperandsMatchTheAllPairsStep) {
+  std::mt19937_64 random(7);
+  std::size_t seen = 0;
+  const double angles[] = {0.0, 1e-3, 1e-6, 1e-8, 1e-9, 1e-12, 1e-15};
+  const double shifts[] = {0.0, 5e-10, 2e-9, 1e-7, 1e-4};
+  for (const double scale : {1.0, 1000.0}) {
+    for (const double angle : angles) {
+      for (const double shift : shifts) {
+        SCOPED_TRACE(fmt::format("scale {} angle {} shift {}", scale, angle, shift));
+        const std::vector<RegionPoint> ring = random_ring(random, {0, 0}, 100.0 * scale, 80);
+        Edges edges;
+        add_ring(edges, ring);
+        add_ring(edges, transformed(ring, {10.0 * scale, -5.0 * scale}, angle, {shift * scale, shift * scale}));
+        expect_same_as_all_pairs(edges, seen);
+      }
+    }
+  }
+  EXPECT_GT(seen, 0U);
+}
+
+TEST(EdgeCrossings, TouchingAndOverlappingOperandsMatchTheAllPairsStep) {
+  std::size_t seen = 0;
+  struct Case {
+    std::string label;
+    Edges edges;
+  };
+  std::vector<Case> cases;
+  {
+    // A grid of unit squares: every square shares edges and corners.
+    Edges edges;
+    for (int x = 0; x < 8; ++x) {
+      for (int y = 0; y < 8; ++y) {
+        const double fx = x;
+        const double fy = y;
+        add_ring(edges, {{fx, fy}, {fx + 1, fy}, {fx + 1, fy + 1}, {fx, fy + 1}});
+      }
+    }
+    cases.push_back({"grid of squares", edges});
+  }
+  {
+    // Squares meeting only at corners, and a triangle whose tip touches an edge.
+    Edges edges;
+    add_ring(edges, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    add_ring(edges, {{1, 1}, {2, 1}, {2, 2}, {1, 2}});
+    add_ring(edges, {{0.5, 1}, {0.2, 3}, {0.8, 3}});
+    add_ring(edges, {{2, 0.5}, {3, 0}, {3, 1}});
+    cases.push_back({"corners and tips", edges});
+  }
+  {
+    // One ring twice, and again slid along one of its own edges.
+    const std::vector<RegionPoint> ring{{0, 0}, {4, 0}, {4, 3}, {2, 5}, {0, 3}};
+    Edges edges;
+    add_ring(edges, ring);
+    add_ring(edges, ring);
+    add_ring(edges, transformed(ring, {0, 0}, 0.0, {1.5, 0}));
+    cases.push_back({"repeated and collinear", edges});
+  }
+  {
+    // Far from the origin, where the coordinates' rounding exceeds the
+    // snapping distance of a small extent.
+    std::mt19937_64 random(11);
+    Edges edges;
+    add_ring(edges, random_ring(random, {1e6, -3e6}, 2.0, 50));
+    add_ring(edges, random_ring(random, {1e6 + 0.5, -3e6}, 2.0, 50));
+    cases.push_back({"far from the origin", edges});
+  }
+  {
+    // Edges of zero length and edges with a NaN coordinate cross nothing.
+    Edges edges;
+    add_ring(edges, {{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    edges.push_back({{1, 1}, {1, 1}});
+    edges.push_back({{-1, 1}, {std::numeric_limits<double>::quiet_NaN(), 1}});
+    edges.push_back({{-1, 1.5}, {3, 1.5}});
+    cases.push_back({"degenerate edges", edges});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    expect_same_as_all_pairs(c.edges, seen);
+  }
+  EXPECT_GT(seen, 0U);
+}
+
+TEST(EdgeCrossings, CrossingParametersAreWhereTheEdgesMeet) {
+  // A plus sign: each edge is crossed at its middle by the other.
+  const Edges edges{{{-1, 0}, {1, 0}}, {{0, -2}, {0, 2}}, {{5, 5}, {6, 6}}};
+  const auto params = edge_crossings(edges, 1e-9);
+  ASSERT_EQ(params.size(), 3U);
+  EXPECT_EQ(params[0], std::vector<double>{0.5});
+  EXPECT_EQ(params[1], std::vector<double>{0.5});
+  EXPECT_TRUE(params[2].empty());
+  // A snapping distance too large to square finitely leaves nothing to cut.
+  const auto none = edge_crossings(edges, 1e200);
+  EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](const auto& at) { return at.empty(); }));
+}
+
+}  // namespace
+}  // namespace florn::domain::internal
