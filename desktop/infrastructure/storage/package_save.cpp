@@ -20,7 +20,47 @@ using application::documents::DocumentStoreError;
 using Store = application::documents::DocumentStoreErrorCases;
 using Cases = DocumentPackageErrorCases;
 
+// The mark a folder commit leaves in its staging folder while it copies:
+// it names the target package. A commit that dies while marked is finished
+// by the next holder of the parent's save lock.
+constexpr std::string_view kCommittingMark = ".florn-committing";
+
+// Copies every staged entry into the package folder `target` (created with
+// mode 0700 when missing), "document.json" last.
+base::Result<void, IoError> save_copy_into_folder(int staging, int target) {
+  FLORN_TRY(auto source, DirectoryContainer::open(staging));
+  FLORN_TRY(auto directory, DirectoryContainer::open(target));
+  for (const auto& entry : source.list("")) {
+    if (entry == kCommittingMark) continue;
+    FLORN_TRY(auto bytes, source.read_bounded(entry, kPackageEntryReadLimit));
+    FLORN_TRY_VOID(directory.write(entry, bytes));
+  }
+  return std::move(directory).commit();
+}
+
 }  // namespace
+
+void finish_interrupted_commits(int parent) {
+  auto listing = duplicate_handle(parent);
+  DIR* dir = listing ? ::fdopendir(listing->get()) : nullptr;
+  if (dir == nullptr) return;
+  listing->release();
+  std::vector<std::string> stages;
+  while (dirent* entry = ::readdir(dir)) {
+    if (std::string_view(entry->d_name).starts_with(".florn-save-stage-")) stages.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const auto& stage : stages) {
+    auto folder = open_folder_beneath(parent, stage);
+    if (!folder) continue;
+    auto target_name = read_file_bounded(folder->get(), kCommittingMark, 4096);
+    if (!target_name || !is_one_normal_component(*target_name)) continue;
+    if (::mkdirat(parent, target_name->c_str(), 0700) != 0 && errno != EEXIST) continue;
+    auto target = open_folder_beneath(parent, *target_name);
+    if (!target || !save_copy_into_folder(folder->get(), target->get())) continue;
+    remove_folder_tree(parent, stage);
+  }
+}
 
 base::Result<std::vector<PackageFile>, DocumentPackageError> files_for_save(const domain::Document& document,
                                                                            const std::filesystem::path& path) {
@@ -170,6 +210,7 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
   };
   auto lock = take_save_lock(parent);
   if (!lock) return fail(lock.error().message());
+  finish_interrupted_commits(parent);
   auto current = observed_content_digest(parent, package_name_, display_path_);
   if (!current) return fail(current.error());
   if (!digests_match(*current, expected_)) return fail(std::string(kSaveConflictText));
@@ -221,10 +262,15 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
     } else if (!target) {
       return fail("path is not approved or unavailable");
     }
+    // Marked durably before the first write, cleared after "document.json":
+    // a copy cut short is finished by the next commit into this folder.
     auto into = [&]() -> base::Result<void, IoError> {
-      FLORN_TRY(auto directory, DirectoryContainer::open(target->get()));
-      FLORN_TRY_VOID(copy_into(directory));
-      return std::move(directory).commit();
+      FLORN_TRY_VOID(write_file_atomic(staging->get(), kCommittingMark, package_name_));
+      FLORN_TRY_VOID(save_copy_into_folder(staging->get(), target->get()));
+      if (::unlinkat(staging->get(), std::string(kCommittingMark).c_str(), 0) != 0) {
+        return std::unexpected(IoError::from_errno(errno));
+      }
+      return full_sync(staging->get());
     }();
     if (!into) {
       if (created) remove_folder_tree(parent, package_name_);

@@ -44,6 +44,10 @@ void remove_folder_tree(int parent, const std::string& name);
 // until the handle is closed; waits for another holder without a time-out.
 [[nodiscard]] base::Result<OwnedFd, IoError> take_save_lock(int parent);
 
+// Under the save lock of `parent`: finishes the marked copies of folder
+// commits whose process died, then removes their staging folders.
+void finish_interrupted_commits(int parent);
+
 class PreparedPackageSave final : public application::documents::PreparedSave {
  public:
   PreparedPackageSave(std::shared_ptr<OwnedFd> parent, std::string package_name, std::string staging_name,

@@ -187,5 +187,26 @@ TEST(PackageSave, ChangesByAnotherProcessAreNeverOverwritten) {
   EXPECT_EQ(names_in(scratch.path()), (std::vector<std::string>{".florn-save.lock", "p.florn"}));
 }
 
+TEST(PackageSave, ACopyCutShortIsFinishedByTheNextCommit) {
+  ScratchFolder scratch;
+  auto store = *ScopedPackageStore::open({scratch.path()});
+  const Document old_document = document_named("Old");
+  ASSERT_TRUE(save(*store, at("p.florn"), old_document));
+  // A commit that died after its first scene file: the marked staging folder
+  // holds the whole new package, the target a mix of old and new.
+  const Document new_document = document_named("New", 3);
+  const std::string stage = ".florn-save-stage-999999-00000000000000000000000000000000";
+  const auto files = *package_files_of(new_document);
+  for (const auto& file : files) scratch.put(stage + "/" + file.name, file.bytes);
+  scratch.put(stage + "/.florn-committing", "p.florn");
+  scratch.put("p.florn/" + files[0].name, files[0].bytes);
+
+  ASSERT_TRUE(save(*store, at("q.florn"), document_named("Other")));
+  EXPECT_FALSE(scratch.has(stage));
+  auto reopened = store->open_document(at("p.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  EXPECT_EQ(text_of(*reopened), text_of(new_document));
+}
+
 }  // namespace
 }  // namespace florn::infrastructure::storage

@@ -9,6 +9,7 @@
 #include "base/json/internal/utf8.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/storage/descriptor.hpp"
+#include "infrastructure/storage/package_save.hpp"
 
 namespace florn::infrastructure::storage {
 namespace {
@@ -167,7 +168,7 @@ std::filesystem::path ScopedPackageStore::display_path(const PackageLocator& loc
 }
 
 base::Result<DocumentPackage, DocumentStoreError> ScopedPackageStore::open_package(
-    const PackageLocator& locator) const {
+    const PackageLocator& locator, OwnedFd* parent) const {
   FLORN_TRY(auto entry, root(locator));
   const std::filesystem::path shown = display_path(locator);
   FLORN_TRY(auto components, validate_package_path(locator.relative, shown));
@@ -193,12 +194,24 @@ base::Result<DocumentPackage, DocumentStoreError> ScopedPackageStore::open_packa
     package = DocumentPackage::open_directory_read_only(std::move(*folder), shown);
   }
   if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
+  if (parent != nullptr) *parent = std::move(*current);
   return std::move(*package);
 }
 
 base::Result<domain::Document, DocumentStoreError> ScopedPackageStore::open_document(
     const PackageLocator& locator) const {
-  FLORN_TRY(auto package, open_package(locator));
+  OwnedFd parent;
+  FLORN_TRY(auto package, open_package(locator, &parent));
+  // A folder package is read under its parent's save lock, after any copy
+  // cut short there is finished, so no commit is seen half done. A folder
+  // where the lock cannot be made (read-only) has no commits to wait for.
+  OwnedFd lock;
+  if (!package.zip_name()) {
+    if (auto taken = take_save_lock(parent.get())) {
+      lock = std::move(*taken);
+      finish_interrupted_commits(parent.get());
+    }
+  }
   const auto as_store = [](const DocumentPackageError& e) { return document_store_error_from_package_error(e); };
   auto before = content_digest(package);
   if (!before) return std::unexpected(as_store(before.error()));

@@ -96,8 +96,9 @@ class ScopedPackageStore {
 
   // The package at `locator`, read-only: a regular file is a zip package,
   // anything else is opened as a folder.
+  // `parent`, when given, receives the handle of the folder holding it.
   [[nodiscard]] base::Result<DocumentPackage, application::documents::DocumentStoreError> open_package(
-      const application::documents::PackageLocator& locator) const;
+      const application::documents::PackageLocator& locator, OwnedFd* parent = nullptr) const;
 
   // The document at `locator`, its digest remembered; refused when the
   // package changed while it was read.
