@@ -42,12 +42,26 @@ void container_walk(int folder, const std::string& prefix, std::vector<std::stri
   ::closedir(dir);
 }
 
-void container_sort_unique(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+}  // namespace
+
+base::Result<void, IoError> PendingEntries::put(std::string_view name, std::string_view bytes) {
+  FLORN_TRY_VOID(validate_entry_name(name));
+  entries_.insert_or_assign(std::string(name), std::string(bytes));
+  return {};
 }
 
-}  // namespace
+const std::string* PendingEntries::find(std::string_view name) const {
+  const auto found = entries_.find(name);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> PendingEntries::listing(std::vector<std::string> stored, std::string_view prefix) const {
+  for (const auto& [name, bytes] : entries_) stored.push_back(name);
+  std::erase_if(stored, [prefix](const std::string& name) { return !name.starts_with(prefix); });
+  std::sort(stored.begin(), stored.end());
+  stored.erase(std::unique(stored.begin(), stored.end()), stored.end());
+  return stored;
+}
 
 base::Result<void, IoError> validate_entry_name(std::string_view name) {
   if (name.empty() || name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
@@ -90,33 +104,28 @@ base::Result<DirectoryContainer, IoError> DirectoryContainer::open(int folder) {
 
 std::string DirectoryContainer::debug() const {
   return "DirectoryContainer { root: " + std::to_string(root_->get()) + ", pending: " +
-         std::to_string(pending_.size()) + " }";
+         std::to_string(pending_.entries().size()) + " }";
 }
 
 base::Result<std::string, IoError> DirectoryContainer::read_bounded(std::string_view name,
                                                                     std::uint64_t limit) const {
-  if (auto found = pending_.find(name); found != pending_.end()) return copy_within_limit(found->second, limit);
+  if (const std::string* pending = pending_.find(name)) return copy_within_limit(*pending, limit);
   FLORN_TRY(auto parent, open_entry_parent(root_->get(), name, false));
   return read_file_bounded(parent.folder.get(), parent.name, limit);
 }
 
 base::Result<void, IoError> DirectoryContainer::write(std::string_view name, std::string_view bytes) {
-  FLORN_TRY_VOID(validate_entry_name(name));
-  pending_.insert_or_assign(std::string(name), std::string(bytes));
-  return {};
+  return pending_.put(name, bytes);
 }
 
 std::vector<std::string> DirectoryContainer::list(std::string_view prefix) const {
   std::vector<std::string> names;
   container_walk(root_->get(), "", names);
-  for (const auto& [name, bytes] : pending_) names.push_back(name);
-  std::erase_if(names, [prefix](const std::string& name) { return !name.starts_with(prefix); });
-  container_sort_unique(names);
-  return names;
+  return pending_.listing(std::move(names), prefix);
 }
 
 bool DirectoryContainer::exists(std::string_view name) const {
-  if (pending_.contains(name)) return true;
+  if (pending_.find(name) != nullptr) return true;
   auto parent = open_entry_parent(root_->get(), name, false);
   if (!parent) return false;
   struct stat status{};
@@ -133,7 +142,7 @@ base::Result<void, IoError> DirectoryContainer::commit() && {
     std::optional<std::string> previous;
   };
   std::vector<PlanEntry> plan;
-  for (auto& [name, bytes] : pending_) {
+  for (auto& [name, bytes] : pending_.entries()) {
     FLORN_TRY(auto parent, open_entry_parent(root_->get(), name, true));
     struct stat folder_status{};
     if (::fstat(parent.folder.get(), &folder_status) != 0) return std::unexpected(IoError::from_errno(errno));
@@ -168,7 +177,7 @@ base::Result<void, IoError> DirectoryContainer::commit() && {
     }
     return std::unexpected(written.error());
   }
-  pending_.clear();
+  pending_.entries().clear();
   return {};
 }
 

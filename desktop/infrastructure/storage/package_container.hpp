@@ -39,6 +39,21 @@ struct EntryParent {
 // the file-creation mask). A link on the way is never followed.
 [[nodiscard]] base::Result<EntryParent, IoError> open_entry_parent(int folder, std::string_view entry, bool create);
 
+// The writes a container keeps until its commit, by entry name.
+class PendingEntries {
+ public:
+  // Checks the name and keeps a copy, replacing an earlier write of it.
+  [[nodiscard]] base::Result<void, IoError> put(std::string_view name, std::string_view bytes);
+  const std::string* find(std::string_view name) const;
+  // `stored` and the pending names that begin with `prefix`, sorted, once each.
+  std::vector<std::string> listing(std::vector<std::string> stored, std::string_view prefix) const;
+  const std::map<std::string, std::string, std::less<>>& entries() const { return entries_; }
+  std::map<std::string, std::string, std::less<>>& entries() { return entries_; }
+
+ private:
+  std::map<std::string, std::string, std::less<>> entries_;
+};
+
 class PackageContainer {
  public:
   virtual ~PackageContainer() = default;
@@ -78,7 +93,7 @@ class DirectoryContainer final : public PackageContainer {
   explicit DirectoryContainer(std::shared_ptr<OwnedFd> root) : root_(std::move(root)) {}
 
   std::shared_ptr<OwnedFd> root_;
-  std::map<std::string, std::string, std::less<>> pending_;
+  PendingEntries pending_;
 };
 
 }  // namespace florn::infrastructure::storage

@@ -229,12 +229,12 @@ base::Result<ZipContainer, IoError> ZipContainer::open(int folder, std::string n
 
 std::string ZipContainer::debug() const {
   return "ZipContainer { parent: " + std::to_string(parent_->get()) + ", name: " + name_ +
-         ", archive: " + (archive_ ? "open" : "none") + ", pending: " + std::to_string(pending_.size()) + " }";
+         ", archive: " + (archive_ ? "open" : "none") + ", pending: " + std::to_string(pending_.entries().size()) + " }";
 }
 
 base::Result<std::string, IoError> ZipContainer::read_bounded(std::string_view name, std::uint64_t limit) const {
   FLORN_TRY_VOID(validate_entry_name(name));
-  if (auto found = pending_.find(name); found != pending_.end()) return copy_within_limit(found->second, limit);
+  if (const std::string* pending = pending_.find(name)) return copy_within_limit(*pending, limit);
   if (!archive_) return std::unexpected(IoError::from_errno(ENOENT));
   std::lock_guard guard(archive_->lock);
   zip_t* zip = archive_->zip;
@@ -274,9 +274,7 @@ base::Result<std::string, IoError> ZipContainer::read_bounded(std::string_view n
 }
 
 base::Result<void, IoError> ZipContainer::write(std::string_view name, std::string_view bytes) {
-  FLORN_TRY_VOID(validate_entry_name(name));
-  pending_.insert_or_assign(std::string(name), std::string(bytes));
-  return {};
+  return pending_.put(name, bytes);
 }
 
 std::vector<std::string> ZipContainer::list(std::string_view prefix) const {
@@ -289,11 +287,7 @@ std::vector<std::string> ZipContainer::list(std::string_view prefix) const {
       if (entry != nullptr && !std::string_view(entry).ends_with('/')) names.emplace_back(entry);
     }
   }
-  for (const auto& [name, bytes] : pending_) names.push_back(name);
-  std::erase_if(names, [prefix](const std::string& name) { return !name.starts_with(prefix); });
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
+  return pending_.listing(std::move(names), prefix);
 }
 
 bool ZipContainer::exists(std::string_view name) const {
@@ -375,7 +369,7 @@ base::Result<void, IoError> ZipContainer::commit() && {
   }();
   if (!written) ::unlinkat(folder, pending_name.c_str(), 0);
   archive_.reset();
-  pending_.clear();
+  pending_.entries().clear();
   return written;
 }
 

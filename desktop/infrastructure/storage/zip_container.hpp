@@ -45,7 +45,7 @@ class ZipContainer final : public PackageContainer {
   std::shared_ptr<OwnedFd> parent_;
   std::string name_;
   std::unique_ptr<Archive> archive_;
-  std::map<std::string, std::string, std::less<>> pending_;
+  PendingEntries pending_;
 };
 
 }  // namespace florn::infrastructure::storage
