@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "infrastructure/storage/descriptor.hpp"
+#include "infrastructure/storage/package_assets.hpp"
 #include "infrastructure/storage/zip_container.hpp"
 
 namespace florn::infrastructure::storage {
@@ -161,14 +162,16 @@ base::Result<OwnedFd, IoError> take_save_lock(int parent) {
 PreparedPackageSave::PreparedPackageSave(std::shared_ptr<OwnedFd> parent, std::string package_name,
                                          std::string staging_name, std::filesystem::path display_path,
                                          CreatedParents created_parents, ContentDigest expected,
-                                         std::shared_ptr<ObservedDigests> observed)
+                                         std::shared_ptr<ObservedDigests> observed,
+                                         std::vector<domain::AssetId> assets)
     : parent_(std::move(parent)),
       package_name_(std::move(package_name)),
       staging_name_(std::move(staging_name)),
       display_path_(std::move(display_path)),
       created_parents_(std::move(created_parents)),
       expected_(expected),
-      observed_(std::move(observed)) {}
+      observed_(std::move(observed)),
+      assets_(std::move(assets)) {}
 
 PreparedPackageSave::~PreparedPackageSave() { remove_staging(); }
 
@@ -222,6 +225,17 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
     return fail("prepared document is unavailable: " + IoError::from_errno(errno).message());
   }
   if (!S_ISREG(status.st_mode)) return fail("prepared document is not a regular file");
+  if (!assets_.empty()) {
+    auto staged_assets = open_folder_beneath(staging->get(), "assets");
+    if (!staged_assets) return fail("prepared assets are unavailable: " + staged_assets.error().message());
+    for (const auto& id : assets_) {
+      const std::string file = fmt::format("{}", id);
+      if (::fstatat(staged_assets->get(), file.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return fail(fmt::format("prepared asset `{}` is unavailable: {}", id, IoError::from_errno(errno).message()));
+      }
+      if (!S_ISREG(status.st_mode)) return fail(fmt::format("prepared asset `{}` is not a regular file", id));
+    }
+  }
 
   auto staged_handle = duplicate_handle(staging->get());
   if (!staged_handle) return fail(staged_handle.error().message());
@@ -283,18 +297,33 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
 
 base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_package_save(
     const ScopedPackageStore& store, const application::documents::PackageLocator& locator,
-    const domain::Document& document) {
+    const domain::Document& document, std::shared_ptr<const application::assets::AssetSource> assets) {
   FLORN_TRY(auto root, store.root(locator));
   const std::filesystem::path shown = store.display_path(locator);
   FLORN_TRY(auto components, validate_package_path(locator.relative, shown));
   // The document is checked and serialised before any folder is made.
   auto files = files_for_save(document, shown / "document.json");
   if (!files) return std::unexpected(document_store_error_from_package_error(files.error()));
-  // Assets are not copied into packages yet: a document that references
-  // one is refused rather than saved without it.
-  if (const auto assets = document.referenced_assets(); !assets.empty()) {
-    return std::unexpected(
-        Store::Write{shown, fmt::format("no source is available for referenced asset `{}`", *assets.begin())});
+  // Every referenced asset is loaded and checked before any folder is made.
+  const auto referenced = document.referenced_assets();
+  std::vector<std::pair<domain::AssetId, std::string>> asset_bytes;
+  for (const auto& id : referenced) {
+    const std::string no_source = fmt::format("no source is available for referenced asset `{}`", id);
+    if (!assets) return std::unexpected(Store::Write{shown, no_source});
+    auto bytes = assets->load(id);
+    if (!bytes) {
+      if (bytes.error().is<application::assets::AssetErrorCases::Missing>()) {
+        return std::unexpected(Store::Write{shown, no_source});
+      }
+      if (!bytes.error().is<application::assets::AssetErrorCases::Mismatch>()) {
+        return std::unexpected(Store::Write{shown, bytes.error().message()});
+      }
+    }
+    if (!bytes || domain::AssetId::from_content(*bytes) != id) {
+      return std::unexpected(
+          Store::Write{shown, fmt::format("source bytes do not match referenced asset `{}`", id)});
+    }
+    asset_bytes.emplace_back(id, std::string(bytes->begin(), bytes->end()));
   }
 
   CreatedParents created;
@@ -324,12 +353,18 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
 
   auto staging = reserve_save_staging(parent->get());
   if (!staging) return std::unexpected(Store::Write{shown, staging.error().message()});
+  std::vector<domain::AssetId> asset_ids(referenced.begin(), referenced.end());
   auto prepared = std::make_unique<PreparedPackageSave>(parent, name, staging->name, shown, std::move(created),
-                                                        expected, store.observed());
+                                                        expected, store.observed(), std::move(asset_ids));
   auto package = DocumentPackage::open_directory(std::move(staging->folder), shown);
   if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
   auto directory = DirectoryContainer::open(package->folder());
   if (!directory) return std::unexpected(Store::Write{shown, directory.error().message()});
+  for (const auto& [id, bytes] : asset_bytes) {
+    if (auto written = directory->write(asset_entry_name(id), bytes); !written) {
+      return std::unexpected(Store::Write{shown, written.error().message()});
+    }
+  }
   for (const auto& file : *files) {
     if (auto written = directory->write(file.name, file.bytes); !written) {
       return std::unexpected(Store::Write{shown, written.error().message()});

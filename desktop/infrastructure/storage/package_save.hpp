@@ -52,7 +52,7 @@ class PreparedPackageSave final : public application::documents::PreparedSave {
  public:
   PreparedPackageSave(std::shared_ptr<OwnedFd> parent, std::string package_name, std::string staging_name,
                       std::filesystem::path display_path, CreatedParents created_parents, ContentDigest expected,
-                      std::shared_ptr<ObservedDigests> observed);
+                      std::shared_ptr<ObservedDigests> observed, std::vector<domain::AssetId> assets = {});
   ~PreparedPackageSave() override;
 
   std::string debug_description() const override;
@@ -76,12 +76,14 @@ class PreparedPackageSave final : public application::documents::PreparedSave {
   CreatedParents created_parents_;
   ContentDigest expected_;
   std::shared_ptr<ObservedDigests> observed_;
+  std::vector<domain::AssetId> assets_;
 };
 
 // Checks the target and the document and stages the whole package beside
 // the target; folders missing on the way are created with mode 0700.
 [[nodiscard]] base::Result<std::unique_ptr<PreparedPackageSave>, application::documents::DocumentStoreError>
 prepare_package_save(const ScopedPackageStore& store, const application::documents::PackageLocator& locator,
-                     const domain::Document& document);
+                     const domain::Document& document,
+                     std::shared_ptr<const application::assets::AssetSource> assets = nullptr);
 
 }  // namespace florn::infrastructure::storage
