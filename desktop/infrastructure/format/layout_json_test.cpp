@@ -1,5 +1,6 @@
 #include "infrastructure/format/layout_json.hpp"
 
+#include <cmath>
 #include <string>
 #include <vector>
 

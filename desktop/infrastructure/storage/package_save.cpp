@@ -197,8 +197,17 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit() && {
 base::Result<std::shared_ptr<const application::assets::AssetSource>, DocumentStoreError>
 PreparedPackageSave::commit_with_assets() && {
   FLORN_TRY_VOID(std::move(*this).commit());
-  // The package's asset store is not available yet: no source is answered.
-  return std::shared_ptr<const application::assets::AssetSource>();
+  struct stat status{};
+  base::Result<DocumentPackage, DocumentPackageError> package =
+      ::fstatat(parent_->get(), package_name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+          ? DocumentPackage::open_zip(parent_->get(), package_name_, display_path_)
+          : [&]() -> base::Result<DocumentPackage, DocumentPackageError> {
+              auto folder = open_folder_beneath(parent_->get(), package_name_);
+              if (!folder) return std::unexpected(DocumentPackageErrorCases::Read{folder.error(), display_path_});
+              return DocumentPackage::open_directory_read_only(std::move(*folder), display_path_);
+            }();
+  if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
+  return std::shared_ptr<const application::assets::AssetSource>(std::make_shared<PackageAssets>(std::move(*package)));
 }
 
 void PreparedPackageSave::abort() && {

@@ -9,6 +9,7 @@
 #include "base/json/internal/utf8.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/storage/descriptor.hpp"
+#include "infrastructure/storage/package_assets.hpp"
 #include "infrastructure/storage/package_save.hpp"
 
 namespace florn::infrastructure::storage {
@@ -132,6 +133,72 @@ base::Result<std::shared_ptr<ScopedPackageStore>, ScopedPackageStoreError> Scope
     store->roots_.emplace(id, RootEntry{store_display_name(path), path, id, std::make_shared<OwnedFd>(fd)});
   }
   return store;
+}
+
+std::string ScopedPackageStore::debug_description() const {
+  std::shared_lock guard(roots_lock_);
+  return "ScopedPackageStore { roots: " + std::to_string(roots_.size()) + " }";
+}
+
+base::Result<std::unique_ptr<application::documents::PreparedSave>, DocumentStoreError>
+ScopedPackageStore::prepare_save(const PackageLocator& locator, const domain::Document& document,
+                                 std::shared_ptr<const application::assets::AssetSource> assets) const {
+  if (!assets) {
+    // Without a source the package's own assets serve, when it exists.
+    if (auto existing = open_package(locator)) assets = std::make_shared<PackageAssets>(std::move(*existing));
+  }
+  FLORN_TRY(auto prepared, prepare_package_save(*this, locator, document, std::move(assets)));
+  return std::unique_ptr<application::documents::PreparedSave>(std::move(prepared));
+}
+
+base::Result<void, DocumentStoreError> ScopedPackageStore::save(
+    const PackageLocator& locator, const domain::Document& document,
+    std::shared_ptr<const application::assets::AssetSource> assets) const {
+  FLORN_TRY(auto prepared, prepare_save(locator, document, std::move(assets)));
+  return std::move(*prepared).commit();
+}
+
+base::Result<std::optional<application::documents::InspectedPackage>, DocumentStoreError> ScopedPackageStore::inspect(
+    const PackageLocator& locator) const {
+  OwnedFd parent;
+  auto package = open_package(locator, &parent);
+  if (!package) {
+    if (package.error().is<Store::Missing>()) return std::nullopt;
+    return std::unexpected(package.error());
+  }
+  OwnedFd lock;
+  if (!package->zip_name()) {
+    if (auto taken = take_save_lock(parent.get())) {
+      lock = std::move(*taken);
+      finish_interrupted_commits(parent.get());
+    }
+  }
+  const std::filesystem::path document_path = package->display_path() / "document.json";
+  struct stat status{};
+  if (package->zip_name()) {
+    auto container = package->open_container();
+    if (!container || !(*container)->exists("document.json")) return std::nullopt;
+    if (::fstatat(package->folder(), package->zip_name()->c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      return std::unexpected(Store::Read{document_path, IoError::from_errno(errno).message()});
+    }
+  } else if (::fstatat(package->folder(), "document.json", &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return std::unexpected(Store::Read{document_path, IoError::from_errno(errno).message()});
+  }
+  const auto modified = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+  auto identity = package->document_identity();
+  return application::documents::InspectedPackage{modified, identity,
+                                                  std::make_shared<PackageAssets>(std::move(*package))};
+}
+
+base::Result<application::documents::OpenedDocument, DocumentStoreError> ScopedPackageStore::open(
+    const PackageLocator& locator) const {
+  FLORN_TRY(auto document, open_document(locator));
+  FLORN_TRY(auto package, open_package(locator));
+  return application::documents::OpenedDocument{std::move(document),
+                                                 std::make_shared<PackageAssets>(std::move(package))};
 }
 
 std::vector<application::documents::ProjectRoot> ScopedPackageStore::roots() const {

@@ -75,7 +75,7 @@ application::documents::DocumentStoreError package_open_error(const std::filesys
 [[nodiscard]] base::Result<ContentDigest, std::string> observed_content_digest(int parent, std::string_view name,
                                                                                const std::filesystem::path& display_path);
 
-class ScopedPackageStore {
+class ScopedPackageStore final : public application::documents::DocumentStore {
  public:
   struct RootEntry {
     std::string display_name;
@@ -87,7 +87,22 @@ class ScopedPackageStore {
   [[nodiscard]] static base::Result<std::shared_ptr<ScopedPackageStore>, ScopedPackageStoreError> open(
       const std::vector<std::filesystem::path>& roots);
 
-  std::vector<application::documents::ProjectRoot> roots() const;
+  // The document store port.
+  std::string debug_description() const override;
+  std::vector<application::documents::ProjectRoot> roots() const override;
+  [[nodiscard]] base::Result<std::unique_ptr<application::documents::PreparedSave>,
+                              application::documents::DocumentStoreError>
+  prepare_save(const application::documents::PackageLocator& locator, const domain::Document& document,
+               std::shared_ptr<const application::assets::AssetSource> assets) const override;
+  [[nodiscard]] base::Result<void, application::documents::DocumentStoreError> save(
+      const application::documents::PackageLocator& locator, const domain::Document& document,
+      std::shared_ptr<const application::assets::AssetSource> assets) const override;
+  [[nodiscard]] base::Result<std::optional<application::documents::InspectedPackage>,
+                              application::documents::DocumentStoreError>
+  inspect(const application::documents::PackageLocator& locator) const override;
+  [[nodiscard]] base::Result<application::documents::OpenedDocument, application::documents::DocumentStoreError> open(
+      const application::documents::PackageLocator& locator) const override;
+
   [[nodiscard]] base::Result<RootEntry, application::documents::DocumentStoreError> root(
       const application::documents::PackageLocator& locator) const;
   std::optional<std::pair<std::shared_ptr<OwnedFd>, std::filesystem::path>> root_handle(
