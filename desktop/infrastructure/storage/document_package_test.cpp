@@ -31,7 +31,7 @@ Document two_scene_document() {
 std::string text_of(const Document& document) { return json::to_text(*format::document_to_json_value(document)); }
 
 void write_folder_package(const ScratchFolder& scratch, const std::string& package, const Document& document) {
-  for (const auto& file : *package_files_of(document)) scratch.put(package + "/" + file.name, file.bytes);
+  for (const auto& file : std::vector<PackageFile>(*package_files_of(document))) scratch.put(package + "/" + file.name, file.bytes);
 }
 
 DocumentPackage folder_package(const ScratchFolder& scratch, const std::string& package) {
@@ -71,7 +71,7 @@ TEST(DocumentPackage, FolderAndZipPackagesReopenEqual) {
   EXPECT_EQ(text_of(*from_folder), text_of(document));
 
   auto zip = *ZipContainer::open(scratch.fd(), "b.florn", true);
-  for (const auto& file : *package_files_of(document)) ASSERT_TRUE(zip.write(file.name, file.bytes));
+  for (const auto& file : std::vector<PackageFile>(*package_files_of(document))) ASSERT_TRUE(zip.write(file.name, file.bytes));
   ASSERT_TRUE(std::move(zip).commit());
   auto package = DocumentPackage::open_zip(scratch.fd(), "b.florn", scratch.path() / "b.florn");
   ASSERT_TRUE(package);

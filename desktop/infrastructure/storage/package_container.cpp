@@ -27,6 +27,7 @@ void container_walk(int folder, const std::string& prefix, std::vector<std::stri
   DIR* dir = ::fdopendir(copy->get());
   if (dir == nullptr) return;
   copy->release();
+  ::rewinddir(dir);  // the duplicate shares its position with the original
   while (dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !json::internal::is_valid_utf8(name)) continue;

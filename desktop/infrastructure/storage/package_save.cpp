@@ -46,6 +46,7 @@ void finish_interrupted_commits(int parent) {
   DIR* dir = listing ? ::fdopendir(listing->get()) : nullptr;
   if (dir == nullptr) return;
   listing->release();
+  ::rewinddir(dir);  // the duplicate shares its position with the original
   std::vector<std::string> stages;
   while (dirent* entry = ::readdir(dir)) {
     if (std::string_view(entry->d_name).starts_with(".florn-save-stage-")) stages.emplace_back(entry->d_name);
@@ -139,6 +140,7 @@ void remove_folder_tree(int parent, const std::string& name) {
     DIR* dir = listing ? ::fdopendir(listing->get()) : nullptr;
     if (dir != nullptr) {
       listing->release();
+      ::rewinddir(dir);  // the duplicate shares its position with the original
       std::vector<std::string> names;
       while (dirent* entry = ::readdir(dir)) {
         const std::string_view child = entry->d_name;

@@ -132,7 +132,7 @@ TEST(PackageSave, WriteLimitIsInclusive) {
   Document small = document_named("", 1);
   const auto size_of = [](const Document& d) {
     std::uint64_t total = 0;
-    for (const auto& file : *package_files_of(d)) total += file.bytes.size();
+    for (const auto& file : std::vector<PackageFile>(*package_files_of(d))) total += file.bytes.size();
     return total;
   };
   const std::uint64_t base = size_of(small);

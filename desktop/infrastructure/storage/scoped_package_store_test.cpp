@@ -64,7 +64,7 @@ TEST(ScopedPackageStore, ResolvesFolderByFolderWithoutLinks) {
     d.add_scene(domain::Scene::new_with_root("S", domain::SceneCamera{domain::SceneCamera::Orthographic{{0.0F, 0.0F}, 1.0F}}));
     return d;
   }();
-  for (const auto& file : *package_files_of(document)) scratch.put("root/a/b.florn/" + file.name, file.bytes);
+  for (const auto& file : std::vector<PackageFile>(*package_files_of(document))) scratch.put("root/a/b.florn/" + file.name, file.bytes);
   std::filesystem::create_directory(scratch.path() / "outside");
   std::filesystem::create_directory_symlink(scratch.path() / "root" / "a", scratch.path() / "root" / "link");
   std::filesystem::create_directory_symlink(scratch.path() / "root" / "a" / "b.florn", scratch.path() / "root" / "c.florn");

@@ -29,18 +29,27 @@ void put32(std::string& out, std::uint32_t v) {
   put16(out, v >> 16);
 }
 
+std::uint32_t crc32_of(std::string_view data) {
+  std::uint32_t crc = 0xffffffffu;
+  for (const char c : data) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 std::string raw_zip(const std::vector<RawEntry>& entries) {
   std::string out;
   std::string central;
   for (const auto& e : entries) {
     const auto offset = static_cast<std::uint32_t>(out.size());
     put32(out, 0x04034b50); put16(out, 20); put16(out, 0); put16(out, 0); put16(out, 0); put16(out, 0x21);
-    put32(out, 0); put32(out, static_cast<std::uint32_t>(e.data.size())); put32(out, e.declared_size);
+    put32(out, crc32_of(e.data)); put32(out, static_cast<std::uint32_t>(e.data.size())); put32(out, e.declared_size);
     put16(out, static_cast<std::uint32_t>(e.name.size())); put16(out, 0);
     out += e.name;
     out += e.data;
     put32(central, 0x02014b50); put16(central, 0x031e); put16(central, 20); put16(central, 0); put16(central, 0);
-    put16(central, 0); put16(central, 0x21); put32(central, 0);
+    put16(central, 0); put16(central, 0x21); put32(central, crc32_of(e.data));
     put32(central, static_cast<std::uint32_t>(e.data.size())); put32(central, e.declared_size);
     put16(central, static_cast<std::uint32_t>(e.name.size())); put16(central, 0); put16(central, 0);
     put16(central, 0); put16(central, 0); put32(central, 0100644u << 16); put32(central, offset);
