@@ -115,8 +115,7 @@ TEST(PackageSave, RefusalsWriteNothing) {
   const Document invalid(one.id(), 8, "Bad", twice, one.styles(), true, false, {}, std::nullopt, {});
   auto refused = prepare_package_save(*store, at("deep/er/x.florn"), invalid);
   ASSERT_FALSE(refused);
-  EXPECT_TRUE(refused.error().message().find("failed structural validation") != std::string::npos ||
-              refused.error().message().find("is not valid") != std::string::npos)
+  EXPECT_TRUE(refused.error().is<application::documents::DocumentStoreErrorCases::Invalid>())
       << refused.error().message();
   EXPECT_FALSE(scratch.has("deep"));
 

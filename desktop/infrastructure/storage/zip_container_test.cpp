@@ -117,7 +117,7 @@ TEST(ZipContainer, CommitRewritesTheArchiveWithFixedEntryOptions) {
   const std::string listing = run("zipinfo " + file);
   EXPECT_NE(listing.find("-rw-r--r--"), std::string::npos) << listing;
   EXPECT_NE(listing.find("defN 80-Jan-01 00:00 document.json"), std::string::npos) << listing;
-  EXPECT_EQ(listing.find("stor"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find(" stor "), std::string::npos) << listing;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);
 
   auto reopened = *ZipContainer::open(scratch.fd(), "p.florn");
