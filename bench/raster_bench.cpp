@@ -25,6 +25,10 @@ namespace {
 
 using florn::application::raster::testing::Bytes;
 constexpr std::uint32_t kSide = 4096;
+// The bench weighs the worker's overhead, not its deadline: a loaded machine
+// must not turn a slow decode into a failed one.
+constexpr florn::infrastructure::raster_worker::WorkerDeadlines kPatient{std::chrono::minutes(5),
+                                                                         std::chrono::minutes(5)};
 
 // A photo-like picture: smooth gradients with a little noise, so neither
 // codec meets a degenerate case.
@@ -73,7 +77,7 @@ BENCHMARK(BM_PngInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PngThroughWorker(benchmark::State& state) {
   const Bytes& file = png_file();
-  const florn::infrastructure::raster_worker::ProcessRasterDecoder decoder(FLORN_RASTER_WORKER);
+  const florn::infrastructure::raster_worker::ProcessRasterDecoder decoder(FLORN_RASTER_WORKER, kPatient);
   for (auto _ : state) {
     auto image = decoder.decode(file);
     if (!image) state.SkipWithError(image.error().message().c_str());
@@ -167,7 +171,7 @@ void report_pair(benchmark::State& state, const char* first, double first_total,
 
 void BM_PngWorkerBesideInProcess(benchmark::State& state) {
   const Bytes& file = png_file();
-  const florn::infrastructure::raster_worker::ProcessRasterDecoder decoder(FLORN_RASTER_WORKER);
+  const florn::infrastructure::raster_worker::ProcessRasterDecoder decoder(FLORN_RASTER_WORKER, kPatient);
   bool failed = false;
   const auto decode_with = [&](auto&& decode) {
     auto image = decode(file);

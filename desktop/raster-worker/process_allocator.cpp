@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 // Every block carries a 16-byte header just before the pointer handed out:
@@ -53,14 +54,49 @@ void* allocate(std::size_t size, std::size_t alignment, bool zeroed) {
   return finish(raw, total, offset);
 }
 
+// --- blocks of a sanitizer runtime ---------------------------------------------
+// In a sanitized build the runtime's own replacements of strdup, strndup and
+// realpath hand out blocks from the runtime's heap, past this file and
+// outside the budget. Such a block goes back to the runtime: given to the C
+// library's heap it would corrupt it. Without a runtime nothing is asked.
+
+extern "C" int __sanitizer_get_ownership(const volatile void* block) __attribute__((weak));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* block) __attribute__((weak));
+
+bool owned_by_sanitizer(void* user) {
+  return __sanitizer_get_ownership != nullptr && __sanitizer_get_ownership(user) != 0;
+}
+
+// The free this file stands in front of: the runtime's.
+void sanitizer_free(void* user) {
+  using Free = void (*)(void*);
+  static const Free next = reinterpret_cast<Free>(::dlsym(RTLD_NEXT, "free"));
+  if (next != nullptr) next(user);
+}
+
+// The block moves into the budget: a new block of ours, the bytes copied.
+void* move_from_sanitizer(void* user, std::size_t size) {
+  void* moved = allocate(size, kHeader, false);
+  if (moved == nullptr) return nullptr;
+  const std::size_t old_size = __sanitizer_get_allocated_size(user);
+  std::memcpy(moved, user, old_size < size ? old_size : size);
+  sanitizer_free(user);
+  return moved;
+}
+
 void release(void* user) {
   if (user == nullptr) return;
+  if (owned_by_sanitizer(user)) {
+    sanitizer_free(user);
+    return;
+  }
   const Header header = *header_of(user);
   g_allocator.dealloc(static_cast<char*>(user) - header.offset, header.total, header.offset);
 }
 
 void* resize(void* user, std::size_t size) {
   if (user == nullptr) return allocate(size, kHeader, false);
+  if (owned_by_sanitizer(user)) return move_from_sanitizer(user, size);
   const Header header = *header_of(user);
   if (size > SIZE_MAX - header.offset) {
     errno = ENOMEM;
@@ -155,6 +191,7 @@ void* pvalloc(std::size_t size) {
 
 std::size_t malloc_usable_size(void* block) {
   if (block == nullptr) return 0;
+  if (owned_by_sanitizer(block)) return __sanitizer_get_allocated_size(block);
   const Header header = *header_of(block);
   return header.total - header.offset;
 }

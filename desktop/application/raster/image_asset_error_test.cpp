@@ -32,7 +32,7 @@ TEST(ImageAssetError, MessagesNameNoActualValueForLimits) {
 }
 
 TEST(ImporterRefusals, PrefixTheirText) {
-  EXPECT_EQ(svg::SvgError{"no root"}.message(), "SVG refused: no root");
+  EXPECT_EQ(svg::SvgError{svg::SvgRefusal::MissingSvgRoot}.message(), "SVG refused: missing svg root");
   EXPECT_EQ(zqv::ZqvRefusal{"bad"}.message(), "Tovrek import refused: bad");
 }
 

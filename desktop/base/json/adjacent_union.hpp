@@ -75,15 +75,9 @@ class AdjacentUnion {
   }
 
   Read<U> operator()(Source& in) const {
-    std::optional<U> out;
-    Status done = internal::read_adjacent(in, data_->shape, [&](std::size_t index, Source& source) -> Status {
-      auto value = data_->variants[index].read(source);
-      if (!value) return std::unexpected(std::move(value).error());
-      out.emplace(std::move(*value));
-      return {};
-    });
-    if (!done) return std::unexpected(std::move(done).error());
-    return std::move(*out);
+    return internal::read_chosen<U>(
+        [&](auto chosen) { return internal::read_adjacent(in, data_->shape, chosen); },
+        [&](std::size_t index, Source& source) { return data_->variants[index].read(source); });
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "base/json/error.hpp"
 
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include <fmt/format.h>
@@ -39,10 +41,33 @@ Found Found::string(std::string_view text) {
   return found;
 }
 
+namespace {
+
+// Positional with ".0" for a first digit at 10^-5 to 10^15, else the
+// exponent form with its sign: "1e+16", "1e-6", "1.5e-7".
+std::string argument_float_text(double value) {
+  if (!std::isfinite(value)) return base::display_f64(value);
+  const base::ShortestDecimal decimal = base::shortest_decimal_f64(value);
+  if (decimal.exponent >= -5 && decimal.exponent <= 15) {
+    return base::positional_text(decimal, base::WholeValue::PointZero);
+  }
+  std::string text = decimal.negative ? "-" : "";
+  const std::string_view digits = decimal.digits();
+  text += digits.front();
+  if (digits.size() > 1) {
+    text += '.';
+    text += digits.substr(1);
+  }
+  fmt::format_to(std::back_inserter(text), "e{}{}", decimal.exponent < 0 ? '-' : '+', std::abs(decimal.exponent));
+  return text;
+}
+
+}  // namespace
+
 std::string Found::words(NullWord null_word) const {
   switch (kind_) {
     case Kind::Unit:
-      return null_word == NullWord::Null ? "null" : "unit value";
+      return null_word == NullWord::UnitValue ? "unit value" : "null";
     case Kind::Bool:
       return fmt::format("boolean `{}`", bool_);
     case Kind::Unsigned:
@@ -50,6 +75,7 @@ std::string Found::words(NullWord null_word) const {
     case Kind::Signed:
       return fmt::format("integer `{}`", signed_);
     case Kind::Float: {
+      if (null_word == NullWord::Arguments) return fmt::format("floating point `{}`", argument_float_text(float_));
       // Positional digits; a whole value keeps a decimal point.
       std::string digits = base::display_f64(float_);
       if (digits.find('.') == std::string::npos) digits += ".0";
@@ -127,6 +153,8 @@ Error Error::duplicate_field(std::string_view name) {
 }
 
 Error Error::unknown_field(std::string_view name, std::span<const std::string_view> expected) {
+  // A record without members has nothing to offer instead.
+  if (expected.empty()) return Error(fmt::format("unknown field `{}`, there are no fields", name));
   return Error(fmt::format("unknown field `{}`, expected {}", name, name_list(expected)));
 }
 

@@ -20,10 +20,12 @@ struct Position {
   bool operator==(const Position&) const = default;
 };
 
-// How a refusal describes a null it found. Reader families differ: the
-// readers of tagged document records say "null", every other reader (and
-// every reader of JSON text) says "unit value".
-enum class NullWord { UnitValue, Null };
+// How a refusal describes a null (and a floating value) it found. Reader
+// families differ: the readers of tagged document records say "null", every
+// other reader (and every reader of JSON text) says "unit value"; the
+// readers of tool arguments say "null" and write floating values as
+// `Found::words` describes.
+enum class NullWord { UnitValue, Null, Arguments };
 
 // The found value of an invalid-type or invalid-value message. A string is
 // held as a view: build the message before the viewed text goes away.
@@ -42,7 +44,10 @@ class Found {
 
   Kind kind() const { return kind_; }
   // "unit value" (or "null"), "boolean `true`", "integer `-7`",
-  // "floating point `2.0`", "string \"a\"", "sequence", "map".
+  // "floating point `2.0`", "string \"a\"", "sequence", "map". Floating
+  // values are positional with ".0" on whole values; for tool arguments
+  // only while the first digit's decimal exponent is from -5 to 15, beyond
+  // which they take the exponent form "1e+16", "1.5e-7".
   std::string words(NullWord null_word) const;
 
  private:

@@ -35,6 +35,27 @@ TEST(Error, FoundValueWords) {
   EXPECT_EQ(Found::unit().words(NullWord::Null), "null");
 }
 
+TEST(Error, ToolArgumentsWordNullAndFloatsTheirOwnWay) {
+  EXPECT_EQ(Found::unit().words(NullWord::Arguments), "null");
+  struct Case {
+    double value;
+    const char* words;
+  };
+  const Case cases[] = {
+      {1e16, "floating point `1e+16`"},     {0.000001, "floating point `1e-6`"},
+      {150.0, "floating point `150.0`"},    {0.00000015, "floating point `1.5e-7`"},
+      {0.00001, "floating point `0.00001`"}, {2, "floating point `2.0`"},
+      {0, "floating point `0.0`"},          {-1.5, "floating point `-1.5`"},
+      {1e15, "floating point `1000000000000000.0`"}, {-1.25e300, "floating point `-1.25e+300`"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    EXPECT_EQ(Found::floating(c.value).words(NullWord::Arguments), c.words);
+  }
+  // Other readers keep the positional form.
+  EXPECT_EQ(Found::floating(1e16).words(NullWord::Null), "floating point `10000000000000000.0`");
+}
+
 TEST(Error, TemplatesNameListsAndPositions) {
   const std::vector<std::string_view> one = {"a"};
   const std::vector<std::string_view> two = {"a", "b"};

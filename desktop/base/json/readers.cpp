@@ -12,11 +12,16 @@ namespace florn::json {
 
 namespace {
 
-Read<std::uint64_t> read_unsigned(Source& in, std::uint64_t max, std::string_view expected) {
+// The next value as a number, or the invalid-type refusal naming `expected`.
+Read<Value> take_number(Source& in, std::string_view expected) {
   auto shape = in.peek();
   if (!shape) return std::unexpected(std::move(shape).error());
   if (*shape != Shape::Number) return std::unexpected(in.invalid_type(expected));
-  auto number = in.take_number();
+  return in.take_number();
+}
+
+Read<std::uint64_t> read_unsigned(Source& in, std::uint64_t max, std::string_view expected) {
+  auto number = take_number(in, expected);
   if (!number) return std::unexpected(std::move(number).error());
   const Value::Kind kind = number->kind();
   if (kind == Value::Kind::Unsigned && number->as_unsigned() <= max) return number->as_unsigned();
@@ -50,12 +55,32 @@ Read<float> f32_from_json_value(const Value& value, NullWord null_word) {
 }
 
 Read<float> read_f32(Source& in) {
-  auto shape = in.peek();
-  if (!shape) return std::unexpected(std::move(shape).error());
-  if (*shape != Shape::Number) return std::unexpected(in.invalid_type("f32"));
-  auto number = in.take_number();
+  auto number = take_number(in, "f32");
   if (!number) return std::unexpected(std::move(number).error());
   return to_f32(*number);
+}
+
+Read<double> read_f64(Source& in) {
+  auto number = take_number(in, "f64");
+  if (!number) return std::unexpected(std::move(number).error());
+  switch (number->kind()) {
+    case Value::Kind::Unsigned: return static_cast<double>(number->as_unsigned());
+    case Value::Kind::Negative: return static_cast<double>(number->as_negative());
+    default: return number->as_double();
+  }
+}
+
+Read<std::int64_t> read_i64(Source& in) {
+  auto number = take_number(in, "i64");
+  if (!number) return std::unexpected(std::move(number).error());
+  if (number->kind() == Value::Kind::Negative) return number->as_negative();
+  if (number->kind() == Value::Kind::Unsigned) {
+    if (number->as_unsigned() <= static_cast<std::uint64_t>(INT64_MAX)) {
+      return static_cast<std::int64_t>(number->as_unsigned());
+    }
+    return std::unexpected(in.locate(Error::invalid_value(found_of(*number), "i64", in.null_word())));
+  }
+  return std::unexpected(in.locate(Error::invalid_type(found_of(*number), "i64", in.null_word())));
 }
 
 Read<std::uint8_t> read_u8(Source& in) {

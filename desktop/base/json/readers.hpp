@@ -5,7 +5,7 @@
 // unions and value names (record.hpp, tagged_union.hpp, value_names.hpp) are
 // readers too, so they nest freely: `json::list(json::optional(read_uuid))`.
 //
-// Each scalar reader names its expected text: "f32", "u8", "u32", "u64",
+// Each scalar reader names its expected text: "f32", "f64", "i64", "u8", "u32", "u64",
 // "usize", "a boolean", "a string", "a formatted UUID string".
 
 #include <array>
@@ -33,6 +33,11 @@ namespace florn::json {
 // Any number: integers convert to the nearest f32 directly, doubles round to
 // f32, magnitudes past the f32 range become infinities of their sign.
 Read<float> read_f32(Source& in);
+// Any number as a double; integers convert to the nearest one ("f64").
+Read<double> read_f64(Source& in);
+// A JSON integer from -2^63 to 2^63 - 1 ("i64"); a larger integer is a wrong
+// value, a number with a fraction or exponent a wrong type.
+Read<std::int64_t> read_i64(Source& in);
 Read<std::uint8_t> read_u8(Source& in);
 Read<std::uint32_t> read_u32(Source& in);
 Read<std::uint64_t> read_u64(Source& in);
@@ -85,6 +90,22 @@ Status read_map(Source& in, std::string_view expected,
 Status read_fixed_sequence(Source& in, std::string_view expected, std::size_t count,
                            FunctionRef<Status(std::size_t, Source&)> element);
 Error parse_failure(Source& in, std::string message);
+
+// A union's result: `walk` finds the alternative (tagged, adjacent or
+// untagged) and calls its argument with the alternative's index and the
+// source to read it from; `read` reads that alternative as a U.
+template <typename U, typename Walk, typename ReadAlternative>
+Read<U> read_chosen(Walk walk, ReadAlternative read) {
+  std::optional<U> out;
+  Status done = walk([&](std::size_t index, Source& source) -> Status {
+    auto value = read(index, source);
+    if (!value) return std::unexpected(std::move(value).error());
+    out.emplace(std::move(*value));
+    return {};
+  });
+  if (!done) return std::unexpected(std::move(done).error());
+  return std::move(*out);
+}
 }  // namespace internal
 
 // An array read element by element, in order ("a sequence").

@@ -32,7 +32,7 @@
 // Array form: the members' values in declaration order; a defaulted member
 // may be cut off at the end. A flattened record (`flattened` member)
 // collects the members it does not know as buffered content for that
-// member's reader and has no array form. Fields of type float, bool, u8,
+// member's reader and has no array form. Fields of type float, double, i64, bool, u8,
 // u32, u64, std::string, Value, base::Uuid, std::array<float, N>, vectors,
 // optionals, string maps and types with a static `read_json(Source&)` get
 // their reader from the type; others (usize, paths, names, unions) name it.
@@ -90,6 +90,10 @@ struct DefaultReader;
 template <>
 struct DefaultReader<float> { static auto get() { return &read_f32; } };
 template <>
+struct DefaultReader<double> { static auto get() { return &read_f64; } };
+template <>
+struct DefaultReader<std::int64_t> { static auto get() { return &read_i64; } };
+template <>
 struct DefaultReader<bool> { static auto get() { return &read_bool; } };
 template <>
 struct DefaultReader<std::uint8_t> { static auto get() { return &read_u8; } };
@@ -106,11 +110,11 @@ struct DefaultReader<base::Uuid> { static auto get() { return &read_uuid; } };
 template <std::size_t N>
 struct DefaultReader<std::array<float, N>> { static auto get() { return &read_f32_tuple<N>; } };
 template <typename E>
-struct DefaultReader<std::vector<E>> { static auto get() { return list(default_reader<E>()); } };
+struct DefaultReader<std::vector<E>> { static auto get() { return json::list(default_reader<E>()); } };
 template <typename E>
-struct DefaultReader<std::optional<E>> { static auto get() { return optional(default_reader<E>()); } };
+struct DefaultReader<std::optional<E>> { static auto get() { return json::optional(default_reader<E>()); } };
 template <typename E>
-struct DefaultReader<std::map<std::string, E>> { static auto get() { return map(default_reader<E>()); } };
+struct DefaultReader<std::map<std::string, E>> { static auto get() { return json::map(default_reader<E>()); } };
 template <SelfReading F>
 struct DefaultReader<F> { static auto get() { return &F::read_json; } };
 }  // namespace internal
@@ -134,40 +138,40 @@ Member<T> required(std::string_view name, F T::*field, R reader) {
 
 template <typename T, typename F>
 Member<T> required(std::string_view name, F T::*field) {
-  return required(name, field, default_reader<F>());
+  return json::required(name, field, default_reader<F>());
 }
 
 // Absent: the field keeps the value a default-constructed T holds.
 template <typename T, typename F, Reader R>
 Member<T> defaulted(std::string_view name, F T::*field, R reader) {
-  Member<T> member = required(name, field, std::move(reader));
+  Member<T> member = json::required(name, field, std::move(reader));
   member.presence = Presence::Defaulted;
   return member;
 }
 
 template <typename T, typename F>
 Member<T> defaulted(std::string_view name, F T::*field) {
-  return defaulted(name, field, default_reader<F>());
+  return json::defaulted(name, field, default_reader<F>());
 }
 
 // A std::optional<F> field: absent or null gives none; `reader` reads F.
 template <typename T, typename F, Reader R>
 Member<T> optional(std::string_view name, std::optional<F> T::*field, R reader) {
-  Member<T> member = required(name, field, json::optional(std::move(reader)));
+  Member<T> member = json::required(name, field, json::optional(std::move(reader)));
   member.presence = Presence::Optional;
   return member;
 }
 
 template <typename T, typename F>
 Member<T> optional(std::string_view name, std::optional<F> T::*field) {
-  return optional(name, field, default_reader<F>());
+  return json::optional(name, field, default_reader<F>());
 }
 
 // The members the record does not know, as buffered content (an object in
 // source order), read by `reader` after the record's own members.
 template <typename T, typename F, Reader R>
 Member<T> flattened(F T::*field, R reader) {
-  Member<T> member = required("", field, std::move(reader));
+  Member<T> member = json::required("", field, std::move(reader));
   member.presence = Presence::Flattened;
   return member;
 }

@@ -10,6 +10,7 @@
 #include "base/json/decode.hpp"
 #include "base/json/internal/three_inputs.hpp"
 #include "base/json/path_reader.hpp"
+#include "base/text/float_text.hpp"
 #include "base/uuid/uuid.hpp"
 
 namespace florn::json {
@@ -312,6 +313,17 @@ TEST(Record, RefusingUnknownMembersNamesTheRecordsMembers) {
   const Record<Two> two{"ThemeStyle", {required("name", &Two::name), required("value", &Two::value)},
                         {.deny_unknown = true}};
   EXPECT_EQ(decode(*parse(R"({"x": 1})"), two).error().message(), "unknown field `x`, expected `name` or `value`");
+
+  // A record without members refuses every member and every element.
+  struct None {};
+  const Record<None> none{"None", {}, {.deny_unknown = true}};
+  EXPECT_TRUE(decode(*parse("{}"), none).has_value());
+  EXPECT_TRUE(decode(*parse("[]"), none).has_value());
+  EXPECT_EQ(decode(*parse(R"({"verbose": true})"), none).error().message(),
+            "unknown field `verbose`, there are no fields");
+  EXPECT_EQ(decode_text(R"({"verbose": true})", none).error().message(),
+            "unknown field `verbose`, there are no fields at line 1 column 10");
+  EXPECT_EQ(decode(*parse("[1]"), none).error().message(), "invalid length 1, expected fewer elements in array");
 }
 
 struct Node {
@@ -388,6 +400,31 @@ TEST(Record, NestedRecordsReportTheInnerFault) {
                    "invalid type: floating point `2.5`, expected u32",
                    "invalid type: floating point `2.5`, expected u32 at line 1 column 30"},
                   outer);
+}
+
+TEST(ScalarReaders, SignedIntegersAndDoubles) {
+  struct Case {
+    const char* text;
+    const char* i64;
+    const char* f64;
+  };
+  const Case cases[] = {
+      {"-9223372036854775808", "-9223372036854775808", "-9223372036854776000"},
+      {"9223372036854775807", "9223372036854775807", "9223372036854776000"},
+      {"9223372036854775808", "invalid value: integer `9223372036854775808`, expected i64", "9223372036854776000"},
+      {"2.0", "invalid type: floating point `2.0`, expected i64", "2"},
+      {"0.5", "invalid type: floating point `0.5`, expected i64", "0.5"},
+      {"null", "invalid type: unit value, expected i64", "invalid type: unit value, expected f64"},
+      {R"("1")", "invalid type: string \"1\", expected i64", "invalid type: string \"1\", expected f64"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Value value = *parse(c.text);
+    auto whole = decode(value, &read_i64);
+    EXPECT_EQ(whole ? fmt::format("{}", *whole) : whole.error().message(), c.i64);
+    auto real = decode(value, &read_f64);
+    EXPECT_EQ(real ? base::display_f64(*real) : real.error().message(), c.f64);
+  }
 }
 
 }  // namespace

@@ -108,15 +108,9 @@ class Union {
   std::span<const std::string_view> names() const { return data_->shape.names; }
 
   Read<U> operator()(Source& in) const {
-    std::optional<U> out;
-    Status done = internal::read_tagged(in, data_->shape, [&](std::size_t index, Source& rest) -> Status {
-      auto value = data_->variants[index].read(rest);
-      if (!value) return std::unexpected(std::move(value).error());
-      out.emplace(std::move(*value));
-      return {};
-    });
-    if (!done) return std::unexpected(std::move(done).error());
-    return std::move(*out);
+    return internal::read_chosen<U>(
+        [&](auto chosen) { return internal::read_tagged(in, data_->shape, chosen); },
+        [&](std::size_t index, Source& rest) { return data_->variants[index].read(rest); });
   }
 
  private:

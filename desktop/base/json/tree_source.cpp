@@ -30,6 +30,12 @@ TreeSource TreeSource::of(const Value& value, Origin origin, NullWord null_word)
   return TreeSource(value, origin == Origin::Buffered ? Origin::Buffered : Origin::Tree, null_word);
 }
 
+TreeSource TreeSource::by_reference(const Value& content, NullWord null_word) {
+  TreeSource source(content, Origin::Buffered, null_word);
+  source.by_reference_ = true;
+  return source;
+}
+
 TreeSource TreeSource::rest_of(const Value& record, std::size_t hidden, NullWord null_word) {
   TreeSource source(record, Origin::Buffered, null_word);
   source.rest_hidden_ = hidden;
@@ -190,8 +196,8 @@ Read<std::size_t> TreeSource::read_value_name(
   Read<std::size_t> index = identify(members[0].name);
   if (!index) return index;
   const Value& unit = members[0].value;
-  const bool empty_object =
-      origin() == Origin::Buffered && unit.kind() == Value::Kind::Object && unit.as_object().empty();
+  const bool empty_object = origin() == Origin::Buffered && !by_reference_ && unit.kind() == Value::Kind::Object &&
+                            unit.as_object().empty();
   if (!unit.is_null() && !empty_object) {
     return std::unexpected(Error::invalid_type(found_of(unit), "unit", null_word()));
   }

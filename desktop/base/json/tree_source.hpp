@@ -21,6 +21,10 @@ class TreeSource final : public Source {
 
   // `value` read with the rules of `origin` (Tree or Buffered).
   static TreeSource of(const Value& value, Origin origin, NullWord null_word);
+  // Buffered content that several readers take in turn (the alternatives of
+  // an untagged union): a value name's one-member object form takes only
+  // null beside the name, never the empty object of a consumed rest.
+  static TreeSource by_reference(const Value& content, NullWord null_word);
   // The rest of a tagged record, read in place as buffered content: the
   // object `record` without its member `hidden`, or the array `record`
   // without its first element.
@@ -72,6 +76,7 @@ class TreeSource final : public Source {
   // Set for a tagged record's rest: applies to the first container entered.
   std::size_t rest_hidden_ = kNone;
   std::optional<Value> materialized_;
+  bool by_reference_ = false;
   std::vector<Frame> frames_;
 };
 

@@ -54,6 +54,9 @@ class Value {
   const Array& as_array() const;
   Array& as_array();
   const Object& as_object() const;
+  // For changing member values in place: names must stay as they are
+  // (sorted, unique); use set and remove to add or drop members.
+  Object& as_object();
 
   // The member of that name, or null when absent or not an object.
   const Value* find(std::string_view name) const;
@@ -87,5 +90,6 @@ inline const std::string& Value::as_string() const { return std::get<std::string
 inline const Value::Array& Value::as_array() const { return std::get<Array>(data_); }
 inline Value::Array& Value::as_array() { return std::get<Array>(data_); }
 inline const Value::Object& Value::as_object() const { return std::get<Object>(data_); }
+inline Value::Object& Value::as_object() { return std::get<Object>(data_); }
 
 }  // namespace florn::json

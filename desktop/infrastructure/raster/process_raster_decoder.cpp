@@ -36,8 +36,6 @@ using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC: stands still while
 
 namespace {
 
-constexpr auto kStartDeadline = std::chrono::seconds(10);
-constexpr auto kAnswerDeadline = std::chrono::seconds(2);
 constexpr std::size_t kAnswerCap = 134221825;  // 128 MiB + 4097
 
 ImageDecodeError failed() {
@@ -173,8 +171,23 @@ bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length) {
   return true;
 }
 
-// Reads the rest of the stream, at most kAnswerCap bytes in all.
-bool read_answer(int fd, Answer& answer) {
+// A buffer for the pixels the encoded bytes announce, its pages touched
+// while the worker decodes: first touch of fresh memory (zeroing, and on a
+// busy machine compacting memory for huge pages) then stays off the path
+// between the worker's frame and the caller. Empty when no size is known.
+PixelBuffer prepared_buffer(std::size_t size) {
+  if (size == 0) return {};
+  PixelBuffer buffer = PixelBuffer::uninitialized(size);
+  constexpr std::size_t kPage = 4096;
+  volatile std::uint8_t* bytes = buffer.data();
+  for (std::size_t at = 0; at < size; at += kPage) bytes[at] = 0;
+  bytes[size - 1] = 0;
+  return buffer;
+}
+
+// Reads the rest of the stream, at most kAnswerCap bytes in all. A success
+// frame's pixels go to `prepared` when it has the frame's size.
+bool read_answer(int fd, Answer& answer, PixelBuffer prepared) {
   answer.head.resize(9);
   std::size_t head_length = 0;
   if (!read_into(fd, answer.head, head_length)) return false;
@@ -191,7 +204,9 @@ bool read_answer(int fd, Answer& answer) {
                                  (std::uint64_t{answer.head[8]} << 24);
     expected = static_cast<std::size_t>(std::min<std::uint64_t>(width * height * 4 + 1, kAnswerCap - 9));
   }
-  PixelBuffer rest = PixelBuffer::uninitialized(std::max<std::size_t>(expected, 1));
+  PixelBuffer rest = prepared.size() == expected && answer.head[0] == kSuccessTag
+                         ? std::move(prepared)
+                         : PixelBuffer::uninitialized(std::max<std::size_t>(expected, 1));
   std::size_t rest_length = 0;
   if (!read_into(fd, rest.bytes(), rest_length)) return false;
   if (rest_length == rest.size() && rest.size() < kAnswerCap - 9) {
@@ -208,7 +223,9 @@ bool read_answer(int fd, Answer& answer) {
   return true;
 }
 
-void run_reader(UniqueFd output, Channels& channels) {
+// `expected_answer` is the success frame's length after its header as the
+// encoded bytes announce it, 0 when unknown.
+void run_reader(UniqueFd output, Channels& channels, std::size_t expected_answer) {
   std::uint8_t first = 0;
   ssize_t got = 0;
   do {
@@ -226,7 +243,7 @@ void run_reader(UniqueFd output, Channels& channels) {
   channels.changed.notify_all();
 
   Answer answer;
-  answer.read_failed = !read_answer(output.get(), answer);
+  answer.read_failed = !read_answer(output.get(), answer, prepared_buffer(expected_answer));
   if (answer.read_failed) answer = Answer{{}, {}, true};
   output.reset();
   {
@@ -304,6 +321,24 @@ std::optional<Started> start_worker(const std::filesystem::path& executable) {
   return Started{pid, std::move(to_worker->write_end), std::move(from_worker->read_end)};
 }
 
+// --- what the encoded bytes announce ---------------------------------------------
+
+// The success frame's length after its header for the dimensions a PNG's
+// header chunk announces, plus the one byte read to see the stream end; 0
+// for other formats and for dimensions past the limits. Only a guess at the
+// answer: the worker's frame is judged on its own.
+std::size_t announced_answer_length(std::span<const std::uint8_t> bytes, domain::ExportFormat format) {
+  constexpr std::size_t kDimensionsAt = 16;  // signature, chunk length and type
+  if (format != domain::ExportFormat::Png || bytes.size() < kDimensionsAt + 8) return 0;
+  if (std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return 0;
+  const auto be32 = [&](std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+  };
+  const auto count = application::images::decoded_byte_count(be32(kDimensionsAt), be32(kDimensionsAt + 4));
+  return count ? *count + 1 : 0;
+}
+
 // --- judging the answer ---------------------------------------------------------------
 
 std::uint32_t read_le32(const std::uint8_t* p) {
@@ -346,7 +381,7 @@ std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
   const auto format = application::raster::identify(bytes);
   if (!format) return std::unexpected(format.error());
 
-  const Clock::time_point start_deadline = Clock::now() + kStartDeadline;
+  const Clock::time_point start_deadline = Clock::now() + deadlines_.start;
   auto started = start_worker(executable_);
   if (!started) return std::unexpected(ImageDecodeError::invalid("image decoder worker unavailable"));
 
@@ -357,8 +392,9 @@ std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
   JoiningThread writer;
   Child child(started->pid);
   UniqueFd input = std::move(started->input);
-  reader.start([output = std::move(started->output), &channels]() mutable {
-    run_reader(std::move(output), channels);
+  const std::size_t expected_answer = announced_answer_length(bytes, *format);
+  reader.start([output = std::move(started->output), &channels, expected_answer]() mutable {
+    run_reader(std::move(output), channels, expected_answer);
   });
 
   std::unique_lock lock(channels.mutex);
@@ -371,7 +407,7 @@ std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
     reader.join();
     return std::unexpected(ImageDecodeError::invalid("image decoder worker did not start"));
   }
-  const Clock::time_point answer_deadline = *channels.ready + kAnswerDeadline;
+  const Clock::time_point answer_deadline = *channels.ready + deadlines_.answer;
   lock.unlock();
 
   // The writer reads the caller's bytes in place: it is joined on every

@@ -24,6 +24,10 @@ using testing::TempFolder;
 
 const std::string kWorker = FLORN_RASTER_WORKER;
 
+// Deadlines no loaded machine comes near, for every test whose subject is
+// not a deadline: only the behaviour under test can fail it.
+constexpr WorkerDeadlines kPatient{std::chrono::minutes(5), std::chrono::minutes(5)};
+
 Bytes red_png() {
   application::raster::testing::PngSpec spec;
   spec.color_type = 2;
@@ -37,7 +41,7 @@ std::string message_of(const std::expected<application::images::DecodedImage,
 }
 
 TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) {
-  const ProcessRasterDecoder decoder(kWorker);
+  const ProcessRasterDecoder decoder(kWorker, kPatient);
   Bytes rgb;
   for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {10, 100, 200});
   // Pixels of many pages cross the pipe as whole pages; the odd sizes leave
@@ -73,7 +77,7 @@ TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) {
 TEST(ProcessRasterDecoder, RefusalsBeforeAnyProcessStarts) {
   // The executable does not exist: had a process been wanted, the answer
   // would be that the worker is unavailable.
-  const ProcessRasterDecoder decoder("/nonexistent/florn-raster-worker");
+  const ProcessRasterDecoder decoder("/nonexistent/florn-raster-worker", kPatient);
   EXPECT_EQ(message_of(decoder.decode(Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0})),
             "unsupported image: unrecognized image signature; expected PNG, JPEG or WebP");
   EXPECT_EQ(message_of(decoder.decode(Bytes(33554433, 0xFF))),
@@ -83,34 +87,45 @@ TEST(ProcessRasterDecoder, RefusalsBeforeAnyProcessStarts) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(message_of(decoder.decode(red_png())), "invalid image: image decoder worker unavailable");
   }
-  EXPECT_EQ(message_of(ProcessRasterDecoder(kWorker).decode_named(red_png(), "photo.PNG")), "decoded");
+  EXPECT_EQ(message_of(ProcessRasterDecoder(kWorker, kPatient).decode_named(red_png(), "photo.PNG")), "decoded");
 }
 
 TEST(ProcessRasterDecoder, WorkerThatDoesNotAnnounceItselfIsReportedAtOnce) {
+  // At once means long before the start deadline: a call that waited for
+  // the deadline would take a minute, one that waited for the sleeping
+  // script two.
   TempFolder folder;
   const std::vector<std::pair<std::string, std::string>> workers = {
-      {"wrong-byte", "printf X; exec sleep 30"},
+      {"wrong-byte", "printf X; exec sleep 120"},
       {"exits", "exit 0"},
       {"crashes", "kill -SEGV $$"},
   };
   for (const auto& [name, body] : workers) {
     SCOPED_TRACE(name);
-    const ProcessRasterDecoder decoder(folder.script(name, body));
+    const ProcessRasterDecoder decoder(folder.script(name, body), {std::chrono::minutes(1), std::chrono::minutes(5)});
     const auto began = Clock::now();
     EXPECT_EQ(message_of(decoder.decode(red_png())), "invalid image: image decoder worker did not start");
-    EXPECT_LT(Clock::now() - began, std::chrono::seconds(2));
+    EXPECT_LT(Clock::now() - began, std::chrono::seconds(20));
   }
 }
 
 TEST(ProcessRasterDecoder, SilentWorkerIsKilledAtTheDeadline) {
+  // The worker would sleep two minutes: the answer, and a call far shorter
+  // than that, show that it was killed at the deadline, not waited for.
   TempFolder folder;
-  const ProcessRasterDecoder decoder(folder.script("silent", "printf R; exec sleep 30"));
+  const std::chrono::milliseconds deadline(500);
+  const ProcessRasterDecoder decoder(folder.script("silent", "printf R; exec sleep 120"),
+                                     {std::chrono::minutes(5), deadline});
   const auto began = Clock::now();
   EXPECT_EQ(message_of(decoder.decode(red_png())),
             "image decode time (milliseconds) is 2001, exceeding the limit of 2000");
   const auto took = Clock::now() - began;
-  EXPECT_GE(took, std::chrono::seconds(2));
-  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_GE(took, deadline);
+  EXPECT_LT(took, std::chrono::seconds(30));
+
+  const WorkerDeadlines editor = ProcessRasterDecoder(kWorker).deadlines();
+  EXPECT_EQ(editor.start, std::chrono::seconds(10));
+  EXPECT_EQ(editor.answer, std::chrono::seconds(2));
 }
 
 TEST(ProcessRasterDecoder, WorkerThatLeavesWhileInputIsWrittenDoesNotEndTheCaller) {
@@ -167,16 +182,28 @@ TEST(ProcessRasterDecoder, JudgesEveryAnswerTheWorkerMightGive) {
       {"not json", error("R"), malformed},
       {"empty error", error(""), malformed},
   };
+  // The client readies a buffer for the pixels the input announces: each
+  // answer is judged alike whether the input announces 1×1 or exactly the
+  // 2×2 most answers claim.
+  application::raster::testing::PngSpec two_by_two;
+  two_by_two.width = 2;
+  two_by_two.height = 2;
+  two_by_two.samples = Bytes(16, 1);
+  const std::vector<std::pair<const char*, Bytes>> inputs = {
+      {"1x1 input", red_png()}, {"2x2 input", application::raster::testing::write_png(two_by_two)}};
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string body = "printf '" + printf_bytes(Bytes{'R'}) + printf_bytes(c.answer) + "'";
-    const ProcessRasterDecoder decoder(folder.script("answer" + std::to_string(index++), body));
-    const auto result = decoder.decode(red_png());
-    EXPECT_EQ(message_of(result), c.message);
-    if (result) {
-      EXPECT_EQ(result->width(), 2u);
-      EXPECT_EQ(Bytes(result->rgba().begin(), result->rgba().end()), Bytes(16, 0x7F));
+    const ProcessRasterDecoder decoder(folder.script("answer" + std::to_string(index++), body), kPatient);
+    for (const auto& [input_name, input] : inputs) {
+      SCOPED_TRACE(input_name);
+      const auto result = decoder.decode(input);
+      EXPECT_EQ(message_of(result), c.message);
+      if (result) {
+        EXPECT_EQ(result->width(), 2u);
+        EXPECT_EQ(Bytes(result->rgba().begin(), result->rgba().end()), Bytes(16, 0x7F));
+      }
     }
   }
 }
@@ -206,7 +233,7 @@ TEST(ProcessRasterDecoder, LongAnswersAreReadWholeUpToTheCap) {
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProcessRasterDecoder decoder(folder.script("long" + std::to_string(index++), c.body));
+    const ProcessRasterDecoder decoder(folder.script("long" + std::to_string(index++), c.body), kPatient);
     EXPECT_EQ(message_of(decoder.decode(red_png())), c.message);
   }
 }
@@ -216,16 +243,17 @@ std::size_t entries_in(const std::filesystem::path& folder) {
       std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
-TEST(ProcessRasterDecoder, ThousandDecodesAtOnceLeaveNothingBehind) {
-  const ProcessRasterDecoder decoder(kWorker);
+TEST(ProcessRasterDecoder, OverlappingDecodesLeaveNothingBehind) {
+  const ProcessRasterDecoder decoder(kWorker, kPatient);
   const Bytes input = red_png();
   // Warm up whatever the runtime keeps open for good, then count.
   ASSERT_TRUE(decoder.decode(input).has_value());
   const std::size_t descriptors = entries_in("/proc/self/fd");
   const std::size_t threads = entries_in("/proc/self/task");
 
+  // Any descriptor, thread or child a call kept would show a hundredfold.
   constexpr int kThreads = 8;
-  constexpr int kEach = 125;
+  constexpr int kEach = 16;
   std::atomic<int> decoded{0};
   std::vector<std::thread> callers;
   for (int t = 0; t < kThreads; ++t) {

@@ -2,6 +2,9 @@
 
 #include "infrastructure/raster/raster_worker.hpp"
 
+#include <cstdlib>
+#include <string>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -166,11 +169,25 @@ TEST(RasterWorker, LargestImageDecodesWithinTheBudget) {
   const std::uint32_t height = 4096;
   Bytes samples(std::size_t{width} * height * 4, 0);
   for (std::size_t i = 0; i < samples.size(); i += 4097) samples[i] = static_cast<std::uint8_t>(i);
-  const Bytes encoded = write_png(png(width, height, 6, 8, samples));
-  const Bytes answer = answer_of(encoded);
+  PngSpec spec = png(width, height, 6, 8, samples);
+  spec.compression_level = 1;
+  const Bytes answer = answer_of(write_png(spec));
   ASSERT_EQ(answer.size(), 2 + 8 + samples.size());
   EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 10), (Bytes{'R', 0, 0, 0x20, 0, 0, 0, 0x10, 0, 0}));
   EXPECT_TRUE(std::equal(samples.begin(), samples.end(), answer.begin() + 10));
+}
+
+TEST(RasterWorker, BlocksMadeOutsideTheBudgetGoBackWhereTheyCameFrom) {
+  // Preloaded code frees and resizes strdup's and strndup's blocks before
+  // main; in a sanitized build those are the sanitizer runtime's. The
+  // worker must survive them and answer as ever.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string asan_options =
+      std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":verify_asan_link_order=0";
+  const auto finished = run_process(kWorker, {}, write_png(png(1, 1, 2, 8, {255, 0, 0})),
+                                    {std::string("LD_PRELOAD=") + FLORN_RASTER_FOREIGN_BLOCKS, asan_options});
+  EXPECT_EQ(finished.exit_status, 0);
+  EXPECT_EQ(finished.output, (Bytes{0x52, 0x00, 1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0x00, 0x00, 0xFF}));
 }
 
 TEST(RasterWorker, ArgumentsChangeNothing) {

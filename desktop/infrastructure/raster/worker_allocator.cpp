@@ -5,7 +5,11 @@
 #include <cstring>
 
 // The C library's own allocator, reached under its internal names so that
-// the worker's malloc family can sit on top of it without recursion.
+// the worker's malloc family can sit on top of it without recursion. Only
+// the worker executable may use it as a whole heap: in a sanitized binary
+// whose malloc is the sanitizer's, the C library's heap is never set up on
+// the main thread, and threads first reaching it at once break its arena
+// bookkeeping.
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -15,21 +19,25 @@ void __libc_free(void* block);
 
 namespace florn::infrastructure::raster_worker {
 
+constinit const BackingAllocator kCLibraryAllocator = {__libc_malloc, __libc_calloc, __libc_realloc, __libc_free};
+
 namespace {
 
 bool uses_plain_allocation(std::size_t size, std::size_t alignment) {
   return alignment <= 16 && alignment <= size;
 }
 
+}  // namespace
+
 // Aligned blocks are cut from a plain block with room for the alignment and
 // for the plain block's address, kept in the word just before the aligned
 // one. (The library's own aligned calls are not used: sanitizer runtimes
 // take them over, and their blocks could not be freed here.)
-void* aligned_block(std::size_t size, std::size_t alignment) {
+void* WorkerAllocator::aligned_block(std::size_t size, std::size_t alignment) const {
   alignment = std::max<std::size_t>(alignment, 8);
   const std::size_t slack = alignment + sizeof(void*);
   if (size > SIZE_MAX - slack) return nullptr;
-  void* raw = __libc_malloc(size + slack);
+  void* raw = backing_->malloc(size + slack);
   if (raw == nullptr) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
   const std::uintptr_t aligned = (start + alignment - 1) & ~(std::uintptr_t{alignment} - 1);
@@ -37,16 +45,14 @@ void* aligned_block(std::size_t size, std::size_t alignment) {
   return reinterpret_cast<void*>(aligned);
 }
 
-void free_block(void* block, std::size_t size, std::size_t alignment) {
+void WorkerAllocator::free_block(void* block, std::size_t size, std::size_t alignment) const {
   if (block == nullptr) return;
   if (uses_plain_allocation(size, alignment)) {
-    __libc_free(block);
+    backing_->free(block);
   } else {
-    __libc_free(static_cast<void**>(block)[-1]);
+    backing_->free(static_cast<void**>(block)[-1]);
   }
 }
-
-}  // namespace
 
 // A compare-and-swap loop rather than subtract-then-undo: a failed
 // reservation never makes `remaining` wrap, so a concurrent reservation can
@@ -65,7 +71,7 @@ void WorkerAllocator::give_back(std::uint64_t amount) {
 
 void* WorkerAllocator::alloc(std::size_t size, std::size_t alignment) {
   if (alignment > kMaxAlignment || !reserve(size)) return nullptr;
-  void* block = uses_plain_allocation(size, alignment) ? __libc_malloc(size) : aligned_block(size, alignment);
+  void* block = uses_plain_allocation(size, alignment) ? backing_->malloc(size) : aligned_block(size, alignment);
   if (block == nullptr) give_back(size);
   return block;
 }
@@ -74,7 +80,7 @@ void* WorkerAllocator::alloc_zeroed(std::size_t size, std::size_t alignment) {
   if (alignment > kMaxAlignment || !reserve(size)) return nullptr;
   void* block = nullptr;
   if (uses_plain_allocation(size, alignment)) {
-    block = __libc_calloc(1, size);
+    block = backing_->calloc(1, size);
   } else {
     block = aligned_block(size, alignment);
     if (block != nullptr) std::memset(block, 0, size);
@@ -91,9 +97,9 @@ void* WorkerAllocator::realloc(void* block, std::size_t old_size, std::size_t al
 
   void* resized = nullptr;
   if (uses_plain_allocation(new_size, alignment) && uses_plain_allocation(old_size, alignment)) {
-    resized = __libc_realloc(block, new_size);
+    resized = backing_->realloc(block, new_size);
   } else {
-    resized = uses_plain_allocation(new_size, alignment) ? __libc_malloc(new_size)
+    resized = uses_plain_allocation(new_size, alignment) ? backing_->malloc(new_size)
                                                          : aligned_block(new_size, alignment);
     if (resized != nullptr) {
       std::memcpy(resized, block, std::min(old_size, new_size));

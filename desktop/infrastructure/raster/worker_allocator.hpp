@@ -3,7 +3,10 @@
 // allocation reserves its size from `remaining` before the platform allocator
 // is asked, so allocations running at once can never together pass the
 // ceiling; releases give the size back. Lock-free: atomics only. The worker
-// executable routes the whole malloc family through one instance.
+// executable routes the whole malloc family through one instance, backed by
+// the C library's own allocator; tests back theirs with the plain malloc
+// family (or one of their own), so that a sanitized test binary never mixes
+// the C library's heap with the sanitizer's.
 
 #include <atomic>
 #include <cstddef>
@@ -11,13 +14,27 @@
 
 namespace florn::infrastructure::raster_worker {
 
+// The platform allocator under the budget: the malloc family's four calls.
+// Sizes reach it only after they were reserved from the budget.
+struct BackingAllocator {
+  void* (*malloc)(std::size_t size);
+  void* (*calloc)(std::size_t count, std::size_t size);
+  void* (*realloc)(void* block, std::size_t size);
+  void (*free)(void* block);
+};
+
+// The C library's allocator under its internal names, which stay the C
+// library's own when the executable replaces malloc and friends.
+extern const BackingAllocator kCLibraryAllocator;
+
 class WorkerAllocator {
  public:
   static constexpr std::uint64_t kBudget = 1073741824;  // 1 GiB
   static constexpr std::size_t kMaxAlignment = 2147483648u;
 
   constexpr WorkerAllocator() : WorkerAllocator(kBudget) {}
-  explicit constexpr WorkerAllocator(std::uint64_t ceiling) : remaining_(ceiling), ceiling_(ceiling) {}
+  explicit constexpr WorkerAllocator(std::uint64_t ceiling, const BackingAllocator& backing = kCLibraryAllocator)
+      : remaining_(ceiling), ceiling_(ceiling), backing_(&backing) {}
   WorkerAllocator(const WorkerAllocator&) = delete;
   WorkerAllocator& operator=(const WorkerAllocator&) = delete;
 
@@ -44,9 +61,12 @@ class WorkerAllocator {
  private:
   bool reserve(std::uint64_t amount);
   void give_back(std::uint64_t amount);
+  void* aligned_block(std::size_t size, std::size_t alignment) const;
+  void free_block(void* block, std::size_t size, std::size_t alignment) const;
 
   std::atomic<std::uint64_t> remaining_;
   std::atomic<std::uint64_t> ceiling_;
+  const BackingAllocator* backing_;
 };
 
 }  // namespace florn::infrastructure::raster_worker

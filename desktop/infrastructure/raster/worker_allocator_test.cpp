@@ -1,6 +1,9 @@
 #include "infrastructure/raster/worker_allocator.hpp"
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -9,8 +12,53 @@
 namespace florn::infrastructure::raster_worker {
 namespace {
 
+// The budget is tested over this binary's own malloc family (the
+// sanitizer's in a sanitized build), counting the blocks it holds, so that
+// one heap serves every thread and a block the allocator loses shows up.
+// The C library's internal heap is the worker executable's alone; its tests
+// run the real worker.
+std::atomic<std::int64_t> g_live_blocks{0};
+
+void* counted(void* block) {
+  if (block != nullptr) g_live_blocks.fetch_add(1);
+  return block;
+}
+void* plain_malloc(std::size_t size) { return counted(std::malloc(size)); }
+void* plain_calloc(std::size_t count, std::size_t size) { return counted(std::calloc(count, size)); }
+void* plain_realloc(void* block, std::size_t size) { return std::realloc(block, size); }
+void plain_free(void* block) {
+  if (block != nullptr) g_live_blocks.fetch_sub(1);
+  std::free(block);
+}
+constexpr BackingAllocator kPlain = {plain_malloc, plain_calloc, plain_realloc, plain_free};
+
+// A platform that refuses every block of a mebibyte or more.
+constexpr std::size_t kPlatformLimit = std::size_t{1} << 20;
+void* small_malloc(std::size_t size) { return size < kPlatformLimit ? plain_malloc(size) : nullptr; }
+void* small_calloc(std::size_t count, std::size_t size) {
+  return count * size < kPlatformLimit ? plain_calloc(count, size) : nullptr;
+}
+void* small_realloc(void* block, std::size_t size) {
+  return size < kPlatformLimit ? plain_realloc(block, size) : nullptr;
+}
+constexpr BackingAllocator kSmallPlatform = {small_malloc, small_calloc, small_realloc, plain_free};
+
+// Declared first in a test: when the test ends the platform holds no block
+// of the allocator's.
+class NoBlockLeft {
+ public:
+  NoBlockLeft() : before_(g_live_blocks.load()) {}
+  ~NoBlockLeft() { EXPECT_EQ(g_live_blocks.load(), before_) << "blocks left with the platform"; }
+  NoBlockLeft(const NoBlockLeft&) = delete;
+  NoBlockLeft& operator=(const NoBlockLeft&) = delete;
+
+ private:
+  std::int64_t before_;
+};
+
 TEST(WorkerAllocator, CountsBlocksAtTheirRequestedSize) {
-  WorkerAllocator allocator(1000);
+  const NoBlockLeft platform;
+  WorkerAllocator allocator(1000, kPlain);
   void* a = allocator.alloc(100, 8);
   void* b = allocator.alloc_zeroed(300, 16);
   ASSERT_NE(a, nullptr);
@@ -24,7 +72,8 @@ TEST(WorkerAllocator, CountsBlocksAtTheirRequestedSize) {
 }
 
 TEST(WorkerAllocator, RefusesPastTheCeilingAndStaysUsable) {
-  WorkerAllocator allocator(1000);
+  const NoBlockLeft platform;
+  WorkerAllocator allocator(1000, kPlain);
   void* all = allocator.alloc(1000, 1);
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(allocator.alloc(1, 1), nullptr);
@@ -36,7 +85,8 @@ TEST(WorkerAllocator, RefusesPastTheCeilingAndStaysUsable) {
 }
 
 TEST(WorkerAllocator, FreedAndAllocatedAgainNeverExhausts) {
-  WorkerAllocator allocator(4096);
+  const NoBlockLeft platform;
+  WorkerAllocator allocator(4096, kPlain);
   for (int i = 0; i < 10000; ++i) {
     void* block = allocator.alloc(4096, 16);
     ASSERT_NE(block, nullptr) << "round " << i;
@@ -46,20 +96,22 @@ TEST(WorkerAllocator, FreedAndAllocatedAgainNeverExhausts) {
 }
 
 TEST(WorkerAllocator, FailedReallocLeavesBudgetAndBlockAlone) {
-  // Refused by the budget, and refused by the platform (a size no machine
-  // can give) under a ceiling that would allow it.
+  // Refused by the budget, and refused by the platform under a ceiling that
+  // would allow it.
   struct Case {
     const char* name;
     std::uint64_t ceiling;
+    const BackingAllocator& backing;
     std::size_t new_size;
   };
   const std::vector<Case> cases = {
-      {"budget", 1000, 1001},
-      {"platform", std::uint64_t{1} << 62, std::size_t{1} << 61},
+      {"budget", 1000, kPlain, 1001},
+      {"platform", std::uint64_t{1} << 30, kSmallPlatform, 2 * kPlatformLimit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkerAllocator allocator(c.ceiling);
+    const NoBlockLeft platform;
+    WorkerAllocator allocator(c.ceiling, c.backing);
     auto* block = static_cast<char*>(allocator.alloc(64, 16));
     ASSERT_NE(block, nullptr);
     std::memset(block, 'x', 64);
@@ -76,7 +128,8 @@ TEST(WorkerAllocator, ReallocMovesTheDifferenceAndKeepsContent) {
   const std::vector<std::size_t> alignments = {1, 16, 64, 4096};
   for (const std::size_t alignment : alignments) {
     SCOPED_TRACE(alignment);
-    WorkerAllocator allocator(100000);
+    const NoBlockLeft platform;
+    WorkerAllocator allocator(100000, kPlain);
     auto* block = static_cast<char*>(allocator.alloc(100, alignment));
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u);
@@ -97,14 +150,22 @@ TEST(WorkerAllocator, ReallocMovesTheDifferenceAndKeepsContent) {
   }
 }
 
+TEST(WorkerAllocator, StartsWithTheWholeBudget) {
+  const WorkerAllocator allocator;
+  EXPECT_EQ(allocator.ceiling(), WorkerAllocator::kBudget);
+  EXPECT_EQ(allocator.remaining(), WorkerAllocator::kBudget);
+}
+
 TEST(WorkerAllocator, RefusesAlignmentsAboveTwoGibibytes) {
-  WorkerAllocator allocator;
+  const NoBlockLeft platform;
+  WorkerAllocator allocator(WorkerAllocator::kBudget, kPlain);
   EXPECT_EQ(allocator.alloc(16, std::size_t{1} << 32), nullptr);
   EXPECT_EQ(allocator.remaining(), WorkerAllocator::kBudget);
 }
 
 TEST(WorkerAllocator, CeilingMovesRemainingByTheDifference) {
-  WorkerAllocator allocator(1000);
+  const NoBlockLeft platform;
+  WorkerAllocator allocator(1000, kPlain);
   void* block = allocator.alloc(600, 8);
   ASSERT_NE(block, nullptr);
   EXPECT_TRUE(allocator.set_ceiling(1500));
@@ -122,7 +183,8 @@ TEST(WorkerAllocator, CeilingMovesRemainingByTheDifference) {
 
 TEST(WorkerAllocator, ConcurrentUseNeverPassesTheCeiling) {
   constexpr std::uint64_t kCeiling = 64 * 1024;
-  WorkerAllocator allocator(kCeiling);
+  const NoBlockLeft platform;
+  WorkerAllocator allocator(kCeiling, kPlain);
   std::atomic<std::uint64_t> in_use{0};
   std::atomic<std::uint64_t> most{0};
   std::vector<std::thread> threads;

@@ -53,6 +53,7 @@ bool png_write_all(png_structp png, png_infop info, const PngSpec& spec, Bytes& 
   png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
                spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (spec.compression_level >= 0) png_set_compression_level(png, spec.compression_level);
   std::vector<png_color> palette;
   if (!spec.palette.empty()) {
     for (std::size_t i = 0; i + 2 < spec.palette.size(); i += 3) {

@@ -24,6 +24,9 @@ struct PngSpec {
   Bytes samples;
   Bytes palette;  // RGB triples for colour type 3
   Bytes trns;     // raw tRNS chunk data, if any
+  // zlib's level, 0 to 9; -1 is libpng's default. Very large test images
+  // take the fastest.
+  int compression_level = -1;
 };
 
 // A complete PNG file written by libpng.

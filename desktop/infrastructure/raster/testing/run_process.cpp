@@ -1,11 +1,12 @@
 #include "infrastructure/raster/testing/run_process.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -42,8 +43,26 @@ std::string printf_bytes(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
+namespace {
+
+std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+// This process's environment with `changes` put in.
+std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
+  std::vector<std::string> out;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const bool replaced = std::ranges::any_of(
+        changes, [&](const std::string& change) { return name_of(change) == name_of(*entry); });
+    if (!replaced) out.emplace_back(*entry);
+  }
+  out.insert(out.end(), changes.begin(), changes.end());
+  return out;
+}
+
+}  // namespace
+
 Finished run_process(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::vector<std::uint8_t>& input) {
+                     const std::vector<std::uint8_t>& input, const std::vector<std::string>& environment) {
   TempFolder folder;
   const std::string in_path = folder.path() + "/in";
   const std::string out_path = folder.path() + "/out";
@@ -59,8 +78,12 @@ Finished run_process(const std::string& program, const std::vector<std::string>&
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> variables = environment_with(environment);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("could not start " + program);
   int status = 0;
@@ -68,8 +91,11 @@ Finished run_process(const std::string& program, const std::vector<std::string>&
   }
   Finished finished;
   if (WIFEXITED(status)) finished.exit_status = WEXITSTATUS(status);
+  // One read of the whole file: answers run to a hundred megabytes.
   std::ifstream out(out_path, std::ios::binary);
-  finished.output.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
+  finished.output.resize(std::filesystem::file_size(out_path));
+  out.read(reinterpret_cast<char*>(finished.output.data()), static_cast<std::streamsize>(finished.output.size()));
+  finished.output.resize(static_cast<std::size_t>(out.gcount()));
   return finished;
 }
 

@@ -14,8 +14,10 @@ struct Finished {
   int exit_status = -1;  // -1 when the program did not exit normally
 };
 
+// `environment` holds NAME=value entries that replace or join this
+// process's own.
 Finished run_process(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::vector<std::uint8_t>& input);
+                     const std::vector<std::uint8_t>& input, const std::vector<std::string>& environment = {});
 
 // A private temporary folder, removed with everything in it on destruction.
 class TempFolder {

@@ -1,0 +1,396 @@
+// Rendering on lavapipe: multisampled stencil clipping with a resolve,
+// passes that feed each other without caller barriers, zero contents of
+// new and discarded textures, and textures released while still in use.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gpu/testing/gpu_test_env.hpp"
+#include "shaders/test_shaders.hpp"
+
+namespace florn::gpu {
+namespace {
+
+using testing::GpuTest;
+
+template <typename T>
+T must(std::expected<T, GpuError> value) {
+  if (!value) throw std::runtime_error(value.error().message());
+  return std::move(*value);
+}
+
+std::uint8_t srgb_byte(double linear) {
+  const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+  return static_cast<std::uint8_t>(std::lround(std::clamp(s, 0.0, 1.0) * 255.0));
+}
+
+void expect_pixel(const std::vector<std::uint8_t>& pixels, std::uint32_t width, std::uint32_t x, std::uint32_t y,
+                  std::array<int, 4> want) {
+  const std::size_t at = (std::size_t{y} * width + x) * 4;
+  ASSERT_LT(at + 3, pixels.size());
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_NEAR(pixels[at + c], want[c], 2) << "pixel (" << x << ", " << y << ") channel " << c;
+  }
+}
+
+class RenderingTest : public GpuTest {
+ protected:
+  ShaderModule shader(const char* name) {
+    return must(device().create_shader_module({name, &shaders::test_shaders, name}));
+  }
+
+  Buffer buffer_with(std::span<const std::byte> bytes, BufferUsages usage, const char* label) {
+    Buffer buffer = must(device().create_buffer({label, (bytes.size() + 3) / 4 * 4, usage, true}));
+    std::memcpy(buffer.mapped_range().data(), bytes.data(), bytes.size());
+    buffer.unmap();
+    return buffer;
+  }
+
+  Texture texture(const char* label, std::uint32_t size, TextureFormat format, std::uint32_t samples,
+                  TextureUsages usage) {
+    return must(device().create_texture({label, {size, size, 1}, 1, samples, format, usage, {}}));
+  }
+
+  // A pipeline drawing one full-target triangle that samples binding 0/1.
+  struct Sampling {
+    BindGroupLayout layout;
+    RenderPipeline pipeline;
+    Sampler sampler;
+  };
+  Sampling sampling_pipeline(TextureFormat target) {
+    Sampling s;
+    s.layout = must(device().create_bind_group_layout(
+        {"sample layout",
+         {{0, ShaderStage::fragment, BindingType::float_texture}, {1, ShaderStage::fragment, BindingType::filtering_sampler}}}));
+    PipelineLayout layout = must(device().create_pipeline_layout({"sample pipeline layout", {s.layout}}));
+    RenderPipelineDescriptor d;
+    d.label = "sample pipeline";
+    d.layout = layout;
+    d.vertex.module = shader("fullscreen.vert");
+    d.fragment = FragmentState{shader("sample.frag"), "main", {{target}}};
+    s.pipeline = must(device().create_render_pipeline(d));
+    s.sampler = must(device().create_sampler({"nearest"}));
+    return s;
+  }
+
+  // A full-target triangle in a colour from a uniform buffer.
+  struct Solid {
+    RenderPipeline pipeline;
+    BindGroup group;
+  };
+  Solid solid_pipeline(TextureFormat target, std::array<float, 4> colour) {
+    BindGroupLayout bgl = must(device().create_bind_group_layout(
+        {"solid layout", {{0, ShaderStage::fragment, BindingType::uniform_buffer}}}));
+    PipelineLayout layout = must(device().create_pipeline_layout({"solid pipeline layout", {bgl}}));
+    RenderPipelineDescriptor d;
+    d.label = "solid pipeline";
+    d.layout = layout;
+    d.vertex.module = shader("fullscreen.vert");
+    d.fragment = FragmentState{shader("solid.frag"), "main", {{target}}};
+    Solid s;
+    s.pipeline = must(device().create_render_pipeline(d));
+    Buffer uniform = buffer_with(std::as_bytes(std::span(colour)), BufferUsage::uniform, "solid colour");
+    s.group = must(device().create_bind_group({"solid group", bgl, {{0, BufferBinding{uniform}}}}));
+    return s;
+  }
+};
+
+TEST_F(RenderingTest, StencilClipWithAlphaToCoverageResolvesTheContentInsideTheClip) {
+  constexpr std::uint32_t size = 64;
+  Texture msaa = texture("msaa colour", size, TextureFormat::rgba8unorm_srgb, 4, TextureUsage::render_attachment);
+  Texture stencil = texture("clip stencil", size, TextureFormat::stencil8, 4, TextureUsage::render_attachment);
+  Texture resolved = texture("resolved", size, TextureFormat::rgba8unorm_srgb, 1,
+                             TextureUsage::render_attachment | TextureUsage::copy_src);
+
+  PipelineLayout empty_layout = must(device().create_pipeline_layout({"clip layout", {}}));
+  RenderPipelineDescriptor clip;
+  clip.label = "clip push";
+  clip.layout = empty_layout;
+  clip.vertex = {shader("position.vert"), "main", {{8, VertexStepMode::vertex, {{VertexFormat::float32x2, 0, 0}}}}};
+  clip.fragment = FragmentState{shader("solid.frag"), "main", {{TextureFormat::rgba8unorm_srgb, std::nullopt, 0}}};
+  DepthStencilState push;
+  push.format = TextureFormat::stencil8;
+  push.stencil_front = {CompareFunction::equal, StencilOperation::keep, StencilOperation::keep,
+                        StencilOperation::increment_clamp};
+  push.stencil_back = push.stencil_front;
+  clip.depth_stencil = push;
+  clip.multisample = {4, 0xFFFFFFFF, true};
+  // solid.frag needs its uniform even with colour writes off.
+  BindGroupLayout solid_bgl = must(device().create_bind_group_layout(
+      {"clip solid layout", {{0, ShaderStage::fragment, BindingType::uniform_buffer}}}));
+  clip.layout = must(device().create_pipeline_layout({"clip layout", {solid_bgl}}));
+  RenderPipeline clip_pipeline = must(device().create_render_pipeline(clip));
+  const std::array<float, 4> opaque{0, 0, 0, 1};
+  Buffer clip_uniform = buffer_with(std::as_bytes(std::span(opaque)), BufferUsage::uniform, "clip alpha");
+  BindGroup clip_group = must(device().create_bind_group({"clip group", solid_bgl, {{0, BufferBinding{clip_uniform}}}}));
+
+  BindGroupLayout paint_bgl = must(device().create_bind_group_layout(
+      {"paint layout", {{0, ShaderStage::fragment, BindingType::read_only_storage_buffer}}}));
+  RenderPipelineDescriptor content;
+  content.label = "clipped content";
+  content.layout = must(device().create_pipeline_layout({"content layout", {paint_bgl}}));
+  content.vertex.module = shader("fullscreen.vert");
+  content.fragment = FragmentState{shader("storage_colour.frag"), "main", {{TextureFormat::rgba8unorm_srgb}}};
+  DepthStencilState test;
+  test.format = TextureFormat::stencil8;
+  test.stencil_front = {CompareFunction::equal, StencilOperation::keep, StencilOperation::keep, StencilOperation::keep};
+  test.stencil_back = test.stencil_front;
+  test.stencil_write_mask = 0;
+  content.depth_stencil = test;
+  content.multisample = {4};
+  RenderPipeline content_pipeline = must(device().create_render_pipeline(content));
+  const std::array<float, 4> paint{0.5f, 0.25f, 1.0f, 1.0f};
+  Buffer paint_buffer = buffer_with(std::as_bytes(std::span(paint)), BufferUsage::storage, "paint");
+  BindGroup paint_group = must(device().create_bind_group({"paint group", paint_bgl, {{0, BufferBinding{paint_buffer}}}}));
+
+  // The lower-left half of the target, in clip space with y up.
+  const std::array<float, 6> triangle{-1, -1, 1, -1, -1, 1};
+  Buffer vertices = buffer_with(std::as_bytes(std::span(triangle)), BufferUsage::vertex, "clip triangle");
+
+  CommandEncoder encoder = device().create_command_encoder("clip frame");
+  {
+    RenderPassDescriptor d;
+    d.label = "canvas";
+    d.color_attachments.push_back({must(msaa.create_view()), must(resolved.create_view()), LoadOp::clear,
+                                   StoreOp::discard, {0.2, 0.2, 0.2, 1.0}});
+    d.depth_stencil_attachment = RenderPassDepthStencilAttachment{must(stencil.create_view())};
+    RenderPass pass = encoder.begin_render_pass(d);
+    pass.set_pipeline(clip_pipeline);
+    pass.set_bind_group(0, clip_group);
+    pass.set_vertex_buffer(0, vertices);
+    pass.set_stencil_reference(0);
+    pass.draw(3);
+    pass.set_pipeline(content_pipeline);
+    pass.set_bind_group(0, paint_group);
+    pass.set_stencil_reference(1);
+    pass.draw(3);
+    pass.end();
+  }
+  queue().submit({encoder.finish()});
+  const std::vector<std::uint8_t> pixels = read_texture(resolved);
+  ASSERT_EQ(pixels.size(), size * size * 4);
+
+  const int clear = srgb_byte(0.2);
+  // Inside the clip: the lower-left corner (rows grow downwards in memory).
+  expect_pixel(pixels, size, 4, size - 5, {srgb_byte(0.5), srgb_byte(0.25), 255, 255});
+  expect_pixel(pixels, size, 20, 50, {srgb_byte(0.5), srgb_byte(0.25), 255, 255});
+  // Outside: the upper-right corner keeps the clear colour.
+  expect_pixel(pixels, size, size - 5, 4, {clear, clear, clear, 255});
+  expect_pixel(pixels, size, 50, 20, {clear, clear, clear, 255});
+}
+
+TEST_F(RenderingTest, ATextureRenderedInOnePassIsSampledInTheNextWithoutCallerBarriers) {
+  constexpr std::uint32_t size = 16;
+  Texture layer = texture("layer", size, TextureFormat::rgba8unorm, 1,
+                          TextureUsage::render_attachment | TextureUsage::texture_binding);
+  Texture target = texture("target", size, TextureFormat::rgba8unorm, 1,
+                           TextureUsage::render_attachment | TextureUsage::copy_src);
+  Solid solid = solid_pipeline(TextureFormat::rgba8unorm, {1.0f, 0.5f, 0.0f, 1.0f});
+  Sampling sampling = sampling_pipeline(TextureFormat::rgba8unorm);
+  BindGroup group = must(device().create_bind_group(
+      {"layer group", sampling.layout, {{0, must(layer.create_view())}, {1, sampling.sampler}}}));
+
+  // Twice in one encoder and once more in a second submission, so the
+  // tracker meets the texture both inside an encoder and across submissions.
+  for (int round = 0; round < 2; ++round) {
+    CommandEncoder encoder = device().create_command_encoder("layer frame");
+    for (int i = 0; i < 2; ++i) {
+      RenderPassDescriptor first;
+      first.label = "layer";
+      first.color_attachments.push_back({must(layer.create_view()), std::nullopt, LoadOp::clear, StoreOp::store});
+      RenderPass pass = encoder.begin_render_pass(first);
+      pass.set_pipeline(solid.pipeline);
+      pass.set_bind_group(0, solid.group);
+      pass.draw(3);
+      pass.end();
+      RenderPassDescriptor second;
+      second.label = "composite";
+      second.color_attachments.push_back({must(target.create_view()), std::nullopt, LoadOp::clear, StoreOp::store});
+      RenderPass composite = encoder.begin_render_pass(second);
+      composite.set_pipeline(sampling.pipeline);
+      composite.set_bind_group(0, group);
+      composite.draw(3);
+    }
+    queue().submit({encoder.finish()});
+  }
+  const std::vector<std::uint8_t> pixels = read_texture(target);
+  for (std::uint32_t i = 0; i < size * size; ++i) {
+    ASSERT_NEAR(pixels[i * 4 + 0], 255, 2);
+    ASSERT_NEAR(pixels[i * 4 + 1], 128, 2);
+    ASSERT_NEAR(pixels[i * 4 + 2], 0, 2);
+    ASSERT_NEAR(pixels[i * 4 + 3], 255, 2);
+  }
+}
+
+TEST_F(RenderingTest, NewTexturesAndDiscardedAttachmentsReadAsZero) {
+  constexpr std::uint32_t size = 8;
+  // A fresh texture sampled into a target cleared to white.
+  Texture fresh = texture("fresh", size, TextureFormat::rgba8unorm, 1, TextureUsage::texture_binding);
+  Texture target = texture("target", size, TextureFormat::rgba8unorm, 1,
+                           TextureUsage::render_attachment | TextureUsage::copy_src);
+  Sampling sampling = sampling_pipeline(TextureFormat::rgba8unorm);
+  BindGroup group = must(device().create_bind_group(
+      {"fresh group", sampling.layout, {{0, must(fresh.create_view())}, {1, sampling.sampler}}}));
+  CommandEncoder encoder = device().create_command_encoder("sample fresh");
+  {
+    RenderPassDescriptor d;
+    d.color_attachments.push_back({must(target.create_view()), std::nullopt, LoadOp::clear, StoreOp::store, {1, 1, 1, 1}});
+    RenderPass pass = encoder.begin_render_pass(d);
+    pass.set_pipeline(sampling.pipeline);
+    pass.set_bind_group(0, group);
+    pass.draw(3);
+  }
+  queue().submit({encoder.finish()});
+  EXPECT_EQ(read_texture(target), std::vector<std::uint8_t>(size * size * 4, 0));
+
+  // An attachment cleared to red and stored with discard, then copied out,
+  // both within the encoder that discarded it and in a later one.
+  Texture discarded = texture("discarded", size, TextureFormat::rgba8unorm, 1,
+                              TextureUsage::render_attachment | TextureUsage::copy_src);
+  auto readback = must(device().create_buffer({"discard readback", 256 * size, BufferUsage::copy_dst | BufferUsage::copy_src}));
+  CommandEncoder discard = device().create_command_encoder("discard");
+  {
+    RenderPassDescriptor d;
+    d.color_attachments.push_back({must(discarded.create_view()), std::nullopt, LoadOp::clear, StoreOp::discard, {1, 0, 0, 1}});
+    discard.begin_render_pass(d).end();
+  }
+  ASSERT_TRUE(discard.copy_texture_to_buffer({discarded}, {readback, {0, 256, size}}, {size, size, 1}).has_value());
+  queue().submit({discard.finish()});
+  EXPECT_EQ(read_buffer(readback), std::vector<std::uint8_t>(256 * size, 0));
+  EXPECT_EQ(read_texture(discarded), std::vector<std::uint8_t>(size * size * 4, 0));
+
+  // A fresh depth-stencil attachment loaded rather than cleared holds zeros.
+  Texture stencil = texture("fresh stencil", size, TextureFormat::stencil8, 1,
+                            TextureUsage::render_attachment | TextureUsage::copy_src);
+  CommandEncoder load = device().create_command_encoder("load stencil");
+  {
+    RenderPassDescriptor d;
+    RenderPassDepthStencilAttachment a{must(stencil.create_view())};
+    a.stencil_load_op = LoadOp::load;
+    d.depth_stencil_attachment = a;
+    load.begin_render_pass(d).end();
+  }
+  queue().submit({load.finish()});
+  EXPECT_EQ(read_texture(stencil), std::vector<std::uint8_t>(size * size, 0));
+}
+
+TEST_F(RenderingTest, TexturesDroppedWhileFramesAreInFlightLiveUntilTheFramesComplete) {
+  constexpr std::uint32_t size = 8;
+  Texture target = texture("target", size, TextureFormat::rgba8unorm, 1,
+                           TextureUsage::render_attachment | TextureUsage::copy_src);
+  Solid solid = solid_pipeline(TextureFormat::rgba8unorm, {0.0f, 1.0f, 0.0f, 1.0f});
+  Sampling sampling = sampling_pipeline(TextureFormat::rgba8unorm);
+  std::vector<std::weak_ptr<internal::TextureShared>> evicted;
+  for (int frame = 0; frame < 200; ++frame) {
+    // A layer texture made, drawn, sampled and dropped in the same frame.
+    Texture layer = texture("evicted layer", size, TextureFormat::rgba8unorm, 1,
+                            TextureUsage::render_attachment | TextureUsage::texture_binding);
+    evicted.push_back(layer.shared_);
+    BindGroup group = must(device().create_bind_group(
+        {"evicted group", sampling.layout, {{0, must(layer.create_view())}, {1, sampling.sampler}}}));
+    CommandEncoder encoder = device().create_command_encoder("frame");
+    {
+      RenderPassDescriptor d;
+      d.color_attachments.push_back({must(layer.create_view()), std::nullopt, LoadOp::clear, StoreOp::store});
+      RenderPass pass = encoder.begin_render_pass(d);
+      pass.set_pipeline(solid.pipeline);
+      pass.set_bind_group(0, solid.group);
+      pass.draw(3);
+    }
+    {
+      RenderPassDescriptor d;
+      d.color_attachments.push_back({must(target.create_view()), std::nullopt, LoadOp::clear, StoreOp::store});
+      RenderPass pass = encoder.begin_render_pass(d);
+      pass.set_pipeline(sampling.pipeline);
+      pass.set_bind_group(0, group);
+      pass.draw(3);
+    }
+    queue().submit({encoder.finish()});
+    if (frame % 16 == 0) {
+      ASSERT_TRUE(device().poll().has_value());
+    }
+  }
+  wait_idle();
+  for (const auto& weak : evicted) EXPECT_TRUE(weak.expired());
+  const std::vector<std::uint8_t> pixels = read_texture(target);
+  expect_pixel(pixels, size, 3, 3, {0, 255, 0, 255});
+}
+
+TEST_F(RenderingTest, ADepthTextureIsSampledThroughAComparisonSampler) {
+  constexpr std::uint32_t size = 8;
+  Texture depth = texture("shadow map", size, TextureFormat::depth32float, 1,
+                          TextureUsage::render_attachment | TextureUsage::texture_binding);
+  Texture target = texture("lit", size, TextureFormat::rgba8unorm, 1,
+                           TextureUsage::render_attachment | TextureUsage::copy_src);
+  BindGroupLayout bgl = must(device().create_bind_group_layout(
+      {"shadow layout",
+       {{0, ShaderStage::fragment, BindingType::depth_texture},
+        {1, ShaderStage::fragment, BindingType::comparison_sampler},
+        {2, ShaderStage::fragment, BindingType::uniform_buffer}}}));
+  RenderPipelineDescriptor d;
+  d.label = "shadow test";
+  d.layout = must(device().create_pipeline_layout({"shadow pipeline layout", {bgl}}));
+  d.vertex.module = shader("fullscreen.vert");
+  d.fragment = FragmentState{shader("shadow.frag"), "main", {{TextureFormat::rgba8unorm}}};
+  RenderPipeline pipeline = must(device().create_render_pipeline(d));
+  SamplerDescriptor compare;
+  compare.label = "shadow comparison";
+  compare.compare = CompareFunction::less_equal;
+  Sampler sampler = must(device().create_sampler(compare));
+
+  // The map holds 0.5 everywhere; a reference of 0.25 passes, 0.75 fails.
+  for (const auto& [reference, want] : {std::pair{0.25f, 255}, std::pair{0.75f, 0}}) {
+    const std::array<float, 4> value{reference, 0, 0, 0};
+    Buffer uniform = buffer_with(std::as_bytes(std::span(value)), BufferUsage::uniform, "reference");
+    BindGroup group = must(device().create_bind_group(
+        {"shadow group", bgl, {{0, must(depth.create_view())}, {1, sampler}, {2, BufferBinding{uniform}}}}));
+    CommandEncoder encoder = device().create_command_encoder("shadow frame");
+    {
+      RenderPassDescriptor map;
+      map.label = "shadow map";
+      RenderPassDepthStencilAttachment a{must(depth.create_view())};
+      a.depth_clear_value = 0.5f;
+      map.depth_stencil_attachment = a;
+      encoder.begin_render_pass(map).end();
+    }
+    {
+      RenderPassDescriptor lit;
+      lit.color_attachments.push_back({must(target.create_view()), std::nullopt, LoadOp::clear, StoreOp::store});
+      RenderPass pass = encoder.begin_render_pass(lit);
+      pass.set_pipeline(pipeline);
+      pass.set_bind_group(0, group);
+      pass.draw(3);
+    }
+    queue().submit({encoder.finish()});
+    expect_pixel(read_texture(target), size, 4, 4, {want, want, want, 255});
+  }
+}
+
+TEST_F(RenderingTest, ALinearViewOfAnSrgbTextureWritesUnencodedValues) {
+  constexpr std::uint32_t size = 4;
+  Texture colour = must(device().create_texture({"msaa colour twin", {size, size, 1}, 1, 1,
+                                                 TextureFormat::rgba8unorm_srgb,
+                                                 TextureUsage::render_attachment | TextureUsage::copy_src,
+                                                 {TextureFormat::rgba8unorm}}));
+  for (const auto& [view_format, want] : {std::pair{TextureFormat::rgba8unorm_srgb, int{srgb_byte(0.5)}},
+                                          std::pair{TextureFormat::rgba8unorm, 128}}) {
+    TextureViewDescriptor vd;
+    vd.format = view_format;
+    CommandEncoder encoder = device().create_command_encoder("twin views");
+    {
+      RenderPassDescriptor d;
+      d.color_attachments.push_back({must(colour.create_view(vd)), std::nullopt, LoadOp::clear, StoreOp::store,
+                                     {0.5, 0.5, 0.5, 1.0}});
+      encoder.begin_render_pass(d).end();
+    }
+    queue().submit({encoder.finish()});
+    expect_pixel(read_texture(colour), size, 1, 1, {want, want, want, 255});
+  }
+  TextureViewDescriptor other;
+  other.format = TextureFormat::bgra8unorm;
+  EXPECT_FALSE(colour.create_view(other).has_value());
+}
+
+}  // namespace
+}  // namespace florn::gpu

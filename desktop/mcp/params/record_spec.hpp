@@ -1,0 +1,274 @@
+#pragma once
+// `RecordSpec<T>`: a tool parameter record declared once, serving both of its
+// sides: the decoder of a call's arguments (a json::Record) and the schema
+// description from which its published form is produced. Declare it with its
+// name, its schema id and its members in declaration order; each member
+// states its presence and, where it has them, its description, bounds,
+// pattern and default:
+//
+//   struct Select {
+//     std::vector<Handle> nodes;
+//     static const RecordSpec<Select>& spec();
+//   };
+//
+//   const RecordSpec<Select>& Select::spec() {
+//     static const RecordSpec<Select> spec{"Select", "florn::mcp::params::Select", {
+//         required("nodes", &Select::nodes).description("Handles ...").length(1, 1024),
+//     }};
+//     return spec;
+//   }
+//
+// A member's form comes from its C++ type (SchemaTraits in
+// schema_generator.hpp) unless `form(...)` names another; its reader comes
+// from the type too (records by their spec) unless one is passed. Optional
+// members (`optional`, `defaulted`) may be absent or cut off the end of the
+// array form; `optional` also takes null as absent. Records refuse unknown
+// members.
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/json/decode.hpp"
+#include "base/json/record.hpp"
+#include "mcp/params/schema_generator.hpp"
+#include "mcp/params/schema_keywords.hpp"
+
+namespace florn::mcp::params {
+
+template <typename T>
+class RecordSpec;
+
+template <typename T>
+concept SpecifiedRecord = requires {
+  { T::spec() } -> std::same_as<const RecordSpec<T>&>;
+};
+
+namespace internal {
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename E>
+struct IsVector<std::vector<E>> : std::true_type {
+  using Element = E;
+};
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename E>
+struct IsOptional<std::optional<E>> : std::true_type {
+  using Element = E;
+};
+}  // namespace internal
+
+// The reader a member of type F gets when none is passed.
+template <typename F>
+auto reader_for() {
+  if constexpr (SpecifiedRecord<F>) {
+    return F::spec().reader();
+  } else if constexpr (internal::IsVector<F>::value) {
+    return json::list(reader_for<typename internal::IsVector<F>::Element>());
+  } else if constexpr (internal::IsOptional<F>::value) {
+    return json::optional(reader_for<typename internal::IsOptional<F>::Element>());
+  } else {
+    return json::default_reader<F>();
+  }
+}
+
+// Builds a member's form.
+using FormBuilder = std::function<json::Value(SchemaGenerator&)>;
+
+// The form of the C++ type F.
+template <HasSchema F>
+FormBuilder form_of() {
+  return [](SchemaGenerator& generator) { return generator.subschema_for<F>(); };
+}
+
+// The form of F when it has one; a member of a type without a form of its
+// own (a raw JSON value held for a union) must be given one with `form`.
+template <typename F>
+FormBuilder default_form() {
+  if constexpr (HasSchema<F>) {
+    return form_of<F>();
+  } else {
+    return [](SchemaGenerator&) -> json::Value { throw std::logic_error("a member without a form of its own"); };
+  }
+}
+
+// One member: how it is decoded and how its form is built.
+template <typename T>
+class Field {
+ public:
+  using Form = FormBuilder;
+  using Step = std::function<void(json::Value&)>;
+
+  Field(json::Member<T> member, Form form) : member_(std::move(member)), form_(std::move(form)) {}
+
+  // --- keywords on the member's form, applied in the order given
+  Field description(std::string text) && {
+    return std::move(*this).step([text = std::move(text)](json::Value& form) { set_description(form, text); });
+  }
+  // Item counts on a list, lengths on a text; nothing on other forms.
+  Field length(std::uint64_t least, std::uint64_t most) && {
+    return std::move(*this).step([least, most](json::Value& form) {
+      add_keyword_for_type(form, "string", "minLength", json::Value::unsigned_integer(least));
+      add_keyword_for_type(form, "string", "maxLength", json::Value::unsigned_integer(most));
+      add_keyword_for_type(form, "array", "minItems", json::Value::unsigned_integer(least));
+      add_keyword_for_type(form, "array", "maxItems", json::Value::unsigned_integer(most));
+    });
+  }
+  // A numeric bound ("minimum", "maximum", "exclusiveMinimum",
+  // "exclusiveMaximum") on a number or integer form.
+  Field bound(std::string_view keyword, json::Value value) && {
+    return std::move(*this).step([keyword = std::string(keyword), value = std::move(value)](json::Value& form) {
+      add_keyword_for_type(form, "number", keyword, value);
+    });
+  }
+  Field minimum(json::Value value) && { return std::move(*this).bound("minimum", std::move(value)); }
+  Field maximum(json::Value value) && { return std::move(*this).bound("maximum", std::move(value)); }
+  // Any keyword, written only where the form has `type` ("number" also
+  // reaches "integer" forms).
+  Field keyword(std::string_view type, std::string_view keyword, json::Value value) && {
+    return std::move(*this).step(
+        [type = std::string(type), keyword = std::string(keyword), value = std::move(value)](json::Value& form) {
+          add_keyword_for_type(form, type, keyword, value);
+        });
+  }
+  Field pattern(std::string_view pattern) && {
+    return std::move(*this).step([pattern = std::string(pattern)](json::Value& form) {
+      add_keyword_for_type(form, "string", "pattern", json::Value::string(pattern));
+    });
+  }
+  Field default_value(json::Value value) && {
+    return std::move(*this).step([value = std::move(value)](json::Value& form) {
+      make_schema_object(form);
+      form.set("default", value);
+    });
+  }
+  // Any other change to the member's form.
+  Field step(Step step) && {
+    steps_.push_back(std::move(step));
+    return std::move(*this);
+  }
+  // Builds the member's form with `form` instead of from its type.
+  Field form(Form form) && {
+    form_ = std::move(form);
+    return std::move(*this);
+  }
+
+  // --- queries
+  std::string_view name() const { return member_.name; }
+  bool required() const { return member_.presence == json::Presence::Required; }
+  const json::Member<T>& member() const { return member_; }
+  json::Value schema(SchemaGenerator& generator) const {
+    json::Value form = form_(generator);
+    for (const Step& step : steps_) step(form);
+    return form;
+  }
+
+ private:
+  json::Member<T> member_;
+  Form form_;
+  std::vector<Step> steps_;
+};
+
+// --- members
+// Each helper is constrained beyond its namesake in florn::json, which
+// argument-dependent lookup also finds when a reader or a field type comes
+// from there; the more constrained one is chosen.
+template <typename T>
+concept RecordType = std::is_class_v<T>;
+
+template <RecordType T, typename F, json::Reader R>
+Field<T> required(std::string_view name, F T::*field, R reader) {
+  return Field<T>(json::required(name, field, std::move(reader)), default_form<F>());
+}
+
+template <RecordType T, typename F>
+Field<T> required(std::string_view name, F T::*field) {
+  return params::required(name, field, reader_for<F>());
+}
+
+// Absent, or cut off the array form's end: the field keeps T{}'s value.
+template <RecordType T, typename F, json::Reader R>
+Field<T> defaulted(std::string_view name, F T::*field, R reader) {
+  return Field<T>(json::defaulted(name, field, std::move(reader)), default_form<F>());
+}
+
+template <RecordType T, typename F>
+Field<T> defaulted(std::string_view name, F T::*field) {
+  return params::defaulted(name, field, reader_for<F>());
+}
+
+// A std::optional<F> field: absent, null or cut off the array's end give
+// none; `reader` reads F.
+template <RecordType T, typename F, json::Reader R>
+Field<T> optional(std::string_view name, std::optional<F> T::*field, R reader) {
+  return params::defaulted(name, field, json::optional(std::move(reader)));
+}
+
+template <RecordType T, typename F>
+Field<T> optional(std::string_view name, std::optional<F> T::*field) {
+  return params::optional(name, field, reader_for<F>());
+}
+
+// The server core's own records word a null "unit value"; the records of
+// the tools' arguments word null and floating values as tool arguments do.
+inline constexpr json::RecordOptions kParamsRecord{.deny_unknown = true};
+inline constexpr json::RecordOptions kArgumentRecord{.deny_unknown = true, .null_word = json::NullWord::Arguments};
+
+template <typename T>
+class RecordSpec {
+ public:
+  RecordSpec(std::string_view name, std::string_view id, std::vector<Field<T>> fields,
+             json::RecordOptions options = kParamsRecord)
+      : name_(name), id_(id), fields_(std::move(fields)), reader_(name, members(fields_), options) {}
+
+  std::string_view name() const { return name_; }
+  std::string_view id() const { return id_; }
+  const json::Record<T>& reader() const { return reader_; }
+  json::Read<T> operator()(json::Source& in) const { return reader_(in); }
+
+  // The record form: closed, each member's form in place, "required" in
+  // declaration order.
+  json::Value json_schema(SchemaGenerator& generator) const {
+    std::vector<RecordMemberForm> forms;
+    forms.reserve(fields_.size());
+    for (const Field<T>& field : fields_) {
+      forms.push_back({std::string(field.name()), field.required(), field.schema(generator)});
+    }
+    return record_form(std::move(forms));
+  }
+
+ private:
+  static std::vector<json::Member<T>> members(const std::vector<Field<T>>& fields) {
+    std::vector<json::Member<T>> out;
+    out.reserve(fields.size());
+    for (const Field<T>& field : fields) out.push_back(field.member());
+    return out;
+  }
+
+  std::string name_;
+  std::string id_;
+  std::vector<Field<T>> fields_;
+  json::Record<T> reader_;
+};
+
+template <SpecifiedRecord T>
+struct SchemaTraits<T> {
+  static std::string_view name() { return T::spec().name(); }
+  static std::string_view id() { return T::spec().id(); }
+  static json::Value form(SchemaGenerator& generator) { return T::spec().json_schema(generator); }
+};
+
+// Decodes a call's arguments into the record T; the refusal is one text.
+template <SpecifiedRecord T>
+json::Read<T> decode(const json::Value& arguments) {
+  return json::decode(arguments, T::spec().reader());
+}
+
+}  // namespace florn::mcp::params

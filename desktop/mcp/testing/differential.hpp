@@ -1,0 +1,43 @@
+#pragma once
+// The differential check of published input schemas: a Node.js generator
+// (client/schema_cases.mjs) builds valid values and mutations for each schema
+// and gives ajv's verdict on each; every case is then run through our own
+// `validate` and `refine`. A case where the two disagree is a mismatch unless
+// it falls in a known class of difference, going the known way:
+//   - refused here, accepted by ajv: the refinement rules, integers past
+//     2^53 - 1, string lengths in UTF-16 units;
+//   - accepted here, refused by ajv: patterns other than the handle and
+//     asset-id ones, "const" outside a union tag, first-fit unions, object
+//     forms without "properties", string lengths in UTF-16 units.
+// Record tests reuse it on their own schemas.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/json/value.hpp"
+
+namespace florn::mcp::testing {
+
+struct ToolSchema {
+  std::string tool;
+  std::shared_ptr<const json::Value> schema;
+};
+
+struct DifferentialReport {
+  std::size_t cases = 0;
+  // How many cases of each tolerated class disagreed.
+  std::map<std::string, std::size_t> tolerated;
+  // One description per unexplained disagreement.
+  std::vector<std::string> mismatches;
+  // Set when the generator could not run (node or the npm folder missing).
+  std::string failure;
+};
+
+// Runs `rounds` valid values per schema (and their mutations) from `seed`.
+DifferentialReport run_differential(const std::vector<ToolSchema>& schemas, std::uint64_t seed, int rounds);
+
+}  // namespace florn::mcp::testing

@@ -1,0 +1,157 @@
+#include "protocol/codec/prototype_request.hpp"
+
+#include <array>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/text/float_text.hpp"
+#include "domain/scene/wire_names.hpp"
+#include "protocol/wire/fields.hpp"
+#include "protocol/wire/ids.hpp"
+#include "protocol/wire/numbers.hpp"
+#include "protocol/wire/separators.hpp"
+
+namespace florn::protocol {
+namespace {
+
+constexpr std::array<std::string_view, 7> kVerbs{
+    "prototypestart",    "prototypetrigger", "prototypeadvance", "prototypeopenoverlay",
+    "prototypescrollto", "prototypeback",    "prototypestop",
+};
+
+std::string_view trigger_word(domain::TriggerKind kind) {
+  switch (kind) {
+    case domain::TriggerKind::Click:
+      return "click";
+    case domain::TriggerKind::Hover:
+      return "hover";
+    case domain::TriggerKind::Press:
+      return "press";
+    case domain::TriggerKind::AfterDelay:
+      return "after delay";
+  }
+  std::unreachable();
+}
+
+std::string_view phase_word(domain::PointerPhase phase) {
+  switch (phase) {
+    case domain::PointerPhase::Begin:
+      return "begin";
+    case domain::PointerPhase::End:
+      return "end";
+  }
+  std::unreachable();
+}
+
+std::optional<PrototypeRequest::Variant> read_start(FieldIter& fields) {
+  const auto word = fields.next();
+  const auto scene = fields.next().and_then(parse_scene_id);
+  if (!word || !scene) return std::nullopt;
+  if (*word == "scene") return PrototypeRequest::Start{{PrototypeScreen::Scene{*scene}}};
+  if (*word != "artboard") return std::nullopt;
+  const auto frame = fields.next().and_then(parse_node_id);
+  if (!frame) return std::nullopt;
+  return PrototypeRequest::Start{{PrototypeScreen::Artboard{*scene, *frame}}};
+}
+
+std::optional<TriggerTarget> read_target(FieldIter& fields) {
+  const auto word = fields.next();
+  if (word == "node") {
+    const auto node = fields.next().and_then(parse_node_id);
+    if (!node) return std::nullopt;
+    return TriggerTarget{TriggerTarget::Node{*node}};
+  }
+  if (word != "point") return std::nullopt;
+  const auto x = fields.next().and_then(parse_coordinate);
+  const auto y = fields.next().and_then(parse_coordinate);
+  if (!x || !y) return std::nullopt;
+  return TriggerTarget{TriggerTarget::Point{*x, *y}};
+}
+
+std::optional<PrototypeRequest::Variant> read_steering(std::size_t verb, FieldIter& fields) {
+  const auto session = fields.next().and_then(parse_uuid);
+  const auto revision = fields.next().and_then(parse_u64);
+  if (!session || !revision) return std::nullopt;
+  switch (verb) {
+    case 1: {
+      const auto kind = fields.next().and_then(domain::from_wire<domain::TriggerKind>);
+      const auto phase = fields.next().and_then(domain::from_wire<domain::PointerPhase>);
+      if (!kind || !phase) return std::nullopt;
+      auto target = read_target(fields);
+      if (!target) return std::nullopt;
+      return PrototypeRequest::Trigger{*session, *revision, *kind, *phase, *target};
+    }
+    case 2: {
+      const auto ms = fields.next().and_then(parse_u64);
+      if (!ms) return std::nullopt;
+      return PrototypeRequest::Advance{*session, *revision, *ms};
+    }
+    case 3:
+    case 4: {
+      const auto node = fields.next().and_then(parse_node_id);
+      if (!node) return std::nullopt;
+      if (verb == 3) return PrototypeRequest::OpenOverlay{*session, *revision, *node};
+      return PrototypeRequest::ScrollTo{*session, *revision, *node};
+    }
+    case 5:
+      return PrototypeRequest::Back{*session, *revision};
+    case 6:
+      return PrototypeRequest::Stop{*session, *revision};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PrototypeRequest> PrototypeRequest::decode(std::string_view line) {
+  FieldIter fields = split_fields(line, kUnitSeparator);
+  const std::string_view verb = *fields.next();
+  std::size_t index = kVerbs.size();
+  for (std::size_t i = 0; i < kVerbs.size(); ++i) {
+    if (kVerbs[i] == verb) index = i;
+  }
+  if (index == kVerbs.size()) return std::nullopt;
+  auto value = index == 0 ? read_start(fields) : read_steering(index, fields);
+  if (!value || !fields.done()) return std::nullopt;
+  return PrototypeRequest{std::move(*value)};
+}
+
+std::string_view PrototypeRequest::verb() const { return kVerbs[value.index()]; }
+
+std::string PrototypeRequest::encode() const {
+  constexpr char US = kUnitSeparator;
+  return std::visit(
+      [&](const auto& request) -> std::string {
+        using T = std::decay_t<decltype(request)>;
+        if constexpr (std::is_same_v<T, Start>) {
+          if (const auto* artboard = std::get_if<PrototypeScreen::Artboard>(&request.screen.value)) {
+            return fmt::format("{}{}artboard{}{}{}{}", verb(), US, US, artboard->scene, US, artboard->frame);
+          }
+          return fmt::format("{}{}scene{}{}", verb(), US, US, std::get<PrototypeScreen::Scene>(request.screen.value).scene);
+        } else {
+          std::string out = fmt::format("{}{}{}{}{}", verb(), US, request.session.to_string(), US, request.revision);
+          if constexpr (std::is_same_v<T, Trigger>) {
+            fmt::format_to(std::back_inserter(out), "{}{}{}{}", US, trigger_word(request.kind), US,
+                           phase_word(request.phase));
+            if (const auto* node = std::get_if<TriggerTarget::Node>(&request.target.value)) {
+              fmt::format_to(std::back_inserter(out), "{}node{}{}", US, US, node->node);
+            } else {
+              const auto& point = std::get<TriggerTarget::Point>(request.target.value);
+              fmt::format_to(std::back_inserter(out), "{}point{}{}{}{}", US, US, base::display_f32(point.x), US,
+                             base::display_f32(point.y));
+            }
+          } else if constexpr (std::is_same_v<T, Advance>) {
+            fmt::format_to(std::back_inserter(out), "{}{}", US, request.milliseconds);
+          } else if constexpr (std::is_same_v<T, OpenOverlay>) {
+            fmt::format_to(std::back_inserter(out), "{}{}", US, request.overlay);
+          } else if constexpr (std::is_same_v<T, ScrollTo>) {
+            fmt::format_to(std::back_inserter(out), "{}{}", US, request.node);
+          }
+          return out;
+        }
+      },
+      value);
+}
+
+}  // namespace florn::protocol

@@ -1,0 +1,60 @@
+#include "protocol/control/outbox.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace florn::protocol {
+namespace {
+
+// Events of one class replace each other: every kind is its own class but
+// a selection and its absence share one.
+constexpr std::size_t kSelectionClass = 6;
+static_assert(std::is_same_v<std::variant_alternative_t<kSelectionClass, Event::Variant>, Event::Selected>);
+
+std::size_t event_class(const Event& event) {
+  if (std::holds_alternative<Event::Deselected>(event.value)) return kSelectionClass;
+  return event.value.index();
+}
+
+std::vector<Event>::iterator find_class(std::vector<Event>& events, const Event& event) {
+  const std::size_t wanted = event_class(event);
+  return std::find_if(events.begin(), events.end(), [&](const Event& e) { return event_class(e) == wanted; });
+}
+
+}  // namespace
+
+void Outbox::post(Event event) {
+  if (auto same = find_class(pending_, event); same != pending_.end()) {
+    *same = std::move(event);
+    return;
+  }
+  pending_.push_back(std::move(event));
+}
+
+std::vector<Event> Outbox::take() {
+  std::vector<Event> taken = std::exchange(pending_, {});
+  std::vector<Event> out;
+  out.reserve(taken.size());
+  for (Event& event : taken) {
+    if (std::holds_alternative<Event::ThemeExport>(event.value)) {
+      out.push_back(std::move(event));
+      continue;
+    }
+    auto last = find_class(delivered_, event);
+    if (last != delivered_.end() && *last == event) continue;
+    if (last != delivered_.end()) {
+      *last = event;
+    } else {
+      delivered_.push_back(event);
+    }
+    out.push_back(std::move(event));
+  }
+  return out;
+}
+
+void Outbox::reset() {
+  pending_.clear();
+  delivered_.clear();
+}
+
+}  // namespace florn::protocol

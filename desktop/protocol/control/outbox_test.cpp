@@ -1,0 +1,83 @@
+#include "protocol/control/outbox.hpp"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace florn::protocol {
+namespace {
+
+std::vector<std::string_view> verbs(const std::vector<Event>& events) {
+  std::vector<std::string_view> out;
+  for (const auto& event : events) out.push_back(event.verb());
+  return out;
+}
+
+Event selected(std::string name) {
+  Selection selection;
+  selection.name = std::move(name);
+  return Event{Event::Selected{base::Shared<Selection>(std::move(selection))}};
+}
+
+Event status(double cpu_ms) {
+  Status record;
+  record.cpu_ms = cpu_ms;
+  return Event{Event::StatusChanged{base::Shared<Status>(record)}};
+}
+
+TEST(Outbox, OneEventPerClassKeepsItsPlace) {
+  Outbox outbox;
+  outbox.post(selected("a"));
+  outbox.post(Event{Event::SceneActivated{2}});
+  outbox.post(Event{Event::Deselected{}});
+  outbox.post(Event{Event::SceneActivated{3}});
+  const auto taken = outbox.take();
+  EXPECT_EQ(verbs(taken), (std::vector<std::string_view>{"desel", "scene"}));
+  EXPECT_EQ(std::get<Event::SceneActivated>(taken[1].value).position, 3u);
+  EXPECT_TRUE(outbox.take().empty());
+}
+
+TEST(Outbox, RepeatsOfTheLastDeliveredAreDropped) {
+  Outbox outbox;
+  outbox.post(status(1.5));
+  EXPECT_EQ(outbox.take().size(), 1u);
+  outbox.post(status(1.5));
+  EXPECT_TRUE(outbox.take().empty());
+  outbox.post(status(2.0));
+  EXPECT_EQ(outbox.take().size(), 1u);
+
+  // The selection class: a change of kind is a change.
+  outbox.post(selected("a"));
+  EXPECT_EQ(outbox.take().size(), 1u);
+  outbox.post(Event{Event::Deselected{}});
+  EXPECT_EQ(verbs(outbox.take()), (std::vector<std::string_view>{"desel"}));
+  outbox.post(Event{Event::Deselected{}});
+  EXPECT_TRUE(outbox.take().empty());
+}
+
+TEST(Outbox, ThemePackagesAndNaNsAreDeliveredEveryTime) {
+  Outbox outbox;
+  const Event nan_status = status(std::numeric_limits<double>::quiet_NaN());
+  for (int round = 0; round < 3; ++round) {
+    outbox.post(Event{Event::ThemeExport{"{}"}});
+    // The very same shared record: still never equal to itself.
+    outbox.post(nan_status);
+    EXPECT_EQ(verbs(outbox.take()), (std::vector<std::string_view>{"themepackage", "status"}));
+  }
+}
+
+TEST(Outbox, ResetForgetsWhatWasDelivered) {
+  Outbox outbox;
+  outbox.post(Event{Event::SceneActivated{1}});
+  outbox.post(Event{Event::ToolChanged{Tool::Pen}});
+  EXPECT_EQ(outbox.take().size(), 2u);
+  outbox.post(Event{Event::SceneActivated{1}});
+  outbox.reset();
+  EXPECT_TRUE(outbox.take().empty());
+  outbox.post(Event{Event::SceneActivated{1}});
+  outbox.post(Event{Event::ToolChanged{Tool::Pen}});
+  EXPECT_EQ(outbox.take().size(), 2u);
+}
+
+}  // namespace
+}  // namespace florn::protocol

@@ -1,0 +1,60 @@
+// Pieces of the shell that need no X server.
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "shell/shell.hpp"
+#include "shell/testing/xvfb.hpp"
+
+namespace florn::shell {
+namespace {
+
+TEST(ScaleFactor, IsXftDpiOver96AndOneForUnusableValues) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<std::optional<double>, double> cases[] = {
+      {96.0, 1.0}, {192.0, 2.0}, {144.0, 1.5}, {std::nullopt, 1.0}, {0.0, 1.0}, {-96.0, 1.0}, {nan, 1.0}, {inf, 1.0}};
+  for (const auto& [dpi, scale] : cases) EXPECT_EQ(scale_from_xft_dpi(dpi), scale);
+}
+
+TEST(ScaleFactor, ReadsXftDpiFromTheResourceDatabase) {
+  EXPECT_EQ(xft_dpi_from_resources("Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n"), 144.0);
+  EXPECT_EQ(xft_dpi_from_resources("Xft.dpi: 120.5"), 120.5);
+  EXPECT_EQ(xft_dpi_from_resources("Xcursor.size:\t24\n"), std::nullopt);
+  EXPECT_EQ(xft_dpi_from_resources("Xft.dpi:\tlarge\n"), std::nullopt);
+}
+
+TEST(Cursor, RefusesAnImageWhoseBytesDoNotMatchItsSize) {
+  auto cursor = Cursor::from_rgba({2, 2, std::vector<std::uint8_t>(12), 0, 0});
+  ASSERT_FALSE(cursor.has_value());
+  EXPECT_EQ(cursor.error().message(), "could not make the cursor: a 2x2 image needs 16 RGBA bytes and a hot spot inside it");
+}
+
+TEST(Xwd, ReadsA32BitTrueColourImage) {
+  std::vector<std::uint8_t> bytes(100 + 8 + 2 * 4, 0);
+  const auto put = [&](std::size_t field, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[field * 4 + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  put(0, 108);  // header with an 8-byte window name
+  put(1, 7);
+  put(4, 2);
+  put(5, 1);
+  put(7, 0);  // LSB first
+  put(11, 32);
+  put(12, 8);
+  put(14, 0xFF0000);
+  put(15, 0x00FF00);
+  put(16, 0x0000FF);
+  const std::uint8_t pixels[8] = {0x30, 0x20, 0x10, 0, 0xFF, 0x80, 0x00, 0};
+  std::copy(pixels, pixels + 8, bytes.begin() + 108);
+  auto shot = testing::parse_xwd(bytes);
+  ASSERT_TRUE(shot.has_value()) << shot.error();
+  EXPECT_EQ(shot->at(0, 0), (std::array<std::uint8_t, 3>{0x10, 0x20, 0x30}));
+  EXPECT_EQ(shot->at(1, 0), (std::array<std::uint8_t, 3>{0x00, 0x80, 0xFF}));
+}
+
+}  // namespace
+}  // namespace florn::shell

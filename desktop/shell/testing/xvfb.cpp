@@ -1,0 +1,177 @@
+#include "shell/testing/xvfb.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <fmt/format.h>
+
+extern char** environ;
+
+namespace florn::shell::testing {
+
+namespace {
+
+std::string find_program(const char* name) {
+  const char* path = getenv("PATH");
+  std::string paths = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t at = 0;
+  while (at <= paths.size()) {
+    std::size_t end = paths.find(':', at);
+    if (end == std::string::npos) end = paths.size();
+    std::filesystem::path candidate = std::filesystem::path(paths.substr(at, end - at)) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    at = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<Xvfb>, std::string> Xvfb::start(bool& missing) {
+  missing = false;
+  const std::string program = find_program("Xvfb");
+  if (program.empty()) {
+    missing = true;
+    return std::unexpected("Xvfb is not installed (package xvfb)");
+  }
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const int number = 100 + (getpid() + attempt * 7) % 800;
+    if (std::filesystem::exists(fmt::format("/tmp/.X{}-lock", number))) continue;
+    const std::string display = fmt::format(":{}", number);
+    std::vector<std::string> args = {program, display, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return std::unexpected(fmt::format("could not start Xvfb: error {}", rc));
+    const std::string socket = fmt::format("/tmp/.X11-unix/X{}", number);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool exited = false;
+    while (std::chrono::steady_clock::now() < give_up) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        exited = true;
+        break;
+      }
+      if (std::filesystem::exists(socket)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (exited) continue;  // display taken meanwhile: try another
+    if (!std::filesystem::exists(socket)) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      return std::unexpected("Xvfb did not open its socket");
+    }
+    auto server = std::unique_ptr<Xvfb>(new Xvfb());
+    server->pid_ = pid;
+    server->display_ = display;
+    setenv("DISPLAY", display.c_str(), 1);
+    return server;
+  }
+  return std::unexpected("no free X display number for Xvfb");
+}
+
+Xvfb::~Xvfb() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::expected<Screenshot, std::string> parse_xwd(const std::vector<std::uint8_t>& bytes) {
+  const auto card32 = [&](std::size_t field) {
+    const std::size_t at = field * 4;
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+  };
+  if (bytes.size() < 100) return std::unexpected("XWD image is shorter than its header");
+  const std::uint32_t header_size = card32(0);
+  const std::uint32_t version = card32(1);
+  const std::uint32_t width = card32(4);
+  const std::uint32_t height = card32(5);
+  const std::uint32_t byte_order = card32(7);
+  const std::uint32_t bits_per_pixel = card32(11);
+  const std::uint32_t bytes_per_line = card32(12);
+  const std::uint32_t red_mask = card32(14);
+  const std::uint32_t green_mask = card32(15);
+  const std::uint32_t blue_mask = card32(16);
+  const std::uint32_t ncolors = card32(19);
+  if (version != 7) return std::unexpected(fmt::format("XWD version {} is not 7", version));
+  if (bits_per_pixel != 32 && bits_per_pixel != 24) {
+    return std::unexpected(fmt::format("XWD with {} bits per pixel", bits_per_pixel));
+  }
+  const std::size_t pixel_bytes = bits_per_pixel / 8;
+  const std::size_t data = std::size_t{header_size} + std::size_t{ncolors} * 12;
+  if (bytes.size() < data + std::size_t{bytes_per_line} * height) return std::unexpected("XWD image is truncated");
+  const auto channel = [](std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0) return std::uint8_t{0};
+    return static_cast<std::uint8_t>((pixel & mask) >> std::countr_zero(mask));
+  };
+  Screenshot shot;
+  shot.width = width;
+  shot.height = height;
+  shot.rgb.reserve(std::size_t{width} * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint8_t* p = bytes.data() + data + std::size_t{y} * bytes_per_line + x * pixel_bytes;
+      std::uint32_t pixel = 0;
+      for (std::size_t i = 0; i < pixel_bytes; ++i) {
+        const std::size_t shift = byte_order == 0 ? i : pixel_bytes - 1 - i;
+        pixel |= std::uint32_t{p[i]} << (8 * shift);
+      }
+      shot.rgb.push_back({channel(pixel, red_mask), channel(pixel, green_mask), channel(pixel, blue_mask)});
+    }
+  }
+  return shot;
+}
+
+std::expected<Screenshot, std::string> capture_window(const std::string& display, std::uint64_t window) {
+  const std::string program = find_program("xwd");
+  if (program.empty()) return std::unexpected("xwd is not installed (package x11-apps)");
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return std::unexpected("pipe failed");
+  std::vector<std::string> args = {program, "-silent", "-display", display, "-id", fmt::format("{}", window)};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  if (rc != 0) {
+    close(pipe_fds[0]);
+    return std::unexpected("could not start xwd");
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::unexpected("xwd failed");
+  return parse_xwd(bytes);
+}
+
+}  // namespace florn::shell::testing

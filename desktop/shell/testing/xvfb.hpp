@@ -1,0 +1,41 @@
+#pragma once
+// A private X server for window tests, and screenshots of windows on it.
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace florn::shell::testing {
+
+class Xvfb {
+ public:
+  // Starts Xvfb (with -noreset) on a free display and points DISPLAY at it.
+  // `missing` is set when no Xvfb program is installed.
+  static std::expected<std::unique_ptr<Xvfb>, std::string> start(bool& missing);
+  ~Xvfb();
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct Screenshot {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::array<std::uint8_t, 3>> rgb;
+  std::array<std::uint8_t, 3> at(std::uint32_t x, std::uint32_t y) const { return rgb[std::size_t{y} * width + x]; }
+};
+
+// Reads an XWD image (as `xwd` writes it) of a TrueColor window with 24 or
+// 32 bits per pixel.
+std::expected<Screenshot, std::string> parse_xwd(const std::vector<std::uint8_t>& bytes);
+// Runs `xwd` on one window of the server named by `display`.
+std::expected<Screenshot, std::string> capture_window(const std::string& display, std::uint64_t window);
+
+}  // namespace florn::shell::testing

@@ -1,0 +1,293 @@
+// The shell on a real X server (Xvfb started here) with lavapipe drawing
+// into the window. The process may create one event loop only, so one test
+// walks through the window's life in phases.
+
+#include <algorithm>
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <cmath>
+#include <numeric>
+#include <thread>
+
+#include "gpu/testing/gpu_test_env.hpp"
+#include "shell/shell.hpp"
+#include "shell/testing/xvfb.hpp"
+
+namespace florn::shell {
+namespace {
+
+using namespace std::chrono_literals;
+namespace gpu = florn::gpu;
+
+std::uint8_t srgb_byte(double linear) {
+  const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+  return static_cast<std::uint8_t>(std::lround(s * 255.0));
+}
+
+struct Scenario : ApplicationHandler<int> {
+  std::string display;
+  gpu::testing::GpuMessages messages;
+  std::shared_ptr<Window> window;
+  std::shared_ptr<Window> second;
+  std::optional<gpu::Instance> instance;
+  std::optional<gpu::Surface> surface;
+  std::optional<gpu::Device> device;
+  EventLoopProxy<int>* proxy = nullptr;
+  std::thread sender;
+
+  enum class Phase { first_frame, resizing, text, user_events, done } phase = Phase::first_frame;
+  std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + 60s;
+  std::vector<std::string> failures;
+  std::vector<int> user_events;
+  std::vector<std::string> text_log;
+  bool saw_resize = false;
+  bool saw_outdated = false;
+  int redraws = 0;
+  std::optional<std::array<std::uint8_t, 3>> first_colour;
+  std::optional<std::array<std::uint8_t, 3>> resized_colour;
+  PhysicalSize size_after_resize;
+
+  void fail(std::string what) { failures.push_back(std::move(what)); }
+
+  void configure(std::uint32_t width, std::uint32_t height) {
+    gpu::SurfaceConfiguration config;
+    config.format = gpu::TextureFormat::bgra8unorm_srgb;
+    config.width = width;
+    config.height = height;
+    config.present_mode = gpu::PresentMode::fifo;
+    if (auto r = surface->configure(*device, config); !r) fail("configure: " + r.error().message());
+  }
+
+  // Clears the window's next surface texture and presents it.
+  std::expected<void, gpu::SurfaceError> draw(const gpu::Color& colour) {
+    auto frame = surface->get_current_texture();
+    if (!frame) return std::unexpected(frame.error());
+    gpu::CommandEncoder encoder = device->create_command_encoder("frame");
+    {
+      gpu::RenderPassDescriptor d;
+      d.label = "clear";
+      d.color_attachments.push_back({*frame->texture.create_view(), std::nullopt, gpu::LoadOp::clear,
+                                     gpu::StoreOp::store, colour});
+      encoder.begin_render_pass(d).end();
+    }
+    device->queue().submit({encoder.finish()});
+    frame->present();
+    (void)device->poll(gpu::Maintain::wait());
+    return {};
+  }
+
+  // Draws `colour` until the X server shows `want` at the window's centre
+  // (a frame presented before the window is mapped is lost); gives the
+  // last centre pixel seen.
+  std::optional<std::array<std::uint8_t, 3>> capture_until(const gpu::Color& colour, std::array<std::uint8_t, 3> want) {
+    std::optional<std::array<std::uint8_t, 3>> seen;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (auto r = draw(colour); !r) {
+        fail("frame: " + r.error().message());
+        return seen;
+      }
+      auto shot = testing::capture_window(display, window->x11_window());
+      if (shot) {
+        seen = shot->at(shot->width / 2, shot->height / 2);
+        bool close = true;
+        for (int c = 0; c < 3; ++c) close = close && std::abs(int((*seen)[c]) - int(want[c])) <= 2;
+        if (close) return seen;
+      } else if (attempt == 99) {
+        fail("screenshot: " + shot.error());
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return seen;
+  }
+
+  void resumed(ActiveEventLoop& loop) override {
+    auto made = loop.create_window({"Florn window test", 800, 600, true, true, false, PhysicalSize{320, 240}});
+    if (!made) return fail("window: " + made.error().message()), loop.exit();
+    window = *made;
+    auto second_made = loop.create_window({"second", 200, 100, false, true, true, std::nullopt});
+    if (!second_made) return fail("second window: " + second_made.error().message()), loop.exit();
+    second = *second_made;
+    // Out of the way: a screenshot shows whatever covers the first window.
+    second->set_position(0, 0);
+    second->set_borderless(false);
+    second->set_resizable(true);
+    if (second->id() == window->id()) fail("two windows share an id");
+    const Rect bounds = window->display_bounds();
+    if (bounds.width != 1280 || bounds.height != 1024) fail(fmt::format("display bounds {}x{}", bounds.width, bounds.height));
+    if (window->display_work_area().width <= 0) fail("empty work area");
+    if (window->scale_factor() != 1.0) fail(fmt::format("scale factor {}", window->scale_factor()));
+    set_clipboard_text("copied \xe2\x9c\x93");
+    if (clipboard_text() != "copied \xe2\x9c\x93") fail("clipboard gave back \"" + clipboard_text() + "\"");
+    std::vector<std::uint8_t> rgba(24 * 24 * 4, 255);
+    auto cursor = Cursor::from_rgba({24, 24, rgba, 12, 12});
+    if (!cursor) fail("cursor: " + cursor.error().message());
+    else window->set_cursor(*cursor);
+
+    auto created = gpu::Instance::create({true, [this](std::string_view m) { messages.add(std::string(m)); }});
+    if (!created) return fail("instance: " + created.error().message()), loop.exit();
+    instance = *created;
+    auto made_surface = instance->create_surface([w = window.get()](void* vk) { return w->create_vulkan_surface(vk); });
+    if (!made_surface) return fail("surface: " + made_surface.error().message()), loop.exit();
+    surface = *made_surface;
+    auto adapter = instance->request_adapter({gpu::PowerPreference::high_performance, false, &*surface});
+    if (!adapter) return fail("adapter: " + adapter.error().message()), loop.exit();
+    const auto caps = surface->capabilities(*adapter);
+    if (std::ranges::find(caps.formats, gpu::TextureFormat::bgra8unorm_srgb) == caps.formats.end()) {
+      fail("surface lacks bgra8unorm-srgb");
+    }
+    auto made_device = adapter->request_device({"window device"});
+    if (!made_device) return fail("device: " + made_device.error().message()), loop.exit();
+    device = *made_device;
+    device->set_uncaptured_error_handler([this](const gpu::GpuError& e) { messages.add(e.message()); });
+    const PhysicalSize size = window->inner_size();
+    if (size != PhysicalSize{800, 600}) fail(fmt::format("inner size {}x{}", size.width, size.height));
+    configure(size.width, size.height);
+    window->request_redraw();
+  }
+
+  void user_event(ActiveEventLoop&, int event) override { user_events.push_back(event); }
+
+  void window_event(ActiveEventLoop&, WindowId id, const WindowEvent& event) override {
+    if (id != window->id()) return;
+    if (const auto* resized = std::get_if<events::Resized>(&event)) {
+      if (phase == Phase::resizing && resized->size == PhysicalSize{640, 480}) saw_resize = true;
+    } else if (std::holds_alternative<events::RedrawRequested>(event)) {
+      ++redraws;
+    } else if (const auto* preedit = std::get_if<events::ImePreedit>(&event)) {
+      text_log.push_back("preedit " + preedit->text);
+    } else if (const auto* commit = std::get_if<events::ImeCommit>(&event)) {
+      text_log.push_back("commit " + commit->text);
+    } else if (const auto* key = std::get_if<events::KeyboardInput>(&event)) {
+      const auto* name = std::get_if<std::string>(&key->key);
+      text_log.push_back(fmt::format("key {} {} text {} mods {:#x}", name ? *name : "named", key->pressed ? "down" : "up",
+                                     key->text.value_or("-"), key->modifiers));
+    }
+  }
+
+  static void push_text_events(WindowId id) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    e.edit.windowID = id;
+    std::strcpy(e.edit.text, "ni");
+    e.edit.start = 2;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = id;
+    std::strcpy(e.text.text, "\xe4\xbd\xa0");
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = id;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_a;
+    e.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = id;
+    std::strcpy(e.text.text, "a");
+    SDL_PushEvent(&e);
+  }
+
+  void about_to_wait(ActiveEventLoop& loop) override {
+    loop.set_control_flow_wait_until(std::chrono::steady_clock::now() + 10ms);
+    if (std::chrono::steady_clock::now() > give_up) {
+      fail(fmt::format("gave up in phase {}", static_cast<int>(phase)));
+      return loop.exit();
+    }
+    switch (phase) {
+      case Phase::first_frame: {
+        if (redraws == 0) return;
+        first_colour = capture_until({0.0, 0.5, 1.0, 1.0}, {0, srgb_byte(0.5), 255});
+        window->request_inner_size({640, 480});
+        phase = Phase::resizing;
+        return;
+      }
+      case Phase::resizing: {
+        if (!saw_resize) return;
+        auto outdated = surface->get_current_texture();
+        saw_outdated = !outdated && outdated.error().is<gpu::SurfaceErrorCases::Outdated>();
+        outdated = {};
+        size_after_resize = window->inner_size();
+        configure(size_after_resize.width, size_after_resize.height);
+        resized_colour = capture_until({1.0, 0.0, 0.0, 1.0}, {255, 0, 0});
+        phase = Phase::text;
+        push_text_events(window->id());
+        return;
+      }
+      case Phase::text:
+        if (text_log.size() < 3) return;
+        phase = Phase::user_events;
+        sender = std::thread([proxy = *proxy] {
+          for (int i = 0; i < 200; ++i) {
+            if (!proxy.send_event(i)) return;
+            if (i % 50 == 0) std::this_thread::sleep_for(2ms);
+          }
+        });
+        // With nothing else due, only the proxy's wake-ups end the wait.
+        loop.set_control_flow_wait();
+        return;
+      case Phase::user_events:
+        loop.set_control_flow_wait();
+        if (user_events.size() < 200) return;
+        phase = Phase::done;
+        return loop.exit();
+      case Phase::done: return;
+    }
+  }
+};
+
+TEST(Window, DrawsPresentsResizesAndDeliversEventsUnderXvfb) {
+  bool missing = false;
+  auto server = testing::Xvfb::start(missing);
+  if (missing) GTEST_SKIP() << "Xvfb is not installed, so no window can be opened: " << server.error();
+  ASSERT_TRUE(server.has_value()) << server.error();
+  gpu::testing::use_lavapipe();
+
+  auto loop = EventLoop<int>::create();
+  ASSERT_TRUE(loop.has_value()) << loop.error().message();
+  auto again = EventLoop<int>::create();
+  ASSERT_FALSE(again.has_value());
+  EXPECT_EQ(again.error().message(), "an event loop was already created in this process");
+
+  Scenario scenario;
+  scenario.display = (*server)->display();
+  EventLoopProxy<int> proxy = loop->create_proxy();
+  scenario.proxy = &proxy;
+  ASSERT_TRUE(loop->run_app(scenario).has_value());
+  if (scenario.sender.joinable()) scenario.sender.join();
+
+  for (const std::string& f : scenario.failures) ADD_FAILURE() << f;
+  for (const std::string& m : scenario.messages.take()) ADD_FAILURE() << "GPU reported: " << m;
+  ASSERT_TRUE(scenario.first_colour.has_value());
+  EXPECT_NEAR((*scenario.first_colour)[0], 0, 2);
+  EXPECT_NEAR((*scenario.first_colour)[1], srgb_byte(0.5), 2);
+  EXPECT_NEAR((*scenario.first_colour)[2], 255, 2);
+  EXPECT_TRUE(scenario.saw_outdated) << "a resized window's surface reports outdated";
+  EXPECT_EQ(scenario.size_after_resize, (PhysicalSize{640, 480}));
+  ASSERT_TRUE(scenario.resized_colour.has_value());
+  EXPECT_NEAR((*scenario.resized_colour)[0], 255, 2);
+  EXPECT_NEAR((*scenario.resized_colour)[1], 0, 2);
+  const std::vector<std::string> text = {"preedit ni", "commit \xe4\xbd\xa0", "key a down text a mods 0x800"};
+  EXPECT_EQ(std::vector(scenario.text_log.begin(), scenario.text_log.begin() + std::min<std::size_t>(3, scenario.text_log.size())), text);
+  std::vector<int> in_order(200);
+  std::iota(in_order.begin(), in_order.end(), 0);
+  EXPECT_EQ(scenario.user_events, in_order);
+
+  // After the loop, a send gives the event back.
+  auto refused = proxy.send_event(7);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), 7);
+
+  // Release GPU objects before the window they draw into.
+  scenario.device.reset();
+  scenario.surface.reset();
+  scenario.instance.reset();
+  scenario.second.reset();
+  scenario.window.reset();
+}
+
+}  // namespace
+}  // namespace florn::shell
