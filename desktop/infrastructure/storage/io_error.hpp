@@ -7,7 +7,7 @@
 namespace florn::infrastructure::storage {
 
 struct IoError {
-  enum class Kind { NotFound, PermissionDenied, AlreadyExists, InvalidInput, Other };
+  enum class Kind { NotFound, PermissionDenied, AlreadyExists, InvalidInput, InvalidData, FileTooLarge, Other };
 
   Kind kind = Kind::Other;
   std::string text;

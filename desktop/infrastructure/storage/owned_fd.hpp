@@ -28,6 +28,8 @@ class OwnedFd {
 
   // Closes the descriptor now.
   void reset();
+  // Gives the descriptor up to the caller, who closes it.
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;

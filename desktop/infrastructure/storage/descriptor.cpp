@@ -1,0 +1,195 @@
+#include "infrastructure/storage/descriptor.hpp"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace florn::infrastructure::storage {
+namespace {
+
+constexpr std::string_view kDescriptorNameRule = "package file name must be one normal relative component";
+
+IoError descriptor_last_error() { return IoError::from_errno(errno); }
+
+// The pending name of `target`: "." + target + ".pending-" + pid + "-" + hex.
+std::string descriptor_pending_name(std::string_view target, std::string_view hex) {
+  std::string name = ".";
+  name += target;
+  name += ".pending-";
+  name += std::to_string(::getpid());
+  name += '-';
+  name += hex;
+  return name;
+}
+
+}  // namespace
+
+bool is_one_normal_component(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+base::Result<OwnedFd, IoError> open_beneath(int folder, std::string_view name, int flags, unsigned mode) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) {
+    return std::unexpected(IoError{IoError::Kind::InvalidInput, "invalid file name"});
+  }
+  const std::string text(name);
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags | O_NOFOLLOW | O_CLOEXEC);
+  how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  for (;;) {
+    const long fd = ::syscall(SYS_openat2, folder, text.c_str(), &how, sizeof how);
+    if (fd >= 0) return OwnedFd(static_cast<int>(fd));
+    if (errno == EINTR || errno == EAGAIN) continue;
+    return std::unexpected(descriptor_last_error());
+  }
+}
+
+base::Result<OwnedFd, IoError> open_folder_beneath(int folder, std::string_view name) {
+  return open_beneath(folder, name, O_RDONLY | O_DIRECTORY);
+}
+
+base::Result<OwnedFd, IoError> duplicate_handle(int fd) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (copy < 0) return std::unexpected(descriptor_last_error());
+  return OwnedFd(copy);
+}
+
+base::Result<void, std::string> fill_random(std::span<std::byte> out) noexcept {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::getrandom(out.data() + done, out.size() - done, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(std::string(std::strerror(errno)));
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return {};
+}
+
+base::Result<std::string, std::string> random_hex(std::size_t count) {
+  std::string bytes(count, '\0');
+  auto filled = fill_random(std::as_writable_bytes(std::span(bytes.data(), bytes.size())));
+  if (!filled) return std::unexpected(filled.error());
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(count * 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 15];
+  }
+  return hex;
+}
+
+base::Result<void, IoError> full_sync(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // Folders of some file systems cannot be synced; that is not a failure.
+    if (errno == EINVAL || errno == EROFS) return {};
+    return std::unexpected(descriptor_last_error());
+  }
+  return {};
+}
+
+base::Result<std::string, IoError> read_capped(int fd, std::uint64_t limit) {
+  const std::uint64_t cap = limit == UINT64_MAX ? limit : limit + 1;
+  std::string out;
+  std::size_t chunk = 8192;
+  while (out.size() < cap) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, cap - out.size()));
+    const std::size_t old = out.size();
+    out.resize(old + want);
+    const ssize_t got = ::read(fd, out.data() + old, want);
+    if (got < 0) {
+      out.resize(old);
+      if (errno == EINTR) continue;
+      return std::unexpected(descriptor_last_error());
+    }
+    out.resize(old + static_cast<std::size_t>(got));
+    if (got == 0) break;
+    if (chunk < (std::size_t{1} << 24)) chunk *= 2;
+  }
+  return out;
+}
+
+base::Result<void, IoError> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(descriptor_last_error());
+    }
+    if (put == 0) return std::unexpected(IoError{IoError::Kind::Other, "failed to write whole buffer"});
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return {};
+}
+
+base::Result<std::string, IoError> read_file_bounded(int folder, std::string_view name, std::uint64_t limit,
+                                                     std::string_view too_large_text) {
+  if (!is_one_normal_component(name)) {
+    return std::unexpected(IoError{IoError::Kind::InvalidInput, std::string(kDescriptorNameRule)});
+  }
+  // Non-blocking so a FIFO planted under the name cannot stall the open.
+  FLORN_TRY(auto file, open_beneath(folder, name, O_RDONLY | O_NONBLOCK));
+  struct stat status{};
+  if (::fstat(file.get(), &status) != 0) return std::unexpected(descriptor_last_error());
+  if (!S_ISREG(status.st_mode)) {
+    return std::unexpected(IoError{IoError::Kind::InvalidInput, "not a regular file"});
+  }
+  if (static_cast<std::uint64_t>(status.st_size) > limit) {
+    return std::unexpected(IoError{IoError::Kind::FileTooLarge, std::string(too_large_text)});
+  }
+  FLORN_TRY(auto bytes, read_capped(file.get(), limit));
+  if (bytes.size() > limit) {
+    return std::unexpected(IoError{IoError::Kind::FileTooLarge, std::string(too_large_text)});
+  }
+  return bytes;
+}
+
+base::Result<void, IoError> write_file_atomic(int folder, std::string_view name, std::string_view bytes) {
+  if (!is_one_normal_component(name)) {
+    return std::unexpected(IoError{IoError::Kind::InvalidInput, std::string(kDescriptorNameRule)});
+  }
+  const std::string target(name);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    auto hex = random_hex(16);
+    if (!hex) return std::unexpected(IoError{IoError::Kind::Other, "could not mint pending name: " + hex.error()});
+    const std::string pending = descriptor_pending_name(target, *hex);
+    if (!is_one_normal_component(pending)) {
+      return std::unexpected(IoError{IoError::Kind::InvalidInput, std::string(kDescriptorNameRule)});
+    }
+    auto created = open_beneath(folder, pending, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (!created) {
+      if (created.error().kind == IoError::Kind::AlreadyExists) continue;
+      return std::unexpected(created.error());
+    }
+    OwnedFd file = std::move(*created);
+    base::Result<void, IoError> result = write_all(file.get(), bytes);
+    if (result) result = full_sync(file.get());
+    if (result && ::close(file.release()) != 0) {
+      result = std::unexpected(descriptor_last_error());
+    }
+    if (result && ::renameat(folder, pending.c_str(), folder, target.c_str()) != 0) {
+      result = std::unexpected(descriptor_last_error());
+    }
+    if (!result) {
+      ::unlinkat(folder, pending.c_str(), 0);
+      return result;
+    }
+    return full_sync(folder);
+  }
+  return std::unexpected(IoError{IoError::Kind::AlreadyExists, "could not reserve an exclusive pending file"});
+}
+
+}  // namespace florn::infrastructure::storage

@@ -1,0 +1,390 @@
+#include "infrastructure/storage/package_save.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <fmt/format.h>
+
+#include "infrastructure/storage/descriptor.hpp"
+#include "infrastructure/storage/package_assets.hpp"
+#include "infrastructure/storage/zip_container.hpp"
+
+namespace florn::infrastructure::storage {
+namespace {
+
+using application::documents::DocumentStoreError;
+using Store = application::documents::DocumentStoreErrorCases;
+using Cases = DocumentPackageErrorCases;
+
+// The mark a folder commit leaves in its staging folder while it copies:
+// it names the target package. A commit that dies while marked is finished
+// by the next holder of the parent's save lock.
+constexpr std::string_view kCommittingMark = ".florn-committing";
+
+// Copies every staged entry into the package folder `target` (created with
+// mode 0700 when missing), "document.json" last.
+base::Result<void, IoError> save_copy_into_folder(int staging, int target) {
+  FLORN_TRY(auto source, DirectoryContainer::open(staging));
+  FLORN_TRY(auto directory, DirectoryContainer::open(target));
+  for (const auto& entry : source.list("")) {
+    if (entry == kCommittingMark) continue;
+    FLORN_TRY(auto bytes, source.read_bounded(entry, kPackageEntryReadLimit));
+    FLORN_TRY_VOID(directory.write(entry, bytes));
+  }
+  return std::move(directory).commit();
+}
+
+}  // namespace
+
+void finish_interrupted_commits(int parent) {
+  auto listing = duplicate_handle(parent);
+  DIR* dir = listing ? ::fdopendir(listing->get()) : nullptr;
+  if (dir == nullptr) return;
+  listing->release();
+  ::rewinddir(dir);  // the duplicate shares its position with the original
+  std::vector<std::string> stages;
+  while (dirent* entry = ::readdir(dir)) {
+    if (std::string_view(entry->d_name).starts_with(".florn-save-stage-")) stages.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const auto& stage : stages) {
+    auto folder = open_folder_beneath(parent, stage);
+    if (!folder) continue;
+    auto target_name = read_file_bounded(folder->get(), kCommittingMark, 4096);
+    if (!target_name || !is_one_normal_component(*target_name)) continue;
+    if (::mkdirat(parent, target_name->c_str(), 0700) != 0 && errno != EEXIST) continue;
+    auto target = open_folder_beneath(parent, *target_name);
+    if (!target || !save_copy_into_folder(folder->get(), target->get())) continue;
+    remove_folder_tree(parent, stage);
+  }
+}
+
+base::Result<std::vector<PackageFile>, DocumentPackageError> files_for_save(const domain::Document& document,
+                                                                           const std::filesystem::path& path) {
+  constexpr std::uint32_t current = domain::Document::current_schema_version;
+  if (document.schema_version() != current) {
+    return std::unexpected(Cases::Unsupported{
+        domain::DocumentError(domain::DocumentErrorCases::UnsupportedSchemaVersion{document.schema_version(), current}),
+        path});
+  }
+  const auto problems = document.validation_problems();
+  if (!problems.empty()) {
+    std::vector<DocumentValidationError> list;
+    for (const auto& problem : problems) list.push_back({problem.path, problem.message});
+    return std::unexpected(Cases::Invalid{path, std::move(list)});
+  }
+  auto files = package_files_of(document);
+  if (!files) return std::unexpected(Cases::Malformed{json::Error::custom(files.error().message()), path});
+  std::uint64_t total = 0;
+  for (const auto& file : *files) total += file.bytes.size();
+  if (total > kDocumentReadBudget) {
+    return std::unexpected(Cases::Write{
+        IoError{IoError::Kind::FileTooLarge,
+                "document exceeds the " + std::to_string(kDocumentReadBudget) + "-byte read limit"},
+        path});
+  }
+  return std::move(*files);
+}
+
+base::Result<void, DocumentPackageError> save_document(const DocumentPackage& package,
+                                                       const domain::Document& document) {
+  const std::filesystem::path path = package.display_path() / "document.json";
+  FLORN_TRY(auto files, files_for_save(document, path));
+  const auto write_into = [&](auto container) -> base::Result<void, IoError> {
+    for (const auto& file : files) FLORN_TRY_VOID(container.write(file.name, file.bytes));
+    return std::move(container).commit();
+  };
+  base::Result<void, IoError> written;
+  if (package.zip_name()) {
+    auto zip = ZipContainer::open(package.folder(), *package.zip_name(), true);
+    written = zip ? write_into(std::move(*zip)) : base::Result<void, IoError>(std::unexpected(zip.error()));
+  } else {
+    auto directory = DirectoryContainer::open(package.folder());
+    written = directory ? write_into(std::move(*directory))
+                        : base::Result<void, IoError>(std::unexpected(directory.error()));
+  }
+  if (!written) return std::unexpected(Cases::Write{written.error(), path});
+  return {};
+}
+
+base::Result<StagingFolder, IoError> reserve_save_staging(int parent) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    auto hex = random_hex(16);
+    if (!hex) return std::unexpected(IoError{IoError::Kind::Other, "could not mint staging name: " + hex.error()});
+    std::string name = ".florn-save-stage-" + std::to_string(::getpid()) + "-" + *hex;
+    if (::mkdirat(parent, name.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return std::unexpected(IoError::from_errno(errno));
+    }
+    auto folder = open_folder_beneath(parent, name);
+    if (!folder) {
+      remove_folder_tree(parent, name);
+      return std::unexpected(folder.error());
+    }
+    return StagingFolder{std::move(name), std::move(*folder)};
+  }
+  return std::unexpected(
+      IoError{IoError::Kind::AlreadyExists, "could not reserve an exclusive prepared-save staging directory"});
+}
+
+void remove_folder_tree(int parent, const std::string& name) {
+  if (::unlinkat(parent, name.c_str(), 0) == 0) return;
+  auto folder = open_folder_beneath(parent, name);
+  if (folder) {
+    auto listing = duplicate_handle(folder->get());
+    DIR* dir = listing ? ::fdopendir(listing->get()) : nullptr;
+    if (dir != nullptr) {
+      listing->release();
+      ::rewinddir(dir);  // the duplicate shares its position with the original
+      std::vector<std::string> names;
+      while (dirent* entry = ::readdir(dir)) {
+        const std::string_view child = entry->d_name;
+        if (child != "." && child != "..") names.emplace_back(child);
+      }
+      ::closedir(dir);
+      for (const auto& child : names) remove_folder_tree(folder->get(), child);
+    }
+  }
+  ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+base::Result<OwnedFd, IoError> take_save_lock(int parent) {
+  FLORN_TRY(auto lock, open_beneath(parent, kSaveLockName, O_RDWR | O_CREAT, 0666));
+  while (::flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return std::unexpected(IoError::from_errno(errno));
+  }
+  return lock;
+}
+
+PreparedPackageSave::PreparedPackageSave(std::shared_ptr<OwnedFd> parent, std::string package_name,
+                                         std::string staging_name, std::filesystem::path display_path,
+                                         CreatedParents created_parents, ContentDigest expected,
+                                         std::shared_ptr<ObservedDigests> observed,
+                                         std::vector<domain::AssetId> assets)
+    : parent_(std::move(parent)),
+      package_name_(std::move(package_name)),
+      staging_name_(std::move(staging_name)),
+      display_path_(std::move(display_path)),
+      created_parents_(std::move(created_parents)),
+      expected_(expected),
+      observed_(std::move(observed)),
+      assets_(std::move(assets)) {}
+
+PreparedPackageSave::~PreparedPackageSave() { remove_staging(); }
+
+std::string PreparedPackageSave::debug_description() const {
+  return "PreparedPackageSave { package: " + package_name_ + ", staging: " + staging_name_ +
+         ", live: " + (staging_live_ ? "true" : "false") + " }";
+}
+
+void PreparedPackageSave::remove_staging() {
+  if (!staging_live_) return;
+  remove_folder_tree(parent_->get(), staging_name_);
+  staging_live_ = false;
+}
+
+base::Result<void, DocumentStoreError> PreparedPackageSave::commit() && {
+  auto committed = commit_prepared_save();
+  if (committed) created_parents_.keep();
+  remove_staging();
+  if (!committed) created_parents_.remove();
+  return committed;
+}
+
+base::Result<std::shared_ptr<const application::assets::AssetSource>, DocumentStoreError>
+PreparedPackageSave::commit_with_assets() && {
+  FLORN_TRY_VOID(std::move(*this).commit());
+  struct stat status{};
+  base::Result<DocumentPackage, DocumentPackageError> package =
+      ::fstatat(parent_->get(), package_name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+          ? DocumentPackage::open_zip(parent_->get(), package_name_, display_path_)
+          : [&]() -> base::Result<DocumentPackage, DocumentPackageError> {
+              auto folder = open_folder_beneath(parent_->get(), package_name_);
+              if (!folder) return std::unexpected(DocumentPackageErrorCases::Read{folder.error(), display_path_});
+              return DocumentPackage::open_directory_read_only(std::move(*folder), display_path_);
+            }();
+  if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
+  return std::shared_ptr<const application::assets::AssetSource>(std::make_shared<PackageAssets>(std::move(*package)));
+}
+
+void PreparedPackageSave::abort() && {
+  remove_staging();
+  created_parents_.remove();
+}
+
+base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save() {
+  const int parent = parent_->get();
+  const auto fail = [this](std::string text) -> base::Result<void, DocumentStoreError> {
+    return std::unexpected(Store::Write{display_path_, std::move(text)});
+  };
+  auto lock = take_save_lock(parent);
+  if (!lock) return fail(lock.error().message());
+  finish_interrupted_commits(parent);
+  auto current = observed_content_digest(parent, package_name_, display_path_);
+  if (!current) return fail(current.error());
+  if (!digests_match(*current, expected_)) return fail(std::string(kSaveConflictText));
+
+  auto staging = open_folder_beneath(parent, staging_name_);
+  if (!staging) return fail("prepared save is unavailable: " + staging.error().message());
+  struct stat status{};
+  if (::fstatat(staging->get(), "document.json", &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return fail("prepared document is unavailable: " + IoError::from_errno(errno).message());
+  }
+  if (!S_ISREG(status.st_mode)) return fail("prepared document is not a regular file");
+  if (!assets_.empty()) {
+    auto staged_assets = open_folder_beneath(staging->get(), "assets");
+    if (!staged_assets) return fail("prepared assets are unavailable: " + staged_assets.error().message());
+    for (const auto& id : assets_) {
+      const std::string file = fmt::format("{}", id);
+      if (::fstatat(staged_assets->get(), file.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return fail(fmt::format("prepared asset `{}` is unavailable: {}", id, IoError::from_errno(errno).message()));
+      }
+      if (!S_ISREG(status.st_mode)) return fail(fmt::format("prepared asset `{}` is not a regular file", id));
+    }
+  }
+
+  auto staged_handle = duplicate_handle(staging->get());
+  if (!staged_handle) return fail(staged_handle.error().message());
+  auto staged = DocumentPackage::open_directory_read_only(std::move(*staged_handle), display_path_);
+  if (!staged) return std::unexpected(document_store_error_from_package_error(staged.error()));
+  auto loaded = staged->load();
+  if (!loaded) return std::unexpected(document_store_error_from_package_error(loaded.error()));
+  auto digest = content_digest(*staged);
+  if (!digest) return std::unexpected(document_store_error_from_package_error(digest.error()));
+
+  auto source = DirectoryContainer::open(staging->get());
+  if (!source) return fail(source.error().message());
+  const auto entries = source->list("");
+  const auto copy_into = [&](PackageContainer& target) -> base::Result<void, IoError> {
+    for (const auto& entry : entries) {
+      FLORN_TRY(auto bytes, source->read_bounded(entry, kPackageEntryReadLimit));
+      FLORN_TRY_VOID(target.write(entry, bytes));
+    }
+    return {};
+  };
+
+  if (::fstatat(parent, package_name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
+    auto zip = ZipContainer::open(parent, package_name_);
+    if (!zip) return fail(zip.error().message());
+    if (auto copied = copy_into(*zip); !copied) return fail(copied.error().message());
+    if (auto committed = std::move(*zip).commit(); !committed) return fail(committed.error().message());
+  } else {
+    bool created = false;
+    auto target = open_folder_beneath(parent, package_name_);
+    if (!target && target.error().kind == IoError::Kind::NotFound) {
+      if (::mkdirat(parent, package_name_.c_str(), 0700) != 0) return fail(IoError::from_errno(errno).message());
+      created = true;
+      target = open_folder_beneath(parent, package_name_);
+      if (!target) {
+        remove_folder_tree(parent, package_name_);
+        return fail(target.error().message());
+      }
+    } else if (!target) {
+      return fail("path is not approved or unavailable");
+    }
+    // Marked durably before the first write, cleared after "document.json":
+    // a copy cut short is finished by the next commit into this folder.
+    auto into = [&]() -> base::Result<void, IoError> {
+      FLORN_TRY_VOID(write_file_atomic(staging->get(), kCommittingMark, package_name_));
+      FLORN_TRY_VOID(save_copy_into_folder(staging->get(), target->get()));
+      if (::unlinkat(staging->get(), std::string(kCommittingMark).c_str(), 0) != 0) {
+        return std::unexpected(IoError::from_errno(errno));
+      }
+      return full_sync(staging->get());
+    }();
+    if (!into) {
+      if (created) remove_folder_tree(parent, package_name_);
+      return fail(into.error().message());
+    }
+  }
+  observed_->set(display_path_, *digest);
+  return {};
+}
+
+base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_package_save(
+    const ScopedPackageStore& store, const application::documents::PackageLocator& locator,
+    const domain::Document& document, std::shared_ptr<const application::assets::AssetSource> assets) {
+  FLORN_TRY(auto root, store.root(locator));
+  const std::filesystem::path shown = store.display_path(locator);
+  FLORN_TRY(auto components, validate_package_path(locator.relative, shown));
+  // The document is checked and serialised before any folder is made.
+  auto files = files_for_save(document, shown / "document.json");
+  if (!files) return std::unexpected(document_store_error_from_package_error(files.error()));
+  // Every referenced asset is loaded and checked before any folder is made.
+  const auto referenced = document.referenced_assets();
+  std::vector<std::pair<domain::AssetId, std::string>> asset_bytes;
+  for (const auto& id : referenced) {
+    const std::string no_source = fmt::format("no source is available for referenced asset `{}`", id);
+    if (!assets) return std::unexpected(Store::Write{shown, no_source});
+    auto bytes = assets->load(id);
+    if (!bytes) {
+      if (bytes.error().is<application::assets::AssetErrorCases::Missing>()) {
+        return std::unexpected(Store::Write{shown, no_source});
+      }
+      if (!bytes.error().is<application::assets::AssetErrorCases::Mismatch>()) {
+        return std::unexpected(Store::Write{shown, bytes.error().message()});
+      }
+    }
+    if (!bytes || domain::AssetId::from_content(*bytes) != id) {
+      return std::unexpected(
+          Store::Write{shown, fmt::format("source bytes do not match referenced asset `{}`", id)});
+    }
+    asset_bytes.emplace_back(id, std::string(bytes->begin(), bytes->end()));
+  }
+
+  CreatedParents created;
+  auto current = duplicate_handle(root.folder->get());
+  if (!current) return std::unexpected(Store::Write{shown, current.error().message()});
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+    auto next = open_folder_beneath(current->get(), components[i]);
+    if (!next && next.error().kind == IoError::Kind::NotFound) {
+      if (::mkdirat(current->get(), components[i].c_str(), 0700) != 0) {
+        return std::unexpected(Store::Write{shown, IoError::from_errno(errno).message()});
+      }
+      auto holder = duplicate_handle(current->get());
+      if (!holder) return std::unexpected(Store::Write{shown, holder.error().message()});
+      created.push(std::move(*holder), components[i]);
+      next = open_folder_beneath(current->get(), components[i]);
+    }
+    if (!next) return std::unexpected(package_open_error(shown, next.error()));
+    *current = std::move(*next);
+  }
+  auto parent = std::make_shared<OwnedFd>(std::move(*current));
+  const std::string& name = components.back();
+
+  auto now = observed_content_digest(parent->get(), name, shown);
+  if (!now) return std::unexpected(Store::Write{shown, now.error()});
+  const ContentDigest expected = store.observed()->find(shown).value_or(*now);
+  if (!digests_match(*now, expected)) return std::unexpected(Store::Write{shown, std::string(kSaveConflictText)});
+
+  auto staging = reserve_save_staging(parent->get());
+  if (!staging) return std::unexpected(Store::Write{shown, staging.error().message()});
+  std::vector<domain::AssetId> asset_ids(referenced.begin(), referenced.end());
+  auto prepared = std::make_unique<PreparedPackageSave>(parent, name, staging->name, shown, std::move(created),
+                                                        expected, store.observed(), std::move(asset_ids));
+  auto package = DocumentPackage::open_directory(std::move(staging->folder), shown);
+  if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
+  auto directory = DirectoryContainer::open(package->folder());
+  if (!directory) return std::unexpected(Store::Write{shown, directory.error().message()});
+  for (const auto& [id, bytes] : asset_bytes) {
+    if (auto written = directory->write(asset_entry_name(id), bytes); !written) {
+      return std::unexpected(Store::Write{shown, written.error().message()});
+    }
+  }
+  for (const auto& file : *files) {
+    if (auto written = directory->write(file.name, file.bytes); !written) {
+      return std::unexpected(Store::Write{shown, written.error().message()});
+    }
+  }
+  if (auto committed = std::move(*directory).commit(); !committed) {
+    return std::unexpected(Store::Write{shown, committed.error().message()});
+  }
+  return prepared;
+}
+
+}  // namespace florn::infrastructure::storage

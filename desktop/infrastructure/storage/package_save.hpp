@@ -1,0 +1,89 @@
+#pragma once
+// Staged saves. A save writes the whole package into a private staging
+// folder beside the target; the commit takes the save lock of the parent
+// folder, checks that nobody changed the target since the save was
+// prepared, loads the staged package back as a reader would, and only then
+// copies its entries into the target (a zip file stays a zip file). The
+// staging folder is removed whatever the outcome.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application/documents/document_store.hpp"
+#include "infrastructure/storage/created_parents.hpp"
+#include "infrastructure/storage/document_package.hpp"
+#include "infrastructure/storage/scoped_package_store.hpp"
+
+namespace florn::infrastructure::storage {
+
+inline constexpr std::string_view kSaveLockName = ".florn-save.lock";
+
+// The files a save writes, checked: the schema version, structural
+// validation and the 64 MiB limit. Errors name `path`.
+[[nodiscard]] base::Result<std::vector<PackageFile>, DocumentPackageError> files_for_save(
+    const domain::Document& document, const std::filesystem::path& path);
+// Writes the document's files into `package`: refused before anything is
+// written when the document is not valid or its files exceed 64 MiB.
+[[nodiscard]] base::Result<void, DocumentPackageError> save_document(const DocumentPackage& package,
+                                                                     const domain::Document& document);
+
+struct StagingFolder {
+  std::string name;
+  OwnedFd folder;
+};
+// A fresh folder ".florn-save-stage-<pid>-<32 hex>" of mode 0700 in `parent`.
+[[nodiscard]] base::Result<StagingFolder, IoError> reserve_save_staging(int parent);
+
+// Removes `name` in `parent` and everything in it, never following a link;
+// failures are ignored.
+void remove_folder_tree(int parent, const std::string& name);
+
+// Opens ".florn-save.lock" in `parent` and holds an exclusive lock on it
+// until the handle is closed; waits for another holder without a time-out.
+[[nodiscard]] base::Result<OwnedFd, IoError> take_save_lock(int parent);
+
+// Under the save lock of `parent`: finishes the marked copies of folder
+// commits whose process died, then removes their staging folders.
+void finish_interrupted_commits(int parent);
+
+class PreparedPackageSave final : public application::documents::PreparedSave {
+ public:
+  PreparedPackageSave(std::shared_ptr<OwnedFd> parent, std::string package_name, std::string staging_name,
+                      std::filesystem::path display_path, CreatedParents created_parents, ContentDigest expected,
+                      std::shared_ptr<ObservedDigests> observed, std::vector<domain::AssetId> assets = {});
+  ~PreparedPackageSave() override;
+
+  std::string debug_description() const override;
+  [[nodiscard]] base::Result<void, application::documents::DocumentStoreError> commit() && override;
+  [[nodiscard]] base::Result<std::shared_ptr<const application::assets::AssetSource>,
+                              application::documents::DocumentStoreError>
+  commit_with_assets() && override;
+  void abort() && override;
+
+  const std::string& staging_name() const { return staging_name_; }
+
+ private:
+  [[nodiscard]] base::Result<void, application::documents::DocumentStoreError> commit_prepared_save();
+  void remove_staging();
+
+  std::shared_ptr<OwnedFd> parent_;
+  std::string package_name_;
+  std::string staging_name_;
+  std::filesystem::path display_path_;
+  bool staging_live_ = true;
+  CreatedParents created_parents_;
+  ContentDigest expected_;
+  std::shared_ptr<ObservedDigests> observed_;
+  std::vector<domain::AssetId> assets_;
+};
+
+// Checks the target and the document and stages the whole package beside
+// the target; folders missing on the way are created with mode 0700.
+[[nodiscard]] base::Result<std::unique_ptr<PreparedPackageSave>, application::documents::DocumentStoreError>
+prepare_package_save(const ScopedPackageStore& store, const application::documents::PackageLocator& locator,
+                     const domain::Document& document,
+                     std::shared_ptr<const application::assets::AssetSource> assets = nullptr);
+
+}  // namespace florn::infrastructure::storage

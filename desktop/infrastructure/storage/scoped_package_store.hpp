@@ -1,0 +1,131 @@
+#pragma once
+// `ScopedPackageStore`: documents inside the approved project roots. It
+// keeps one open handle per root and reaches every package through those
+// handles, folder by folder, never following a symbolic link, so a package
+// path can never leave its root. It also keeps the content digest this
+// process last saw of each package, which a save compares against.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "application/documents/document_store.hpp"
+#include "base/error/error_family.hpp"
+#include "infrastructure/storage/document_package.hpp"
+#include "infrastructure/storage/io_error.hpp"
+#include "infrastructure/storage/owned_fd.hpp"
+
+namespace florn::infrastructure::storage {
+
+struct ScopedPackageStoreErrorCases {
+  struct TooManyRoots {
+    std::string message() const { return "too many approved project roots"; }
+    bool operator==(const TooManyRoots&) const = default;
+  };
+  struct Root {
+    std::filesystem::path path;
+    IoError error;
+    std::string message() const;
+    bool operator==(const Root&) const = default;
+  };
+  using Variant = std::variant<TooManyRoots, Root>;
+};
+
+class ScopedPackageStoreError : public base::ErrorVariant<ScopedPackageStoreErrorCases> {
+ public:
+  using ErrorVariant::ErrorVariant;
+};
+
+// The digests this process last saw, by package display path; shared by the
+// store and the saves it prepares.
+class ObservedDigests {
+ public:
+  std::optional<ContentDigest> find(const std::filesystem::path& path) const;
+  void set(const std::filesystem::path& path, ContentDigest digest);
+
+ private:
+  mutable std::shared_mutex lock_;
+  std::map<std::filesystem::path, ContentDigest> digests_;
+};
+
+// Two digests match when both are absent or both hold the same bytes.
+inline bool digests_match(const ContentDigest& a, const ContentDigest& b) { return a == b; }
+
+inline constexpr std::string_view kSaveConflictText =
+    "SaveConflict: this document changed in another window; reopen it or save to another path";
+
+// The components of a package path below its root, or `Unusable` naming
+// `display_path`.
+[[nodiscard]] base::Result<std::vector<std::string>, application::documents::DocumentStoreError>
+validate_package_path(std::string_view relative, const std::filesystem::path& display_path);
+
+// The store's refusal for a failure met while resolving a package.
+application::documents::DocumentStoreError package_open_error(const std::filesystem::path& display_path,
+                                                              const IoError& error);
+
+// What the name `name` in `parent` holds, fingerprinted: none when nothing
+// is there; an error text when it cannot be reached or read.
+[[nodiscard]] base::Result<ContentDigest, std::string> observed_content_digest(int parent, std::string_view name,
+                                                                               const std::filesystem::path& display_path);
+
+class ScopedPackageStore final : public application::documents::DocumentStore {
+ public:
+  struct RootEntry {
+    std::string display_name;
+    std::filesystem::path path;
+    application::documents::ProjectRootId id;
+    std::shared_ptr<OwnedFd> folder;
+  };
+
+  [[nodiscard]] static base::Result<std::shared_ptr<ScopedPackageStore>, ScopedPackageStoreError> open(
+      const std::vector<std::filesystem::path>& roots);
+
+  // The document store port.
+  std::string debug_description() const override;
+  std::vector<application::documents::ProjectRoot> roots() const override;
+  [[nodiscard]] base::Result<std::unique_ptr<application::documents::PreparedSave>,
+                              application::documents::DocumentStoreError>
+  prepare_save(const application::documents::PackageLocator& locator, const domain::Document& document,
+               std::shared_ptr<const application::assets::AssetSource> assets) const override;
+  [[nodiscard]] base::Result<void, application::documents::DocumentStoreError> save(
+      const application::documents::PackageLocator& locator, const domain::Document& document,
+      std::shared_ptr<const application::assets::AssetSource> assets) const override;
+  [[nodiscard]] base::Result<std::optional<application::documents::InspectedPackage>,
+                              application::documents::DocumentStoreError>
+  inspect(const application::documents::PackageLocator& locator) const override;
+  [[nodiscard]] base::Result<application::documents::OpenedDocument, application::documents::DocumentStoreError> open(
+      const application::documents::PackageLocator& locator) const override;
+
+  [[nodiscard]] base::Result<RootEntry, application::documents::DocumentStoreError> root(
+      const application::documents::PackageLocator& locator) const;
+  std::optional<std::pair<std::shared_ptr<OwnedFd>, std::filesystem::path>> root_handle(
+      application::documents::ProjectRootId id) const;
+  std::filesystem::path display_path(const application::documents::PackageLocator& locator) const;
+
+  // The package at `locator`, read-only: a regular file is a zip package,
+  // anything else is opened as a folder.
+  // `parent`, when given, receives the handle of the folder holding it.
+  [[nodiscard]] base::Result<DocumentPackage, application::documents::DocumentStoreError> open_package(
+      const application::documents::PackageLocator& locator, OwnedFd* parent = nullptr) const;
+
+  // The document at `locator`, its digest remembered; refused when the
+  // package changed while it was read.
+  [[nodiscard]] base::Result<domain::Document, application::documents::DocumentStoreError> open_document(
+      const application::documents::PackageLocator& locator) const;
+
+  const std::shared_ptr<ObservedDigests>& observed() const { return observed_; }
+
+ private:
+  mutable std::shared_mutex roots_lock_;
+  std::map<application::documents::ProjectRootId, RootEntry> roots_;
+  std::shared_ptr<ObservedDigests> observed_ = std::make_shared<ObservedDigests>();
+};
+
+}  // namespace florn::infrastructure::storage

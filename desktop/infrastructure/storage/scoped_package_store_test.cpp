@@ -1,0 +1,92 @@
+#include "infrastructure/storage/scoped_package_store.hpp"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "base/json/writer.hpp"
+#include "infrastructure/format/document_json.hpp"
+#include "infrastructure/storage/testing/scratch_folder.hpp"
+
+namespace florn::infrastructure::storage {
+namespace {
+
+using application::documents::DocumentStoreError;
+using application::documents::PackageLocator;
+using application::documents::ProjectRootId;
+using testing::ScratchFolder;
+
+PackageLocator at(std::uint32_t root, std::string relative) {
+  return PackageLocator{*ProjectRootId::from_value(root), std::move(relative)};
+}
+
+TEST(PackagePath, RulesGiveTheirTexts) {
+  const std::string portable = "package path must contain only portable normal relative components";
+  const std::string extension = "package path must end in .florn";
+  const std::pair<const char*, std::string> refused[] = {
+      {"", "package path must not be empty"}, {"a//b.florn", portable}, {"/a.florn", portable},
+      {"a/./b.florn", portable}, {"a/../b.florn", portable}, {"a/", portable}, {"C:x.florn", portable},
+      {"a:b.florn", portable}, {"P.FLORN", extension}, {".florn", extension}, {"a.florn.bak", extension},
+  };
+  for (const auto& [text, detail] : refused) {
+    SCOPED_TRACE(text);
+    auto result = validate_package_path(text, "/r/x");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), DocumentStoreError(application::documents::DocumentStoreErrorCases::Unusable{"/r/x", detail}));
+  }
+  EXPECT_EQ(*validate_package_path("a/x.y.florn", "/r"), (std::vector<std::string>{"a", "x.y.florn"}));
+  EXPECT_EQ(*validate_package_path("a\\b.florn", "/r"), std::vector<std::string>{"a\\b.florn"});
+}
+
+TEST(ScopedPackageStore, RootsAreNumberedAndNamed) {
+  ScratchFolder scratch;
+  std::filesystem::create_directory(scratch.path() / "Projects");
+  auto store = ScopedPackageStore::open({"/", scratch.path() / "Projects"});
+  ASSERT_TRUE(store);
+  const auto roots = (*store)->roots();
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[0].display_name, "/");
+  EXPECT_EQ(roots[1].display_name, "Projects");
+  EXPECT_EQ(roots[1].id.value(), 2u);
+  EXPECT_EQ(ScopedPackageStore::open({"relative"}).error().message(),
+            "approved project root \"relative\" could not be opened: approved project roots must be absolute paths");
+
+  auto missing = (*store)->open_package(at(7, "x.florn"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(),
+            "\"x.florn\" is not a usable place for a document: project root 7 is not approved");
+}
+
+TEST(ScopedPackageStore, ResolvesFolderByFolderWithoutLinks) {
+  ScratchFolder scratch;
+  const domain::Document document = [] {
+    auto d = domain::Document::untitled();
+    d.add_scene(domain::Scene::new_with_root("S", domain::SceneCamera{domain::SceneCamera::Orthographic{{0.0F, 0.0F}, 1.0F}}));
+    return d;
+  }();
+  for (const auto& file : std::vector<PackageFile>(*package_files_of(document))) scratch.put("root/a/b.florn/" + file.name, file.bytes);
+  std::filesystem::create_directory(scratch.path() / "outside");
+  std::filesystem::create_directory_symlink(scratch.path() / "root" / "a", scratch.path() / "root" / "link");
+  std::filesystem::create_directory_symlink(scratch.path() / "root" / "a" / "b.florn", scratch.path() / "root" / "c.florn");
+  auto store = *ScopedPackageStore::open({scratch.path() / "root"});
+
+  auto opened = store->open_document(at(1, "a/b.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_EQ(json::to_text(*format::document_to_json_value(*opened)),
+            json::to_text(*format::document_to_json_value(document)));
+  EXPECT_TRUE(store->observed()->find(scratch.path() / "root" / "a" / "b.florn").has_value());
+
+  for (const char* relative : {"link/b.florn", "c.florn"}) {
+    SCOPED_TRACE(relative);
+    auto refused = store->open_package(at(1, relative));
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().message().ends_with("is not a usable place for a document: path is not approved or unavailable"))
+        << refused.error().message();
+  }
+  auto missing = store->open_package(at(1, "a/none.florn"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(), "no document is at \"" + (scratch.path() / "root/a/none.florn").string() + "\"");
+}
+
+}  // namespace
+}  // namespace florn::infrastructure::storage
