@@ -3,24 +3,13 @@
 #include <array>
 #include <string>
 
+#include "base/text/utf8.hpp"
+
 namespace florn::application::exports {
 
 namespace {
 
 constexpr std::array<std::string_view, 4> kSuffixes = {".png", ".jpeg", ".webp", ".pdf"};
-
-// U+0000 to U+001F and U+007F to U+009F (the latter as their two UTF-8 bytes).
-bool has_control_character(std::string_view path) {
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < path.size()) {
-      const auto next = static_cast<unsigned char>(path[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
-}
 
 bool has_named_suffix(std::string_view name) {
   for (const std::string_view suffix : kSuffixes) {
@@ -46,7 +35,7 @@ const char* path_fault(std::string_view path) {
   if (path.empty()) return "path must not be empty";
   if (path.front() == '/') return "path must be relative";
   if (path.find('\\') != std::string_view::npos) return "backslashes are not portable path separators";
-  if (has_control_character(path)) return "control characters are not permitted";
+  if (base::holds_control_character(path)) return "control characters are not permitted";
   std::size_t start = 0;
   while (true) {
     const std::size_t slash = path.find('/', start);

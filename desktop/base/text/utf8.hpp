@@ -11,4 +11,8 @@ namespace florn::base {
 // U+10FFFF, no truncated sequence. The empty text is valid.
 [[nodiscard]] bool is_valid_utf8(std::string_view text);
 
+// True when the text holds a control character: U+0000 to U+001F, U+007F, or
+// U+0080 to U+009F (as their two UTF-8 bytes).
+[[nodiscard]] bool holds_control_character(std::string_view text);
+
 }  // namespace florn::base

@@ -2,9 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "application/assets/asset_error.hpp"
 #include "base/text/quoted.hpp"
 
 namespace florn::infrastructure::storage {
+
+// What a package's asset folder shares with any asset source is worded as the
+// asset port words it.
+using AssetPortError = application::assets::AssetError;
 
 std::string AssetStoreErrorCases::Prepare::message() const {
   return fmt::format("the package at {} could not be prepared to hold assets: {}",
@@ -12,15 +17,15 @@ std::string AssetStoreErrorCases::Prepare::message() const {
 }
 
 std::string AssetStoreErrorCases::Missing::message() const {
-  return fmt::format("no asset `{}` is in this package", id.to_string());
+  return AssetPortError::Missing{id}.message();
 }
 
 std::string AssetStoreErrorCases::Read::message() const {
-  return fmt::format("the asset `{}` could not be read: {}", id.to_string(), error.message());
+  return AssetPortError::Read{id, error.message()}.message();
 }
 
 std::string AssetStoreErrorCases::TooLarge::message() const {
-  return fmt::format("the asset `{}` exceeds the {}-byte read limit", id.to_string(), limit);
+  return AssetPortError::TooLarge{id, limit}.message();
 }
 
 std::string AssetStoreErrorCases::Write::message() const {
@@ -28,10 +33,7 @@ std::string AssetStoreErrorCases::Write::message() const {
 }
 
 std::string AssetStoreErrorCases::Mismatch::message() const {
-  return fmt::format(
-      "the asset stored as `{}` hashes to `{}`; its bytes are not the bytes the document asked "
-      "for",
-      stored.to_string(), actual.to_string());
+  return AssetPortError::Mismatch{stored, actual}.message();
 }
 
 }  // namespace florn::infrastructure::storage
