@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "infrastructure/storage/descriptor.hpp"
-#include "infrastructure/storage/package_assets.hpp"
+#include "infrastructure/storage/asset_store.hpp"
 #include "infrastructure/storage/zip_container.hpp"
 
 namespace florn::infrastructure::storage {
@@ -209,7 +209,7 @@ PreparedPackageSave::commit_with_assets() && {
               return DocumentPackage::open_directory_read_only(std::move(*folder), display_path_);
             }();
   if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
-  return std::shared_ptr<const application::assets::AssetSource>(std::make_shared<PackageAssets>(std::move(*package)));
+  return package_asset_source(*package);
 }
 
 void PreparedPackageSave::abort() && {
@@ -317,7 +317,7 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
   if (!files) return std::unexpected(document_store_error_from_package_error(files.error()));
   // Every referenced asset is loaded and checked before any folder is made.
   const auto referenced = document.referenced_assets();
-  std::vector<std::pair<domain::AssetId, std::string>> asset_bytes;
+  std::vector<std::pair<domain::AssetId, application::assets::Bytes>> asset_bytes;
   for (const auto& id : referenced) {
     const std::string no_source = fmt::format("no source is available for referenced asset `{}`", id);
     if (!assets) return std::unexpected(Store::Write{shown, no_source});
@@ -334,7 +334,7 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
       return std::unexpected(
           Store::Write{shown, fmt::format("source bytes do not match referenced asset `{}`", id)});
     }
-    asset_bytes.emplace_back(id, std::string(bytes->begin(), bytes->end()));
+    asset_bytes.emplace_back(id, std::move(*bytes));
   }
 
   CreatedParents created;
@@ -369,13 +369,17 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
                                                         expected, store.observed(), std::move(asset_ids));
   auto package = DocumentPackage::open_directory(std::move(staging->folder), shown);
   if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
-  auto directory = DirectoryContainer::open(package->folder());
-  if (!directory) return std::unexpected(Store::Write{shown, directory.error().message()});
-  for (const auto& [id, bytes] : asset_bytes) {
-    if (auto written = directory->write(asset_entry_name(id), bytes); !written) {
-      return std::unexpected(Store::Write{shown, written.error().message()});
+  if (!asset_bytes.empty()) {
+    auto staged_assets = AssetStore::open(package->folder(), shown);
+    if (!staged_assets) return std::unexpected(Store::Write{shown, staged_assets.error().message()});
+    for (const auto& [id, bytes] : asset_bytes) {
+      if (auto inserted = staged_assets->insert(bytes); !inserted) {
+        return std::unexpected(Store::Write{shown, inserted.error().message()});
+      }
     }
   }
+  auto directory = DirectoryContainer::open(package->folder());
+  if (!directory) return std::unexpected(Store::Write{shown, directory.error().message()});
   for (const auto& file : *files) {
     if (auto written = directory->write(file.name, file.bytes); !written) {
       return std::unexpected(Store::Write{shown, written.error().message()});

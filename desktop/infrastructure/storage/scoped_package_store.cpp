@@ -9,7 +9,7 @@
 #include "base/json/internal/utf8.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/storage/descriptor.hpp"
-#include "infrastructure/storage/package_assets.hpp"
+#include "infrastructure/storage/asset_store.hpp"
 #include "infrastructure/storage/package_save.hpp"
 
 namespace florn::infrastructure::storage {
@@ -87,6 +87,16 @@ base::Result<std::vector<std::string>, DocumentStoreError> validate_package_path
   return components;
 }
 
+base::Result<std::shared_ptr<const application::assets::AssetSource>, DocumentStoreError> package_asset_source(
+    const DocumentPackage& package) {
+  auto store = AssetStore::of_package(package);
+  if (!store) {
+    return std::unexpected(document_store_error_from_package_error(
+        DocumentPackageErrorCases::Assets{store.error(), package.display_path()}));
+  }
+  return std::make_shared<const AssetStore>(std::move(*store));
+}
+
 DocumentStoreError package_open_error(const std::filesystem::path& display_path, const IoError& error) {
   if (error.kind == IoError::Kind::NotFound) return Store::Missing{display_path};
   return Store::Unusable{display_path, "path is not approved or unavailable"};
@@ -145,7 +155,9 @@ ScopedPackageStore::prepare_save(const PackageLocator& locator, const domain::Do
                                  std::shared_ptr<const application::assets::AssetSource> assets) const {
   if (!assets) {
     // Without a source the package's own assets serve, when it exists.
-    if (auto existing = open_package(locator)) assets = std::make_shared<PackageAssets>(std::move(*existing));
+    if (auto existing = open_package(locator)) {
+      if (auto own = package_asset_source(*existing)) assets = std::move(*own);
+    }
   }
   FLORN_TRY(auto prepared, prepare_package_save(*this, locator, document, std::move(assets)));
   return std::unique_ptr<application::documents::PreparedSave>(std::move(prepared));
@@ -189,16 +201,16 @@ base::Result<std::optional<application::documents::InspectedPackage>, DocumentSt
       std::chrono::duration_cast<std::chrono::system_clock::duration>(
           std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
   auto identity = package->document_identity();
-  return application::documents::InspectedPackage{modified, identity,
-                                                  std::make_shared<PackageAssets>(std::move(*package))};
+  FLORN_TRY(auto assets, package_asset_source(*package));
+  return application::documents::InspectedPackage{modified, identity, std::move(assets)};
 }
 
 base::Result<application::documents::OpenedDocument, DocumentStoreError> ScopedPackageStore::open(
     const PackageLocator& locator) const {
   FLORN_TRY(auto document, open_document(locator));
   FLORN_TRY(auto package, open_package(locator));
-  return application::documents::OpenedDocument{std::move(document),
-                                                 std::make_shared<PackageAssets>(std::move(package))};
+  FLORN_TRY(auto assets, package_asset_source(package));
+  return application::documents::OpenedDocument{std::move(document), std::move(assets)};
 }
 
 std::vector<application::documents::ProjectRoot> ScopedPackageStore::roots() const {

@@ -66,6 +66,11 @@ inline constexpr std::string_view kSaveConflictText =
 [[nodiscard]] base::Result<std::vector<std::string>, application::documents::DocumentStoreError>
 validate_package_path(std::string_view relative, const std::filesystem::path& display_path);
 
+// The asset store of an opened package as a shared source.
+[[nodiscard]] base::Result<std::shared_ptr<const application::assets::AssetSource>,
+                           application::documents::DocumentStoreError>
+package_asset_source(const DocumentPackage& package);
+
 // The store's refusal for a failure met while resolving a package.
 application::documents::DocumentStoreError package_open_error(const std::filesystem::path& display_path,
                                                               const IoError& error);
