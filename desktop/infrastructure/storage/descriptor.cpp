@@ -1,5 +1,6 @@
 #include "infrastructure/storage/descriptor.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/random.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace florn::infrastructure::storage {
 namespace {
@@ -190,6 +192,37 @@ base::Result<void, IoError> write_file_atomic(int folder, std::string_view name,
     return full_sync(folder);
   }
   return std::unexpected(IoError{IoError::Kind::AlreadyExists, "could not reserve an exclusive pending file"});
+}
+
+void remove_tree_at(int directory, const std::string& name) {
+  // O_NOFOLLOW: a symbolic link in place of a directory is not entered.
+  const int opened = ::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (opened < 0) {
+    if (errno == ENOTDIR || errno == ELOOP) ::unlinkat(directory, name.c_str(), 0);
+    return;
+  }
+  DIR* listing = ::fdopendir(opened);
+  if (listing == nullptr) {
+    ::close(opened);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view child = entry->d_name;
+    if (child != "." && child != "..") names.emplace_back(child);
+  }
+  const int inside = ::dirfd(listing);
+  for (const std::string& child : names) {
+    struct stat status {};
+    if (::fstatat(inside, child.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(status.st_mode)) {
+      remove_tree_at(inside, child);
+    } else {
+      ::unlinkat(inside, child.c_str(), 0);
+    }
+  }
+  ::closedir(listing);
+  ::unlinkat(directory, name.c_str(), AT_REMOVEDIR);
 }
 
 }  // namespace florn::infrastructure::storage

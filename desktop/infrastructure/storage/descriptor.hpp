@@ -55,4 +55,9 @@ bool is_one_normal_component(std::string_view name);
 // Writes all of `bytes`, continuing after partial writes.
 [[nodiscard]] base::Result<void, IoError> write_all(int fd, std::string_view bytes);
 
+// Removes `name` inside the directory `directory` is a handle of, with
+// everything under it, without following symbolic links (a link is removed
+// itself). Failures are passed over; whatever cannot be removed stays.
+void remove_tree_at(int directory, const std::string& name);
+
 }  // namespace florn::infrastructure::storage

@@ -10,8 +10,9 @@
 
 #include <fmt/format.h>
 
-#include "infrastructure/storage/descriptor.hpp"
 #include "infrastructure/storage/asset_store.hpp"
+#include "infrastructure/storage/descriptor.hpp"
+#include "infrastructure/storage/destination.hpp"
 #include "infrastructure/storage/zip_container.hpp"
 
 namespace florn::infrastructure::storage {
@@ -60,7 +61,7 @@ void finish_interrupted_commits(int parent) {
     if (::mkdirat(parent, target_name->c_str(), 0700) != 0 && errno != EEXIST) continue;
     auto target = open_folder_beneath(parent, *target_name);
     if (!target || !save_copy_into_folder(folder->get(), target->get())) continue;
-    remove_folder_tree(parent, stage);
+    remove_tree_at(parent, stage);
   }
 }
 
@@ -123,34 +124,13 @@ base::Result<StagingFolder, IoError> reserve_save_staging(int parent) {
     }
     auto folder = open_folder_beneath(parent, name);
     if (!folder) {
-      remove_folder_tree(parent, name);
+      remove_tree_at(parent, name);
       return std::unexpected(folder.error());
     }
     return StagingFolder{std::move(name), std::move(*folder)};
   }
   return std::unexpected(
       IoError{IoError::Kind::AlreadyExists, "could not reserve an exclusive prepared-save staging directory"});
-}
-
-void remove_folder_tree(int parent, const std::string& name) {
-  if (::unlinkat(parent, name.c_str(), 0) == 0) return;
-  auto folder = open_folder_beneath(parent, name);
-  if (folder) {
-    auto listing = duplicate_handle(folder->get());
-    DIR* dir = listing ? ::fdopendir(listing->get()) : nullptr;
-    if (dir != nullptr) {
-      listing->release();
-      ::rewinddir(dir);  // the duplicate shares its position with the original
-      std::vector<std::string> names;
-      while (dirent* entry = ::readdir(dir)) {
-        const std::string_view child = entry->d_name;
-        if (child != "." && child != "..") names.emplace_back(child);
-      }
-      ::closedir(dir);
-      for (const auto& child : names) remove_folder_tree(folder->get(), child);
-    }
-  }
-  ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
 base::Result<OwnedFd, IoError> take_save_lock(int parent) {
@@ -184,7 +164,7 @@ std::string PreparedPackageSave::debug_description() const {
 
 void PreparedPackageSave::remove_staging() {
   if (!staging_live_) return;
-  remove_folder_tree(parent_->get(), staging_name_);
+  remove_tree_at(parent_->get(), staging_name_);
   staging_live_ = false;
 }
 
@@ -225,7 +205,7 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
   auto lock = take_save_lock(parent);
   if (!lock) return fail(lock.error().message());
   finish_interrupted_commits(parent);
-  auto current = observed_content_digest(parent, package_name_, display_path_);
+  auto current = destination_identity(parent, package_name_, display_path_);
   if (!current) return fail(current.error());
   if (!digests_match(*current, expected_)) return fail(std::string(kSaveConflictText));
 
@@ -281,11 +261,11 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
       created = true;
       target = open_folder_beneath(parent, package_name_);
       if (!target) {
-        remove_folder_tree(parent, package_name_);
+        remove_tree_at(parent, package_name_);
         return fail(target.error().message());
       }
     } else if (!target) {
-      return fail("path is not approved or unavailable");
+      return fail(std::string(kUnavailablePathText));
     }
     // Marked durably before the first write, cleared after "document.json":
     // a copy cut short is finished by the next commit into this folder.
@@ -298,7 +278,7 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
       return full_sync(staging->get());
     }();
     if (!into) {
-      if (created) remove_folder_tree(parent, package_name_);
+      if (created) remove_tree_at(parent, package_name_);
       return fail(into.error().message());
     }
   }
@@ -337,27 +317,13 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
     asset_bytes.emplace_back(id, std::move(*bytes));
   }
 
-  CreatedParents created;
-  auto current = duplicate_handle(root.folder->get());
-  if (!current) return std::unexpected(Store::Write{shown, current.error().message()});
-  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-    auto next = open_folder_beneath(current->get(), components[i]);
-    if (!next && next.error().kind == IoError::Kind::NotFound) {
-      if (::mkdirat(current->get(), components[i].c_str(), 0700) != 0) {
-        return std::unexpected(Store::Write{shown, IoError::from_errno(errno).message()});
-      }
-      auto holder = duplicate_handle(current->get());
-      if (!holder) return std::unexpected(Store::Write{shown, holder.error().message()});
-      created.push(std::move(*holder), components[i]);
-      next = open_folder_beneath(current->get(), components[i]);
-    }
-    if (!next) return std::unexpected(package_open_error(shown, next.error()));
-    *current = std::move(*next);
-  }
-  auto parent = std::make_shared<OwnedFd>(std::move(*current));
-  const std::string& name = components.back();
+  auto destination = prepare_destination_parent(root.folder->get(), components);
+  if (!destination) return std::unexpected(package_open_error(shown, destination.error()));
+  auto parent = std::make_shared<OwnedFd>(std::move(destination->folder));
+  const std::string name = std::move(destination->name);
+  CreatedParents created = std::move(destination->created);
 
-  auto now = observed_content_digest(parent->get(), name, shown);
+  auto now = destination_identity(parent->get(), name, shown);
   if (!now) return std::unexpected(Store::Write{shown, now.error()});
   const ContentDigest expected = store.observed()->find(shown).value_or(*now);
   if (!digests_match(*now, expected)) return std::unexpected(Store::Write{shown, std::string(kSaveConflictText)});

@@ -44,9 +44,4 @@ class PreparedHtml {
   CreatedParents parents_;
 };
 
-// Removes `name` inside the directory `directory` is a handle of, with
-// everything under it, without following symbolic links (a link is removed
-// itself). Failures are passed over; whatever cannot be removed stays.
-void remove_tree_at(int directory, const std::string& name);
-
 }  // namespace florn::infrastructure::storage

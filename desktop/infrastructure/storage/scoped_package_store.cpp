@@ -9,6 +9,7 @@
 #include "base/json/internal/utf8.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/storage/descriptor.hpp"
+#include "infrastructure/storage/destination.hpp"
 #include "infrastructure/storage/asset_store.hpp"
 #include "infrastructure/storage/package_save.hpp"
 
@@ -99,32 +100,7 @@ base::Result<std::shared_ptr<const application::assets::AssetSource>, DocumentSt
 
 DocumentStoreError package_open_error(const std::filesystem::path& display_path, const IoError& error) {
   if (error.kind == IoError::Kind::NotFound) return Store::Missing{display_path};
-  return Store::Unusable{display_path, "path is not approved or unavailable"};
-}
-
-base::Result<ContentDigest, std::string> observed_content_digest(int parent, std::string_view name,
-                                                                 const std::filesystem::path& display_path) {
-  const std::string text(name);
-  struct stat status{};
-  if (::fstatat(parent, text.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return ContentDigest();
-    return std::unexpected(std::string("path is not approved or unavailable"));
-  }
-  base::Result<DocumentPackage, DocumentPackageError> package = std::unexpected(
-      DocumentPackageError(DocumentPackageErrorCases::Missing{display_path}));
-  if (S_ISDIR(status.st_mode)) {
-    auto folder = open_folder_beneath(parent, name);
-    if (!folder) return std::unexpected(std::string("path is not approved or unavailable"));
-    package = DocumentPackage::open_directory_read_only(std::move(*folder), display_path);
-  } else if (S_ISREG(status.st_mode)) {
-    package = DocumentPackage::open_zip(parent, text, display_path);
-  } else {
-    return std::unexpected(std::string("path is not approved or unavailable"));
-  }
-  if (!package) return std::unexpected(std::string("path is not approved or unavailable"));
-  auto digest = content_digest(*package);
-  if (!digest) return std::unexpected(digest.error().message());
-  return *digest;
+  return Store::Unusable{display_path, std::string(kUnavailablePathText)};
 }
 
 base::Result<std::shared_ptr<ScopedPackageStore>, ScopedPackageStoreError> ScopedPackageStore::open(

@@ -75,11 +75,6 @@ package_asset_source(const DocumentPackage& package);
 application::documents::DocumentStoreError package_open_error(const std::filesystem::path& display_path,
                                                               const IoError& error);
 
-// What the name `name` in `parent` holds, fingerprinted: none when nothing
-// is there; an error text when it cannot be reached or read.
-[[nodiscard]] base::Result<ContentDigest, std::string> observed_content_digest(int parent, std::string_view name,
-                                                                               const std::filesystem::path& display_path);
-
 class ScopedPackageStore final : public application::documents::DocumentStore {
  public:
   struct RootEntry {
