@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +11,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "base/random/random.hpp"
 
 namespace florn::infrastructure::storage {
 namespace {
@@ -65,22 +66,9 @@ base::Result<OwnedFd, IoError> duplicate_handle(int fd) {
   return OwnedFd(copy);
 }
 
-base::Result<void, std::string> fill_random(std::span<std::byte> out) noexcept {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = ::getrandom(out.data() + done, out.size() - done, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(std::string(std::strerror(errno)));
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return {};
-}
-
 base::Result<std::string, std::string> random_hex(std::size_t count) {
   std::string bytes(count, '\0');
-  auto filled = fill_random(std::as_writable_bytes(std::span(bytes.data(), bytes.size())));
+  auto filled = base::try_fill_random(std::as_writable_bytes(std::span(bytes.data(), bytes.size())));
   if (!filled) return std::unexpected(filled.error());
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;

@@ -31,8 +31,6 @@ bool is_one_normal_component(std::string_view name);
 // A close-on-exec duplicate numbered 3 or higher.
 [[nodiscard]] base::Result<OwnedFd, IoError> duplicate_handle(int fd);
 
-// Fills `out` from the system's entropy source; the error is its text.
-[[nodiscard]] base::Result<void, std::string> fill_random(std::span<std::byte> out) noexcept;
 // `count` random bytes as lower-case hex, high nibble first.
 [[nodiscard]] base::Result<std::string, std::string> random_hex(std::size_t count);
 

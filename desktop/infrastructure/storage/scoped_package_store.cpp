@@ -11,6 +11,7 @@
 #include "infrastructure/storage/descriptor.hpp"
 #include "infrastructure/storage/destination.hpp"
 #include "infrastructure/storage/asset_store.hpp"
+#include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/package_save.hpp"
 
 namespace florn::infrastructure::storage {
@@ -187,6 +188,12 @@ base::Result<application::documents::OpenedDocument, DocumentStoreError> ScopedP
   FLORN_TRY(auto package, open_package(locator));
   FLORN_TRY(auto assets, package_asset_source(package));
   return application::documents::OpenedDocument{std::move(document), std::move(assets)};
+}
+
+base::Result<std::shared_ptr<const application::assets::AssetWorkspace>, application::assets::AssetWorkspaceError>
+ScopedPackageStore::create_workspace() const {
+  FLORN_TRY(auto workspace, TemporaryAssetWorkspace::create());
+  return std::shared_ptr<const application::assets::AssetWorkspace>(std::move(workspace));
 }
 
 std::vector<application::documents::ProjectRoot> ScopedPackageStore::roots() const {

@@ -75,7 +75,9 @@ package_asset_source(const DocumentPackage& package);
 application::documents::DocumentStoreError package_open_error(const std::filesystem::path& display_path,
                                                               const IoError& error);
 
-class ScopedPackageStore final : public application::documents::DocumentStore {
+class ScopedPackageStore final : public application::documents::DocumentStore,
+                                 public application::assets::AssetImportSource,
+                                 public application::assets::AssetWorkspaceFactory {
  public:
   struct RootEntry {
     std::string display_name;
@@ -102,6 +104,16 @@ class ScopedPackageStore final : public application::documents::DocumentStore {
   inspect(const application::documents::PackageLocator& locator) const override;
   [[nodiscard]] base::Result<application::documents::OpenedDocument, application::documents::DocumentStoreError> open(
       const application::documents::PackageLocator& locator) const override;
+
+  // The workspace factory port: a new `TemporaryAssetWorkspace`.
+  [[nodiscard]] base::Result<std::shared_ptr<const application::assets::AssetWorkspace>,
+                              application::assets::AssetWorkspaceError>
+  create_workspace() const override;
+
+  // The import source port: the regular file at `relative` below `root`,
+  // at most `limit` bytes.
+  [[nodiscard]] base::Result<application::assets::Bytes, application::assets::AssetImportError> read_bounded(
+      application::documents::ProjectRootId root, std::string_view relative, std::uint64_t limit) const override;
 
   [[nodiscard]] base::Result<RootEntry, application::documents::DocumentStoreError> root(
       const application::documents::PackageLocator& locator) const;
