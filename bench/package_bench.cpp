@@ -40,15 +40,16 @@ using florn::domain::Scene;
 using florn::domain::SceneCamera;
 using namespace florn::infrastructure::storage;
 
-constexpr std::size_t kRectangles = 100000;
+// The target count; fewer when 100 000 would not fit the package limit.
+constexpr std::size_t kWantedRectangles = 100000;
 constexpr std::size_t kPerGroup = 1000;
 
-Document make_document() {
+Document make_document(std::size_t rectangles) {
   Document document = Document::untitled();
-  for (int s = 0; s < 4; ++s) {
+  for (std::size_t s = 0; s < 4; ++s) {
     Scene scene = Scene::new_with_root("Page " + std::to_string(s + 1), SceneCamera{SceneCamera::Orthographic{}});
     NodeId group;
-    for (std::size_t i = 0; i < kRectangles / 4; ++i) {
+    for (std::size_t i = 0; i < rectangles / 4; ++i) {
       if (i % kPerGroup == 0) {
         Node holder;
         holder.id = NodeId::fresh();
@@ -74,7 +75,8 @@ Document make_document() {
 struct Fixture {
   fs::path folder;
   int fd = -1;
-  Document document = make_document();
+  std::size_t rectangles = kWantedRectangles;
+  Document document = Document::untitled();
   std::vector<PackageFile> files;
   std::uint64_t bytes = 0;
 
@@ -83,9 +85,18 @@ struct Fixture {
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     folder = pattern;
     fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Sized from a sample so the package stays within 95 % of the limit.
+    const auto size_of = [](const Document& d) {
+      std::uint64_t total = 0;
+      for (const auto& file : *package_files_of(d)) total += file.bytes.size();
+      return total;
+    };
+    const double per_rectangle = double(size_of(make_document(4000))) / 4000.0;
+    rectangles = std::min<std::size_t>(kWantedRectangles, std::size_t(0.95 * double(kDocumentReadBudget) / per_rectangle) / 1000 * 1000);
+    document = make_document(rectangles);
     files = *package_files_of(document);
     for (const auto& file : files) bytes += file.bytes.size();
-    std::fprintf(stderr, "document: %zu rectangles, %zu files, %llu bytes (limit %llu)\n", kRectangles, files.size(),
+    std::fprintf(stderr, "document: %zu rectangles (%.0f bytes each), %zu files, %llu bytes (limit %llu)\n", rectangles, per_rectangle, files.size(),
                  static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(kDocumentReadBudget));
     if (bytes > kDocumentReadBudget) std::abort();
     // The same files, loose, for the command-line archivers.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/random/random.hpp"
+#include "base/text/hex.hpp"
 
 namespace florn::infrastructure::storage {
 namespace {
@@ -67,18 +68,9 @@ base::Result<OwnedFd, IoError> duplicate_handle(int fd) {
 }
 
 base::Result<std::string, std::string> random_hex(std::size_t count) {
-  std::string bytes(count, '\0');
-  auto filled = base::try_fill_random(std::as_writable_bytes(std::span(bytes.data(), bytes.size())));
-  if (!filled) return std::unexpected(filled.error());
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(count * 2);
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 15];
-  }
-  return hex;
+  std::vector<std::byte> bytes(count);
+  FLORN_TRY_VOID(base::try_fill_random(bytes));
+  return base::lower_hex(bytes);
 }
 
 base::Result<void, IoError> full_sync(int fd) {
