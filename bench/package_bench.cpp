@@ -1,5 +1,6 @@
-// Document packages on disk with a document of 100 000 filled rectangles
-// (kept under the 64 MiB package limit; its size is printed): the zip
+// Document packages on disk with a document of filled rectangles, as many
+// as fit 95 % of the 64 MiB package limit up to 100 000 (the count and size
+// are printed): the zip
 // container's commit beside `zip -6 -X -q` over the same files, reading
 // every entry back beside `unzip -p` to /dev/null, and the document store's
 // save and open end to end, folder and zip form.
@@ -149,6 +150,25 @@ void BM_ZipCommandLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
 BENCHMARK(BM_ZipCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The same, followed by the full sync of the archive and its folder that
+// our commit makes before it publishes.
+void BM_ZipCommandLineSynced(benchmark::State& state) {
+  Fixture& f = fixture();
+  const std::string command =
+      "cd '" + (f.folder / "loose").string() + "' && zip -6 -X -q -r ../theirs.zip document.json scenes";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(f.folder / "theirs.zip");
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) std::abort();
+    const int archive = ::open((f.folder / "theirs.zip").c_str(), O_RDONLY | O_CLOEXEC);
+    if (archive < 0 || ::fsync(archive) != 0 || ::fsync(f.fd) != 0) std::abort();
+    ::close(archive);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+}
+BENCHMARK(BM_ZipCommandLineSynced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_ZipContainerReadAll(benchmark::State& state) {
   Fixture& f = fixture();

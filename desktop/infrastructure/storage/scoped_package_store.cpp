@@ -289,3 +289,63 @@ base::Result<domain::Document, DocumentStoreError> ScopedPackageStore::open_docu
 }
 
 }  // namespace florn::infrastructure::storage
+
+namespace florn::infrastructure::storage {
+
+base::Result<application::documents::ProjectRoot, std::string> ScopedPackageStore::approve_root(
+    const std::filesystem::path& path) {
+  auto single = open({path});
+  if (!single) return std::unexpected(single.error().message());
+  RootEntry entry = (*single)->roots_.begin()->second;
+  std::unique_lock guard(roots_lock_);
+  for (auto& [id, existing] : roots_) {
+    if (existing.path.compare(path) == 0) {
+      entry.id = id;
+      existing = entry;
+      return application::documents::ProjectRoot{id, entry.display_name, entry.path};
+    }
+  }
+  const std::uint64_t next = roots_.empty() ? 1 : std::uint64_t(roots_.rbegin()->first.value()) + 1;
+  if (next > UINT32_MAX) return std::unexpected(ScopedPackageStoreError(ScopedPackageStoreErrorCases::TooManyRoots{}).message());
+  entry.id = *ProjectRootId::from_value(static_cast<std::uint32_t>(next));
+  roots_.emplace(entry.id, entry);
+  return application::documents::ProjectRoot{entry.id, entry.display_name, entry.path};
+}
+
+base::Result<PackageLocator, DocumentStoreError> ScopedPackageStore::locate(const std::filesystem::path& path) const {
+  for (const auto& root : roots()) {
+    auto it = path.begin();
+    bool inside = true;
+    for (const auto& part : root.display_path) {
+      if (part.empty()) continue;  // a trailing "/"
+      if (it == path.end() || *it != part) {
+        inside = false;
+        break;
+      }
+      ++it;
+    }
+    if (!inside) continue;
+    const auto handle = root_handle(root.id);
+    if (!handle) continue;
+    struct stat named{};
+    struct stat held{};
+    if (::stat(handle->second.c_str(), &named) != 0 || ::fstat(handle->first->get(), &held) != 0) continue;
+    if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) continue;
+    std::string relative;
+    bool normal = true;
+    for (; it != path.end(); ++it) {
+      const std::string part = it->native();
+      if (part.empty()) continue;
+      if (part == "." || part == ".." || !json::internal::is_valid_utf8(part)) {
+        normal = false;
+        break;
+      }
+      if (!relative.empty()) relative += '/';
+      relative += part;
+    }
+    if (normal) return PackageLocator{root.id, relative};
+  }
+  return std::unexpected(Store::Unavailable{});
+}
+
+}  // namespace florn::infrastructure::storage

@@ -134,6 +134,18 @@ class ScopedPackageStore final : public application::documents::DocumentStore,
 
   const std::shared_ptr<ObservedDigests>& observed() const { return observed_; }
 
+  // Approves the folder at the absolute `path` as a root: a root with an
+  // equal path gets the new handle and keeps its id; a new one gets the
+  // largest id plus one. Refused with the root-open or too-many text.
+  [[nodiscard]] base::Result<application::documents::ProjectRoot, std::string> approve_root(
+      const std::filesystem::path& path);
+
+  // The locator of the absolute `path` in the first approved root (by id)
+  // that holds it, whose path still names the folder of its handle and
+  // below which the rest is normal UTF-8 components; else `Unavailable`.
+  [[nodiscard]] base::Result<application::documents::PackageLocator, application::documents::DocumentStoreError>
+  locate(const std::filesystem::path& path) const;
+
  private:
   mutable std::shared_mutex roots_lock_;
   std::map<application::documents::ProjectRootId, RootEntry> roots_;
