@@ -122,6 +122,7 @@ base::Result<std::shared_ptr<ScopedPackageStore>, ScopedPackageStoreError> Scope
   return store;
 }
 
+
 std::string ScopedPackageStore::debug_description() const {
   std::shared_lock guard(roots_lock_);
   return "ScopedPackageStore { roots: " + std::to_string(roots_.size()) + " }";

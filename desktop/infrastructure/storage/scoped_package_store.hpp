@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "application/documents/document_store.hpp"
+#include "application/exports/png_export_store.hpp"
 #include "base/error/error_family.hpp"
 #include "infrastructure/storage/document_package.hpp"
 #include "infrastructure/storage/io_error.hpp"
@@ -77,7 +78,8 @@ application::documents::DocumentStoreError package_open_error(const std::filesys
 
 class ScopedPackageStore final : public application::documents::DocumentStore,
                                  public application::assets::AssetImportSource,
-                                 public application::assets::AssetWorkspaceFactory {
+                                 public application::assets::AssetWorkspaceFactory,
+                                 public application::exports::PngExportStore {
  public:
   struct RootEntry {
     std::string display_name;
@@ -109,6 +111,27 @@ class ScopedPackageStore final : public application::documents::DocumentStore,
   [[nodiscard]] base::Result<std::shared_ptr<const application::assets::AssetWorkspace>,
                               application::assets::AssetWorkspaceError>
   create_workspace() const override;
+
+  // The export port.
+  [[nodiscard]] base::Result<std::unique_ptr<application::exports::PreparedPngExport>,
+                              application::exports::ExportError>
+  prepare_html(const application::exports::ExportLocator& locator,
+               const application::exports::HtmlFiles& html) const override;
+  [[nodiscard]] base::Result<std::unique_ptr<application::exports::PreparedPngExport>,
+                              application::exports::ExportError>
+  prepare_pdf(const application::exports::ExportLocator& locator, const application::exports::PdfFile& pdf,
+              bool overwrite) const override;
+  [[nodiscard]] base::Result<std::unique_ptr<application::exports::PreparedPngExport>,
+                              application::exports::ExportError>
+  prepare_raster(const application::exports::ExportLocator& locator, const application::images::DecodedImage& image,
+                 bool overwrite) const override;
+  [[nodiscard]] base::Result<std::unique_ptr<application::exports::PreparedPngExport>,
+                              application::exports::ExportError>
+  prepare_png(const application::exports::ExportLocator& locator, const application::images::DecodedImage& image,
+              bool overwrite) const override;
+  [[nodiscard]] base::Result<application::exports::ExportArtifact, application::exports::ExportError> export_png(
+      const application::exports::ExportLocator& locator, const application::images::DecodedImage& image,
+      bool overwrite) const override;
 
   // The import source port: the regular file at `relative` below `root`,
   // at most `limit` bytes.
@@ -147,6 +170,12 @@ class ScopedPackageStore final : public application::documents::DocumentStore,
   locate(const std::filesystem::path& path) const;
 
  private:
+  // Stages `bytes` beside the destination of `locator`.
+  [[nodiscard]] base::Result<std::unique_ptr<application::exports::PreparedPngExport>,
+                              application::exports::ExportError>
+  prepare_file_export(const application::exports::ExportLocator& locator, std::span<const std::uint8_t> bytes,
+                      std::uint32_t width, std::uint32_t height, bool overwrite) const;
+
   mutable std::shared_mutex roots_lock_;
   std::map<application::documents::ProjectRootId, RootEntry> roots_;
   std::shared_ptr<ObservedDigests> observed_ = std::make_shared<ObservedDigests>();
