@@ -137,8 +137,11 @@ void BM_ZipContainerCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_ZipContainerCommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// arg 1: followed by the full sync of the archive and its folder that our
+// commit makes before it publishes.
 void BM_ZipCommandLine(benchmark::State& state) {
   Fixture& f = fixture();
+  const bool synced = state.range(0) == 1;
   const std::string command =
       "cd '" + (f.folder / "loose").string() + "' && zip -6 -X -q -r ../theirs.zip document.json scenes";
   for (auto _ : state) {
@@ -146,29 +149,14 @@ void BM_ZipCommandLine(benchmark::State& state) {
     fs::remove(f.folder / "theirs.zip");
     state.ResumeTiming();
     if (std::system(command.c_str()) != 0) std::abort();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
-}
-BENCHMARK(BM_ZipCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-// The same, followed by the full sync of the archive and its folder that
-// our commit makes before it publishes.
-void BM_ZipCommandLineSynced(benchmark::State& state) {
-  Fixture& f = fixture();
-  const std::string command =
-      "cd '" + (f.folder / "loose").string() + "' && zip -6 -X -q -r ../theirs.zip document.json scenes";
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove(f.folder / "theirs.zip");
-    state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) std::abort();
+    if (!synced) continue;
     const int archive = ::open((f.folder / "theirs.zip").c_str(), O_RDONLY | O_CLOEXEC);
     if (archive < 0 || ::fsync(archive) != 0 || ::fsync(f.fd) != 0) std::abort();
     ::close(archive);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
-BENCHMARK(BM_ZipCommandLineSynced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ZipCommandLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_ZipContainerReadAll(benchmark::State& state) {
   Fixture& f = fixture();

@@ -9,9 +9,9 @@
 #include "base/system/testing/scoped_environment.hpp"
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
-using testing::ScopedEnvironment;
+using base_testing::ScopedEnvironment;
 
 TEST(TemporaryFolder, RuntimeThenTmpdirThenTmpIgnoringRelativeValues) {
   struct Case {

@@ -7,9 +7,9 @@
 #include "base/system/testing/scoped_environment.hpp"
 
 namespace florn::infrastructure::config {
-namespace {
+namespace FLORN_UNIT {
 
-using base::testing::ScopedEnvironment;
+using base_testing::ScopedEnvironment;
 
 constexpr const char* kVariables[] = {
     "FLORN_CONTROL_PORT", "FLORN_CONTROL_TOKEN_FILE", "FLORN_PROJECT_ROOTS",          "FLORN_RECOVERY_DIR",

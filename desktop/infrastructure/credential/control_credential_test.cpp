@@ -16,7 +16,7 @@
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::infrastructure::control_credential {
-namespace {
+namespace FLORN_UNIT {
 
 using storage::testing::ScratchFolder;
 

@@ -9,7 +9,7 @@
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::infrastructure::preferences {
-namespace {
+namespace FLORN_UNIT {
 
 using application::preferences::ThemeChoice;
 using storage::testing::ScratchFolder;

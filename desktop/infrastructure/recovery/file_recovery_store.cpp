@@ -1,6 +1,5 @@
 #include "infrastructure/recovery/file_recovery_store.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,19 +50,6 @@ std::optional<RecoveryId> journal_id_in(std::string_view name, std::string_view 
   auto id = RecoveryId::from_str(middle);
   if (!id || id->to_string() != middle) return std::nullopt;
   return *id;
-}
-
-// The names in `folder`; none when it cannot be listed.
-base::Result<std::vector<std::string>, IoError> journal_listing(int folder) {
-  FLORN_TRY(auto listing, storage::duplicate_handle(folder));
-  DIR* dir = ::fdopendir(listing.get());
-  if (dir == nullptr) return std::unexpected(IoError::from_errno(errno));
-  listing.release();
-  ::rewinddir(dir);  // the duplicate shares its position with the original
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-  ::closedir(dir);
-  return names;
 }
 
 // Opens a session's owner file (0600, never following a link); it must be
@@ -173,7 +159,7 @@ base::Result<std::shared_ptr<FileRecoveryStore>, RecoveryOpenError> FileRecovery
 }
 
 void FileRecoveryStore::sweep_orphaned_owners() const {
-  auto names = journal_listing(directory_.get());
+  auto names = storage::list_folder(directory_.get());
   if (!names) return;
   for (const auto& name : *names) {
     if (!base::is_valid_utf8(name)) continue;
@@ -335,7 +321,7 @@ base::Result<void, RecoveryError> FileRecoveryStore::release() const {
 }
 
 base::Result<std::vector<RecoverySummary>, RecoveryError> FileRecoveryStore::abandoned() const {
-  auto names = journal_listing(directory_.get());
+  auto names = storage::list_folder(directory_.get());
   if (!names) return std::unexpected(Cases::List{names.error().message()});
   std::vector<RecoveryId> ids;
   for (const auto& name : *names) {

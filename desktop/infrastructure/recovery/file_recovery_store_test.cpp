@@ -15,9 +15,10 @@
 #include "base/system/testing/scoped_environment.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
+#include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 
 namespace florn::infrastructure::recovery {
-namespace {
+namespace FLORN_UNIT {
 
 using application::assets::AssetErrorCases;
 using application::assets::Bytes;
@@ -48,33 +49,7 @@ domain::Document journal_document(std::uint64_t n, std::optional<AssetId> asset 
                           base.libraries());
 }
 
-// An asset source holding the given assets.
-class MapSource final : public application::assets::AssetSource {
- public:
-  explicit MapSource(std::map<AssetId, Bytes> assets) : assets_(std::move(assets)) {}
-  std::string debug_description() const override { return "MapSource"; }
-  base::Result<Bytes, application::assets::AssetError> load(const AssetId& id) const override {
-    return load_bounded(id, application::assets::kDefaultAssetReadLimit);
-  }
-  base::Result<Bytes, application::assets::AssetError> load_bounded(const AssetId& id, std::uint64_t) const override {
-    const auto found = assets_.find(id);
-    if (found == assets_.end()) return std::unexpected(AssetErrorCases::Missing{id});
-    return found->second;
-  }
-
- private:
-  std::map<AssetId, Bytes> assets_;
-};
-
-// Runs `body` in a child process; its exit status.
-template <typename Body>
-int journal_child(Body body) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using storage::testing::in_child_process;
 
 TEST(FileRecoveryStore, ASessionHasOneOwnerAtATime) {
   ScratchFolder scratch;
@@ -90,16 +65,15 @@ TEST(FileRecoveryStore, ASessionHasOneOwnerAtATime) {
   const auto started = std::chrono::steady_clock::now();
   const std::string expected = "the recovery journal at \"" + (folder / ".0190a000-0000-7000-8000-000000000001.owner").string() +
                                "\" could not be opened: another process already owns this recovery session";
-  EXPECT_EQ(journal_child([&] {
+  EXPECT_TRUE(in_child_process([&] {
               auto second = FileRecoveryStore::open_as(folder, session_id(1));
-              return !second && second.error().message() == expected ? 0 : 1;
-            }),
-            0);
+              return !second && second.error().message() == expected;
+            }));
   // "At once": far below any waiting a lock might do.
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-  EXPECT_EQ(journal_child([&] { return FileRecoveryStore::open_as(folder, session_id(2)) ? 0 : 1; }), 0);
+  EXPECT_TRUE(in_child_process([&] { return FileRecoveryStore::open_as(folder, session_id(2)).has_value(); }));
   store->reset();
-  EXPECT_EQ(journal_child([&] { return FileRecoveryStore::open_as(folder, session_id(1)) ? 0 : 1; }), 0);
+  EXPECT_TRUE(in_child_process([&] { return FileRecoveryStore::open_as(folder, session_id(1)).has_value(); }));
 }
 
 TEST(FileRecoveryStore, StatesAreCompactAndCheckedOnReading) {
@@ -154,12 +128,11 @@ TEST(FileRecoveryStore, AbandonedListsOtherUnlockedSessionsInOrder) {
   // Sessions 3 and 2 ended without releasing; 4 is live in another
   // process; 5 left an unreadable state; 6 left only its owner file.
   for (int n : {3, 2}) {
-    ASSERT_EQ(journal_child([&] {
+    ASSERT_TRUE(in_child_process([&] {
                 auto other = FileRecoveryStore::open_as(folder, session_id(n));
                 const PackageLocator locator{*ProjectRootId::from_value(7), "a/b.florn"};
-                return other && (*other)->record_with_origin(journal_document(n), locator, nullptr, "/x/y.svg") ? 0 : 1;
-              }),
-              0);
+                return other && (*other)->record_with_origin(journal_document(n), locator, nullptr, "/x/y.svg").has_value();
+              }));
   }
   int live[2];
   ASSERT_EQ(::pipe(live), 0);
@@ -230,14 +203,14 @@ TEST(FileRecoveryStore, RecordedAssetsAreCopiedAndChecked) {
   EXPECT_EQ(store->record_with_assets(document, std::nullopt, nullptr).error().message(),
             fmt::format("recovery state could not be written: no source for recovered asset {}", id));
   EXPECT_EQ(store->record_with_assets(document, std::nullopt,
-                                      std::make_shared<MapSource>(std::map<AssetId, Bytes>{{id, Bytes{'x'}}}))
+                                      std::make_shared<storage::testing::MapAssetSource>(std::map<AssetId, Bytes>{{id, Bytes{'x'}}}))
                 .error()
                 .message(),
             fmt::format("recovery state could not be written: recovered asset {} failed verification", id));
   EXPECT_EQ(scratch.get("0190a000-0000-7000-8000-000000000001.recovery.json"), before);
 
   ASSERT_TRUE(store->record_with_assets(document, std::nullopt,
-                                        std::make_shared<MapSource>(std::map<AssetId, Bytes>{{id, image}})));
+                                        std::make_shared<storage::testing::MapAssetSource>(std::map<AssetId, Bytes>{{id, image}})));
   EXPECT_EQ(store->assets()->load(id), image);
   struct stat status{};
   ASSERT_EQ(::stat((scratch.path() / "assets").c_str(), &status), 0);
@@ -246,7 +219,7 @@ TEST(FileRecoveryStore, RecordedAssetsAreCopiedAndChecked) {
 
 TEST(FileRecoveryStore, ASharedTemporaryFolderMustBePrivate) {
   ScratchFolder scratch;
-  base::testing::ScopedEnvironment environment;
+  base_testing::ScopedEnvironment environment;
   environment.set("XDG_RUNTIME_DIR", scratch.path().string());
   std::filesystem::create_directory(scratch.path() / "florn-recovery");
   ::chmod((scratch.path() / "florn-recovery").c_str(), 0777);
@@ -279,7 +252,7 @@ TEST(FileRecoveryStore, SurvivesKillsAtRandomMoments) {
       for (std::uint64_t n = next;; ++n) {
         const Bytes bytes = asset_of(n);
         const AssetId id = AssetId::from_content(bytes);
-        auto source = std::make_shared<MapSource>(std::map<AssetId, Bytes>{{id, bytes}});
+        auto source = std::make_shared<storage::testing::MapAssetSource>(std::map<AssetId, Bytes>{{id, bytes}});
         if (!(*store)->record_with_assets(journal_document(n, id, 1 + int(n % 3)), std::nullopt, source)) ::_exit(4);
         if (::write(report[1], &n, sizeof n) != sizeof n) ::_exit(5);
       }

@@ -14,10 +14,11 @@
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/package_save.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
+#include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 #include "infrastructure/storage/zip_container.hpp"
 
 namespace florn::infrastructure::storage {
-namespace {
+namespace FLORN_UNIT {
 
 using application::assets::AssetErrorCases;
 using application::assets::Bytes;
@@ -29,16 +30,6 @@ using testing::ScratchFolder;
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
-
-// Runs `body` in a child process and waits for it; true when it exited 0.
-template <typename Body>
-bool asset_child_process(Body body) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(body() ? 0 : 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 TEST(AssetStore, FolderFormStoresByContentAndChecksEveryLoad) {
   ScratchFolder scratch;
@@ -196,31 +187,13 @@ std::string text_of(const domain::Document& document) {
   return json::to_text(*format::document_to_json_value(document));
 }
 
-// An asset source holding fixed bytes under a fixed id, right or wrong.
-class FixedSource final : public application::assets::AssetSource {
- public:
-  FixedSource(AssetId id, Bytes bytes) : id_(id), bytes_(std::move(bytes)) {}
-  std::string debug_description() const override { return "FixedSource"; }
-  base::Result<Bytes, application::assets::AssetError> load(const AssetId& id) const override {
-    return load_bounded(id, application::assets::kDefaultAssetReadLimit);
-  }
-  base::Result<Bytes, application::assets::AssetError> load_bounded(const AssetId& id, std::uint64_t) const override {
-    if (id != id_) return std::unexpected(AssetErrorCases::Missing{id});
-    return bytes_;
-  }
-
- private:
-  AssetId id_;
-  Bytes bytes_;
-};
-
 TEST(PackageSaveWithAssets, FolderAndZipPackagesReopenEqualWithTheirAsset) {
   ScratchFolder scratch;
   auto store = *ScopedPackageStore::open({scratch.path()});
   const Bytes image = bytes_of("image bytes");
   const AssetId id = AssetId::from_content(image);
   const auto document = document_with_image(id);
-  const auto source = std::make_shared<FixedSource>(id, image);
+  const auto source = std::make_shared<testing::MapAssetSource>(id, image);
 
   ASSERT_TRUE(std::move(*ZipContainer::open(scratch.fd(), "z.florn", true)).commit());
   for (const std::string relative : {"sub/new.florn", "z.florn"}) {
@@ -258,7 +231,7 @@ TEST(PackageSaveWithAssets, AMissingOrWrongSourceIsRefusedBeforeAnyFolder) {
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().message(), "the document at " + shown + " could not be written: " +
                                         fmt::format("no source is available for referenced asset `{}`", id));
-  auto wrong = store->prepare_save(at("d/x.florn"), document, std::make_shared<FixedSource>(id, bytes_of("other")));
+  auto wrong = store->prepare_save(at("d/x.florn"), document, std::make_shared<testing::MapAssetSource>(id, bytes_of("other")));
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error().message(), "the document at " + shown + " could not be written: " +
                                          fmt::format("source bytes do not match referenced asset `{}`", id));

@@ -12,7 +12,7 @@
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::infrastructure::storage {
-namespace {
+namespace FLORN_UNIT {
 
 using application::assets::Bytes;
 using domain::AssetId;
@@ -20,7 +20,7 @@ using testing::ScratchFolder;
 
 TEST(TemporaryAssetWorkspace, APrivateFolderGoneWithTheWorkspace) {
   ScratchFolder scratch;
-  base::testing::ScopedEnvironment environment;
+  base_testing::ScopedEnvironment environment;
   environment.set("XDG_RUNTIME_DIR", scratch.path().string());
   auto store = *ScopedPackageStore::open({});
   auto created = store->create_workspace();

@@ -83,6 +83,21 @@ base::Result<void, IoError> full_sync(int fd) {
   return {};
 }
 
+base::Result<std::vector<std::string>, IoError> list_folder(int folder) {
+  // A fresh open of the folder, so no position is shared with `folder`.
+  FLORN_TRY(auto listing, open_beneath(folder, ".", O_RDONLY | O_DIRECTORY));
+  DIR* dir = ::fdopendir(listing.get());
+  if (dir == nullptr) return std::unexpected(IoError::from_errno(errno));
+  listing.release();
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
 base::Result<std::string, IoError> read_capped(int fd, std::uint64_t limit) {
   const std::uint64_t cap = limit == UINT64_MAX ? limit : limit + 1;
   std::string out;
@@ -181,18 +196,9 @@ void remove_tree_at(int directory, const std::string& name) {
     if (errno == ENOTDIR || errno == ELOOP) ::unlinkat(directory, name.c_str(), 0);
     return;
   }
-  DIR* listing = ::fdopendir(opened);
-  if (listing == nullptr) {
-    ::close(opened);
-    return;
-  }
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view child = entry->d_name;
-    if (child != "." && child != "..") names.emplace_back(child);
-  }
-  const int inside = ::dirfd(listing);
-  for (const std::string& child : names) {
+  const OwnedFd folder(opened);
+  const int inside = folder.get();
+  for (const std::string& child : list_folder(inside).value_or(std::vector<std::string>{})) {
     struct stat status {};
     if (::fstatat(inside, child.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(status.st_mode)) {
@@ -201,7 +207,6 @@ void remove_tree_at(int directory, const std::string& name) {
       ::unlinkat(inside, child.c_str(), 0);
     }
   }
-  ::closedir(listing);
   ::unlinkat(directory, name.c_str(), AT_REMOVEDIR);
 }
 

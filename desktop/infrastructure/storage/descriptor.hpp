@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error/error.hpp"
 #include "infrastructure/storage/io_error.hpp"
@@ -47,6 +48,10 @@ bool is_one_normal_component(std::string_view name);
 // pending file is left and the target is unchanged.
 [[nodiscard]] base::Result<void, IoError> write_file_atomic(int folder, std::string_view name,
                                                             std::string_view bytes);
+
+// The names in the folder `folder` is a handle of, "." and ".." left out,
+// in directory order. The handle's own position is left alone.
+[[nodiscard]] base::Result<std::vector<std::string>, IoError> list_folder(int folder);
 
 // Reads all of `fd` but never more than `limit` + 1 bytes.
 [[nodiscard]] base::Result<std::string, IoError> read_capped(int fd, std::uint64_t limit);

@@ -1,6 +1,5 @@
 #include "infrastructure/storage/package_save.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,17 +42,8 @@ base::Result<void, IoError> save_copy_into_folder(int staging, int target) {
 }  // namespace
 
 void finish_interrupted_commits(int parent) {
-  auto listing = duplicate_handle(parent);
-  DIR* dir = listing ? ::fdopendir(listing->get()) : nullptr;
-  if (dir == nullptr) return;
-  listing->release();
-  ::rewinddir(dir);  // the duplicate shares its position with the original
-  std::vector<std::string> stages;
-  while (dirent* entry = ::readdir(dir)) {
-    if (std::string_view(entry->d_name).starts_with(".florn-save-stage-")) stages.emplace_back(entry->d_name);
-  }
-  ::closedir(dir);
-  for (const auto& stage : stages) {
+  for (const auto& stage : list_folder(parent).value_or(std::vector<std::string>{})) {
+    if (!stage.starts_with(".florn-save-stage-")) continue;
     auto folder = open_folder_beneath(parent, stage);
     if (!folder) continue;
     auto target_name = read_file_bounded(folder->get(), kCommittingMark, 4096);

@@ -2,7 +2,6 @@
 
 #include "infrastructure/storage/descriptor.hpp"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -16,16 +15,7 @@ base::Result<void, IoError> PreparedHtml::commit(PreparedHtml staged) {
   const auto moved = [&]() -> base::Result<void, IoError> {
     FLORN_TRY(auto target, open_folder_beneath(parent, staged.destination_));
     FLORN_TRY(auto source, open_folder_beneath(parent, staged.staging_));
-    FLORN_TRY(auto listing, duplicate_handle(source.get()));
-    DIR* dir = ::fdopendir(listing.get());
-    if (dir == nullptr) return std::unexpected(IoError::from_errno(errno));
-    listing.release();
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.emplace_back(name);
-    }
-    ::closedir(dir);
+    FLORN_TRY(auto names, list_folder(source.get()));
     for (const auto& name : names) {
       if (::renameat(source.get(), name.c_str(), target.get(), name.c_str()) != 0) {
         return std::unexpected(IoError::from_errno(errno));

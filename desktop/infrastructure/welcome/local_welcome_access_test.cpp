@@ -11,7 +11,7 @@
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::infrastructure::welcome {
-namespace {
+namespace FLORN_UNIT {
 
 using application::welcome::RecentProject;
 using storage::testing::ScratchFolder;

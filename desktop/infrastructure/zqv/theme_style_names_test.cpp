@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::infrastructure::zqv {
-namespace {
+namespace FLORN_UNIT {
 
 std::vector<std::string> walk(const ColourStyleTable& table) {
   ColourStyleCursor cursor(table);

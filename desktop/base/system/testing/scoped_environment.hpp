@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace florn::base::testing {
+namespace florn::base_testing {
 
 class ScopedEnvironment {
  public:
@@ -37,4 +37,4 @@ class ScopedEnvironment {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-}  // namespace florn::base::testing
+}  // namespace florn::base_testing
