@@ -119,6 +119,30 @@ std::optional<WeightAxis> weight_axis(FT_Library library, FT_Face face) {
   return out;
 }
 
+// The code points of a fontconfig character set as sorted ranges.
+std::vector<std::pair<char32_t, char32_t>> coverage_of(FcPattern* pattern) {
+  std::vector<std::pair<char32_t, char32_t>> out;
+  FcCharSet* charset = nullptr;
+  if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) != FcResultMatch) return out;
+  FcChar32 map[FC_CHARSET_MAP_SIZE];
+  FcChar32 next = 0;
+  for (FcChar32 base = FcCharSetFirstPage(charset, map, &next); base != FC_CHARSET_DONE;
+       base = FcCharSetNextPage(charset, map, &next)) {
+    for (unsigned word = 0; word < FC_CHARSET_MAP_SIZE; ++word) {
+      for (unsigned bit = 0; bit < 32; ++bit) {
+        if ((map[word] & (1U << bit)) == 0) continue;
+        const char32_t c = base + word * 32 + bit;
+        if (!out.empty() && out.back().second + 1 == c) {
+          out.back().second = c;
+        } else {
+          out.emplace_back(c, c);
+        }
+      }
+    }
+  }
+  return out;
+}
+
 bool is_generic(std::string_view family, GenericFamily& out) {
   static constexpr std::array<std::pair<std::string_view, GenericFamily>, 5> names{{
       {"serif", GenericFamily::Serif},
@@ -161,16 +185,13 @@ FontDatabase::~FontDatabase() {
     hb_face_destroy(face->hb_face);
     FT_Done_Face(face->ft_face);
   }
-  for (auto* charset : charsets_) {
-    if (charset != nullptr) FcCharSetDestroy(charset);
-  }
   FT_Done_FreeType(library_);
 }
 
-FaceRecord& FontDatabase::add_record(FaceRecord record, FcCharSet* charset) {
+FaceRecord& FontDatabase::add_record(FaceRecord record, Coverage coverage) {
   record.id = FontFaceId{static_cast<std::uint32_t>(faces_.size()), 1};
   faces_.push_back(std::move(record));
-  charsets_.push_back(charset);
+  coverage_.push_back(std::move(coverage));
   loaded_.emplace_back();
   unloadable_.push_back(false);
   return faces_.back();
@@ -210,13 +231,9 @@ std::vector<FontFaceId> FontDatabase::load_memory(
     if (record.wght) record.weight = static_cast<std::uint16_t>(std::lround(record.wght->def));
     record.memory = shared;
     record.index = static_cast<std::uint32_t>(index);
-    FcCharSet* charset = nullptr;
-    FcCharSet* found = nullptr;
-    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &found) == FcResultMatch) {
-      charset = FcCharSetCopy(found);
-    }
+    Coverage coverage = coverage_of(pattern);
     FcPatternDestroy(pattern);
-    const FaceRecord& added_record = add_record(std::move(record), charset);
+    const FaceRecord& added_record = add_record(std::move(record), std::move(coverage));
     added.push_back(added_record.id);
     FT_Done_Face(face);
   }
@@ -261,12 +278,7 @@ void FontDatabase::load_system(std::span<const std::string_view> excluded) {
       describe(pattern, record);
       record.path = file;
       record.index = static_cast<std::uint32_t>(index);
-      FcCharSet* found = nullptr;
-      FcCharSet* charset = nullptr;
-      if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &found) == FcResultMatch) {
-        charset = FcCharSetCopy(found);
-      }
-      add_record(std::move(record), charset);
+      add_record(std::move(record), coverage_of(pattern));
     }
     FcFontSetDestroy(set);
   }
@@ -360,8 +372,10 @@ std::optional<FontDatabase::Match> FontDatabase::match(std::string_view family,
 
 bool FontDatabase::has_char(FontFaceId id, char32_t c) const {
   if (face(id) == nullptr) return false;
-  const FcCharSet* charset = charsets_[id.slot];
-  return charset != nullptr && FcCharSetHasChar(charset, c) != FcFalse;
+  const Coverage& ranges = coverage_[id.slot];
+  auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
+                             [](char32_t v, const auto& range) { return v < range.first; });
+  return it != ranges.begin() && c <= std::prev(it)->second;
 }
 
 std::optional<FontFaceId> FontDatabase::fallback(char32_t c, FontFaceId primary,

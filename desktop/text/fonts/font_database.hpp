@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "text/fonts/glyph_key.hpp"
@@ -21,7 +22,6 @@ struct FT_FaceRec_;
 struct FT_LibraryRec_;
 struct hb_font_t;
 struct hb_face_t;
-struct _FcCharSet;
 
 namespace florn::text {
 
@@ -105,11 +105,13 @@ class FontDatabase {
   [[nodiscard]] FT_LibraryRec_* library() const { return library_; }
 
  private:
-  FaceRecord& add_record(FaceRecord record, _FcCharSet* charset);
+  // Code point ranges [first, last], sorted.
+  using Coverage = std::vector<std::pair<char32_t, char32_t>>;
+  FaceRecord& add_record(FaceRecord record, Coverage coverage);
 
   FT_LibraryRec_* library_ = nullptr;
   std::vector<FaceRecord> faces_;
-  std::vector<_FcCharSet*> charsets_;
+  std::vector<Coverage> coverage_;
   std::vector<std::unique_ptr<LoadedFace>> loaded_;  // by slot; null until loaded
   std::vector<bool> unloadable_;
   std::unordered_map<std::uint64_t, hb_font_t*> shaping_fonts_;
