@@ -1,0 +1,74 @@
+#include "renderer/text/glyph_atlas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace florn::renderer::text {
+namespace {
+
+// A float to u32: negative and NaN to 0, saturating above.
+std::uint32_t saturating_u32(float v) {
+  if (!(v > 0.0F)) return 0;
+  if (v >= 4294967296.0F) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(v);
+}
+
+std::uint32_t ceil_shift(std::uint32_t v, std::uint32_t shift) {
+  if (shift == 0) return v;
+  const std::uint64_t unit = std::uint64_t{1} << shift;
+  return static_cast<std::uint32_t>((std::uint64_t{v} + unit - 1) >> shift);
+}
+
+}  // namespace
+
+AtlasAllocator::AtlasAllocator(std::uint32_t side) : side_(std::max<std::uint32_t>(side, 1)) {}
+
+std::optional<AtlasRect> AtlasAllocator::allocate(std::uint32_t width, std::uint32_t height) {
+  const std::uint64_t pw = std::uint64_t{width} + 2;
+  const std::uint64_t ph = std::uint64_t{height} + 2;
+  if (pw > side_ || ph > side_) return std::nullopt;
+  Shelf* best = nullptr;
+  for (Shelf& shelf : shelves_) {
+    if (shelf.height < ph || shelf.x + pw > side_) continue;
+    if (best == nullptr || shelf.height < best->height) best = &shelf;
+  }
+  if (best != nullptr) {
+    const AtlasRect rect{best->x + 1, best->y + 1, width, height};
+    best->x += static_cast<std::uint32_t>(pw);
+    return rect;
+  }
+  if (next_y_ + ph > side_) return std::nullopt;
+  const std::uint32_t y = next_y_;
+  shelves_.push_back(Shelf{y, static_cast<std::uint32_t>(ph), static_cast<std::uint32_t>(pw)});
+  next_y_ += static_cast<std::uint32_t>(ph);
+  return AtlasRect{1, y + 1, width, height};
+}
+
+void AtlasAllocator::reset() {
+  shelves_.clear();
+  next_y_ = 0;
+}
+
+AtlasPlacement GlyphAtlas::place_glyph(std::uint32_t width, std::uint32_t height, std::uint32_t shift) {
+  shift %= 32;
+  const std::uint32_t mw = ceil_shift(width, shift);
+  const std::uint32_t mh = ceil_shift(height, shift);
+  const std::uint32_t limit = side_ > 2 ? side_ - 2 : 1;
+  const float scale = std::max(static_cast<float>(std::max(mw, mh)) / static_cast<float>(limit), 1.0F);
+  const std::uint32_t fw = std::clamp<std::uint32_t>(saturating_u32(std::floor(static_cast<float>(mw) / scale)), 1, limit);
+  const std::uint32_t fh = std::clamp<std::uint32_t>(saturating_u32(std::floor(static_cast<float>(mh) / scale)), 1, limit);
+  for (std::size_t page = 0; page < pages_.size(); ++page) {
+    if (auto rect = pages_[page].allocate(fw, fh)) {
+      used_[page] = true;
+      return AtlasPlacement{rect->x, rect->y, rect->width, rect->height, page, scale};
+    }
+  }
+  pages_.emplace_back(side_);
+  used_.push_back(true);
+  const auto rect = pages_.back().allocate(fw, fh);
+  const AtlasRect r = rect.value_or(AtlasRect{1, 1, fw, fh});
+  return AtlasPlacement{r.x, r.y, r.width, r.height, pages_.size() - 1, scale};
+}
+
+}  // namespace florn::renderer::text
