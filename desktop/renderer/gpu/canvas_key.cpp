@@ -33,7 +33,7 @@ bool same_scene(const CanvasKey::SceneEntry& a, const CanvasKey::SceneEntry& b) 
 
 }  // namespace
 
-CanvasKey CanvasKey::build(const domain::Document& document, const domain::SceneId& drawn_scene, const View2d& camera,
+CanvasKey CanvasKey::build(const domain::Document& document, const domain::SceneId& drawn_scene, const camera::Camera2d& camera,
                            std::uint64_t image_upload_generation, const ImportedMeshFigures& imported_meshes) {
   CanvasKey key;
   key.document = document.id();
@@ -62,9 +62,9 @@ bool CanvasKey::matches(const CanvasKey& a, const CanvasKey& b) {
 }
 
 bool operator==(const CanvasKey& a, const CanvasKey& b) {
-  return CanvasKey::matches(a, b) && a.camera.center_x == b.camera.center_x &&
-         a.camera.center_y == b.camera.center_y && a.camera.width == b.camera.width &&
-         a.camera.height == b.camera.height && a.camera.zoom == b.camera.zoom;
+  return CanvasKey::matches(a, b) && a.camera.center.x == b.camera.center.x &&
+         a.camera.center.y == b.camera.center.y && a.camera.viewport.x == b.camera.viewport.x &&
+         a.camera.viewport.y == b.camera.viewport.y && a.camera.zoom == b.camera.zoom;
 }
 
 }  // namespace florn::renderer

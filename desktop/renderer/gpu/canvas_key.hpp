@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
-#include "renderer/gpu/view.hpp"
+#include "renderer/camera/camera_2d.hpp"
 
 namespace florn::renderer {
 
@@ -38,12 +38,12 @@ struct CanvasKey {
   std::optional<domain::Theme> active_theme;
   std::optional<std::string> active_theme_name;
   domain::SceneId drawn_scene;
-  View2d camera;
+  camera::Camera2d camera;
   std::uint64_t image_upload_generation = 0;
   bool pixel_grid = false;
   ImportedMeshFigures imported_meshes;
 
-  static CanvasKey build(const domain::Document& document, const domain::SceneId& drawn_scene, const View2d& camera,
+  static CanvasKey build(const domain::Document& document, const domain::SceneId& drawn_scene, const camera::Camera2d& camera,
                          std::uint64_t image_upload_generation, const ImportedMeshFigures& imported_meshes);
 
   // Every field but the camera; floats compare as values (NaN matches nothing).

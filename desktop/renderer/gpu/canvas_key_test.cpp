@@ -9,6 +9,8 @@
 namespace florn::renderer {
 namespace {
 
+camera::Camera2d cam(float x, float y, float w, float h, float zoom) { return {{x, y}, {w, h}, zoom}; }
+
 domain::Document document_with_scene(std::optional<std::string> active_theme = std::nullopt) {
   domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
   return domain::Document(domain::DocumentId::fresh(), domain::Document::current_schema_version, "Doc", {scene}, {},
@@ -18,15 +20,15 @@ domain::Document document_with_scene(std::optional<std::string> active_theme = s
 TEST(CanvasKey, KeysThatDifferOnlyInTheCameraMatchButAreNotEqual) {
   const domain::Document document = document_with_scene();
   const domain::SceneId drawn = document.scenes()[0].id();
-  const CanvasKey a = CanvasKey::build(document, drawn, {0, 0, 800, 600, 1}, 3, {});
-  const CanvasKey b = CanvasKey::build(document, drawn, {10, 0, 800, 600, 2}, 3, {});
+  const CanvasKey a = CanvasKey::build(document, drawn, cam(0, 0, 800, 600, 1), 3, {});
+  const CanvasKey b = CanvasKey::build(document, drawn, cam(10, 0, 800, 600, 2), 3, {});
   EXPECT_TRUE(CanvasKey::matches(a, b));
   EXPECT_FALSE(a == b);
-  EXPECT_TRUE(a == CanvasKey::build(document, drawn, {0, 0, 800, 600, 1}, 3, {}));
+  EXPECT_TRUE(a == CanvasKey::build(document, drawn, cam(0, 0, 800, 600, 1), 3, {}));
   // -0 and 0 are the same number; NaN is no number at all.
-  EXPECT_TRUE(a == CanvasKey::build(document, drawn, {-0.0f, 0, 800, 600, 1}, 3, {}));
+  EXPECT_TRUE(a == CanvasKey::build(document, drawn, cam(-0.0f, 0, 800, 600, 1), 3, {}));
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const CanvasKey odd = CanvasKey::build(document, drawn, {nan, 0, 800, 600, 1}, 3, {});
+  const CanvasKey odd = CanvasKey::build(document, drawn, cam(nan, 0, 800, 600, 1), 3, {});
   EXPECT_FALSE(odd == odd);
   EXPECT_TRUE(CanvasKey::matches(odd, odd));
 }

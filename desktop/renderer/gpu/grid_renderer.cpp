@@ -47,12 +47,12 @@ std::expected<GridRenderer, gpu::GpuError> GridRenderer::create(const gpu::Devic
   return grid;
 }
 
-std::array<std::byte, GridRenderer::kUniformSize> GridRenderer::uniform_block(const View2d& view) const {
+std::array<std::byte, GridRenderer::kUniformSize> GridRenderer::uniform_block(const camera::Camera2d& view) const {
   std::array<std::byte, kUniformSize> block{};
-  put(block, 0, view.width);
-  put(block, 4, view.height);
-  put(block, 8, view.center_x);
-  put(block, 12, view.center_y);
+  put(block, 0, view.viewport.x);
+  put(block, 4, view.viewport.y);
+  put(block, 8, view.center.x);
+  put(block, 12, view.center.y);
   put(block, 16, view.zoom);
   put(block, 20, style_.size);
   put(block, 24, style_.dot);
@@ -66,7 +66,7 @@ std::array<std::byte, GridRenderer::kUniformSize> GridRenderer::uniform_block(co
 }
 
 void GridRenderer::draw(const gpu::Queue& queue, gpu::CommandEncoder& encoder, const gpu::TextureView& colour,
-                        const std::optional<gpu::TextureView>& resolve, const View2d& view) const {
+                        const std::optional<gpu::TextureView>& resolve, const camera::Camera2d& view) const {
   const auto block = uniform_block(view);
   if (auto written = queue.write_buffer(uniform_, 0, block); !written) {
     gpu::Device{queue.owner_}.report_error(written.error());

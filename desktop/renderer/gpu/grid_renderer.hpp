@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "gpu/gpu.hpp"
-#include "renderer/gpu/view.hpp"
+#include "renderer/camera/camera_2d.hpp"
 
 namespace florn::renderer {
 
@@ -37,12 +37,12 @@ class GridRenderer {
   void set_style(const GridStyle& style) { style_ = style; }
 
   // The 64-byte uniform block for `view` and the current style.
-  std::array<std::byte, kUniformSize> uniform_block(const View2d& view) const;
+  std::array<std::byte, kUniformSize> uniform_block(const camera::Camera2d& view) const;
 
   // Writes the uniform block through the queue and records "canvas": the
   // dot grid clears `colour` to opaque black first, the pixel grid loads it.
   void draw(const gpu::Queue& queue, gpu::CommandEncoder& encoder, const gpu::TextureView& colour,
-            const std::optional<gpu::TextureView>& resolve, const View2d& view) const;
+            const std::optional<gpu::TextureView>& resolve, const camera::Camera2d& view) const;
 
  private:
   gpu::RenderPipeline pipeline_;

@@ -13,6 +13,8 @@
 namespace florn::renderer {
 namespace {
 
+camera::Camera2d cam(float x, float y, float w, float h, float zoom) { return {{x, y}, {w, h}, zoom}; }
+
 constexpr std::uint32_t kSize = 64;
 const testing::Rgba kBackground{0x20, 0x30, 0x40, 255};
 const testing::Rgba kDot{0xE0, 0xD0, 0xC0, 255};
@@ -29,7 +31,7 @@ class GridTest : public gpu::testing::GpuTest {
   }
 
   // Draws the dot grid, then the pixel grid when given, and reads back.
-  std::vector<std::uint8_t> draw(const GridRenderer& dots, const View2d& view, const GridRenderer* lines = nullptr) {
+  std::vector<std::uint8_t> draw(const GridRenderer& dots, const camera::Camera2d& view, const GridRenderer* lines = nullptr) {
     testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kSize, kSize);
     gpu::CommandEncoder encoder = device().create_command_encoder("grid test");
     dots.draw(queue(), encoder, target.colour_view, std::nullopt, view);
@@ -53,7 +55,7 @@ class GridTest : public gpu::testing::GpuTest {
 
 TEST_F(GridTest, TheUniformBlockHoldsLinearColoursAndTheView) {
   GridRenderer dots = grid(kStyle, false);
-  const auto block = dots.uniform_block({3.0f, 4.0f, 640.0f, 480.0f, 1.5f});
+  const auto block = dots.uniform_block(cam(3.0f, 4.0f, 640.0f, 480.0f, 1.5f));
   float f[16];
   std::memcpy(f, block.data(), sizeof f);
   EXPECT_EQ(f[0], 640.0f);
@@ -81,12 +83,12 @@ TEST_F(GridTest, DotsFadeInBetweenFourAndFourteenPixelsOfSpacing) {
   };
   for (const Case c : {Case{0.4f, false}, Case{1.4f, true}, Case{2.0f, true}}) {
     SCOPED_TRACE(c.zoom);
-    const auto pixels = draw(dots, {-0.5f / c.zoom, -0.5f / c.zoom, float(kSize), float(kSize), c.zoom});
+    const auto pixels = draw(dots, cam(-0.5f / c.zoom, -0.5f / c.zoom, float(kSize), float(kSize), c.zoom));
     const testing::Rgba centre = testing::pixel_at(pixels, kSize, 32, 32);
     EXPECT_TRUE(testing::near(centre, c.full ? kDot : kBackground)) << show(centre);
   }
   // Halfway: neither the canvas colour nor the dot.
-  const auto pixels = draw(dots, {-0.5f / 0.9f, -0.5f / 0.9f, float(kSize), float(kSize), 0.9f});
+  const auto pixels = draw(dots, cam(-0.5f / 0.9f, -0.5f / 0.9f, float(kSize), float(kSize), 0.9f));
   const testing::Rgba centre = testing::pixel_at(pixels, kSize, 32, 32);
   EXPECT_FALSE(testing::near(centre, kDot, 10)) << show(centre);
   EXPECT_FALSE(testing::near(centre, kBackground, 10)) << show(centre);
@@ -96,7 +98,7 @@ TEST_F(GridTest, ADotOfRadiusTwoCoversFullyWithinOnePointFourPixels) {
   GridStyle style = kStyle;
   style.size = 100.0f;
   GridRenderer dots = grid(style, false);
-  const auto pixels = draw(dots, {-0.5f, -0.5f, float(kSize), float(kSize), 1.0f});
+  const auto pixels = draw(dots, cam(-0.5f, -0.5f, float(kSize), float(kSize), 1.0f));
   // Pixel offsets from the lattice point, with their distance in pixels.
   struct Case {
     int dx, dy;
@@ -126,7 +128,7 @@ TEST_F(GridTest, ASizeOfZeroDrawsWithTheSmallestSpacing) {
   style.size = 0.0f;
   GridRenderer dots = grid(style, false);
   // Spacing 0.001 at zoom 1 crowds far below 4 pixels: no dots at all.
-  const auto pixels = draw(dots, {0.0f, 0.0f, float(kSize), float(kSize), 1.0f});
+  const auto pixels = draw(dots, cam(0.0f, 0.0f, float(kSize), float(kSize), 1.0f));
   for (std::uint32_t x : {0u, 17u, 32u, 63u}) EXPECT_TRUE(testing::near(testing::pixel_at(pixels, kSize, x, 5), kBackground));
 }
 
@@ -134,7 +136,7 @@ TEST_F(GridTest, ThePixelGridDrawsOnePixelLinesEveryZoomPixels) {
   const GridStyle black{100.0f, 0.0f, {0, 0, 0}, {0, 0, 0}};
   GridRenderer dots = grid(black, false);
   GridRenderer lines = grid({1.0f, 0.2765f, {0, 0, 0}, {64, 64, 64}}, true);
-  const auto pixels = draw(dots, {0.0f, 0.0f, float(kSize), float(kSize), 4.0f}, &lines);
+  const auto pixels = draw(dots, cam(0.0f, 0.0f, float(kSize), float(kSize), 4.0f), &lines);
   // (64, 64, 64) at opacity 0.2765 over black, in linear light.
   const double linear = std::pow((64 / 255.0 + 0.055) / 1.055, 2.4) * 0.2765;
   const int line = static_cast<int>(std::lround((1.055 * std::pow(linear, 1 / 2.4) - 0.055) * 255));

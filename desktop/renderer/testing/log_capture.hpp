@@ -1,14 +1,13 @@
 #pragma once
-// Captures what the renderer logs while an object of this type lives: each
-// line as "level: message".
+// `LogCapture`: while alive, the default logger writes debug and above into
+// memory, so tests can look for the events the renderer logs.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace spdlog {
-class logger;
-}
+#include <spdlog/logger.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 namespace florn::renderer::testing {
 
@@ -19,13 +18,13 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  std::vector<std::string> lines() const;
-  // Lines containing `text`.
-  std::size_t count(const std::string& text) const;
+  // The formatted messages so far (message text only), oldest first.
+  [[nodiscard]] std::vector<std::string> messages() const;
+  // How many messages contain the text.
+  [[nodiscard]] int count(const std::string& text) const;
 
  private:
-  struct Sink;
-  std::shared_ptr<Sink> sink_;
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
   std::shared_ptr<spdlog::logger> previous_;
 };
 

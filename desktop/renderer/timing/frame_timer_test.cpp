@@ -19,12 +19,13 @@ TEST_F(FrameTimerTest, OnlyExactlyOneTurnsTimingOn) {
     SCOPED_TRACE(setting.value_or("(unset)"));
     testing::LogCapture log;
     EXPECT_FALSE(FrameTimer::create_for(setting, device(), queue()).has_value());
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(log.messages().empty());
   }
   testing::LogCapture log;
   auto timer = FrameTimer::create_for("1", device(), queue());
   ASSERT_TRUE(timer.has_value()) << "lavapipe has encoder timestamps";
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"warning: gpu frame timing is on; it is known to fail on window resize"});
+  EXPECT_EQ(log.messages().size(), 1u);
+  EXPECT_EQ(log.count("gpu frame timing is on; it is known to fail on window resize"), 1);
 }
 
 TEST_F(FrameTimerTest, TicksBecomeMillisecondsOnlyWhenTimeMovedOn) {
