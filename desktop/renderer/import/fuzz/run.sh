@@ -14,7 +14,7 @@ sources="$desktop/renderer/import/glb.cpp $desktop/renderer/import/import_error.
   $desktop/application/assets/asset_error.cpp $desktop/domain/scene/asset_id.cpp
   $(ls "$desktop"/base/json/*.cpp "$desktop"/base/json/internal/*.cpp | grep -v '_test\.cpp$')
   $desktop/base/text/float_text.cpp $desktop/base/text/quoted.cpp $desktop/base/uuid/uuid.cpp
-  $desktop/base/hash/blake3.cpp"
+  $desktop/base/hash/blake3.cpp $desktop/base/hash/siphash.cpp $desktop/base/random/random.cpp"
 b3=$(ls -d /usr/share/cargo/registry/blake3-*/c | sort -V | tail -n 1)
 # The portable BLAKE3 kernel only: asset ids are formatted, rarely hashed here.
 for f in blake3 blake3_dispatch blake3_portable; do
