@@ -4,20 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "renderer/text/internal/numbers.hpp"
+
 namespace florn::renderer::text {
 namespace {
 
-// A float to u32: negative and NaN to 0, saturating above.
-std::uint32_t saturating_u32(float v) {
-  if (!(v > 0.0F)) return 0;
-  if (v >= 4294967296.0F) return std::numeric_limits<std::uint32_t>::max();
-  return static_cast<std::uint32_t>(v);
-}
+using internal::saturating_u32;
 
-std::uint32_t ceil_shift(std::uint32_t v, std::uint32_t shift) {
-  if (shift == 0) return v;
-  const std::uint64_t unit = std::uint64_t{1} << shift;
-  return static_cast<std::uint32_t>((std::uint64_t{v} + unit - 1) >> shift);
+std::uint32_t mask_side(std::uint32_t v, std::uint32_t shift) {
+  return static_cast<std::uint32_t>(internal::ceil_shift(v, shift));
 }
 
 }  // namespace
@@ -52,8 +47,8 @@ void AtlasAllocator::reset() {
 
 AtlasPlacement GlyphAtlas::place_glyph(std::uint32_t width, std::uint32_t height, std::uint32_t shift) {
   shift %= 32;
-  const std::uint32_t mw = ceil_shift(width, shift);
-  const std::uint32_t mh = ceil_shift(height, shift);
+  const std::uint32_t mw = mask_side(width, shift);
+  const std::uint32_t mh = mask_side(height, shift);
   const std::uint32_t limit = side_ > 2 ? side_ - 2 : 1;
   const float scale = std::max(static_cast<float>(std::max(mw, mh)) / static_cast<float>(limit), 1.0F);
   const std::uint32_t fw = std::clamp<std::uint32_t>(saturating_u32(std::floor(static_cast<float>(mw) / scale)), 1, limit);

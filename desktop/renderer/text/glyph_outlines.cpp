@@ -14,6 +14,7 @@
 #include FT_TRUETYPE_TAGS_H
 #include <hb.h>
 
+#include "renderer/text/internal/numbers.hpp"
 #include "renderer/text/shaper.hpp"
 
 namespace florn::renderer::text {
@@ -24,7 +25,6 @@ namespace engine = florn::text;
 constexpr float italic_shear = 0.249328F;  // tan 14°
 constexpr std::uint32_t wght_tag = FT_MAKE_TAG('w', 'g', 'h', 't');
 
-float nearest(float v) { return std::trunc(v + std::copysign(0.49999997F, v)); }
 
 // ---- FreeType outline decomposition --------------------------------------
 
@@ -200,8 +200,8 @@ GlyphOutline measure_outline(std::vector<OutlineCommand> commands, const GlyphKe
   float ox = static_cast<float>(key.x_bin) / 4.0F;
   float oy = static_cast<float>(key.y_bin) / 4.0F;
   if ((key.flags & GlyphKey::pixel_font) != 0) {
-    ox = nearest(ox);
-    oy = nearest(oy);
+    ox = internal::round_half_away(ox);
+    oy = internal::round_half_away(oy);
   }
   outline.offset[0] = ox;
   outline.offset[1] = oy;

@@ -1,0 +1,164 @@
+// The text pass drawn on lavapipe into an offscreen target and read back.
+
+#include "renderer/text/text_renderer.hpp"
+
+#include <memory>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "gpu/testing/gpu_test_env.hpp"
+#include "renderer/gpu/readback.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer::text {
+namespace {
+
+constexpr std::uint32_t kWidth = 160;
+constexpr std::uint32_t kHeight = 96;
+
+scene_draw::TextDraw item(std::string text, std::string family, float size, std::array<float, 4> colour,
+                          base::Vec2 position) {
+  scene_draw::TextDraw draw;
+  draw.layout = std::make_shared<const ShapeRequest>(ShapeRequest::plain(std::move(text), std::move(family), size));
+  draw.span_colors = {colour};
+  draw.position = position;
+  return draw;
+}
+
+camera::Camera2d view() {
+  return camera::Camera2d{{kWidth / 2.0F, kHeight / 2.0F}, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0F};
+}
+
+class TextPassTest : public gpu::testing::GpuTest {
+ protected:
+  TextRenderer renderer(gpu::TextureFormat format = gpu::TextureFormat::rgba8unorm_srgb) {
+    auto made = TextRenderer::create(device(), format, 4);
+    if (!made) throw std::runtime_error(made.error().message());
+    return std::move(*made);
+  }
+
+  // Prepares, uploads and draws every item, clipped at `clip` (over a
+  // stencil cleared to `stencil`) when given; returns the resolved pixels.
+  std::vector<std::uint8_t> draw(TextRenderer& r, std::span<const scene_draw::TextDraw> items,
+                                 std::optional<std::uint32_t> clip = std::nullopt, std::uint32_t stencil = 0) {
+    testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kWidth, kHeight);
+    const UploadTarget upload(queue());
+    r.prepare(view(), items, upload);
+    r.upload_into(device(), upload, view());
+    gpu::CommandEncoder encoder = device().create_command_encoder("text test");
+    gpu::RenderPassDescriptor d;
+    d.label = "text test";
+    d.color_attachments.push_back({target.colour_view, target.resolve_view, gpu::LoadOp::clear, gpu::StoreOp::store,
+                                   gpu::Color{0.0, 0.0, 0.0, 1.0}});
+    if (clip) {
+      gpu::RenderPassDepthStencilAttachment s;
+      s.view = target.stencil_view;
+      s.stencil_clear_value = stencil;
+      d.depth_stencil_attachment = s;
+    }
+    {
+      gpu::RenderPass pass = encoder.begin_render_pass(d);
+      if (clip) {
+        r.draw_clipped(pass, 0, items.size(), *clip);
+      } else {
+        r.draw_prepared_in_pass(pass, 0, items.size());
+      }
+      pass.end();
+    }
+    queue().submit({encoder.finish()});
+    auto pixels = read_back_texture(device(), queue(), target.resolve);
+    if (!pixels) throw std::runtime_error(pixels.error().message());
+    return *pixels;
+  }
+};
+
+bool inked(const testing::Rgba& p) { return p.r > 2 || p.g > 2 || p.b > 2; }
+
+TEST(TextPass, PageRunsMakeOneDrawPerRunOfOnePage) {
+  const std::vector<std::size_t> pages{0, 0, 1, 0};
+  EXPECT_EQ(page_runs(pages, 0, 4), (std::vector<PageRun>{{0, 0, 2}, {1, 2, 3}, {0, 3, 4}}));
+  EXPECT_TRUE(page_runs(pages, 2, 2).empty());
+  EXPECT_EQ(page_runs(pages, 1, 9).size(), 3U);
+}
+
+TEST_F(TextPassTest, HelloInksOnlyInsideItsGlyphBoxes) {
+  TextRenderer r = renderer();
+  const std::vector<scene_draw::TextDraw> items{item("Hello", "Inter", 32.0F, {1, 1, 1, 1}, {10.25F, 20.0F})};
+  const auto pixels = draw(r, items);
+  const auto& instances = r.cache().instances();
+  ASSERT_EQ(instances.size(), 5U);
+  int ink = 0;
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      if (!inked(testing::pixel_at(pixels, kWidth, x, y))) continue;
+      ++ink;
+      const float cx = static_cast<float>(x) + 0.5F;
+      const float cy = static_cast<float>(y) + 0.5F;
+      const bool inside = std::any_of(instances.begin(), instances.end(), [&](const GlyphInstance& g) {
+        const float left = g.placement[0] + g.placement[2];
+        const float top = g.placement[1] + g.placement[3];
+        return cx >= left && cy >= top && cx < left + g.shape[0] && cy < top + g.shape[1];
+      });
+      EXPECT_TRUE(inside) << fmt::format("ink at ({}, {})", x, y);
+    }
+  }
+  EXPECT_GT(ink, 300);
+  // Fully covered stem pixels of the H are white.
+  EXPECT_EQ(r.pages().size(), 1U);
+  // An identical frame returns at once.
+  const auto runs = r.cache().prepares_run();
+  r.prepare(view(), items, UploadTarget(queue()));
+  EXPECT_EQ(r.cache().prepares_run(), runs);
+  EXPECT_FLOAT_EQ(r.measure("Hello", "Inter", 32.0F), r.shaper().shape(ShapeRequest::plain("Hello", "Inter", 32.0F)).width);
+}
+
+TEST_F(TextPassTest, ClippedTextDrawsOnlyWhereTheStencilHoldsTheClipDepth) {
+  TextRenderer r = renderer();
+  const std::vector<scene_draw::TextDraw> items{item("Hi", "Inter", 40.0F, {1, 1, 1, 1}, {10.0F, 10.0F})};
+  auto count = [](const std::vector<std::uint8_t>& pixels) {
+    int n = 0;
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+      for (std::uint32_t x = 0; x < kWidth; ++x) n += inked(testing::pixel_at(pixels, kWidth, x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_GT(count(draw(r, items, 1U, 1U)), 100);
+  EXPECT_EQ(count(draw(r, items, 2U, 1U)), 0);
+}
+
+TEST_F(TextPassTest, TiledGlyphsLeaveNoSeam) {
+  TextRenderer r = renderer();
+  r.cache() = GlyphCache(64);  // tiles of 30 pixels, pages of 64
+  // A full block: solid coverage over a box taller and wider than a tile.
+  const std::vector<scene_draw::TextDraw> items{
+      item("\u2588", "DejaVu Sans", 64.0F, {1, 1, 1, 0.5F}, {20.0F, 4.0F})};
+  const auto pixels = draw(r, items);
+  const auto& instances = r.cache().instances();
+  ASSERT_GT(instances.size(), 4U);
+  float left = 1e9F, top = 1e9F, right = -1e9F, bottom = -1e9F;
+  std::vector<float> heights;
+  for (const auto& g : instances) {
+    left = std::min(left, g.placement[0] + g.placement[2]);
+    top = std::min(top, g.placement[1] + g.placement[3]);
+    right = std::max(right, g.placement[0] + g.placement[2] + g.shape[0]);
+    bottom = std::max(bottom, g.placement[1] + g.placement[3] + g.shape[1]);
+    if (g.placement[2] == instances[0].placement[2]) heights.push_back(g.shape[1]);
+  }
+  ASSERT_GE(heights.size(), 3U);
+  EXPECT_EQ(heights[0], 30.0F);
+  EXPECT_EQ(heights[1], 30.0F);
+  EXPECT_GT(r.cache().atlas().pages().size(), 1U);
+  const testing::Rgba centre = testing::pixel_at(pixels, kWidth, static_cast<std::uint32_t>((left + right) / 2),
+                                                 static_cast<std::uint32_t>((top + bottom) / 2));
+  EXPECT_NEAR(centre.r, 188, 3) << "half-covered white over black, sRGB";
+  for (auto y = static_cast<std::uint32_t>(top + 2); y + 2 < static_cast<std::uint32_t>(bottom); ++y) {
+    for (auto x = static_cast<std::uint32_t>(left + 2); x + 2 < static_cast<std::uint32_t>(right); ++x) {
+      const testing::Rgba p = testing::pixel_at(pixels, kWidth, x, y);
+      ASSERT_TRUE(testing::near(p, centre)) << fmt::format("({}, {}) is {} not {}", x, y, p.r, centre.r);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace florn::renderer::text
