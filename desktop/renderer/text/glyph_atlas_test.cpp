@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer::text {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(AtlasAllocator, PacksShelvesTwoTexelsApart) {
   AtlasAllocator page(2048);
@@ -83,5 +83,5 @@ TEST(GlyphAtlas, OpensPagesInOrderWhenFull) {
   EXPECT_EQ(c.x, 13U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text

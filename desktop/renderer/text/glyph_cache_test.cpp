@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer::text {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(GlyphCache, QuarterBinsCountQuartersRightOfThePixel) {
   struct Case {
@@ -45,5 +45,5 @@ TEST(GlyphCache, TheMaskShiftFitsEveryTileInTheBudget) {
   EXPECT_LT(mask_shift(tiles, 1), 32U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text

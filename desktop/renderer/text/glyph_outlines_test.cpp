@@ -6,7 +6,7 @@
 #include "renderer/text/shaper.hpp"
 
 namespace florn::renderer::text {
-namespace {
+namespace FLORN_UNIT {
 
 GlyphKey key_for(Shaper& shaper, const std::string& text, const std::string& family, std::uint8_t step) {
   ShapeRequest request = ShapeRequest::plain(text, family, 40.0F);
@@ -118,5 +118,5 @@ TEST(OutlineCommands, EveryContourEndsClosed) {
   EXPECT_EQ(c[5].tag, OutlineCommand::Close);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text

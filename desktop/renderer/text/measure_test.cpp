@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer::text::measure {
-namespace {
+namespace FLORN_UNIT {
 
 domain::Text text_of(std::string content, float size, domain::TextResize resize, float width, float height) {
   domain::TextSpan span;
@@ -111,5 +111,5 @@ TEST(Measure, ThreadsMeasuringAtOnceAgreeWithOne) {
   }
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text::measure

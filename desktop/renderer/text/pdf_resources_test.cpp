@@ -6,7 +6,7 @@
 #include "renderer/text/measure.hpp"
 
 namespace florn::renderer::text {
-namespace {
+namespace FLORN_UNIT {
 
 namespace pdf = application::pdf;
 
@@ -103,5 +103,5 @@ TEST(RendererPdfResources, MeasuresThroughTheMeasuringShaper) {
   EXPECT_EQ(size.height, 20.0F);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text

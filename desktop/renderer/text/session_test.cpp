@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer::text {
-namespace {
+namespace FLORN_UNIT {
 
 Shaper& shaper() {
   static Shaper& s = *new Shaper;
@@ -187,5 +187,5 @@ TEST(Session, TruncatedBoxesHideCaretsOnDroppedLinesAndCutHighlights) {
   }
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer::text {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr float tolerance = 1e-3F;
 
@@ -238,5 +238,5 @@ TEST(ShapeRequest, ScaledMultipliesLengthsAndKeepsTheRest) {
   EXPECT_EQ(scaled.paragraph_spacing, 8.0F);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text

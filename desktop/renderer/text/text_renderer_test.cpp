@@ -12,7 +12,7 @@
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer::text {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr std::uint32_t kWidth = 160;
 constexpr std::uint32_t kHeight = 96;
@@ -160,5 +160,5 @@ TEST_F(TextPassTest, TiledGlyphsLeaveNoSeam) {
   }
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text

@@ -8,7 +8,7 @@
 #include "text/fonts/embedded_fonts.hpp"
 
 namespace florn::text {
-namespace {
+namespace FLORN_UNIT {
 
 std::unique_ptr<FontDatabase> database_with_embedded() {
   auto db = std::make_unique<FontDatabase>();
@@ -74,5 +74,5 @@ TEST(FontDatabase, UnknownFamilyHasNoMatchAndFallbackFindsACoveringFace) {
   EXPECT_NE(db->load(*deva), nullptr);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::text

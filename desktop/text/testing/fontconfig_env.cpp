@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace FLORN_UNIT {
 
 const bool configured = [] {
   const char* source = std::getenv("FLORN_SOURCE_DIR");
@@ -15,4 +15,4 @@ const bool configured = [] {
   return true;
 }();
 
-}  // namespace
+}  // namespace FLORN_UNIT
