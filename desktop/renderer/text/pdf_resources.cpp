@@ -1,15 +1,11 @@
 #include "renderer/text/pdf_resources.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <map>
 
 #include "application/raster/decode.hpp"
 #include "renderer/text/measure.hpp"
+#include "text/fonts/font_database.hpp"
 #include "text/layout/text_buffer.hpp"
 
 namespace florn::renderer::text {
@@ -18,29 +14,6 @@ namespace {
 namespace pdf = application::pdf;
 
 constexpr const char* face_unloaded = "shaped font face was unloaded";
-
-// The file's bytes by ordinary reads: a file that shrinks while it is read
-// gives nothing rather than a fault.
-std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size < 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (got != bytes.size()) return std::nullopt;
-  return bytes;
-}
 
 // Whether [start, end) is a whole-character range of the text.
 bool character_range(std::string_view text, std::size_t start, std::size_t end) {
@@ -88,9 +61,9 @@ std::expected<std::vector<pdf::PdfGlyph>, std::string> RendererPdfResources::sha
     if (!font) {
       const florn::text::FaceRecord* record = db.face(glyph.key.face);
       if (record == nullptr) return std::unexpected(face_unloaded);
-      auto bytes = record->memory ? std::optional(*record->memory) : read_file(record->path);
+      const auto bytes = record->memory ? record->memory : florn::text::read_font_file(record->path);
       if (!bytes || bytes->empty()) return std::unexpected(face_unloaded);
-      font = std::make_shared<const pdf::PdfFont>(pdf::PdfFont{std::move(*bytes), record->index});
+      font = std::make_shared<const pdf::PdfFont>(pdf::PdfFont{*bytes, record->index});
     }
     g.font = font;
     g.x = glyph.x;

@@ -32,29 +32,6 @@ void init_fontconfig() {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// A whole file by ordinary reads, so a file that shrinks or vanishes while
-// it is read fails instead of faulting later.
-std::shared_ptr<const std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < bytes->size()) {
-    const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (got != bytes->size()) return nullptr;
-  return bytes;
-}
-
 std::uint16_t weight_from_fc(double fc_weight) {
   const double w = FcWeightToOpenTypeDouble(fc_weight);
   if (!(w > 0.0)) return 400;
@@ -161,6 +138,27 @@ bool is_generic(std::string_view family, GenericFamily& out) {
 }
 
 }  // namespace
+
+std::shared_ptr<const std::vector<std::uint8_t>> read_font_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes->size()) {
+    const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got != bytes->size()) return nullptr;
+  return bytes;
+}
 
 bool same_family(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -404,7 +402,7 @@ const LoadedFace* FontDatabase::load(FontFaceId id) {
   const FaceRecord* record = face(id);
   if (record == nullptr || unloadable_[id.slot]) return nullptr;
   if (loaded_[id.slot]) return loaded_[id.slot].get();
-  auto bytes = record->memory ? record->memory : read_whole_file(record->path);
+  auto bytes = record->memory ? record->memory : read_font_file(record->path);
   FT_Face ft_face = nullptr;
   if (!bytes || FT_New_Memory_Face(library_, bytes->data(), static_cast<FT_Long>(bytes->size()),
                                    static_cast<FT_Long>(record->index), &ft_face) != 0) {

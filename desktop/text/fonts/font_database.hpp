@@ -119,6 +119,10 @@ class FontDatabase {
   std::string generics_[5];
 };
 
+// A font file read whole by ordinary reads, so a file that shrinks or
+// vanishes while it is read gives null instead of faulting later.
+[[nodiscard]] std::shared_ptr<const std::vector<std::uint8_t>> read_font_file(const std::string& path);
+
 // ASCII case-insensitive equality of family names.
 [[nodiscard]] bool same_family(std::string_view a, std::string_view b);
 

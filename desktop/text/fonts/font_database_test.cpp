@@ -1,6 +1,7 @@
 #include "text/fonts/font_database.hpp"
 
 #include <array>
+#include <filesystem>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,15 @@ TEST(FontDatabase, UnknownFamilyHasNoMatchAndFallbackFindsACoveringFace) {
   EXPECT_NE(*deva, inter->face);
   EXPECT_TRUE(db->has_char(*deva, U'\u0915'));
   EXPECT_NE(db->load(*deva), nullptr);
+}
+
+TEST(FontDatabase, FontFilesAreReadWholeOrNotAtAll) {
+  EXPECT_EQ(read_font_file("/nonexistent/font.ttf"), nullptr);
+  const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const auto bytes = read_font_file(path);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes->size(), std::filesystem::file_size(path));
+  EXPECT_EQ(read_font_file("/proc/self/status"), nullptr) << "a file whose size does not hold";
 }
 
 }  // namespace FLORN_UNIT
