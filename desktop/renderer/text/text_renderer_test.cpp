@@ -160,5 +160,62 @@ TEST_F(TextPassTest, TiledGlyphsLeaveNoSeam) {
   }
 }
 
+TEST_F(TextPassTest, PanningReshapesFromTheRunCacheAndMovesTheQuads) {
+  TextRenderer r = renderer();
+  const std::vector<scene_draw::TextDraw> items{item("Pan", "Inter", 20.0F, {1, 1, 1, 1}, {10.0F, 10.0F})};
+  const UploadTarget upload(queue());
+  r.prepare(view(), items, upload);
+  const auto before = r.cache().instances();
+  const auto shapes = r.shaper().shapes_performed();
+  camera::Camera2d panned = view();
+  panned.center.x -= 7.0F;
+  r.prepare(panned, items, upload);
+  EXPECT_EQ(r.shaper().shapes_performed(), shapes) << "served by the run cache";
+  const auto& after = r.cache().instances();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_FLOAT_EQ(after[i].placement[0], before[i].placement[0] + 7.0F);
+    EXPECT_EQ(after[i].uv, before[i].uv);
+  }
+}
+
+TEST_F(TextPassTest, VerticalAlignmentUsesTheScaledHeightInTheBox) {
+  TextRenderer r = renderer();
+  std::vector<scene_draw::TextDraw> items;
+  for (std::uint8_t align = 0; align < 3; ++align) {
+    scene_draw::TextDraw draw = item("x", "Inter", 12.0F, {1, 1, 1, 1}, {10.0F + 20.0F * align, 4.0F});
+    draw.max_height = 40.0F;
+    draw.vertical_align = align;
+    items.push_back(draw);
+  }
+  camera::Camera2d zoomed = view();
+  zoomed.zoom = 2.0F;
+  zoomed.center = {40.0F, 24.0F};  // scene (10, 4) at pixel (20, 8)
+  r.prepare(zoomed, items, UploadTarget(queue()));
+  const auto& instances = r.cache().instances();
+  ASSERT_EQ(instances.size(), 3U);
+  const float s = shaping_scale(2.0F, 12.0F);
+  const float height = r.shaper().shape(ShapeRequest::scaled(*items[0].layout, s)).height * (2.0F / s);
+  const float spare = 2.0F * 40.0F - height;  // 80 − 30
+  EXPECT_NEAR(instances[2].placement[3] - instances[0].placement[3], spare, 1.0F);
+  EXPECT_NEAR(instances[1].placement[3] - instances[0].placement[3], spare / 2.0F, 1.0F);
+}
+
+TEST_F(TextPassTest, PagesNothingWasDrawnFromAreRecycled) {
+  TextRenderer r = renderer();
+  const UploadTarget upload(queue());
+  r.prepare(view(), std::vector{item("abc", "Inter", 20.0F, {1, 1, 1, 1}, {4.0F, 4.0F})}, upload);
+  ASSERT_EQ(r.cache().atlas().pages().size(), 1U);
+  EXPECT_FALSE(r.cache().atlas().pages()[0].shelves().empty());
+  // A frame without text clears the use flags; the next one frees the page.
+  r.prepare(view(), std::vector<scene_draw::TextDraw>{}, upload);
+  EXPECT_TRUE(r.cache().instances().empty());
+  EXPECT_FALSE(r.cache().atlas().used()[0]);
+  r.prepare(view(), std::vector{item("z", "Inter", 20.0F, {1, 1, 1, 1}, {4.0F, 4.0F})}, upload);
+  ASSERT_EQ(r.cache().atlas().pages().size(), 1U);
+  EXPECT_EQ(r.cache().atlas().pages()[0].shelves().size(), 1U) << "the freed page starts over";
+  EXPECT_EQ(r.pages().size(), 1U);
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text
