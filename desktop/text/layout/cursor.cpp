@@ -135,8 +135,11 @@ std::optional<Cursor> hit(const TextBuffer& buffer, float x, float y) {
   const LayoutLine& line = lines[k];
   if (line.glyphs.empty()) return Cursor{line.paragraph, 0, Affinity::After};
   for (const auto& g : line.glyphs) {
-    if (x < g.x + g.w / 2.0F) return Cursor{line.paragraph, g.start, Affinity::After};
-    if (x < g.x + g.w) return Cursor{line.paragraph, g.end, Affinity::Before};
+    // The left half of a right-to-left glyph is its logical end.
+    const std::size_t near = g.rtl ? g.end : g.start;
+    const std::size_t far = g.rtl ? g.start : g.end;
+    if (x < g.x + g.w / 2.0F) return Cursor{line.paragraph, near, Affinity::After};
+    if (x < g.x + g.w) return Cursor{line.paragraph, far, Affinity::Before};
   }
   return Cursor{line.paragraph, line_range(line).second, Affinity::Before};
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <hb.h>
+#include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
@@ -160,12 +161,13 @@ std::optional<FontDatabase::Match> FontSystem::face_for(const Attrs& attrs) {
 }
 
 const FontSystem::ShapedWord& FontSystem::shape_word(std::string_view text, FontFaceId face,
-                                                     std::uint16_t weight) {
+                                                     std::uint16_t weight, bool rtl) {
   std::string key;
   key.reserve(text.size() + 12);
   key.append(reinterpret_cast<const char*>(&face.slot), sizeof face.slot);
   key.append(reinterpret_cast<const char*>(&face.generation), sizeof face.generation);
   key.append(reinterpret_cast<const char*>(&weight), sizeof weight);
+  key.push_back(rtl ? 'r' : 'l');
   key.append(text);
   auto [it, inserted] = words_.try_emplace(std::move(key));
   it->second.used = age_;
@@ -177,6 +179,7 @@ const FontSystem::ShapedWord& FontSystem::shape_word(std::string_view text, Font
   const float upem = static_cast<float>(loaded->units_per_em);
   hb_buffer_t* buffer = hb_buffer_create();
   hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(font, buffer, nullptr, 0);
   unsigned count = 0;
@@ -214,19 +217,63 @@ std::vector<std::size_t> FontSystem::line_breaks(std::string_view text) {
 
 namespace {
 
-// Shapes one paragraph into pieces: runs of one span and one face, cut at
-// line-break opportunities.
+// The bidirectional embedding level of every byte of a paragraph (ICU's
+// algorithm, base direction from the first strong character, else left to
+// right).
+std::vector<std::uint8_t> bidi_levels(std::string_view text) {
+  std::vector<std::uint8_t> levels(text.size(), 0);
+  std::u16string units;
+  std::vector<std::size_t> byte_of;  // UTF-16 index → byte
+  bool any_rtl = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [c, len] = decode(text, i);
+    const auto direction = u_charDirection(static_cast<UChar32>(c));
+    any_rtl = any_rtl || direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC ||
+              direction == U_RIGHT_TO_LEFT_EMBEDDING || direction == U_RIGHT_TO_LEFT_OVERRIDE ||
+              direction == U_RIGHT_TO_LEFT_ISOLATE;
+    if (c >= 0x10000) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      byte_of.push_back(i);
+      byte_of.push_back(i);
+    } else {
+      units.push_back(static_cast<char16_t>(c));
+      byte_of.push_back(i);
+    }
+    i += len;
+  }
+  if (!any_rtl) return levels;  // all left to right: skip the algorithm
+  UErrorCode status = U_ZERO_ERROR;
+  UBiDi* bidi = ubidi_openSized(static_cast<int32_t>(units.size()), 0, &status);
+  ubidi_setPara(bidi, reinterpret_cast<const UChar*>(units.data()), static_cast<int32_t>(units.size()),
+                UBIDI_DEFAULT_LTR, nullptr, &status);
+  const UBiDiLevel* unit_levels = U_SUCCESS(status) ? ubidi_getLevels(bidi, &status) : nullptr;
+  if (U_SUCCESS(status) && unit_levels != nullptr) {
+    for (std::size_t u = 0; u < units.size(); ++u) {
+      const std::size_t begin = byte_of[u];
+      const std::size_t end = u + 1 < units.size() ? byte_of[u + 1] : text.size();
+      for (std::size_t b = begin; b < std::max(end, begin + 1) && b < text.size(); ++b) levels[b] = unit_levels[u];
+    }
+  }
+  ubidi_close(bidi);
+  return levels;
+}
+
+// Shapes one paragraph into pieces: runs of one span, one face and one
+// direction, cut at line-break opportunities.
 std::vector<Piece> shape_paragraph(FontSystem& fonts, const Paragraph& paragraph) {
   std::vector<Piece> pieces;
   const std::string_view text = paragraph.text;
   FontDatabase& db = fonts.database();
   const std::vector<std::size_t> breaks = fonts.line_breaks(text);
+  const std::vector<std::uint8_t> levels = bidi_levels(text);
   std::size_t next_break = 0;
 
   struct RunStart {
     std::size_t byte;
     const Attrs* attrs;
     FontDatabase::Match face;
+    std::uint8_t level = 0;
   };
   std::vector<RunStart> runs;
   std::optional<FontFaceId> previous_face;
@@ -249,8 +296,9 @@ std::vector<Piece> shape_paragraph(FontSystem& fonts, const Paragraph& paragraph
     }
     const bool is_break = next_break < breaks.size() && breaks[next_break] == i;
     if (is_break) ++next_break;
-    if (runs.empty() || is_break || !same_span || runs.back().face.face != chosen.face) {
-      runs.push_back(RunStart{i, &attrs, chosen});
+    if (runs.empty() || is_break || !same_span || runs.back().face.face != chosen.face ||
+        runs.back().level != levels[i]) {
+      runs.push_back(RunStart{i, &attrs, chosen, levels[i]});
     }
     previous_face = chosen.face;
     previous_attrs = &attrs;
@@ -262,7 +310,8 @@ std::vector<Piece> shape_paragraph(FontSystem& fonts, const Paragraph& paragraph
     const std::size_t end = r + 1 < runs.size() ? runs[r + 1].byte : text.size();
     const Attrs& attrs = *runs[r].attrs;
     const std::string_view piece_text = text.substr(start, end - start);
-    const auto& word = fonts.shape_word(piece_text, runs[r].face.face, attrs.weight);
+    const bool rtl = (runs[r].level & 1U) != 0;
+    const auto& word = fonts.shape_word(piece_text, runs[r].face.face, attrs.weight, rtl);
     const LoadedFace* loaded = db.load(runs[r].face.face);
     const FaceRecord* record = db.face(runs[r].face.face);
     Piece piece;
@@ -298,6 +347,8 @@ std::vector<Piece> shape_paragraph(FontSystem& fonts, const Paragraph& paragraph
       out.synthetic_italic = runs[r].face.synthetic_italic;
       out.pixel_font = record != nullptr && !record->scalable;
       out.rtl = word.rtl;
+      out.level = runs[r].level;
+      out.piece = static_cast<std::uint32_t>(r);
       x += out.w;
       piece.glyphs.push_back(out);
     }
@@ -403,6 +454,39 @@ std::vector<LineDraft> break_lines(const std::vector<Piece>& pieces, std::option
   return lines;
 }
 
+// Puts a line's pieces in visual order by their embedding levels (each
+// piece's glyphs are already in visual order) and lays them out again from
+// x 0 with the same advances.
+void reorder_visually(LineDraft& line) {
+  if (std::none_of(line.glyphs.begin(), line.glyphs.end(), [](const LayoutGlyph& g) { return g.level != 0; })) {
+    return;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> segments;  // glyph ranges of one piece
+  std::vector<UBiDiLevel> levels;
+  for (std::size_t i = 0; i < line.glyphs.size();) {
+    std::size_t j = i + 1;
+    while (j < line.glyphs.size() && line.glyphs[j].piece == line.glyphs[i].piece) ++j;
+    segments.emplace_back(i, j);
+    levels.push_back(line.glyphs[i].level);
+    i = j;
+  }
+  std::vector<int32_t> order(segments.size());
+  ubidi_reorderVisual(levels.data(), static_cast<int32_t>(levels.size()), order.data());
+  std::vector<LayoutGlyph> visual;
+  visual.reserve(line.glyphs.size());
+  float x = 0.0F;
+  for (const int32_t logical : order) {
+    const auto [from, to] = segments[static_cast<std::size_t>(logical)];
+    for (std::size_t g = from; g < to; ++g) {
+      LayoutGlyph glyph = line.glyphs[g];
+      glyph.x = x;
+      x += glyph.w;
+      visual.push_back(glyph);
+    }
+  }
+  line.glyphs = std::move(visual);
+}
+
 }  // namespace
 
 void TextBuffer::layout(FontSystem& fonts) {
@@ -423,6 +507,7 @@ void TextBuffer::layout(FontSystem& fonts) {
       }
     }
     for (auto& line : lines) {
+      reorder_visually(line);
       drafts.push_back(std::move(line));
       aligns.push_back(paragraph.align);
     }

@@ -78,6 +78,8 @@ struct LayoutGlyph {
   bool synthetic_italic = false;
   bool pixel_font = false;
   bool rtl = false;
+  std::uint8_t level = 0;  // bidirectional embedding level
+  std::uint32_t piece = 0;  // the shaped piece it came from, within its paragraph
 
   // The glyph's image key and whole-pixel position when the line's origin is
   // at (x, y) and everything is scaled by `scale`.
@@ -129,8 +131,9 @@ class FontSystem {
     std::vector<ShapedGlyphEm> glyphs;  // visual order
     bool rtl = false;
   };
-  // One piece of text in one face, from the word cache or shaped now.
-  const ShapedWord& shape_word(std::string_view text, FontFaceId face, std::uint16_t weight);
+  // One piece of text in one face and direction, from the word cache or
+  // shaped now.
+  const ShapedWord& shape_word(std::string_view text, FontFaceId face, std::uint16_t weight, bool rtl = false);
   // The line-break opportunities of a paragraph, as byte offsets (0 and the
   // end excluded).
   std::vector<std::size_t> line_breaks(std::string_view text);
