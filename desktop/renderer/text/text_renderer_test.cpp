@@ -10,6 +10,7 @@
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/testing/offscreen.hpp"
+#include "shaders/text_shaders.hpp"
 
 namespace florn::renderer::text {
 namespace FLORN_UNIT {
@@ -125,6 +126,100 @@ TEST_F(TextPassTest, ClippedTextDrawsOnlyWhereTheStencilHoldsTheClipDepth) {
   };
   EXPECT_GT(count(draw(r, items, 1U, 1U)), 100);
   EXPECT_EQ(count(draw(r, items, 2U, 1U)), 0);
+}
+
+// Writes stencil value 1 over the left `width` pixels with a pipeline built
+// from the text shaders (colour writes off), then draws the items clipped at
+// 1 in the same pass.
+std::vector<std::uint8_t> draw_in_left_clip(const gpu::Device& device, const gpu::Queue& queue, TextRenderer& r,
+                                            std::span<const scene_draw::TextDraw> items, float width) {
+  auto must = [](auto made) {
+    if (!made) throw std::runtime_error(made.error().message());
+    return std::move(*made);
+  };
+  testing::OffscreenTarget target = testing::OffscreenTarget::create(device, kWidth, kHeight);
+  const UploadTarget upload(queue);
+  r.prepare(view(), items, upload);
+  r.upload_into(device, upload, view());
+  auto layout = must(device.create_bind_group_layout(
+      {"clip writer layout",
+       {{0, gpu::ShaderStage::vertex, gpu::BindingType::uniform_buffer},
+        {1, gpu::ShaderStage::fragment, gpu::BindingType::float_texture},
+        {2, gpu::ShaderStage::fragment, gpu::BindingType::filtering_sampler}}}));
+  auto uniform = must(device.create_buffer({"clip writer screen", 16, gpu::BufferUsage::uniform | gpu::BufferUsage::copy_dst}));
+  const float screen[4] = {static_cast<float>(kWidth), static_cast<float>(kHeight), 0, 0};
+  if (!queue.write_buffer(uniform, 0, std::as_bytes(std::span(screen)))) throw std::runtime_error("uniform");
+  auto texture = must(device.create_texture({"clip writer mask", {1, 1, 1}, 1, 1, gpu::TextureFormat::r8unorm,
+                                             gpu::TextureUsage::texture_binding | gpu::TextureUsage::copy_dst, {}}));
+  auto view_of = must(texture.create_view());
+  auto sampler = must(device.create_sampler({}));
+  auto group = must(device.create_bind_group({"clip writer group", layout, {{0, gpu::BufferBinding{uniform}}, {1, view_of}, {2, sampler}}}));
+  GlyphInstance half;
+  half.placement = {0, 0, 0, 0};
+  half.shape = {width, static_cast<float>(kHeight), 1, 0};
+  half.uv = {0, 0, 1, 1};
+  half.color = {1, 1, 1, 1};
+  auto instances = must(device.create_buffer({"clip writer instance", 64, gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst}));
+  if (!queue.write_buffer(instances, 0, std::as_bytes(std::span(&half, 1)))) throw std::runtime_error("instance");
+  gpu::RenderPipelineDescriptor d;
+  d.label = "clip writer";
+  d.layout = must(device.create_pipeline_layout({"clip writer pipeline layout", {layout}}));
+  d.vertex.module = must(device.create_shader_module({"text", &gpu::shaders::text_shaders, "text.vert"}));
+  d.vertex.buffers.push_back({64, gpu::VertexStepMode::instance,
+                              {{gpu::VertexFormat::float32x4, 0, 0}, {gpu::VertexFormat::float32x4, 16, 1},
+                               {gpu::VertexFormat::float32x4, 32, 2}, {gpu::VertexFormat::float32x4, 48, 3}}});
+  d.primitive.topology = gpu::PrimitiveTopology::triangle_strip;
+  d.multisample.count = 4;
+  gpu::ColorTargetState colour{gpu::TextureFormat::rgba8unorm_srgb};
+  colour.write_mask = 0;
+  d.fragment = gpu::FragmentState{must(device.create_shader_module({"text", &gpu::shaders::text_shaders, "text.frag"})),
+                                  "main", {colour}};
+  gpu::DepthStencilState stencil;
+  stencil.format = gpu::TextureFormat::stencil8;
+  stencil.stencil_front = {gpu::CompareFunction::always, gpu::StencilOperation::keep, gpu::StencilOperation::keep,
+                           gpu::StencilOperation::replace};
+  stencil.stencil_back = stencil.stencil_front;
+  d.depth_stencil = stencil;
+  auto writer = must(device.create_render_pipeline(d));
+
+  gpu::CommandEncoder encoder = device.create_command_encoder("clip test");
+  gpu::RenderPassDescriptor pass_d;
+  pass_d.label = "clip test";
+  pass_d.color_attachments.push_back({target.colour_view, target.resolve_view, gpu::LoadOp::clear, gpu::StoreOp::store,
+                                      gpu::Color{0.0, 0.0, 0.0, 1.0}});
+  gpu::RenderPassDepthStencilAttachment s;
+  s.view = target.stencil_view;
+  pass_d.depth_stencil_attachment = s;
+  {
+    gpu::RenderPass pass = encoder.begin_render_pass(pass_d);
+    pass.set_stencil_reference(1);
+    pass.set_pipeline(writer);
+    pass.set_bind_group(0, group);
+    pass.set_vertex_buffer(0, instances);
+    pass.draw(4, 1, 0, 0);
+    r.draw_clipped(pass, 0, items.size(), 1);
+    pass.end();
+  }
+  queue.submit({encoder.finish()});
+  return must(read_back_texture(device, queue, target.resolve));
+}
+
+TEST_F(TextPassTest, ClippedTextStaysInsideTheStencilClip) {
+  TextRenderer r = renderer();
+  const std::vector<scene_draw::TextDraw> items{item("HHHHHH", "Inter", 32.0F, {1, 1, 1, 1}, {4.0F, 20.0F})};
+  const auto pixels = draw_in_left_clip(device(), queue(), r, items, 80.0F);
+  int left = 0;
+  int right = 0;
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      if (inked(testing::pixel_at(pixels, kWidth, x, y))) (x < 80 ? left : right) += 1;
+    }
+  }
+  EXPECT_GT(left, 200);
+  EXPECT_EQ(right, 0);
+  float text_right = 0.0F;
+  for (const auto& g : r.cache().instances()) text_right = std::max(text_right, g.placement[0] + g.placement[2] + g.shape[0]);
+  EXPECT_GT(text_right, 120.0F) << "the text itself runs past the clip";
 }
 
 TEST_F(TextPassTest, TiledGlyphsLeaveNoSeam) {
