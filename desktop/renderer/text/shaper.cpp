@@ -146,10 +146,13 @@ std::unique_ptr<engine::FontSystem> font_system() {
   for (const auto& font : engine::embedded_jetbrains_mono()) db->load_memory(font.shared());
   const std::array<std::string_view, 3> excluded{"Inter", "Inter Variable", "JetBrains Mono"};
   db->load_system(excluded);
-  // Monospace: the embedded face first, then the usual names, then any
-  // monospaced face.
+  // Monospace: the embedded face first, then the usual names, then
+  // fontconfig's choice when a monospaced face bears it, then any monospaced
+  // face.
   std::string mono;
-  for (const std::string_view wanted : {"JetBrains Mono", "SF Mono", "Menlo"}) {
+  const std::string configured = db->generic(engine::GenericFamily::Monospace);
+  for (const std::string_view wanted : {std::string_view("JetBrains Mono"), std::string_view("SF Mono"),
+                                        std::string_view("Menlo"), std::string_view(configured)}) {
     for (const auto& face : db->faces()) {
       if (!face.monospaced) continue;
       if (std::find(face.families.begin(), face.families.end(), wanted) != face.families.end()) {

@@ -54,6 +54,20 @@ TEST(Shaper, JetBrainsMonoAtTheHeaviestStepDrawsTheExtraBoldFace) {
   EXPECT_EQ(shaped.glyphs[0].key.weight, 900);
 }
 
+TEST(Shaper, GenericFamiliesResolveWithTheEmbeddedMonospaceFirst) {
+  Shaper& shaper = shared_shaper();
+  const auto& db = shaper.font_system().database();
+  auto family_of = [&](const std::string& family) {
+    const ShapedText shaped = shaper.shape(ShapeRequest::plain("x", family, 14.0F));
+    return db.face(shaped.glyphs.at(0).key.face)->families.front();
+  };
+  EXPECT_EQ(family_of("monospace"), "JetBrains Mono");
+  EXPECT_EQ(family_of("sans-serif"), "DejaVu Sans");
+  EXPECT_EQ(family_of("serif"), "DejaVu Serif");
+  // An unknown family falls back to the sans-serif face.
+  EXPECT_EQ(family_of("No Such Family"), "DejaVu Sans");
+}
+
 TEST(Shaper, ParagraphsNumberLinesAndRestartByteOffsets) {
   Shaper& shaper = shared_shaper();
   const ShapedText ab = shaper.shape(ShapeRequest::plain("a\nb", "Inter", 16.0F));

@@ -280,14 +280,18 @@ void FontDatabase::load_system(std::span<const std::string_view> excluded) {
     }
     FcFontSetDestroy(set);
   }
-  static constexpr std::array<std::pair<const char*, GenericFamily>, 4> generics{{
+  static constexpr std::array<std::pair<const char*, GenericFamily>, 5> generics{{
       {"serif", GenericFamily::Serif},
       {"sans-serif", GenericFamily::SansSerif},
       {"cursive", GenericFamily::Cursive},
       {"fantasy", GenericFamily::Fantasy},
+      {"monospace", GenericFamily::Monospace},
   }};
   for (const auto& [name, generic] : generics) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    // Built by hand: in fontconfig's name syntax "sans-serif" would read as
+    // family "sans" at size "serif".
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;

@@ -72,7 +72,8 @@ class FontDatabase {
                                       std::string_view prepend_family = {});
   // The installed fonts fontconfig lists, except faces with any family name
   // equal, ignoring ASCII case, to one of `excluded`. Also takes the generic
-  // serif, sans-serif, cursive and fantasy names from fontconfig.
+  // family names (serif, sans-serif, cursive, fantasy, monospace) from
+  // fontconfig.
   void load_system(std::span<const std::string_view> excluded);
 
   [[nodiscard]] const std::vector<FaceRecord>& faces() const { return faces_; }
