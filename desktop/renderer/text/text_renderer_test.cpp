@@ -222,6 +222,23 @@ TEST_F(TextPassTest, ClippedTextStaysInsideTheStencilClip) {
   EXPECT_GT(text_right, 120.0F) << "the text itself runs past the clip";
 }
 
+TEST_F(TextPassTest, TheInstanceBufferGrowsByPowersOfTwo) {
+  TextRenderer r = renderer();
+  const UploadTarget upload(queue());
+  const camera::Camera2d wide{{512.0F, 512.0F}, {1024.0F, 1024.0F}, 1.0F};
+  r.prepare(wide, std::vector{item(std::string(100, 'x'), "Inter", 4.0F, {1, 1, 1, 1}, {0.0F, 0.0F})}, upload);
+  r.upload_into(device(), upload, wide);
+  EXPECT_EQ(r.instance_capacity(), TextRenderer::initial_instance_capacity);
+  scene_draw::TextDraw many = item(std::string(9000, 'x'), "Inter", 4.0F, {1, 1, 1, 1}, {0.0F, 0.0F});
+  auto request = std::make_shared<ShapeRequest>(*many.layout);
+  request->max_width = 1000.0F;
+  many.layout = request;
+  r.prepare(wide, std::vector{many}, upload);
+  ASSERT_EQ(r.cache().instances().size(), 9000U);
+  r.upload_into(device(), upload, wide);
+  EXPECT_EQ(r.instance_capacity(), 16384U);
+}
+
 TEST_F(TextPassTest, TiledGlyphsLeaveNoSeam) {
   TextRenderer r = renderer();
   r.cache() = GlyphCache(64);  // tiles of 30 pixels, pages of 64
