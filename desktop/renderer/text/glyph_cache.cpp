@@ -82,6 +82,27 @@ std::uint32_t mask_shift(std::span<const TileKey> unique, std::uint64_t budget) 
   return 31;
 }
 
+std::vector<AtlasRect> visible_tiles(std::uint32_t box_width, std::uint32_t box_height, std::array<float, 2> lo,
+                                     std::array<float, 2> hi, std::uint32_t tile) {
+  std::vector<AtlasRect> out;
+  const auto t = static_cast<float>(tile);
+  const std::uint32_t row0 = saturating_u32(std::floor(lo[1] / t));
+  const std::uint32_t row1 = saturating_u32(std::ceil(hi[1] / t));
+  const std::uint32_t col0 = saturating_u32(std::floor(lo[0] / t));
+  const std::uint32_t col1 = saturating_u32(std::ceil(hi[0] / t));
+  for (std::uint32_t ty = row0; ty < row1; ++ty) {
+    for (std::uint32_t tx = col0; tx < col1; ++tx) {
+      const std::uint64_t x = std::uint64_t{tx} * tile;
+      const std::uint64_t y = std::uint64_t{ty} * tile;
+      if (x >= box_width || y >= box_height) continue;
+      out.push_back(AtlasRect{static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                              std::min(box_width - static_cast<std::uint32_t>(x), tile),
+                              std::min(box_height - static_cast<std::uint32_t>(y), tile)});
+    }
+  }
+  return out;
+}
+
 void write_atlas_region(AtlasPageContext& context, std::size_t page, const AtlasRect& mask,
                         std::span<const std::uint8_t> cell) {
   while (context.pages.size() < page + 1) {
@@ -206,7 +227,7 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
   for (std::size_t k = 0; k < missing.size(); ++k) {
     OutlineEntry entry;
     entry.outline = outlines[k].commands;
-    std::copy(outlines[k].bounds, outlines[k].bounds + 4, entry.bounds.begin());
+    std::copy(outlines[k].bounds, outlines[k].bounds + 4, entry.bounds);
     outlines_.insert_or_assign(missing[k], std::move(entry));
   }
 
@@ -219,45 +240,25 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
     for (const GlyphDraw& d : draws[i]) {
       auto it = outlines_.find(outline_key(d.key));
       if (it == outlines_.end() || !it->second.outline) continue;
-      const auto& b = it->second.bounds;
-      float dx = static_cast<float>(d.key.x_bin) / 4.0F;
-      float dy = static_cast<float>(d.key.y_bin) / 4.0F;
-      if ((d.key.flags & GlyphKey::pixel_font) != 0) {
-        dx = nearest(dx);
-        dy = nearest(dy);
-      }
-      const float left = std::floor(b[0] + dx);
-      const float top = std::ceil(b[3] + dy);
-      const std::uint32_t W = saturating_u32(std::ceil(b[2] + dx) - left);
-      const std::uint32_t H = saturating_u32(top - std::floor(b[1] + dy));
+      const GlyphPixelBox box = glyph_pixel_box(it->second.bounds, d.key);
+      const std::uint32_t W = saturating_u32(box.width);
+      const std::uint32_t H = saturating_u32(box.height);
       if (W == 0 || H == 0) continue;
-      const float bx = static_cast<float>(d.ix) + left - d.fraction[0];
-      const float by = static_cast<float>(d.iy) - top - d.fraction[1];
+      const float bx = static_cast<float>(d.ix) + box.left - d.fraction[0];
+      const float by = static_cast<float>(d.iy) - box.top - d.fraction[1];
       const float lo_x = std::fmax(d.visible[0] - bx, 0.0F);
       const float lo_y = std::fmax(d.visible[1] - by, 0.0F);
       const float hi_x = std::fmin(d.visible[2] - bx, static_cast<float>(W));
       const float hi_y = std::fmin(d.visible[3] - by, static_cast<float>(H));
       if (!(hi_x > lo_x) || !(hi_y > lo_y)) continue;
-      const std::uint32_t tf = static_cast<std::uint32_t>(t);
-      const std::uint32_t row0 = saturating_u32(std::floor(lo_y / static_cast<float>(tf)));
-      const std::uint32_t row1 = saturating_u32(std::ceil(hi_y / static_cast<float>(tf)));
-      const std::uint32_t col0 = saturating_u32(std::floor(lo_x / static_cast<float>(tf)));
-      const std::uint32_t col1 = saturating_u32(std::ceil(hi_x / static_cast<float>(tf)));
-      for (std::uint32_t ty = row0; ty < row1; ++ty) {
-        for (std::uint32_t tx = col0; tx < col1; ++tx) {
-          const std::uint32_t tile_x = tx * tf;
-          const std::uint32_t tile_y = ty * tf;
-          if (tile_x >= W || tile_y >= H) continue;
-          const std::uint32_t width = std::min(W - tile_x, tf);
-          const std::uint32_t height = std::min(H - tile_y, tf);
-          TileRequest req;
-          req.instance.placement = {d.origin[0], d.origin[1], bx + static_cast<float>(tile_x),
-                                    by + static_cast<float>(tile_y)};
-          req.instance.shape = {static_cast<float>(width), static_cast<float>(height), d.cos, d.sin};
-          req.instance.color = d.color;
-          req.key = TileKey{tile_x, tile_y, width, height, 0, d.key};
-          requests.push_back(req);
-        }
+      for (const AtlasRect& tile : visible_tiles(W, H, {lo_x, lo_y}, {hi_x, hi_y}, t)) {
+        TileRequest req;
+        req.instance.placement = {d.origin[0], d.origin[1], bx + static_cast<float>(tile.x),
+                                  by + static_cast<float>(tile.y)};
+        req.instance.shape = {static_cast<float>(tile.width), static_cast<float>(tile.height), d.cos, d.sin};
+        req.instance.color = d.color;
+        req.key = TileKey{tile.x, tile.y, tile.width, tile.height, 0, d.key};
+        requests.push_back(req);
       }
     }
     item_ranges_.emplace_back(first, static_cast<std::uint32_t>(requests.size()));
@@ -321,18 +322,11 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
   std::vector<Cell> cells;
   for (const auto& [key, placement] : placed) {
     const OutlineEntry& entry = outlines_.at(outline_key(key.glyph));
-    float dx = static_cast<float>(key.glyph.x_bin) / 4.0F;
-    float dy = static_cast<float>(key.glyph.y_bin) / 4.0F;
-    if ((key.glyph.flags & GlyphKey::pixel_font) != 0) {
-      dx = nearest(dx);
-      dy = nearest(dy);
-    }
-    const float left = std::floor(entry.bounds[0] + dx);
-    const float top = std::ceil(entry.bounds[3] + dy);
+    const GlyphPixelBox box = glyph_pixel_box(entry.bounds, key.glyph);
     TileMapping mapping;
     // The glyph moved by (dx, dy): its tile edges in outline coordinates.
-    mapping.origin_x = left + static_cast<float>(key.tile_x) - dx;
-    mapping.origin_y = top - static_cast<float>(key.tile_y) - dy;
+    mapping.origin_x = box.left + static_cast<float>(key.tile_x) - box.dx;
+    mapping.origin_y = box.top - static_cast<float>(key.tile_y) - box.dy;
     mapping.mask_width = placement.width;
     mapping.mask_height = placement.height;
     mapping.scale_x = static_cast<float>(placement.width) / static_cast<float>(key.width);

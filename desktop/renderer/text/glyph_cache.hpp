@@ -79,6 +79,11 @@ struct TileKeyHash {
 // The smallest mask shift whose padded masks of the tiles fit the budget
 // (raised to 9 texels a tile).
 [[nodiscard]] std::uint32_t mask_shift(std::span<const TileKey> unique, std::uint64_t budget);
+// The tiles (x, y, width, height, within a W × H glyph box, tiles of side
+// `tile`) that the visible part [lo, hi) of the box touches, row by row.
+[[nodiscard]] std::vector<AtlasRect> visible_tiles(std::uint32_t box_width, std::uint32_t box_height,
+                                                   std::array<float, 2> lo, std::array<float, 2> hi,
+                                                   std::uint32_t tile);
 // v rounded with halves away from zero.
 [[nodiscard]] float nearest(float v);
 
@@ -88,7 +93,7 @@ class GlyphCache {
 
   struct OutlineEntry {
     std::shared_ptr<const std::vector<OutlineCommand>> outline;
-    std::array<float, 4> bounds{};
+    float bounds[4] = {0, 0, 0, 0};
   };
 
   explicit GlyphCache(std::uint32_t side = GlyphAtlas::default_side) : atlas_(side) {}

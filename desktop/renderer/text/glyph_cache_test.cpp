@@ -45,5 +45,20 @@ TEST(GlyphCache, TheMaskShiftFitsEveryTileInTheBudget) {
   EXPECT_LT(mask_shift(tiles, 1), 32U);
 }
 
+TEST(GlyphCache, OnlyTilesTouchingTheViewportAreKept) {
+  // A 100 × 3000 glyph box, all of it visible: three rows of tiles.
+  const auto tiles = visible_tiles(100, 3000, {0.0F, 0.0F}, {100.0F, 3000.0F}, 1022);
+  ASSERT_EQ(tiles.size(), 3U);
+  EXPECT_EQ(tiles[0], (AtlasRect{0, 0, 100, 1022}));
+  EXPECT_EQ(tiles[1], (AtlasRect{0, 1022, 100, 1022}));
+  EXPECT_EQ(tiles[2], (AtlasRect{0, 2044, 100, 956}));
+  // Only its middle visible: the middle tile alone.
+  const auto middle = visible_tiles(100, 3000, {0.0F, 1500.0F}, {100.0F, 1600.0F}, 1022);
+  ASSERT_EQ(middle.size(), 1U);
+  EXPECT_EQ(middle[0].y, 1022U);
+  // A 2500-wide box visible in a corner: one tile.
+  EXPECT_EQ(visible_tiles(2500, 2500, {2400.0F, 2400.0F}, {2500.0F, 2500.0F}, 1022).size(), 1U);
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text

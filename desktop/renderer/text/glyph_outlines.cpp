@@ -183,6 +183,21 @@ void OutlineCommands::finish() {
 
 // ===== Glyph outlines =====================================================
 
+GlyphPixelBox glyph_pixel_box(const float (&bounds)[4], const GlyphKey& key) {
+  GlyphPixelBox box;
+  box.dx = static_cast<float>(key.x_bin) / 4.0F;
+  box.dy = static_cast<float>(key.y_bin) / 4.0F;
+  if ((key.flags & GlyphKey::pixel_font) != 0) {
+    box.dx = internal::round_half_away(box.dx);
+    box.dy = internal::round_half_away(box.dy);
+  }
+  box.left = std::floor(bounds[0] + box.dx);
+  box.top = std::ceil(bounds[3] + box.dy);
+  box.width = std::ceil(bounds[2] + box.dx) - box.left;
+  box.height = box.top - std::floor(bounds[1] + box.dy);
+  return box;
+}
+
 GlyphOutline measure_outline(std::vector<OutlineCommand> commands, const GlyphKey& key) {
   GlyphOutline outline;
   if (commands.empty()) return outline;
@@ -197,18 +212,13 @@ GlyphOutline measure_outline(std::vector<OutlineCommand> commands, const GlyphKe
   }
   if (!(bounds[0] <= bounds[2])) return outline;  // no points at all
   std::copy(bounds, bounds + 4, outline.bounds);
-  float ox = static_cast<float>(key.x_bin) / 4.0F;
-  float oy = static_cast<float>(key.y_bin) / 4.0F;
-  if ((key.flags & GlyphKey::pixel_font) != 0) {
-    ox = internal::round_half_away(ox);
-    oy = internal::round_half_away(oy);
-  }
-  outline.offset[0] = ox;
-  outline.offset[1] = oy;
-  const float left = std::floor(bounds[0] + ox);
-  const float top = std::ceil(bounds[3] + oy);
-  const float width = std::ceil(bounds[2] + ox) - left;
-  const float height = top - std::floor(bounds[1] + oy);
+  const GlyphPixelBox box = glyph_pixel_box(bounds, key);
+  outline.offset[0] = box.dx;
+  outline.offset[1] = box.dy;
+  const float left = box.left;
+  const float top = box.top;
+  const float width = box.width;
+  const float height = box.height;
   auto to_i32 = [](float v) { return static_cast<std::int32_t>(std::clamp(v, -2.0e9F, 2.0e9F)); };
   auto to_u32 = [](float v) { return v > 0.0F ? static_cast<std::uint32_t>(std::min(v, 4.0e9F)) : 0U; };
   outline.left = to_i32(left);

@@ -117,6 +117,19 @@ struct GlyphOutline {
   std::uint32_t height = 0;
 };
 
+// Where an outline with these bounds (min x, min y, max x, max y; y up)
+// lands in pixels for `key`: the subpixel offset of its bins (whole pixels
+// for a pixel font), the left column, the top row (y up) and the size.
+struct GlyphPixelBox {
+  float dx = 0.0F;
+  float dy = 0.0F;
+  float left = 0.0F;
+  float top = 0.0F;
+  float width = 0.0F;
+  float height = 0.0F;
+};
+[[nodiscard]] GlyphPixelBox glyph_pixel_box(const float (&bounds)[4], const GlyphKey& key);
+
 // Bounds, subpixel offset and pixel box of an outline drawn for `key`; the
 // commands are kept only when the box covers at least one pixel.
 [[nodiscard]] GlyphOutline measure_outline(std::vector<OutlineCommand> commands, const GlyphKey& key);
