@@ -225,9 +225,13 @@ base::Result<void, RecoveryError> FileRecoveryStore::write_state(
     writer.null();
   }
   writer.key("document");
-  writer.value(*value);
-  writer.end_object();
-  const std::string text = writer.take();
+  // The document, the bulk of the state, goes through the writer's fast
+  // whole-tree path.
+  std::string text = writer.take();
+  const std::string document_text = json::to_text(*value);
+  text.reserve(text.size() + document_text.size() + 1);
+  text += document_text;
+  text += '}';
   if (text.size() > kRecoveryStateLimit) {
     return std::unexpected(Cases::Write{fmt::format("the state exceeds the {}-byte write limit", kRecoveryStateLimit)});
   }
