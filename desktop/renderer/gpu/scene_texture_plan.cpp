@@ -99,21 +99,20 @@ camera::Camera2d fitted_scene_camera(const scene_draw::Rect& bounds, PixelSize s
   return camera;
 }
 
+camera::Camera2d child_view(const scene_draw::Rect& rect, std::uint32_t width, std::uint32_t height) {
+  camera::Camera2d view;
+  view.center = {(rect.min_x + rect.max_x) * 0.5f, (rect.min_y + rect.max_y) * 0.5f};
+  view.viewport = {static_cast<float>(std::max(width, 1u)), static_cast<float>(std::max(height, 1u))};
+  const float extent_x = rect.max_x - rect.min_x;
+  const float extent_y = rect.max_y - rect.min_y;
+  if (extent_x <= kTinyExtent || extent_y <= kTinyExtent) return view;
+  const float zoom = std::min(view.viewport.x / extent_x, view.viewport.y / extent_y);
+  if (std::isfinite(zoom) && zoom > 0.0f) view.zoom = zoom;
+  return view;
+}
+
 camera::Camera2d layer_camera(const LayerTarget& target) {
-  camera::Camera2d camera;
-  const scene_draw::Rect& r = target.rect;
-  camera.center = {(r.min_x + r.max_x) * 0.5f, (r.min_y + r.max_y) * 0.5f};
-  camera.viewport = {static_cast<float>(std::max(target.size.width, 1u)),
-                     static_cast<float>(std::max(target.size.height, 1u))};
-  const float extent_x = r.max_x - r.min_x;
-  const float extent_y = r.max_y - r.min_y;
-  if (extent_x <= kTinyExtent || extent_y <= kTinyExtent) {
-    camera.zoom = 1.0f;
-    return camera;
-  }
-  const float zoom = std::min(camera.viewport.x / extent_x, camera.viewport.y / extent_y);
-  camera.zoom = std::isfinite(zoom) && zoom > 0.0f ? zoom : 1.0f;
-  return camera;
+  return child_view(target.rect, target.size.width, target.size.height);
 }
 
 float effect_outset(const std::vector<scene_draw::EffectRecord>& effects, const base::Affine2& transform) {

@@ -75,6 +75,11 @@ RequestMap instance_requests(const std::vector<domain::Scene>& scenes, const sce
 // The camera that fits `bounds` into a viewport of `size` (zoom clamped to
 // 0.02..256; 1 for bounds without extent).
 camera::Camera2d fitted_scene_camera(const scene_draw::Rect& bounds, PixelSize size);
+// The view a list is drawn into a width × height target with: the middle of
+// `rect`, the target's size (each side at least 1), and the zoom fitting the
+// rectangle (1 for a rectangle without extent or a zoom that is not a
+// positive finite number).
+camera::Camera2d child_view(const scene_draw::Rect& rect, std::uint32_t width, std::uint32_t height);
 // The camera a layer's target is drawn with.
 camera::Camera2d layer_camera(const LayerTarget& target);
 // How far a layer's enabled effects reach beyond its content, in scene
