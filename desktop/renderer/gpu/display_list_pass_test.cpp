@@ -18,7 +18,7 @@ void PrintTo(const PassStep& s, std::ostream* os) {
       << int(s.blend_mode) << "}";
 }
 
-namespace {
+namespace FLORN_UNIT {
 
 using scene_draw::DrawList;
 using scene_draw::DrawOp;
@@ -206,5 +206,5 @@ TEST_F(DisplayListPassGpu, AnEmptyListClearsItsResolveTargetToTransparentBlack) 
   EXPECT_TRUE(log.drawn.empty());
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

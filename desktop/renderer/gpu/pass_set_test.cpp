@@ -14,7 +14,7 @@
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 using scene_draw::DrawList;
 using scene_draw::DrawOp;
@@ -125,5 +125,5 @@ TEST_F(PassSetTest, TwoFlushesLeaveOneSubmissionInFlight) {
   wait_idle();
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 using scene_draw::DrawList;
 using scene_draw::InstanceDraw;
@@ -242,5 +242,5 @@ TEST(TargetKey, KeysOrderByVariantThenFields) {
   EXPECT_EQ(scene_textures::TargetKeyHash{}(ordered[0]), scene_textures::TargetKeyHash{}(ordered[0]));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer
