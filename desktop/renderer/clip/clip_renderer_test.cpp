@@ -11,7 +11,7 @@
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 using scene_draw::QuadDraw;
 using testing::Rgba;
@@ -136,5 +136,5 @@ TEST_F(ClipTest, PrepareGathersShapesAndGrowsTheInstanceBuffer) {
   EXPECT_EQ(clips.mask_vertex_count(), 0U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -16,7 +16,6 @@
 #include "renderer/gpu/scene_texture_plan.hpp"
 #include "renderer/quads/quad_renderer.hpp"
 #include "renderer/scene_draw/draw_list.hpp"
-#include "renderer/scene_textures/target_key.hpp"
 #include "renderer/upload/staging.hpp"
 #include "renderer/upload/upload_target.hpp"
 
@@ -37,7 +36,7 @@ class PassSet : public PassDrawer {
   Staging& staging() { return *staging_; }
   // Staged uploads onto the current encoder.
   UploadTarget upload() { return UploadTarget(queue_, device_, encoder_, *staging_); }
-  std::vector<scene_textures::TargetKey>& used_keys() { return used_keys_; }
+  std::vector<TargetKey>& used_keys() { return used_keys_; }
   const ListTables& tables() const { return tables_; }
 
   // Fills the renderers with `list` seen through `view`, through the belt.
@@ -70,7 +69,7 @@ class PassSet : public PassDrawer {
   Staging* staging_;
   QuadRenderer* quads_;
   ListTables tables_;
-  std::vector<scene_textures::TargetKey> used_keys_;
+  std::vector<TargetKey> used_keys_;
 };
 
 }  // namespace florn::renderer

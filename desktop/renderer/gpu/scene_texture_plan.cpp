@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace florn::renderer {
 
@@ -31,7 +32,7 @@ PixelSize max_size(PixelSize a, PixelSize b) { return {std::max(a.width, b.width
 void plan_instanced_scene(const domain::Document& document, const TargetKey& key, const SceneTextureRequest& request,
                           PixelSize size, std::uint32_t level, TexturePlan& plan, PlanVisited& visited,
                           const PlanningSources& sources) {
-  const auto& scene_key = std::get<TargetKey::Scene>(key.value);
+  const auto& scene_key = std::get<TargetKey::Scene>(key.kind);
   const domain::Scene* scene = find_scene(document.scenes(), scene_key.scene);
   if (scene == nullptr || scene->kind() == domain::SceneKind::ThreeD) return;
   if (!sources.scene_bounds || !sources.scene_list) return;
@@ -43,7 +44,46 @@ void plan_instanced_scene(const domain::Document& document, const TargetKey& key
   plan_scene_textures(document, *nested, nested_camera, level + 1, 0, plan, visited, sources);
 }
 
+// The fields of a key in plan order, as one comparable tuple.
+auto order_fields(const TargetKey& key) {
+  struct Fields {
+    std::size_t variant = 0;
+    std::array<std::uint8_t, 16> id{};
+    std::uint8_t second = 0;
+    std::uint64_t third = 0;
+    auto operator<=>(const Fields&) const = default;
+  };
+  return std::visit(
+      [&](const auto& k) {
+        using K = std::decay_t<decltype(k)>;
+        Fields f;
+        f.variant = key.kind.index();
+        if constexpr (std::is_same_v<K, TargetKey::Scene>) {
+          f.id = k.scene.bytes();
+          f.second = static_cast<std::uint8_t>(k.purpose);
+          f.third = k.overrides;
+        } else if constexpr (std::is_same_v<K, TargetKey::EffectLayer> || std::is_same_v<K, TargetKey::ShadowMask>) {
+          f.id = k.node;
+          f.second = k.slot;
+        } else {
+          f.id = k.node;
+        }
+        return f;
+      },
+      key.kind);
+}
+
 }  // namespace
+
+bool TargetKeyOrder::operator()(const TargetKey& a, const TargetKey& b) const {
+  return order_fields(a) < order_fields(b);
+}
+
+bool PlanVisitOrder::operator()(const PlanVisit& a, const PlanVisit& b) const {
+  if (TargetKeyOrder{}(a.key, b.key)) return true;
+  if (TargetKeyOrder{}(b.key, a.key)) return false;
+  return std::tie(a.width, a.height, a.level) < std::tie(b.width, b.height, b.level);
+}
 
 float quantised_zoom(float zoom) { return std::exp2(std::ceil(2.0f * std::log2(zoom)) / 2.0f); }
 
@@ -69,7 +109,7 @@ RequestMap instance_requests(const std::vector<domain::Scene>& scenes, const sce
     }
     const auto depth = list.instance_depth.find(i);
     const std::uint32_t nesting = depth == list.instance_depth.end() ? 0 : depth->second;
-    const TargetKey key = TargetKey::scene(item.scene, scene_textures::TargetPurpose::Instance, overrides);
+    const TargetKey key{TargetKey::Scene{TargetPurpose::Instance, item.scene, overrides}};
     auto [at, inserted] = requests.try_emplace(key, SceneTextureRequest{&item, size, nesting});
     if (inserted) continue;
     at->second.size = max_size(at->second.size, size);
@@ -149,7 +189,7 @@ void plan_scene_textures(const domain::Document& document, const scene_draw::Dra
       auto [at, inserted] = plan.try_emplace(key, request.size);
       if (!inserted) at->second = max_size(at->second, request.size);
       const PixelSize size = at->second;
-      if (!visited.emplace(key, size.width, size.height, effective).second) continue;
+      if (!visited.insert({key, size.width, size.height, effective}).second) continue;
       plan_instanced_scene(document, key, request, size, effective, plan, visited, sources);
     }
   }

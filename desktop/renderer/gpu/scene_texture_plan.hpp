@@ -11,16 +11,21 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <tuple>
 
 #include "domain/document/document.hpp"
 #include "renderer/camera/camera_2d.hpp"
 #include "renderer/scene_draw/draw_list.hpp"
-#include "renderer/scene_textures/target_key.hpp"
+#include "renderer/instances/target_key.hpp"
 
 namespace florn::renderer {
 
-using scene_textures::TargetKey;
+// The order of target keys in plans, and so the order textures are
+// rendered in: variants as declared (Scene, Layer, EffectLayer,
+// LayerScratch, ShadowMask), then a scene key's scene id (as a big-endian
+// number), purpose and overrides, a node key's node and then its slot.
+struct TargetKeyOrder {
+  bool operator()(const TargetKey& a, const TargetKey& b) const;
+};
 
 struct PixelSize {
   std::uint32_t width = 0;
@@ -36,10 +41,19 @@ struct SceneTextureRequest {
   std::uint32_t nesting = 0;
 };
 
-using RequestMap = std::map<TargetKey, SceneTextureRequest>;
-using TexturePlan = std::map<TargetKey, PixelSize>;
+using RequestMap = std::map<TargetKey, SceneTextureRequest, TargetKeyOrder>;
+using TexturePlan = std::map<TargetKey, PixelSize, TargetKeyOrder>;
 // (key, width, height, level) walked once per top-level planning call.
-using PlanVisited = std::set<std::tuple<TargetKey, std::uint32_t, std::uint32_t, std::uint32_t>>;
+struct PlanVisit {
+  TargetKey key;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t level = 0;
+};
+struct PlanVisitOrder {
+  bool operator()(const PlanVisit& a, const PlanVisit& b) const;
+};
+using PlanVisited = std::set<PlanVisit, PlanVisitOrder>;
 
 // A layer's offscreen target: its rectangle in scene units and pixel size.
 struct LayerTarget {

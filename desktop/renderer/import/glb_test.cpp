@@ -8,7 +8,7 @@
 #include "renderer/import/testing_glb_writer.hpp"
 
 namespace florn::renderer::import {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::glb_bytes;
 
@@ -250,5 +250,5 @@ TEST(GlbParse, ManyInstancesOfABigMeshAreRefusedBeforeDecoding) {
   EXPECT_EQ(reason_of(result), "it decodes to more than 536870912 bytes of geometry");
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::import

@@ -11,7 +11,7 @@
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::import {
-namespace {
+namespace FLORN_UNIT {
 
 namespace fs = std::filesystem;
 using application::assets::AssetError;
@@ -143,5 +143,5 @@ TEST_F(ImportedMeshesTest, OverBudgetTheLeastRecentlyUsedGoes) {
   EXPECT_FALSE(cache.holds(b));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::import

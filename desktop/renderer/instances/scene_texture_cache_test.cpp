@@ -10,7 +10,7 @@
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 TargetKey layer(std::uint8_t n) { return {TargetKey::Layer{NodeKey{n}}}; }
 TargetKey scene_key() { return {TargetKey::Scene{TargetPurpose::Instance, domain::SceneId::fresh(), 7}}; }
@@ -142,5 +142,5 @@ TEST_F(SceneTextureCacheTest, PerFrameRecords) {
   EXPECT_EQ(cache.working_set_bytes(), 0U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer::mesh {
-namespace {
+namespace FLORN_UNIT {
 
 domain::MeshSource sphere(float radius, std::uint32_t segments) {
   return {domain::MeshSource::Sphere{radius, segments}};
@@ -69,5 +69,5 @@ TEST(MeshFlatten, DropsAPartialTriangleAndFillsMissingUvs) {
   EXPECT_EQ(flat.uvs[1], (std::array<float, 2>{0, 0}));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::mesh

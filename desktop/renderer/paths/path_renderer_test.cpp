@@ -14,7 +14,7 @@
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 using scene_draw::PathDraw;
 using testing::Rgba;
@@ -224,5 +224,5 @@ TEST_F(PathTest, BuffersGrowToTheNextPowerOfTwo) {
   EXPECT_EQ(paths.vertex_capacity(), 32768U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -10,7 +10,7 @@
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::paths {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Segment;
 using domain::Stroke;
@@ -210,5 +210,5 @@ TEST(Tessellator, CachesByGeometryAndLevelAndStartsAfreshPast2048) {
   EXPECT_EQ(fresh.size(), 1U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::paths

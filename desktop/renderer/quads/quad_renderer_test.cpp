@@ -10,7 +10,7 @@
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 using scene_draw::QuadDraw;
 using testing::Rgba;
@@ -147,5 +147,5 @@ TEST_F(QuadTest, BuffersGrowToTheNextPowerOfTwo) {
   EXPECT_GT(quads.preparation(), preparation);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer
