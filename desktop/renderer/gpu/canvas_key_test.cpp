@@ -7,7 +7,7 @@
 #include <limits>
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 camera::Camera2d cam(float x, float y, float w, float h, float zoom) { return {{x, y}, {w, h}, zoom}; }
 
@@ -76,5 +76,5 @@ TEST(CanvasKey, AnActiveThemeNameWithoutItsThemeIsKept) {
   EXPECT_EQ(key.scenes[0].revision, document.scenes()[0].stamp());
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -12,7 +12,7 @@
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 const GridStyle kDarkStyle{20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}};
 
@@ -184,5 +184,5 @@ TEST_F(GpuRootTest, ClearTargetFillsWithTheLinearisedColourAndOpaqueAlpha) {
   }
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -11,7 +11,7 @@
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 camera::Camera2d cam(float x, float y, float w, float h, float zoom) { return {{x, y}, {w, h}, zoom}; }
 
@@ -152,5 +152,5 @@ TEST_F(GridTest, ThePixelGridDrawsOnePixelLinesEveryZoomPixels) {
   for (std::uint32_t x : {1u, 2u, 3u, 5u}) EXPECT_TRUE(testing::near(testing::pixel_at(pixels, kSize, x, 8), on));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::NodeId;
 
@@ -91,5 +91,5 @@ TEST(NodeChange, ANodeWhoseParentsNeverReachTheRootMarksNothing) {
   EXPECT_TRUE(state.new_tops.empty());
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

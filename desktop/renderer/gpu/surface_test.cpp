@@ -10,7 +10,7 @@
 #include "shell/testing/xvfb.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 struct Scenario : shell::ApplicationHandler<int> {
   std::vector<std::string> failures;
@@ -73,5 +73,5 @@ TEST(GpuSurface, AWindowOfNoSizeGetsAOneByOneSurfaceAndPresents) {
   EXPECT_EQ(scenario.waited, 0.25) << "one clock step between the readings around the acquisition";
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

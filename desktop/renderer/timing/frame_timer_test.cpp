@@ -7,7 +7,7 @@
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 class FrameTimerTest : public gpu::testing::GpuTest {};
 
@@ -67,5 +67,5 @@ TEST_F(FrameTimerTest, FramesReportTheLastReadbackThatArrived) {
   EXPECT_FALSE(timer->pending());
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

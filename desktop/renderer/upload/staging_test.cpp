@@ -12,7 +12,7 @@
 #include "renderer/gpu/readback.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr std::uint64_t kMiB = 1048576;
 
@@ -248,5 +248,5 @@ TEST_F(StagingTest, TheInFlightListHoldsTheLatestEightSubmissions) {
   settle();
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -7,7 +7,7 @@
 #include "platform/memory/memory_pressure.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 class UploadTargetTest : public gpu::testing::GpuTest {};
 
@@ -34,5 +34,5 @@ TEST_F(UploadTargetTest, StagedAndDirectWritesReachTheBuffer) {
   EXPECT_EQ(read_buffer(*buffer), (std::vector<std::uint8_t>{9, 0, 0, 0, 1, 2, 3, 0}));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -1,0 +1,104 @@
+#include "renderer/gpu/pass_set.hpp"
+
+#include <limits>
+
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/frame_counters.hpp"
+
+namespace florn::renderer {
+
+namespace {
+
+constexpr float kPlaceholderGrey = 0.82f;
+
+std::uint32_t to_u32(std::uint64_t value) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
+}
+
+}  // namespace
+
+std::vector<scene_draw::QuadDraw> quads_with_placeholders(const scene_draw::DrawList& list) {
+  std::vector<scene_draw::QuadDraw> quads;
+  quads.reserve(list.quads.size() + list.images.size());
+  quads.insert(quads.end(), list.quads.begin(), list.quads.end());
+  for (const scene_draw::ImageDraw& image : list.images) {
+    scene_draw::QuadDraw q;
+    const base::Affine2& t = image.transform;
+    q.axes = {t.a, t.b, t.c, t.d};
+    q.place = {t.e, t.f, image.size.x, image.size.y};
+    q.color = {kPlaceholderGrey, kPlaceholderGrey, kPlaceholderGrey, image.opacity};
+    q.radius = image.radius;
+    quads.push_back(q);
+  }
+  return quads;
+}
+
+PassSet::PassSet(gpu::Device device, gpu::Queue queue, Staging& staging, QuadRenderer& quads)
+    : device_(std::move(device)),
+      queue_(std::move(queue)),
+      encoder_(device_.create_command_encoder("frame")),
+      staging_(&staging),
+      quads_(&quads) {}
+
+void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view) {
+  const UploadTarget target = upload();
+  const std::vector<scene_draw::QuadDraw> quads = quads_with_placeholders(list);
+  quads_->prepare_into(device_, target, view, quads, list.paint_params);
+  tables_ = {};
+}
+
+void PassSet::flush() {
+  gpu::CommandEncoder previous = std::exchange(encoder_, device_.create_command_encoder("frame (continued)"));
+  staging_->close_active();
+  FrameCounters& counters = frame_counters();
+  counters.flushes += 1;
+  counters.passes_since_flush = 0;
+  const gpu::SubmissionIndex index = queue_.submit({previous.finish()});
+  platform::ensure_memory_pressure_watcher();
+  staging_->recycle(platform::memory_pressure_generation(), std::numeric_limits<std::uint64_t>::max());
+  staging_->note_submission(index);
+  while (staging_->in_flight_submissions().size() > 1) {
+    const std::optional<gpu::SubmissionIndex> oldest = staging_->take_oldest_submission();
+    counters.waits += 1;
+    if (auto waited = device_.poll(gpu::Maintain::wait_for(*oldest)); !waited) device_.report_error(waited.error());
+  }
+}
+
+void PassSet::flush_if_due() {
+  if (frame_counters().passes_since_flush >= kFlushAfterPasses) flush();
+}
+
+void PassSet::draw_display_list(const gpu::TextureView& colour, const gpu::TextureView& stencil,
+                                const scene_draw::DrawList& list, const std::optional<ScissorRect>& scissor,
+                                const std::optional<gpu::TextureView>& resolve) {
+  const std::vector<PassStep> steps = plan_display_list_pass(list, tables_);
+  record_display_list_pass(encoder_, colour, stencil, steps, *this, scissor, resolve);
+}
+
+void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& step) {
+  switch (step.kind) {
+    case PassStep::Kind::Quads:
+      quads_->draw_clip_range(pass, to_u32(step.first), to_u32(step.end), step.reference);
+      return;
+    case PassStep::Kind::Images:
+      // No image texture is uploaded into this set: each image shows its placeholder.
+      for (std::uint64_t i = step.first; i < step.end; ++i) {
+        const std::uint64_t at = placeholder_quad_base + i;
+        quads_->draw_clip_range(pass, to_u32(at), to_u32(at + 1), step.reference);
+      }
+      return;
+    case PassStep::Kind::Glyphs:
+    case PassStep::Kind::PathRecords:
+    case PassStep::Kind::Layers:
+    case PassStep::Kind::Instances:
+    case PassStep::Kind::Crossfade:
+    case PassStep::Kind::Shadow:
+    case PassStep::Kind::PushClip:
+    case PassStep::Kind::PopClip:
+      // Drawn by the text, path, instance and clip renderers once a set holds them.
+      return;
+  }
+  std::unreachable();
+}
+
+}  // namespace florn::renderer

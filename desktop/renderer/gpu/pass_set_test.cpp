@@ -1,0 +1,129 @@
+// Pass sets on lavapipe: a list prepared and drawn through the belt, image
+// placeholders, the child view of offscreen renders, and the mid-frame flush.
+
+#include "renderer/gpu/pass_set.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "gpu/testing/gpu_test_env.hpp"
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/frame_counters.hpp"
+#include "renderer/gpu/readback.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer {
+namespace FLORN_UNIT {
+
+using scene_draw::DrawList;
+using scene_draw::DrawOp;
+
+constexpr std::uint32_t kSize = 32;
+
+scene_draw::QuadDraw quad(float x, float y, float w, float h, std::array<float, 4> color) {
+  scene_draw::QuadDraw q;
+  q.axes = {1, 0, 0, 1};
+  q.place = {x, y, w, h};
+  q.color = color;
+  return q;
+}
+
+class PassSetTest : public gpu::testing::GpuTest {
+ protected:
+  void SetUp() override {
+    GpuTest::SetUp();
+    platform::disable_memory_pressure_watcher_for_testing();
+    auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+    ASSERT_TRUE(made.has_value()) << made.error().message();
+    quads.emplace(std::move(*made));
+  }
+
+  std::optional<QuadRenderer> quads;
+  Staging staging;
+};
+
+TEST(ChildView, FitsTheRectangleOrFallsBackToZoomOne) {
+  struct Case {
+    scene_draw::Rect rect;
+    std::uint32_t width, height;
+    float zoom;
+  };
+  for (const Case& c : {Case{{0, 0, 100, 50}, 200, 200, 2.0f}, Case{{5, 5, 5, 5}, 64, 64, 1.0f},
+                        Case{{0, 0, 0, 30}, 64, 64, 1.0f}, Case{{0, 0, 10, 10}, 0, 0, 0.1f},
+                        Case{{0, 0, 1e-30f, 1e-30f}, 64, 64, 1.0f}}) {
+    SCOPED_TRACE(fmt::format("{} {} {} {}", c.rect.min_x, c.rect.min_y, c.rect.max_x, c.rect.max_y));
+    const camera::Camera2d view = child_view(c.rect, c.width, c.height);
+    EXPECT_EQ(view.zoom, c.zoom);
+    EXPECT_EQ(view.viewport, (base::Vec2{float(std::max(c.width, 1u)), float(std::max(c.height, 1u))}));
+    EXPECT_EQ(view.center, (base::Vec2{(c.rect.min_x + c.rect.max_x) / 2, (c.rect.min_y + c.rect.max_y) / 2}));
+  }
+}
+
+TEST(Placeholders, EachImageGetsAGreyQuadAfterTheListsQuads) {
+  DrawList list;
+  list.quads.push_back(quad(0, 0, 1, 1, {1, 0, 0, 1}));
+  scene_draw::ImageDraw image;
+  image.transform = base::Affine2{2, 0, 0, 3, 10, 20};
+  image.size = {4, 5};
+  image.opacity = 0.5f;
+  image.radius = {1, 2, 3, 4};
+  list.images.push_back(image);
+  const auto quads = quads_with_placeholders(list);
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_EQ(quads[0], list.quads[0]);
+  EXPECT_EQ(quads[1].axes, (std::array<float, 4>{2, 0, 0, 3}));
+  EXPECT_EQ(quads[1].place, (std::array<float, 4>{10, 20, 4, 5}));
+  EXPECT_EQ(quads[1].color, (std::array<float, 4>{0.82f, 0.82f, 0.82f, 0.5f}));
+  EXPECT_EQ(quads[1].radius, image.radius);
+}
+
+TEST_F(PassSetTest, AListDrawsItsQuadsAndTheImagesPlaceholders) {
+  PassSet set(device(), queue(), staging, *quads);
+  DrawList list;
+  list.quads.push_back(quad(0, 0, 16, 16, {1, 0, 0, 1}));
+  list.quads.push_back(quad(0, 16, 16, 16, {0, 0, 1, 1}));
+  scene_draw::ImageDraw image;
+  image.transform = base::Affine2{1, 0, 0, 1, 16, 0};
+  image.size = {16, 32};
+  list.images.push_back(image);
+  list.ops = {{DrawOp::Quads, 0, 1}, {DrawOp::Quads, 1, 2}, {DrawOp::Images, 0, 1}};
+  set.placeholder_quad_base = list.quads.size();
+
+  testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kSize, kSize);
+  set.prepare_list(list, {{16, 16}, {kSize, kSize}, 1.0f});
+  set.draw_display_list(target.colour_view, target.stencil_view, list, std::nullopt, target.resolve_view);
+  submit_with_staging(queue(), staging, std::move(set.encoder()));
+  auto pixels = read_back_texture(device(), queue(), target.resolve);
+  ASSERT_TRUE(pixels.has_value());
+  const int grey = static_cast<int>(std::lround((1.055 * std::pow(0.82, 1 / 2.4) - 0.055) * 255));
+  struct Probe {
+    std::uint32_t x, y;
+    testing::Rgba want;
+  };
+  for (const Probe& p : {Probe{4, 4, {255, 0, 0, 255}}, Probe{4, 28, {0, 0, 255, 255}},
+                         Probe{24, 8, {grey, grey, grey, 255}}, Probe{24, 28, {grey, grey, grey, 255}}}) {
+    const testing::Rgba got = testing::pixel_at(*pixels, kSize, p.x, p.y);
+    EXPECT_TRUE(testing::near(got, p.want)) << p.x << ", " << p.y << ": " << got.r << " " << got.g << " " << got.b;
+  }
+}
+
+TEST_F(PassSetTest, TwoFlushesLeaveOneSubmissionInFlight) {
+  PassSet set(device(), queue(), staging, *quads);
+  frame_counters() = {};
+  frame_counters().passes_since_flush = 8;
+  set.flush_if_due();
+  EXPECT_EQ(staging.in_flight_submissions().size(), 1u);
+  EXPECT_EQ(frame_counters().flushes, 1u);
+  EXPECT_EQ(frame_counters().passes_since_flush, 0u);
+  set.flush_if_due();
+  EXPECT_EQ(frame_counters().flushes, 1u) << "nothing due";
+  set.flush();
+  EXPECT_EQ(staging.in_flight_submissions().size(), 1u);
+  EXPECT_EQ(frame_counters().waits, 1u) << "the second flush waited for the first";
+  EXPECT_EQ(staging.in_flight_submissions().back(), device().last_submission());
+  wait_idle();
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer
