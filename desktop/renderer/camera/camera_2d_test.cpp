@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer::camera {
-namespace {
+namespace FLORN_UNIT {
 
 Camera2d camera_at_zoom(float zoom) { return Camera2d{{10.0F, 20.0F}, {800.0F, 600.0F}, zoom}; }
 

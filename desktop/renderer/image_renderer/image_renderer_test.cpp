@@ -10,7 +10,7 @@
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr std::uint64_t MiB = 1048576;
 constexpr std::uint32_t kSize = 64;

@@ -8,7 +8,7 @@
 #include "renderer/import/testing_glb_writer.hpp"
 
 namespace florn::renderer::import {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::glb_bytes;
 

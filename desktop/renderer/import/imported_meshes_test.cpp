@@ -11,7 +11,7 @@
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::import {
-namespace {
+namespace FLORN_UNIT {
 
 namespace fs = std::filesystem;
 using application::assets::AssetError;

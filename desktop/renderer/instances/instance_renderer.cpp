@@ -125,7 +125,7 @@ std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneT
   for (std::uint64_t i = 0; i < list.instances.size(); ++i) {
     const scene_draw::InstanceDraw& item = list.instances[i];
     const std::uint64_t before = records_.size();
-    const TargetKey key{TargetKey::Scene{TargetPurpose::Instance, item.scene, item.overrides_digest}};
+    const TargetKey key = TargetKey::scene(item.scene, TargetPurpose::Instance, item.overrides_digest);
     if (usable(cache, key) != nullptr) {
       const auto& t = item.transform;
       records_.push_back({key, {{t.a, t.b, t.c, t.d}, {t.e, t.f, item.size.x, item.size.y}, {1, 1, 1, item.opacity}}});
@@ -137,7 +137,7 @@ std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneT
   for (std::uint64_t j = 0; j < list.layers.size(); ++j) {
     const scene_draw::LayerDraw& item = list.layers[j];
     const std::uint64_t before = records_.size();
-    const TargetKey key{TargetKey::Layer{item.id}};
+    const TargetKey key = TargetKey::layer(item.id);
     if (const InstanceTarget* target = usable(cache, key)) {
       const scene_draw::Rect r = target->region.value_or(item.rect);
       records_.push_back({key,
@@ -156,7 +156,7 @@ std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneT
     for (std::size_t i = 0; i < item.shadows.size() && i < 256; ++i) {
       const scene_draw::EffectRecord& effect = item.shadows[i];
       if (effect.kind != scene_draw::EffectRecord::DropShadow) continue;
-      const TargetKey key{TargetKey::ShadowMask{static_cast<std::uint8_t>(i), item.id}};
+      const TargetKey key{TargetKey::ShadowMask{item.id, static_cast<std::uint8_t>(i)}};
       const InstanceTarget* target = usable(cache, key);
       if (target == nullptr || !target->region) {
         miss(key, composited && inside_ops(list, scene_draw::DrawOp::Shadowed, j));

@@ -12,7 +12,7 @@
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr std::uint32_t kSize = 16;
 
@@ -57,7 +57,7 @@ scene_draw::InstanceDraw instance_of(domain::SceneId scene) {
 
 TEST_F(InstanceRendererTest, UnrenderedTargetsCountAsMissingUnlessDiscarded) {
   const domain::SceneId scene = domain::SceneId::fresh();
-  const TargetKey key{TargetKey::Scene{TargetPurpose::Instance, scene, 0}};
+  const TargetKey key = TargetKey::scene(scene, TargetPurpose::Instance, 0);
   cache_->ensure_protecting(device(), key, 4, 4, TargetKind::StencilClip, {});
   scene_draw::DrawList list;
   list.push_instance(instance_of(scene));
@@ -97,8 +97,8 @@ TEST_F(InstanceRendererTest, LayersByRegionAndShadowsBySlot) {
   drop.color = {1, 0.5F, 0, 0.5F};
   shadow.shadows = {inner, drop};
   list.push_shadow(shadow);
-  rendered({TargetKey::Layer{{1}}}, scene_draw::Rect{10, 20, 5, 30});
-  rendered({TargetKey::ShadowMask{1, {3}}}, scene_draw::Rect{1, 1, 3, 4});
+  rendered(TargetKey::layer({1}), scene_draw::Rect{10, 20, 5, 30});
+  rendered({TargetKey::ShadowMask{{3}, 1}}, scene_draw::Rect{1, 1, 3, 4});
 
   EXPECT_EQ(instances_->prepare_composited(list, *cache_), 0U) << "the unnamed layer is not counted";
   EXPECT_EQ(instances_->prepare_list(list, *cache_), 1U);
@@ -109,12 +109,12 @@ TEST_F(InstanceRendererTest, LayersByRegionAndShadowsBySlot) {
   EXPECT_EQ(instances_->ranges(), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 1}, {1, 1}, {1, 2}}));
 
   // A rendered mask without a region is missing.
-  cache_->current({TargetKey::ShadowMask{1, {3}}})->region.reset();
+  cache_->current({TargetKey::ShadowMask{{3}, 1}})->region.reset();
   EXPECT_EQ(instances_->prepare_composited(list, *cache_), 1U);
 }
 
 TEST_F(InstanceRendererTest, RestoresTheStraightColourOfATarget) {
-  const TargetKey key{TargetKey::Layer{{9}}};
+  const TargetKey key = TargetKey::layer({9});
   rendered(key, scene_draw::Rect{0, 0, kSize, kSize});
   {
     const InstanceTarget* target = cache_->current(key);
@@ -155,7 +155,7 @@ TEST_F(InstanceRendererTest, RestoresTheStraightColourOfATarget) {
 TEST_F(InstanceRendererTest, UploadGrowsToTheNextPowerOfTwo) {
   scene_draw::DrawList list;
   const domain::SceneId scene = domain::SceneId::fresh();
-  rendered({TargetKey::Scene{TargetPurpose::Instance, scene, 0}});
+  rendered(TargetKey::scene(scene, TargetPurpose::Instance, 0));
   for (int i = 0; i < 257; ++i) list.push_instance(instance_of(scene));
   instances_->prepare_list(list, *cache_);
   instances_->upload_into(device(), UploadTarget(queue()), {{0, 0}, {16, 16}, 1});

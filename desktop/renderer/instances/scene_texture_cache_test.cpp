@@ -10,11 +10,11 @@
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
-TargetKey layer(std::uint8_t n) { return {TargetKey::Layer{NodeKey{n}}}; }
-TargetKey scene_key() { return {TargetKey::Scene{TargetPurpose::Instance, domain::SceneId::fresh(), 7}}; }
-TargetKey shadow(std::uint8_t n) { return {TargetKey::ShadowMask{0, NodeKey{n}}}; }
+TargetKey layer(std::uint8_t n) { return TargetKey::layer({n}); }
+TargetKey scene_key() { return TargetKey::scene(domain::SceneId::fresh(), TargetPurpose::Instance, 7); }
+TargetKey shadow(std::uint8_t n) { return {TargetKey::ShadowMask{{n}, 0}}; }
 
 class SceneTextureCacheTest : public gpu::testing::GpuTest {
  protected:

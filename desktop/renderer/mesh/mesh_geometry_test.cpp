@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer::mesh {
-namespace {
+namespace FLORN_UNIT {
 
 domain::MeshSource sphere(float radius, std::uint32_t segments) {
   return {domain::MeshSource::Sphere{radius, segments}};

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer::paint_params {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr float tolerance = 1e-4F;
 

@@ -14,7 +14,7 @@
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
-namespace {
+namespace FLORN_UNIT {
 
 using scene_draw::PathDraw;
 using testing::Rgba;

@@ -10,7 +10,7 @@
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::paths {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Segment;
 using domain::Stroke;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::renderer::scene_draw {
-namespace {
+namespace FLORN_UNIT {
 
 using Ops = std::vector<DrawOp>;
 

@@ -7,7 +7,7 @@
 #include "renderer/camera/camera_3d.hpp"
 
 namespace florn::renderer::shadow {
-namespace {
+namespace FLORN_UNIT {
 
 // The map coordinates and depth of a world point, as the receivers compute them.
 struct MapPoint {
