@@ -86,8 +86,8 @@ void SceneTextureCache::tick() {
   platform::ensure_memory_pressure_watcher();
   const std::uint64_t generation = platform::memory_pressure_generation();
   if (generation != pressure_generation_) {
-    std::erase_if(targets_, [](const auto& entry) { return !entry.first.is_scene(); });
-    std::erase_if(previous_, [](const auto& entry) { return !entry.first.is_scene(); });
+    std::erase_if(targets_, [](const auto& entry) { return entry.first.tag() != 0; });
+    std::erase_if(previous_, [](const auto& entry) { return entry.first.tag() != 0; });
     recount();
     pressure_generation_ = generation;
   }

@@ -15,13 +15,18 @@
 #include <unordered_set>
 #include <utility>
 
-#include "base/hash/siphash.hpp"
 #include "gpu/gpu.hpp"
 #include "renderer/clip/clip_renderer.hpp"
-#include "renderer/instances/target_key.hpp"
+#include "renderer/scene_textures/target_key.hpp"
 #include "renderer/scene_draw/draw_list.hpp"
 
 namespace florn::renderer {
+
+using scene_textures::TargetKey;
+using scene_textures::TargetPurpose;
+
+// Which textures a target has.
+enum class TargetKind : std::uint8_t { StencilClip = 0, Depth = 1, Plain = 2 };
 
 using RenderStamp = std::array<std::uint64_t, 4>;
 
@@ -49,7 +54,7 @@ struct InstanceTarget {
 
 class SceneTextureCache {
  public:
-  using Map = std::unordered_map<TargetKey, InstanceTarget, base::KeyedHash<TargetKey>>;
+  using Map = std::unordered_map<TargetKey, InstanceTarget, scene_textures::TargetKeyHash>;
 
   static constexpr std::uint64_t default_budget = 536870912;
 
@@ -114,8 +119,8 @@ class SceneTextureCache {
   ClipRenderer clips_;
   Map targets_;
   Map previous_;
-  std::unordered_set<TargetKey, base::KeyedHash<TargetKey>> discarded_;
-  std::unordered_map<TargetKey, std::pair<std::uint32_t, std::uint32_t>, base::KeyedHash<TargetKey>> requested_;
+  std::unordered_set<TargetKey, scene_textures::TargetKeyHash> discarded_;
+  std::unordered_map<TargetKey, std::pair<std::uint32_t, std::uint32_t>, scene_textures::TargetKeyHash> requested_;
   gpu::BindGroupLayout layout_;
   gpu::Sampler sampler_;
   std::uint64_t pressure_generation_ = 0;

@@ -12,9 +12,9 @@
 namespace florn::renderer {
 namespace FLORN_UNIT {
 
-TargetKey layer(std::uint8_t n) { return {TargetKey::Layer{NodeKey{n}}}; }
-TargetKey scene_key() { return {TargetKey::Scene{TargetPurpose::Instance, domain::SceneId::fresh(), 7}}; }
-TargetKey shadow(std::uint8_t n) { return {TargetKey::ShadowMask{0, NodeKey{n}}}; }
+TargetKey layer(std::uint8_t n) { return TargetKey::layer({n}); }
+TargetKey scene_key() { return TargetKey::scene(domain::SceneId::fresh(), TargetPurpose::Instance, 7); }
+TargetKey shadow(std::uint8_t n) { return {TargetKey::ShadowMask{{n}, 0}}; }
 
 class SceneTextureCacheTest : public gpu::testing::GpuTest {
  protected:
