@@ -32,7 +32,7 @@ PixelSize max_size(PixelSize a, PixelSize b) { return {std::max(a.width, b.width
 void plan_instanced_scene(const domain::Document& document, const TargetKey& key, const SceneTextureRequest& request,
                           PixelSize size, std::uint32_t level, TexturePlan& plan, PlanVisited& visited,
                           const PlanningSources& sources) {
-  const auto& scene_key = std::get<TargetKey::Scene>(key.kind);
+  const auto& scene_key = std::get<TargetKey::Scene>(key.value);
   const domain::Scene* scene = find_scene(document.scenes(), scene_key.scene);
   if (scene == nullptr || scene->kind() == domain::SceneKind::ThreeD) return;
   if (!sources.scene_bounds || !sources.scene_list) return;
@@ -44,40 +44,7 @@ void plan_instanced_scene(const domain::Document& document, const TargetKey& key
   plan_scene_textures(document, *nested, nested_camera, level + 1, 0, plan, visited, sources);
 }
 
-// The fields of a key in plan order, as one comparable tuple.
-auto order_fields(const TargetKey& key) {
-  struct Fields {
-    std::size_t variant = 0;
-    std::array<std::uint8_t, 16> id{};
-    std::uint8_t second = 0;
-    std::uint64_t third = 0;
-    auto operator<=>(const Fields&) const = default;
-  };
-  return std::visit(
-      [&](const auto& k) {
-        using K = std::decay_t<decltype(k)>;
-        Fields f;
-        f.variant = key.kind.index();
-        if constexpr (std::is_same_v<K, TargetKey::Scene>) {
-          f.id = k.scene.bytes();
-          f.second = static_cast<std::uint8_t>(k.purpose);
-          f.third = k.overrides;
-        } else if constexpr (std::is_same_v<K, TargetKey::EffectLayer> || std::is_same_v<K, TargetKey::ShadowMask>) {
-          f.id = k.node;
-          f.second = k.slot;
-        } else {
-          f.id = k.node;
-        }
-        return f;
-      },
-      key.kind);
-}
-
 }  // namespace
-
-bool TargetKeyOrder::operator()(const TargetKey& a, const TargetKey& b) const {
-  return order_fields(a) < order_fields(b);
-}
 
 bool PlanVisitOrder::operator()(const PlanVisit& a, const PlanVisit& b) const {
   if (TargetKeyOrder{}(a.key, b.key)) return true;
@@ -109,7 +76,7 @@ RequestMap instance_requests(const std::vector<domain::Scene>& scenes, const sce
     }
     const auto depth = list.instance_depth.find(i);
     const std::uint32_t nesting = depth == list.instance_depth.end() ? 0 : depth->second;
-    const TargetKey key{TargetKey::Scene{TargetPurpose::Instance, item.scene, overrides}};
+    const TargetKey key = TargetKey::scene(item.scene, TargetPurpose::Instance, overrides);
     auto [at, inserted] = requests.try_emplace(key, SceneTextureRequest{&item, size, nesting});
     if (inserted) continue;
     at->second.size = max_size(at->second.size, size);

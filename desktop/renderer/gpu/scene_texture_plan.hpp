@@ -15,17 +15,15 @@
 #include "domain/document/document.hpp"
 #include "renderer/camera/camera_2d.hpp"
 #include "renderer/scene_draw/draw_list.hpp"
-#include "renderer/instances/target_key.hpp"
+#include "renderer/scene_textures/target_key.hpp"
 
 namespace florn::renderer {
 
-// The order of target keys in plans, and so the order textures are
-// rendered in: variants as declared (Scene, Layer, EffectLayer,
-// LayerScratch, ShadowMask), then a scene key's scene id (as a big-endian
-// number), purpose and overrides, a node key's node and then its slot.
-struct TargetKeyOrder {
-  bool operator()(const TargetKey& a, const TargetKey& b) const;
-};
+using scene_textures::TargetKey;
+using scene_textures::TargetPurpose;
+// Plans order keys as the keys order themselves, which is the order their
+// textures are rendered in.
+using TargetKeyOrder = std::less<TargetKey>;
 
 struct PixelSize {
   std::uint32_t width = 0;

@@ -37,7 +37,7 @@ domain::Document document_of(std::vector<domain::Scene> scenes) {
 }
 
 TargetKey scene_key(const domain::SceneId& id, std::uint64_t overrides) {
-  return {TargetKey::Scene{TargetPurpose::Instance, id, overrides}};
+  return TargetKey::scene(id, TargetPurpose::Instance, overrides);
 }
 
 TEST(ScenePlanning, ZoomIsQuantisedToPowersOfRootTwo) {
@@ -231,15 +231,18 @@ TEST(ScenePlanning, KeysOrderByVariantThenFields) {
   const domain::SceneId high = domain::SceneId::from_bytes({1, 0});
   using P = TargetPurpose;
   const std::vector<TargetKey> ordered{
-      {TargetKey::Scene{P::Instance, low, 9}},  {TargetKey::Scene{P::Material, low, 0}},
-      {TargetKey::Scene{P::Instance, high, 0}}, {TargetKey::Layer{{0, 0, 5}}},
-      {TargetKey::EffectLayer{3, {0, 0, 1}}},   {TargetKey::EffectLayer{0, {0, 0, 2}}},
-      {TargetKey::LayerScratch{{}}},            {TargetKey::ShadowMask{0, {}}}};
+      TargetKey::scene(low, P::Instance, 9),  TargetKey::scene(low, P::Material, 0),
+      TargetKey::scene(high, P::Instance, 0), TargetKey::layer({0, 0, 5}),
+      {TargetKey::EffectLayer{{0, 0, 1}, 3}}, {TargetKey::EffectLayer{{0, 0, 2}, 0}},
+      {TargetKey::LayerScratch{{}}},          {TargetKey::ShadowMask{{}, 0}}};
   for (std::size_t i = 1; i < ordered.size(); ++i) {
     EXPECT_TRUE(TargetKeyOrder{}(ordered[i - 1], ordered[i])) << i;
     EXPECT_FALSE(TargetKeyOrder{}(ordered[i], ordered[i - 1])) << i;
   }
   EXPECT_FALSE(TargetKeyOrder{}(ordered[0], ordered[0]));
+  EXPECT_EQ((TargetKey{TargetKey::ShadowMask{{}, 2}}.tag()), 4);
+  EXPECT_EQ((TargetKey{TargetKey::EffectLayer{{}, 2}}.debug()),
+            "EffectLayer { node: 00000000-0000-0000-0000-000000000000, slot: 2 }");
 }
 
 }  // namespace FLORN_UNIT
