@@ -43,6 +43,7 @@ PassSet::PassSet(gpu::Device device, gpu::Queue queue, Staging& staging, PassRen
 void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view) {
   const UploadTarget target = upload();
   list_ = &list;
+  text_runs_.clear();
   path_records_.clear();
   record_index_counts_.clear();
   if (renderers_.paths != nullptr) {
@@ -53,6 +54,11 @@ void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camer
       record_index_counts_.push_back(range.end > range.start ? range.end - range.start : 0);
     }
   }
+  if (renderers_.texts != nullptr) {
+    renderers_.texts->prepare(view, list.texts, target);
+    renderers_.texts->upload_into(device_, target, view);
+    for (const auto& [first, end] : renderers_.texts->cache().item_ranges()) text_runs_.push_back({first, end});
+  }
   if (renderers_.images != nullptr) {
     renderers_.images->prepare(list.images);
     renderers_.images->upload_prepared_into(device_, target, view);
@@ -61,7 +67,7 @@ void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camer
   renderers_.quads->prepare_into(device_, target, view, quads, list.paint_params);
   if (renderers_.instances != nullptr) renderers_.instances->upload_into(device_, target, view);
   if (renderers_.clips != nullptr) renderers_.clips->prepare(device_, target, view, list.clips, &list.clip_masks);
-  tables_ = {{}, path_records_, record_index_counts_};
+  tables_ = {text_runs_, path_records_, record_index_counts_};
 }
 
 void PassSet::flush() {
@@ -197,8 +203,8 @@ void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& step) {
                      renderers_.instances == nullptr ? nullptr : &renderers_.instances->shadow_composite());
       return;
     }
-    case PassStep::Kind::Glyphs:
-      // Drawn by the text renderer once a set holds one.
+    case PassStep::Kind::Texts:
+      if (renderers_.texts != nullptr) renderers_.texts->draw_clipped(pass, step.first, step.end, step.reference);
       return;
   }
   std::unreachable();

@@ -21,6 +21,7 @@
 #include "renderer/paths/path_renderer.hpp"
 #include "renderer/quads/quad_renderer.hpp"
 #include "renderer/scene_draw/draw_list.hpp"
+#include "renderer/text/text_renderer.hpp"
 #include "renderer/upload/staging.hpp"
 #include "renderer/upload/upload_target.hpp"
 
@@ -41,6 +42,7 @@ struct PassRenderers {
   InstanceRenderer* instances = nullptr;
   // Where the instance renderer finds scene, layer and shadow textures.
   SceneTextureCache* textures = nullptr;
+  text::TextRenderer* texts = nullptr;
 };
 
 class PassSet : public PassDrawer {
@@ -105,6 +107,7 @@ class PassSet : public PassDrawer {
   PassRenderers renderers_;
   const scene_draw::DrawList* list_ = nullptr;
   ListTables tables_;
+  std::vector<std::array<std::uint32_t, 2>> text_runs_;
   std::vector<std::array<std::uint64_t, 2>> path_records_;
   std::vector<std::uint32_t> record_index_counts_;
   std::vector<TargetKey> used_keys_;
