@@ -169,11 +169,22 @@ void BM_TessellateFillsAndOneStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_TessellateFillsAndOneStroke)->Unit(benchmark::kMillisecond);
 
+// A closed outline of 100 cubic segments.
 domain::Path hundred_segments() {
   domain::Path p;
   p.fill = domain::Paint::one({1, 0, 0, 1});
-  Subpath s = blob(0, 0, 100, 4);
-  while (s.segments.size() < 100) s.segments.push_back({Segment::Line{{static_cast<float>(s.segments.size()), 50}}});
+  Subpath s;
+  s.closed = true;
+  s.start = {100, 0};
+  for (int i = 1; i <= 100; ++i) {
+    const double a0 = 2 * std::numbers::pi * (i - 1) / 100;
+    const double a1 = 2 * std::numbers::pi * i / 100;
+    const float r1 = i % 2 == 0 ? 100.0F : 80.0F;
+    const auto at = [](double a, float r) {
+      return base::Vec2{r * static_cast<float>(std::cos(a)), r * static_cast<float>(std::sin(a))};
+    };
+    s.segments.push_back({Segment::Cubic{at(a0 + 0.02, 110), at(a1 - 0.02, 70), at(a1, r1)}});
+  }
   p.subpaths = {s};
   return p;
 }
