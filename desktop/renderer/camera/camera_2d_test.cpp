@@ -57,5 +57,5 @@ TEST(Camera2d, UniformIsResolutionCenterZoomAndZeroPadding) {
   EXPECT_EQ(uniform, (Camera{{800.0F, 600.0F}, {10.0F, 20.0F}, 3.0F, 0.0F}));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::camera

@@ -250,5 +250,5 @@ TEST(GlbParse, ManyInstancesOfABigMeshAreRefusedBeforeDecoding) {
   EXPECT_EQ(reason_of(result), "it decodes to more than 536870912 bytes of geometry");
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::import

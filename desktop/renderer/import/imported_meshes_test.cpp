@@ -143,5 +143,5 @@ TEST_F(ImportedMeshesTest, OverBudgetTheLeastRecentlyUsedGoes) {
   EXPECT_FALSE(cache.holds(b));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::import

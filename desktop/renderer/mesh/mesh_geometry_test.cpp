@@ -69,5 +69,5 @@ TEST(MeshFlatten, DropsAPartialTriangleAndFillsMissingUvs) {
   EXPECT_EQ(flat.uvs[1], (std::array<float, 2>{0, 0}));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::mesh

@@ -48,5 +48,5 @@ TEST(PaintArena, MeshBlockIsGridThenPositionAndColourPerPoint) {
   EXPECT_NEAR(arena.entries()[8][0], 0.02F / 12.92F, tolerance);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::paint_params

@@ -229,5 +229,5 @@ TEST(Tessellator, CachesByGeometryAndLevelAndStartsAfreshPast2048) {
   EXPECT_EQ(fresh.size(), 1U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::paths

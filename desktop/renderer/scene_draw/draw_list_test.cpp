@@ -114,5 +114,5 @@ TEST(Diagnostics, BoundedAt256AndAbsorbKeepsWhatFits) {
   EXPECT_EQ(DiagnosticReason{DiagnosticReason::UnknownKind{}}.text(), "unknownKind");
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::scene_draw

@@ -81,5 +81,5 @@ TEST(Camera3d, LookAtPutsTheTargetAheadAndDepthRunsNearToFar) {
   EXPECT_LT(mid, 1.0F);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer::shadow
