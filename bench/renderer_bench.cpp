@@ -128,7 +128,7 @@ void quads_pass(benchmark::State& state, bool gaps) {
   const gpu::TextureView colour = texture(gpu::TextureFormat::rgba8unorm_srgb, 4);
   const gpu::TextureView resolve = texture(gpu::TextureFormat::rgba8unorm_srgb, 1);
   const gpu::TextureView stencil = texture(gpu::TextureFormat::stencil8, 4);
-  renderer::PassSet set(c.device, c.queue, staging, quads);
+  renderer::PassSet set(c.device, c.queue, staging, {&quads});
   set.prepare_list(list, {{128, 128}, {float(kTargetSide), float(kTargetSide)}, 1.0f});
   renderer::submit_with_staging(c.queue, staging, std::move(set.encoder()));
   for (auto _ : state) {

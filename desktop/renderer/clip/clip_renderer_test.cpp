@@ -136,5 +136,5 @@ TEST_F(ClipTest, PrepareGathersShapesAndGrowsTheInstanceBuffer) {
   EXPECT_EQ(clips.mask_vertex_count(), 0U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

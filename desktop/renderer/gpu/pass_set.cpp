@@ -33,18 +33,34 @@ std::vector<scene_draw::QuadDraw> quads_with_placeholders(const scene_draw::Draw
   return quads;
 }
 
-PassSet::PassSet(gpu::Device device, gpu::Queue queue, Staging& staging, QuadRenderer& quads)
+PassSet::PassSet(gpu::Device device, gpu::Queue queue, Staging& staging, PassRenderers renderers)
     : device_(std::move(device)),
       queue_(std::move(queue)),
       encoder_(device_.create_command_encoder("frame")),
       staging_(&staging),
-      quads_(&quads) {}
+      renderers_(renderers) {}
 
 void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view) {
   const UploadTarget target = upload();
+  list_ = &list;
+  path_records_.clear();
+  record_index_counts_.clear();
+  if (renderers_.paths != nullptr) {
+    renderers_.paths->prepare(view, list.paths);
+    renderers_.paths->upload_into(device_, target, view);
+    for (const auto& [first, end] : renderers_.paths->item_ranges()) path_records_.push_back({first, end});
+    for (const PathRange& range : renderers_.paths->ranges()) {
+      record_index_counts_.push_back(range.end > range.start ? range.end - range.start : 0);
+    }
+  }
+  if (renderers_.images != nullptr) {
+    renderers_.images->prepare(list.images);
+    renderers_.images->upload_prepared_into(device_, target, view);
+  }
   const std::vector<scene_draw::QuadDraw> quads = quads_with_placeholders(list);
-  quads_->prepare_into(device_, target, view, quads, list.paint_params);
-  tables_ = {};
+  renderers_.quads->prepare_into(device_, target, view, quads, list.paint_params);
+  if (renderers_.clips != nullptr) renderers_.clips->prepare(device_, target, view, list.clips, &list.clip_masks);
+  tables_ = {{}, path_records_, record_index_counts_};
 }
 
 void PassSet::flush() {
@@ -75,27 +91,57 @@ void PassSet::draw_display_list(const gpu::TextureView& colour, const gpu::Textu
   record_display_list_pass(encoder_, colour, stencil, steps, *this, scissor, resolve);
 }
 
+bool PassSet::image_uploaded(std::uint64_t image) const {
+  if (renderers_.images == nullptr || list_ == nullptr || image >= list_->images.size()) return false;
+  const ImageTextureStore& store = renderers_.images->textures();
+  return store.find(list_->images[image].asset) != store.end();
+}
+
 void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& step) {
   switch (step.kind) {
     case PassStep::Kind::Quads:
-      quads_->draw_clip_range(pass, to_u32(step.first), to_u32(step.end), step.reference);
+      renderers_.quads->draw_clip_range(pass, to_u32(step.first), to_u32(step.end), step.reference);
       return;
     case PassStep::Kind::Images:
-      // No image texture is uploaded into this set: each image shows its placeholder.
       for (std::uint64_t i = step.first; i < step.end; ++i) {
+        if (image_uploaded(i)) {
+          pass.set_stencil_reference(step.reference);
+          renderers_.images->draw_range(pass, image_base + i, image_base + i + 1,
+                                        renderers_.images->clipped_pipeline());
+          continue;
+        }
+        // Not uploaded yet: the grey placeholder in the image's place.
         const std::uint64_t at = placeholder_quad_base + i;
-        quads_->draw_clip_range(pass, to_u32(at), to_u32(at + 1), step.reference);
+        renderers_.quads->draw_clip_range(pass, to_u32(at), to_u32(at + 1), step.reference);
+      }
+      return;
+    case PassStep::Kind::PathRecords: {
+      if (renderers_.paths == nullptr) return;
+      const std::vector<PathRange>& ranges = renderers_.paths->ranges();
+      if (step.end > ranges.size() || step.first >= step.end) return;
+      static const ImageTextureStore no_images;
+      pass.set_stencil_reference(step.reference);
+      pass.set_pipeline(renderers_.paths->clipped_pipeline());
+      renderers_.paths->draw_range(pass, std::span(ranges).subspan(step.first, step.end - step.first),
+                                   renderers_.images != nullptr ? renderers_.images->textures() : no_images);
+      return;
+    }
+    case PassStep::Kind::PushClip:
+      if (renderers_.clips != nullptr) {
+        renderers_.clips->draw_clip(pass, step.first, step.reference, renderers_.clips->push());
+      }
+      return;
+    case PassStep::Kind::PopClip:
+      if (renderers_.clips != nullptr) {
+        renderers_.clips->draw_clip(pass, step.first, step.reference, renderers_.clips->pop());
       }
       return;
     case PassStep::Kind::Glyphs:
-    case PassStep::Kind::PathRecords:
     case PassStep::Kind::Layers:
     case PassStep::Kind::Instances:
     case PassStep::Kind::Crossfade:
     case PassStep::Kind::Shadow:
-    case PassStep::Kind::PushClip:
-    case PassStep::Kind::PopClip:
-      // Drawn by the text, path, instance and clip renderers once a set holds them.
+      // Drawn by the text and instance renderers once a set holds them.
       return;
   }
   std::unreachable();

@@ -14,9 +14,11 @@
 #include "renderer/camera/camera_2d.hpp"
 #include "renderer/gpu/display_list_pass.hpp"
 #include "renderer/gpu/scene_texture_plan.hpp"
+#include "renderer/clip/clip_renderer.hpp"
+#include "renderer/image_renderer/image_renderer.hpp"
+#include "renderer/paths/path_renderer.hpp"
 #include "renderer/quads/quad_renderer.hpp"
 #include "renderer/scene_draw/draw_list.hpp"
-#include "renderer/scene_textures/target_key.hpp"
 #include "renderer/upload/staging.hpp"
 #include "renderer/upload/upload_target.hpp"
 
@@ -26,18 +28,29 @@ namespace florn::renderer {
 // placement with the fill (0.82, 0.82, 0.82) at the image's opacity.
 std::vector<scene_draw::QuadDraw> quads_with_placeholders(const scene_draw::DrawList& list);
 
+// The renderers of one pass set; all but the quads may be absent, and
+// what an absent renderer would draw is left out (images fall back to
+// their placeholders).
+struct PassRenderers {
+  QuadRenderer* quads = nullptr;
+  ClipRenderer* clips = nullptr;
+  PathRenderer* paths = nullptr;
+  ImageRenderer* images = nullptr;
+};
+
 class PassSet : public PassDrawer {
  public:
   static constexpr std::uint64_t kFlushAfterPasses = 8;
 
-  PassSet(gpu::Device device, gpu::Queue queue, Staging& staging, QuadRenderer& quads);
+  // `renderers.quads` must be set.
+  PassSet(gpu::Device device, gpu::Queue queue, Staging& staging, PassRenderers renderers);
 
   // The current encoder; replaced by every flush, so fetch it per pass.
   gpu::CommandEncoder& encoder() { return encoder_; }
   Staging& staging() { return *staging_; }
   // Staged uploads onto the current encoder.
   UploadTarget upload() { return UploadTarget(queue_, device_, encoder_, *staging_); }
-  std::vector<scene_textures::TargetKey>& used_keys() { return used_keys_; }
+  std::vector<TargetKey>& used_keys() { return used_keys_; }
   const ListTables& tables() const { return tables_; }
 
   // Fills the renderers with `list` seen through `view`, through the belt.
@@ -56,6 +69,8 @@ class PassSet : public PassDrawer {
                          const std::optional<gpu::TextureView>& resolve);
 
   void draw_step(gpu::RenderPass& pass, const PassStep& step) override;
+  // Whether image `image` of the prepared list has its texture.
+  bool image_uploaded(std::uint64_t image) const;
 
   // Where the list's placeholders, images and composites start in the
   // renderers' prepared data.
@@ -68,9 +83,12 @@ class PassSet : public PassDrawer {
   gpu::Queue queue_;
   gpu::CommandEncoder encoder_;
   Staging* staging_;
-  QuadRenderer* quads_;
+  PassRenderers renderers_;
+  const scene_draw::DrawList* list_ = nullptr;
   ListTables tables_;
-  std::vector<scene_textures::TargetKey> used_keys_;
+  std::vector<std::array<std::uint64_t, 2>> path_records_;
+  std::vector<std::uint32_t> record_index_counts_;
+  std::vector<TargetKey> used_keys_;
 };
 
 }  // namespace florn::renderer

@@ -9,6 +9,7 @@
 
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
+#include "renderer/clip/clip_renderer.hpp"
 #include "renderer/gpu/frame_counters.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/testing/offscreen.hpp"
@@ -79,7 +80,7 @@ TEST(Placeholders, EachImageGetsAGreyQuadAfterTheListsQuads) {
 }
 
 TEST_F(PassSetTest, AListDrawsItsQuadsAndTheImagesPlaceholders) {
-  PassSet set(device(), queue(), staging, *quads);
+  PassSet set(device(), queue(), staging, {&*quads});
   DrawList list;
   list.quads.push_back(quad(0, 0, 16, 16, {1, 0, 0, 1}));
   list.quads.push_back(quad(0, 16, 16, 16, {0, 0, 1, 1}));
@@ -108,8 +109,63 @@ TEST_F(PassSetTest, AListDrawsItsQuadsAndTheImagesPlaceholders) {
   }
 }
 
+TEST_F(PassSetTest, NestedClipsCutTheirContentAndLeaveTheStencilAtZero) {
+  auto clips = ClipRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+  ASSERT_TRUE(clips.has_value()) << clips.error().message();
+  PassSet set(device(), queue(), staging, {&*quads, &*clips});
+  const camera::Camera2d view{{16, 16}, {kSize, kSize}, 1.0f};
+  testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kSize, kSize);
+
+  // The left half clips an image without its texture; the top half inside
+  // it clips a red square over everything.
+  DrawList clipped;
+  clipped.clips.push_back(quad(0, 0, 16, 32, {1, 1, 1, 1}));
+  clipped.clips.push_back(quad(0, 0, 32, 16, {1, 1, 1, 1}));
+  clipped.quads.push_back(quad(0, 0, 32, 32, {1, 0, 0, 1}));
+  scene_draw::ImageDraw image;
+  image.size = {32, 32};
+  clipped.images.push_back(image);
+  clipped.ops = {{DrawOp::PushClip, 0, 0}, {DrawOp::Images, 0, 1}, {DrawOp::PushClip, 1, 0},
+                 {DrawOp::Quads, 0, 1},    {DrawOp::PopClip, 1, 0}, {DrawOp::PopClip, 0, 0}};
+  set.placeholder_quad_base = clipped.quads.size();
+  set.prepare_list(clipped, view);
+  set.draw_display_list(target.colour_view, target.stencil_view, clipped, std::nullopt, target.resolve_view);
+  submit_with_staging(queue(), staging, std::move(set.encoder()));
+  auto first = read_back_texture(device(), queue(), target.resolve);
+  ASSERT_TRUE(first.has_value());
+  const int grey = static_cast<int>(std::lround((1.055 * std::pow(0.82, 1 / 2.4) - 0.055) * 255));
+  struct Probe {
+    std::uint32_t x, y;
+    testing::Rgba want;
+  };
+  for (const Probe& p : {Probe{4, 4, {255, 0, 0, 255}}, Probe{4, 28, {grey, grey, grey, 255}},
+                         Probe{28, 4, {0, 0, 0, 0}}, Probe{28, 28, {0, 0, 0, 0}}}) {
+    const testing::Rgba got = testing::pixel_at(*first, kSize, p.x, p.y);
+    EXPECT_TRUE(testing::near(got, p.want)) << p.x << ", " << p.y << ": " << got.r << " " << got.g << " " << got.a;
+  }
+
+  // A second list on the same stencil: content at depth 0 covers everything,
+  // so every pixel the clips raised came back to 0.
+  DrawList after;
+  after.quads.push_back(quad(0, 0, 32, 32, {0, 1, 0, 1}));
+  after.ops = {{DrawOp::Quads, 0, 1}};
+  set.encoder() = device().create_command_encoder("second list");
+  set.placeholder_quad_base = after.quads.size();
+  set.prepare_list(after, view);
+  set.draw_display_list(target.colour_view, target.stencil_view, after, std::nullopt, target.resolve_view);
+  submit_with_staging(queue(), staging, std::move(set.encoder()));
+  auto second = read_back_texture(device(), queue(), target.resolve);
+  ASSERT_TRUE(second.has_value());
+  for (std::uint32_t y = 0; y < kSize; y += 3) {
+    for (std::uint32_t x = 0; x < kSize; x += 3) {
+      const testing::Rgba got = testing::pixel_at(*second, kSize, x, y);
+      ASSERT_TRUE(testing::near(got, {0, 255, 0, 255})) << x << ", " << y << ": " << got.r << " " << got.g;
+    }
+  }
+}
+
 TEST_F(PassSetTest, TwoFlushesLeaveOneSubmissionInFlight) {
-  PassSet set(device(), queue(), staging, *quads);
+  PassSet set(device(), queue(), staging, {&*quads});
   frame_counters() = {};
   frame_counters().passes_since_flush = 8;
   set.flush_if_due();

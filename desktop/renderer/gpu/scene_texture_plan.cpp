@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace florn::renderer {
 
@@ -45,6 +46,12 @@ void plan_instanced_scene(const domain::Document& document, const TargetKey& key
 
 }  // namespace
 
+bool PlanVisitOrder::operator()(const PlanVisit& a, const PlanVisit& b) const {
+  if (TargetKeyOrder{}(a.key, b.key)) return true;
+  if (TargetKeyOrder{}(b.key, a.key)) return false;
+  return std::tie(a.width, a.height, a.level) < std::tie(b.width, b.height, b.level);
+}
+
 float quantised_zoom(float zoom) { return std::exp2(std::ceil(2.0f * std::log2(zoom)) / 2.0f); }
 
 RequestMap instance_requests(const std::vector<domain::Scene>& scenes, const scene_draw::DrawList& list, float zoom) {
@@ -69,7 +76,7 @@ RequestMap instance_requests(const std::vector<domain::Scene>& scenes, const sce
     }
     const auto depth = list.instance_depth.find(i);
     const std::uint32_t nesting = depth == list.instance_depth.end() ? 0 : depth->second;
-    const TargetKey key = TargetKey::scene(item.scene, scene_textures::TargetPurpose::Instance, overrides);
+    const TargetKey key = TargetKey::scene(item.scene, TargetPurpose::Instance, overrides);
     auto [at, inserted] = requests.try_emplace(key, SceneTextureRequest{&item, size, nesting});
     if (inserted) continue;
     at->second.size = max_size(at->second.size, size);
@@ -149,7 +156,7 @@ void plan_scene_textures(const domain::Document& document, const scene_draw::Dra
       auto [at, inserted] = plan.try_emplace(key, request.size);
       if (!inserted) at->second = max_size(at->second, request.size);
       const PixelSize size = at->second;
-      if (!visited.emplace(key, size.width, size.height, effective).second) continue;
+      if (!visited.insert({key, size.width, size.height, effective}).second) continue;
       plan_instanced_scene(document, key, request, size, effective, plan, visited, sources);
     }
   }

@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <tuple>
 
 #include "domain/document/document.hpp"
 #include "renderer/camera/camera_2d.hpp"
@@ -21,6 +20,10 @@
 namespace florn::renderer {
 
 using scene_textures::TargetKey;
+using scene_textures::TargetPurpose;
+// Plans order keys as the keys order themselves, which is the order their
+// textures are rendered in.
+using TargetKeyOrder = std::less<TargetKey>;
 
 struct PixelSize {
   std::uint32_t width = 0;
@@ -36,10 +39,19 @@ struct SceneTextureRequest {
   std::uint32_t nesting = 0;
 };
 
-using RequestMap = std::map<TargetKey, SceneTextureRequest>;
-using TexturePlan = std::map<TargetKey, PixelSize>;
+using RequestMap = std::map<TargetKey, SceneTextureRequest, TargetKeyOrder>;
+using TexturePlan = std::map<TargetKey, PixelSize, TargetKeyOrder>;
 // (key, width, height, level) walked once per top-level planning call.
-using PlanVisited = std::set<std::tuple<TargetKey, std::uint32_t, std::uint32_t, std::uint32_t>>;
+struct PlanVisit {
+  TargetKey key;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t level = 0;
+};
+struct PlanVisitOrder {
+  bool operator()(const PlanVisit& a, const PlanVisit& b) const;
+};
+using PlanVisited = std::set<PlanVisit, PlanVisitOrder>;
 
 // A layer's offscreen target: its rectangle in scene units and pixel size.
 struct LayerTarget {

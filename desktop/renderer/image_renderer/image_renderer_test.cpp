@@ -125,5 +125,5 @@ TEST_F(ImageRendererTest, RefusesImagesLargerThanTheBudgetAndRemoves) {
   EXPECT_EQ(roomy.budget().resident_bytes(), 0U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

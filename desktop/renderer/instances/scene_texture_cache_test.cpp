@@ -142,5 +142,5 @@ TEST_F(SceneTextureCacheTest, PerFrameRecords) {
   EXPECT_EQ(cache.working_set_bytes(), 0U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -224,5 +224,5 @@ TEST_F(PathTest, BuffersGrowToTheNextPowerOfTwo) {
   EXPECT_EQ(paths.vertex_capacity(), 32768U);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer

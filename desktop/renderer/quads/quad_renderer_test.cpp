@@ -147,5 +147,5 @@ TEST_F(QuadTest, BuffersGrowToTheNextPowerOfTwo) {
   EXPECT_GT(quads.preparation(), preparation);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::renderer
