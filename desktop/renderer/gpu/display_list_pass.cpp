@@ -136,7 +136,7 @@ class Planner {
       case DrawOp::Texts: {
         const auto range = glyph_range(tables_, b.first, b.end);
         if (range && range->first < range->second) {
-          steps_.push_back({PassStep::Kind::Glyphs, range->first, range->second, b.reference});
+          steps_.push_back({PassStep::Kind::Texts, b.first, b.end, b.reference});
         }
         return;
       }

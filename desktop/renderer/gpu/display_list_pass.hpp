@@ -37,7 +37,7 @@ struct ListTables {
 struct PassStep {
   enum class Kind : std::uint8_t {
     Quads,       // quad instances [first, end)
-    Glyphs,      // glyph instances [first, end)
+    Texts,       // text runs [first, end), their glyphs drawn as one range
     PathRecords, // path draw records [first, end)
     Layers,      // layer composites [first, end) of the list, `blend_mode` picks the pipeline
     Images,      // the list's images [first, end), each drawn or its placeholder

@@ -101,7 +101,7 @@ TEST(DisplayListPass, TextAndPathItemsDrawOnlyWhatTheirTablesHold) {
   const std::vector<std::uint32_t> counts{6, 0, 3};
   const ListTables tables{runs, paths, counts};
   EXPECT_EQ(plan(list_of({{DrawOp::Texts, 0, 2}, {DrawOp::Texts, 2, 3}}), tables),
-            (std::vector<PassStep>{{Kind::Glyphs, 0, 9, 0}}));
+            (std::vector<PassStep>{{Kind::Texts, 0, 3, 0}}));
   EXPECT_TRUE(plan(list_of({{DrawOp::Texts, 1, 2}}), tables).empty()) << "a run without glyphs";
   EXPECT_TRUE(plan(list_of({{DrawOp::Texts, 2, 4}}), tables).empty()) << "a run past the table";
   EXPECT_EQ(plan(list_of({{DrawOp::Paths, 0, 2}}), tables), (std::vector<PassStep>{{Kind::PathRecords, 0, 3, 0}}));

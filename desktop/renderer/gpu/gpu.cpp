@@ -32,12 +32,14 @@ std::expected<RendererSet, gpu::GpuError> RendererSet::create(const gpu::Device&
   FLORN_TRY(set.clips, ClipRenderer::create(device, format, kSampleCount));
   FLORN_TRY(set.paths, PathRenderer::create(device, format, kSampleCount));
   FLORN_TRY(set.images, ImageRenderer::create(device, format, kSampleCount, image_budget));
+  FLORN_TRY(set.textures, SceneTextureCache::create(device, format, kSampleCount));
+  FLORN_TRY(set.instances, InstanceRenderer::create(device, format, kSampleCount, set.textures->texture_layout()));
   return set;
 }
 
 PassRenderers RendererSet::pass_renderers() {
   const auto at = [](auto& renderer) { return renderer ? &*renderer : nullptr; };
-  return {at(quads), at(clips), at(paths), at(images)};
+  return {at(quads), at(clips), at(paths), at(images), at(instances), at(textures)};
 }
 
 // ------------------------------------------------------------------ creation

@@ -41,6 +41,8 @@ struct RendererSet {
   std::optional<ClipRenderer> clips;
   std::optional<PathRenderer> paths;
   std::optional<ImageRenderer> images;
+  std::optional<SceneTextureCache> textures;
+  std::optional<InstanceRenderer> instances;
 
   // Every renderer at 4 samples for `format`; `image_budget` bounds the
   // image textures it keeps.

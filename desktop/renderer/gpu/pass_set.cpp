@@ -43,6 +43,7 @@ PassSet::PassSet(gpu::Device device, gpu::Queue queue, Staging& staging, PassRen
 void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view) {
   const UploadTarget target = upload();
   list_ = &list;
+  text_runs_.clear();
   path_records_.clear();
   record_index_counts_.clear();
   if (renderers_.paths != nullptr) {
@@ -53,14 +54,20 @@ void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camer
       record_index_counts_.push_back(range.end > range.start ? range.end - range.start : 0);
     }
   }
+  if (renderers_.texts != nullptr) {
+    renderers_.texts->prepare(view, list.texts, target);
+    renderers_.texts->upload_into(device_, target, view);
+    for (const auto& [first, end] : renderers_.texts->cache().item_ranges()) text_runs_.push_back({first, end});
+  }
   if (renderers_.images != nullptr) {
     renderers_.images->prepare(list.images);
     renderers_.images->upload_prepared_into(device_, target, view);
   }
   const std::vector<scene_draw::QuadDraw> quads = quads_with_placeholders(list);
   renderers_.quads->prepare_into(device_, target, view, quads, list.paint_params);
+  if (renderers_.instances != nullptr) renderers_.instances->upload_into(device_, target, view);
   if (renderers_.clips != nullptr) renderers_.clips->prepare(device_, target, view, list.clips, &list.clip_masks);
-  tables_ = {{}, path_records_, record_index_counts_};
+  tables_ = {text_runs_, path_records_, record_index_counts_};
 }
 
 void PassSet::flush() {
@@ -84,11 +91,52 @@ void PassSet::flush_if_due() {
   if (frame_counters().passes_since_flush >= kFlushAfterPasses) flush();
 }
 
+std::uint64_t PassSet::render_list_into_target(const scene_draw::DrawList& list, const scene_draw::Rect& rect,
+                                              const TargetKey& key, std::uint32_t width, std::uint32_t height,
+                                              std::span<const TargetKey> protecting) {
+  FrameCounters& counters = frame_counters();
+  counters.offscreen_list_renders += 1;
+  SceneTextureCache* cache = renderers_.textures;
+  if (cache == nullptr || renderers_.instances == nullptr) return 0;
+  cache->ensure_protecting(device_, key, width, height, TargetKind::StencilClip, protecting);
+  used_keys_.push_back(key);
+  const camera::Camera2d view = child_view(rect, width, height);
+  // An incomplete picture is never kept as complete.
+  if (renderers_.instances->prepare_composited(list, *cache) > 0) {
+    if (InstanceTarget* target = cache->current(key)) {
+      target->stamp.reset();
+      target->layer_stamp.reset();
+    }
+    return 0;
+  }
+  const InstanceTarget* target = cache->current(key);
+  if (target == nullptr || !target->stencil) return 0;
+  // Lists prepared offscreen clip with the cache's own clip renderer.
+  ClipRenderer* own_clips = std::exchange(renderers_.clips, &cache->clip_renderer());
+  placeholder_quad_base = list.quads.size();
+  image_base = 0;
+  composite_base = list.instances.size();
+  prepare_list(list, view);
+  counters.passes_since_flush += 1;
+  counters.passes_total += 1;
+  draw_display_list(target->colour.view, target->stencil->view, list, std::nullopt, target->resolved.view);
+  renderers_.clips = own_clips;
+  return 0;
+}
+
 void PassSet::draw_display_list(const gpu::TextureView& colour, const gpu::TextureView& stencil,
                                 const scene_draw::DrawList& list, const std::optional<ScissorRect>& scissor,
                                 const std::optional<gpu::TextureView>& resolve) {
   const std::vector<PassStep> steps = plan_display_list_pass(list, tables_);
   record_display_list_pass(encoder_, colour, stencil, steps, *this, scissor, resolve);
+}
+
+void PassSet::draw_instances(gpu::RenderPass& pass, std::uint64_t first, std::uint64_t end, std::uint32_t reference,
+                             const gpu::RenderPipeline* pipeline) {
+  if (renderers_.instances == nullptr || renderers_.textures == nullptr) return;
+  pass.set_stencil_reference(reference);
+  renderers_.instances->draw_range(pass, *renderers_.textures, first, end,
+                                   pipeline != nullptr ? *pipeline : renderers_.instances->clipped());
 }
 
 bool PassSet::image_uploaded(std::uint64_t image) const {
@@ -136,12 +184,27 @@ void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& step) {
         renderers_.clips->draw_clip(pass, step.first, step.reference, renderers_.clips->pop());
       }
       return;
-    case PassStep::Kind::Glyphs:
-    case PassStep::Kind::Layers:
     case PassStep::Kind::Instances:
+      draw_instances(pass, step.first, step.end, step.reference, nullptr);
+      return;
+    case PassStep::Kind::Layers:
+      draw_instances(pass, composite_base + step.first, composite_base + step.end, step.reference,
+                     renderers_.instances == nullptr
+                         ? nullptr
+                         : &renderers_.instances->layer_composite(layer_pipeline_index(step.blend_mode)));
+      return;
     case PassStep::Kind::Crossfade:
-    case PassStep::Kind::Shadow:
-      // Drawn by the text and instance renderers once a set holds them.
+      draw_instances(pass, composite_base + step.first, composite_base + step.end, step.reference,
+                     renderers_.instances == nullptr ? nullptr : &renderers_.instances->crossfade());
+      return;
+    case PassStep::Kind::Shadow: {
+      const std::uint64_t layers = list_ == nullptr ? 0 : list_->layers.size();
+      draw_instances(pass, composite_base + layers + step.first, composite_base + layers + step.end, step.reference,
+                     renderers_.instances == nullptr ? nullptr : &renderers_.instances->shadow_composite());
+      return;
+    }
+    case PassStep::Kind::Texts:
+      if (renderers_.texts != nullptr) renderers_.texts->draw_clipped(pass, step.first, step.end, step.reference);
       return;
   }
   std::unreachable();

@@ -16,9 +16,12 @@
 #include "renderer/gpu/scene_texture_plan.hpp"
 #include "renderer/clip/clip_renderer.hpp"
 #include "renderer/image_renderer/image_renderer.hpp"
+#include "renderer/instances/instance_renderer.hpp"
+#include "renderer/instances/scene_texture_cache.hpp"
 #include "renderer/paths/path_renderer.hpp"
 #include "renderer/quads/quad_renderer.hpp"
 #include "renderer/scene_draw/draw_list.hpp"
+#include "renderer/text/text_renderer.hpp"
 #include "renderer/upload/staging.hpp"
 #include "renderer/upload/upload_target.hpp"
 
@@ -36,6 +39,10 @@ struct PassRenderers {
   ClipRenderer* clips = nullptr;
   PathRenderer* paths = nullptr;
   ImageRenderer* images = nullptr;
+  InstanceRenderer* instances = nullptr;
+  // Where the instance renderer finds scene, layer and shadow textures.
+  SceneTextureCache* textures = nullptr;
+  text::TextRenderer* texts = nullptr;
 };
 
 class PassSet : public PassDrawer {
@@ -63,12 +70,26 @@ class PassSet : public PassDrawer {
   // `flush` once a unit of work leaves eight or more passes unflushed.
   void flush_if_due();
 
+  // Draws `list` into the cache's target of `key` at width × height, the
+  // view fitted to `rect`: clears it to transparent black and resolves.
+  // Nothing is drawn without a cache, an instance renderer or the target's
+  // stencil; a list whose composited layers or shadows are not all ready is
+  // not drawn either and the target's stamps are cleared, so it is rendered
+  // again later. Returns the triangle count of nested scene textures (0).
+  std::uint64_t render_list_into_target(const scene_draw::DrawList& list, const scene_draw::Rect& rect,
+                                        const TargetKey& key, std::uint32_t width, std::uint32_t height,
+                                        std::span<const TargetKey> protecting);
+
   // Records the list's "2d scene display list" pass on the current encoder.
   void draw_display_list(const gpu::TextureView& colour, const gpu::TextureView& stencil,
                          const scene_draw::DrawList& list, const std::optional<ScissorRect>& scissor,
                          const std::optional<gpu::TextureView>& resolve);
 
   void draw_step(gpu::RenderPass& pass, const PassStep& step) override;
+  // Instance records [first, end) at `reference`, with `pipeline` or the
+  // clipped instance pipeline.
+  void draw_instances(gpu::RenderPass& pass, std::uint64_t first, std::uint64_t end, std::uint32_t reference,
+                      const gpu::RenderPipeline* pipeline);
   // Whether image `image` of the prepared list has its texture.
   bool image_uploaded(std::uint64_t image) const;
 
@@ -86,6 +107,7 @@ class PassSet : public PassDrawer {
   PassRenderers renderers_;
   const scene_draw::DrawList* list_ = nullptr;
   ListTables tables_;
+  std::vector<std::array<std::uint32_t, 2>> text_runs_;
   std::vector<std::array<std::uint64_t, 2>> path_records_;
   std::vector<std::uint32_t> record_index_counts_;
   std::vector<TargetKey> used_keys_;

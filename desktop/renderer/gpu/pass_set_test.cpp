@@ -164,6 +164,51 @@ TEST_F(PassSetTest, NestedClipsCutTheirContentAndLeaveTheStencilAtZero) {
   }
 }
 
+TEST_F(PassSetTest, OffscreenListsWithCompositesNotReadyAreNotDrawnAndGoStale) {
+  auto cache = SceneTextureCache::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+  ASSERT_TRUE(cache.has_value()) << cache.error().message();
+  auto instances =
+      InstanceRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4, cache->texture_layout());
+  ASSERT_TRUE(instances.has_value()) << instances.error().message();
+  PassSet set(device(), queue(), staging, {&*quads, nullptr, nullptr, nullptr, &*instances, &*cache});
+  cache->tick();
+
+  // A list compositing one layer whose texture does not exist yet.
+  DrawList list;
+  list.quads.push_back(quad(0, 0, 10, 10, {1, 0, 0, 1}));
+  scene_draw::LayerDraw layer;
+  layer.id = {7};
+  layer.rect = {0, 0, 10, 10};
+  layer.content = base::Shared<DrawList>(DrawList{});
+  list.layers.push_back(std::move(layer));
+  list.ops = {{DrawOp::Quads, 0, 1}, {DrawOp::Layer, 0, 0}};
+  const TargetKey key = TargetKey::layer({1});
+  const TargetKey layer_key = TargetKey::layer({7});
+
+  frame_counters() = {};
+  const RenderStamp stamp{1, 2, 3, 4};
+  ASSERT_TRUE(cache->ensure_protecting(device(), key, 16, 16, TargetKind::StencilClip, {}));
+  cache->mark_rendered(key, stamp);
+  cache->current(key)->layer_stamp = stamp;
+  EXPECT_EQ(set.render_list_into_target(list, {0, 0, 10, 10}, key, 16, 16, {}), 0u);
+  EXPECT_FALSE(cache->current(key)->stamp.has_value()) << "an incomplete picture is not kept as complete";
+  EXPECT_FALSE(cache->current(key)->layer_stamp.has_value());
+  EXPECT_EQ(frame_counters().passes_total, 0u) << "nothing was drawn";
+  EXPECT_EQ(frame_counters().offscreen_list_renders, 1u);
+  EXPECT_EQ(set.used_keys(), std::vector<TargetKey>{key});
+
+  // Once the layer's texture is there, the list is drawn.
+  ASSERT_TRUE(cache->ensure_protecting(device(), layer_key, 16, 16, TargetKind::StencilClip, {}));
+  cache->mark_rendered(layer_key, stamp);
+  cache->mark_rendered(key, stamp);
+  EXPECT_EQ(set.render_list_into_target(list, {0, 0, 0, 0}, key, 16, 16, {}), 0u);
+  EXPECT_EQ(cache->current(key)->stamp, stamp);
+  EXPECT_EQ(frame_counters().passes_total, 1u);
+  EXPECT_EQ(frame_counters().passes_since_flush, 1u);
+  submit_with_staging(queue(), staging, std::move(set.encoder()));
+  wait_idle();
+}
+
 TEST_F(PassSetTest, TwoFlushesLeaveOneSubmissionInFlight) {
   PassSet set(device(), queue(), staging, {&*quads});
   frame_counters() = {};
