@@ -118,13 +118,9 @@ void ClipRenderer::prepare(const gpu::Device& device, const UploadTarget& upload
     buffer->unmap();
     mask_buffer_ = std::move(*buffer);
   }
-  if (instance_capacity_ < instances_.size()) {
-    const std::uint64_t capacity = grow_capacity(instances_.size());
-    auto buffer = device.create_buffer({"clip instances", capacity * sizeof(scene_draw::QuadDraw),
-                                        gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst});
-    if (!buffer) return device.report_error(buffer.error());
-    instance_buffer_ = std::move(*buffer);
-    instance_capacity_ = capacity;
+  if (grow_buffer(device, instance_buffer_, instance_capacity_, instances_.size(), sizeof(scene_draw::QuadDraw),
+                  "clip instances", gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst) == Growth::Failed) {
+    return;
   }
   const camera::Camera uniform = view.uniform();
   upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));

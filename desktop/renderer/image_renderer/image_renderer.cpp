@@ -66,10 +66,7 @@ std::expected<ImageRenderer, gpu::GpuError> ImageRenderer::create(const gpu::Dev
   d.primitive.topology = gpu::PrimitiveTopology::triangle_strip;
   d.multisample.count = sample_count;
   d.fragment = gpu::FragmentState{fragment, "main", {{format, straight_alpha_blend(), gpu::ColorWrite::all}}};
-  FLORN_TRY(r.plain_, device.create_render_pipeline(d));
-  d.label = "clipped image pipeline";
-  d.depth_stencil = clipped_stencil();
-  FLORN_TRY(r.clipped_, device.create_render_pipeline(d));
+  FLORN_TRY_VOID(create_plain_and_clipped(device, d, "clipped image pipeline", r.plain_, r.clipped_));
   return r;
 }
 
@@ -152,13 +149,9 @@ void ImageRenderer::prepare(std::span<const scene_draw::ImageDraw> images) {
 
 void ImageRenderer::upload_prepared_into(const gpu::Device& device, const UploadTarget& upload,
                                          const camera::Camera2d& view) {
-  if (capacity_ < records_.size()) {
-    const std::uint64_t capacity = grow_capacity(records_.size());
-    auto buffer = device.create_buffer(
-        {"image quads", capacity * sizeof(ImageInstance), gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst});
-    if (!buffer) return device.report_error(buffer.error());
-    instances_ = std::move(*buffer);
-    capacity_ = capacity;
+  if (grow_buffer(device, instances_, capacity_, records_.size(), sizeof(ImageInstance), "image quads",
+                  gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst) == Growth::Failed) {
+    return;
   }
   const camera::Camera uniform = view.uniform();
   upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));

@@ -180,13 +180,9 @@ std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneT
 void InstanceRenderer::upload_into(const gpu::Device& device, const UploadTarget& upload,
                                    const camera::Camera2d& view) {
   if (records_.empty()) return;
-  if (capacity_ < records_.size()) {
-    const std::uint64_t capacity = grow_capacity(records_.size());
-    auto buffer = device.create_buffer({"instance quads", capacity * sizeof(InstanceRecord),
-                                        gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst});
-    if (!buffer) return device.report_error(buffer.error());
-    instances_ = std::move(*buffer);
-    capacity_ = capacity;
+  if (grow_buffer(device, instances_, capacity_, records_.size(), sizeof(InstanceRecord), "instance quads",
+                  gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst) == Growth::Failed) {
+    return;
   }
   const camera::Camera uniform = view.uniform();
   upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));

@@ -74,10 +74,7 @@ std::expected<PathRenderer, gpu::GpuError> PathRenderer::create(const gpu::Devic
                  {gpu::VertexFormat::uint32x2, 32, 3}}}}};
   d.multisample.count = sample_count;
   d.fragment = gpu::FragmentState{fragment, "main", {{format, straight_alpha_blend(), gpu::ColorWrite::all}}};
-  FLORN_TRY(r.plain_, device.create_render_pipeline(d));
-  d.label = "clipped path pipeline";
-  d.depth_stencil = clipped_stencil();
-  FLORN_TRY(r.clipped_, device.create_render_pipeline(d));
+  FLORN_TRY_VOID(create_plain_and_clipped(device, d, "clipped path pipeline", r.plain_, r.clipped_));
   return r;
 }
 
@@ -174,30 +171,17 @@ void PathRenderer::add_item(const camera::Camera2d& view, const scene_draw::Path
 
 void PathRenderer::upload_into(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& view) {
   if (indices_.empty()) return;
-  if (vertex_capacity_ < vertices_.size()) {
-    const std::uint64_t capacity = grow_capacity(vertices_.size());
-    auto buffer = device.create_buffer(
-        {"path vertices", capacity * sizeof(PathVertex), gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst});
-    if (!buffer) return device.report_error(buffer.error());
-    vertex_buffer_ = std::move(*buffer);
-    vertex_capacity_ = capacity;
+  const gpu::BufferUsages copied = gpu::BufferUsage::copy_dst;
+  if (grow_buffer(device, vertex_buffer_, vertex_capacity_, vertices_.size(), sizeof(PathVertex), "path vertices",
+                  gpu::BufferUsage::vertex | copied) == Growth::Failed ||
+      grow_buffer(device, index_buffer_, index_capacity_, indices_.size(), 4, "path indices",
+                  gpu::BufferUsage::index | copied) == Growth::Failed) {
+    return;
   }
-  if (index_capacity_ < indices_.size()) {
-    const std::uint64_t capacity = grow_capacity(indices_.size());
-    auto buffer =
-        device.create_buffer({"path indices", capacity * 4, gpu::BufferUsage::index | gpu::BufferUsage::copy_dst});
-    if (!buffer) return device.report_error(buffer.error());
-    index_buffer_ = std::move(*buffer);
-    index_capacity_ = capacity;
-  }
-  const std::uint64_t needed = std::max<std::uint64_t>(paints_.size(), 1);
-  if (paint_capacity_ < needed) {
-    const std::uint64_t capacity = grow_capacity(needed);
-    auto buffer = device.create_buffer(
-        {"path paint parameters", capacity * 16, gpu::BufferUsage::storage | gpu::BufferUsage::copy_dst});
-    if (!buffer) return device.report_error(buffer.error());
-    paint_buffer_ = std::move(*buffer);
-    paint_capacity_ = capacity;
+  const Growth paints = grow_buffer(device, paint_buffer_, paint_capacity_, std::max<std::uint64_t>(paints_.size(), 1),
+                                    16, "path paint parameters", gpu::BufferUsage::storage | copied);
+  if (paints == Growth::Failed) return;
+  if (paints == Growth::Replaced) {
     if (auto rebuilt = rebuild_bind_group(device); !rebuilt) return device.report_error(rebuilt.error());
   }
   const std::vector<std::uint8_t> paint_bytes = paints_.gpu_bytes();

@@ -63,10 +63,7 @@ std::expected<QuadRenderer, gpu::GpuError> QuadRenderer::create(const gpu::Devic
   d.primitive.topology = gpu::PrimitiveTopology::triangle_strip;
   d.multisample.count = sample_count;
   d.fragment = gpu::FragmentState{fragment, "main", {{format, straight_alpha_blend(), gpu::ColorWrite::all}}};
-  FLORN_TRY(r.plain_, device.create_render_pipeline(d));
-  d.label = "clipped quad pipeline";
-  d.depth_stencil = clipped_stencil();
-  FLORN_TRY(r.clipped_, device.create_render_pipeline(d));
+  FLORN_TRY_VOID(create_plain_and_clipped(device, d, "clipped quad pipeline", r.plain_, r.clipped_));
   return r;
 }
 
@@ -80,25 +77,17 @@ std::expected<void, gpu::GpuError> QuadRenderer::rebuild_bind_group(const gpu::D
 void QuadRenderer::prepare_into(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& view,
                                 std::span<const scene_draw::QuadDraw> quads, const paint_params::PaintArena& arena) {
   if (quads.empty()) return;
-  const std::uint64_t needed = std::max<std::uint64_t>(arena.size(), 1);
-  if (paint_capacity_ < needed) {
-    const std::uint64_t capacity = grow_capacity(needed);
-    auto buffer = device.create_buffer(
-        {"quad paint parameters", capacity * 16, gpu::BufferUsage::storage | gpu::BufferUsage::copy_dst});
-    if (!buffer) return device.report_error(buffer.error());
-    paints_ = std::move(*buffer);
-    paint_capacity_ = capacity;
+  const Growth paints = grow_buffer(device, paints_, paint_capacity_, std::max<std::uint64_t>(arena.size(), 1), 16,
+                                    "quad paint parameters", gpu::BufferUsage::storage | gpu::BufferUsage::copy_dst);
+  if (paints == Growth::Failed) return;
+  if (paints == Growth::Replaced) {
     if (auto rebuilt = rebuild_bind_group(device); !rebuilt) return device.report_error(rebuilt.error());
   }
   const std::vector<std::uint8_t> paint_bytes = arena.gpu_bytes();
   upload.write_buffer(paints_, 0, std::as_bytes(std::span(paint_bytes)));
-  if (instance_capacity_ < quads.size()) {
-    const std::uint64_t capacity = grow_capacity(quads.size());
-    auto buffer = device.create_buffer({"quad instances", capacity * sizeof(scene_draw::QuadDraw),
-                                        gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst});
-    if (!buffer) return device.report_error(buffer.error());
-    instances_ = std::move(*buffer);
-    instance_capacity_ = capacity;
+  if (grow_buffer(device, instances_, instance_capacity_, quads.size(), sizeof(scene_draw::QuadDraw), "quad instances",
+                  gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst) == Growth::Failed) {
+    return;
   }
   const camera::Camera uniform = view.uniform();
   upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));

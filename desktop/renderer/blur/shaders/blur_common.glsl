@@ -1,15 +1,5 @@
 // The blur parameter block and the source texture of the blur passes.
-layout(set = 0, binding = 0) uniform Blur {
-  vec4 color;
-  vec2 offset;
-  vec2 direction;
-  float sigma;
-  float radius;
-  vec2 resolution;
-  float spread;
-  float outside;
-  vec2 padding;
-} params;
+#include "blur_params.glsl"
 
 layout(set = 1, binding = 0) uniform texture2D source_texture;
 layout(set = 1, binding = 1) uniform sampler source_sampler;

@@ -1,16 +1,6 @@
 // The composite of one effect onto a layer: the current layer, the effect
 // texture and the mask, all premultiplied.
-layout(set = 0, binding = 0) uniform Blur {
-  vec4 color;
-  vec2 offset;
-  vec2 direction;
-  float sigma;
-  float radius;
-  vec2 resolution;
-  float spread;
-  float outside;
-  vec2 padding;
-} params;
+#include "blur_params.glsl"
 
 layout(set = 1, binding = 0) uniform texture2D current_texture;
 layout(set = 1, binding = 1) uniform sampler current_sampler;
