@@ -57,7 +57,7 @@ struct AgentThreadHistory {
 };
 
 // A JSON object with the required member "turns" (other members skipped),
-// or the array of its members; nesting is limited to 128 levels.
+// or the array of its members; arrays and objects nest at most 127 deep.
 [[nodiscard]] base::Result<AgentThreadHistory, json::Error> read_agent_turns(std::string_view text);
 
 }  // namespace florn::protocol
