@@ -65,6 +65,8 @@ const json::Record<AgentThreadHistory>& history_record() {
 
 }  // namespace
 
+json::Read<AgentThreadHistory> read_thread_history_record(json::Source& in) { return history_record()(in); }
+
 base::Result<AgentThreadHistory, json::Error> read_agent_turns(std::string_view text) {
   return json::decode_text(text, history_record());
 }

@@ -64,7 +64,7 @@ std::string agent_context_to_json(const ResolvedAgentContext& context) {
     out.begin_object();
     id_member(out, "frame", note.frame);
     id_member(out, "handle", note.handle);
-    string_member(out, "kind", names_of<domain::NoteKind>().name(note.kind));
+    name_member(out, "kind", note.kind);
     string_member(out, "text", note.text);
     out.end_object();
   }

@@ -13,6 +13,7 @@
 #include "base/json/writer.hpp"
 #include "base/uuid/uuid.hpp"
 #include "domain/scene/ids.hpp"
+#include "infrastructure/format/enum_names.hpp"
 
 namespace florn::protocol {
 
@@ -24,6 +25,12 @@ void uuid_member(json::Writer& out, std::string_view key, const base::Uuid& id);
 template <domain::Identity Id>
 void id_member(json::Writer& out, std::string_view key, const Id& id) {
   uuid_member(out, key, id.uuid());
+}
+// The key, then the value's document word ("whileScrolling", "portrait").
+template <typename E>
+void name_member(json::Writer& out, std::string_view key, E value) {
+  out.key(key);
+  out.string(infrastructure::format::names_of<E>().name(value));
 }
 // The key, then the float (null when not finite).
 void float_member(json::Writer& out, std::string_view key, float value);

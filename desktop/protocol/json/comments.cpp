@@ -4,6 +4,7 @@
 #include "base/json/record.hpp"
 #include "infrastructure/format/enum_names.hpp"
 #include "infrastructure/format/id_json.hpp"
+#include "infrastructure/format/note_json.hpp"
 #include "protocol/json/body_writer.hpp"
 
 namespace florn::protocol {
@@ -21,16 +22,6 @@ const json::Record<CommentTargetView>& target_reader() {
   return record;
 }
 
-// Every member may be missing, also at the end of the array form.
-const json::Record<CommentMessage>& message_reader() {
-  static const json::Record<CommentMessage> record{
-      "CommentMessage",
-      {json::defaulted("author", &CommentMessage::author), json::defaulted("time", &CommentMessage::time),
-       json::defaulted("text", &CommentMessage::text), json::defaulted("activity", &CommentMessage::activity),
-       json::defaulted("turn", &CommentMessage::turn, json::optional(&json::read_text))}};
-  return record;
-}
-
 const json::Record<CommentView>& view_reader() {
   static const json::Record<CommentView> record{
       "CommentView",
@@ -38,7 +29,7 @@ const json::Record<CommentView>& view_reader() {
        json::required("state", &CommentView::state, names_of<domain::CommentState>()),
        json::required("scene", &CommentView::scene, &infrastructure::format::read_scene_id),
        json::required("target", &CommentView::target, target_reader()), json::required("status", &CommentView::status),
-       json::required("messages", &CommentView::messages, json::list(message_reader()))}};
+       json::required("messages", &CommentView::messages, json::list(infrastructure::format::comment_message_reader()))}};
   return record;
 }
 
@@ -57,7 +48,7 @@ void write_view(json::Writer& out, const CommentView& view) {
   uuid_member(out, "comment", view.comment);
   out.key("number");
   out.unsigned_integer(view.number);
-  string_member(out, "state", names_of<domain::CommentState>().name(view.state));
+  name_member(out, "state", view.state);
   id_member(out, "scene", view.scene);
   out.key("target");
   out.begin_object();

@@ -13,13 +13,7 @@ namespace florn::protocol {
 
 namespace {
 
-using infrastructure::format::names_of;
 using infrastructure::format::read_node_id;
-
-template <typename E>
-void name_member(json::Writer& out, std::string_view key, E value) {
-  string_member(out, key, names_of<E>().name(value));
-}
 
 void write_background(json::Writer& out, const domain::Background& background) {
   out.begin_object();

@@ -16,11 +16,6 @@ using domain::ScrollPosition;
 using domain::ScrollStart;
 using infrastructure::format::names_of;
 
-template <typename E>
-void name_member(json::Writer& out, std::string_view key, E value) {
-  string_member(out, key, names_of<E>().name(value));
-}
-
 json::Read<ScrollStart> read_scroll_start(json::Source& in) {
   auto kind = infrastructure::format::scroll_start_reader()(in);
   if (!kind) return std::unexpected(std::move(kind).error());
