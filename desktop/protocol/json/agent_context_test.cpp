@@ -3,18 +3,16 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "protocol/testing/json_refusal.hpp"
+
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::NodeId;
 
 const NodeId kA = NodeId::from_uuid(*base::Uuid::parse("0190a000-0000-7000-8000-00000000000a"));
 const NodeId kB = NodeId::from_uuid(*base::Uuid::parse("0190a000-0000-7000-8000-00000000000b"));
 
-template <typename T>
-std::string refusal(const base::Result<T, json::Error>& read) {
-  return read ? std::string("read") : read.error().message();
-}
 
 TEST(ResolvedAgentContext, WritesInRecordOrderAndReadsBack) {
   EXPECT_EQ(agent_context_to_json({}), R"({"sceneExists":false,"sceneOpen":false,"nodes":[],"notes":[]})");

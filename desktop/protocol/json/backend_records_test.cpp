@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-namespace florn::protocol {
-namespace {
+#include "protocol/testing/json_refusal.hpp"
 
-template <typename T>
-std::string refusal(const base::Result<T, json::Error>& read) {
-  return read ? std::string("read") : read.error().message();
-}
+namespace florn::protocol {
+namespace FLORN_UNIT {
+
 
 TEST(AgentRegistry, EveryMemberTakesItsDefault) {
   EXPECT_EQ(read_agent_registry("{}"), AgentRegistry{});

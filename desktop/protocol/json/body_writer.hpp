@@ -40,6 +40,15 @@ void string_member(json::Writer& out, std::string_view key, std::string_view tex
 void opt_string_member(json::Writer& out, std::string_view key, const std::optional<std::string>& text);
 // The key, then the texts as an array in order.
 void strings_member(json::Writer& out, std::string_view key, std::span<const std::string> texts);
+// The value `write(out, *value)` writes, or null when absent.
+template <typename T, typename Write>
+void write_or_null(json::Writer& out, const std::optional<T>& value, Write write) {
+  if (value) {
+    write(out, *value);
+  } else {
+    out.null();
+  }
+}
 // The next element of an open array (null when not finite).
 void float_element(json::Writer& out, float value);
 // An array of the texts in order, as a value.

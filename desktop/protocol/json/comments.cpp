@@ -53,11 +53,8 @@ void write_view(json::Writer& out, const CommentView& view) {
   out.key("target");
   out.begin_object();
   out.key("node");
-  if (view.target.node) {
-    out.string(view.target.node->to_string());
-  } else {
-    out.null();
-  }
+  write_or_null(out, view.target.node,
+                [](json::Writer& writer, const domain::NodeId& node) { writer.string(node.to_string()); });
   opt_string_member(out, "name", view.target.name);
   out.key("point");
   out.begin_array();

@@ -5,8 +5,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "protocol/testing/json_refusal.hpp"
+
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::CommentMessage;
 using domain::CommentState;
@@ -17,10 +19,6 @@ const base::Uuid kComment = *base::Uuid::parse("0190a000-0000-7000-8000-00000000
 const NodeId kNode = NodeId::from_uuid(*base::Uuid::parse("0190a000-0000-7000-8000-00000000000a"));
 const SceneId kScene = SceneId::from_uuid(*base::Uuid::parse("0190a000-0000-7000-8000-000000000005"));
 
-template <typename T>
-std::string refusal(const base::Result<T, json::Error>& read) {
-  return read ? std::string("read") : read.error().message();
-}
 
 // A comment list of one comment whose members are `members`, in order.
 std::string one_comment(std::string_view number, std::string_view state, std::string_view target) {

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/testing/json_refusal.hpp"
+
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::LibraryRef;
 using domain::LibrarySource;
 
-template <typename T>
-std::string refusal(const base::Result<T, json::Error>& read) {
-  return read ? std::string("read") : read.error().message();
-}
 
 TEST(ProblemList, WritesCompactlyAndReadsBothForms) {
   EXPECT_EQ(problem_list_to_json({}), "[]");

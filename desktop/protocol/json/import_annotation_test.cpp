@@ -8,7 +8,7 @@
 #include "infrastructure/format/testing/document_maker.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Document;
 using domain::Node;

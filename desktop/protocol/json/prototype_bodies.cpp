@@ -102,11 +102,7 @@ void prototype_device_member(json::Writer& out, std::string_view key, const doma
   name_member(out, "show", device.show);
   name_member(out, "statusBar", device.status_bar);
   out.key("background");
-  if (device.background) {
-    write_background(out, *device.background);
-  } else {
-    out.null();
-  }
+  write_or_null(out, device.background, write_background);
   out.end_object();
 }
 
@@ -123,11 +119,7 @@ std::string prototype_settings_to_json(const PrototypeSettings& settings) {
     out.key("scrollPosition");
     write_scroll_position(out, node.scroll_position);
     out.key("scrollBehaviour");
-    if (node.scroll_behaviour) {
-      write_frame_scroll_behaviour(out, *node.scroll_behaviour);
-    } else {
-      out.null();
-    }
+    write_or_null(out, node.scroll_behaviour, write_frame_scroll_behaviour);
     out.end_object();
   }
   out.end_array();

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "protocol/testing/json_refusal.hpp"
+
 #include "protocol/json/body_writer.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Background;
 using domain::DeviceOrientation;
@@ -21,10 +23,6 @@ using domain::StatusBar;
 const NodeId kNode = NodeId::from_uuid(*base::Uuid::parse("0190a000-0000-7000-8000-00000000000a"));
 const SceneId kScene = SceneId::from_uuid(*base::Uuid::parse("0190a000-0000-7000-8000-000000000005"));
 
-template <typename T>
-std::string refusal(const base::Result<T, json::Error>& read) {
-  return read ? std::string("read") : read.error().message();
-}
 
 std::string device_text(const PrototypeDevice& device) {
   json::Writer out = body_writer();

@@ -14,7 +14,7 @@
 #include "infrastructure/format/scene_json.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 namespace format = infrastructure::format;
 

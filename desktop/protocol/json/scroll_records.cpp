@@ -89,11 +89,7 @@ std::string scroll_pair_to_json(const domain::ScrollPosition& position,
   json::Writer out = body_writer();
   out.begin_array();
   write_scroll_position(out, position);
-  if (behaviour) {
-    write_frame_scroll_behaviour(out, *behaviour);
-  } else {
-    out.null();
-  }
+  write_or_null(out, behaviour, write_frame_scroll_behaviour);
   out.end_array();
   return out.take();
 }

@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "protocol/testing/json_refusal.hpp"
+
 #include "base/json/decode.hpp"
 #include "base/json/text_reader.hpp"
 #include "protocol/json/body_writer.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::FrameScrollBehaviour;
 using domain::NodeId;
@@ -19,10 +21,6 @@ using domain::ScrollStart;
 
 const NodeId kLayer = NodeId::from_uuid(*base::Uuid::parse("0190a000-0000-7000-8000-00000000000a"));
 
-template <typename T>
-std::string refusal(const base::Result<T, json::Error>& read) {
-  return read ? std::string("read") : read.error().message();
-}
 
 std::string written(const FrameScrollBehaviour& behaviour) {
   json::Writer out = body_writer();

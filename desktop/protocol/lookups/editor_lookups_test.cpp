@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Node;
 using domain::NodeId;
