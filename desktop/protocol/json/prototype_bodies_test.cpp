@@ -1,5 +1,7 @@
 #include "protocol/json/prototype_bodies.hpp"
 
+#include <cctype>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -76,6 +78,14 @@ TEST(PrototypeSettings, WritesAndReadsBack) {
       R"([{{"node":"{}","scrollPosition":{{"type":"fixed"}},"x":1}},["{}",{{"type":"scrollWithParent"}},{{}}]]])",
       kScene.to_string(), kNode.to_string(), kNode.to_string());
   EXPECT_EQ(prototype_settings_from_json(compact), settings);
+
+  // Identities read in every UUID form and write back hyphenated lower case.
+  std::string upper = kScene.to_string();
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const PrototypeSettings empty_again = *prototype_settings_from_json(
+      fmt::format(R"({{"scene":"urn:uuid:{}","prototypeDevice":{{}},"nodes":[]}})", upper));
+  EXPECT_EQ(empty_again, empty);
+  EXPECT_EQ(prototype_settings_to_json(empty_again), prototype_settings_to_json(empty));
 }
 
 TEST(PrototypeSettings, RefusesMissingMembersAndBadDevices) {
