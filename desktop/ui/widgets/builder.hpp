@@ -24,6 +24,7 @@ namespace florn::ui {
 
 class IconCache;
 class Resources;
+class WindowSurface;
 
 // The six role paths and ids of a field: the field itself, then "/row",
 // "/label", "/value", "/selection" and "/caret".
@@ -109,6 +110,22 @@ class Builder {
   // A tool button's 16 × 16 glyph slot and icon, stroked in `colour`.
   void tool_glyph(const NodeId& button, const std::string& icon, IconCache& cache, const Resources& resources,
                   Rgb colour);
+
+  // ---------------------------------------------- helpers on a window surface
+
+  // A frame at (x, y) without auto layout or stroke.
+  static NodeId rect(WindowSurface& surface, const NodeId& parent, std::string_view role, std::optional<Rgb> fill,
+                     float x, float y, float width, float height);
+  // A `card` rect under the root at (0, 0), registered as a decoration.
+  static NodeId separator(WindowSurface& surface, std::string_view role, float width, float height);
+  // A one-line label at (x, y). Under a role ending in "/key" it is a
+  // shortcut legend: "⌘⇧" reads "⇧⌘", right-aligned 8 from the parent
+  // frame's right edge.
+  static NodeId label_text(WindowSurface& surface, const NodeId& parent, std::string_view role,
+                           const std::string& text, float x, float y, float width, float height, float font_size,
+                           bool muted);
+  // Every "⌘⇧" of `text` as "⇧⌘".
+  [[nodiscard]] static std::string key_legend(std::string_view text);
 
   // ------------------------------------------------------ feedback looks
 
