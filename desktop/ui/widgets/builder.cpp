@@ -57,6 +57,21 @@ void move_node(domain::Scene& scene, const NodeId& id, float x, float y) {
   (void)domain::set_transform(scene, id, transform);
 }
 
+domain::Sizing text_box_sizing(float width, std::optional<float> height) {
+  domain::Sizing sizing;
+  sizing.width.min = width;
+  sizing.width.max = width;
+  if (height) {
+    sizing.height.min = *height;
+    sizing.height.max = *height;
+  }
+  return sizing;
+}
+
+void hold_text_box(domain::Scene& scene, const NodeId& id, float width, std::optional<float> height) {
+  (void)domain::set_sizing(scene, id, text_box_sizing(width, height));
+}
+
 bool chrome_layout_is_valid(const AutoLayout& layout) {
   return paddings_are_valid(layout.padding) && length_is_valid(layout.gap);
 }
@@ -218,6 +233,7 @@ NodeId Builder::labelled_field(const NodeId& parent, std::string_view role, cons
   value_text.resize = domain::TextResize::Fixed;
   value_text.size = base::Vec2{std::max(width - (chevron ? 33.0F : 18.0F), 0.0F), 16.0F};
   const NodeId value_id = insert(id, value_role, NodeData{value_text});
+  hold_text_box(scene, value_id, value_text.size.x, 16.0F);
   register_role(value_id, value, RoleKind::Text);
 
   if (chevron) {
@@ -263,6 +279,7 @@ NodeId Builder::colour_chip(const NodeId& parent, std::string_view role, const d
   caption_text.size = base::Vec2{std::max(width - 36.0F, 0.0F), 16.0F};
   const NodeId caption_id = insert(id, trimmed ? base_path + "/kind" : path + "/name", NodeData{caption_text});
   move_node(scene, caption_id, 31.0F, 6.0F);
+  hold_text_box(scene, caption_id, caption_text.size.x, 16.0F);
   return id;
 }
 

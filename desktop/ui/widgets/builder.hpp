@@ -51,6 +51,12 @@ using FieldPartCache = std::unordered_map<std::string, FieldParts>;
 // ignored.
 void move_node(domain::Scene& scene, const NodeId& id, float x, float y);
 
+// Sizing that holds a text node to its box: the layout sizes text by its
+// measure, so a fixed box is given as equal bounds (height optional).
+[[nodiscard]] domain::Sizing text_box_sizing(float width, std::optional<float> height);
+// The same applied to a node; a refusal is ignored.
+void hold_text_box(domain::Scene& scene, const NodeId& id, float width, std::optional<float> height);
+
 // Every padding side (and the gap) finite, not below 0 and at most 100000.
 [[nodiscard]] bool chrome_layout_is_valid(const domain::AutoLayout& layout);
 

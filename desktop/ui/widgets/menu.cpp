@@ -95,6 +95,8 @@ MenuControls Menu::build(Builder& builder, const NodeId& parent, std::string_vie
       legend.size = base::Vec2{width - 24.0F, 16.0F};
       domain::Node node = chrome_node(row_role + "/key", NodeData{legend});
       node.sizing.width.mode = domain::SizingMode::Fill;
+      node.sizing.height.min = 16.0F;
+      node.sizing.height.max = 16.0F;
       builder.register_role(node.id, row_role + "/key", RoleKind::Text);
       builder.insert_node(row, std::move(node), row_role + "/key");
     }

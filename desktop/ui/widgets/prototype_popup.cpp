@@ -58,6 +58,7 @@ NodeId PrototypePopup::text(Builder& builder, const NodeId& parent, std::string_
   payload.size = base::Vec2{width, 16.0F};
   const NodeId id = builder.insert(parent, role, domain::NodeData{std::move(payload)});
   move_node(builder.scene, id, x, y);
+  hold_text_box(builder.scene, id, width, 16.0F);
   return id;
 }
 

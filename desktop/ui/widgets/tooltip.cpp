@@ -147,6 +147,7 @@ domain::Scene Tooltip::scene(const Tooltip& tooltip, const Palette& palette) {
     text.size = base::Vec2{run.width, kLine};
     const NodeId id = builder.insert(ground, fmt::format("tooltip/run/{}", i), domain::NodeData{std::move(text)});
     move_node(scene, id, run.x, run.y);
+    hold_text_box(scene, id, run.width, kLine);
   }
   return scene;
 }

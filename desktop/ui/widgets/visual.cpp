@@ -260,6 +260,7 @@ void Builder::error(const NodeId& control, const std::string& message) {
   error_node.transform = node->transform;
   error_node.transform.translation.y = node->transform.translation.y + frame->size.y + 4.0F;
   error_node.layout_position = domain::LayoutPosition::Absolute;
+  error_node.sizing = text_box_sizing(frame->size.x, 14.0F);
   insert_node(parent, std::move(error_node), role);
   register_role(id, message, RoleKind::Text);
 }

@@ -186,6 +186,7 @@ NodeId WindowSurface::text(const NodeId& parent, std::string_view role, const st
   payload.size = base::Vec2{width, height};
   Node node;
   node.data = NodeData{std::move(payload)};
+  node.sizing = text_box_sizing(width, height);
   return insert(parent, role, std::move(node), RoleEntry::named(content, RoleKind::Text));
 }
 
@@ -198,6 +199,9 @@ void WindowSurface::anchored_text(const NodeId& anchor, std::string_view role, c
   payload.size = base::Vec2{width, 0.0F};
   Node node;
   node.data = NodeData{std::move(payload)};
+  node.sizing = text_box_sizing(width, std::nullopt);
+  // Placed by layout, not by the anchor's flow.
+  node.layout_position = domain::LayoutPosition::Absolute;
   const NodeId id = insert(anchor, role, std::move(node), RoleEntry::named(content, RoleKind::Text));
   anchored.push_back(AnchoredText{id, anchor, x, gap});
 }
@@ -206,7 +210,7 @@ void WindowSurface::hug_text(const NodeId& id) {
   if (text_of(scene, id) == nullptr) return;
   edit_text_block(scene, id, [](domain::TextBlock& block) { block.resize = domain::TextResize::AutoWidth; });
   domain::Sizing sizing = scene.node(id)->sizing;
-  sizing.width.mode = domain::SizingMode::Hug;
+  sizing.width = domain::AxisSizing{domain::SizingMode::Hug, std::nullopt, std::nullopt};
   sizing.height.mode = domain::SizingMode::Fixed;
   (void)domain::set_sizing(scene, id, sizing);
 }
@@ -305,6 +309,11 @@ void WindowSurface::fit_row_width(const NodeId& id, float pad) {
   }
   const NodeId label = role_id(scene.node(id)->name + "/label");
   edit_text_block(scene, label, [](domain::TextBlock& block) { block.resize = domain::TextResize::AutoWidth; });
+  if (const domain::Node* label_node = scene.node(label); label_node != nullptr && text_of(scene, label) != nullptr) {
+    domain::Sizing label_sizing = label_node->sizing;
+    label_sizing.width = domain::AxisSizing{};
+    (void)domain::set_sizing(scene, label, label_sizing);
+  }
 }
 
 void WindowSurface::mark_unbuilt(const NodeId& id) {
