@@ -78,7 +78,7 @@ class Wrapper {
       const std::string chunk = piece.substr(0, cut);
       add(chunk, width_of(chunk, muted), muted);
       piece = piece.substr(cut);
-      new_line();
+      if (!piece.empty()) new_line();
     }
   }
 
