@@ -162,36 +162,49 @@ void Visual::apply(const Visual& visual, Scene& scene, Roles& roles, const NodeI
   if (row && entry->selected == Tri::Unset) entry->selected = entry->active;
   const bool chosen = entry->selected == Tri::On;
 
-  std::vector<Paint> fills = visual.fills;
+  // The live fills and strokes point at the captured lists unless a state
+  // replaces them, so an idle control costs no copies.
+  std::vector<Paint> highlight;
+  const std::vector<Paint>* fills = &visual.fills;
   if (!disabled && !visual.glyph_only) {
     if ((row && chosen) || entry->pressed) {
-      fills = {palette.solid(Token::Muted)};
+      highlight = {palette.solid(Token::Muted)};
+      fills = &highlight;
     } else if (entry->hovered) {
-      fills = {palette.solid(Token::Muted, 0.5F)};
+      highlight = {palette.solid(Token::Muted, 0.5F)};
+      fills = &highlight;
     }
     if (entry->kind == RoleKind::Swatch && (entry->hovered || entry->pressed)) {
-      fills.insert(fills.end(), visual.fills.begin(), visual.fills.end());
+      highlight.insert(highlight.end(), visual.fills.begin(), visual.fills.end());
+      fills = &highlight;
     }
   }
 
-  std::vector<Stroke> strokes = visual.strokes;
+  std::vector<Stroke> outline;
+  const std::vector<Stroke>* strokes = &visual.strokes;
   if (entry->error) {
-    strokes = {inside_stroke(palette.rgba(Token::Destructive))};
+    outline = {inside_stroke(palette.rgba(Token::Destructive))};
+    strokes = &outline;
   } else if (!visual.glyph_only && (entry->focused || (chosen && !row))) {
-    strokes = {inside_stroke(palette.rgba(Token::Foreground))};
+    outline = {inside_stroke(palette.rgba(Token::Foreground))};
+    strokes = &outline;
   }
   const float opacity = entry->dimmed ? 0.5F : visual.opacity;
   const bool highlighted = entry->hovered || entry->pressed || entry->active == Tri::On;
 
-  if (visual.label && visual.fills == std::vector<Paint>{palette.solid(Token::Primary)}) {
+  if (visual.label && visual.fills.size() == 1 && visual.fills.front() == palette.solid(Token::Primary)) {
     if (const Text* text = text_of(scene.node(visual.label->id))) {
-      std::vector<domain::TextSpan> spans = text->spans;
-      const std::size_t count = std::min(visual.label->colours.size(), spans.size());
-      for (std::size_t i = 0; i < count; ++i) {
-        spans[i].style.color =
-            (entry->hovered || entry->pressed) ? palette.rgba(Token::Foreground) : visual.label->colours[i];
+      const std::size_t count = std::min(visual.label->colours.size(), text->spans.size());
+      const auto colour = [&](std::size_t i) {
+        return (entry->hovered || entry->pressed) ? palette.rgba(Token::Foreground) : visual.label->colours[i];
+      };
+      bool differs = false;
+      for (std::size_t i = 0; i < count && !differs; ++i) differs = text->spans[i].style.color != colour(i);
+      if (differs) {
+        std::vector<domain::TextSpan> spans = text->spans;
+        for (std::size_t i = 0; i < count; ++i) spans[i].style.color = colour(i);
+        (void)domain::set_text_spans(scene, visual.label->id, spans);
       }
-      write_spans(scene, visual.label->id, spans);
     }
   }
   if (visual.glyph_only && visual.glyph) {
@@ -205,8 +218,8 @@ void Visual::apply(const Visual& visual, Scene& scene, Roles& roles, const NodeI
   }
   const Node* node = scene.node(control);
   if (frame_of(node) != nullptr) {
-    write_fill(scene, control, fills);
-    write_strokes(scene, control, strokes);
+    write_fill(scene, control, *fills);
+    write_strokes(scene, control, *strokes);
   }
   node = scene.node(control);
   if (node != nullptr && node->opacity != opacity) (void)domain::set_opacity(scene, control, opacity);

@@ -1,6 +1,8 @@
 // WindowSurface: hit testing, pointer and key handling, caret placement and
 // the live looks of the controls.
 
+#include <unordered_set>
+
 #include "domain/scene/frame.hpp"
 #include "ui/widgets/text_field.hpp"
 #include "ui/widgets/window_surface.hpp"
@@ -113,9 +115,12 @@ bool WindowSurface::place_text(std::string_view role, TextEditing& editing, bool
 }
 
 void WindowSurface::apply_visual_states() {
+  std::unordered_set<NodeId> control_ids;
+  control_ids.reserve(controls.size());
+  for (const auto& control : controls) control_ids.insert(control.first);
   for (const auto& [id, visual] : visuals) {
     const RoleEntry* entry = roles.get(id);
-    const bool takes_part = is_control(id) || (entry != nullptr && (entry->disabled || entry->loading));
+    const bool takes_part = control_ids.contains(id) || (entry != nullptr && (entry->disabled || entry->loading));
     if (!takes_part || entry == nullptr || entry->kind == RoleKind::Clip) continue;
     Visual::apply(visual, scene, roles, id, palette,
                   VisualState{hovered == id, pressed == id, focused == id});
