@@ -233,9 +233,9 @@ void Visual::apply(const Visual& visual, Scene& scene, Roles& roles, const NodeI
   if (focused && scene.node(ring) == nullptr && frame_of(node) != nullptr) {
     roles.insert(ring, RoleEntry::named(ring_role, RoleKind::Plain));
     const base::Vec2 size = frame_of(node)->size;
-    Frame outline = Frame::with_size(size.x, size.y);
-    outline.fill.clear();
-    outline.strokes = {inside_stroke(palette.rgba(Token::Foreground))};
+    Frame ring_frame = Frame::with_size(size.x, size.y);
+    ring_frame.fill.clear();
+    ring_frame.strokes = {inside_stroke(palette.rgba(Token::Foreground))};
     Node ring_node = chrome_node(ring_role, domain::NodeData{outline});
     ring_node.layout_position = domain::LayoutPosition::Absolute;
     auto inserted = scene.insert(control, std::move(ring_node), UINT64_MAX);
