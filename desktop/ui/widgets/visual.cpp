@@ -236,7 +236,7 @@ void Visual::apply(const Visual& visual, Scene& scene, Roles& roles, const NodeI
     Frame ring_frame = Frame::with_size(size.x, size.y);
     ring_frame.fill.clear();
     ring_frame.strokes = {inside_stroke(palette.rgba(Token::Foreground))};
-    Node ring_node = chrome_node(ring_role, domain::NodeData{outline});
+    Node ring_node = chrome_node(ring_role, domain::NodeData{ring_frame});
     ring_node.layout_position = domain::LayoutPosition::Absolute;
     auto inserted = scene.insert(control, std::move(ring_node), UINT64_MAX);
     if (!inserted) chrome_fault(fmt::format("invalid chrome widget {}: {}", ring_role, inserted.error().message()));
