@@ -182,6 +182,13 @@ void WindowSurface::relayout_text_field(std::string_view role, const TextEditing
   const NodeId value = role_id(path + "/value");
   const Node* node = scene.node(value);
   if (node == nullptr || node->data.get_if<Text>() == nullptr) return;
+  // The value shows the session's text, a secret as one bullet a character.
+  std::string shown = editing.text();
+  if (masked) {
+    shown.clear();
+    for (std::size_t i = base::char_count(editing.text()); i > 0; --i) shown += "\u2022";
+  }
+  if (node->data.get_if<Text>()->content() != shown) (void)domain::set_text(scene, value, std::move(shown));
   const auto [start, end] = editing.selection();
   const float xs = field_prefix_width(value, editing, masked, start, measure);
   const float xe = field_prefix_width(value, editing, masked, end, measure);
