@@ -24,11 +24,9 @@ using domain::Text;
 
 namespace {
 
-bool length_is_valid(float value) { return std::isfinite(value) && value >= 0.0F && value <= 100000.0F; }
-
 bool paddings_are_valid(const domain::Padding& padding) {
-  return length_is_valid(padding.top) && length_is_valid(padding.right) && length_is_valid(padding.bottom) &&
-         length_is_valid(padding.left);
+  return chrome_length_is_valid(padding.top) && chrome_length_is_valid(padding.right) && chrome_length_is_valid(padding.bottom) &&
+         chrome_length_is_valid(padding.left);
 }
 
 // The 1-pixel field border: `input` over `card`.
@@ -39,6 +37,17 @@ domain::Stroke field_border(const Palette& palette, domain::StrokeAlignment alig
 }
 
 }  // namespace
+
+bool chrome_length_is_valid(float value) { return std::isfinite(value) && value >= 0.0F && value <= 100000.0F; }
+
+void edit_text_block(domain::Scene& scene, const NodeId& id, const std::function<void(domain::TextBlock&)>& change) {
+  const Text* text = payload_of<Text>(scene, id);
+  if (text == nullptr) return;
+  domain::TextBlock block{text->line_height, text->paragraph_spacing, text->align,
+                          text->vertical_align, text->resize,         text->truncate};
+  change(block);
+  (void)domain::set_text_style(scene, id, block);
+}
 
 domain::TextSpan chrome_span(std::string text, std::string_view family, float size, domain::Rgba color,
                              domain::FontWeight weight) {
@@ -73,7 +82,7 @@ void hold_text_box(domain::Scene& scene, const NodeId& id, float width, std::opt
 }
 
 bool chrome_layout_is_valid(const AutoLayout& layout) {
-  return paddings_are_valid(layout.padding) && length_is_valid(layout.gap);
+  return paddings_are_valid(layout.padding) && chrome_length_is_valid(layout.gap);
 }
 
 Node chrome_node(std::string_view role, NodeData data) {
@@ -104,7 +113,7 @@ NodeId Builder::insert(const NodeId& parent, std::string_view role, NodeData dat
 
 NodeId Builder::frame(const NodeId& parent, std::string_view role, domain::LayoutDirection direction, float width,
                       float height, float padding) {
-  if (!length_is_valid(padding)) chrome_fault(fmt::format("invalid chrome auto layout: {}", role));
+  if (!chrome_length_is_valid(padding)) chrome_fault(fmt::format("invalid chrome auto layout: {}", role));
   Frame payload = Frame::with_size(width, height);
   payload.fill.clear();
   AutoLayout layout;

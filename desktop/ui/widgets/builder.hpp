@@ -7,6 +7,7 @@
 // are faults in panel code, never in user data.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,20 @@ void move_node(domain::Scene& scene, const NodeId& id, float x, float y);
 [[nodiscard]] domain::Sizing text_box_sizing(float width, std::optional<float> height);
 // The same applied to a node; a refusal is ignored.
 void hold_text_box(domain::Scene& scene, const NodeId& id, float width, std::optional<float> height);
+
+// The payload of a node as `T`, or null for a missing node or another kind.
+template <typename T>
+[[nodiscard]] const T* payload_of(const domain::Scene& scene, const NodeId& id) {
+  const domain::Node* node = scene.node(id);
+  return node == nullptr ? nullptr : node->data.get_if<T>();
+}
+
+// Changes a text node's paragraph settings through the scene's setter;
+// other nodes and refusals are left alone.
+void edit_text_block(domain::Scene& scene, const NodeId& id, const std::function<void(domain::TextBlock&)>& change);
+
+// Finite, not below 0 and at most 100000: a valid gap or padding side.
+[[nodiscard]] bool chrome_length_is_valid(float value);
 
 // Every padding side (and the gap) finite, not below 0 and at most 100000.
 [[nodiscard]] bool chrome_layout_is_valid(const domain::AutoLayout& layout);

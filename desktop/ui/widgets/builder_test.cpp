@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "ui/chrome_scene.hpp"
+#include "ui/testing/chrome_surface.hpp"
 
 namespace florn::ui {
 namespace {
 
-struct Surface {
-  domain::Scene scene = new_chrome_scene("Window", kWindowSeed);
-  Roles roles;
-  Builder builder{scene, roles, Palette::light()};
-};
+using Surface = testing::ChromeSurface;
 
 const domain::Node& node_of(const domain::Scene& scene, std::string_view role) {
   const domain::Node* node = scene.node(role_id(role));

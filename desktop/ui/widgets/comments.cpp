@@ -19,26 +19,12 @@ using domain::Text;
 
 namespace {
 
-const Text* text_of(const domain::Scene& scene, const NodeId& id) {
-  const Node* node = scene.node(id);
-  return node == nullptr ? nullptr : node->data.get_if<Text>();
-}
-
 void edit_spans(WindowSurface& surface, const NodeId& id, const std::function<void(domain::TextSpan&)>& change) {
-  const Text* text = text_of(surface.scene, id);
+  const Text* text = payload_of<Text>(surface.scene, id);
   if (text == nullptr) return;
   std::vector<domain::TextSpan> spans = text->spans;
   for (domain::TextSpan& span : spans) change(span);
   (void)domain::set_text_spans(surface.scene, id, spans);
-}
-
-void set_block(WindowSurface& surface, const NodeId& id, const std::function<void(domain::TextBlock&)>& change) {
-  const Text* text = text_of(surface.scene, id);
-  if (text == nullptr) return;
-  domain::TextBlock block{text->line_height, text->paragraph_spacing, text->align,
-                          text->vertical_align, text->resize,         text->truncate};
-  change(block);
-  (void)domain::set_text_style(surface.scene, id, block);
 }
 
 // Root nodes whose role path starts with `prefix` move under `container`,
@@ -101,7 +87,7 @@ NodeId number_badge(WindowSurface& surface, std::string_view role, std::uint32_t
   if (filled_muted) surface.set_border(id);
   const NodeId label = medium_label(surface, std::string(role) + "/number", std::to_string(number), x,
                                     y + (size - 14.0F) / 2.0F, size, 14.0F, 11.0F, filled_muted);
-  set_block(surface, label, [](domain::TextBlock& block) { block.align = domain::TextAlign::Center; });
+  edit_text_block(surface.scene, label, [](domain::TextBlock& block) { block.align = domain::TextAlign::Center; });
   if (!filled_muted) {
     const domain::Rgba digits = surface.palette.rgba(Token::PrimaryForeground);
     edit_spans(surface, label, [&digits](domain::TextSpan& span) { span.style.color = digits; });
@@ -214,7 +200,7 @@ void Comments::build_thread(const CommentsInputs& in, const CommentThreadItem& i
     probe.line_height.kind = domain::LineHeight::Multiple{1.4F};
     const float h = std::max(measure.text(probe, true, 288.0F).height, 16.0F);
     const NodeId body = Builder::label_text(s, root, base_role + "/text", message.text, 16, v, 288, h, 13, false);
-    set_block(s, body, [](domain::TextBlock& block) {
+    edit_text_block(s.scene, body, [](domain::TextBlock& block) {
       block.line_height.kind = domain::LineHeight::Multiple{1.4F};
       block.resize = domain::TextResize::AutoHeight;
       block.truncate = domain::TextTruncate::None;

@@ -4,17 +4,14 @@
 
 #include "domain/layout/resolve.hpp"
 #include "ui/chrome_scene.hpp"
+#include "ui/testing/chrome_surface.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
 #include "ui/widgets/icon_cache.hpp"
 
 namespace florn::ui {
 namespace {
 
-struct Surface {
-  domain::Scene scene = new_chrome_scene("Window", kWindowSeed);
-  Roles roles;
-  Builder builder{scene, roles, Palette::light()};
-};
+using Surface = testing::ChromeSurface;
 
 TEST(Menu, RowSizeAndGapFollowTheMenuWidth) {
   const struct {

@@ -143,28 +143,30 @@ TextOutcome TextSession::shortcut(const KeyEvent& key) {
       return TextOutcome::Handled;
     case 'z': {
       if (masked_) return TextOutcome::Ignored;
-      if (!key.modifiers.shift) {
-        if (undo_.empty()) return TextOutcome::Ignored;
-        TextUndoEntry entry = std::move(undo_.back());
-        undo_.pop_back();
-        text_.replace(entry.at, entry.inserted.size(), entry.removed);
-        caret_ = entry.caret_before;
-        anchor_ = entry.anchor_before;
-        redo_.push_back(std::move(entry));
-        return TextOutcome::Handled;
-      }
-      if (redo_.empty()) return TextOutcome::Ignored;
-      TextUndoEntry entry = std::move(redo_.back());
-      redo_.pop_back();
-      text_.replace(entry.at, entry.removed.size(), entry.inserted);
-      caret_ = entry.caret_after;
-      anchor_ = entry.anchor_after;
-      undo_.push_back(std::move(entry));
-      return TextOutcome::Handled;
+      return step_history(key.modifiers.shift);
     }
     default:
       return TextOutcome::Handled;
   }
+}
+
+TextOutcome TextSession::step_history(bool redo) {
+  std::vector<TextUndoEntry>& from = redo ? redo_ : undo_;
+  std::vector<TextUndoEntry>& to = redo ? undo_ : redo_;
+  if (from.empty()) return TextOutcome::Ignored;
+  TextUndoEntry entry = std::move(from.back());
+  from.pop_back();
+  if (redo) {
+    text_.replace(entry.at, entry.removed.size(), entry.inserted);
+    caret_ = entry.caret_after;
+    anchor_ = entry.anchor_after;
+  } else {
+    text_.replace(entry.at, entry.inserted.size(), entry.removed);
+    caret_ = entry.caret_before;
+    anchor_ = entry.anchor_before;
+  }
+  to.push_back(std::move(entry));
+  return TextOutcome::Handled;
 }
 
 void TextSession::move_caret(bool backward, const Modifiers& modifiers) {

@@ -97,6 +97,8 @@ class TextSession final : public TextEditing {
 
  private:
   TextOutcome shortcut(const KeyEvent& key);
+  // Undoes the last edit, or redoes the last undone one.
+  TextOutcome step_history(bool redo);
   void move_caret(bool backward, const Modifiers& modifiers);
   TextOutcome delete_key(bool backward, const Modifiers& modifiers);
 

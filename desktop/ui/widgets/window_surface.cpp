@@ -25,29 +25,6 @@ using domain::Text;
 
 namespace {
 
-bool length_is_valid(float value) { return std::isfinite(value) && value >= 0.0F && value <= 100000.0F; }
-
-const Text* text_of(const domain::Scene& scene, const NodeId& id) {
-  const Node* node = scene.node(id);
-  return node == nullptr ? nullptr : node->data.get_if<Text>();
-}
-
-const Frame* frame_of(const domain::Scene& scene, const NodeId& id) {
-  const Node* node = scene.node(id);
-  return node == nullptr ? nullptr : node->data.get_if<Frame>();
-}
-
-// Changes a text node's paragraph settings through the scene's setter.
-template <typename Change>
-void edit_text_block(domain::Scene& scene, const NodeId& id, Change&& change) {
-  const Text* text = text_of(scene, id);
-  if (text == nullptr) return;
-  domain::TextBlock block{text->line_height, text->paragraph_spacing, text->align,
-                          text->vertical_align, text->resize,         text->truncate};
-  change(block);
-  (void)domain::set_text_style(scene, id, block);
-}
-
 std::string masked_display(const std::string& value) {
   std::string shown;
   for (std::size_t i = base::char_count(value); i > 0; --i) shown += "\u2022";
@@ -129,7 +106,7 @@ void WindowSurface::mark_loading(const std::vector<NodeId>& ids) {
 
 NodeId WindowSurface::frame(const NodeId& parent, std::string_view role, bool vertical, float width, float height,
                             float gap, float padding, std::optional<Rgb> fill) {
-  if (!length_is_valid(gap) || !length_is_valid(padding)) {
+  if (!chrome_length_is_valid(gap) || !chrome_length_is_valid(padding)) {
     chrome_fault(fmt::format("invalid chrome auto layout: {}", role));
   }
   Frame payload = Frame::with_size(width, height);
@@ -207,7 +184,7 @@ void WindowSurface::anchored_text(const NodeId& anchor, std::string_view role, c
 }
 
 void WindowSurface::hug_text(const NodeId& id) {
-  if (text_of(scene, id) == nullptr) return;
+  if (payload_of<Text>(scene, id) == nullptr) return;
   edit_text_block(scene, id, [](domain::TextBlock& block) { block.resize = domain::TextResize::AutoWidth; });
   domain::Sizing sizing = scene.node(id)->sizing;
   sizing.width = domain::AxisSizing{domain::SizingMode::Hug, std::nullopt, std::nullopt};
@@ -222,7 +199,7 @@ NodeId WindowSurface::button(const NodeId& parent, std::string_view role, const 
                              float height, bool enabled, bool primary, SurfaceAction action) {
   const NodeId id =
       frame(parent, role, false, width, height, 0.0F, 0.0F, palette.rgb(primary ? Token::Primary : Token::Card));
-  domain::AutoLayout layout = *frame_of(scene, id)->auto_layout;
+  domain::AutoLayout layout = *payload_of<Frame>(scene, id)->auto_layout;
   layout.primary = domain::PrimaryAlign::Center;
   layout.cross = domain::CrossAlign::Center;
   (void)domain::set_auto_layout(scene, id, layout);
@@ -230,7 +207,7 @@ NodeId WindowSurface::button(const NodeId& parent, std::string_view role, const 
   const NodeId label_id =
       text(id, std::string(role) + "/label", label, std::max(width - 20.0F, 0.0F), 16.0F, 13.0F, false, false);
   edit_text_block(scene, label_id, [](domain::TextBlock& block) { block.align = domain::TextAlign::Center; });
-  std::vector<domain::TextSpan> spans = text_of(scene, label_id)->spans;
+  std::vector<domain::TextSpan> spans = payload_of<Text>(scene, label_id)->spans;
   if (primary) spans = {chrome_span(label, "Inter", 13.0F, palette.rgba(Token::PrimaryForeground))};
   for (domain::TextSpan& span : spans) span.style.weight = domain::FontWeight::Medium;
   (void)domain::set_text_spans(scene, label_id, spans);
@@ -285,7 +262,7 @@ void WindowSurface::set_colours(const NodeId& id, float size) {
   (void)domain::set_fill(scene, id, {});
   (void)domain::set_strokes(scene, id, {});
   const NodeId label = role_id(scene.node(id)->name + "/label");
-  const Text* text = text_of(scene, label);
+  const Text* text = payload_of<Text>(scene, label);
   if (text == nullptr) return;
   std::vector<domain::TextSpan> spans = text->spans;
   for (domain::TextSpan& span : spans) {
@@ -302,14 +279,14 @@ void WindowSurface::fit_row_width(const NodeId& id, float pad) {
   domain::Sizing sizing;
   sizing.width.mode = domain::SizingMode::Hug;
   (void)domain::set_sizing(scene, id, sizing);
-  if (const Frame* frame = frame_of(scene, id)) {
+  if (const Frame* frame = payload_of<Frame>(scene, id)) {
     domain::AutoLayout layout = frame->auto_layout.value_or(domain::AutoLayout{});
     layout.padding = domain::Padding{0.0F, pad, 0.0F, pad};
     (void)domain::set_auto_layout(scene, id, layout);
   }
   const NodeId label = role_id(scene.node(id)->name + "/label");
   edit_text_block(scene, label, [](domain::TextBlock& block) { block.resize = domain::TextResize::AutoWidth; });
-  if (const domain::Node* label_node = scene.node(label); label_node != nullptr && text_of(scene, label) != nullptr) {
+  if (const domain::Node* label_node = scene.node(label); label_node != nullptr && payload_of<Text>(scene, label) != nullptr) {
     domain::Sizing label_sizing = label_node->sizing;
     label_sizing.width = domain::AxisSizing{};
     (void)domain::set_sizing(scene, label, label_sizing);
@@ -373,7 +350,7 @@ NodeId Builder::label_text(WindowSurface& surface, const NodeId& parent, std::st
     return id;
   }
   edit_text_block(surface.scene, id, [](domain::TextBlock& block) { block.align = domain::TextAlign::Right; });
-  if (const Frame* frame = frame_of(surface.scene, parent)) x = frame->size.x - 8.0F - width;
+  if (const Frame* frame = payload_of<Frame>(surface.scene, parent)) x = frame->size.x - 8.0F - width;
   move_node(surface.scene, id, x, y);
   return id;
 }
