@@ -6,7 +6,7 @@
 #include "ui/palette.hpp"
 
 namespace florn::ui {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(RoleId, DerivesStableIdsFromPaths) {
   EXPECT_EQ(role_id("inspector").to_string(), "98e45bcf-3d56-50b8-b249-1316ebca4384");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(Unicode, PropertiesAndLowerCase) {
   EXPECT_TRUE(is_white_space(U' '));

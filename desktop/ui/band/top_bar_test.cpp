@@ -9,7 +9,7 @@
 #include "ui/testing/fixed_advance_measure.hpp"
 
 namespace florn::ui::top_bar {
-namespace {
+namespace FLORN_UNIT {
 
 // Icon resources that remember which names were asked for.
 class RecordingIcons final : public Resources {

@@ -9,7 +9,7 @@
 #include "ui/testing/chrome_surface.hpp"
 
 namespace florn::ui {
-namespace {
+namespace FLORN_UNIT {
 
 using Surface = testing::ChromeSurface;
 

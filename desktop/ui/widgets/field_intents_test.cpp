@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::ui::field_intents {
-namespace {
+namespace FLORN_UNIT {
 
 NumberProperty field(std::uint8_t kind, std::uint8_t second = 0, std::array<std::uint64_t, 3> words = {}) {
   return NumberProperty{NumberProperty::Kind::Field, false, false, NumericField{kind, second, words}};

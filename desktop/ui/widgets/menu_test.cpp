@@ -9,7 +9,7 @@
 #include "ui/widgets/icon_cache.hpp"
 
 namespace florn::ui {
-namespace {
+namespace FLORN_UNIT {
 
 using Surface = testing::ChromeSurface;
 

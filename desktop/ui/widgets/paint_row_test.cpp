@@ -6,7 +6,7 @@
 #include "ui/testing/fixed_advance_measure.hpp"
 
 namespace florn::ui {
-namespace {
+namespace FLORN_UNIT {
 
 domain::Paint solid(float r, float g, float b, bool enabled = true) {
   return domain::Paint{domain::Paint::Solid{domain::Rgba{r, g, b, 1.0F}, enabled}};

@@ -8,7 +8,7 @@
 #include "ui/testing/fixed_advance_measure.hpp"
 
 namespace florn::ui {
-namespace {
+namespace FLORN_UNIT {
 
 std::vector<std::string> listed(const std::vector<DeviceRow>& rows) {
   std::vector<std::string> out;

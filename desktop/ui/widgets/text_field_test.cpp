@@ -8,7 +8,7 @@
 #include "ui/widgets/window_surface.hpp"
 
 namespace florn::ui {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::FixedAdvanceMeasure;
 

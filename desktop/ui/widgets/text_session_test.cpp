@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::ui {
-namespace {
+namespace FLORN_UNIT {
 
 KeyEvent key(KeyName name, Modifiers m = {}) { return KeyEvent::named(name, m); }
 KeyEvent command(std::string text, bool shift = false) {

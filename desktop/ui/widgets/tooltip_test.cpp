@@ -5,7 +5,7 @@
 #include "ui/testing/fixed_advance_measure.hpp"
 
 namespace florn::ui {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::FixedAdvanceMeasure;
 

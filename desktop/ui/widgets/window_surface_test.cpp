@@ -8,7 +8,7 @@
 #include "ui/widgets/builder.hpp"
 
 namespace florn::ui {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::FixedAdvanceMeasure;
 
