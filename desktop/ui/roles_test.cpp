@@ -45,6 +45,22 @@ TEST(ChromeScene, SeedFixesSceneAndRootIds) {
   EXPECT_EQ(a.node(a.root())->name, "Root");
 }
 
+TEST(Fingerprint, PiecesHashLikeTheWholeText) {
+  Fingerprint pieces;
+  pieces.write("ab");
+  pieces.write(U'\u00e9');
+  Fingerprint whole;
+  whole.write("ab\u00e9");
+  EXPECT_EQ(pieces.finish(), whole.finish());
+  Fingerprint other;
+  other.write("ab");
+  EXPECT_NE(other.finish(), whole.finish());
+  const domain::Text text = one_span_text("Label", 12.0F);
+  EXPECT_EQ(text.spans.size(), 1U);
+  EXPECT_EQ(text.spans[0].style.family, "Inter");
+  EXPECT_EQ(text.spans[0].style.color, (domain::Rgba{0.1F, 0.1F, 0.1F, 1.0F}));
+}
+
 TEST(Palette, BlendsBordersByTheirPercentage) {
   const struct {
     Palette palette;

@@ -165,6 +165,33 @@ TEST(WindowSurfaceLayout, UnbuiltControlGetsADashedUnderline) {
   EXPECT_EQ(s.roles.get(box)->tooltip, "unbuilt");
 }
 
+TEST(WindowSurfaceLayout, FocusScrollRevealsTheFocusedControl) {
+  WindowSurface s;
+  s.reset(false);
+  const NodeId clip = s.clip_frame(s.scene.root(), "list", 200, 100);
+  move_node(s.scene, clip, 0, 50);
+  const NodeId above = s.button(clip, "list/above", "A", 100, 30, true, false, local(1));
+  move_node(s.scene, above, 0, -12);
+  const NodeId below = s.button(clip, "list/below", "B", 100, 30, true, false, local(2));
+  move_node(s.scene, below, 0, 78);
+  const NodeId inside = s.button(clip, "list/inside", "C", 100, 30, true, false, local(3));
+  move_node(s.scene, inside, 0, 30);
+  const NodeId outside = s.button(s.scene.root(), "outside", "D", 100, 30, true, false, local(4));
+  s.capture_visuals();
+  FixedAdvanceMeasure measure;
+  s.layout(measure);
+  const struct {
+    NodeId focus;
+    float delta;
+  } cases[] = {{above, -12}, {below, 8}, {inside, 0}, {outside, 0}};
+  for (const auto& c : cases) {
+    s.focused = c.focus;
+    EXPECT_EQ(s.focus_scroll_delta(clip), c.delta);
+  }
+  s.focused.reset();
+  EXPECT_EQ(s.focus_scroll_delta(clip), 0.0F);
+}
+
 TEST(WindowSurfaceInput, TabWrapsAtBothEnds) {
   ThreeButtons t;
   auto tab = [&](bool shift) { t.surface.key(KeyEvent::named(KeyName::Tab, {.shift = shift})); };
