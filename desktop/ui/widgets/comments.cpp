@@ -307,8 +307,13 @@ std::optional<Target> Comments::tooltip_target(float x, float y, domain::layout:
         t = entry->name;
       }
       const bool cut = t != content && (content.empty() || content.find("\u2026") != std::string::npos);
-      const bool overflow = text->resize == domain::TextResize::Fixed &&
-                            measure.text(*text, false, 0.0F).width > box->width + 0.1F;
+      bool overflow = false;
+      if (text->resize == domain::TextResize::Fixed) {
+        Text line = *text;
+        line.resize = domain::TextResize::AutoWidth;
+        line.truncate = domain::TextTruncate::None;
+        overflow = measure.text(line, false, 0.0F).width > box->width + 0.1F;
+      }
       if (cut || overflow) tip = t;
     } else if (entry != nullptr && (entry->kind == RoleKind::Button || entry->kind == RoleKind::Disclosure)) {
       bool labelled = false;

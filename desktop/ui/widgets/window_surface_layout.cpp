@@ -79,10 +79,13 @@ const domain::layout::Resolved& WindowSurface::layout(domain::layout::Measure& m
       const Text* text = node == nullptr ? nullptr : node->data.get_if<Text>();
       if (text == nullptr || text->spans.empty()) break;
       std::string candidate = middle_cut(chars, k);
+      // Measured as one line in the style of the node's first span.
       Text probe = *text;
       domain::TextSpan span = text->spans.front();
       span.text = candidate;
       probe.spans = {span};
+      probe.resize = domain::TextResize::AutoWidth;
+      probe.truncate = domain::TextTruncate::None;
       if (measure.text(probe, false, 0.0F).width <= limit || k == 0) {
         (void)domain::set_text(scene, entry.id, std::move(candidate));
         break;
