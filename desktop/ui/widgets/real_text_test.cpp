@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "renderer/text/measure.hpp"
+#include "ui/testing/chrome_surface.hpp"
 #include "ui/widgets/text_field.hpp"
 #include "ui/widgets/tooltip.hpp"
 #include "ui/widgets/window_surface.hpp"
@@ -27,13 +28,8 @@ TEST(RealText, MiddleTruncationFitsTheBox) {
                {1.0F, "\u2026"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
-    WindowSurface s;
-    s.reset(false);
-    const NodeId id = s.text(s.scene.root(), "t", "abcdef", c.width, 16, 12, false, false);
-    s.truncations.push_back({"abcdef", id, 999});
     Shaper shaper;
-    s.layout(shaper);
-    EXPECT_EQ(s.scene.node(id)->data.get_if<domain::Text>()->content(), c.expected);
+    EXPECT_EQ(testing::truncated_text("abcdef", c.width, shaper), c.expected);
   }
 }
 

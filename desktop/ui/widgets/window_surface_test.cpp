@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/text.hpp"
+#include "ui/testing/chrome_surface.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
 #include "domain/scene/layout_setters.hpp"
 #include "ui/widgets/builder.hpp"
@@ -107,14 +108,9 @@ TEST(WindowSurfaceLayout, MiddleTruncationKeepsBothEnds) {
   } cases[] = {{36, "abcdef"}, {30, "ab\u2026ef"}, {24, "ab\u2026f"}, {5, "\u2026"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
-    WindowSurface s;
-    s.reset(false);
     // Size 12: every character is 6 wide.
-    const NodeId id = s.text(s.scene.root(), "t", "abcdef", c.width, 16, 12, false, false);
-    s.truncations.push_back({"abcdef", id, 999});
     FixedAdvanceMeasure measure;
-    s.layout(measure);
-    EXPECT_EQ(text_at(s, "t").content(), c.expected);
+    EXPECT_EQ(testing::truncated_text("abcdef", c.width, measure), c.expected);
   }
 }
 
