@@ -788,6 +788,7 @@ std::optional<Property> Property::decode(FieldIter& fields) {
 }
 
 std::string_view Property::wire() const { return kWords[value.index()]; }
+std::string_view Property::word_at(std::size_t index) { return kWords.at(index); }
 
 std::string Property::encode() const {
   std::string out(wire());

@@ -517,6 +517,8 @@ struct Property {
   // field order: declaration order without "paint value" and "paint style",
   // with "place icon" last.
   static std::span<const std::size_t> all_properties();
+  // The word of the variant at `index`.
+  static std::string_view word_at(std::size_t index);
 
   // The property named by `word` with its named-alone value; none for any
   // other text (compared byte for byte).
