@@ -14,6 +14,7 @@
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/paint_text.hpp"
 #include "protocol/wire/separators.hpp"
+#include "protocol/wire/word_table.hpp"
 
 namespace florn::protocol {
 namespace {
@@ -52,10 +53,7 @@ const std::vector<std::pair<std::string_view, Command::Variant>>& bare_commands(
 constexpr std::array<std::string_view, 4> kFrameFields{"x", "y", "w", "h"};
 
 std::optional<Command::FrameField> frame_field_from_wire(std::string_view word) {
-  for (std::size_t i = 0; i < kFrameFields.size(); ++i) {
-    if (kFrameFields[i] == word) return static_cast<Command::FrameField>(i);
-  }
-  return std::nullopt;
+  return word_from_table<Command::FrameField>(kFrameFields, word);
 }
 
 // ---------------------------------------------------------------------------
@@ -546,7 +544,7 @@ std::string Command::encode() const {
         } else if constexpr (std::is_same_v<T, SelectLayerModified>) {
           append(out, command.a, command.b, optional_u64(command.c), flag_text(command.flag));
         } else if constexpr (std::is_same_v<T, Field>) {
-          append(out, kFrameFields[static_cast<std::size_t>(command.field)], f32(command.value));
+          append(out, word_in_table(kFrameFields, command.field), f32(command.value));
         } else if constexpr (std::is_same_v<T, SetProperty>) {
           append(out, command.property.encode());
         } else if constexpr (std::is_same_v<T, Align>) {

@@ -8,6 +8,7 @@
 #include "protocol/wire/ids.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
+#include "protocol/wire/word_table.hpp"
 
 namespace florn::protocol {
 namespace {
@@ -17,14 +18,6 @@ constexpr char US = kUnitSeparator;
 constexpr std::array<std::string_view, 6> kTransitionKinds{"instant", "dissolve", "moveIn",
                                                            "push",    "slideIn",  "smartAnimate"};
 constexpr std::array<std::string_view, 4> kDirections{"left", "right", "up", "down"};
-
-template <typename E, std::size_t N>
-std::optional<E> word_index(const std::array<std::string_view, N>& words, std::string_view word) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (words[i] == word) return static_cast<E>(i);
-  }
-  return std::nullopt;
-}
 
 std::optional<domain::Trigger> read_trigger(FieldIter& fields) {
   const auto kind = fields.next().and_then(domain::from_wire<domain::TriggerKind>);
@@ -82,16 +75,16 @@ std::optional<domain::Action> read_action(FieldIter& fields) {
 }  // namespace
 
 std::optional<domain::TransitionKind> transition_kind_from_wire(std::string_view word) {
-  return word_index<domain::TransitionKind>(kTransitionKinds, word);
+  return word_from_table<domain::TransitionKind>(kTransitionKinds, word);
 }
 std::string_view transition_kind_word(domain::TransitionKind kind) {
-  return kTransitionKinds.at(static_cast<std::size_t>(kind));
+  return word_in_table(kTransitionKinds, kind);
 }
 std::optional<domain::TransitionDirection> transition_direction_from_wire(std::string_view word) {
-  return word_index<domain::TransitionDirection>(kDirections, word);
+  return word_from_table<domain::TransitionDirection>(kDirections, word);
 }
 std::string_view transition_direction_word(domain::TransitionDirection direction) {
-  return kDirections.at(static_cast<std::size_t>(direction));
+  return word_in_table(kDirections, direction);
 }
 
 std::string encode_interaction(const domain::Interaction& interaction) {

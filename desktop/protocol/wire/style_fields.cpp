@@ -11,6 +11,7 @@
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/paint_text.hpp"
 #include "protocol/wire/separators.hpp"
+#include "protocol/wire/word_table.hpp"
 
 namespace florn::protocol {
 namespace {
@@ -21,14 +22,6 @@ constexpr std::array<std::string_view, 4> kEffectKinds{"drop shadow", "inner sha
                                                        "background blur"};
 constexpr std::array<std::string_view, 3> kLineHeightModes{"auto", "multiple", "absolute"};
 constexpr std::array<std::string_view, 3> kStyleKinds{"color", "text", "effect"};
-
-template <typename E, std::size_t N>
-std::optional<E> word_index(const std::array<std::string_view, N>& words, std::string_view word) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (words[i] == word) return static_cast<E>(i);
-  }
-  return std::nullopt;
-}
 
 void append_field(std::string& line, std::string_view text) {
   line += US;
@@ -132,14 +125,14 @@ std::optional<float> read_optional_finite(FieldIter& fields, bool& ok) {
 }  // namespace
 
 std::optional<EffectKind> effect_kind_from_wire(std::string_view word) {
-  return word_index<EffectKind>(kEffectKinds, word);
+  return word_from_table<EffectKind>(kEffectKinds, word);
 }
-std::string_view effect_kind_word(EffectKind kind) { return kEffectKinds.at(static_cast<std::size_t>(kind)); }
+std::string_view effect_kind_word(EffectKind kind) { return word_in_table(kEffectKinds, kind); }
 std::optional<LineHeightMode> line_height_mode_from_wire(std::string_view word) {
-  return word_index<LineHeightMode>(kLineHeightModes, word);
+  return word_from_table<LineHeightMode>(kLineHeightModes, word);
 }
 std::string_view line_height_mode_word(LineHeightMode mode) {
-  return kLineHeightModes.at(static_cast<std::size_t>(mode));
+  return word_in_table(kLineHeightModes, mode);
 }
 
 std::string encode_effects(std::span<const domain::Effect> effects) {
