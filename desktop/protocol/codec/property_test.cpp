@@ -10,7 +10,7 @@
 #include "protocol/wire/separators.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 std::optional<Property> read(const std::string& line) {
   FieldIter fields = split_fields(line, kUnitSeparator);
@@ -243,5 +243,5 @@ TEST(InspectorBlock, BlocksThatFail) {
   EXPECT_TRUE(ExportView::decode(wire_line({"0", "1", "png", "16", "", "1", "a", "b"})));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::protocol

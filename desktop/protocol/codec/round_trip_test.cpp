@@ -24,7 +24,7 @@
 #include "protocol/wire/style_fields.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 const std::string kNode = "0190a000-0000-7000-8000-000000000002";
 const std::string kScene = "0190a000-0000-7000-8000-000000000003";
@@ -259,5 +259,5 @@ TEST(RoundTrip, ValueForms) {
       encode_text_layout);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::protocol

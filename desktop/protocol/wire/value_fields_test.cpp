@@ -10,7 +10,7 @@
 #include "protocol/wire/style_fields.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 const std::string kNode = "0190a000-0000-7000-8000-000000000002";
 const std::string kScene = "0190a000-0000-7000-8000-000000000003";
@@ -241,5 +241,5 @@ TEST(Overrides, ValuesByKeyAndPaths) {
   }
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::protocol

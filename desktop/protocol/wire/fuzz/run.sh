@@ -23,8 +23,9 @@ ls "$desktop"/protocol/wire/*.cpp "$desktop"/protocol/codec/*.cpp "$desktop"/pro
   "$desktop"/base/uuid/*.cpp "$desktop"/base/uuid/internal/*.cpp "$desktop"/base/random/random.cpp \
   "$desktop"/base/hash/*.cpp "$desktop"/domain/scene/ids.cpp "$desktop"/domain/scene/asset_id.cpp \
   "$desktop"/domain/scene/wire_names.cpp "$desktop"/domain/scene/export_settings.cpp \
-  "$desktop"/domain/scene/interaction.cpp "$desktop"/domain/scene/overrides.cpp \
-  "$desktop"/domain/paint/effect.cpp "$desktop"/domain/scene/style.cpp \
+  "$desktop"/domain/scene/interaction.cpp \
+  "$desktop"/domain/paint/effect.cpp \
+  "$desktop"/domain/scene/internal/scalar_text.cpp \
   "$desktop"/application/preferences/theme_choice.cpp "$desktop"/application/documents/project_root_id.cpp \
   "$desktop"/application/recovery/recovery_id.cpp "$desktop"/application/exports/export_locator.cpp \
   "$desktop"/application/exports/export_error.cpp "$desktop"/application/html/folder_path.cpp |
