@@ -382,10 +382,23 @@ std::optional<Command::Variant> read_fields(std::string_view verb, FieldIter& fi
 // ---------------------------------------------------------------------------
 // Writers
 
-// Appends US and each value, formatted as fmt does.
+// One value as fmt writes it; texts and integers without a format string.
+template <typename T>
+void put(std::string& out, const T& value) {
+  if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    out += std::string_view(value);
+  } else if constexpr (std::is_integral_v<T>) {
+    const fmt::format_int digits(value);
+    out.append(digits.data(), digits.size());
+  } else {
+    fmt::format_to(std::back_inserter(out), "{}", value);
+  }
+}
+
+// Appends US and each value.
 template <typename... Fields>
 void append(std::string& out, const Fields&... values) {
-  ((out += US, fmt::format_to(std::back_inserter(out), "{}", values)), ...);
+  ((out += US, put(out, values)), ...);
 }
 
 std::string f32(float value) { return base::display_f32(value); }
