@@ -114,7 +114,19 @@ json::Read<Variable> read_variable(json::Source& in) {
 }
 
 json::Read<ZqvDocument> read_document(std::string_view text) {
-  return json::decode_text(text, &read_document_record, kDocumentDepth);
+  json::TextReader reader(text, kDocumentDepth);
+  json::TextSource source(reader);
+  // An array is never read as the document; the fault stands just after
+  // its opening bracket.
+  if (auto shape = source.peek(); shape && *shape == json::Shape::Array) {
+    return std::unexpected(
+        json::Error::invalid_type(json::Found::sequence(), "struct ZqvDocument", json::NullWord::UnitValue)
+            .at(reader.peek_position()));
+  }
+  auto document = read_document_record(source);
+  if (!document) return document;
+  if (auto done = reader.finish(); !done) return std::unexpected(std::move(done).error());
+  return document;
 }
 
 }  // namespace florn::infrastructure::zqv

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -74,6 +75,12 @@ struct Mapper {
   // The names of the scenes added so far, and each one's by id.
   std::set<std::string, std::less<>> scene_names;
   std::map<domain::SceneId, std::string> scene_name_of;
+  // Variables whose reference chain ran past the limit, by the chain depth
+  // from which they were cut, under one selection.
+  struct CutChains {
+    std::optional<ThemeSelection> selection;
+    std::map<std::string, std::size_t, std::less<>> depths;
+  } cut_chains;
   // Objects made so far by expanding instances into private scenes.
   std::size_t expanded_objects = 0;
 

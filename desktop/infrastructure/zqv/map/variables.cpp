@@ -52,7 +52,12 @@ const json::Value& raw_value(const Variable& variable, const ThemeSelection& sel
 // One evaluation: the names on the current reference chain, in order.
 class Resolver {
  public:
-  Resolver(Mapper& mapper, const ThemeSelection& selection) : mapper_(mapper), selection_(selection) {}
+  Resolver(Mapper& mapper, const ThemeSelection& selection) : mapper_(mapper), selection_(selection) {
+    if (mapper_.cut_chains.selection != selection) {
+      mapper_.cut_chains.selection = selection;
+      mapper_.cut_chains.depths.clear();
+    }
+  }
 
   json::Value resolve(const json::Value& value, const std::string& path) {
     switch (value.kind()) {
@@ -96,21 +101,42 @@ class Resolver {
     }
     // Chains of references are bounded, so that a hostile file cannot nest
     // the evaluation as deep as it has variables.
-    if (chain_.size() >= kVariableChainLimit) {
+    const auto cut_before = mapper_.cut_chains.depths.find(name);
+    if (chain_.size() >= kVariableChainLimit ||
+        (cut_before != mapper_.cut_chains.depths.end() && chain_.size() >= cut_before->second)) {
       mapper_.warn(path, fmt::format("variable chain at ${} exceeds {} levels", name, kVariableChainLimit));
+      note_cut(name);
       return json::Value();
     }
     chain_.emplace_back(name);
     json::Value resolved = resolve(raw_value(variable->second, selection_), path);
     chain_.pop_back();
+    // A cut chain was reported once; the levels above it stay quiet.
+    if (cut_) {
+      if (chain_.empty()) cut_ = false;
+      return json::Value();
+    }
     if (kind_fits(variable->second.type, resolved)) return resolved;
     mapper_.warn(path, fmt::format("variable ${} has no matching value of kind {}", name, variable->second.type));
     return json::Value();
   }
 
+  // Every variable on the chain would be cut again from its depth or any
+  // deeper one; later evaluations under this selection stop there at once.
+  void note_cut(std::string_view name) {
+    cut_ = true;
+    const auto note = [&](std::string_view variable, std::size_t depth) {
+      auto [known, added] = mapper_.cut_chains.depths.emplace(std::string(variable), depth);
+      if (!added) known->second = std::min(known->second, depth);
+    };
+    note(name, chain_.size());
+    for (std::size_t depth = 0; depth < chain_.size(); ++depth) note(chain_[depth], depth);
+  }
+
   Mapper& mapper_;
   const ThemeSelection& selection_;
   std::vector<std::string> chain_;
+  bool cut_ = false;
 };
 
 std::optional<domain::Rgba> colour_of(const json::Value& value) {
