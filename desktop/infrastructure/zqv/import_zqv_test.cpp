@@ -9,6 +9,7 @@
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
 #include "infrastructure/format/document_json.hpp"
+#include "infrastructure/zqv/map/map.hpp"
 #include "infrastructure/zqv/mapper.hpp"
 #include "infrastructure/zqv/testing/import_run.hpp"
 
@@ -127,7 +128,7 @@ TEST(ZqvImport, NestingIsBoundedInTheTextAndInTheObjectTree) {
             "component/object depth exceeds 100");
 }
 
-TEST(ZqvImport, LongVariableChainsEndWithAWarningAndExpansionIsBudgeted) {
+TEST(ZqvImport, LongVariableChainsEndWithAWarning) {
   TestAssets assets;
   // 200 000 colour variables, each naming the next.
   std::string variables = R"("v0": {"type": "color", "value": "#ffffff"})";
@@ -144,7 +145,10 @@ TEST(ZqvImport, LongVariableChainsEndWithAWarningAndExpansionIsBudgeted) {
     warned = warned || warning == "frame#f/fill: variable chain at $v199999 exceeds 64 levels";
   }
   EXPECT_TRUE(warned);
+}
 
+TEST(ZqvImport, InstanceExpansionIsBudgeted) {
+  TestAssets assets;
   // Ten instances per component, ten levels deep, forced private by a
   // subtree theme: far past the expansion budget.
   std::string components;
@@ -179,7 +183,8 @@ TEST(ZqvImport, UnknownObjectsKeepTheirDataAndRoundTripThroughTheDocumentFormat)
   const auto* unknown = node->data.get_if<domain::UnknownNode>();
   ASSERT_NE(unknown, nullptr);
   EXPECT_EQ(unknown->type_name, "widget");
-  EXPECT_EQ(unknown->payload, *json::parse(R"({"foo": 1, "id": "u1", "size": [100.0, 50.0]})"));
+  EXPECT_EQ(unknown->payload,
+            *json::parse(R"({"foo": 1, "height": 50, "id": "u1", "size": [100.0, 50.0], "width": 100})"));
   EXPECT_EQ(node->children.size(), 2U);
 
   auto written = format::document_to_json_value(outcome.imported->document);
@@ -189,6 +194,19 @@ TEST(ZqvImport, UnknownObjectsKeepTheirDataAndRoundTripThroughTheDocumentFormat)
   const domain::Node* again = node_from(read->scenes().front(), "u1");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->data, node->data) << json::to_text(*written);
+}
+
+TEST(ZqvImport, UnknownPayloadsHoldTheObjectWithoutTypeOrChildrenAndTheBox) {
+  const Object object{"u1", "widget", {Object{"k1", "group", {}, json::Value::object({}), false}},
+                      *json::parse(R"({"foo": 1, "size": "big"})"), false};
+  const auto data = to_unknown_node(object, 100.0F, 50.0F);
+  const auto& unknown = std::get<domain::UnknownNode>(data.kind);
+  EXPECT_EQ(unknown.type_name, "widget");
+  EXPECT_EQ(unknown.payload, *json::parse(R"({"foo": 1, "id": "u1", "size": [100.0, 50.0]})"));
+  const auto nan = to_unknown_node(object, std::nanf(""), 50.0F);
+  EXPECT_EQ(std::get<domain::UnknownNode>(nan.kind).payload.find("size")->as_array().at(0), json::Value());
+  EXPECT_EQ(object_to_json(object), *json::parse(R"({"children": [{"id": "k1", "type": "group"}], "foo": 1,)"
+                                                 R"( "id": "u1", "size": "big", "type": "widget"})"));
 }
 
 TEST(ZqvImport, TheImporterPortForwardsToTheImport) {
