@@ -19,6 +19,7 @@
 #include "domain/scene/scene.hpp"
 #include "infrastructure/zqv/document.hpp"
 #include "infrastructure/zqv/object.hpp"
+#include "infrastructure/zqv/theme_style_names.hpp"
 
 namespace florn::infrastructure::zqv {
 
@@ -66,7 +67,7 @@ struct Mapper {
   std::map<std::string, Object, std::less<>> components;
   std::map<std::string, ComponentScene, std::less<>> component_scenes;
   std::set<std::string, std::less<>> building;
-  std::map<std::string, domain::StyleId, std::less<>> colour_styles;
+  ColourStyleTable colour_styles;
   std::set<std::string, std::less<>> warned_variables;
   std::set<std::string, std::less<>> checked_fonts;
   // Per scene, the node mapped from each outside id ("zqv" source), first

@@ -231,17 +231,17 @@ Mapped<void> Mapper::map_variables_and_themes(const std::map<std::string, std::v
     selection.insert_or_assign(*active, value);
     domain::Theme made_theme{value, domain::Theme::current_version, {}};
     std::size_t dropped_entries = 0;
-    for (const auto& [name, style] : colour_styles) {
-      // Names that fail the theme-name check take no part in themes.
-      if (invalid_name(name)) continue;
-      const auto colour =
-          colour_of(resolve_variables(json::Value::string("$" + name), selection, fmt::format("variables/{}", name)));
+    // Names that fail the theme-name check take no part in themes.
+    ColourStyleCursor cursor(colour_styles);
+    while (const std::optional<std::string> name = next_theme_style_name(cursor)) {
+      const auto colour = colour_of(
+          resolve_variables(json::Value::string("$" + *name), selection, fmt::format("variables/{}", *name)));
       if (!colour) continue;
       if (made_theme.styles.size() >= domain::Theme::max_styles) {
         ++dropped_entries;
         continue;
       }
-      made_theme.styles.push_back(domain::ThemeStyle{name, colour_value(*colour)});
+      made_theme.styles.push_back(domain::ThemeStyle{*name, colour_value(*colour)});
     }
     if (dropped_entries > 0) {
       warn(path, fmt::format("theme style limit {}: dropped {} entries; base style values retained",
