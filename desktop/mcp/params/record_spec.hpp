@@ -216,10 +216,26 @@ Field<T> optional(std::string_view name, std::optional<F> T::*field) {
   return params::optional(name, field, reader_for<F>());
 }
 
+// A std::optional<F> field held by position: absent or null in the object
+// form give none, but the array form must fill its place (null there is
+// none), so an array may not stop before it.
+template <RecordType T, typename F, json::Reader R>
+Field<T> positional(std::string_view name, std::optional<F> T::*field, R reader) {
+  return Field<T>(json::optional(name, field, std::move(reader)), default_form<std::optional<F>>());
+}
+
+template <RecordType T, typename F>
+Field<T> positional(std::string_view name, std::optional<F> T::*field) {
+  return params::positional(name, field, reader_for<F>());
+}
+
 // The server core's own records word a null "unit value"; the records of
 // the tools' arguments word null and floating values as tool arguments do.
 inline constexpr json::RecordOptions kParamsRecord{.deny_unknown = true};
 inline constexpr json::RecordOptions kArgumentRecord{.deny_unknown = true, .null_word = json::NullWord::Arguments};
+// The record of a tagged union's variant, read from the rest it consumes.
+inline constexpr json::RecordOptions kArgumentVariant{
+    .deny_unknown = true, .variant = true, .null_word = json::NullWord::Arguments};
 
 template <typename T>
 class RecordSpec {
