@@ -11,28 +11,16 @@
 namespace florn::mcp::session_params {
 namespace {
 
-using testing::argument_outcome;
 using testing::json_of;
 
-struct Case {
-  const char* input;
-  const char* outcome;
-};
-
-template <typename T>
-void expect_cases(std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(argument_outcome<T>(c.input), c.outcome);
-  }
-}
+using testing::expect_outcomes;
 
 constexpr const char* kNodeUnion = "data did not match any variant of untagged enum SetNodePaintsPaintsItem";
 constexpr const char* kEditsUnion = "data did not match any variant of untagged enum ApplyEditsEditsItemV14PaintsItem";
 
 TEST(PaintArguments, NodePaintStack) {
   using Paints = std::vector<nodes::SetNodePaintsPaintsItem>;
-  expect_cases<Paints>({
+  expect_outcomes<Paints>({
       {"[]", "ok"},
       {"null", "invalid type: null, expected a sequence"},
       {R"({"type": "solid", "color": [1, 0, 0]})", "invalid type: map, expected a sequence"},
@@ -69,10 +57,10 @@ TEST(PaintArguments, NodePaintStack) {
 }
 
 TEST(PaintArguments, EachFamilyNamesItselfAndPicksTheAlternativeItsTagNames) {
-  expect_cases<std::vector<ApplyEditsEditsItemV14PaintsItem>>({
+  expect_outcomes<std::vector<ApplyEditsEditsItemV14PaintsItem>>({
       {R"([{"type": "solid", "color": [1, 0.5], "enabled": true}])", kEditsUnion},
   });
-  expect_cases<ApplyEditsEditsItemV14PaintsItem>({
+  expect_outcomes<ApplyEditsEditsItemV14PaintsItem>({
       {R"({"type": "meshGradient", "columns": 2, "rows": 2, "points": []})", "V0"},
       {R"({"type": "solid", "color": [0, 0, 0, 1]})", "V1"},
       {R"({"type": "gradient", "gradient": ["radial", [0.5, 0.5], [1, 1], 90, []]})", "V2"},
@@ -88,7 +76,7 @@ TEST(PaintArguments, EachFamilyNamesItselfAndPicksTheAlternativeItsTagNames) {
 
 TEST(PaintArguments, FillColoursReportTheirOwnFaults) {
   using Colors = std::vector<ApplyEditsEditsItemV13ColorsItem>;
-  expect_cases<Colors>({
+  expect_outcomes<Colors>({
       {"[]", "ok"},
       {R"([{"red": 1, "green": 0}])", "missing field `blue`"},
       {R"([{"red": 1, "green": 0, "blue": 0, "alpha": null}])", "ok"},
@@ -108,7 +96,7 @@ TEST(PaintArguments, FillColoursReportTheirOwnFaults) {
 
 TEST(PaintArguments, Effects) {
   constexpr const char* kUnion = "data did not match any variant of untagged enum CreateStyleValueV2EffectsItem";
-  expect_cases<CreateStyleValueV2EffectsItem>({
+  expect_outcomes<CreateStyleValueV2EffectsItem>({
       {R"({"kind": "layer blur", "radius": 4})", "V0"},
       {R"({"kind": "drop shadow", "offsetX": 0, "offsetY": 2, "blur": 4, "color": [0, 0, 0]})", "V1"},
       {R"({"kind": "inner shadow", "offsetX": 0, "offsetY": 2, "blur": 4, "spread": -2, "color": [0, 0, 0]})", "V2"},
@@ -120,12 +108,12 @@ TEST(PaintArguments, Effects) {
       {R"({"kind": "layer blur"})", kUnion},
       {R"({"kind": "Layer blur", "radius": 4})", kUnion},
   });
-  expect_cases<std::vector<CreateStyleValueV2EffectsItem>>({{"{}", "invalid type: map, expected a sequence"}});
+  expect_outcomes<std::vector<CreateStyleValueV2EffectsItem>>({{"{}", "invalid type: map, expected a sequence"}});
 }
 
 TEST(PaintArguments, Backgrounds) {
   constexpr const char* kPng = "data did not match any variant of untagged enum ExportPngBackground";
-  expect_cases<ExportPngBackground>({
+  expect_outcomes<ExportPngBackground>({
       {R"({"type": "transparent"})", "V0"},
       {R"("transparent")", kPng},
       {"null", kPng},
@@ -134,7 +122,7 @@ TEST(PaintArguments, Backgrounds) {
       {R"({"type": "solid", "color": {"red": 1, "green": 0, "blue": 0, "alpha": 1}})", kPng},
       {R"(["solid", [1, 0, 0]])", "V1"},
   });
-  expect_cases<std::optional<ExportNodeBackground>>({
+  expect_outcomes<std::optional<ExportNodeBackground>>({
       {"null", "ok"},
       {R"({"type": "transparent"})", "ok"},
       {"5", "data did not match any variant of untagged enum ExportNodeBackground"},

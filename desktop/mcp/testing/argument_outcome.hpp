@@ -3,8 +3,11 @@
 // a case table can hold: "ok" ("V2" for a union, naming the alternative
 // that took it), or the refusal's message.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "mcp/params/argument_readers.hpp"
 #include "mcp/testing/json_text.hpp"
@@ -34,6 +37,21 @@ std::string buffered_outcome(std::string_view text) {
   const json::Value value = json_of(text);
   json::TreeSource source = json::TreeSource::by_reference(value, json::NullWord::Arguments);
   return outcome_of(params::reader_for<T>()(source));
+}
+
+// One row of a case table: an argument text and its outcome.
+struct ArgumentCase {
+  const char* input;
+  const char* outcome;
+};
+
+// Each row decoded as T from its value tree.
+template <typename T>
+void expect_outcomes(std::initializer_list<ArgumentCase> cases) {
+  for (const ArgumentCase& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(argument_outcome<T>(c.input), c.outcome);
+  }
 }
 
 }  // namespace florn::mcp::testing
