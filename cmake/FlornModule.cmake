@@ -16,8 +16,7 @@ endfunction()
 
 # florn_library(<module> [NO_UNITY] [SOURCES files...] [DEPS targets...])
 # NO_UNITY keeps a module's library out of unity batches until its sources
-# are free of clashing file-local names. Test files compile one by one: their
-# file-local fixtures share names freely.
+# are free of clashing file-local names.
 function(florn_library module)
   cmake_parse_arguments(M "NO_UNITY" "" "SOURCES;DEPS" ${ARGN})
   set(lib florn_${module})
@@ -59,6 +58,12 @@ function(florn_tests area)
     add_executable(${exe})
     target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     florn_warnings(${exe})
+    # Test files compile in unity batches too. Each file keeps its file-local
+    # names in `namespace FLORN_UNIT { ... }`, a namespace CMake names apart
+    # for every file of a batch, where a library source would use an
+    # anonymous one.
+    florn_unity(${exe})
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD_UNIQUE_ID FLORN_UNIT)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "FLORN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -10,7 +10,7 @@
 #include "shaders/test_shaders.hpp"
 
 namespace florn::gpu {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::GpuTest;
 

@@ -9,7 +9,7 @@
 #include "shaders/test_shaders.hpp"
 
 namespace florn::gpu {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::GpuTest;
 using namespace std::chrono_literals;

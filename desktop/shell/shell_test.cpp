@@ -10,7 +10,7 @@
 #include "shell/testing/xvfb.hpp"
 
 namespace florn::shell {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(ScaleFactor, IsXftDpiOver96AndOneForUnusableValues) {
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -15,7 +15,7 @@
 #include "shell/testing/xvfb.hpp"
 
 namespace florn::shell {
-namespace {
+namespace FLORN_UNIT {
 
 using namespace std::chrono_literals;
 namespace gpu = florn::gpu;

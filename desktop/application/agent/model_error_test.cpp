@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::agent::types {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(ModelError, StatusAloneOrWithRequestIdFollowsTheMessage) {
   const struct {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::agent {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(ToolResult, FromTextIsOneSuccessfulTextPart) {
   for (const char* text : {"", "{\"tools\":[]}"}) {

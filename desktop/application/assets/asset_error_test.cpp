@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::assets {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr std::string_view kA = "b3-00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 constexpr std::string_view kB = "b3-ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100";

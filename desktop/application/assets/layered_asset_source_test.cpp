@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::assets {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::AssetId;
 

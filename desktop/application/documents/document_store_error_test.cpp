@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::documents {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(DocumentStoreError, MessagesQuoteTheirPaths) {
   const std::filesystem::path p = "/tmp/p.florn";

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::documents {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(ProjectRootId, ReadsDecimalWithOptionalPlusAndLeadingZeros) {
   const struct {

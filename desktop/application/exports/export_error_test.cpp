@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::exports {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(ExportError, MessagesNameTheirValuesInOrder) {
   const auto root = *documents::ProjectRootId::from_value(12);

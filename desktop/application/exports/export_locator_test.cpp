@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::exports {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::ExportFormat;
 

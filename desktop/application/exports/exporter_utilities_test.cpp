@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::exports {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(NewNodeNamed, TwoNodesDifferOnlyInId) {
   domain::Node a = new_node_named("SVG affine", domain::NodeData{domain::Text{}});

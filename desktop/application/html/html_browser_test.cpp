@@ -17,7 +17,7 @@
 #include "domain/layout/testing/layout_fixture.hpp"
 
 namespace florn::application::html {
-namespace {
+namespace FLORN_UNIT {
 
 namespace fs = std::filesystem;
 using domain::Frame;

@@ -10,7 +10,7 @@
 #include "domain/layout/testing/layout_fixture.hpp"
 
 namespace florn::application::html {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Node;
 using domain::NodeData;

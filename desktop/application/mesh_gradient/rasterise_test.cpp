@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::mesh_gradient {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::MeshPoint;
 using domain::Paint;

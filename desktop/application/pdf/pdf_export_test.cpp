@@ -10,7 +10,7 @@
 #include "domain/scene/node_setters.hpp"
 
 namespace florn::application::pdf {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Node;
 using domain::NodeId;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(ThemeChoice, OnlyTheExactWordsCount) {
   EXPECT_EQ(ThemeChoice::from_wire("light"), ThemeChoice{ThemeChoice::Value::Light});

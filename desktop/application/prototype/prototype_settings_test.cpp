@@ -5,7 +5,7 @@
 #include "application/exports/exporter_utilities.hpp"
 
 namespace florn::application::prototype {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Node;
 using domain::NodeData;

@@ -5,7 +5,7 @@
 #include "application/raster/testing/image_writers.hpp"
 
 namespace florn::application::raster {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::assemble_webp;
 using testing::Bytes;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::images {
-namespace {
+namespace FLORN_UNIT {
 
 struct SizeCase {
   std::uint32_t width;

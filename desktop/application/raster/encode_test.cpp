@@ -6,7 +6,7 @@
 #include "application/raster/testing/image_writers.hpp"
 
 namespace florn::application::raster {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::ExportFormat;
 using images::DecodedImage;

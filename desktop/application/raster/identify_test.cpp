@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::raster {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::ExportFormat;
 using Bytes = std::vector<std::uint8_t>;

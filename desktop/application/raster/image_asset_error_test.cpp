@@ -6,7 +6,7 @@
 #include "application/zqv/zqv_refusal.hpp"
 
 namespace florn::application::images {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(ImageAssetError, MessagesNameNoActualValueForLimits) {
   const auto id = *domain::AssetId::from_str("b3-00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::images {
-namespace {
+namespace FLORN_UNIT {
 
 std::vector<std::uint8_t> pattern(std::size_t size) {
   std::vector<std::uint8_t> bytes(size);

@@ -5,7 +5,7 @@
 #include "application/raster/testing/image_writers.hpp"
 
 namespace florn::application::png_decode {
-namespace {
+namespace FLORN_UNIT {
 
 using raster::testing::assemble_png;
 using raster::testing::Bytes;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::recovery {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(RecoveryError, MessagesNameTheSession) {
   const RecoveryId id = *RecoveryId::from_str("0190A1B2-C3D4-7E5F-8A9B-0C1D2E3F4A5B");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::recovery {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(RecoveryId, EveryUuidTextFormPrintsLowerCaseHyphenated) {
   constexpr std::string_view kCanonical = "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::svg {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Node;
 using domain::Path;

@@ -9,7 +9,7 @@
 #include "domain/scene/scene_camera.hpp"
 
 namespace florn::application::svg {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::command::Batch;
 using domain::command::InsertNode;

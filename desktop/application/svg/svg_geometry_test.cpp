@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::svg::internal {
-namespace {
+namespace FLORN_UNIT {
 
 SvgElement element(std::string name, std::map<std::string, std::string, std::less<>> attributes) {
   return SvgElement{std::move(name), {}, std::move(attributes)};

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 using namespace std::chrono_literals;
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 struct ThingErrorCases {
   struct Missing {

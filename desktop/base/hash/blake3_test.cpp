@@ -17,7 +17,7 @@
 extern char** environ;
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 // Key 00 01 .. 0f, as two little-endian words.
 constexpr uint64_t kK0 = 0x0706050403020100ULL;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::json {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(Error, FoundValueWords) {
   struct Case {

@@ -14,7 +14,7 @@
 #include "base/uuid/uuid.hpp"
 
 namespace florn::json {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::Case;
 using internal::expect_outcomes;

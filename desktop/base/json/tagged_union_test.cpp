@@ -12,7 +12,7 @@
 #include "base/json/value_names.hpp"
 
 namespace florn::json {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::Case;
 using internal::expect_outcomes;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::json {
-namespace {
+namespace FLORN_UNIT {
 
 std::string failure(std::string_view text) {
   auto value = parse(text);

@@ -13,7 +13,7 @@
 #include "base/json/value_names.hpp"
 
 namespace florn::json {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::read_three_ways;
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::json {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(Value, NumberKindsAreDistinct) {
   EXPECT_NE(Value::unsigned_integer(1), Value::floating(1.0));

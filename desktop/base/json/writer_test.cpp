@@ -11,7 +11,7 @@
 #include "base/json/text_reader.hpp"
 
 namespace florn::json {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(Writer, PrintsF32ValuesWidenedToDouble) {
   struct Case {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr float kTolerance = 1e-6f;
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr float kQuietNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(Random, FillsEveryByteOfLargeBuffers) {
   // Larger than one system call is guaranteed to return, so short reads

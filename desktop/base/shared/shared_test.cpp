@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(Shared, CopiesShareUntilOneIsWritten) {
   Shared<std::vector<int>> original = make_shared_value<std::vector<int>>(3, 7);

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 // Drawn during start-up, before any test runs: the first stamp of the process.
 const std::uint64_t first_stamp_of_process = next_stamp();

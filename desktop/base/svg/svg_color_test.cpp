@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::base::svg {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(ReadColor, Forms) {
   struct Case {

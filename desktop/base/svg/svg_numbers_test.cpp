@@ -8,7 +8,7 @@
 #include "base/svg/aspect_ratio.hpp"
 
 namespace florn::base::svg {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(ReadLength, NumbersAndUnits) {
   struct Case {

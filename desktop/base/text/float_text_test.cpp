@@ -10,7 +10,7 @@
 #include <string>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr float kNanF = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfF = std::numeric_limits<float>::infinity();

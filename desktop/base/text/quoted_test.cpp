@@ -6,7 +6,7 @@
 #include <string_view>
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 struct QuotedCase {
   const char* name;

@@ -12,7 +12,7 @@
 #include "base/uuid/internal/v7_sequence.hpp"
 
 namespace florn::base {
-namespace {
+namespace FLORN_UNIT {
 
 std::uint64_t millis_of(const Uuid& uuid) {
   std::uint64_t millis = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 const SceneId scene_a = SceneId::from_str("0190a3c4-0000-7000-8000-0000000000a1").value();
 const SceneId scene_b = SceneId::from_str("0190a3c4-0000-7000-8000-0000000000b2").value();

@@ -10,7 +10,7 @@
 #include "domain/document/internal/test_scenes.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::add_node;
 using internal::frame_node;

@@ -19,7 +19,7 @@ static void PrintTo(const ValidationProblem& problem, std::ostream* out) {
   *out << "(" << problem.path << ", " << problem.message << ")";
 }
 
-namespace {
+namespace FLORN_UNIT {
 
 using internal::add_node;
 using internal::frame_node;

@@ -16,7 +16,7 @@
 #include "domain/scene/style_application.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::add_node;
 using internal::frame_node;

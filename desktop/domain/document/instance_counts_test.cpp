@@ -11,7 +11,7 @@
 #include "domain/document/internal/test_scenes.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::add_node;
 using internal::instance_node;

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr std::string_view bad_name =
     "invalid library: name must be nonempty, at most 256 characters, and not this file";

@@ -11,7 +11,7 @@
 #include "domain/scene/node_setters.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::add_node;
 using internal::frame_node;

@@ -9,7 +9,7 @@
 #include "domain/document/internal/test_scenes.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::add_node;
 using internal::frame_node;

@@ -8,7 +8,7 @@
 #include "domain/geometry/internal/region_printing.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 std::vector<RegionEdge> closed_edges(const Ring& ring) {
   std::vector<RegionEdge> edges;

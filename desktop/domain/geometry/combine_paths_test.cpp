@@ -9,7 +9,7 @@
 #include "domain/geometry/internal/region_printing.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using base::Vec2;
 
@@ -122,7 +122,7 @@ TEST(CombinePaths, SquareMinusInnerSquareLeavesAHole) {
   const std::vector<Case> cases{
       {{5, 15}, true}, {{25, 25}, true}, {{15, 15}, false}, {{12, 18}, false}, {{35, 15}, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
+    SCOPED_TRACE(::testing::Message() << c.point.x << ", " << c.point.y);
     EXPECT_EQ(result->contains(c.point), c.inside);
   }
 }
@@ -159,7 +159,7 @@ TEST(CombinePaths, RingsKeepTheInsideOnTheirLeft) {
       const RegionPoint b = ring[(i + 1) % ring.size()];
       const RegionPoint mid = 0.5 * (a + b);
       const RegionPoint left = normalize_or_zero(RegionPoint{a.y - b.y, b.x - a.x});
-      SCOPED_TRACE(testing::Message() << "edge at " << mid.x << ", " << mid.y);
+      SCOPED_TRACE(::testing::Message() << "edge at " << mid.x << ", " << mid.y);
       EXPECT_TRUE(result->contains(mid + 1e-3 * left));
       EXPECT_FALSE(result->contains(mid - 1e-3 * left));
     }

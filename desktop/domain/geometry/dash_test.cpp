@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using base::Vec2;
 
@@ -48,7 +48,7 @@ TEST(Dash, UnusablePatternsReturnTheInput) {
       {{0, 0}, 0}, {{3, -1}, 0}, {{}, 0}, {{4, nan}, 0}, {{4, inf}, 0}, {{4}, nan}, {{4}, inf},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.pattern.size() << " entries, offset " << c.offset);
+    SCOPED_TRACE(::testing::Message() << c.pattern.size() << " entries, offset " << c.offset);
     EXPECT_EQ(region::dash(input, c.pattern, c.offset, 0.1), input);
   }
 }

@@ -9,7 +9,7 @@
 #include "domain/geometry/testing/segment_builders.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using base::Vec2;
 

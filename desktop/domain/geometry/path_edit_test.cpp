@@ -12,7 +12,7 @@
 #include "domain/geometry/testing/segment_builders.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using base::Vec2;
 using Subpaths = std::vector<Subpath>;

@@ -12,7 +12,7 @@
 #include "base/math/float_ops.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using base::Vec2;
 

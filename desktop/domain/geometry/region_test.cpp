@@ -9,7 +9,7 @@
 #include "domain/geometry/region_error.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(RegionError, EveryVariantHasItsText) {
   struct Case {
@@ -42,7 +42,7 @@ TEST(Region, ContainsByTheEvenOddRule) {
       {{8, 5}, true}, {{11, 5}, false}, {{5, -1}, false}, {{-0.5, 5}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
+    SCOPED_TRACE(::testing::Message() << c.point.x << ", " << c.point.y);
     EXPECT_EQ(region.contains(c.point), c.inside);
   }
   EXPECT_FALSE(Region{}.contains({0, 0}));

@@ -10,7 +10,7 @@
 #include "domain/geometry/internal/region_printing.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using base::Vec2;
 
@@ -24,7 +24,7 @@ struct Probe {
 
 void expect_probes(const Region& band, const std::vector<Probe>& probes) {
   for (const Probe& probe : probes) {
-    SCOPED_TRACE(testing::Message() << probe.point.x << ", " << probe.point.y);
+    SCOPED_TRACE(::testing::Message() << probe.point.x << ", " << probe.point.y);
     EXPECT_EQ(band.contains(probe.point), probe.inside);
   }
 }

@@ -6,7 +6,7 @@
 #include <numbers>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using base::Affine2;
 using base::Mat4;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain::layout::group {
-namespace {
+namespace FLORN_UNIT {
 
 NodeId id_of(std::uint8_t n) {
   std::array<std::uint8_t, 16> bytes{};

@@ -8,7 +8,7 @@
 #include "domain/layout/testing/layout_fixture.hpp"
 
 namespace florn::domain::layout {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::add;
 using testing::empty_scene;

@@ -13,7 +13,7 @@
 #include "domain/layout/testing/layout_fixture.hpp"
 
 namespace florn::domain::layout {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::add;
 using testing::column;

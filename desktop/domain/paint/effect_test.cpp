@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr Rgba shade{0.0F, 0.0F, 0.0F, 0.5F};

@@ -11,7 +11,7 @@
 #include "domain/paint/gradient.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();

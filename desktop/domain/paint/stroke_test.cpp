@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr Rgba black{0.0F, 0.0F, 0.0F, 1.0F};
 

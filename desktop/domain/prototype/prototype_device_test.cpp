@@ -13,7 +13,7 @@
 #include "domain/prototype/device_catalogue.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 PrototypeDevice device(std::optional<std::string> model, std::string finish,
                        std::optional<Background> background = std::nullopt) {

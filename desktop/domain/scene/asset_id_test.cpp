@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 const std::string kEmptyDigest = "af1349b9f5f9a1a6a0404dea36dcc9499bcb25c9adc112b7cc9a93cae41f3262";
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 std::string repeat(std::string_view piece, std::size_t times) {
   std::string text;

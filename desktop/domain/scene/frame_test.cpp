@@ -5,7 +5,7 @@
 #include <variant>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(Frame, WithSizeIsANewLayersFrame) {
   const Frame frame = Frame::with_size(100, 50);

@@ -12,7 +12,7 @@
 #include "domain/scene/internal/setter_test_scene.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using base::Quat;
 using base::Vec2;

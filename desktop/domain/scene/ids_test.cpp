@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr std::string_view hyphenated = "67e55044-10b1-426f-9247-bb680e5fe0c8";
 constexpr std::string_view braced = "{67e55044-10b1-426f-9247-bb680e5fe0c8}";

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using namespace std::string_literals;
 

@@ -10,7 +10,7 @@
 #include "domain/scene/internal/setter_test_scene.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::testing::add;
 using internal::testing::expect_refused;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 const NodeId node = NodeId::from_str("0190a3c4-0000-7000-8000-00000000000a").value();
 const SceneId scene = SceneId::from_str("0190a3c4-0000-7000-8000-00000000000b").value();

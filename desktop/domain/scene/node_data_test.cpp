@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 AssetId asset(std::uint8_t seed) {
   const std::vector<std::uint8_t> content{seed};

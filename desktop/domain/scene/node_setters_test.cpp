@@ -24,7 +24,7 @@
 #include "domain/scene/text_setters.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::testing::expect_refused;
 using internal::testing::SetterScene;

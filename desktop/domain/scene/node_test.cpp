@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 Node sample() {
   Node node;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(Note, BodyIsTheCardText) {
   Note note;

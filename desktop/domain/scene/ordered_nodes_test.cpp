@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 // A small record standing in for the scene's node: a name to edit, and the
 // two facts the container indexes.
@@ -662,6 +662,6 @@ TEST(OrderedNodes, RandomRunMatchesAReferenceMap) {
 
 // Every member must compile for the record type, as it will for the scene's
 // own node record.
-template class BasicOrderedNodes<TestNode, TestNodeFacts>;
+template class BasicOrderedNodes<FLORN_UNIT::TestNode, FLORN_UNIT::TestNodeFacts>;
 
 }  // namespace florn::domain

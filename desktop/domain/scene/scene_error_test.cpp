@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 const NodeId node_a = *NodeId::from_str("0190c1d2-0000-7000-8000-00000000000a");
 const NodeId node_b = *NodeId::from_str("0190c1d2-0000-7000-8000-00000000000b");

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 SceneCamera flat_camera() { return SceneCamera{SceneCamera::Orthographic{}}; }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 TextSpan span(std::string text) {
   TextSpan run;

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 // Texts that are near a word but not it: capitalised, padded, cut short,
 // hyphenated, with doubled spaces or with no space at all.

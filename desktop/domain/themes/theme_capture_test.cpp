@@ -9,7 +9,7 @@
 #include "domain/document/document.hpp"
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr std::string_view kInvalidTheme =
     "invalid theme: check version, names, unique style names, kinds, values and limits";

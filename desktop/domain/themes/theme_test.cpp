@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace florn::domain {
-namespace {
+namespace FLORN_UNIT {
 
 constexpr std::string_view invalid =
     "invalid theme: check version, names, unique style names, kinds, values and limits";

@@ -12,7 +12,7 @@
 #include "infrastructure/format/testing/json_cases.hpp"
 
 namespace florn::infrastructure::format {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Document;
 using domain::Scene;

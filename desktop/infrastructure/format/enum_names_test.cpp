@@ -7,7 +7,7 @@
 #include "infrastructure/format/testing/json_cases.hpp"
 
 namespace florn::infrastructure::format {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::Context;
 using testing::outcome;

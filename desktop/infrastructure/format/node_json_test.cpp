@@ -11,7 +11,7 @@
 #include "infrastructure/format/testing/json_cases.hpp"
 
 namespace florn::infrastructure::format {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Node;
 using domain::NodeData;

@@ -9,7 +9,7 @@
 #include "infrastructure/format/testing/payload_cases.hpp"
 
 namespace florn::infrastructure::format {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::CommentMessage;
 using domain::Note;

@@ -9,7 +9,7 @@
 #include "infrastructure/format/testing/json_cases.hpp"
 
 namespace florn::infrastructure::format {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Shape;
 using testing::compact;

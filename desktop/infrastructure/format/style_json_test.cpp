@@ -9,7 +9,7 @@
 #include "infrastructure/format/text_style_json.hpp"
 
 namespace florn::infrastructure::format {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Effect;
 using domain::Paint;

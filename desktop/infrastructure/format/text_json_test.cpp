@@ -10,7 +10,7 @@
 #include "infrastructure/format/testing/payload_cases.hpp"
 
 namespace florn::infrastructure::format {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::LineHeight;
 using domain::Text;

@@ -8,7 +8,7 @@
 #include "infrastructure/format/testing/json_cases.hpp"
 
 namespace florn::infrastructure::format {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::LibraryRef;
 using domain::LibrarySource;

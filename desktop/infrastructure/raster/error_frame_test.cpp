@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::infrastructure::raster_worker {
-namespace {
+namespace FLORN_UNIT {
 
 using application::images::DecodeResource;
 using application::images::ImageDecodeError;

@@ -15,7 +15,7 @@
 #include "infrastructure/raster/testing/run_process.hpp"
 
 namespace florn::infrastructure::raster_worker {
-namespace {
+namespace FLORN_UNIT {
 
 using application::raster::testing::Bytes;
 using Clock = std::chrono::steady_clock;

@@ -20,7 +20,7 @@
 extern char** environ;
 
 namespace florn::infrastructure::raster_worker {
-namespace {
+namespace FLORN_UNIT {
 
 namespace images = application::images;
 using application::raster::testing::assemble_png;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::infrastructure::raster_worker {
-namespace {
+namespace FLORN_UNIT {
 
 // The budget is tested over this binary's own malloc family (the
 // sanitizer's in a sanitized build), counting the blocks it holds, so that

@@ -9,7 +9,7 @@
 #include "base/json/text_reader.hpp"
 
 namespace florn::infrastructure::records {
-namespace {
+namespace FLORN_UNIT {
 
 using application::images::DecodeResource;
 

@@ -14,7 +14,7 @@
 #include "infrastructure/storage/zip_container.hpp"
 
 namespace florn::infrastructure::storage {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Document;
 using domain::Scene;

@@ -15,7 +15,7 @@
 #include "infrastructure/storage/zip_container.hpp"
 
 namespace florn::infrastructure::storage {
-namespace {
+namespace FLORN_UNIT {
 
 using application::documents::PackageLocator;
 using application::documents::ProjectRootId;

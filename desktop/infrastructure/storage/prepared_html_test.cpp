@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::infrastructure::storage {
-namespace {
+namespace FLORN_UNIT {
 
 namespace fs = std::filesystem;
 

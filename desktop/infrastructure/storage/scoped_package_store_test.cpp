@@ -9,7 +9,7 @@
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::infrastructure::storage {
-namespace {
+namespace FLORN_UNIT {
 
 using application::documents::DocumentStoreError;
 using application::documents::PackageLocator;

@@ -6,7 +6,7 @@
 #include "infrastructure/themes/theme_package.hpp"
 
 namespace florn::infrastructure::themes {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(BuiltinThemesPackage, BothThemesRoundTrip) {
   using application::themes::builtin_palette;

@@ -9,7 +9,7 @@
 #include "infrastructure/themes/theme_package.hpp"
 
 namespace florn::infrastructure::themes {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Paint;
 using domain::Rgba;

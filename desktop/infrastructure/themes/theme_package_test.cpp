@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::infrastructure::themes {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Rgba;
 using domain::StyleValue;

@@ -8,7 +8,7 @@
 #include "base/json/writer.hpp"
 
 namespace florn::infrastructure::zqv {
-namespace {
+namespace FLORN_UNIT {
 
 json::Value parsed(std::string_view text) {
   auto value = json::parse(text);

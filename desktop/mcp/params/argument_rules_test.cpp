@@ -11,7 +11,7 @@
 #include "mcp/testing/json_text.hpp"
 
 namespace florn::mcp::params {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::json_of;
 

@@ -9,7 +9,7 @@
 #include "mcp/testing/schema_samples.hpp"
 
 namespace florn::mcp::params {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::json_of;
 using testing::text_of;

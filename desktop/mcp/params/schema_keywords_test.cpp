@@ -5,7 +5,7 @@
 #include "mcp/testing/json_text.hpp"
 
 namespace florn::mcp::params {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::json_of;
 using testing::text_of;

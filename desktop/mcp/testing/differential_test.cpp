@@ -9,7 +9,7 @@
 #include "mcp/testing/schema_samples.hpp"
 
 namespace florn::mcp::testing {
-namespace {
+namespace FLORN_UNIT {
 
 std::vector<ToolSchema> produced_schemas() {
   std::vector<ToolSchema> schemas = {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::protocol::capture {
-namespace {
+namespace FLORN_UNIT {
 
 std::uint32_t u32_at(const std::vector<std::uint8_t>& file, std::size_t at) {
   return file[at] | file[at + 1] << 8 | file[at + 2] << 16 | static_cast<std::uint32_t>(file[at + 3]) << 24;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(CaptureReport, FinishEditorListsTheChromeSurfacesInDrawingOrder) {
   CaptureReport report{.source = "canvas-render"};

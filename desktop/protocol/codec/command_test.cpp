@@ -8,7 +8,7 @@
 #include "protocol/testing/wire_line.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 const std::string kNode = "0190a000-0000-7000-8000-000000000002";
 

@@ -9,7 +9,7 @@
 #include "protocol/codec/request.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 const std::string kRecovery = "0190a000-0000-7000-8000-00000000000a";
 

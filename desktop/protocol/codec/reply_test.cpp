@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(Reply, SimpleReplies) {
   EXPECT_EQ(Reply::decode("ok"), Reply{Reply::Ok{}});

@@ -7,7 +7,7 @@
 #include "protocol/testing/wire_line.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 const std::string kScene = "0190a000-0000-7000-8000-000000000001";
 const std::string kNode = "0190a000-0000-7000-8000-000000000002";

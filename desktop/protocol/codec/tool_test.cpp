@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(Tool, WordsReadBackInOrder) {
   for (int i = 0; i < Tool::kCount; ++i) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(ReadAgentTurns, ReadsTurnsAndSkipsUnknownMembers) {
   const auto history = read_agent_turns(R"( {"extra":{"deep":[1]},"turns":[

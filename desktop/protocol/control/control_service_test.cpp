@@ -18,7 +18,7 @@
 #include "protocol/control/line_io.hpp"
 
 namespace florn::protocol::control {
-namespace {
+namespace FLORN_UNIT {
 
 using namespace std::chrono_literals;
 

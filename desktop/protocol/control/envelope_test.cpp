@@ -7,7 +7,7 @@
 #include "protocol/testing/wire_line.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const std::string kSession = "0190a000-0000-7000-8000-00000000000a";

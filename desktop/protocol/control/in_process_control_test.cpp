@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 ProjectVersion some_version() {
   return ProjectVersion{base::Uuid::parse("0190a000-0000-7000-8000-00000000000a").value(),

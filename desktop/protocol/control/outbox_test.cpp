@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 std::vector<std::string_view> verbs(const std::vector<Event>& events) {
   std::vector<std::string_view> out;

@@ -8,7 +8,7 @@
 #include "protocol/wire/separators.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 std::string all_bytes() {
   std::string text;

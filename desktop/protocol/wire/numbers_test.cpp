@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(WireNumbers, FloatGrammar) {
   struct Case {

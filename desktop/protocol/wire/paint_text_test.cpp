@@ -7,7 +7,7 @@
 #include "protocol/wire/separators.hpp"
 
 namespace florn::protocol {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::Paint;
 using domain::Stroke;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::application::agent::runner {
-namespace {
+namespace FLORN_UNIT {
 
 ToolDescriptor tool(std::string name, std::string description, bool core = false) {
   ToolDescriptor descriptor;

@@ -13,7 +13,7 @@
 #include "application/pdf/testing/test_pdf_resources.hpp"
 
 namespace florn::application::pdf::internal {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::object_text;
 using testing::TestPdfResources;

@@ -16,7 +16,7 @@
 #include "application/raster/testing/image_writers.hpp"
 
 namespace florn::application::pdf::internal {
-namespace {
+namespace FLORN_UNIT {
 
 using domain::BlendMode;
 using domain::Gradient;

@@ -15,7 +15,7 @@
 #include <fmt/format.h>
 
 namespace florn::domain::internal {
-namespace {
+namespace FLORN_UNIT {
 
 using Edges = std::vector<RegionEdge>;
 

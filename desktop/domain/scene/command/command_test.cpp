@@ -15,7 +15,7 @@
 #include "domain/themes/theme_capture.hpp"
 
 namespace florn::domain::command {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::color_value;
 using internal::CommandFixture;

@@ -12,7 +12,7 @@
 #include "domain/scene/interaction_edits.hpp"
 
 namespace florn::domain::command {
-namespace {
+namespace FLORN_UNIT {
 
 using internal::CommandFixture;
 

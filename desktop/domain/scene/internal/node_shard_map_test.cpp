@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace florn::domain::internal {
-namespace {
+namespace FLORN_UNIT {
 
 NodeId random_id(std::mt19937_64& random) {
   NodeId::Bytes bytes{};

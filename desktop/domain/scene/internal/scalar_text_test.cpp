@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace florn::domain::internal {
-namespace {
+namespace FLORN_UNIT {
 
 std::u32string scalars(std::string_view text) {
   std::u32string out;
