@@ -7,7 +7,7 @@
 #include "mcp/testing/argument_outcome.hpp"
 
 namespace florn::mcp::interaction {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::expect_outcomes;
 using testing::json_of;

@@ -12,7 +12,7 @@
 #include "mcp/testing/json_text.hpp"
 
 namespace florn::mcp::session {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::text_of;
 

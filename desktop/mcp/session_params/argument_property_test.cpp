@@ -25,7 +25,7 @@
 #include "mcp/testing/json_text.hpp"
 
 namespace florn::mcp::session_params {
-namespace {
+namespace FLORN_UNIT {
 
 enum class Form { Object, Array };
 

@@ -8,7 +8,7 @@
 #include "mcp/testing/argument_outcome.hpp"
 
 namespace florn::mcp::session_params {
-namespace {
+namespace FLORN_UNIT {
 
 using testing::expect_outcomes;
 using testing::json_of;
