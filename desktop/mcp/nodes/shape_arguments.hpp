@@ -66,6 +66,7 @@ struct SetShapeShape : std::variant<CreateShapeShape, Null> {
 // The centre of the selection: the name "centre".
 struct ScaleNodesOriginV0 {
   static json::Read<ScaleNodesOriginV0> read_json(json::Source& in);
+  json::Value to_json() const { return json::Value::string("centre"); }
   bool operator==(const ScaleNodesOriginV0&) const = default;
 };
 
@@ -87,6 +88,7 @@ struct ScaleNodesOrigin : std::variant<ScaleNodesOriginV0, ScaleNodesOriginV1> {
 struct ScaleNodesFactors {
   std::array<double, 2> factors{};
   static json::Read<ScaleNodesFactors> read_json(json::Source& in);
+  json::Value to_json() const { return params::write_value(factors); }
   bool operator==(const ScaleNodesFactors&) const = default;
 };
 

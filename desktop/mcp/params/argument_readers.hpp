@@ -34,6 +34,7 @@ json::Read<json::ReadValue<R>> decode_argument(const json::Buffered& content, co
 // expecting "unit".
 struct Null {
   static json::Read<Null> read_json(json::Source& in);
+  json::Value to_json() const { return json::Value::null(); }
   bool operator==(const Null&) const = default;
 };
 

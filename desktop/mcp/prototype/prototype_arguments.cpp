@@ -4,7 +4,37 @@ namespace florn::mcp::prototype {
 
 namespace {
 constexpr json::UnionOptions kTaggedArgument{.null_word = json::NullWord::Arguments};
+
+// A tagged union's variant written back: its members, then its tag.
+template <typename Record>
+json::Value tagged(std::string_view tag, const Record* record) {
+  json::Value object = record == nullptr ? json::Value::object({}) : Record::spec().write(*record);
+  object.set("type", json::Value::string(std::string(tag)));
+  return object;
+}
+
 }  // namespace
+
+json::Value Position::to_json() const {
+  switch (index()) {
+    case 0:
+      return tagged<Sticky>("scrollWithParent", nullptr);
+    case 1:
+      return tagged<Sticky>("fixed", nullptr);
+    default:
+      return tagged("sticky", &std::get<Sticky>(*this));
+  }
+}
+
+json::Value Start::to_json() const {
+  if (const auto* layer = std::get_if<Layer>(this)) return tagged("layer", layer);
+  return tagged<Layer>("top", nullptr);
+}
+
+json::Value Background::to_json() const {
+  if (const auto* color = std::get_if<ColorBackground>(this)) return tagged("color", color);
+  return tagged<ColorBackground>("transparent", nullptr);
+}
 
 // --- start screen
 

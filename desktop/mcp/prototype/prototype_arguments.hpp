@@ -74,6 +74,8 @@ struct Position : std::variant<ScrollWithParent, Fixed, Sticky> {
   using Base = std::variant<ScrollWithParent, Fixed, Sticky>;
   using Base::Base;
   static json::Read<Position> read_json(json::Source& in);
+  // The variant's members with its "type".
+  json::Value to_json() const;
 };
 
 // --- scroll behaviour
@@ -96,6 +98,8 @@ struct Start : std::variant<Top, Layer> {
   using Base = std::variant<Top, Layer>;
   using Base::Base;
   static json::Read<Start> read_json(json::Source& in);
+  // The variant's members with its "type".
+  json::Value to_json() const;
 };
 
 struct Behaviour {
@@ -138,6 +142,8 @@ struct Background : std::variant<Transparent, ColorBackground> {
   using Base = std::variant<Transparent, ColorBackground>;
   using Base::Base;
   static json::Read<Background> read_json(json::Source& in);
+  // The variant's members with its "type".
+  json::Value to_json() const;
 };
 
 // "model" is held by position: the array form must fill its place.

@@ -274,6 +274,11 @@ void expect_alike(const json::Value& object_form, const json::Value& array_form,
   EXPECT_TRUE(*from_object == *from_array);
   EXPECT_TRUE(*from_object == *from_buffer);
   EXPECT_TRUE(*from_object == *from_rest);
+  // What decodes writes back to a value that decodes equal.
+  const auto rewritten = params::decode_argument(
+      testing::json_of(testing::text_of(params::write_value(*from_object))), reader);
+  ASSERT_TRUE(rewritten) << rewritten.error().message();
+  EXPECT_TRUE(*rewritten == *from_object);
   if constexpr (requires { from_object->index(); }) {
     if (index) {
       EXPECT_EQ(from_object->index(), *index);

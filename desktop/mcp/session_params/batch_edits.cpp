@@ -194,6 +194,13 @@ const RecordSpec<ApplyEditsEditsItemV19>& ApplyEditsEditsItemV19::spec() {
   return spec;
 }
 
+json::Value write_batch(std::span<const ApplyEditsEditsItem> edits) {
+  json::Value::Array members;
+  members.reserve(edits.size());
+  for (const ApplyEditsEditsItem& edit : edits) members.push_back(params::write_value(edit));
+  return json::Value::object({{"edits", json::Value::array(std::move(members))}});
+}
+
 json::Read<ApplyEditsEditsItem> ApplyEditsEditsItem::read_json(json::Source& in) {
   static const auto reader = params::untagged_union<ApplyEditsEditsItem>("ApplyEditsEditsItem");
   return reader(in);

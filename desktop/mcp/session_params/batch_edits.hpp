@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -195,5 +196,10 @@ struct ApplyEditsEditsItem
   using Base::Base;
   static json::Read<ApplyEditsEditsItem> read_json(json::Source& in);
 };
+
+// The batch written back for the editor: {"edits": [...]}, each member an
+// object with its "kind" as a string, absent optional members left out and
+// numbers in float form (10 is written 10.0).
+json::Value write_batch(std::span<const ApplyEditsEditsItem> edits);
 
 }  // namespace florn::mcp::session_params

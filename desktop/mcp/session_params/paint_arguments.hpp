@@ -83,6 +83,8 @@ struct MeshPoint {
     if (!read) return std::unexpected(std::move(read).error());
     return MeshPoint{std::get<0>(*read), std::move(std::get<1>(*read))};
   }
+  // [[x, y], {colour}], never an object.
+  json::Value to_json() const { return json::Value::array({params::write_value(position), params::write_value(color)}); }
   bool operator==(const MeshPoint&) const = default;
 };
 

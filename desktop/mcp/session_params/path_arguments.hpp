@@ -74,6 +74,7 @@ struct CreatePathFill : std::variant<ApplyEditsEditsItemV13ColorsItem, Null> {
 struct ApplyEditsEditsItemV16RadiusV1 {
   std::array<double, 4> corners{};
   static json::Read<ApplyEditsEditsItemV16RadiusV1> read_json(json::Source& in);
+  json::Value to_json() const { return params::write_value(corners); }
   bool operator==(const ApplyEditsEditsItemV16RadiusV1&) const = default;
 };
 
