@@ -2,7 +2,8 @@
 // parsed (with the reader's depth limit) and handed to every entry point,
 // from the value tree and as buffered content read in place. Decoders must
 // not crash, leak or hit undefined behaviour, and every refusal must be one
-// of the argument templates, without a position. Not part of CI. Build and
+// of the argument templates, without a position; what decodes must write
+// back to a value that decodes equal. Not part of CI. Build and
 // run with the script beside this file:
 //   desktop/mcp/fuzz/run.sh [seconds]
 
@@ -59,10 +60,26 @@ void feed(const json::Value& value, const R& reader) {
   expect_sound(reader(by_reference));
 }
 
+// What decodes writes back to a value that decodes equal. Types with
+// single-precision members are left out: a number past the f32 range reads
+// as an infinity, which is written as null.
 template <typename T>
+void expect_round_trip(const json::Value& value) {
+  const auto reader = params::reader_for<T>();
+  const auto decoded = params::decode_argument(value, reader);
+  if (!decoded) return;
+  const auto again = params::decode_argument(params::write_value(*decoded), reader);
+  if (again && *again == *decoded) return;
+  std::fprintf(stderr, "written back, the value decodes otherwise: %s\n",
+               again ? "a different value" : again.error().message().c_str());
+  std::abort();
+}
+
+template <typename T, bool kRoundTrip = true>
 void feed_type(const json::Value& value) {
   feed(value, params::reader_for<T>());
   feed(value, params::reader_for<std::optional<T>>());
+  if constexpr (kRoundTrip) expect_round_trip<T>(value);
 }
 
 template <typename E>
@@ -112,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // prototype
   feed_type<prototype::StartPrototypeScreen>(value);
   feed_type<prototype::SetFrameScrollScroll>(value);
-  feed_type<prototype::Position>(value);
+  feed_type<prototype::Position, false>(value);
   feed_type<prototype::Behaviour>(value);
-  feed_type<prototype::Device>(value);
+  feed_type<prototype::Device, false>(value);
   feed_type<params::Frame>(value);
   feed_type<std::uint32_t>(value);
   // interaction

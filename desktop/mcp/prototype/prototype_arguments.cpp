@@ -78,6 +78,13 @@ json::Read<SetFrameScrollScroll> SetFrameScrollScroll::read_json(json::Source& i
   return reader(in);
 }
 
+json::Value SetFrameScrollScroll::to_json() const {
+  if (const auto* axis = std::get_if<SetFrameScrollScrollV0>(this)) {
+    return json::Value::string(std::string(scroll_axis_names().name(*axis)));
+  }
+  return json::Value::null();
+}
+
 // --- scroll position
 
 const json::Names<StickyEdge>& sticky_edge_names() {

@@ -48,6 +48,8 @@ struct SetFrameScrollScroll : std::variant<SetFrameScrollScrollV0, Null> {
   using Base = std::variant<SetFrameScrollScrollV0, Null>;
   using Base::Base;
   static json::Read<SetFrameScrollScroll> read_json(json::Source& in);
+  // The axis's name, or null.
+  json::Value to_json() const;
 };
 
 // --- scroll position

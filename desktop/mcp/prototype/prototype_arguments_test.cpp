@@ -39,6 +39,25 @@ TEST(PrototypeArguments, StartScreenAndScrollAxis) {
   });
 }
 
+TEST(PrototypeArguments, WrittenBack) {
+  const auto rewritten = [](auto reader, const char* text) {
+    auto decoded = params::decode_argument(json_of(text), reader);
+    EXPECT_TRUE(decoded) << decoded.error().message();
+    return testing::text_of(params::write_value(*decoded));
+  };
+  EXPECT_EQ(rewritten(&SetFrameScrollScroll::read_json, R"({"both": null})"), R"("both")");
+  EXPECT_EQ(rewritten(&SetFrameScrollScroll::read_json, "null"), "null");
+  EXPECT_EQ(rewritten(&Position::read_json, R"(["sticky", "top", 1.5, "frameEnds"])"),
+            R"({"edge":"top","offset":1.5,"type":"sticky","until":"frameEnds"})");
+  EXPECT_EQ(rewritten(&Position::read_json, R"({"type": "fixed", "edge": "top"})"), R"({"type":"fixed"})");
+  EXPECT_EQ(rewritten(Device::spec().reader(),
+                      R"([null, "F", "portrait", "screenOnly", "hidden", {"type": "color", "color": [1, 0, 0, 0.5]}])"),
+            R"({"background":{"color":{"alpha":0.5,"blue":0.0,"green":0.0,"red":1.0},"type":"color"},)"
+            R"("finish":"F","orientation":"portrait","show":"screenOnly","statusBar":"hidden"})");
+  EXPECT_EQ(rewritten(Behaviour::spec().reader(), R"(["off", "never", false, {"type": "top"}])"),
+            R"({"bounce":false,"scrollbars":"never","snap":"off","start":{"type":"top"}})");
+}
+
 TEST(PrototypeArguments, Positions) {
   expect_outcomes<Position>({
       {R"({"type": "fixed", "edge": "top"})", "V1"},
