@@ -2,7 +2,9 @@
 // same text into that tree: set_node_paints with 64 gradients of 32 stops,
 // and create_path with 64 contours of 1024 segments. Every paint and
 // segment is an untagged union, so this also measures that the
-// alternatives read the tree in place instead of each taking a copy.
+// alternatives read the tree in place instead of each taking a copy. And an
+// apply_edits batch of 256 members of all twenty kinds, decoded and written
+// back, beside parsing its text.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -12,6 +14,7 @@
 
 #include "base/json/text_reader.hpp"
 #include "mcp/nodes/node_paints.hpp"
+#include "mcp/session_params/batch_edits.hpp"
 #include "mcp/session_params/path_arguments.hpp"
 
 namespace {
@@ -58,6 +61,38 @@ std::string path_contours() {
   return text + "]";
 }
 
+std::string batch_members() {
+  const std::string h = R"("0c1d2e3f-4a5b-4c6d-8e7f-8091a2b3c4d5")";
+  const std::string kinds[] = {
+      R"({"kind":"createNote","parent":)" + h + R"(,"noteKind":"prompt","text":"note","x":1,"y":2})",
+      R"({"kind":"setNoteText","node":)" + h + R"(,"text":"t"})",
+      R"({"kind":"createFrame","x":0,"y":0,"width":100,"height":50,"name":"Frame"})",
+      R"({"kind":"createText","x":0,"y":0,"size":12,"content":"Hi"})",
+      R"({"kind":"createGroup","index":3,"x":0,"y":0})",
+      R"({"kind":"moveNode","node":)" + h + R"(,"x":1,"y":2})",
+      R"({"kind":"resizeNode","node":)" + h + R"(,"width":1,"height":2})",
+      R"({"kind":"setNodeRotation","node":)" + h + R"(,"degrees":90})",
+      R"({"kind":"setNodeScale","node":)" + h + R"(,"x":1,"y":2})",
+      R"({"kind":"setNodeVisibility","node":)" + h + R"(,"visible":true})",
+      R"({"kind":"setNodeLocked","node":)" + h + R"(,"locked":false})",
+      R"({"kind":"setNodeName","node":)" + h + R"(,"name":"n"})",
+      R"({"kind":"setNodeText","node":)" + h + R"(,"content":"c"})",
+      R"({"kind":"setNodeFill","node":)" + h + R"(,"colors":[{"red":1,"green":0,"blue":0}]})",
+      R"({"kind":"setNodePaints","node":)" + h + R"(,"paints":[{"type":"solid","color":{"red":1,"green":0,"blue":0,"alpha":1}}]})",
+      R"({"kind":"setNodeOpacity","node":)" + h + R"(,"opacity":0.5})",
+      R"({"kind":"setNodeCornerRadius","node":)" + h + R"(,"radius":[1,2,3,4]})",
+      R"({"kind":"setNodeMask","node":)" + h + R"(,"mask":true})",
+      R"({"kind":"setNodeClipsContent","node":)" + h + R"(,"clipsContent":true})",
+      R"({"kind":"reparentNode","node":)" + h + R"(,"parent":)" + h + R"(,"index":0})",
+  };
+  std::string text = "[";
+  for (int member = 0; member < 256; ++member) {
+    if (member > 0) text += ",";
+    text += kinds[member % 20];
+  }
+  return text + "]";
+}
+
 template <typename T>
 void decode_tree(benchmark::State& state, const std::string& text) {
   const json::Value tree = *json::parse(text);
@@ -90,6 +125,22 @@ void DecodePathContours(benchmark::State& state) {
   decode_tree<std::vector<mcp::session_params::CreatePathSubpathsItem>>(state, path_contours());
 }
 BENCHMARK(DecodePathContours)->Unit(benchmark::kMicrosecond);
+
+void ParseBatch(benchmark::State& state) { parse_text(state, batch_members()); }
+BENCHMARK(ParseBatch)->Unit(benchmark::kMicrosecond);
+
+void DecodeAndWriteBatch(benchmark::State& state) {
+  const std::string text = batch_members();
+  const json::Value tree = *json::parse(text);
+  const auto reader = mcp::params::reader_for<std::vector<mcp::session_params::ApplyEditsEditsItem>>();
+  for (auto _ : state) {
+    auto decoded = mcp::params::decode_argument(tree, reader);
+    if (!decoded) state.SkipWithError(decoded.error().message().c_str());
+    benchmark::DoNotOptimize(mcp::session_params::write_batch(*decoded));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(DecodeAndWriteBatch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
