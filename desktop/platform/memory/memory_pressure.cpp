@@ -1,0 +1,61 @@
+#include "platform/memory/memory_pressure.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace florn::platform {
+
+namespace {
+
+std::atomic<std::uint64_t> generation{0};
+std::atomic<bool> watcher_disabled{false};
+
+// The kernel's pressure-stall trigger: an event whenever tasks stalled on
+// memory for 150 ms within a 2 s window (the smallest window unprivileged
+// processes may ask for).
+constexpr char kTrigger[] = "some 150000 2000000";
+
+void watch(int fd) {
+  pthread_setname_np(pthread_self(), "memory pressure");
+  for (;;) {
+    pollfd entry{fd, POLLPRI, 0};
+    const int n = ::poll(&entry, 1, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || (entry.revents & (POLLERR | POLLNVAL)) != 0) break;
+    if ((entry.revents & POLLPRI) != 0) raise_memory_pressure();
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+std::uint64_t memory_pressure_generation() { return generation.load(std::memory_order_acquire); }
+
+void raise_memory_pressure() { generation.fetch_add(1, std::memory_order_acq_rel); }
+
+void disable_memory_pressure_watcher_for_testing() { watcher_disabled.store(true); }
+
+void ensure_memory_pressure_watcher() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (watcher_disabled.load()) return;
+    const int fd = ::open("/proc/pressure/memory", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::write(fd, kTrigger, std::strlen(kTrigger) + 1) < 0) {
+      ::close(fd);
+      return;
+    }
+    // Lives as long as the process; it only raises an atomic counter.
+    std::thread(watch, fd).detach();
+  });
+}
+
+}  // namespace florn::platform

@@ -1,0 +1,26 @@
+#pragma once
+// The process-wide memory-pressure generation: a counter raised on every
+// memory-pressure warning of the system. Renderer caches load it once per
+// frame and release what they may when it changed. Start with
+// `ensure_memory_pressure_watcher`.
+
+#include <cstdint>
+
+namespace florn::platform {
+
+// The current generation; readers need no lock.
+std::uint64_t memory_pressure_generation();
+
+// Starts watching the system's memory pressure, once per process (later
+// calls do nothing). Where the kernel offers no pressure events nothing is
+// watched and the generation only moves through `raise_memory_pressure`.
+void ensure_memory_pressure_watcher();
+
+// Raises the generation by one, as a pressure event does.
+void raise_memory_pressure();
+
+// Keeps `ensure_memory_pressure_watcher` from starting the watcher, so that
+// tests see only the events they raise. Call before the first watcher call.
+void disable_memory_pressure_watcher_for_testing();
+
+}  // namespace florn::platform

@@ -1,0 +1,36 @@
+#include "renderer/camera/camera_3d.hpp"
+
+#include <cmath>
+
+namespace florn::renderer::camera {
+
+namespace {
+
+base::Vec3 normalise(base::Vec3 v) { return v / v.length(); }
+
+}  // namespace
+
+base::Vec3 Camera3d::eye() const {
+  return target + distance * base::Vec3{std::cos(pitch) * std::sin(yaw), std::sin(pitch),
+                                        std::cos(pitch) * std::cos(yaw)};
+}
+
+base::Mat4 Camera3d::view_projection() const {
+  return perspective(fov_y, width / height, near, far) * look_at(eye(), target);
+}
+
+base::Mat4 look_at(base::Vec3 eye, base::Vec3 target) {
+  const base::Vec3 f = normalise(target - eye);
+  const base::Vec3 s = normalise(f.cross({0, 1, 0}));
+  const base::Vec3 u = s.cross(f);
+  return base::Mat4::from_columns({s.x, u.x, -f.x, 0}, {s.y, u.y, -f.y, 0}, {s.z, u.z, -f.z, 0},
+                                  {-s.dot(eye), -u.dot(eye), f.dot(eye), 1});
+}
+
+base::Mat4 perspective(float fov_y, float aspect, float near, float far) {
+  const float c = 1.0F / std::tan(fov_y / 2.0F);
+  return base::Mat4::from_columns({c / aspect, 0, 0, 0}, {0, c, 0, 0}, {0, 0, far / (near - far), -1},
+                                  {0, 0, near * far / (near - far), 0});
+}
+
+}  // namespace florn::renderer::camera

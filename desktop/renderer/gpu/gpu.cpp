@@ -1,0 +1,174 @@
+#include "renderer/gpu/gpu.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "base/error/error.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::renderer {
+
+namespace {
+
+// The pixel grid's fixed line style.
+constexpr float kPixelGridOpacity = 0.2765f;
+constexpr std::array<std::uint8_t, 3> kPixelGridColour{64, 64, 64};
+
+bool same_style(const GridStyle& a, const GridStyle& b) {
+  return a.size == b.size && a.dot == b.dot && a.background == b.background && a.dot_colour == b.dot_colour;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ creation
+
+std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style) {
+  auto instance = gpu::Instance::create();
+  if (!instance) return std::unexpected(GpuErrorCases::CreateSurface{instance.error().message()});
+  auto surface = instance->create_surface(
+      [w = window.get()](void* vk_instance) { return w->create_vulkan_surface(vk_instance); });
+  if (!surface) return std::unexpected(GpuErrorCases::CreateSurface{surface.error().message()});
+  auto adapter = instance->request_adapter({gpu::PowerPreference::high_performance, false, &*surface});
+  if (!adapter) return std::unexpected(GpuErrorCases::NoAdapter{adapter.error().message()});
+  const gpu::AdapterInfo& info = adapter->info();
+  spdlog::info("gpu adapter selected adapter={:?} backend={} device_type={}", info.name, info.backend,
+               gpu::device_type_name(info.device_type));
+  // Frame timing needs both timestamp features; ask for them only together.
+  gpu::Features wanted;
+  const gpu::Features offered = adapter->features();
+  wanted.timestamp_query = offered.timestamp_query && offered.timestamp_query_inside_encoders;
+  wanted.timestamp_query_inside_encoders = wanted.timestamp_query;
+  auto device = adapter->request_device({"florn device", wanted});
+  if (!device) return std::unexpected(GpuErrorCases::RequestDevice{device.error().message()});
+
+  const gpu::SurfaceCapabilities capabilities = surface->capabilities(*adapter);
+  gpu::SurfaceConfiguration configuration;
+  const auto srgb = std::ranges::find_if(capabilities.formats, gpu::is_srgb);
+  configuration.format = srgb != capabilities.formats.end() ? *srgb
+                         : capabilities.formats.empty()     ? gpu::TextureFormat::bgra8unorm_srgb
+                                                            : capabilities.formats.front();
+  configuration.alpha_mode =
+      capabilities.alpha_modes.empty() ? gpu::CompositeAlphaMode::auto_mode : capabilities.alpha_modes.front();
+  const shell::PhysicalSize size = window->inner_size();
+  configuration.width = std::max<std::uint32_t>(size.width, 1);
+  configuration.height = std::max<std::uint32_t>(size.height, 1);
+  configuration.present_mode = gpu::PresentMode::auto_vsync;
+  configuration.desired_maximum_frame_latency = 2;
+  if (auto configured = surface->configure(*device, configuration); !configured) {
+    return std::unexpected(GpuErrorCases::CreateSurface{configured.error().message()});
+  }
+  auto gpu = assemble(*surface, *adapter, *device, device->queue(), configuration, dot_grid_style);
+  if (!gpu) return std::unexpected(GpuErrorCases::RequestDevice{gpu.error().message()});
+  gpu->window_ = std::move(window);
+  gpu->instance_ = std::move(*instance);
+  return std::move(*gpu);
+}
+
+std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surface, gpu::Adapter adapter,
+                                                gpu::Device device, gpu::Queue queue,
+                                                gpu::SurfaceConfiguration configuration,
+                                                const GridStyle& dot_grid_style) {
+  Gpu gpu;
+  gpu.surface_ = std::move(surface);
+  gpu.adapter_ = std::move(adapter);
+  gpu.device_ = std::move(device);
+  gpu.queue_ = std::move(queue);
+  gpu.configuration_ = std::move(configuration);
+  const gpu::TextureFormat format = gpu.configuration_.format;
+
+  FLORN_TRY(gpu.dot_grid_, GridRenderer::create(gpu.device_, format, dot_grid_style, false));
+  gpu.palette_ = Palette::for_background_red(dot_grid_style.background[0]);
+  const GridStyle pixel_style{1.0f, kPixelGridOpacity, dot_grid_style.background, kPixelGridColour};
+  FLORN_TRY(gpu.pixel_grid_, GridRenderer::create(gpu.device_, format, pixel_style, true));
+
+  if (gpu.surface_) {
+    gpu.frame_timer_ = FrameTimer::create(gpu.device_, gpu.queue_);
+  } else {
+    std::fputs("GPU execution timestamps unavailable: headless mapping disabled\n", stderr);
+  }
+  FLORN_TRY(gpu.targets_, WindowTargets::create(gpu.device_, gpu.configuration_));
+  return gpu;
+}
+
+// ------------------------------------------------------- size and surface
+
+void Gpu::wait_for_device() const {
+  if (auto waited = device_.poll(gpu::Maintain::wait()); !waited) device_.report_error(waited.error());
+}
+
+void Gpu::configure_surface() const {
+  if (!surface_) return;
+  if (auto configured = surface_->configure(device_, configuration_); !configured) {
+    device_.report_error(configured.error());
+  }
+}
+
+void Gpu::resize(std::uint32_t width, std::uint32_t height) {
+  if (width == 0 || height == 0) return;
+  if (width == configuration_.width && height == configuration_.height) return;
+  retained_canvas_.reset();
+  invalidate_retained_canvas();
+  configuration_.width = width;
+  configuration_.height = height;
+  wait_for_device();
+  configure_surface();
+  auto targets = WindowTargets::create(device_, configuration_);
+  if (!targets) {
+    device_.report_error(targets.error());
+    return;
+  }
+  targets_ = std::move(*targets);
+}
+
+void Gpu::reconfigure() {
+  wait_for_device();
+  configure_surface();
+}
+
+std::expected<FrameTarget, GpuError> Gpu::acquire_frame_target(const std::optional<gpu::Texture>& offscreen) {
+  if (offscreen) {
+    auto view = offscreen->create_view();
+    if (!view) {
+      device_.report_error(view.error());
+      return std::unexpected(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Other{view.error().message()}});
+    }
+    return FrameTarget{std::move(*view), std::nullopt};
+  }
+  if (!surface_) return std::unexpected(GpuErrorCases::NoSurface{});
+  const double before = drawable_clock_ ? drawable_clock_() : 0.0;
+  auto texture = surface_->get_current_texture();
+  if (drawable_clock_) drawable_wait_ += std::max(drawable_clock_() - before, 0.0);
+  if (!texture) return std::unexpected(GpuErrorCases::AcquireFrame{texture.error()});
+  auto view = texture->texture.create_view();
+  if (!view) {
+    device_.report_error(view.error());
+    return std::unexpected(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Other{view.error().message()}});
+  }
+  return FrameTarget{std::move(*view), std::move(*texture)};
+}
+
+// ------------------------------------------------------------------ styles
+
+void Gpu::invalidate_retained_canvas() { canvas_key_.reset(); }
+
+void Gpu::set_grid_style(const GridStyle& style) {
+  if (!same_style(style, dot_grid_.style())) invalidate_retained_canvas();
+  dot_grid_.set_style(style);
+}
+
+void Gpu::set_pixel_grid_style(const Palette& palette, float scale_factor) {
+  // max with NaN first keeps 0.1.
+  const float scale = std::max(0.1f, std::isnan(scale_factor) ? 0.1f : scale_factor);
+  if (palette != palette_ || scale != scale_factor_) invalidate_retained_canvas();
+  palette_ = palette;
+  GridStyle style = pixel_grid_.style();
+  style.dot = kPixelGridOpacity;
+  style.dot_colour = kPixelGridColour;
+  pixel_grid_.set_style(style);
+  scale_factor_ = scale;
+}
+
+}  // namespace florn::renderer

@@ -1,0 +1,126 @@
+#pragma once
+// `Gpu`: the renderer's root. It owns the GPU device and queue, the window
+// surface and its configuration (absent for a renderer without a window),
+// the window-sized multisampled targets, the canvas grids, the palette, the
+// two staging belts, the frame timer and what the canvas frame keeps between
+// frames. Start with `Gpu::create` (a window) or `Gpu::assemble` (any
+// device, with or without a surface).
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "gpu/gpu.hpp"
+#include "renderer/gpu/canvas_key.hpp"
+#include "renderer/gpu/gpu_error.hpp"
+#include "renderer/gpu/grid_renderer.hpp"
+#include "renderer/gpu/palette.hpp"
+#include "renderer/gpu/targets.hpp"
+#include "renderer/timing/frame_timer.hpp"
+#include "renderer/upload/staging.hpp"
+
+namespace florn::shell {
+class Window;
+}
+
+namespace florn::renderer {
+
+// What a frame resolves into: a view of a caller's texture, or the acquired
+// surface texture (which the frame presents or drops) with a view of it.
+struct FrameTarget {
+  gpu::TextureView view;
+  std::optional<gpu::SurfaceTexture> surface_texture;
+};
+
+class Gpu {
+ public:
+  // The device and the surface of `window`, configured at the window's
+  // size (each side at least 1); blocks until the device exists.
+  static std::expected<Gpu, GpuError> create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style);
+  // Builds everything on a device. Without a surface there is no frame
+  // timer and a line saying so goes to standard error.
+  static std::expected<Gpu, gpu::GpuError> assemble(std::optional<gpu::Surface> surface, gpu::Adapter adapter,
+                                                    gpu::Device device, gpu::Queue queue,
+                                                    gpu::SurfaceConfiguration configuration,
+                                                    const GridStyle& dot_grid_style);
+
+  // ---------------------------------------------------------------- queries
+  const gpu::Device& device() const { return device_; }
+  const gpu::Queue& queue() const { return queue_; }
+  const gpu::Adapter& adapter() const { return adapter_; }
+  bool has_surface() const { return surface_.has_value(); }
+  const gpu::SurfaceConfiguration& configuration() const { return configuration_; }
+  const WindowTargets& targets() const { return targets_; }
+  const GridRenderer& dot_grid() const { return dot_grid_; }
+  const GridRenderer& pixel_grid() const { return pixel_grid_; }
+  const Palette& palette() const { return palette_; }
+  float scale_factor() const { return scale_factor_; }
+  std::uint64_t image_upload_generation() const { return image_upload_generation_; }
+  const std::optional<FrameTimer>& frame_timer() const { return frame_timer_; }
+  // The key of the retained canvas; absent once it was invalidated.
+  const std::optional<CanvasKey>& canvas_key() const { return canvas_key_; }
+  // Seconds spent waiting for surface textures since the last reset.
+  double drawable_wait() const { return drawable_wait_; }
+
+  Staging& canvas_staging() { return canvas_staging_; }
+  Staging& offscreen_staging() { return offscreen_staging_; }
+
+  // --------------------------------------------------------------- mutators
+  // Physical pixels. A zero side or the current size changes nothing;
+  // otherwise the retained canvas is invalidated, the device waited for,
+  // the surface configured again and the targets recreated.
+  void resize(std::uint32_t width, std::uint32_t height);
+  // After a lost or outdated surface: waits for the device and configures
+  // the surface again.
+  void reconfigure();
+  // A view of `offscreen`, else the surface's next texture (time spent
+  // waiting for it added to the drawable wait when a clock is installed).
+  std::expected<FrameTarget, GpuError> acquire_frame_target(const std::optional<gpu::Texture>& offscreen);
+
+  // Replaces the dot grid's style; a different style invalidates the
+  // retained canvas.
+  void set_grid_style(const GridStyle& style);
+  // Stores the palette and the scale factor (at least 0.1; NaN gives 0.1);
+  // a change invalidates the retained canvas. Fixes the pixel grid's lines.
+  void set_pixel_grid_style(const Palette& palette, float scale_factor);
+
+  // What the canvas frame stores with its retained picture.
+  void store_canvas_key(CanvasKey key) { canvas_key_ = std::move(key); }
+  void set_drawable_clock(std::function<double()> clock) { drawable_clock_ = std::move(clock); }
+  void reset_drawable_wait() { drawable_wait_ = 0.0; }
+  // Raised by every image upload; part of every canvas key.
+  void note_image_upload() { image_upload_generation_ += 1; }
+
+ private:
+  Gpu() = default;
+  void invalidate_retained_canvas();
+  void wait_for_device() const;
+  void configure_surface() const;
+
+  std::shared_ptr<shell::Window> window_;
+  std::optional<gpu::Instance> instance_;
+  std::optional<gpu::Surface> surface_;
+  gpu::Adapter adapter_;
+  gpu::Device device_;
+  gpu::Queue queue_;
+  gpu::SurfaceConfiguration configuration_;
+
+  GridRenderer dot_grid_;
+  GridRenderer pixel_grid_;
+  Palette palette_;
+  float scale_factor_ = 1.0f;
+  Staging canvas_staging_;
+  Staging offscreen_staging_;
+  std::optional<FrameTimer> frame_timer_;
+  WindowTargets targets_;
+
+  std::optional<gpu::Texture> retained_canvas_;
+  std::optional<CanvasKey> canvas_key_;
+  std::uint64_t image_upload_generation_ = 0;
+  std::function<double()> drawable_clock_;
+  double drawable_wait_ = 0.0;
+};
+
+}  // namespace florn::renderer

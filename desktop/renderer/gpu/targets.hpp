@@ -1,0 +1,28 @@
+#pragma once
+// The window-sized multisampled targets every window frame draws into:
+// "msaa colour" (the surface format, with a view without its sRGB
+// encoding), "depth" and "surface clip stencil", all at 4 samples.
+
+#include <expected>
+
+#include "gpu/gpu.hpp"
+
+namespace florn::renderer {
+
+inline constexpr std::uint32_t kSampleCount = 4;
+
+// The "msaa colour" texture for the configured format and size (each side
+// at least 1).
+std::expected<gpu::Texture, gpu::GpuError> msaa_colour_target(const gpu::Device& device,
+                                                             const gpu::SurfaceConfiguration& configuration);
+
+struct WindowTargets {
+  gpu::Texture msaa_colour;
+  gpu::Texture depth;
+  gpu::Texture clip_stencil;
+
+  static std::expected<WindowTargets, gpu::GpuError> create(const gpu::Device& device,
+                                                            const gpu::SurfaceConfiguration& configuration);
+};
+
+}  // namespace florn::renderer

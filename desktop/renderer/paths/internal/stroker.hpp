@@ -1,0 +1,29 @@
+#pragma once
+// Our stroker: the outline of a stroke along flattened contours as convex
+// pieces (one quad per edge, a piece per join and cap), all counter-clockwise
+// so that a non-zero fill of them is their union.
+
+#include <span>
+#include <vector>
+
+#include "domain/paint/stroke.hpp"
+#include "renderer/paths/tessellate.hpp"
+
+namespace florn::renderer::paths::internal {
+
+struct StrokeStyle {
+  double width = 1.0;
+  domain::StrokeCap cap = domain::StrokeCap::Butt;
+  domain::StrokeJoin join = domain::StrokeJoin::Miter;
+  double miter_limit = 4.0;  // at least 1
+  double tolerance = 0.25;   // how far round parts may stray from the circle
+};
+
+// The convex pieces of the stroke, each counter-clockwise.
+[[nodiscard]] std::vector<std::vector<base::Vec2>> stroke_outline(std::span<const Contour> contours,
+                                                                  const StrokeStyle& style);
+
+// Corners of a circle approximation of the radius within the tolerance.
+[[nodiscard]] int circle_segments(double radius, double tolerance);
+
+}  // namespace florn::renderer::paths::internal

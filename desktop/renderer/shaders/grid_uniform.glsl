@@ -1,0 +1,11 @@
+// The grid block shared by the dot grid and the pixel grid (64 bytes).
+layout(set = 0, binding = 0, std140) uniform Grid {
+  vec2 resolution;  // viewport in physical pixels
+  vec2 center;      // scene point at the viewport's middle
+  float zoom;       // physical pixels per scene unit
+  float size;       // lattice spacing in scene units
+  float dot_value;  // dot radius in pixels, or the pixel grid's line opacity
+  float padding;
+  vec4 background;  // linear
+  vec4 dot_color;   // linear; alpha is the pixel grid's opacity
+} grid;

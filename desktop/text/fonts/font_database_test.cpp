@@ -1,0 +1,88 @@
+#include "text/fonts/font_database.hpp"
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "text/fonts/embedded_fonts.hpp"
+
+namespace florn::text {
+namespace FLORN_UNIT {
+
+std::unique_ptr<FontDatabase> database_with_embedded() {
+  auto db = std::make_unique<FontDatabase>();
+  for (const auto& font : embedded_inter()) db->load_memory(font.shared(), "Inter");
+  for (const auto& font : embedded_jetbrains_mono()) db->load_memory(font.shared());
+  const std::array<std::string_view, 3> excluded{"Inter", "Inter Variable", "JetBrains Mono"};
+  db->load_system(excluded);
+  return db;
+}
+
+TEST(FontDatabase, EmbeddedInterWinsOverAnInstalledFaceOfThatName) {
+  auto db = database_with_embedded();
+  for (const auto& record : db->faces()) {
+    for (const auto& family : record.families) {
+      EXPECT_FALSE(same_family(family, "inter") && !record.memory) << record.path;
+    }
+  }
+  const auto match = db->match("Inter", 700, false);
+  ASSERT_TRUE(match);
+  const FaceRecord* face = db->face(match->face);
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->memory);
+  ASSERT_TRUE(face->wght);
+  EXPECT_EQ(face->wght->min, 100.0F);
+  EXPECT_EQ(face->wght->max, 900.0F);
+  EXPECT_FALSE(face->italic);
+  // The italic file answers an italic request without synthesis.
+  const auto italic = db->match("inter", 400, true);
+  ASSERT_TRUE(italic);
+  EXPECT_FALSE(italic->synthetic_italic);
+  EXPECT_TRUE(db->face(italic->face)->italic);
+}
+
+TEST(FontDatabase, StaticWeightsOfOneFamilyMatchTheNearestWeight) {
+  auto db = database_with_embedded();
+  struct Case {
+    std::uint16_t asked;
+    std::uint16_t got;
+  };
+  for (const Case c : {Case{900, 800}, Case{800, 800}, Case{100, 100}, Case{450, 500}, Case{400, 400},
+                       Case{650, 700}, Case{250, 200}}) {
+    SCOPED_TRACE(c.asked);
+    const auto match = db->match("JetBrains Mono", c.asked, false);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(db->face(match->face)->weight, c.got);
+    EXPECT_TRUE(db->face(match->face)->monospaced);
+  }
+  // No italic JetBrains Mono is embedded: italic is synthesised.
+  EXPECT_TRUE(db->match("JetBrains Mono", 400, true)->synthetic_italic);
+}
+
+TEST(FontDatabase, UnknownFamilyHasNoMatchAndFallbackFindsACoveringFace) {
+  auto db = database_with_embedded();
+  EXPECT_FALSE(db->match("No Such Family", 400, false));
+  const auto inter = db->match("Inter", 400, false);
+  ASSERT_TRUE(inter);
+  EXPECT_EQ(db->fallback(U'a', inter->face, 400, false), inter->face);
+  // Devanagari is not in Inter; an installed Noto face has it.
+  const auto deva = db->fallback(U'\u0915', inter->face, 400, false);
+  ASSERT_TRUE(deva);
+  EXPECT_NE(*deva, inter->face);
+  EXPECT_TRUE(db->has_char(*deva, U'\u0915'));
+  EXPECT_NE(db->load(*deva), nullptr);
+}
+
+TEST(FontDatabase, FontFilesAreReadWholeOrNotAtAll) {
+  EXPECT_EQ(read_font_file("/nonexistent/font.ttf"), nullptr);
+  const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const auto bytes = read_font_file(path);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes->size(), std::filesystem::file_size(path));
+  EXPECT_EQ(read_font_file("/proc/self/status"), nullptr) << "a file whose size does not hold";
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::text
