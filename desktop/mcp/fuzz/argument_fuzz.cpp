@@ -35,11 +35,12 @@ namespace {
 using namespace florn;
 using namespace florn::mcp;
 
-bool is_argument_refusal(const std::string& text) {
+bool is_argument_refusal(const json::Error& error) {
+  if (error.position()) return false;
+  const std::string& text = error.text();
   static constexpr std::string_view kTemplates[] = {
       "unknown field `", "missing field `", "duplicate field `", "unknown variant `", "invalid length ",
       "invalid type: ",  "invalid value: ", "data did not match any variant of untagged enum "};
-  if (text.find(" at line ") != std::string::npos) return false;
   for (std::string_view start : kTemplates) {
     if (text.starts_with(start)) return true;
   }
@@ -48,7 +49,7 @@ bool is_argument_refusal(const std::string& text) {
 
 template <typename Read>
 void expect_sound(const Read& read) {
-  if (read || is_argument_refusal(read.error().message())) return;
+  if (read || is_argument_refusal(read.error())) return;
   std::fprintf(stderr, "refusal outside the templates: %s\n", read.error().message().c_str());
   std::abort();
 }
