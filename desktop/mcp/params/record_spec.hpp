@@ -25,6 +25,8 @@
 // array form; `optional` also takes null as absent. Records refuse unknown
 // members.
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -33,9 +35,11 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/json/decode.hpp"
+#include "base/json/value_names.hpp"
 #include "base/json/record.hpp"
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/params/schema_keywords.hpp"
@@ -79,6 +83,70 @@ auto reader_for() {
   }
 }
 
+// --- writing values back
+// A value written back as JSON: records by their spec, unions (classes
+// deriving from a std::variant named `Base`) as the alternative they hold,
+// types with `to_json()` by it, f64 in float form (null when not finite),
+// f32 widened, integers as integers, lists and fixed arrays as arrays, an
+// absent optional as null. A type with no JSON form of its own throws
+// std::logic_error when written: its member must be given a writer.
+template <typename F>
+json::Value write_value(const F& value);
+
+namespace internal {
+template <typename T>
+struct IsStdArray : std::false_type {};
+template <typename E, std::size_t N>
+struct IsStdArray<std::array<E, N>> : std::true_type {};
+}  // namespace internal
+
+template <typename F>
+json::Value write_value(const F& value) {
+  if constexpr (SpecifiedRecord<F>) {
+    return F::spec().write(value);
+  } else if constexpr (requires { { value.to_json() } -> std::same_as<json::Value>; }) {
+    return value.to_json();
+  } else if constexpr (requires { typename F::Base; }) {
+    return std::visit([](const auto& alternative) { return write_value(alternative); },
+                      static_cast<const typename F::Base&>(value));
+  } else if constexpr (std::is_same_v<F, double>) {
+    return std::isfinite(value) ? json::Value::floating(value) : json::Value::null();
+  } else if constexpr (std::is_same_v<F, float>) {
+    return json::Value::from_f32(value);
+  } else if constexpr (std::is_same_v<F, bool>) {
+    return json::Value::boolean(value);
+  } else if constexpr (std::is_same_v<F, std::int64_t>) {
+    return json::Value::integer(value);
+  } else if constexpr (std::is_integral_v<F> && std::is_unsigned_v<F>) {
+    return json::Value::unsigned_integer(value);
+  } else if constexpr (std::is_same_v<F, std::string>) {
+    return json::Value::string(value);
+  } else if constexpr (std::is_same_v<F, json::Value>) {
+    return value;
+  } else if constexpr (internal::IsOptional<F>::value) {
+    return value ? write_value(*value) : json::Value::null();
+  } else if constexpr (internal::IsVector<F>::value || internal::IsStdArray<F>::value) {
+    json::Value::Array elements;
+    elements.reserve(value.size());
+    for (const auto& element : value) elements.push_back(write_value(element));
+    return json::Value::array(std::move(elements));
+  } else {
+    throw std::logic_error("a value without a JSON form of its own");
+  }
+}
+
+// How a member's value of type F is written when `reader` reads it: by
+// name when the reader is a name table, else by write_value.
+template <typename F, typename R>
+std::function<json::Value(const F&)> value_writer(const R& reader) {
+  if constexpr (std::is_same_v<R, json::Names<F>>) {
+    return [reader](const F& value) { return json::Value::string(std::string(reader.name(value))); };
+  } else {
+    (void)reader;
+    return [](const F& value) { return write_value(value); };
+  }
+}
+
 // Builds a member's form.
 using FormBuilder = std::function<json::Value(SchemaGenerator&)>;
 
@@ -105,8 +173,11 @@ class Field {
  public:
   using Form = FormBuilder;
   using Step = std::function<void(json::Value&)>;
+  // Puts the member into the object being written, or leaves it out.
+  using Write = std::function<void(const T&, json::Value&)>;
 
-  Field(json::Member<T> member, Form form) : member_(std::move(member)), form_(std::move(form)) {}
+  Field(json::Member<T> member, Form form, Write write = {})
+      : member_(std::move(member)), form_(std::move(form)), write_(std::move(write)) {}
 
   // --- keywords on the member's form, applied in the order given
   Field description(std::string text) && {
@@ -164,6 +235,12 @@ class Field {
   std::string_view name() const { return member_.name; }
   bool required() const { return member_.presence == json::Presence::Required; }
   const json::Member<T>& member() const { return member_; }
+  // Puts the member of `record` into `object`; absent optional members are
+  // left out.
+  void write(const T& record, json::Value& object) const {
+    if (!write_) throw std::logic_error("a member without a writer");
+    write_(record, object);
+  }
   json::Value schema(SchemaGenerator& generator) const {
     json::Value form = form_(generator);
     for (const Step& step : steps_) step(form);
@@ -174,6 +251,7 @@ class Field {
   json::Member<T> member_;
   Form form_;
   std::vector<Step> steps_;
+  Write write_;
 };
 
 // --- members
@@ -183,9 +261,27 @@ class Field {
 template <typename T>
 concept RecordType = std::is_class_v<T>;
 
+namespace internal {
+// Writes the member always.
+template <typename T, typename F, typename R>
+typename Field<T>::Write always_written(std::string_view name, F T::*field, const R& reader) {
+  return [name, field, write = value_writer<F>(reader)](const T& record, json::Value& object) {
+    object.set(std::string(name), write(record.*field));
+  };
+}
+// Leaves the member out when absent.
+template <typename T, typename F, typename R>
+typename Field<T>::Write written_when_present(std::string_view name, std::optional<F> T::*field, const R& reader) {
+  return [name, field, write = value_writer<F>(reader)](const T& record, json::Value& object) {
+    if (record.*field) object.set(std::string(name), write(*(record.*field)));
+  };
+}
+}  // namespace internal
+
 template <RecordType T, typename F, json::Reader R>
 Field<T> required(std::string_view name, F T::*field, R reader) {
-  return Field<T>(json::required(name, field, std::move(reader)), default_form<F>());
+  auto write = internal::always_written(name, field, reader);
+  return Field<T>(json::required(name, field, std::move(reader)), default_form<F>(), std::move(write));
 }
 
 template <RecordType T, typename F>
@@ -196,7 +292,8 @@ Field<T> required(std::string_view name, F T::*field) {
 // Absent, or cut off the array form's end: the field keeps T{}'s value.
 template <RecordType T, typename F, json::Reader R>
 Field<T> defaulted(std::string_view name, F T::*field, R reader) {
-  return Field<T>(json::defaulted(name, field, std::move(reader)), default_form<F>());
+  auto write = internal::always_written(name, field, reader);
+  return Field<T>(json::defaulted(name, field, std::move(reader)), default_form<F>(), std::move(write));
 }
 
 template <RecordType T, typename F>
@@ -208,7 +305,9 @@ Field<T> defaulted(std::string_view name, F T::*field) {
 // none; `reader` reads F.
 template <RecordType T, typename F, json::Reader R>
 Field<T> optional(std::string_view name, std::optional<F> T::*field, R reader) {
-  return params::defaulted(name, field, json::optional(std::move(reader)));
+  auto write = internal::written_when_present(name, field, reader);
+  return Field<T>(json::defaulted(name, field, json::optional(std::move(reader))), default_form<std::optional<F>>(),
+                  std::move(write));
 }
 
 template <RecordType T, typename F>
@@ -216,10 +315,27 @@ Field<T> optional(std::string_view name, std::optional<F> T::*field) {
   return params::optional(name, field, reader_for<F>());
 }
 
+// A std::optional<F> field held by position: absent or null in the object
+// form give none, but the array form must fill its place (null there is
+// none), so an array may not stop before it.
+template <RecordType T, typename F, json::Reader R>
+Field<T> positional(std::string_view name, std::optional<F> T::*field, R reader) {
+  auto write = internal::written_when_present(name, field, reader);
+  return Field<T>(json::optional(name, field, std::move(reader)), default_form<std::optional<F>>(), std::move(write));
+}
+
+template <RecordType T, typename F>
+Field<T> positional(std::string_view name, std::optional<F> T::*field) {
+  return params::positional(name, field, reader_for<F>());
+}
+
 // The server core's own records word a null "unit value"; the records of
 // the tools' arguments word null and floating values as tool arguments do.
 inline constexpr json::RecordOptions kParamsRecord{.deny_unknown = true};
 inline constexpr json::RecordOptions kArgumentRecord{.deny_unknown = true, .null_word = json::NullWord::Arguments};
+// The record of a tagged union's variant, read from the rest it consumes.
+inline constexpr json::RecordOptions kArgumentVariant{
+    .deny_unknown = true, .variant = true, .null_word = json::NullWord::Arguments};
 
 template <typename T>
 class RecordSpec {
@@ -232,6 +348,14 @@ class RecordSpec {
   std::string_view id() const { return id_; }
   const json::Record<T>& reader() const { return reader_; }
   json::Read<T> operator()(json::Source& in) const { return reader_(in); }
+
+  // The record as an object: members in key order, absent optional ones
+  // left out.
+  json::Value write(const T& value) const {
+    json::Value object = json::Value::object({});
+    for (const Field<T>& field : fields_) field.write(value, object);
+    return object;
+  }
 
   // The record form: closed, each member's form in place, "required" in
   // declaration order.

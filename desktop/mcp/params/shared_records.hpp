@@ -27,6 +27,7 @@ struct Handle {
   static json::Value json_schema(SchemaGenerator& generator);
   // A string, else "invalid type: {}, expected a string".
   static json::Read<Handle> read_json(json::Source& in);
+  json::Value to_json() const { return json::Value::string(text); }
 
   bool operator==(const Handle&) const = default;
 };
