@@ -104,7 +104,7 @@ TEST(McpProcess, AnswersAsTheTranscriptSays) {
                             R"([{"jsonrpc":"2.0","id":3,"method":"ping"}])" "\n"
                             R"({"jsonrpc":"1.0","id":4,"method":"ping"})" "\n"
                             R"({"jsonrpc":"2.0","id":5,"method":"prompts/list"})" "\n"
-                            R"({"jsonrpc":"2.0","id":6,"method":"server/discover"})" "\n"
+                            R"({"jsonrpc":"2.0","id":6,"method":"server/discover"})" "\n" +
                             std::string(130, '[') + std::string(130, ']') + "\n" +
                             // Last: tool calls are answered from their own tasks.
                             R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"Screenshot"}})" "\n";
