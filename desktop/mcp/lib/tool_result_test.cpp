@@ -29,7 +29,7 @@ TEST(ToolResult, WritesSuccessAsIndentedJsonWithShortFloats) {
 }
 
 TEST(ToolResult, PassesRefusalsThroughUnchanged) {
-  for (const std::string text : {std::string(), std::string("line one\nline two")}) {
+  for (const std::string& text : {std::string(), std::string("line one\nline two")}) {
     const auto result = tool_result(std::unexpected(text));
     EXPECT_EQ(text_of(result), text);
     EXPECT_EQ(*result.find("isError"), json::Value::boolean(true));
