@@ -1,14 +1,20 @@
-# florn_gpu_shaders(<target> <library> SOURCES files...)
+# florn_gpu_shaders(<target> <library> SOURCES files... [INCLUDES files...])
 # Compiles GLSL 4.50 shaders (.vert, .frag) to SPIR-V for Vulkan 1.3 with
 # glslangValidator, checks each with spirv-val, and embeds them in
 # <target> as `florn::gpu::shaders::<library>` (a `ShaderLibrary`, header
-# "shaders/<library>.hpp"). No shader is compiled at run time.
+# "shaders/<library>.hpp"). No shader is compiled at run time. INCLUDES lists
+# the files the shaders #include, so that changing one recompiles them.
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
 find_program(SPIRV_VAL spirv-val REQUIRED)
 set(FLORN_SHADERS_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedSpirv.cmake)
 
 function(florn_gpu_shaders target library)
-  cmake_parse_arguments(S "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(S "" "" "SOURCES;INCLUDES" ${ARGN})
+  set(includes)
+  foreach(inc ${S_INCLUDES})
+    get_filename_component(inc_abs ${inc} ABSOLUTE)
+    list(APPEND includes ${inc_abs})
+  endforeach()
   set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/shaders)
   file(MAKE_DIRECTORY ${out_dir})
   set(spvs)
@@ -20,7 +26,7 @@ function(florn_gpu_shaders target library)
     add_custom_command(OUTPUT ${spv}
       COMMAND ${GLSLANG_VALIDATOR} --quiet --target-env vulkan1.3 -o ${spv} ${abs}
       COMMAND ${SPIRV_VAL} --target-env vulkan1.3 ${spv}
-      DEPENDS ${abs}
+      DEPENDS ${abs} ${includes}
       COMMENT "SPIR-V ${name}"
       VERBATIM)
     list(APPEND spvs ${spv})

@@ -36,6 +36,8 @@ class Names {
     }
     return {};
   }
+  // The value of the `index`th name; index must be below names().size().
+  E value(std::size_t index) const { return values_[index]; }
 
   Read<E> operator()(Source& in) const {
     auto index = in.read_value_name([this](std::string_view name) -> Read<std::size_t> {

@@ -182,10 +182,12 @@ struct ScrollStart {
   friend bool operator==(const ScrollStart&, const ScrollStart&) = default;
 };
 
+// A default-constructed behaviour is the default one: snap off, scroll bars
+// while scrolling, bounce on, scrolling from the top.
 struct FrameScrollBehaviour {
   ScrollSnap snap = ScrollSnap::Off;
   ScrollbarMode scrollbars = ScrollbarMode::WhileScrolling;
-  bool bounce = false;
+  bool bounce = true;
   ScrollStart start;
 
   friend bool operator==(const FrameScrollBehaviour&, const FrameScrollBehaviour&) = default;

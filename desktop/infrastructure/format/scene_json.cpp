@@ -62,6 +62,24 @@ const json::Union<Background::Kind>& background_kind_reader(bool index_tags) {
 
 json::Read<Background> read_device_background(json::Source& in) { return read_background(in, false); }
 
+// A value name; with `indexes`, buffered content may give the value's index
+// instead ("variant index 0 <= i < N" beyond the names).
+template <typename E>
+auto name_or_index(const json::Names<E>& names, bool indexes) {
+  return [&names, indexes](json::Source& in) -> json::Read<E> {
+    if (indexes && in.origin() == json::Origin::Buffered) {
+      auto shape = in.peek();
+      if (!shape) return std::unexpected(std::move(shape).error());
+      if (*shape == json::Shape::Number) {
+        auto index = json::read_variant_index(in, names.names(), true);
+        if (!index) return std::unexpected(std::move(index).error());
+        return names.value(*index);
+      }
+    }
+    return names(in);
+  };
+}
+
 json::Read<SceneCamera> read_scene_camera(json::Source& in) {
   auto kind = scene_camera_reader()(in);
   if (!kind) return std::unexpected(std::move(kind).error());
@@ -162,20 +180,26 @@ const json::Union<domain::SceneCamera::Kind>& scene_camera_reader() {
   return reader;
 }
 
-const json::Record<domain::PrototypeDevice>& prototype_device_reader() {
+const json::Record<domain::PrototypeDevice>& prototype_device_reader(bool index_names) {
   using domain::PrototypeDevice;
   // "model" and "background" take null as none and may be cut off the array
   // form, so they are defaulted members read through an optional reader.
-  static const json::Record<PrototypeDevice> record{
-      "PrototypeDevice",
-      {json::defaulted("model", &PrototypeDevice::model, json::optional(&json::read_text)),
-       json::defaulted("finish", &PrototypeDevice::finish),
-       json::defaulted("orientation", &PrototypeDevice::orientation, names_of<domain::DeviceOrientation>()),
-       json::defaulted("show", &PrototypeDevice::show, names_of<domain::DeviceShow>()),
-       json::defaulted("statusBar", &PrototypeDevice::status_bar, names_of<domain::StatusBar>()),
-       json::defaulted("background", &PrototypeDevice::background, json::optional(&read_device_background))},
-      {.deny_unknown = true}};
-  return record;
+  auto make = [](bool indexes) {
+    return json::Record<PrototypeDevice>{
+        "PrototypeDevice",
+        {json::defaulted("model", &PrototypeDevice::model, json::optional(&json::read_text)),
+         json::defaulted("finish", &PrototypeDevice::finish),
+         json::defaulted("orientation", &PrototypeDevice::orientation,
+                         name_or_index(names_of<domain::DeviceOrientation>(), indexes)),
+         json::defaulted("show", &PrototypeDevice::show, name_or_index(names_of<domain::DeviceShow>(), indexes)),
+         json::defaulted("statusBar", &PrototypeDevice::status_bar,
+                         name_or_index(names_of<domain::StatusBar>(), indexes)),
+         json::defaulted("background", &PrototypeDevice::background, json::optional(&read_device_background))},
+        {.deny_unknown = true}};
+  };
+  static const json::Record<PrototypeDevice> by_name = make(false);
+  static const json::Record<PrototypeDevice> with_indexes = make(true);
+  return index_names ? with_indexes : by_name;
 }
 
 json::Read<domain::Background> read_background(json::Source& in, bool index_tags) {

@@ -30,7 +30,9 @@ json::Read<domain::Scene> read_scene(json::Source& in);
 const json::Names<domain::SceneKind>& scene_kind_reader();
 const json::Union<domain::SceneCamera::Kind>& scene_camera_reader();
 // "struct PrototypeDevice": unknown members refused, absent ones defaulted.
-const json::Record<domain::PrototypeDevice>& prototype_device_reader();
+// With `index_names`, buffered content may also give "orientation", "show"
+// and "statusBar" as the value's index (a control line's device edit).
+const json::Record<domain::PrototypeDevice>& prototype_device_reader(bool index_names = false);
 // A background ("internally tagged enum Background"). Inside a payload
 // the tag may also be an index; as the device's background it may not.
 json::Read<domain::Background> read_background(json::Source& in, bool index_tags);

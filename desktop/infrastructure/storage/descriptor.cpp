@@ -1,8 +1,8 @@
 #include "infrastructure/storage/descriptor.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -10,6 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "base/random/random.hpp"
+#include "base/text/hex.hpp"
 
 namespace florn::infrastructure::storage {
 namespace {
@@ -63,32 +67,10 @@ base::Result<OwnedFd, IoError> duplicate_handle(int fd) {
   return OwnedFd(copy);
 }
 
-base::Result<void, std::string> fill_random(std::span<std::byte> out) noexcept {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = ::getrandom(out.data() + done, out.size() - done, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(std::string(std::strerror(errno)));
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return {};
-}
-
 base::Result<std::string, std::string> random_hex(std::size_t count) {
-  std::string bytes(count, '\0');
-  auto filled = fill_random(std::as_writable_bytes(std::span(bytes.data(), bytes.size())));
-  if (!filled) return std::unexpected(filled.error());
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(count * 2);
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 15];
-  }
-  return hex;
+  std::vector<std::byte> bytes(count);
+  FLORN_TRY_VOID(base::try_fill_random(bytes));
+  return base::lower_hex(bytes);
 }
 
 base::Result<void, IoError> full_sync(int fd) {
@@ -99,6 +81,21 @@ base::Result<void, IoError> full_sync(int fd) {
     return std::unexpected(descriptor_last_error());
   }
   return {};
+}
+
+base::Result<std::vector<std::string>, IoError> list_folder(int folder) {
+  // A fresh open of the folder, so no position is shared with `folder`.
+  FLORN_TRY(auto listing, open_beneath(folder, ".", O_RDONLY | O_DIRECTORY));
+  DIR* dir = ::fdopendir(listing.get());
+  if (dir == nullptr) return std::unexpected(IoError::from_errno(errno));
+  listing.release();
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 base::Result<std::string, IoError> read_capped(int fd, std::uint64_t limit) {
@@ -190,6 +187,27 @@ base::Result<void, IoError> write_file_atomic(int folder, std::string_view name,
     return full_sync(folder);
   }
   return std::unexpected(IoError{IoError::Kind::AlreadyExists, "could not reserve an exclusive pending file"});
+}
+
+void remove_tree_at(int directory, const std::string& name) {
+  // O_NOFOLLOW: a symbolic link in place of a directory is not entered.
+  const int opened = ::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (opened < 0) {
+    if (errno == ENOTDIR || errno == ELOOP) ::unlinkat(directory, name.c_str(), 0);
+    return;
+  }
+  const OwnedFd folder(opened);
+  const int inside = folder.get();
+  for (const std::string& child : list_folder(inside).value_or(std::vector<std::string>{})) {
+    struct stat status {};
+    if (::fstatat(inside, child.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(status.st_mode)) {
+      remove_tree_at(inside, child);
+    } else {
+      ::unlinkat(inside, child.c_str(), 0);
+    }
+  }
+  ::unlinkat(directory, name.c_str(), AT_REMOVEDIR);
 }
 
 }  // namespace florn::infrastructure::storage

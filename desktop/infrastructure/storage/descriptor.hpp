@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error/error.hpp"
 #include "infrastructure/storage/io_error.hpp"
@@ -31,8 +32,6 @@ bool is_one_normal_component(std::string_view name);
 // A close-on-exec duplicate numbered 3 or higher.
 [[nodiscard]] base::Result<OwnedFd, IoError> duplicate_handle(int fd);
 
-// Fills `out` from the system's entropy source; the error is its text.
-[[nodiscard]] base::Result<void, std::string> fill_random(std::span<std::byte> out) noexcept;
 // `count` random bytes as lower-case hex, high nibble first.
 [[nodiscard]] base::Result<std::string, std::string> random_hex(std::size_t count);
 
@@ -50,9 +49,18 @@ bool is_one_normal_component(std::string_view name);
 [[nodiscard]] base::Result<void, IoError> write_file_atomic(int folder, std::string_view name,
                                                             std::string_view bytes);
 
+// The names in the folder `folder` is a handle of, "." and ".." left out,
+// in directory order. The handle's own position is left alone.
+[[nodiscard]] base::Result<std::vector<std::string>, IoError> list_folder(int folder);
+
 // Reads all of `fd` but never more than `limit` + 1 bytes.
 [[nodiscard]] base::Result<std::string, IoError> read_capped(int fd, std::uint64_t limit);
 // Writes all of `bytes`, continuing after partial writes.
 [[nodiscard]] base::Result<void, IoError> write_all(int fd, std::string_view bytes);
+
+// Removes `name` inside the directory `directory` is a handle of, with
+// everything under it, without following symbolic links (a link is removed
+// itself). Failures are passed over; whatever cannot be removed stays.
+void remove_tree_at(int directory, const std::string& name);
 
 }  // namespace florn::infrastructure::storage

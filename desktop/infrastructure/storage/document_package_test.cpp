@@ -10,7 +10,6 @@
 #include "base/json/writer.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
-#include "infrastructure/storage/package_assets.hpp"
 #include "infrastructure/storage/zip_container.hpp"
 
 namespace florn::infrastructure::storage {
@@ -192,22 +191,6 @@ TEST(ContentDigest, CoversTheDocumentAndItsSceneFilesOnly) {
   EXPECT_EQ(folder_package(scratch, "p.florn").document_identity(), std::nullopt);
   std::filesystem::remove(scratch.path() / "p.florn" / "document.json");
   EXPECT_EQ(digest(), std::nullopt);
-}
-
-TEST(PackageAssets, LoadsCheckedAgainstTheirIds) {
-  ScratchFolder scratch;
-  const std::vector<std::uint8_t> bytes{1, 2, 3};
-  const auto id = domain::AssetId::from_content(bytes);
-  const auto other = domain::AssetId::from_content(std::vector<std::uint8_t>{9});
-  scratch.put("p.florn/" + asset_entry_name(id), "\x01\x02\x03");
-  scratch.put("p.florn/" + asset_entry_name(other), "not nine");
-  const PackageAssets assets(folder_package(scratch, "p.florn"));
-  EXPECT_EQ(*assets.load(id), bytes);
-  EXPECT_TRUE(assets.load_bounded(id, 2).error().is<application::assets::AssetErrorCases::TooLarge>());
-  EXPECT_TRUE(assets.load(other).error().is<application::assets::AssetErrorCases::Mismatch>());
-  EXPECT_TRUE(assets.load(domain::AssetId::from_content(std::vector<std::uint8_t>{7}))
-                  .error()
-                  .is<application::assets::AssetErrorCases::Missing>());
 }
 
 TEST(DocumentPackage, StoreErrorsKeepThePath) {

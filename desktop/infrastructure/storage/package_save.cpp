@@ -1,6 +1,5 @@
 #include "infrastructure/storage/package_save.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,8 +9,9 @@
 
 #include <fmt/format.h>
 
+#include "infrastructure/storage/asset_store.hpp"
 #include "infrastructure/storage/descriptor.hpp"
-#include "infrastructure/storage/package_assets.hpp"
+#include "infrastructure/storage/destination.hpp"
 #include "infrastructure/storage/zip_container.hpp"
 
 namespace florn::infrastructure::storage {
@@ -42,17 +42,8 @@ base::Result<void, IoError> save_copy_into_folder(int staging, int target) {
 }  // namespace
 
 void finish_interrupted_commits(int parent) {
-  auto listing = duplicate_handle(parent);
-  DIR* dir = listing ? ::fdopendir(listing->get()) : nullptr;
-  if (dir == nullptr) return;
-  listing->release();
-  ::rewinddir(dir);  // the duplicate shares its position with the original
-  std::vector<std::string> stages;
-  while (dirent* entry = ::readdir(dir)) {
-    if (std::string_view(entry->d_name).starts_with(".florn-save-stage-")) stages.emplace_back(entry->d_name);
-  }
-  ::closedir(dir);
-  for (const auto& stage : stages) {
+  for (const auto& stage : list_folder(parent).value_or(std::vector<std::string>{})) {
+    if (!stage.starts_with(".florn-save-stage-")) continue;
     auto folder = open_folder_beneath(parent, stage);
     if (!folder) continue;
     auto target_name = read_file_bounded(folder->get(), kCommittingMark, 4096);
@@ -60,7 +51,7 @@ void finish_interrupted_commits(int parent) {
     if (::mkdirat(parent, target_name->c_str(), 0700) != 0 && errno != EEXIST) continue;
     auto target = open_folder_beneath(parent, *target_name);
     if (!target || !save_copy_into_folder(folder->get(), target->get())) continue;
-    remove_folder_tree(parent, stage);
+    remove_tree_at(parent, stage);
   }
 }
 
@@ -123,34 +114,13 @@ base::Result<StagingFolder, IoError> reserve_save_staging(int parent) {
     }
     auto folder = open_folder_beneath(parent, name);
     if (!folder) {
-      remove_folder_tree(parent, name);
+      remove_tree_at(parent, name);
       return std::unexpected(folder.error());
     }
     return StagingFolder{std::move(name), std::move(*folder)};
   }
   return std::unexpected(
       IoError{IoError::Kind::AlreadyExists, "could not reserve an exclusive prepared-save staging directory"});
-}
-
-void remove_folder_tree(int parent, const std::string& name) {
-  if (::unlinkat(parent, name.c_str(), 0) == 0) return;
-  auto folder = open_folder_beneath(parent, name);
-  if (folder) {
-    auto listing = duplicate_handle(folder->get());
-    DIR* dir = listing ? ::fdopendir(listing->get()) : nullptr;
-    if (dir != nullptr) {
-      listing->release();
-      ::rewinddir(dir);  // the duplicate shares its position with the original
-      std::vector<std::string> names;
-      while (dirent* entry = ::readdir(dir)) {
-        const std::string_view child = entry->d_name;
-        if (child != "." && child != "..") names.emplace_back(child);
-      }
-      ::closedir(dir);
-      for (const auto& child : names) remove_folder_tree(folder->get(), child);
-    }
-  }
-  ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
 base::Result<OwnedFd, IoError> take_save_lock(int parent) {
@@ -184,7 +154,7 @@ std::string PreparedPackageSave::debug_description() const {
 
 void PreparedPackageSave::remove_staging() {
   if (!staging_live_) return;
-  remove_folder_tree(parent_->get(), staging_name_);
+  remove_tree_at(parent_->get(), staging_name_);
   staging_live_ = false;
 }
 
@@ -209,7 +179,7 @@ PreparedPackageSave::commit_with_assets() && {
               return DocumentPackage::open_directory_read_only(std::move(*folder), display_path_);
             }();
   if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
-  return std::shared_ptr<const application::assets::AssetSource>(std::make_shared<PackageAssets>(std::move(*package)));
+  return package_asset_source(*package);
 }
 
 void PreparedPackageSave::abort() && {
@@ -225,7 +195,7 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
   auto lock = take_save_lock(parent);
   if (!lock) return fail(lock.error().message());
   finish_interrupted_commits(parent);
-  auto current = observed_content_digest(parent, package_name_, display_path_);
+  auto current = destination_identity(parent, package_name_, display_path_);
   if (!current) return fail(current.error());
   if (!digests_match(*current, expected_)) return fail(std::string(kSaveConflictText));
 
@@ -281,11 +251,11 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
       created = true;
       target = open_folder_beneath(parent, package_name_);
       if (!target) {
-        remove_folder_tree(parent, package_name_);
+        remove_tree_at(parent, package_name_);
         return fail(target.error().message());
       }
     } else if (!target) {
-      return fail("path is not approved or unavailable");
+      return fail(std::string(kUnavailablePathText));
     }
     // Marked durably before the first write, cleared after "document.json":
     // a copy cut short is finished by the next commit into this folder.
@@ -298,7 +268,7 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
       return full_sync(staging->get());
     }();
     if (!into) {
-      if (created) remove_folder_tree(parent, package_name_);
+      if (created) remove_tree_at(parent, package_name_);
       return fail(into.error().message());
     }
   }
@@ -317,7 +287,7 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
   if (!files) return std::unexpected(document_store_error_from_package_error(files.error()));
   // Every referenced asset is loaded and checked before any folder is made.
   const auto referenced = document.referenced_assets();
-  std::vector<std::pair<domain::AssetId, std::string>> asset_bytes;
+  std::vector<std::pair<domain::AssetId, application::assets::Bytes>> asset_bytes;
   for (const auto& id : referenced) {
     const std::string no_source = fmt::format("no source is available for referenced asset `{}`", id);
     if (!assets) return std::unexpected(Store::Write{shown, no_source});
@@ -334,30 +304,16 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
       return std::unexpected(
           Store::Write{shown, fmt::format("source bytes do not match referenced asset `{}`", id)});
     }
-    asset_bytes.emplace_back(id, std::string(bytes->begin(), bytes->end()));
+    asset_bytes.emplace_back(id, std::move(*bytes));
   }
 
-  CreatedParents created;
-  auto current = duplicate_handle(root.folder->get());
-  if (!current) return std::unexpected(Store::Write{shown, current.error().message()});
-  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-    auto next = open_folder_beneath(current->get(), components[i]);
-    if (!next && next.error().kind == IoError::Kind::NotFound) {
-      if (::mkdirat(current->get(), components[i].c_str(), 0700) != 0) {
-        return std::unexpected(Store::Write{shown, IoError::from_errno(errno).message()});
-      }
-      auto holder = duplicate_handle(current->get());
-      if (!holder) return std::unexpected(Store::Write{shown, holder.error().message()});
-      created.push(std::move(*holder), components[i]);
-      next = open_folder_beneath(current->get(), components[i]);
-    }
-    if (!next) return std::unexpected(package_open_error(shown, next.error()));
-    *current = std::move(*next);
-  }
-  auto parent = std::make_shared<OwnedFd>(std::move(*current));
-  const std::string& name = components.back();
+  auto destination = prepare_destination_parent(root.folder->get(), components);
+  if (!destination) return std::unexpected(package_open_error(shown, destination.error()));
+  auto parent = std::make_shared<OwnedFd>(std::move(destination->folder));
+  const std::string name = std::move(destination->name);
+  CreatedParents created = std::move(destination->created);
 
-  auto now = observed_content_digest(parent->get(), name, shown);
+  auto now = destination_identity(parent->get(), name, shown);
   if (!now) return std::unexpected(Store::Write{shown, now.error()});
   const ContentDigest expected = store.observed()->find(shown).value_or(*now);
   if (!digests_match(*now, expected)) return std::unexpected(Store::Write{shown, std::string(kSaveConflictText)});
@@ -369,13 +325,17 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
                                                         expected, store.observed(), std::move(asset_ids));
   auto package = DocumentPackage::open_directory(std::move(staging->folder), shown);
   if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
-  auto directory = DirectoryContainer::open(package->folder());
-  if (!directory) return std::unexpected(Store::Write{shown, directory.error().message()});
-  for (const auto& [id, bytes] : asset_bytes) {
-    if (auto written = directory->write(asset_entry_name(id), bytes); !written) {
-      return std::unexpected(Store::Write{shown, written.error().message()});
+  if (!asset_bytes.empty()) {
+    auto staged_assets = AssetStore::open(package->folder(), shown);
+    if (!staged_assets) return std::unexpected(Store::Write{shown, staged_assets.error().message()});
+    for (const auto& [id, bytes] : asset_bytes) {
+      if (auto inserted = staged_assets->insert(bytes); !inserted) {
+        return std::unexpected(Store::Write{shown, inserted.error().message()});
+      }
     }
   }
+  auto directory = DirectoryContainer::open(package->folder());
+  if (!directory) return std::unexpected(Store::Write{shown, directory.error().message()});
   for (const auto& file : *files) {
     if (auto written = directory->write(file.name, file.bytes); !written) {
       return std::unexpected(Store::Write{shown, written.error().message()});

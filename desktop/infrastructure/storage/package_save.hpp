@@ -36,10 +36,6 @@ struct StagingFolder {
 // A fresh folder ".florn-save-stage-<pid>-<32 hex>" of mode 0700 in `parent`.
 [[nodiscard]] base::Result<StagingFolder, IoError> reserve_save_staging(int parent);
 
-// Removes `name` in `parent` and everything in it, never following a link;
-// failures are ignored.
-void remove_folder_tree(int parent, const std::string& name);
-
 // Opens ".florn-save.lock" in `parent` and holds an exclusive lock on it
 // until the handle is closed; waits for another holder without a time-out.
 [[nodiscard]] base::Result<OwnedFd, IoError> take_save_lock(int parent);

@@ -12,6 +12,7 @@
 #include "base/json/writer.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
+#include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 #include "infrastructure/storage/zip_container.hpp"
 
 namespace florn::infrastructure::storage {
@@ -52,15 +53,7 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
   return names;
 }
 
-// Runs `body` in a child process and waits for it; true when it exited 0.
-template <typename Body>
-bool in_child_process(Body body) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(body() ? 0 : 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using testing::in_child_process;
 
 TEST(PackageSave, NewFolderPackageIsCreatedCompleteAndReopensEqual) {
   ScratchFolder scratch;

@@ -1,44 +1,34 @@
 #include "infrastructure/storage/prepared_html.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
+#include "infrastructure/storage/descriptor.hpp"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <vector>
 
 namespace florn::infrastructure::storage {
 
-void remove_tree_at(int directory, const std::string& name) {
-  // O_NOFOLLOW: a symbolic link in place of a directory is not entered.
-  const int opened = ::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (opened < 0) {
-    if (errno == ENOTDIR || errno == ELOOP) ::unlinkat(directory, name.c_str(), 0);
-    return;
-  }
-  DIR* listing = ::fdopendir(opened);
-  if (listing == nullptr) {
-    ::close(opened);
-    return;
-  }
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view child = entry->d_name;
-    if (child != "." && child != "..") names.emplace_back(child);
-  }
-  const int inside = ::dirfd(listing);
-  for (const std::string& child : names) {
-    struct stat status {};
-    if (::fstatat(inside, child.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(status.st_mode)) {
-      remove_tree_at(inside, child);
-    } else {
-      ::unlinkat(inside, child.c_str(), 0);
+base::Result<void, IoError> PreparedHtml::commit(PreparedHtml staged) {
+  const int parent = staged.parent_.get();
+  if (::mkdirat(parent, staged.destination_.c_str(), 0700) != 0) return std::unexpected(IoError::from_errno(errno));
+  const auto moved = [&]() -> base::Result<void, IoError> {
+    FLORN_TRY(auto target, open_folder_beneath(parent, staged.destination_));
+    FLORN_TRY(auto source, open_folder_beneath(parent, staged.staging_));
+    FLORN_TRY(auto names, list_folder(source.get()));
+    for (const auto& name : names) {
+      if (::renameat(source.get(), name.c_str(), target.get(), name.c_str()) != 0) {
+        return std::unexpected(IoError::from_errno(errno));
+      }
     }
+    return full_sync(target.get());
+  }();
+  if (!moved) {
+    remove_tree_at(parent, staged.destination_);
+    return moved;
   }
-  ::closedir(listing);
-  ::unlinkat(directory, name.c_str(), AT_REMOVEDIR);
+  staged.parents_.keep();
+  return {};
 }
 
 void PreparedHtml::give_up() {

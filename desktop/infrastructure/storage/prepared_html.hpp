@@ -9,7 +9,9 @@
 
 #include <string>
 
+#include "base/error/error.hpp"
 #include "infrastructure/storage/created_parents.hpp"
+#include "infrastructure/storage/io_error.hpp"
 #include "infrastructure/storage/owned_fd.hpp"
 
 namespace florn::infrastructure::storage {
@@ -30,6 +32,13 @@ class PreparedHtml {
   const std::string& staging() const { return staging_; }
   const std::string& destination() const { return destination_; }
 
+  // Publishes the staged folder as `destination`: the folder is created
+  // exclusively (0700; an existing name is `AlreadyExists`) and every staged
+  // entry moved into it. On failure the new folder is removed again. Either
+  // way the staging folder goes; the created directories stay only after
+  // success.
+  [[nodiscard]] static base::Result<void, IoError> commit(PreparedHtml staged);
+
   // Removes the staging directory through `parent`, closes `parent`, then
   // removes the created directories that are empty, innermost first.
   // Reports nothing: whatever a failed removal leaves stays on disk.
@@ -43,10 +52,5 @@ class PreparedHtml {
   std::string destination_;
   CreatedParents parents_;
 };
-
-// Removes `name` inside the directory `directory` is a handle of, with
-// everything under it, without following symbolic links (a link is removed
-// itself). Failures are passed over; whatever cannot be removed stays.
-void remove_tree_at(int directory, const std::string& name);
 
 }  // namespace florn::infrastructure::storage

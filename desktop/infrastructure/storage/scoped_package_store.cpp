@@ -9,7 +9,9 @@
 #include "base/json/internal/utf8.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/storage/descriptor.hpp"
-#include "infrastructure/storage/package_assets.hpp"
+#include "infrastructure/storage/destination.hpp"
+#include "infrastructure/storage/asset_store.hpp"
+#include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/package_save.hpp"
 
 namespace florn::infrastructure::storage {
@@ -87,34 +89,19 @@ base::Result<std::vector<std::string>, DocumentStoreError> validate_package_path
   return components;
 }
 
-DocumentStoreError package_open_error(const std::filesystem::path& display_path, const IoError& error) {
-  if (error.kind == IoError::Kind::NotFound) return Store::Missing{display_path};
-  return Store::Unusable{display_path, "path is not approved or unavailable"};
+base::Result<std::shared_ptr<const application::assets::AssetSource>, DocumentStoreError> package_asset_source(
+    const DocumentPackage& package) {
+  auto store = AssetStore::of_package(package);
+  if (!store) {
+    return std::unexpected(document_store_error_from_package_error(
+        DocumentPackageErrorCases::Assets{store.error(), package.display_path()}));
+  }
+  return std::make_shared<const AssetStore>(std::move(*store));
 }
 
-base::Result<ContentDigest, std::string> observed_content_digest(int parent, std::string_view name,
-                                                                 const std::filesystem::path& display_path) {
-  const std::string text(name);
-  struct stat status{};
-  if (::fstatat(parent, text.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return ContentDigest();
-    return std::unexpected(std::string("path is not approved or unavailable"));
-  }
-  base::Result<DocumentPackage, DocumentPackageError> package = std::unexpected(
-      DocumentPackageError(DocumentPackageErrorCases::Missing{display_path}));
-  if (S_ISDIR(status.st_mode)) {
-    auto folder = open_folder_beneath(parent, name);
-    if (!folder) return std::unexpected(std::string("path is not approved or unavailable"));
-    package = DocumentPackage::open_directory_read_only(std::move(*folder), display_path);
-  } else if (S_ISREG(status.st_mode)) {
-    package = DocumentPackage::open_zip(parent, text, display_path);
-  } else {
-    return std::unexpected(std::string("path is not approved or unavailable"));
-  }
-  if (!package) return std::unexpected(std::string("path is not approved or unavailable"));
-  auto digest = content_digest(*package);
-  if (!digest) return std::unexpected(digest.error().message());
-  return *digest;
+DocumentStoreError package_open_error(const std::filesystem::path& display_path, const IoError& error) {
+  if (error.kind == IoError::Kind::NotFound) return Store::Missing{display_path};
+  return Store::Unusable{display_path, std::string(kUnavailablePathText)};
 }
 
 base::Result<std::shared_ptr<ScopedPackageStore>, ScopedPackageStoreError> ScopedPackageStore::open(
@@ -135,6 +122,7 @@ base::Result<std::shared_ptr<ScopedPackageStore>, ScopedPackageStoreError> Scope
   return store;
 }
 
+
 std::string ScopedPackageStore::debug_description() const {
   std::shared_lock guard(roots_lock_);
   return "ScopedPackageStore { roots: " + std::to_string(roots_.size()) + " }";
@@ -145,7 +133,9 @@ ScopedPackageStore::prepare_save(const PackageLocator& locator, const domain::Do
                                  std::shared_ptr<const application::assets::AssetSource> assets) const {
   if (!assets) {
     // Without a source the package's own assets serve, when it exists.
-    if (auto existing = open_package(locator)) assets = std::make_shared<PackageAssets>(std::move(*existing));
+    if (auto existing = open_package(locator)) {
+      if (auto own = package_asset_source(*existing)) assets = std::move(*own);
+    }
   }
   FLORN_TRY(auto prepared, prepare_package_save(*this, locator, document, std::move(assets)));
   return std::unique_ptr<application::documents::PreparedSave>(std::move(prepared));
@@ -189,16 +179,22 @@ base::Result<std::optional<application::documents::InspectedPackage>, DocumentSt
       std::chrono::duration_cast<std::chrono::system_clock::duration>(
           std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
   auto identity = package->document_identity();
-  return application::documents::InspectedPackage{modified, identity,
-                                                  std::make_shared<PackageAssets>(std::move(*package))};
+  FLORN_TRY(auto assets, package_asset_source(*package));
+  return application::documents::InspectedPackage{modified, identity, std::move(assets)};
 }
 
 base::Result<application::documents::OpenedDocument, DocumentStoreError> ScopedPackageStore::open(
     const PackageLocator& locator) const {
   FLORN_TRY(auto document, open_document(locator));
   FLORN_TRY(auto package, open_package(locator));
-  return application::documents::OpenedDocument{std::move(document),
-                                                 std::make_shared<PackageAssets>(std::move(package))};
+  FLORN_TRY(auto assets, package_asset_source(package));
+  return application::documents::OpenedDocument{std::move(document), std::move(assets)};
+}
+
+base::Result<std::shared_ptr<const application::assets::AssetWorkspace>, application::assets::AssetWorkspaceError>
+ScopedPackageStore::create_workspace() const {
+  FLORN_TRY(auto workspace, TemporaryAssetWorkspace::create());
+  return std::shared_ptr<const application::assets::AssetWorkspace>(std::move(workspace));
 }
 
 std::vector<application::documents::ProjectRoot> ScopedPackageStore::roots() const {
@@ -291,6 +287,66 @@ base::Result<domain::Document, DocumentStoreError> ScopedPackageStore::open_docu
   }
   observed_->set(package.display_path(), *after);
   return std::move(*document);
+}
+
+}  // namespace florn::infrastructure::storage
+
+namespace florn::infrastructure::storage {
+
+base::Result<application::documents::ProjectRoot, std::string> ScopedPackageStore::approve_root(
+    const std::filesystem::path& path) {
+  auto single = open({path});
+  if (!single) return std::unexpected(single.error().message());
+  RootEntry entry = (*single)->roots_.begin()->second;
+  std::unique_lock guard(roots_lock_);
+  for (auto& [id, existing] : roots_) {
+    if (existing.path.compare(path) == 0) {
+      entry.id = id;
+      existing = entry;
+      return application::documents::ProjectRoot{id, entry.display_name, entry.path};
+    }
+  }
+  const std::uint64_t next = roots_.empty() ? 1 : std::uint64_t(roots_.rbegin()->first.value()) + 1;
+  if (next > UINT32_MAX) return std::unexpected(ScopedPackageStoreError(ScopedPackageStoreErrorCases::TooManyRoots{}).message());
+  entry.id = *ProjectRootId::from_value(static_cast<std::uint32_t>(next));
+  roots_.emplace(entry.id, entry);
+  return application::documents::ProjectRoot{entry.id, entry.display_name, entry.path};
+}
+
+base::Result<PackageLocator, DocumentStoreError> ScopedPackageStore::locate(const std::filesystem::path& path) const {
+  for (const auto& root : roots()) {
+    auto it = path.begin();
+    bool inside = true;
+    for (const auto& part : root.display_path) {
+      if (part.empty()) continue;  // a trailing "/"
+      if (it == path.end() || *it != part) {
+        inside = false;
+        break;
+      }
+      ++it;
+    }
+    if (!inside) continue;
+    const auto handle = root_handle(root.id);
+    if (!handle) continue;
+    struct stat named{};
+    struct stat held{};
+    if (::stat(handle->second.c_str(), &named) != 0 || ::fstat(handle->first->get(), &held) != 0) continue;
+    if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) continue;
+    std::string relative;
+    bool normal = true;
+    for (; it != path.end(); ++it) {
+      const std::string part = it->native();
+      if (part.empty()) continue;
+      if (part == "." || part == ".." || !json::internal::is_valid_utf8(part)) {
+        normal = false;
+        break;
+      }
+      if (!relative.empty()) relative += '/';
+      relative += part;
+    }
+    if (normal) return PackageLocator{root.id, relative};
+  }
+  return std::unexpected(Store::Unavailable{});
 }
 
 }  // namespace florn::infrastructure::storage

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "application/documents/document_store.hpp"
+#include "application/exports/png_export_store.hpp"
 #include "base/error/error_family.hpp"
 #include "infrastructure/storage/document_package.hpp"
 #include "infrastructure/storage/io_error.hpp"
@@ -66,16 +67,19 @@ inline constexpr std::string_view kSaveConflictText =
 [[nodiscard]] base::Result<std::vector<std::string>, application::documents::DocumentStoreError>
 validate_package_path(std::string_view relative, const std::filesystem::path& display_path);
 
+// The asset store of an opened package as a shared source.
+[[nodiscard]] base::Result<std::shared_ptr<const application::assets::AssetSource>,
+                           application::documents::DocumentStoreError>
+package_asset_source(const DocumentPackage& package);
+
 // The store's refusal for a failure met while resolving a package.
 application::documents::DocumentStoreError package_open_error(const std::filesystem::path& display_path,
                                                               const IoError& error);
 
-// What the name `name` in `parent` holds, fingerprinted: none when nothing
-// is there; an error text when it cannot be reached or read.
-[[nodiscard]] base::Result<ContentDigest, std::string> observed_content_digest(int parent, std::string_view name,
-                                                                               const std::filesystem::path& display_path);
-
-class ScopedPackageStore final : public application::documents::DocumentStore {
+class ScopedPackageStore final : public application::documents::DocumentStore,
+                                 public application::assets::AssetImportSource,
+                                 public application::assets::AssetWorkspaceFactory,
+                                 public application::exports::PngExportStore {
  public:
   struct RootEntry {
     std::string display_name;
@@ -103,6 +107,37 @@ class ScopedPackageStore final : public application::documents::DocumentStore {
   [[nodiscard]] base::Result<application::documents::OpenedDocument, application::documents::DocumentStoreError> open(
       const application::documents::PackageLocator& locator) const override;
 
+  // The workspace factory port: a new `TemporaryAssetWorkspace`.
+  [[nodiscard]] base::Result<std::shared_ptr<const application::assets::AssetWorkspace>,
+                              application::assets::AssetWorkspaceError>
+  create_workspace() const override;
+
+  // The export port.
+  [[nodiscard]] base::Result<std::unique_ptr<application::exports::PreparedPngExport>,
+                              application::exports::ExportError>
+  prepare_html(const application::exports::ExportLocator& locator,
+               const application::exports::HtmlFiles& html) const override;
+  [[nodiscard]] base::Result<std::unique_ptr<application::exports::PreparedPngExport>,
+                              application::exports::ExportError>
+  prepare_pdf(const application::exports::ExportLocator& locator, const application::exports::PdfFile& pdf,
+              bool overwrite) const override;
+  [[nodiscard]] base::Result<std::unique_ptr<application::exports::PreparedPngExport>,
+                              application::exports::ExportError>
+  prepare_raster(const application::exports::ExportLocator& locator, const application::images::DecodedImage& image,
+                 bool overwrite) const override;
+  [[nodiscard]] base::Result<std::unique_ptr<application::exports::PreparedPngExport>,
+                              application::exports::ExportError>
+  prepare_png(const application::exports::ExportLocator& locator, const application::images::DecodedImage& image,
+              bool overwrite) const override;
+  [[nodiscard]] base::Result<application::exports::ExportArtifact, application::exports::ExportError> export_png(
+      const application::exports::ExportLocator& locator, const application::images::DecodedImage& image,
+      bool overwrite) const override;
+
+  // The import source port: the regular file at `relative` below `root`,
+  // at most `limit` bytes.
+  [[nodiscard]] base::Result<application::assets::Bytes, application::assets::AssetImportError> read_bounded(
+      application::documents::ProjectRootId root, std::string_view relative, std::uint64_t limit) const override;
+
   [[nodiscard]] base::Result<RootEntry, application::documents::DocumentStoreError> root(
       const application::documents::PackageLocator& locator) const;
   std::optional<std::pair<std::shared_ptr<OwnedFd>, std::filesystem::path>> root_handle(
@@ -122,7 +157,25 @@ class ScopedPackageStore final : public application::documents::DocumentStore {
 
   const std::shared_ptr<ObservedDigests>& observed() const { return observed_; }
 
+  // Approves the folder at the absolute `path` as a root: a root with an
+  // equal path gets the new handle and keeps its id; a new one gets the
+  // largest id plus one. Refused with the root-open or too-many text.
+  [[nodiscard]] base::Result<application::documents::ProjectRoot, std::string> approve_root(
+      const std::filesystem::path& path);
+
+  // The locator of the absolute `path` in the first approved root (by id)
+  // that holds it, whose path still names the folder of its handle and
+  // below which the rest is normal UTF-8 components; else `Unavailable`.
+  [[nodiscard]] base::Result<application::documents::PackageLocator, application::documents::DocumentStoreError>
+  locate(const std::filesystem::path& path) const;
+
  private:
+  // Stages `bytes` beside the destination of `locator`.
+  [[nodiscard]] base::Result<std::unique_ptr<application::exports::PreparedPngExport>,
+                              application::exports::ExportError>
+  prepare_file_export(const application::exports::ExportLocator& locator, std::span<const std::uint8_t> bytes,
+                      std::uint32_t width, std::uint32_t height, bool overwrite) const;
+
   mutable std::shared_mutex roots_lock_;
   std::map<application::documents::ProjectRootId, RootEntry> roots_;
   std::shared_ptr<ObservedDigests> observed_ = std::make_shared<ObservedDigests>();

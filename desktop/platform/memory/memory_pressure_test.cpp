@@ -5,7 +5,7 @@
 #include "platform/memory/memory_pressure.hpp"
 
 namespace florn::platform {
-namespace {
+namespace FLORN_UNIT {
 
 TEST(MemoryPressure, EachEventRaisesTheGenerationByOne) {
   disable_memory_pressure_watcher_for_testing();
@@ -17,5 +17,5 @@ TEST(MemoryPressure, EachEventRaisesTheGenerationByOne) {
   EXPECT_EQ(memory_pressure_generation(), before + 2);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::platform

@@ -7,6 +7,7 @@
 #include "base/json/record.hpp"
 #include "base/json/value_names.hpp"
 #include "base/json/writer.hpp"
+#include "protocol/json/body_writer.hpp"
 
 namespace florn::protocol {
 namespace {
@@ -56,12 +57,6 @@ const json::Record<CaptureReport>& report_record() {
   return record;
 }
 
-void write_strings(json::Writer& out, std::string_view key, const std::vector<std::string>& texts) {
-  out.key(key);
-  out.begin_array();
-  for (const auto& text : texts) out.string(text);
-  out.end_array();
-}
 
 }  // namespace
 
@@ -115,15 +110,13 @@ bool CaptureReport::is_valid(const CaptureReport& report) {
 }
 
 std::string capture_report_to_json(const CaptureReport& report) {
-  json::Writer out({.layout = json::Layout::Compact, .floats = json::FloatPolicy::ShortestF32});
+  json::Writer out = body_writer();
   out.begin_object();
-  out.key("source");
-  out.string(report.source);
-  write_strings(out, "included", report.included);
-  write_strings(out, "unavailable", report.unavailable);
-  write_strings(out, "excluded", report.excluded);
-  out.key("warning");
-  out.string(report.warning);
+  string_member(out, "source", report.source);
+  strings_member(out, "included", report.included);
+  strings_member(out, "unavailable", report.unavailable);
+  strings_member(out, "excluded", report.excluded);
+  string_member(out, "warning", report.warning);
   out.key("surfaces");
   out.begin_array();
   for (const auto& surface : report.surfaces) {
@@ -132,7 +125,7 @@ std::string capture_report_to_json(const CaptureReport& report) {
     out.string(surface_kind_word(surface.kind));
     out.key("rect");
     out.begin_array();
-    for (const float v : surface.rect) out.f32(v);
+    for (const float v : surface.rect) float_element(out, v);
     out.end_array();
     out.end_object();
   }

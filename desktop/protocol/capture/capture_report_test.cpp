@@ -70,6 +70,8 @@ TEST(CaptureReport, JsonRefusals) {
       base + R"("surfaces":[{"kind":"toolbar","rect":[1,2,3,4]}]})",
       base + R"("surfaces":[]} {})",
       R"({"source":"x"})",
+      R"(["canvas-render",[],[],[],"",[],7])",
+      base + R"("surfaces":[{"kind":"color-picker","rect":[1,2,3,4]}]})",
   };
   for (const auto& text : refused) {
     SCOPED_TRACE(text);
@@ -78,6 +80,7 @@ TEST(CaptureReport, JsonRefusals) {
   // Integers and exponents are numbers too, and the array form reads.
   EXPECT_TRUE(capture_report_from_json(base + R"("surfaces":[{"kind":"top-bar","rect":[1,2e1,3,4]}]})"));
   EXPECT_TRUE(capture_report_from_json(R"(["canvas-render",[],[],[],"",[["inspector",[0,0,1,1]]]])"));
+  EXPECT_TRUE(capture_report_from_json(base + R"("surfaces":[{"kind":{"colour-picker":null},"rect":[1,2,3,4]}]})"));
 }
 
 }  // namespace

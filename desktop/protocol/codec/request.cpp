@@ -5,8 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "base/json/text_reader.hpp"
-#include "base/json/writer.hpp"
+#include "protocol/json/comments.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/fields.hpp"
 #include "protocol/wire/ids.hpp"
@@ -77,19 +76,9 @@ std::optional<Request::Variant> comment_reply(std::string_view rest) {
   FieldIter fields = split_fields(rest, US);
   const auto comment = fields.next().and_then(parse_uuid);
   if (!comment || fields.done()) return std::nullopt;
-  const auto json = json::parse(unescape_field(fields.rest()));
-  if (!json || json->kind() != json::Value::Kind::Array) return std::nullopt;
-  const auto& pair = json->as_array();
-  if (pair.size() != 2 || pair[0].kind() != json::Value::Kind::String ||
-      pair[1].kind() != json::Value::Kind::Array) {
-    return std::nullopt;
-  }
-  Request::CommentReply reply{*comment, pair[0].as_string(), {}};
-  for (const auto& line : pair[1].as_array()) {
-    if (line.kind() != json::Value::Kind::String) return std::nullopt;
-    reply.activity.push_back(line.as_string());
-  }
-  return reply;
+  auto body = comment_reply_from_json(unescape_field(fields.rest()));
+  if (!body) return std::nullopt;
+  return Request::CommentReply{*comment, std::move(body->text), std::move(body->activity)};
 }
 
 std::optional<Request::Variant> comment_resolve(std::string_view rest) {
@@ -309,16 +298,6 @@ std::string encode_read(const ReadRequest& read) {
       read.value);
 }
 
-std::string comment_reply_json(const Request::CommentReply& reply) {
-  json::Writer out;
-  out.begin_array();
-  out.string(reply.text);
-  out.begin_array();
-  for (const auto& line : reply.activity) out.string(line);
-  out.end_array();
-  out.end_array();
-  return out.take();
-}
 
 }  // namespace
 
@@ -355,7 +334,7 @@ std::string Request::encode() const {
         using T = std::decay_t<decltype(request)>;
         if constexpr (std::is_same_v<T, CommentReply>) {
           return fmt::format("commentreply{}{}{}{}", US, request.comment.to_string(), US,
-                             escape_field(comment_reply_json(request)));
+                             escape_field(comment_reply_to_json(request.text, request.activity)));
         } else if constexpr (std::is_same_v<T, CommentResolve>) {
           return fmt::format("commentresolve{}{}{}{}", US, request.comment.to_string(), US,
                              flag_text(request.resolved));

@@ -6,8 +6,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr std::size_t kMaxDepth = 128;
-
 const json::Record<AgentApproval>& approval_record() {
   static const json::Record<AgentApproval> record{"AgentApproval",
                                                   {
@@ -67,8 +65,10 @@ const json::Record<AgentThreadHistory>& history_record() {
 
 }  // namespace
 
+json::Read<AgentThreadHistory> read_thread_history_record(json::Source& in) { return history_record()(in); }
+
 base::Result<AgentThreadHistory, json::Error> read_agent_turns(std::string_view text) {
-  return json::decode_text(text, history_record(), kMaxDepth);
+  return json::decode_text(text, history_record());
 }
 
 }  // namespace florn::protocol

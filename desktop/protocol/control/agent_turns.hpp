@@ -11,6 +11,7 @@
 
 #include "base/error/error.hpp"
 #include "base/json/error.hpp"
+#include "base/json/source.hpp"
 #include "base/uuid/uuid.hpp"
 
 namespace florn::protocol {
@@ -57,7 +58,9 @@ struct AgentThreadHistory {
 };
 
 // A JSON object with the required member "turns" (other members skipped),
-// or the array of its members; nesting is limited to 128 levels.
+// or the array of its members; arrays and objects nest at most 127 deep.
 [[nodiscard]] base::Result<AgentThreadHistory, json::Error> read_agent_turns(std::string_view text);
+// The same record as one value of a larger body ("struct AgentThreadHistory").
+json::Read<AgentThreadHistory> read_thread_history_record(json::Source& in);
 
 }  // namespace florn::protocol

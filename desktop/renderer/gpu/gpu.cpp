@@ -23,6 +23,25 @@ bool same_style(const GridStyle& a, const GridStyle& b) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- renderers
+
+std::expected<RendererSet, gpu::GpuError> RendererSet::create(const gpu::Device& device, gpu::TextureFormat format,
+                                                              std::uint64_t image_budget) {
+  RendererSet set;
+  FLORN_TRY(set.quads, QuadRenderer::create(device, format, kSampleCount));
+  FLORN_TRY(set.clips, ClipRenderer::create(device, format, kSampleCount));
+  FLORN_TRY(set.paths, PathRenderer::create(device, format, kSampleCount));
+  FLORN_TRY(set.images, ImageRenderer::create(device, format, kSampleCount, image_budget));
+  FLORN_TRY(set.textures, SceneTextureCache::create(device, format, kSampleCount));
+  FLORN_TRY(set.instances, InstanceRenderer::create(device, format, kSampleCount, set.textures->texture_layout()));
+  return set;
+}
+
+PassRenderers RendererSet::pass_renderers() {
+  const auto at = [](auto& renderer) { return renderer ? &*renderer : nullptr; };
+  return {at(quads), at(clips), at(paths), at(images), at(instances), at(textures)};
+}
+
 // ------------------------------------------------------------------ creation
 
 std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style) {
@@ -70,7 +89,7 @@ std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, 
 std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surface, gpu::Adapter adapter,
                                                 gpu::Device device, gpu::Queue queue,
                                                 gpu::SurfaceConfiguration configuration,
-                                                const GridStyle& dot_grid_style) {
+                                                const GridStyle& dot_grid_style, std::uint64_t image_budget) {
   Gpu gpu;
   gpu.surface_ = std::move(surface);
   gpu.adapter_ = std::move(adapter);
@@ -84,6 +103,12 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
   const GridStyle pixel_style{1.0f, kPixelGridOpacity, dot_grid_style.background, kPixelGridColour};
   FLORN_TRY(gpu.pixel_grid_, GridRenderer::create(gpu.device_, format, pixel_style, true));
 
+  FLORN_TRY(gpu.canvas_, RendererSet::create(gpu.device_, format, image_budget));
+  // The overlay draws the merged overlays with quads and paths of its own.
+  FLORN_TRY(gpu.overlay_.quads, QuadRenderer::create(gpu.device_, format, kSampleCount));
+  FLORN_TRY(gpu.overlay_.paths, PathRenderer::create(gpu.device_, format, kSampleCount));
+  FLORN_TRY(gpu.offscreen_,
+            RendererSet::create(gpu.device_, gpu::TextureFormat::rgba8unorm_srgb, image_budget));
   if (gpu.surface_) {
     gpu.frame_timer_ = FrameTimer::create(gpu.device_, gpu.queue_);
   } else {
@@ -148,6 +173,27 @@ std::expected<FrameTarget, GpuError> Gpu::acquire_frame_target(const std::option
     return std::unexpected(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Other{view.error().message()}});
   }
   return FrameTarget{std::move(*view), std::move(*texture)};
+}
+
+// ------------------------------------------------------------------ images
+
+std::expected<std::vector<domain::AssetId>, ImageUploadRefusal> Gpu::upload_image(
+    const domain::AssetId& id, const application::images::DecodedImage& image) {
+  image_upload_generation_ += 1;
+  auto from_canvas = canvas_.images->upload(device_, queue_, id, image);
+  if (!from_canvas) return std::unexpected(from_canvas.error());
+  auto from_offscreen = offscreen_.images->upload(device_, queue_, id, image);
+  if (!from_offscreen) return std::unexpected(from_offscreen.error());
+  std::vector<domain::AssetId> evicted = std::move(*from_canvas);
+  evicted.insert(evicted.end(), from_offscreen->begin(), from_offscreen->end());
+  std::ranges::sort(evicted);
+  evicted.erase(std::unique(evicted.begin(), evicted.end()), evicted.end());
+  // Both sets always hold the same images.
+  for (const domain::AssetId& gone : evicted) {
+    canvas_.images->remove(gone);
+    offscreen_.images->remove(gone);
+  }
+  return evicted;
 }
 
 // ------------------------------------------------------------------ styles

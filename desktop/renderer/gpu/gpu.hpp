@@ -17,6 +17,7 @@
 #include "renderer/gpu/gpu_error.hpp"
 #include "renderer/gpu/grid_renderer.hpp"
 #include "renderer/gpu/palette.hpp"
+#include "renderer/gpu/pass_set.hpp"
 #include "renderer/gpu/targets.hpp"
 #include "renderer/timing/frame_timer.hpp"
 #include "renderer/upload/staging.hpp"
@@ -34,6 +35,22 @@ struct FrameTarget {
   std::optional<gpu::SurfaceTexture> surface_texture;
 };
 
+// The renderers one colour format draws 2D lists with.
+struct RendererSet {
+  std::optional<QuadRenderer> quads;
+  std::optional<ClipRenderer> clips;
+  std::optional<PathRenderer> paths;
+  std::optional<ImageRenderer> images;
+  std::optional<SceneTextureCache> textures;
+  std::optional<InstanceRenderer> instances;
+
+  // Every renderer at 4 samples for `format`; `image_budget` bounds the
+  // image textures it keeps.
+  static std::expected<RendererSet, gpu::GpuError> create(const gpu::Device& device, gpu::TextureFormat format,
+                                                          std::uint64_t image_budget);
+  PassRenderers pass_renderers();
+};
+
 class Gpu {
  public:
   // The device and the surface of `window`, configured at the window's
@@ -44,7 +61,8 @@ class Gpu {
   static std::expected<Gpu, gpu::GpuError> assemble(std::optional<gpu::Surface> surface, gpu::Adapter adapter,
                                                     gpu::Device device, gpu::Queue queue,
                                                     gpu::SurfaceConfiguration configuration,
-                                                    const GridStyle& dot_grid_style);
+                                                    const GridStyle& dot_grid_style,
+                                                    std::uint64_t image_budget = ImageBudget::default_budget);
 
   // ---------------------------------------------------------------- queries
   const gpu::Device& device() const { return device_; }
@@ -65,6 +83,11 @@ class Gpu {
   double drawable_wait() const { return drawable_wait_; }
 
   Staging& canvas_staging() { return canvas_staging_; }
+  // The canvas set (the surface format), the overlay's quads and paths, and
+  // the offscreen set (rgba8unorm-srgb) used by exports.
+  RendererSet& canvas_renderers() { return canvas_; }
+  RendererSet& overlay_renderers() { return overlay_; }
+  RendererSet& offscreen_renderers() { return offscreen_; }
   Staging& offscreen_staging() { return offscreen_staging_; }
 
   // --------------------------------------------------------------- mutators
@@ -90,8 +113,12 @@ class Gpu {
   void store_canvas_key(CanvasKey key) { canvas_key_ = std::move(key); }
   void set_drawable_clock(std::function<double()> clock) { drawable_clock_ = std::move(clock); }
   void reset_drawable_wait() { drawable_wait_ = 0.0; }
-  // Raised by every image upload; part of every canvas key.
-  void note_image_upload() { image_upload_generation_ += 1; }
+  // Makes a decoded image resident in the canvas and the offscreen image
+  // renderers and raises the upload generation. Answers the assets evicted
+  // for room by either renderer, sorted and each once, and removed from
+  // both; a refusal of either renderer is answered at once.
+  std::expected<std::vector<domain::AssetId>, ImageUploadRefusal> upload_image(
+      const domain::AssetId& id, const application::images::DecodedImage& image);
 
  private:
   Gpu() = default;
@@ -111,6 +138,9 @@ class Gpu {
   GridRenderer pixel_grid_;
   Palette palette_;
   float scale_factor_ = 1.0f;
+  RendererSet canvas_;
+  RendererSet overlay_;
+  RendererSet offscreen_;
   Staging canvas_staging_;
   Staging offscreen_staging_;
   std::optional<FrameTimer> frame_timer_;

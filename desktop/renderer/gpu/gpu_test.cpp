@@ -18,12 +18,13 @@ const GridStyle kDarkStyle{20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}};
 
 class GpuRootTest : public gpu::testing::GpuTest {
  protected:
-  Gpu headless(const GridStyle& style = kDarkStyle, std::uint32_t width = 64, std::uint32_t height = 48) {
+  Gpu headless(const GridStyle& style = kDarkStyle, std::uint32_t width = 64, std::uint32_t height = 48,
+               std::uint64_t image_budget = ImageBudget::default_budget) {
     gpu::SurfaceConfiguration configuration;
     configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
     configuration.width = width;
     configuration.height = height;
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration, style);
+    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration, style, image_budget);
     if (!made) throw std::runtime_error(made.error().message());
     return std::move(*made);
   }
@@ -83,19 +84,21 @@ TEST_F(GpuRootTest, TheBackgroundsRedBytePicksTheBuiltInPalette) {
     bool light;
   };
   for (const Case c : {Case{128, true}, Case{127, false}, Case{255, true}, Case{0, false}}) {
-    SCOPED_TRACE(int(c.red));
-    ::testing::internal::CaptureStderr();
-    Gpu gpu = headless({20.0f, 1.0f, {c.red, 0, 0}, {1, 2, 3}});
-    (void)::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(gpu.palette(), c.light ? Palette::light() : Palette::dark());
-    // The pixel grid starts from the dot grid's background with its own lines.
-    EXPECT_EQ(gpu.pixel_grid().style().background, (std::array<std::uint8_t, 3>{c.red, 0, 0}));
-    EXPECT_EQ(gpu.pixel_grid().style().size, 1.0f);
-    EXPECT_EQ(gpu.pixel_grid().style().dot, 0.2765f);
+    EXPECT_EQ(Palette::for_background_red(c.red), c.light ? Palette::light() : Palette::dark()) << int(c.red);
   }
   EXPECT_EQ(Palette::dark().bytes[0 * 4 + 3], 0x0a);
   EXPECT_EQ(Palette::light().bytes[52], 0xff);
   EXPECT_EQ(Palette::dark().bytes[8 + (11 - 3) * 3], 0xff) << "colour 11 of the dark palette is ff 64 67";
+
+  ::testing::internal::CaptureStderr();
+  Gpu gpu = headless({20.0f, 1.0f, {128, 0, 0}, {1, 2, 3}});
+  (void)::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(gpu.palette(), Palette::light());
+  // The pixel grid starts from the dot grid's background with its own lines.
+  EXPECT_EQ(gpu.pixel_grid().style().background, (std::array<std::uint8_t, 3>{128, 0, 0}));
+  EXPECT_EQ(gpu.pixel_grid().style().size, 1.0f);
+  EXPECT_EQ(gpu.pixel_grid().style().dot, 0.2765f);
+  EXPECT_EQ(gpu.pixel_grid().style().dot_colour, (std::array<std::uint8_t, 3>{64, 64, 64}));
 }
 
 TEST_F(GpuRootTest, ResizingToAZeroSideOrTheSameSizeKeepsEverything) {
@@ -161,6 +164,64 @@ TEST_F(GpuRootTest, ThePixelGridStyleStoresAScaleOfAtLeastOneTenth) {
   EXPECT_FALSE(gpu.canvas_key().has_value());
   EXPECT_EQ(gpu.palette(), Palette::dark());
   EXPECT_EQ(gpu.pixel_grid().style().dot_colour, (std::array<std::uint8_t, 3>{64, 64, 64}));
+}
+
+application::images::DecodedImage image_4x4() {
+  std::vector<std::uint8_t> pixels(64, 200);
+  auto image = application::images::DecodedImage::new_rgba8_srgb(4, 4, application::images::PixelBuffer::copy_of(pixels));
+  if (!image) throw std::runtime_error("image");
+  return std::move(*image);
+}
+
+bool holds(RendererSet& set, const domain::AssetId& id) {
+  return set.images->textures().find(id) != set.images->textures().end();
+}
+
+TEST_F(GpuRootTest, UploadedImagesStayTheSameInBothSetsAndRaiseTheGeneration) {
+  ::testing::internal::CaptureStderr();
+  // Room for two 4 × 4 images.
+  Gpu gpu = headless(kDarkStyle, 64, 48, 128);
+  (void)::testing::internal::GetCapturedStderr();
+  const domain::AssetId a = domain::AssetId::from_content(std::vector<std::uint8_t>{1});
+  const domain::AssetId b = domain::AssetId::from_content(std::vector<std::uint8_t>{2});
+  const domain::AssetId c = domain::AssetId::from_content(std::vector<std::uint8_t>{3});
+  ASSERT_EQ(gpu.upload_image(a, image_4x4()), std::vector<domain::AssetId>{});
+  ASSERT_EQ(gpu.upload_image(a, image_4x4()), std::vector<domain::AssetId>{});
+  EXPECT_EQ(gpu.image_upload_generation(), 2u) << "every upload counts, the same image too";
+  ASSERT_EQ(gpu.upload_image(b, image_4x4()), std::vector<domain::AssetId>{});
+
+  // Only the canvas set is full when the third arrives: what it evicts
+  // leaves the offscreen set too.
+  gpu.offscreen_renderers().images->remove(b);
+  const auto evicted = gpu.upload_image(c, image_4x4());
+  ASSERT_TRUE(evicted.has_value());
+  ASSERT_EQ(evicted->size(), 1u);
+  const domain::AssetId gone = evicted->front();
+  EXPECT_TRUE(gone == a || gone == b);
+  EXPECT_FALSE(holds(gpu.canvas_renderers(), gone));
+  EXPECT_FALSE(holds(gpu.offscreen_renderers(), gone));
+  EXPECT_TRUE(holds(gpu.canvas_renderers(), c));
+  EXPECT_TRUE(holds(gpu.offscreen_renderers(), c));
+
+  // Both full: what each evicts comes back sorted and once.
+  const domain::AssetId d = domain::AssetId::from_content(std::vector<std::uint8_t>{4});
+  gpu.canvas_renderers().images->remove(c);
+  const auto both = gpu.upload_image(d, image_4x4());
+  ASSERT_TRUE(both.has_value());
+  EXPECT_TRUE(std::ranges::is_sorted(*both));
+  EXPECT_EQ(std::ranges::adjacent_find(*both), both->end());
+  for (const domain::AssetId& id : *both) {
+    EXPECT_FALSE(holds(gpu.canvas_renderers(), id));
+    EXPECT_FALSE(holds(gpu.offscreen_renderers(), id));
+  }
+
+  // An image larger than the budget is refused; the generation still moved.
+  std::vector<std::uint8_t> big(8 * 8 * 4, 1);
+  auto large = application::images::DecodedImage::new_rgba8_srgb(8, 8, application::images::PixelBuffer::copy_of(big));
+  ASSERT_TRUE(large.has_value());
+  const std::uint64_t before = gpu.image_upload_generation();
+  EXPECT_FALSE(gpu.upload_image(domain::AssetId::from_content(std::vector<std::uint8_t>{5}), *large).has_value());
+  EXPECT_EQ(gpu.image_upload_generation(), before + 1);
 }
 
 TEST_F(GpuRootTest, ClearTargetFillsWithTheLinearisedColourAndOpaqueAlpha) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace florn::renderer {
 
@@ -45,6 +46,12 @@ void plan_instanced_scene(const domain::Document& document, const TargetKey& key
 
 }  // namespace
 
+bool PlanVisitOrder::operator()(const PlanVisit& a, const PlanVisit& b) const {
+  if (TargetKeyOrder{}(a.key, b.key)) return true;
+  if (TargetKeyOrder{}(b.key, a.key)) return false;
+  return std::tie(a.width, a.height, a.level) < std::tie(b.width, b.height, b.level);
+}
+
 float quantised_zoom(float zoom) { return std::exp2(std::ceil(2.0f * std::log2(zoom)) / 2.0f); }
 
 RequestMap instance_requests(const std::vector<domain::Scene>& scenes, const scene_draw::DrawList& list, float zoom) {
@@ -69,7 +76,7 @@ RequestMap instance_requests(const std::vector<domain::Scene>& scenes, const sce
     }
     const auto depth = list.instance_depth.find(i);
     const std::uint32_t nesting = depth == list.instance_depth.end() ? 0 : depth->second;
-    const TargetKey key = TargetKey::scene(item.scene, scene_textures::TargetPurpose::Instance, overrides);
+    const TargetKey key = TargetKey::scene(item.scene, TargetPurpose::Instance, overrides);
     auto [at, inserted] = requests.try_emplace(key, SceneTextureRequest{&item, size, nesting});
     if (inserted) continue;
     at->second.size = max_size(at->second.size, size);
@@ -99,21 +106,20 @@ camera::Camera2d fitted_scene_camera(const scene_draw::Rect& bounds, PixelSize s
   return camera;
 }
 
+camera::Camera2d child_view(const scene_draw::Rect& rect, std::uint32_t width, std::uint32_t height) {
+  camera::Camera2d view;
+  view.center = {(rect.min_x + rect.max_x) * 0.5f, (rect.min_y + rect.max_y) * 0.5f};
+  view.viewport = {static_cast<float>(std::max(width, 1u)), static_cast<float>(std::max(height, 1u))};
+  const float extent_x = rect.max_x - rect.min_x;
+  const float extent_y = rect.max_y - rect.min_y;
+  if (extent_x <= kTinyExtent || extent_y <= kTinyExtent) return view;
+  const float zoom = std::min(view.viewport.x / extent_x, view.viewport.y / extent_y);
+  if (std::isfinite(zoom) && zoom > 0.0f) view.zoom = zoom;
+  return view;
+}
+
 camera::Camera2d layer_camera(const LayerTarget& target) {
-  camera::Camera2d camera;
-  const scene_draw::Rect& r = target.rect;
-  camera.center = {(r.min_x + r.max_x) * 0.5f, (r.min_y + r.max_y) * 0.5f};
-  camera.viewport = {static_cast<float>(std::max(target.size.width, 1u)),
-                     static_cast<float>(std::max(target.size.height, 1u))};
-  const float extent_x = r.max_x - r.min_x;
-  const float extent_y = r.max_y - r.min_y;
-  if (extent_x <= kTinyExtent || extent_y <= kTinyExtent) {
-    camera.zoom = 1.0f;
-    return camera;
-  }
-  const float zoom = std::min(camera.viewport.x / extent_x, camera.viewport.y / extent_y);
-  camera.zoom = std::isfinite(zoom) && zoom > 0.0f ? zoom : 1.0f;
-  return camera;
+  return child_view(target.rect, target.size.width, target.size.height);
 }
 
 float effect_outset(const std::vector<scene_draw::EffectRecord>& effects, const base::Affine2& transform) {
@@ -150,7 +156,7 @@ void plan_scene_textures(const domain::Document& document, const scene_draw::Dra
       auto [at, inserted] = plan.try_emplace(key, request.size);
       if (!inserted) at->second = max_size(at->second, request.size);
       const PixelSize size = at->second;
-      if (!visited.emplace(key, size.width, size.height, effective).second) continue;
+      if (!visited.insert({key, size.width, size.height, effective}).second) continue;
       plan_instanced_scene(document, key, request, size, effective, plan, visited, sources);
     }
   }

@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <tuple>
 
 #include "domain/document/document.hpp"
 #include "renderer/camera/camera_2d.hpp"
@@ -21,6 +20,10 @@
 namespace florn::renderer {
 
 using scene_textures::TargetKey;
+using scene_textures::TargetPurpose;
+// Plans order keys as the keys order themselves, which is the order their
+// textures are rendered in.
+using TargetKeyOrder = std::less<TargetKey>;
 
 struct PixelSize {
   std::uint32_t width = 0;
@@ -36,10 +39,19 @@ struct SceneTextureRequest {
   std::uint32_t nesting = 0;
 };
 
-using RequestMap = std::map<TargetKey, SceneTextureRequest>;
-using TexturePlan = std::map<TargetKey, PixelSize>;
+using RequestMap = std::map<TargetKey, SceneTextureRequest, TargetKeyOrder>;
+using TexturePlan = std::map<TargetKey, PixelSize, TargetKeyOrder>;
 // (key, width, height, level) walked once per top-level planning call.
-using PlanVisited = std::set<std::tuple<TargetKey, std::uint32_t, std::uint32_t, std::uint32_t>>;
+struct PlanVisit {
+  TargetKey key;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t level = 0;
+};
+struct PlanVisitOrder {
+  bool operator()(const PlanVisit& a, const PlanVisit& b) const;
+};
+using PlanVisited = std::set<PlanVisit, PlanVisitOrder>;
 
 // A layer's offscreen target: its rectangle in scene units and pixel size.
 struct LayerTarget {
@@ -75,6 +87,11 @@ RequestMap instance_requests(const std::vector<domain::Scene>& scenes, const sce
 // The camera that fits `bounds` into a viewport of `size` (zoom clamped to
 // 0.02..256; 1 for bounds without extent).
 camera::Camera2d fitted_scene_camera(const scene_draw::Rect& bounds, PixelSize size);
+// The view a list is drawn into a width × height target with: the middle of
+// `rect`, the target's size (each side at least 1), and the zoom fitting the
+// rectangle (1 for a rectangle without extent or a zoom that is not a
+// positive finite number).
+camera::Camera2d child_view(const scene_draw::Rect& rect, std::uint32_t width, std::uint32_t height);
 // The camera a layer's target is drawn with.
 camera::Camera2d layer_camera(const LayerTarget& target);
 // How far a layer's enabled effects reach beyond its content, in scene

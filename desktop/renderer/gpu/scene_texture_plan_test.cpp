@@ -37,7 +37,7 @@ domain::Document document_of(std::vector<domain::Scene> scenes) {
 }
 
 TargetKey scene_key(const domain::SceneId& id, std::uint64_t overrides) {
-  return TargetKey::scene(id, scene_textures::TargetPurpose::Instance, overrides);
+  return TargetKey::scene(id, TargetPurpose::Instance, overrides);
 }
 
 TEST(ScenePlanning, ZoomIsQuantisedToPowersOfRootTwo) {
@@ -220,26 +220,29 @@ TEST(ScenePlanning, ReservingReportsEachPlannedSizeInKeyOrder) {
   reserve_scene_textures(document, top, at_zoom(1), nested.sources(),
                          [&](const TargetKey& key, PixelSize size) { reported.emplace_back(key, size); });
   std::vector<std::pair<TargetKey, PixelSize>> want{{scene_key(a.id(), 2), {100, 80}}, {scene_key(b.id(), 0), {30, 30}}};
-  std::sort(want.begin(), want.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  std::sort(want.begin(), want.end(), [](const auto& l, const auto& r) { return TargetKeyOrder{}(l.first, r.first); });
   EXPECT_EQ(reported, want);
   // The 3D scene is not walked into.
   for (const auto& [id, level] : nested.listed) EXPECT_NE(id, b.id());
 }
 
-TEST(TargetKey, KeysOrderByVariantThenFields) {
+TEST(ScenePlanning, KeysOrderByVariantThenFields) {
   const domain::SceneId low = domain::SceneId::from_bytes({0, 1});
   const domain::SceneId high = domain::SceneId::from_bytes({1, 0});
-  using P = scene_textures::TargetPurpose;
+  using P = TargetPurpose;
   const std::vector<TargetKey> ordered{
-      TargetKey::scene(low, P::Instance, 9), TargetKey::scene(low, P::Material, 0),
+      TargetKey::scene(low, P::Instance, 9),  TargetKey::scene(low, P::Material, 0),
       TargetKey::scene(high, P::Instance, 0), TargetKey::layer({0, 0, 5}),
-      TargetKey{TargetKey::EffectLayer{{0, 0, 1}, 3}}, TargetKey{TargetKey::EffectLayer{{0, 0, 2}, 0}},
-      TargetKey{TargetKey::LayerScratch{{}}}, TargetKey{TargetKey::ShadowMask{{}, 0}}};
-  for (std::size_t i = 1; i < ordered.size(); ++i) EXPECT_LT(ordered[i - 1], ordered[i]) << i;
+      {TargetKey::EffectLayer{{0, 0, 1}, 3}}, {TargetKey::EffectLayer{{0, 0, 2}, 0}},
+      {TargetKey::LayerScratch{{}}},          {TargetKey::ShadowMask{{}, 0}}};
+  for (std::size_t i = 1; i < ordered.size(); ++i) {
+    EXPECT_TRUE(TargetKeyOrder{}(ordered[i - 1], ordered[i])) << i;
+    EXPECT_FALSE(TargetKeyOrder{}(ordered[i], ordered[i - 1])) << i;
+  }
+  EXPECT_FALSE(TargetKeyOrder{}(ordered[0], ordered[0]));
   EXPECT_EQ((TargetKey{TargetKey::ShadowMask{{}, 2}}.tag()), 4);
   EXPECT_EQ((TargetKey{TargetKey::EffectLayer{{}, 2}}.debug()),
             "EffectLayer { node: 00000000-0000-0000-0000-000000000000, slot: 2 }");
-  EXPECT_EQ(scene_textures::TargetKeyHash{}(ordered[0]), scene_textures::TargetKeyHash{}(ordered[0]));
 }
 
 }  // namespace FLORN_UNIT

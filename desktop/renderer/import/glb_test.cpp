@@ -183,7 +183,7 @@ TEST(GlbParse, MalformedFilesAreRefusedWithoutReadingOutOfBounds) {
   cases.emplace_back("not glTF", std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'});
   {
     std::vector<std::uint8_t> truncated = Doc{}.bytes();
-    truncated.resize(truncated.size() - 40);
+    truncated.erase(truncated.end() - 40, truncated.end());
     cases.emplace_back("truncated", truncated);
   }
   {

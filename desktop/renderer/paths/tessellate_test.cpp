@@ -163,6 +163,25 @@ TEST(Tessellate, StrokePiecesNeverOverlap) {
   }
 }
 
+TEST(Tessellate, AClosedStrokeIsABandAroundTheOutline) {
+  for (const domain::StrokeJoin join : {domain::StrokeJoin::Miter, domain::StrokeJoin::Round, domain::StrokeJoin::Bevel}) {
+    SCOPED_TRACE(static_cast<int>(join));
+    domain::Path path;
+    path.subpaths = {polygon({{0, 0}, {20, 0}, {20, 20}, {0, 20}})};
+    Stroke stroke = Stroke::solid({0, 0, 0, 1}, 4);
+    stroke.join = join;
+    path.strokes = {stroke};
+    const TriangleMesh mesh = tessellate::tessellate(path, 0.1F).strokes.at(0);
+    for (const base::Vec2 on : {base::Vec2{10, 0.5F}, base::Vec2{19.5F, 10}, base::Vec2{0.5F, 19}, base::Vec2{10, -1.5F}}) {
+      EXPECT_EQ(coverage(mesh, on), 1) << on.x << "," << on.y;
+    }
+    EXPECT_EQ(coverage(mesh, {10, 10}), 0);
+    EXPECT_EQ(coverage(mesh, {10, 3}), 0);
+    EXPECT_EQ(coverage(mesh, {10, -3}), 0);
+    EXPECT_EQ(coverage(mesh, {21.2F, 21.2F}), join == domain::StrokeJoin::Bevel ? 0 : 1);
+  }
+}
+
 TEST(Tessellate, CapsAndDashes) {
   domain::Path path;
   path.subpaths = {polygon({{0, 0}, {20, 0}}, false)};

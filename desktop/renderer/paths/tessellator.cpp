@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <variant>
+#include <vector>
 
 #include "base/hash/siphash.hpp"
 #include "base/variant/overloaded.hpp"
@@ -12,10 +13,26 @@ namespace florn::renderer::paths {
 
 namespace {
 
-void write_point(base::SipHasher13& h, base::Vec2 p) {
-  h.write_f32(p.x);
-  h.write_f32(p.y);
-}
+// The key's bytes are gathered first and hashed in one call: far cheaper
+// than feeding the hasher value by value, and a hit is mostly this.
+class KeyBytes {
+ public:
+  void u8(std::uint8_t v) { bytes_.push_back(v); }
+  void u64(std::uint64_t v) { put(&v, sizeof v); }
+  void f32(float v) { put(&v, sizeof v); }
+  void point(base::Vec2 p) {
+    f32(p.x);
+    f32(p.y);
+  }
+  [[nodiscard]] std::uint64_t hash() const { return base::siphash13(0, 0, bytes_); }
+
+ private:
+  void put(const void* v, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(v);
+    bytes_.insert(bytes_.end(), b, b + n);
+  }
+  std::vector<std::uint8_t> bytes_;
+};
 
 }  // namespace
 
@@ -37,43 +54,45 @@ std::int32_t tolerance_level(float tolerance) {
 }
 
 std::uint64_t geometry_hash(const domain::Path& geometry) {
-  base::SipHasher13 h(0, 0);
-  h.write_u8(geometry.nonzero ? 1 : 0);
-  h.write_u64(geometry.subpaths.size());
+  // Little-endian values in the listed order, as the streaming hasher would
+  // take them.
+  KeyBytes h;
+  h.u8(geometry.nonzero ? 1 : 0);
+  h.u64(geometry.subpaths.size());
   for (const domain::Subpath& subpath : geometry.subpaths) {
-    write_point(h, subpath.start);
-    h.write_u8(subpath.closed ? 1 : 0);
-    h.write_u64(subpath.segments.size());
+    h.point(subpath.start);
+    h.u8(subpath.closed ? 1 : 0);
+    h.u64(subpath.segments.size());
     for (const domain::Segment& segment : subpath.segments) {
-      h.write_u8(static_cast<std::uint8_t>(segment.kind.index()));
+      h.u8(static_cast<std::uint8_t>(segment.kind.index()));
       std::visit(base::Overloaded{
-                     [&](const domain::Segment::Line& s) { write_point(h, s.to); },
-                     [&](const domain::Segment::Quadratic& s) {
-                       write_point(h, s.control);
-                       write_point(h, s.to);
+                     [&](const domain::Segment::Line& l) { h.point(l.to); },
+                     [&](const domain::Segment::Quadratic& q) {
+                       h.point(q.control);
+                       h.point(q.to);
                      },
-                     [&](const domain::Segment::Cubic& s) {
-                       write_point(h, s.control1);
-                       write_point(h, s.control2);
-                       write_point(h, s.to);
+                     [&](const domain::Segment::Cubic& c) {
+                       h.point(c.control1);
+                       h.point(c.control2);
+                       h.point(c.to);
                      },
                  },
                  segment.kind);
     }
   }
-  h.write_u8(geometry.fill.empty() ? 1 : 0);
-  h.write_u64(geometry.strokes.size());
+  h.u8(geometry.fill.empty() ? 1 : 0);
+  h.u64(geometry.strokes.size());
   for (const domain::Stroke& stroke : geometry.strokes) {
-    h.write_f32(stroke.width);
-    h.write_u8(static_cast<std::uint8_t>(stroke.alignment));
-    h.write_u8(static_cast<std::uint8_t>(stroke.cap));
-    h.write_u8(static_cast<std::uint8_t>(stroke.join));
-    h.write_f32(stroke.miter_limit);
-    h.write_u64(stroke.dashes.size());
-    for (const float dash : stroke.dashes) h.write_f32(dash);
-    h.write_f32(stroke.dash_offset);
+    h.f32(stroke.width);
+    h.u8(static_cast<std::uint8_t>(stroke.alignment));
+    h.u8(static_cast<std::uint8_t>(stroke.cap));
+    h.u8(static_cast<std::uint8_t>(stroke.join));
+    h.f32(stroke.miter_limit);
+    h.u64(stroke.dashes.size());
+    for (const float dash : stroke.dashes) h.f32(dash);
+    h.f32(stroke.dash_offset);
   }
-  return h.finish();
+  return h.hash();
 }
 
 std::size_t Tessellator::KeyHash::operator()(const Key& key) const {

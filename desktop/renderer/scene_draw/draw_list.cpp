@@ -34,7 +34,22 @@ bool operator==(const ShadowDraw& a, const ShadowDraw& b) {
 bool operator==(const DrawList& a, const DrawList& b) { return display_list_eq(a, b); }
 
 PathDraw PathDraw::chrome(const WorldAffine& transform, domain::Path path) {
-  const Rect box = path.local_bounds().value_or(Rect{});
+  Rect box;
+  bool first = true;
+  const auto include = [&](base::Vec2 p) {
+    if (first) {
+      box = {p.x, p.y, p.x, p.y};
+      first = false;
+      return;
+    }
+    box = {std::min(box.min_x, p.x), std::min(box.min_y, p.y), std::max(box.max_x, p.x), std::max(box.max_y, p.y)};
+  };
+  for (const domain::Subpath& subpath : path.subpaths) {
+    include(subpath.start);
+    for (const domain::Segment& segment : subpath.segments) {
+      for (const base::Vec2 p : segment.hull_points()) include(p);
+    }
+  }
   return PathDraw{transform, box, std::move(path), 1.0F};
 }
 

@@ -96,8 +96,8 @@ struct PathDraw {
   domain::Path path;
   float opacity = 1.0F;
 
-  // A screen-overlay path: its box is the bounds of the path's curves (an
-  // empty rect when it has none), opacity 1.
+  // A screen-overlay path: its box bounds every start and segment point,
+  // control points included (all zeros without subpaths), opacity 1.
   [[nodiscard]] static PathDraw chrome(const WorldAffine& transform, domain::Path path);
 
   friend bool operator==(const PathDraw&, const PathDraw&) = default;

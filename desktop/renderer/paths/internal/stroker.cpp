@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace florn::renderer::paths::internal {
 
@@ -68,33 +69,141 @@ std::vector<P> distinct_points(const Contour& contour) {
   return points;
 }
 
-void add_join(std::vector<Piece>& out, P vertex, P d0, P d1, double half, const StrokeStyle& style, int round_segments) {
-  const double turn = cross(d0, d1);
-  if (std::abs(turn) <= 1e-12 && dot(d0, d1) > 0.0) return;  // straight on
-  if (style.join == domain::StrokeJoin::Round) {
-    add_disc(out, vertex, half, round_segments);
-    return;
+// Points of an arc of radius `radius` around `centre` from direction angle
+// `from` sweeping by `sweep` (radians), both ends included.
+void add_arc(std::vector<P>& out, P centre, double radius, double from, double sweep, int circle) {
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (2.0 * std::numbers::pi) * circle)));
+  for (int k = 0; k <= steps; ++k) {
+    const double a = from + sweep * k / steps;
+    out.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
   }
-  // The outer side is where the two edges' offsets leave a gap.
-  const double side = turn > 0.0 ? -1.0 : 1.0;
-  const P n0 = left_normal(d0) * side;
-  const P n1 = left_normal(d1) * side;
+}
+
+double angle_of(P v) { return std::atan2(v.y, v.x); }
+
+// Where the lines a0→a1 and b0→b1 cross, when they cross inside both.
+std::optional<P> crossing(P a0, P a1, P b0, P b1) {
+  const P r = a1 - a0;
+  const P q = b1 - b0;
+  const double denominator = cross(r, q);
+  if (std::abs(denominator) <= 1e-12) return std::nullopt;
+  const double t = cross(b0 - a0, q) / denominator;
+  const double u = cross(b0 - a0, r) / denominator;
+  if (t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0) return std::nullopt;
+  return a0 + r * t;
+}
+
+// The join at `vertex` on the left side of the edges d0 (arriving) and d1
+// (leaving), appended to the side's points.
+void left_join(std::vector<P>& side, P vertex, P d0, P d1, P prev_start, P next_end, double half,
+               const StrokeStyle& style, int circle) {
+  const P n0 = left_normal(d0);
+  const P n1 = left_normal(d1);
   const P a = vertex + n0 * half;
   const P b = vertex + n1 * half;
-  if (style.join == domain::StrokeJoin::Miter) {
-    const P mid = (n0 + n1) * 0.5;
-    const double mid_length = length(mid);  // cos of half the turn
-    if (mid_length > 1e-12 && 1.0 / mid_length <= style.miter_limit) {
-      const P tip = vertex + mid * (half / (mid_length * mid_length));
-      add_piece(out, {vertex, a, tip, b});
+  const double turn = cross(d0, d1);
+  if (std::abs(turn) <= 1e-12 && dot(d0, d1) > 0.0) {
+    side.push_back(a);
+    return;
+  }
+  if (turn > 0.0) {
+    // The inner side: the offsets cross near the corner, or the side runs
+    // through the corner itself so that nothing inside the stroke is left
+    // at winding zero.
+    if (const std::optional<P> meet = crossing(prev_start + n0 * half, a, b, next_end + n1 * half)) {
+      side.push_back(*meet);
       return;
     }
+    side.push_back(a);
+    side.push_back(vertex);
+    side.push_back(b);
+    return;
   }
-  add_piece(out, {vertex, a, b});
+  switch (style.join) {
+    case domain::StrokeJoin::Round: {
+      double sweep = angle_of(n1) - angle_of(n0);
+      while (sweep > 0.0) sweep -= 2.0 * std::numbers::pi;
+      while (sweep <= -2.0 * std::numbers::pi) sweep += 2.0 * std::numbers::pi;
+      add_arc(side, vertex, half, angle_of(n0), sweep, circle);
+      return;
+    }
+    case domain::StrokeJoin::Miter: {
+      const P mid = (n0 + n1) * 0.5;
+      const double mid_length = length(mid);
+      side.push_back(a);
+      if (mid_length > 1e-12 && 1.0 / mid_length <= style.miter_limit) {
+        side.push_back(vertex + mid * (half / (mid_length * mid_length)));
+      }
+      side.push_back(b);
+      return;
+    }
+    case domain::StrokeJoin::Bevel:
+      side.push_back(a);
+      side.push_back(b);
+      return;
+  }
+}
+
+// The left side of an open polyline from its first to its last point, the
+// cap at its end included (the start cap belongs to the way back).
+void left_side_open(std::vector<P>& out, const std::vector<P>& pts, const std::vector<P>& dirs, double half,
+                    const StrokeStyle& style, int circle) {
+  const std::size_t n = pts.size();
+  P first = pts[0] + left_normal(dirs[0]) * half;
+  if (style.cap == domain::StrokeCap::Square) first = first - dirs[0] * half;
+  out.push_back(first);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    left_join(out, pts[i], dirs[i - 1], dirs[i], pts[i - 1], pts[i + 1], half, style, circle);
+  }
+  const P d = dirs[n - 2];
+  const P end = pts[n - 1];
+  const P nl = left_normal(d);
+  switch (style.cap) {
+    case domain::StrokeCap::Butt:
+      out.push_back(end + nl * half);
+      return;
+    case domain::StrokeCap::Square:
+      out.push_back(end + nl * half + d * half);
+      out.push_back(end - nl * half + d * half);
+      return;
+    case domain::StrokeCap::Round:
+      add_arc(out, end, half, angle_of(nl), -std::numbers::pi, circle);
+      return;
+  }
+}
+
+std::vector<P> directions_of(const std::vector<P>& pts, bool closed) {
+  const std::size_t n = pts.size();
+  const std::size_t edges = closed ? n : n - 1;
+  std::vector<P> dirs(edges);
+  for (std::size_t i = 0; i < edges; ++i) {
+    const P d = pts[(i + 1) % n] - pts[i];
+    dirs[i] = d * (1.0 / length(d));
+  }
+  return dirs;
+}
+
+// The left side of a closed polygon as one loop.
+std::vector<P> left_side_closed(const std::vector<P>& pts, double half, const StrokeStyle& style, int circle) {
+  const std::vector<P> dirs = directions_of(pts, true);
+  const std::size_t n = pts.size();
+  std::vector<P> side;
+  for (std::size_t i = 0; i < n; ++i) {
+    left_join(side, pts[i], dirs[(i + n - 1) % n], dirs[i], pts[(i + n - 1) % n], pts[(i + 1) % n], half, style,
+              circle);
+  }
+  return side;
+}
+
+Piece to_piece(const std::vector<P>& polygon) {
+  Piece piece;
+  piece.reserve(polygon.size());
+  for (const P p : polygon) piece.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+  return piece;
 }
 
 void stroke_contour(std::vector<Piece>& out, const Contour& contour, const StrokeStyle& style, int round_segments) {
-  const std::vector<P> points = distinct_points(contour);
+  std::vector<P> points = distinct_points(contour);
   const double half = style.width * 0.5;
   if (points.size() < 2) {
     // A lone point shows only as a round or square cap.
@@ -106,33 +215,21 @@ void stroke_contour(std::vector<Piece>& out, const Contour& contour, const Strok
     }
     return;
   }
-  const bool closed = contour.closed && points.size() > 2;
-  const std::size_t n = points.size();
-  const std::size_t edges = closed ? n : n - 1;
-  std::vector<P> directions(edges);
-  for (std::size_t i = 0; i < edges; ++i) {
-    const P d = points[(i + 1) % n] - points[i];
-    directions[i] = d * (1.0 / length(d));
+  if (contour.closed && points.size() > 2) {
+    // Both sides as loops of opposite direction: the non-zero fill covers
+    // the band between them.
+    out.push_back(to_piece(left_side_closed(points, half, style, round_segments)));
+    std::reverse(points.begin(), points.end());
+    out.push_back(to_piece(left_side_closed(points, half, style, round_segments)));
+    return;
   }
-  for (std::size_t i = 0; i < edges; ++i) {
-    P from = points[i];
-    P to = points[(i + 1) % n];
-    const P d = directions[i];
-    if (!closed && style.cap == domain::StrokeCap::Square) {
-      if (i == 0) from = from - d * half;
-      if (i + 1 == edges) to = to + d * half;
-    }
-    const P offset = left_normal(d) * half;
-    add_piece(out, {from + offset, to + offset, to - offset, from - offset});
-  }
-  for (std::size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
-    const P incoming = directions[(i + edges - 1) % edges];
-    add_join(out, points[i], incoming, directions[i % edges], half, style, round_segments);
-  }
-  if (!closed && style.cap == domain::StrokeCap::Round) {
-    add_disc(out, points.front(), half, round_segments);
-    add_disc(out, points.back(), half, round_segments);
-  }
+  // Open: along the left side with the end cap, back along the other side
+  // with the start cap, as one loop.
+  std::vector<P> loop;
+  left_side_open(loop, points, directions_of(points, false), half, style, round_segments);
+  std::reverse(points.begin(), points.end());
+  left_side_open(loop, points, directions_of(points, false), half, style, round_segments);
+  out.push_back(to_piece(loop));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// Our stroker: the outline of a stroke along flattened contours as convex
-// pieces (one quad per edge, a piece per join and cap), all counter-clockwise
-// so that a non-zero fill of them is their union.
+// Our stroker: the outline of a stroke along flattened contours as loops
+// whose non-zero fill is the stroke: both offset sides of each contour with
+// their joins and caps (inner corners run through the corner itself).
 
 #include <span>
 #include <vector>
@@ -19,7 +19,7 @@ struct StrokeStyle {
   double tolerance = 0.25;   // how far round parts may stray from the circle
 };
 
-// The convex pieces of the stroke, each counter-clockwise.
+// The outline loops of the stroke, to be filled non-zero.
 [[nodiscard]] std::vector<std::vector<base::Vec2>> stroke_outline(std::span<const Contour> contours,
                                                                   const StrokeStyle& style);
 

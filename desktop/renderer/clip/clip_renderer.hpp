@@ -1,0 +1,73 @@
+#pragma once
+// `ClipRenderer`: clip shapes written into the 8-bit stencil. A push raises
+// the stencil by one where the clip's shapes cover a sample at the parent
+// depth; the pop lowers it again with the same shapes. Rounded rectangles get
+// analytic coverage through alpha-to-coverage; mask paths are tessellated.
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "gpu/gpu.hpp"
+#include "renderer/camera/camera_2d.hpp"
+#include "renderer/paths/tessellator.hpp"
+#include "renderer/scene_draw/draw_list.hpp"
+#include "renderer/upload/upload_target.hpp"
+
+namespace florn::renderer {
+
+class ClipRenderer {
+ public:
+  static constexpr std::uint64_t initial_instances = 256;
+
+  struct Pipelines {
+    const gpu::RenderPipeline* shapes = nullptr;
+    const gpu::RenderPipeline* masks = nullptr;
+  };
+
+  static std::expected<ClipRenderer, gpu::GpuError> create(const gpu::Device& device, gpu::TextureFormat format,
+                                                           std::uint32_t sample_count);
+
+  // Gathers every clip's shapes (its mask entry's quads and fill triangles,
+  // or its own quad) and uploads them with the camera.
+  void prepare(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& view,
+               std::span<const scene_draw::QuadDraw> clips,
+               const std::map<std::uint64_t, scene_draw::ClipMask>* masks);
+  // Writes clip `index` into the stencil at `reference` with the given
+  // pipelines (`push()` or `pop()`); an unknown index records nothing.
+  void draw_clip(gpu::RenderPass& pass, std::uint64_t index, std::uint32_t reference, Pipelines pipelines) const;
+
+  [[nodiscard]] Pipelines push() const { return {&push_, &mask_push_}; }
+  [[nodiscard]] Pipelines pop() const { return {&pop_, &mask_pop_}; }
+  [[nodiscard]] const std::vector<std::pair<std::uint64_t, std::uint64_t>>& instance_ranges() const {
+    return instance_ranges_;
+  }
+  [[nodiscard]] const std::vector<std::pair<std::uint64_t, std::uint64_t>>& mask_ranges() const {
+    return mask_ranges_;
+  }
+  [[nodiscard]] std::uint64_t instance_capacity() const { return instance_capacity_; }
+  [[nodiscard]] std::size_t mask_vertex_count() const { return mask_vertices_.size(); }
+
+ private:
+  paths::Tessellator tessellator_;
+  std::vector<scene_draw::QuadDraw> instances_;
+  std::vector<std::array<float, 2>> mask_vertices_;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> instance_ranges_;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> mask_ranges_;
+  std::uint64_t preparation_ = 0;
+
+  gpu::Buffer camera_;
+  gpu::Buffer instance_buffer_;
+  gpu::Buffer mask_buffer_;
+  gpu::BindGroup bind_group_;
+  gpu::RenderPipeline push_;
+  gpu::RenderPipeline pop_;
+  gpu::RenderPipeline mask_push_;
+  gpu::RenderPipeline mask_pop_;
+  std::uint64_t instance_capacity_ = initial_instances;
+};
+
+}  // namespace florn::renderer

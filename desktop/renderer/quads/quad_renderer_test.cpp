@@ -1,0 +1,151 @@
+// Quads drawn on lavapipe at 4 samples into Rgba8UnormSrgb and read back:
+// clamped radii, gradients, hard stops and mesh-gradient corners.
+
+#include "renderer/quads/quad_renderer.hpp"
+
+#include <fmt/format.h>
+
+#include "gpu/testing/gpu_test_env.hpp"
+#include "renderer/gpu/readback.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer {
+namespace FLORN_UNIT {
+
+using scene_draw::QuadDraw;
+using testing::Rgba;
+
+constexpr std::uint32_t kSize = 64;
+
+std::string show(const Rgba& p) { return fmt::format("({}, {}, {}, {})", p.r, p.g, p.b, p.a); }
+
+QuadDraw quad(float x, float y, float w, float h, std::array<float, 4> color) {
+  QuadDraw q;
+  q.axes = {1, 0, 0, 1};
+  q.place = {x, y, w, h};
+  q.color = color;
+  return q;
+}
+
+domain::GradientStop stop(domain::Rgba c, float position) { return {c, position}; }
+
+class QuadTest : public gpu::testing::GpuTest {
+ protected:
+  std::vector<std::uint8_t> render(QuadRenderer& quads, std::span<const QuadDraw> items,
+                                   const paint_params::PaintArena& arena, const camera::Camera2d& view) {
+    testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kSize, kSize);
+    gpu::CommandEncoder encoder = device().create_command_encoder("quad test");
+    quads.prepare_into(device(), UploadTarget(queue()), view, items, arena);
+    gpu::RenderPassDescriptor d;
+    d.label = "quad test";
+    d.color_attachments.push_back({target.colour_view, target.resolve_view, gpu::LoadOp::clear, gpu::StoreOp::store});
+    {
+      gpu::RenderPass pass = encoder.begin_render_pass(d);
+      quads.draw_prepared_in_pass(pass, 0, static_cast<std::uint32_t>(items.size()));
+      pass.end();
+    }
+    queue().submit({encoder.finish()});
+    auto pixels = read_back_texture(device(), queue(), target.resolve);
+    if (!pixels) throw std::runtime_error(pixels.error().message());
+    return *pixels;
+  }
+
+  QuadRenderer make() {
+    auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+    if (!made) throw std::runtime_error(made.error().message());
+    return std::move(*made);
+  }
+
+  static camera::Camera2d centred() { return {{32, 32}, {kSize, kSize}, 1.0F}; }
+};
+
+TEST_F(QuadTest, AnOversizedRadiusGivesAPill) {
+  QuadRenderer quads = make();
+  QuadDraw pill = quad(12, 22, 40, 20, {0, 1, 0, 1});
+  pill.radius = {100, 100, 100, 100};
+  const auto pixels = render(quads, std::span(&pill, 1), {}, centred());
+  const Rgba green{0, 255, 0, 255};
+  EXPECT_TRUE(near(testing::pixel_at(pixels, kSize, 32, 32), green));
+  EXPECT_TRUE(near(testing::pixel_at(pixels, kSize, 13, 32), green)) << "the round end reaches the left edge";
+  const Rgba corner = testing::pixel_at(pixels, kSize, 13, 23);
+  EXPECT_EQ(corner.a, 0) << show(corner);
+  EXPECT_EQ(testing::pixel_at(pixels, kSize, 5, 5).a, 0);
+}
+
+TEST_F(QuadTest, RingsAndSoftnessFollowTheDistance) {
+  QuadRenderer quads = make();
+  QuadDraw ring = quad(8, 8, 48, 48, {1, 1, 1, 1});
+  ring.stroke_width = 4;
+  const auto pixels = render(quads, std::span(&ring, 1), {}, centred());
+  EXPECT_TRUE(near(testing::pixel_at(pixels, kSize, 9, 32), {255, 255, 255, 255}));
+  EXPECT_EQ(testing::pixel_at(pixels, kSize, 32, 32).a, 0) << "the hole";
+}
+
+TEST_F(QuadTest, LinearGradientRunsTopToBottomAndEqualStopsMakeAHardEdge) {
+  QuadRenderer quads = make();
+  domain::Gradient ramp;
+  ramp.center = {0.5F, 0.5F};
+  ramp.size = {1, 1};
+  ramp.stops = {stop({1, 0, 0, 1}, 0.1F), stop({0, 0, 1, 1}, 0.9F)};
+  domain::Gradient hard = ramp;
+  hard.stops = {stop({1, 0, 0, 1}, 0.5F), stop({0, 0, 1, 1}, 0.5F)};
+  paint_params::PaintArena arena;
+  std::array<QuadDraw, 2> items{quad(0, 0, 32, 64, {1, 1, 1, 1}), quad(32, 0, 32, 64, {1, 1, 1, 1})};
+  items[0].paint = {paint_params::paint_gradient, arena.push_gradient(ramp)};
+  items[1].paint = {paint_params::paint_gradient, arena.push_gradient(hard)};
+  const auto pixels = render(quads, items, arena, centred());
+  const Rgba red{255, 0, 0, 255};
+  const Rgba blue{0, 0, 255, 255};
+  EXPECT_TRUE(near(testing::pixel_at(pixels, kSize, 16, 1), red)) << show(testing::pixel_at(pixels, kSize, 16, 1));
+  EXPECT_TRUE(near(testing::pixel_at(pixels, kSize, 16, 62), blue));
+  const Rgba middle = testing::pixel_at(pixels, kSize, 16, 32);
+  EXPECT_GT(middle.r, 100);
+  EXPECT_GT(middle.b, 100);
+  EXPECT_TRUE(near(testing::pixel_at(pixels, kSize, 48, 31), red)) << show(testing::pixel_at(pixels, kSize, 48, 31));
+  EXPECT_TRUE(near(testing::pixel_at(pixels, kSize, 48, 32), blue)) << show(testing::pixel_at(pixels, kSize, 48, 32));
+}
+
+TEST_F(QuadTest, MeshGradientShowsEachCornersColourAtItsCorner) {
+  QuadRenderer quads = make();
+  const std::vector<domain::MeshPoint> points{{{0, 0}, {1, 0, 0, 1}}, {{1, 0}, {0, 1, 0, 1}},
+                                              {{0, 1}, {0, 0, 1, 1}}, {{1, 1}, {1, 1, 1, 1}}};
+  paint_params::PaintArena arena;
+  QuadDraw mesh = quad(0, 0, 1, 1, {1, 1, 1, 1});
+  mesh.paint = {paint_params::paint_mesh, arena.push_mesh(2, 2, points)};
+  // At 6400 pixels a unit the corner pixel's centre sits 1/12800 from the corner.
+  struct Corner {
+    float cx, cy;
+    std::uint32_t px, py;
+    Rgba expected;
+  };
+  const float half = 32.0F / 6400.0F;
+  for (const Corner c : {Corner{half, half, 0, 0, {255, 0, 0, 255}}, Corner{1 - half, half, 63, 0, {0, 255, 0, 255}},
+                         Corner{half, 1 - half, 0, 63, {0, 0, 255, 255}},
+                         Corner{1 - half, 1 - half, 63, 63, {255, 255, 255, 255}}}) {
+    const auto pixels = render(quads, std::span(&mesh, 1), arena, {{c.cx, c.cy}, {kSize, kSize}, 6400.0F});
+    const Rgba got = testing::pixel_at(pixels, kSize, c.px, c.py);
+    EXPECT_TRUE(near(got, c.expected)) << c.px << "," << c.py << " " << show(got);
+  }
+}
+
+TEST_F(QuadTest, BuffersGrowToTheNextPowerOfTwo) {
+  QuadRenderer quads = make();
+  EXPECT_EQ(quads.instance_capacity(), 4096U);
+  std::vector<QuadDraw> many(4097, quad(0, 0, 1, 1, {1, 1, 1, 1}));
+  paint_params::PaintArena arena;
+  domain::Gradient g;
+  g.stops.assign(127, stop({1, 1, 1, 1}, 0.5F));  // 2 + 254 = 256 entries
+  arena.push_gradient(g);
+  arena.push_image_header(domain::ImageFit::Fit, 1, 1);  // the 257th
+  const gpu::BindGroup before = quads.bind_group();
+  const std::uint64_t preparation = quads.preparation();
+  render(quads, many, arena, centred());
+  EXPECT_EQ(quads.instance_capacity(), 8192U);
+  EXPECT_EQ(quads.instance_buffer().size(), 655360U);
+  EXPECT_EQ(quads.paint_capacity(), 512U);
+  EXPECT_NE(quads.bind_group().shared_, before.shared_);
+  EXPECT_GT(quads.preparation(), preparation);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer

@@ -1,0 +1,34 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+// Analytic edge coverage from the rounded-box distance, rings, and paints.
+
+#include "../../paint_params/shaders/paint.glsl"
+#include "rounded_box.glsl"
+
+layout(location = 0) in vec4 v_color;
+layout(location = 1) in vec2 v_offset;
+layout(location = 2) in vec2 v_half;
+layout(location = 3) in vec4 v_radius;
+layout(location = 4) in float v_softness;
+layout(location = 5) in float v_stroke;
+layout(location = 6) flat in uvec2 v_paint;
+layout(location = 7) in float v_ppu;
+
+layout(location = 0) out vec4 out_color;
+
+void main() {
+  float ppu = max(v_ppu, 0.0001);
+  vec2 shape_half = max(v_half - v_softness * 0.5, vec2(0.0));
+  float d = rounded_box(v_offset, shape_half, v_radius) * ppu;
+  float falloff = max(v_softness * ppu, 1.0);
+  float coverage = 1.0 - smoothstep(-falloff * 0.5, falloff * 0.5, d);
+  if (v_stroke > 0.0) {
+    vec2 inner_half = max(shape_half - v_stroke, vec2(0.0));
+    vec4 inner_radii = max(v_radius - v_stroke, vec4(0.0));
+    float inner = rounded_box(v_offset, inner_half, inner_radii) * ppu;
+    coverage *= smoothstep(-falloff * 0.5, falloff * 0.5, inner);
+  }
+  vec2 uv = (v_offset + v_half) / max(v_half * 2.0, vec2(0.000001));
+  vec4 paint = paint_color(v_paint, uv, v_color);
+  out_color = vec4(paint.rgb, paint.a * coverage);
+}
