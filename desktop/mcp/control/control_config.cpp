@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/system/temporary_folder.hpp"
+#include "base/text/unicode.hpp"
 #include "base/text/utf8.hpp"
 
 namespace florn::mcp::control {
@@ -17,26 +18,8 @@ constexpr std::string_view kTokenText = "FLORN_CONTROL_TOKEN_FILE must be absolu
 constexpr std::uint64_t kMinTimeoutMs = 100;
 constexpr std::uint64_t kMaxTimeoutMs = 600000;
 
-// Code points with the Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// The text must be valid UTF-8.
-bool is_blank(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    if (!is_white_space(c)) return false;
-    i += length;
-  }
-  return true;
-}
+// Empty or only Unicode White_Space.
+bool is_blank(std::string_view text) { return base::trim_white_space(text).empty(); }
 
 // An optional "+" then one or more ASCII digits, nothing else; nothing on
 // overflow.
