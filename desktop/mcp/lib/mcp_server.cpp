@@ -13,7 +13,14 @@ constexpr int kInvalidParams = -32602;
 }  // namespace
 
 McpServer::McpServer(control::ControlConfig config)
-    : client_(std::make_shared<control::ControlClient>(std::move(config))) {}
+    : McpServer(std::make_shared<control::LinkState>(std::move(config))) {}
+
+McpServer::McpServer(std::shared_ptr<control::LinkState> link)
+    : link_(std::move(link)), session_(std::make_shared<control::SessionState>()) {}
+
+McpServer McpServer::with_link(std::shared_ptr<control::EditorLink> link) {
+  return McpServer(std::make_shared<control::LinkState>(control::ControlConfig::in_process(), std::move(link)));
+}
 
 json::Value McpServer::list_tools() const {
   // The tool table arrives with the tools themselves.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/json/value.hpp"
-#include "mcp/control/control_client.hpp"
+#include "mcp/control/link_state.hpp"
 #include "mcp/rpc/stdio_session.hpp"
 
 namespace florn::mcp {
@@ -19,6 +19,9 @@ class McpServer {
   // A server that reaches the editor over its control port; connects to
   // nothing until a tool needs the editor.
   explicit McpServer(control::ControlConfig config);
+  // A server whose requests go to the editor in process; its control
+  // settings are the fixed in-process ones that nothing reads.
+  static McpServer with_link(std::shared_ptr<control::EditorLink> link);
 
   // tools/list: every tool, ordered by name, in one answer (a cursor is not
   // looked at).
@@ -29,10 +32,14 @@ class McpServer {
   // The handler the stdio session calls for tools/list and tools/call.
   rpc::MethodHandler handler();
 
-  const control::ControlClient& client() const { return *client_; }
+  const std::shared_ptr<control::LinkState>& link_state() const { return link_; }
+  const std::shared_ptr<control::SessionState>& session_state() const { return session_; }
 
  private:
-  std::shared_ptr<control::ControlClient> client_;
+  McpServer(std::shared_ptr<control::LinkState> link);
+
+  std::shared_ptr<control::LinkState> link_;
+  std::shared_ptr<control::SessionState> session_;
 };
 
 // Reads the control-link settings, then serves MCP on standard input and
