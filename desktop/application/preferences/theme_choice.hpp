@@ -15,6 +15,8 @@ struct ThemeChoice {
   // Exactly "light", "dark" or "system"; any other text (another case,
   // surrounding spaces, the empty text) gives none.
   [[nodiscard]] static std::optional<ThemeChoice> from_wire(std::string_view word);
+  // The word `from_wire` reads back.
+  [[nodiscard]] std::string_view wire() const;
 
   bool operator==(const ThemeChoice&) const = default;
 };

@@ -20,4 +20,10 @@ bool holds_control_character(std::string_view text) {
   return false;
 }
 
+std::size_t count_chars(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
 }  // namespace florn::base

@@ -3,6 +3,7 @@
 // before the text reaches the model, so whatever is stored can always be
 // written out and read back.
 
+#include <cstddef>
 #include <string_view>
 
 namespace florn::base {
@@ -14,5 +15,9 @@ namespace florn::base {
 // True when the text holds a control character: U+0000 to U+001F, U+007F, or
 // U+0080 to U+009F (as their two UTF-8 bytes).
 [[nodiscard]] bool holds_control_character(std::string_view text);
+
+// The number of Unicode scalar values of valid UTF-8 text (bytes that do not
+// continue a sequence); character limits count these.
+[[nodiscard]] std::size_t count_chars(std::string_view text);
 
 }  // namespace florn::base

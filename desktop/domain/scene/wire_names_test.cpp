@@ -52,6 +52,7 @@ void check_table(std::string_view name, const std::vector<std::pair<std::string_
     SCOPED_TRACE(word);
     ASSERT_EQ(static_cast<std::size_t>(variant), i) << "table out of declaration order";
     EXPECT_EQ(from_wire<E>(word), variant);
+    EXPECT_EQ(to_wire(variant), word);
     for (const std::string& miss : near_misses(word)) {
       if (miss == word) continue;
       SCOPED_TRACE(miss);

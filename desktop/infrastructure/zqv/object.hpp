@@ -21,6 +21,9 @@ struct Object {
   // The further members, an object sorted by name (never "id", "type" or
   // "children").
   json::Value members = json::Value::object({});
+  // Set on the object an instance expansion produces; never read from or
+  // written to JSON. Id-path lookups do not search below such an object.
+  bool expanded = false;
 
   bool operator==(const Object&) const = default;
 };

@@ -7,28 +7,44 @@
 #include <fmt/format.h>
 
 #include "base/text/float_text.hpp"
+#include "base/text/utf8.hpp"
+#include "domain/scene/wire_names.hpp"
+#include "protocol/wire/escape.hpp"
 #include "protocol/wire/ids.hpp"
 #include "protocol/wire/numbers.hpp"
+#include "protocol/wire/paint_text.hpp"
 #include "protocol/wire/separators.hpp"
+#include "protocol/wire/word_table.hpp"
 
 namespace florn::protocol {
 namespace {
 
 constexpr char US = kUnitSeparator;
+constexpr std::size_t kMaxNameChars = 256;
+constexpr std::size_t kMaxSelectionDashes = 16;
 
 // Commands without fields: the line is exactly the verb. One table serves
 // reader and writer.
 const std::vector<std::pair<std::string_view, Command::Variant>>& bare_commands() {
   using C = Command;
   static const std::vector<std::pair<std::string_view, Command::Variant>> table{
-      {"historyundo", C::HistoryUndo{}},     {"historyredo", C::HistoryRedo{}},
-      {"settings", C::Settings{}},           {"zoomselection", C::ZoomSelection{}},
-      {"zoomfit", C::ZoomFit{}},             {"closesettings", C::CloseSettings{}},
-      {"onboarding", C::Onboarding{}},       {"component", C::Component{}},
-      {"stylelibrary", C::StyleLibrary{}},   {"begingesture", C::BeginGesture{}},
-      {"commitgesture", C::CommitGesture{}}, {"abortgesture", C::AbortGesture{}},
-      {"unfocus", C::Unfocus{}},             {"takekeyboard", C::TakeKeyboard{}},
-      {"selectnone", C::SelectNone{}},       {"toggleleftpanel", C::ToggleLeftPanel{}},
+      {"historyundo", C::HistoryUndo{}},
+      {"historyredo", C::HistoryRedo{}},
+      {"settings", C::Settings{}},
+      {"zoomselection", C::ZoomSelection{}},
+      {"zoomfit", C::ZoomFit{}},
+      {"closesettings", C::CloseSettings{}},
+      {"onboarding", C::Onboarding{}},
+      {"component", C::Component{}},
+      {"stylelibrary", C::StyleLibrary{}},
+      {"selectioninteractionadd", C::SelectionInteractionAdd{}},
+      {"begingesture", C::BeginGesture{}},
+      {"commitgesture", C::CommitGesture{}},
+      {"abortgesture", C::AbortGesture{}},
+      {"unfocus", C::Unfocus{}},
+      {"takekeyboard", C::TakeKeyboard{}},
+      {"selectnone", C::SelectNone{}},
+      {"toggleleftpanel", C::ToggleLeftPanel{}},
       {"zoom100", C::Zoom100{}},
   };
   return table;
@@ -36,34 +52,119 @@ const std::vector<std::pair<std::string_view, Command::Variant>>& bare_commands(
 
 constexpr std::array<std::string_view, 4> kFrameFields{"x", "y", "w", "h"};
 
-std::optional<Command::FrameField> frame_field(std::string_view word) {
-  for (std::size_t i = 0; i < kFrameFields.size(); ++i) {
-    if (kFrameFields[i] == word) return static_cast<Command::FrameField>(i);
-  }
-  return std::nullopt;
+std::optional<Command::FrameField> frame_field_from_wire(std::string_view word) {
+  return word_from_table<Command::FrameField>(kFrameFields, word);
+}
+
+// ---------------------------------------------------------------------------
+// Field readers
+
+std::optional<float> read_finite_f32(FieldIter& fields) { return fields.next().and_then(parse_finite_f32); }
+
+// The next four fields as command, shift, alt and control.
+std::optional<KeyModifiers> read_modifier_flags(FieldIter& fields) {
+  const auto command = fields.next().and_then(parse_flag);
+  const auto shift = fields.next().and_then(parse_flag);
+  const auto alt = fields.next().and_then(parse_flag);
+  const auto control = fields.next().and_then(parse_flag);
+  if (!command || !shift || !alt || !control) return std::nullopt;
+  return KeyModifiers{*command, *shift, *alt, *control};
+}
+
+// Empty: none (the outer optional holds); else a count; else failure.
+std::optional<std::optional<std::uint64_t>> parse_optional_u64(std::string_view text) {
+  if (text.empty()) return std::optional<std::uint64_t>{};
+  const auto value = parse_u64(text);
+  if (!value) return std::nullopt;
+  return std::optional<std::uint64_t>{*value};
 }
 
 std::optional<std::vector<domain::NodeId>> read_node_ids(FieldIter& fields) {
   std::vector<domain::NodeId> nodes;
   while (auto piece = fields.next()) {
-    const auto node = parse_uuid(*piece);
+    const auto node = parse_node_id(*piece);
     if (!node) return std::nullopt;
-    nodes.push_back(domain::NodeId::from_uuid(*node));
+    nodes.push_back(*node);
   }
   if (nodes.empty()) return std::nullopt;
   return nodes;
 }
 
-std::string id_list(std::string_view verb, const std::vector<domain::NodeId>& nodes) {
-  std::string out(verb);
-  for (const auto& node : nodes) fmt::format_to(std::back_inserter(out), "{}{}", US, node);
-  return out;
+std::optional<std::string> read_name(FieldIter& fields, std::size_t max_chars) {
+  const auto field = fields.next();
+  if (!field) return std::nullopt;
+  std::string name = unescape_field(*field);
+  if (base::count_chars(name) > max_chars) return std::nullopt;
+  return name;
+}
+
+// ","-separated lengths, at most 16, no empty item; the empty field is none.
+std::optional<std::vector<float>> read_selection_dashes(std::string_view text) {
+  std::vector<float> dashes;
+  if (text.empty()) return dashes;
+  FieldIter pieces = split_fields(text, ',');
+  while (auto piece = pieces.next()) {
+    const auto length = parse_finite_f32(*piece);
+    if (!length || dashes.size() == kMaxSelectionDashes) return std::nullopt;
+    dashes.push_back(*length);
+  }
+  return dashes;
+}
+
+std::optional<InteractionPatch> read_patch(FieldIter& fields) {
+  const auto word = fields.next();
+  const auto value = fields.next();
+  if (!word || !value) return std::nullopt;
+  InteractionPatch patch;
+  if (*word == "trigger") {
+    patch.trigger = domain::from_wire<domain::TriggerKind>(*value);
+    if (!patch.trigger) return std::nullopt;
+  } else if (*word == "action") {
+    patch.action = domain::from_wire<domain::ActionKind>(*value);
+    if (!patch.action) return std::nullopt;
+  } else if (*word == "target") {
+    patch.target = parse_u64(*value);
+    if (!patch.target) return std::nullopt;
+  } else if (*word == "duration") {
+    patch.duration = parse_u32(*value);
+    if (!patch.duration) return std::nullopt;
+  } else if (*word == "easing") {
+    patch.easing = domain::from_wire<domain::Easing>(*value);
+    if (!patch.easing) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  return patch;
+}
+
+// "a" US "b" of the layer family.
+struct RowPair {
+  std::uint64_t a = 0, b = 0;
+};
+std::optional<RowPair> read_row_pair(FieldIter& fields) {
+  const auto a = fields.next().and_then(parse_u64);
+  const auto b = fields.next().and_then(parse_u64);
+  if (!a || !b) return std::nullopt;
+  return RowPair{*a, *b};
+}
+
+// View (canonical) and row of the style commands.
+std::optional<RowPair> read_view_row(FieldIter& fields) {
+  const auto view = fields.next().and_then(parse_canonical_u64);
+  const auto row = fields.next().and_then(parse_u64);
+  if (!view || !row) return std::nullopt;
+  return RowPair{*view, *row};
 }
 
 // The fields of one verb, read in order; `exact` lines must end after them.
 std::optional<Command::Variant> read_fields(std::string_view verb, FieldIter& fields, bool& exact) {
   using C = Command;
   exact = true;
+  if (verb == "settheme") {
+    const auto theme = fields.next().and_then(application::ThemeChoice::from_wire);
+    if (!theme) return std::nullopt;
+    return C::SetTheme{*theme};
+  }
   if (verb == "prototypemode") {
     const auto view = fields.next().and_then(parse_canonical_u64);
     const auto index = fields.next().and_then(parse_canonical_u64);
@@ -83,14 +184,86 @@ std::optional<Command::Variant> read_fields(std::string_view verb, FieldIter& fi
     if (!view) return std::nullopt;
     return C::ComponentResetAll{*view};
   }
-  if (verb == "tool" || verb == "scene") {
+  if (verb == "stylecreate" || verb == "stylecapture") {
+    const auto view = fields.next().and_then(parse_canonical_u64);
+    const auto kind = fields.next().and_then(domain::from_wire<domain::StyleKind>);
+    if (!view || !kind) return std::nullopt;
+    auto name = read_name(fields, kMaxNameChars);
+    if (!name) return std::nullopt;
+    return C::StyleCreate{*view, *kind, std::move(*name), verb == "stylecapture"};
+  }
+  if (verb == "stylerename") {
+    const auto at = read_view_row(fields);
+    if (!at) return std::nullopt;
+    auto name = read_name(fields, kMaxNameChars);
+    if (!name) return std::nullopt;
+    return C::StyleRename{at->a, at->b, std::move(*name)};
+  }
+  if (verb == "styledelete" || verb == "styleapply" || verb == "styleupdate") {
+    const auto at = read_view_row(fields);
+    if (!at) return std::nullopt;
+    if (verb == "styledelete") return C::StyleDelete{at->a, at->b};
+    if (verb == "styleapply") return C::StyleApply{at->a, at->b};
+    return C::StyleUpdate{at->a, at->b};
+  }
+  if (verb == "styledetach") {
+    const auto view = fields.next().and_then(parse_canonical_u64);
+    const auto kind = fields.next().and_then(domain::from_wire<domain::StyleKind>);
+    if (!view || !kind) return std::nullopt;
+    return C::StyleDetach{*view, *kind};
+  }
+  if (verb == "selectionpaint" || verb == "selectionpaintfit") {
+    const auto target = fields.next().and_then(parse_i32);
+    const auto index = fields.next().and_then(parse_u64);
+    if (!target || !index) return std::nullopt;
+    if (verb == "selectionpaintfit") {
+      const auto fit = fields.next().and_then(domain::from_wire<domain::ImageFit>);
+      if (!fit) return std::nullopt;
+      return C::SelectionPaintFit{*target, *index, *fit};
+    }
+    auto paint = fields.next().and_then(decode_single_paint);
+    if (!paint) return std::nullopt;
+    return C::SelectionPaint{*target, *index, std::move(*paint)};
+  }
+  if (verb == "selectiondashes") {
+    const auto stroke = fields.next().and_then(parse_u64);
+    auto dashes = fields.next().and_then(read_selection_dashes);
+    if (!stroke || !dashes) return std::nullopt;
+    return C::SelectionDashes{*stroke, std::move(*dashes)};
+  }
+  if (verb == "selectioninteraction") {
+    const auto index = fields.next().and_then(parse_u64);
+    if (!index) return std::nullopt;
+    const auto patch = read_patch(fields);
+    if (!patch) return std::nullopt;
+    return C::SelectionInteraction{*index, *patch};
+  }
+  if (verb == "selectioninteractionremove") {
+    const auto index = fields.next().and_then(parse_u64);
+    if (!index) return std::nullopt;
+    return C::SelectionInteractionRemove{*index};
+  }
+  if (verb == "tool" || verb == "scene" || verb == "align" || verb == "distribute" || verb == "report") {
     exact = false;
+    const auto field = fields.next();
+    if (!field) return std::nullopt;
+    if (verb == "report") return C::Report{std::string(*field)};
     if (verb == "tool") {
-      const auto tool = fields.next().and_then(Tool::from_wire);
+      const auto tool = Tool::from_wire(*field);
       if (!tool) return std::nullopt;
       return C::SelectTool{*tool};
     }
-    const auto row = fields.next().and_then(parse_u64);
+    if (verb == "align") {
+      const auto align = domain::from_wire<domain::Align>(*field);
+      if (!align) return std::nullopt;
+      return C::Align{*align};
+    }
+    if (verb == "distribute") {
+      const auto distribute = domain::from_wire<domain::Distribute>(*field);
+      if (!distribute) return std::nullopt;
+      return C::Distribute{*distribute};
+    }
+    const auto row = parse_u64(*field);
     if (!row) return std::nullopt;
     return C::Scene{*row};
   }
@@ -100,16 +273,92 @@ std::optional<Command::Variant> read_fields(std::string_view verb, FieldIter& fi
     if (verb == "layer") return C::Layer{*number};
     return C::SelectAgentModel{*number};
   }
+  if (verb == "renamelayer") {
+    const auto rows = read_row_pair(fields);
+    const auto name = fields.next();
+    if (!rows || !name) return std::nullopt;
+    return C::RenameLayer{rows->a, rows->b, unescape_field(*name)};
+  }
+  if (verb == "reorderlayer") {
+    const auto rows = read_row_pair(fields);
+    const auto c = fields.next().and_then(parse_u64);
+    const auto flag = fields.next().and_then(parse_flag);
+    if (!rows || !c || !flag) return std::nullopt;
+    return C::ReorderLayer{rows->a, rows->b, *c, *flag};
+  }
+  if (verb == "reparentlayer") {
+    const auto rows = read_row_pair(fields);
+    const auto parent = fields.next().and_then(parse_optional_u64);
+    const auto flag1 = fields.next().and_then(parse_flag);
+    const auto flag2 = fields.next().and_then(parse_flag);
+    if (!rows || !parent || !flag1 || !flag2) return std::nullopt;
+    return C::ReparentLayer{rows->a, rows->b, *parent, *flag1, *flag2};
+  }
+  if (verb == "layervisible" || verb == "layerlocked" || verb == "expandlayer") {
+    const auto rows = read_row_pair(fields);
+    const auto flag = fields.next().and_then(parse_flag);
+    if (!rows || !flag) return std::nullopt;
+    if (verb == "layervisible") return C::LayerVisible{rows->a, rows->b, *flag};
+    if (verb == "layerlocked") return C::LayerLocked{rows->a, rows->b, *flag};
+    return C::ExpandLayer{rows->a, rows->b, *flag};
+  }
+  if (verb == "selectlayermodified") {
+    const auto rows = read_row_pair(fields);
+    const auto c = fields.next().and_then(parse_optional_u64);
+    const auto flag = fields.next().and_then(parse_flag);
+    if (!rows || !c || !flag) return std::nullopt;
+    return C::SelectLayerModified{rows->a, rows->b, *c, *flag};
+  }
   if (verb == "field") {
-    const auto field = fields.next().and_then(frame_field);
-    const auto value = fields.next().and_then(parse_f32);
-    if (!field || !value || !std::isfinite(*value) || std::fabs(*value) >= 16777216.0f) return std::nullopt;
+    const auto field = fields.next().and_then(frame_field_from_wire);
+    const auto value = fields.next().and_then(parse_coordinate);
+    if (!field || !value) return std::nullopt;
     return C::Field{*field, *value};
   }
   if (verb == "property") {
     auto property = Property::decode(fields);
     if (!property) return std::nullopt;
     return C::SetProperty{std::move(*property)};
+  }
+  if (verb == "cursor") {
+    const auto x = read_finite_f32(fields);
+    const auto y = read_finite_f32(fields);
+    const auto modifiers = read_modifier_flags(fields);
+    if (!x || !y || !modifiers) return std::nullopt;
+    return C::Cursor{*x, *y, *modifiers};
+  }
+  if (verb == "scroll") {
+    const auto x = read_finite_f32(fields);
+    const auto y = read_finite_f32(fields);
+    const auto dx = read_finite_f32(fields);
+    const auto dy = read_finite_f32(fields);
+    if (!x || !y || !dx || !dy) return std::nullopt;
+    return C::Scroll{*x, *y, *dx, *dy};
+  }
+  if (verb == "click") {
+    const auto x = read_finite_f32(fields);
+    const auto y = read_finite_f32(fields);
+    if (!x || !y) return std::nullopt;
+    const auto count_text = fields.next();
+    if (!count_text) return C::Click{*x, *y, 1};
+    const auto count = parse_u8(*count_text);
+    if (!count || *count < 1 || *count > 3) return std::nullopt;
+    return C::Click{*x, *y, *count};
+  }
+  if (verb == "press") {
+    const auto pressed = fields.next().and_then(parse_flag);
+    const auto modifiers = read_modifier_flags(fields);
+    if (!pressed || !modifiers) return std::nullopt;
+    return C::Press{*pressed, *modifiers};
+  }
+  if (verb == "key") {
+    const auto key = fields.next();
+    const auto pressed = fields.next().and_then(parse_flag);
+    if (!key || key->empty() || !pressed) return std::nullopt;
+    if (fields.done()) return C::Key{std::string(*key), *pressed};
+    const auto modifiers = read_modifier_flags(fields);
+    if (!modifiers) return std::nullopt;
+    return C::KeyWithModifiers{std::string(*key), *pressed, *modifiers};
   }
   if (verb == "select" || verb == "selectadd") {
     auto nodes = read_node_ids(fields);
@@ -130,6 +379,116 @@ std::optional<Command::Variant> read_fields(std::string_view verb, FieldIter& fi
   return std::nullopt;
 }
 
+// ---------------------------------------------------------------------------
+// Writers
+
+// One value as fmt writes it; texts and integers without a format string.
+template <typename T>
+void put(std::string& out, const T& value) {
+  if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    out += std::string_view(value);
+  } else if constexpr (std::is_integral_v<T>) {
+    const fmt::format_int digits(value);
+    out.append(digits.data(), digits.size());
+  } else {
+    fmt::format_to(std::back_inserter(out), "{}", value);
+  }
+}
+
+// Appends US and each value.
+template <typename... Fields>
+void append(std::string& out, const Fields&... values) {
+  ((out += US, put(out, values)), ...);
+}
+
+std::string f32(float value) { return base::display_f32(value); }
+
+void append_modifiers(std::string& out, const KeyModifiers& m) {
+  append(out, flag_text(m.command), flag_text(m.shift), flag_text(m.alt), flag_text(m.control));
+}
+
+std::string optional_u64(const std::optional<std::uint64_t>& value) {
+  return value ? fmt::format("{}", *value) : std::string();
+}
+
+void encode_id_list(std::string& out, const std::vector<domain::NodeId>& nodes) {
+  for (const auto& node : nodes) append(out, node);
+}
+
+void append_patch(std::string& out, const InteractionPatch& patch) {
+  if (patch.trigger) return append(out, "trigger", domain::to_wire(*patch.trigger));
+  if (patch.action) return append(out, "action", domain::to_wire(*patch.action));
+  if (patch.target) return append(out, "target", *patch.target);
+  if (patch.duration) return append(out, "duration", *patch.duration);
+  if (patch.easing) return append(out, "easing", domain::to_wire(*patch.easing));
+  append(out, "invalid", "");
+}
+
+std::string dash_text(const std::vector<float>& dashes) {
+  std::string out;
+  for (std::size_t i = 0; i < dashes.size(); ++i) {
+    if (i > 0) out += ',';
+    out += f32(dashes[i]);
+  }
+  return out;
+}
+
+std::string_view verb_of(const Command::Variant& value) {
+  using C = Command;
+  return std::visit(
+      [](const auto& command) -> std::string_view {
+        using T = std::decay_t<decltype(command)>;
+        if constexpr (std::is_same_v<T, C::SetTheme>) return "settheme";
+        else if constexpr (std::is_same_v<T, C::PrototypeMode>) return "prototypemode";
+        else if constexpr (std::is_same_v<T, C::ComponentReset>) return "componentreset";
+        else if constexpr (std::is_same_v<T, C::ComponentResetAll>) return "componentresetall";
+        else if constexpr (std::is_same_v<T, C::ComponentSwap>) return "componentswap";
+        else if constexpr (std::is_same_v<T, C::StyleCreate>) return command.capture ? "stylecapture" : "stylecreate";
+        else if constexpr (std::is_same_v<T, C::StyleRename>) return "stylerename";
+        else if constexpr (std::is_same_v<T, C::StyleDelete>) return "styledelete";
+        else if constexpr (std::is_same_v<T, C::StyleApply>) return "styleapply";
+        else if constexpr (std::is_same_v<T, C::StyleUpdate>) return "styleupdate";
+        else if constexpr (std::is_same_v<T, C::StyleDetach>) return "styledetach";
+        else if constexpr (std::is_same_v<T, C::SelectionPaint>) return "selectionpaint";
+        else if constexpr (std::is_same_v<T, C::SelectionPaintFit>) return "selectionpaintfit";
+        else if constexpr (std::is_same_v<T, C::SelectionDashes>) return "selectiondashes";
+        else if constexpr (std::is_same_v<T, C::SelectionInteraction>) return "selectioninteraction";
+        else if constexpr (std::is_same_v<T, C::SelectionInteractionRemove>) return "selectioninteractionremove";
+        else if constexpr (std::is_same_v<T, C::SelectTool>) return "tool";
+        else if constexpr (std::is_same_v<T, C::Scene>) return "scene";
+        else if constexpr (std::is_same_v<T, C::Layer>) return "layer";
+        else if constexpr (std::is_same_v<T, C::RenameLayer>) return "renamelayer";
+        else if constexpr (std::is_same_v<T, C::ReorderLayer>) return "reorderlayer";
+        else if constexpr (std::is_same_v<T, C::ReparentLayer>) return "reparentlayer";
+        else if constexpr (std::is_same_v<T, C::LayerVisible>) return "layervisible";
+        else if constexpr (std::is_same_v<T, C::LayerLocked>) return "layerlocked";
+        else if constexpr (std::is_same_v<T, C::ExpandLayer>) return "expandlayer";
+        else if constexpr (std::is_same_v<T, C::SelectLayerModified>) return "selectlayermodified";
+        else if constexpr (std::is_same_v<T, C::Field>) return "field";
+        else if constexpr (std::is_same_v<T, C::SetProperty>) return "property";
+        else if constexpr (std::is_same_v<T, C::Align>) return "align";
+        else if constexpr (std::is_same_v<T, C::Distribute>) return "distribute";
+        else if constexpr (std::is_same_v<T, C::Report>) return "report";
+        else if constexpr (std::is_same_v<T, C::Cursor>) return "cursor";
+        else if constexpr (std::is_same_v<T, C::Scroll>) return "scroll";
+        else if constexpr (std::is_same_v<T, C::Click>) return "click";
+        else if constexpr (std::is_same_v<T, C::Press>) return "press";
+        else if constexpr (std::is_same_v<T, C::Key> || std::is_same_v<T, C::KeyWithModifiers>) return "key";
+        else if constexpr (std::is_same_v<T, C::Select>) return "select";
+        else if constexpr (std::is_same_v<T, C::SelectAdd>) return "selectadd";
+        else if constexpr (std::is_same_v<T, C::ThreadPanel>) return "threadpanel";
+        else if constexpr (std::is_same_v<T, C::SelectAgentModel>) return "selectagentmodel";
+        else if constexpr (std::is_same_v<T, C::AgentEffort>) return "agenteffort";
+        else {
+          for (const auto& [verb, bare] : bare_commands()) {
+            if (std::holds_alternative<T>(bare)) return verb;
+          }
+          std::unreachable();
+        }
+      },
+      value);
+}
+
 }  // namespace
 
 std::optional<Command> Command::decode(std::string_view line) {
@@ -145,58 +504,106 @@ std::optional<Command> Command::decode(std::string_view line) {
 }
 
 std::string Command::encode() const {
-  for (const auto& [verb, bare] : bare_commands()) {
-    if (bare.index() == value.index()) return std::string(verb);
-  }
-  return std::visit(
-      [](const auto& command) -> std::string {
+  std::string out(verb_of(value));
+  std::visit(
+      [&](const auto& command) {
         using T = std::decay_t<decltype(command)>;
-        if constexpr (std::is_same_v<T, PrototypeMode>) {
-          return fmt::format("prototypemode{}{}{}{}{}{}", US, command.view, US, command.index, US,
-                             flag_text(command.running));
-        } else if constexpr (std::is_same_v<T, ComponentReset>) {
-          return fmt::format("componentreset{}{}{}{}", US, command.view, US, command.index);
+        if constexpr (std::is_same_v<T, SetTheme>) {
+          append(out, command.theme.wire());
+        } else if constexpr (std::is_same_v<T, PrototypeMode>) {
+          append(out, command.view, command.index, flag_text(command.running));
+        } else if constexpr (std::is_same_v<T, ComponentReset> || std::is_same_v<T, ComponentSwap>) {
+          append(out, command.view, command.index);
         } else if constexpr (std::is_same_v<T, ComponentResetAll>) {
-          return fmt::format("componentresetall{}{}", US, command.view);
-        } else if constexpr (std::is_same_v<T, ComponentSwap>) {
-          return fmt::format("componentswap{}{}{}{}", US, command.view, US, command.index);
+          append(out, command.view);
+        } else if constexpr (std::is_same_v<T, StyleCreate>) {
+          append(out, command.view, domain::to_wire(command.kind), escape_field(command.name));
+        } else if constexpr (std::is_same_v<T, StyleRename>) {
+          append(out, command.view, command.row, escape_field(command.name));
+        } else if constexpr (std::is_same_v<T, StyleDelete> || std::is_same_v<T, StyleApply> ||
+                             std::is_same_v<T, StyleUpdate>) {
+          append(out, command.view, command.row);
+        } else if constexpr (std::is_same_v<T, StyleDetach>) {
+          append(out, command.view, domain::to_wire(command.kind));
+        } else if constexpr (std::is_same_v<T, SelectionPaint>) {
+          append(out, command.target, command.index,
+                 encode_paints(std::span<const domain::Paint>(&command.paint, 1)));
+        } else if constexpr (std::is_same_v<T, SelectionPaintFit>) {
+          append(out, command.target, command.index, domain::to_wire(command.fit));
+        } else if constexpr (std::is_same_v<T, SelectionDashes>) {
+          append(out, command.stroke, dash_text(command.dashes));
+        } else if constexpr (std::is_same_v<T, SelectionInteraction>) {
+          append(out, command.index);
+          append_patch(out, command.patch);
+        } else if constexpr (std::is_same_v<T, SelectionInteractionRemove>) {
+          append(out, command.index);
         } else if constexpr (std::is_same_v<T, SelectTool>) {
-          return fmt::format("tool{}{}", US, command.tool.word());
-        } else if constexpr (std::is_same_v<T, Scene>) {
-          return fmt::format("scene{}{}", US, command.row);
-        } else if constexpr (std::is_same_v<T, Layer>) {
-          return fmt::format("layer{}{}", US, command.row);
+          append(out, command.tool.word());
+        } else if constexpr (std::is_same_v<T, Scene> || std::is_same_v<T, Layer>) {
+          append(out, command.row);
+        } else if constexpr (std::is_same_v<T, RenameLayer>) {
+          append(out, command.a, command.b, escape_field(command.name));
+        } else if constexpr (std::is_same_v<T, ReorderLayer>) {
+          append(out, command.a, command.b, command.c, flag_text(command.flag));
+        } else if constexpr (std::is_same_v<T, ReparentLayer>) {
+          append(out, command.a, command.b, optional_u64(command.parent), flag_text(command.flag1),
+                 flag_text(command.flag2));
+        } else if constexpr (std::is_same_v<T, LayerVisible>) {
+          append(out, command.a, command.b, flag_text(command.visible));
+        } else if constexpr (std::is_same_v<T, LayerLocked>) {
+          append(out, command.a, command.b, flag_text(command.locked));
+        } else if constexpr (std::is_same_v<T, ExpandLayer>) {
+          append(out, command.a, command.b, flag_text(command.expanded));
+        } else if constexpr (std::is_same_v<T, SelectLayerModified>) {
+          append(out, command.a, command.b, optional_u64(command.c), flag_text(command.flag));
         } else if constexpr (std::is_same_v<T, Field>) {
-          return fmt::format("field{}{}{}{}", US, kFrameFields[static_cast<std::size_t>(command.field)], US,
-                             base::display_f32(command.value));
+          append(out, word_in_table(kFrameFields, command.field), f32(command.value));
         } else if constexpr (std::is_same_v<T, SetProperty>) {
-          return fmt::format("property{}{}", US, command.property.encode());
-        } else if constexpr (std::is_same_v<T, Select>) {
-          return id_list("select", command.nodes);
-        } else if constexpr (std::is_same_v<T, SelectAdd>) {
-          return id_list("selectadd", command.nodes);
+          append(out, command.property.encode());
+        } else if constexpr (std::is_same_v<T, Align>) {
+          append(out, domain::to_wire(command.align));
+        } else if constexpr (std::is_same_v<T, Distribute>) {
+          append(out, domain::to_wire(command.distribute));
+        } else if constexpr (std::is_same_v<T, Report>) {
+          append(out, command.text);
+        } else if constexpr (std::is_same_v<T, Cursor>) {
+          append(out, f32(command.x), f32(command.y));
+          append_modifiers(out, command.modifiers);
+        } else if constexpr (std::is_same_v<T, Scroll>) {
+          append(out, f32(command.x), f32(command.y), f32(command.dx), f32(command.dy));
+        } else if constexpr (std::is_same_v<T, Click>) {
+          append(out, f32(command.x), f32(command.y));
+          if (command.count != 1) append(out, command.count);
+        } else if constexpr (std::is_same_v<T, Press>) {
+          append(out, flag_text(command.pressed));
+          append_modifiers(out, command.modifiers);
+        } else if constexpr (std::is_same_v<T, Key>) {
+          append(out, command.key, flag_text(command.pressed));
+        } else if constexpr (std::is_same_v<T, KeyWithModifiers>) {
+          append(out, command.key, flag_text(command.pressed));
+          append_modifiers(out, command.modifiers);
+        } else if constexpr (std::is_same_v<T, Select> || std::is_same_v<T, SelectAdd>) {
+          encode_id_list(out, command.nodes);
         } else if constexpr (std::is_same_v<T, ThreadPanel>) {
-          return fmt::format("threadpanel{}{}", US, flag_text(command.open));
+          append(out, flag_text(command.open));
         } else if constexpr (std::is_same_v<T, SelectAgentModel>) {
-          return fmt::format("selectagentmodel{}{}", US, command.model);
+          append(out, command.model);
         } else if constexpr (std::is_same_v<T, AgentEffort>) {
-          return fmt::format("agenteffort{}{}", US, command.level);
-        } else {
-          // Bare commands were written from the table above.
-          std::unreachable();
+          append(out, command.level);
         }
       },
       value);
+  return out;
 }
 
 bool Command::is_observation() const {
   if (const auto* property = std::get_if<SetProperty>(&value)) {
-    // The agent activity property joins these once it travels.
-    return std::holds_alternative<Property::ThemeList>(property->property.value) ||
-           std::holds_alternative<Property::ThemeExport>(property->property.value);
+    const auto& held = property->property.value;
+    return std::holds_alternative<Property::AgentActivity>(held) ||
+           std::holds_alternative<Property::ThemeList>(held) || std::holds_alternative<Property::ThemeExport>(held);
   }
   return std::holds_alternative<Settings>(value) || std::holds_alternative<CloseSettings>(value) ||
-         std::holds_alternative<Onboarding>(value);
+         std::holds_alternative<Onboarding>(value) || std::holds_alternative<SetTheme>(value);
 }
 
 }  // namespace florn::protocol

@@ -30,6 +30,44 @@ TEST(Command, LinesReadAndWriteBack) {
       wire_line({"threadpanel", "1"}),
       wire_line({"selectagentmodel", "9"}),
       wire_line({"agenteffort", "4"}),
+      "settings", "onboarding", "selectioninteractionadd", "takekeyboard", "toggleleftpanel",
+      wire_line({"settheme", "system"}),
+      wire_line({"stylecreate", "5", "strokeColor", "Brand \\u blue"}),
+      wire_line({"stylecapture", "5", "text", ""}),
+      wire_line({"stylerename", "5", "2", "Name"}),
+      wire_line({"styledelete", "5", "2"}),
+      wire_line({"styleapply", "0", "0"}),
+      wire_line({"styleupdate", "1", "9"}),
+      wire_line({"styledetach", "1", "textColor"}),
+      wire_line({"selectionpaint", "-1", "0", "s,1,1,0,0,1"}),
+      wire_line({"selectionpaintfit", "-3", "2", "stretch"}),
+      wire_line({"selectiondashes", "2", ""}),
+      wire_line({"selectiondashes", "0", "4,2.5,-1"}),
+      wire_line({"selectioninteraction", "0", "trigger", "after delay"}),
+      wire_line({"selectioninteraction", "0", "action", "scroll to"}),
+      wire_line({"selectioninteraction", "0", "target", "18446744073709551615"}),
+      wire_line({"selectioninteraction", "0", "duration", "300"}),
+      wire_line({"selectioninteraction", "1", "easing", "ease in out"}),
+      wire_line({"selectioninteractionremove", "3"}),
+      wire_line({"renamelayer", "1", "2", "a\\ub"}),
+      wire_line({"reorderlayer", "1", "2", "3", "1"}),
+      wire_line({"reparentlayer", "1", "2", "", "0", "1"}),
+      wire_line({"reparentlayer", "1", "2", "7", "1", "1"}),
+      wire_line({"layervisible", "1", "2", "0"}),
+      wire_line({"layerlocked", "1", "2", "1"}),
+      wire_line({"expandlayer", "0", "0", "1"}),
+      wire_line({"selectlayermodified", "1", "2", "", "1"}),
+      wire_line({"property", "agent activity", "1", "Thinking"}),
+      wire_line({"align", "vertical center"}),
+      wire_line({"distribute", "horizontally"}),
+      wire_line({"report", "free text"}),
+      wire_line({"cursor", "1.5", "-2", "1", "0", "0", "1"}),
+      wire_line({"scroll", "1", "2", "-3", "0.000000000000000000000000000000000000000000004"}),
+      wire_line({"click", "10", "20"}),
+      wire_line({"click", "10", "20", "3"}),
+      wire_line({"press", "1", "0", "0", "0", "0"}),
+      wire_line({"key", "a", "1"}),
+      wire_line({"key", "Enter", "0", "0", "1", "0", "0"}),
   };
   for (const auto& text : lines) {
     SCOPED_TRACE(testing::PrintToString(text));
@@ -44,6 +82,31 @@ TEST(Command, LinesReadAndWriteBack) {
   EXPECT_EQ(Command::decode(wire_line({"agenteffort", "+4"}))->encode(), wire_line({"agenteffort", "4"}));
   EXPECT_EQ(Command::decode(wire_line({"select", "{0190A000-0000-7000-8000-000000000002}"}))->encode(),
             wire_line({"select", kNode}));
+  EXPECT_EQ(Command::decode(wire_line({"stylerename", "5", "+2", "n"}))->encode(), wire_line({"stylerename", "5", "2", "n"}));
+  EXPECT_EQ(Command::decode(wire_line({"align", "left", "x"}))->encode(), wire_line({"align", "left"}));
+  EXPECT_EQ(Command::decode(wire_line({"click", "10", "20", "1"}))->encode(), wire_line({"click", "10", "20"}));
+  EXPECT_EQ(Command::decode(wire_line({"key", "a", "1", "0", "1", "0", "0"}))->value,
+            (Command::Variant{Command::KeyWithModifiers{"a", true, {false, true, false, false}}}));
+  InteractionPatch duration;
+  duration.duration = 300;
+  EXPECT_EQ(Command::decode(wire_line({"selectioninteraction", "0", "duration", "300"}))->value,
+            (Command::Variant{Command::SelectionInteraction{0, duration}}));
+
+  // 256 multi-byte characters are a name; 257 are not.
+  std::string name;
+  for (int i = 0; i < 256; ++i) name += "\xc3\xa9";
+  EXPECT_TRUE(Command::decode(wire_line({"stylecreate", "0", "color", name})));
+  EXPECT_FALSE(Command::decode(wire_line({"stylecreate", "0", "color", name + "x"})));
+
+  // A patch with no member is written so that it does not read back; one
+  // with several members keeps its first.
+  EXPECT_EQ((Command{Command::SelectionInteraction{0, {}}}).encode(),
+            wire_line({"selectioninteraction", "0", "invalid", ""}));
+  InteractionPatch two;
+  two.easing = domain::Easing::EaseIn;
+  two.target = 4;
+  const Command both{Command::SelectionInteraction{0, two}};
+  EXPECT_EQ(both.encode(), wire_line({"selectioninteraction", "0", "target", "4"}));
 }
 
 TEST(Command, LinesThatFitNothing) {
@@ -63,6 +126,39 @@ TEST(Command, LinesThatFitNothing) {
       wire_line({"select", kNode, "x"}),
       wire_line({"layer", "1", ""}),
       wire_line({"threadpanel", "yes"}),
+      wire_line({"settheme", "System"}),
+      wire_line({"stylecreate", "05", "color", "n"}),
+      wire_line({"stylecreate", "5", "Color", "n"}),
+      wire_line({"styledetach", "5", "fill"}),
+      wire_line({"selectionpaint", "0", "0", "-"}),
+      wire_line({"selectionpaint", "0", "0", ""}),
+      wire_line({"selectionpaint", "0", "0", "s,1,1,0,0,1;s,1,1,0,0,1"}),
+      wire_line({"selectionpaint", "2147483648", "0", "s,1,1,0,0,1"}),
+      wire_line({"selectionpaintfit", "0", "0", "tile"}),
+      wire_line({"selectiondashes", "0", "1,,2"}),
+      wire_line({"selectiondashes", "0", "1,"}),
+      wire_line({"selectiondashes", "0", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"}),
+      wire_line({"selectioninteraction", "0", "speed", "1"}),
+      wire_line({"selectioninteraction", "0", "duration", "4294967296"}),
+      wire_line({"selectioninteraction", "0", "trigger", "Click"}),
+      wire_line({"reparentlayer", "1", "2", "x", "0", "1"}),
+      wire_line({"selectlayermodified", "1", "2", "", "1", ""}),
+      wire_line({"align", "center"}),
+      wire_line({"align"}),
+      wire_line({"distribute", "Vertically"}),
+      wire_line({"cursor", "1", "2", "1", "0", "0"}),
+      wire_line({"scroll", "1", "2", "3", "inf"}),
+      wire_line({"click", "10", "20", "0"}),
+      wire_line({"click", "10", "20", "4"}),
+      wire_line({"click", "10", "20", ""}),
+      wire_line({"press", "1", "0", "0", "0"}),
+      wire_line({"press", "1", "0", "0", "0", "0", "0"}),
+      wire_line({"key", "a", "1", "0"}),
+      wire_line({"key", "a", "1", "0", "1", "0"}),
+      wire_line({"key", "", "1"}),
+      wire_line({"field", "w", "-16777216"}),
+      wire_line({"field", "w", "inf"}),
+      wire_line({"property", "opacity", "1", ""}),
   };
   for (const auto& text : lines) {
     SCOPED_TRACE(testing::PrintToString(text));

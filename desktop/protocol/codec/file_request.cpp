@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "base/text/utf8.hpp"
 #include "application/html/folder_path.hpp"
 #include "base/text/float_text.hpp"
 #include "domain/scene/wire_names.hpp"
@@ -20,30 +21,10 @@ constexpr char US = kUnitSeparator;
 constexpr std::uint32_t kMaxExportEdge = 8192;
 constexpr std::uint64_t kExportSettings = 8;
 
-std::size_t count_chars(std::string_view text) {
-  std::size_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
 // The export path rules: a locator for an accepted path, else nothing.
 std::optional<application::exports::ExportLocator> export_target(RootId root, std::string path) {
   if (!application::exports::validate_export_path(path)) return std::nullopt;
   return application::exports::ExportLocator{root, std::move(path)};
-}
-
-std::string_view format_word(domain::ExportFormat format) {
-  switch (format) {
-    case domain::ExportFormat::Png:
-      return "png";
-    case domain::ExportFormat::Jpeg:
-      return "jpeg";
-    case domain::ExportFormat::Webp:
-      return "webp";
-    case domain::ExportFormat::Pdf:
-      return "pdf";
-  }
-  std::unreachable();
 }
 
 std::string background_fields(const ExportBackground& background) {
@@ -70,7 +51,7 @@ std::optional<ImageImport> decode_image_import(std::string_view line) {
     if (!import.parent) return std::nullopt;
   }
   auto name = join_remaining_fields(fields);
-  if (!name || count_chars(*name) > 256) return std::nullopt;
+  if (!name || base::count_chars(*name) > 256) return std::nullopt;
   import.name = name->empty() ? "Image" : std::move(*name);
   return import;
 }
@@ -210,7 +191,7 @@ std::string encode_node_export(const NodeExport& request) {
                                 request.setting, US, background_fields(request.background), US,
                                 request.destination.root, US, flag_text(request.overwrite), US,
                                 escape_field(request.destination.path));
-  if (request.format) fmt::format_to(std::back_inserter(out), "{}{}", US, format_word(*request.format));
+  if (request.format) fmt::format_to(std::back_inserter(out), "{}{}", US, domain::to_wire(*request.format));
   return out;
 }
 

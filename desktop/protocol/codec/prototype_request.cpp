@@ -20,41 +20,6 @@ constexpr std::array<std::string_view, 7> kVerbs{
     "prototypescrollto", "prototypeback",    "prototypestop",
 };
 
-std::string_view trigger_word(domain::TriggerKind kind) {
-  switch (kind) {
-    case domain::TriggerKind::Click:
-      return "click";
-    case domain::TriggerKind::Hover:
-      return "hover";
-    case domain::TriggerKind::Press:
-      return "press";
-    case domain::TriggerKind::AfterDelay:
-      return "after delay";
-  }
-  std::unreachable();
-}
-
-std::string_view phase_word(domain::PointerPhase phase) {
-  switch (phase) {
-    case domain::PointerPhase::Begin:
-      return "begin";
-    case domain::PointerPhase::End:
-      return "end";
-  }
-  std::unreachable();
-}
-
-std::optional<PrototypeRequest::Variant> read_start(FieldIter& fields) {
-  const auto word = fields.next();
-  const auto scene = fields.next().and_then(parse_scene_id);
-  if (!word || !scene) return std::nullopt;
-  if (*word == "scene") return PrototypeRequest::Start{{PrototypeScreen::Scene{*scene}}};
-  if (*word != "artboard") return std::nullopt;
-  const auto frame = fields.next().and_then(parse_node_id);
-  if (!frame) return std::nullopt;
-  return PrototypeRequest::Start{{PrototypeScreen::Artboard{*scene, *frame}}};
-}
-
 std::optional<TriggerTarget> read_target(FieldIter& fields) {
   const auto word = fields.next();
   if (word == "node") {
@@ -112,7 +77,13 @@ std::optional<PrototypeRequest> PrototypeRequest::decode(std::string_view line) 
     if (kVerbs[i] == verb) index = i;
   }
   if (index == kVerbs.size()) return std::nullopt;
-  auto value = index == 0 ? read_start(fields) : read_steering(index, fields);
+  if (index == 0) {
+    // The start's fields are exactly an interaction target.
+    auto screen = decode_interaction_target(fields.rest());
+    if (!screen) return std::nullopt;
+    return PrototypeRequest{Start{std::move(*screen)}};
+  }
+  auto value = read_steering(index, fields);
   if (!value || !fields.done()) return std::nullopt;
   return PrototypeRequest{std::move(*value)};
 }
@@ -125,15 +96,12 @@ std::string PrototypeRequest::encode() const {
       [&](const auto& request) -> std::string {
         using T = std::decay_t<decltype(request)>;
         if constexpr (std::is_same_v<T, Start>) {
-          if (const auto* artboard = std::get_if<PrototypeScreen::Artboard>(&request.screen.value)) {
-            return fmt::format("{}{}artboard{}{}{}{}", verb(), US, US, artboard->scene, US, artboard->frame);
-          }
-          return fmt::format("{}{}scene{}{}", verb(), US, US, std::get<PrototypeScreen::Scene>(request.screen.value).scene);
+          return fmt::format("{}{}{}", verb(), US, encode_interaction_target(request.screen));
         } else {
           std::string out = fmt::format("{}{}{}{}{}", verb(), US, request.session.to_string(), US, request.revision);
           if constexpr (std::is_same_v<T, Trigger>) {
-            fmt::format_to(std::back_inserter(out), "{}{}{}{}", US, trigger_word(request.kind), US,
-                           phase_word(request.phase));
+            fmt::format_to(std::back_inserter(out), "{}{}{}{}", US, domain::to_wire(request.kind), US,
+                           domain::to_wire(request.phase));
             if (const auto* node = std::get_if<TriggerTarget::Node>(&request.target.value)) {
               fmt::format_to(std::back_inserter(out), "{}node{}{}", US, US, node->node);
             } else {

@@ -12,22 +12,9 @@
 #include "base/uuid/uuid.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/interaction.hpp"
+#include "protocol/wire/interaction_fields.hpp"
 
 namespace florn::protocol {
-
-struct PrototypeScreen {
-  struct Scene {
-    domain::SceneId scene;
-    bool operator==(const Scene&) const = default;
-  };
-  struct Artboard {
-    domain::SceneId scene;
-    domain::NodeId frame;
-    bool operator==(const Artboard&) const = default;
-  };
-  std::variant<Scene, Artboard> value;
-  bool operator==(const PrototypeScreen&) const = default;
-};
 
 struct TriggerTarget {
   struct Node {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/text/utf8.hpp"
 #include "protocol/json/comments.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/fields.hpp"
@@ -35,13 +36,6 @@ bool is_agent_id(std::string_view text) {
     if (!ok) return false;
   }
   return true;
-}
-
-// Unicode scalar values of valid UTF-8 text (the line layer has checked it).
-std::size_t count_chars(std::string_view text) {
-  std::size_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
 }
 
 // ---------------------------------------------------------------------------
@@ -115,7 +109,7 @@ std::optional<Request::Variant> agent_finish(FieldIter& fields) {
 std::optional<Request::Variant> client(std::string_view rest) {
   if (rest.find_first_of("\x1f\x1e\x1d") != std::string_view::npos) return std::nullopt;
   std::string name = unescape_field(rest);
-  if (count_chars(name) > 256) return std::nullopt;
+  if (base::count_chars(name) > 256) return std::nullopt;
   return Request::Client{std::move(name)};
 }
 

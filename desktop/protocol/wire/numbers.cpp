@@ -104,6 +104,12 @@ std::optional<float> parse_f32(std::string_view text) {
   return huge ? sign * std::numeric_limits<float>::infinity() : sign * 0.0f;
 }
 
+std::optional<float> parse_finite_f32(std::string_view text) {
+  const auto value = parse_f32(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
+}
+
 std::optional<float> parse_coordinate(std::string_view text) {
   const auto value = parse_f32(text);
   if (!value || !std::isfinite(*value) || std::fabs(*value) >= 16777216.0f) return std::nullopt;
@@ -120,6 +126,22 @@ std::optional<std::uint64_t> parse_u64(std::string_view text) { return parse_uns
 std::optional<std::uint32_t> parse_u32(std::string_view text) { return parse_unsigned<std::uint32_t>(text); }
 std::optional<std::uint16_t> parse_u16(std::string_view text) { return parse_unsigned<std::uint16_t>(text); }
 std::optional<std::uint8_t> parse_u8(std::string_view text) { return parse_unsigned<std::uint8_t>(text); }
+
+std::optional<std::int32_t> parse_i32(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  const auto magnitude = parse_unsigned<std::uint32_t>(text);
+  if (!magnitude || text.front() == '+') return std::nullopt;
+  if (negative) {
+    if (*magnitude > 2147483648U) return std::nullopt;
+    return static_cast<std::int32_t>(-static_cast<std::int64_t>(*magnitude));
+  }
+  if (*magnitude > 2147483647U) return std::nullopt;
+  return static_cast<std::int32_t>(*magnitude);
+}
 
 std::optional<std::uint64_t> parse_canonical_u64(std::string_view text) {
   if (text.empty() || text.front() == '+') return std::nullopt;

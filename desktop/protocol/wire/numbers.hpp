@@ -16,6 +16,8 @@ namespace florn::protocol {
 // below the smallest as zero. The empty text, ".", white space, hexadecimal
 // and digit grouping are refused.
 std::optional<float> parse_f32(std::string_view text);
+// A finite float, any magnitude.
+std::optional<float> parse_finite_f32(std::string_view text);
 // A finite float of magnitude below 16777216.
 std::optional<float> parse_coordinate(std::string_view text);
 // A finite float in [0, 1]; negative zero is accepted.
@@ -27,6 +29,8 @@ std::optional<std::uint64_t> parse_u64(std::string_view text);
 std::optional<std::uint32_t> parse_u32(std::string_view text);
 std::optional<std::uint16_t> parse_u16(std::string_view text);
 std::optional<std::uint8_t> parse_u8(std::string_view text);
+// A signed 32-bit integer: an optional "+" or "-", then one or more digits.
+std::optional<std::int32_t> parse_i32(std::string_view text);
 // A count whose text is exactly its plain decimal form: no "+", no leading
 // zero, not empty.
 std::optional<std::uint64_t> parse_canonical_u64(std::string_view text);

@@ -17,79 +17,10 @@ using domain::Paint;
 using domain::Stroke;
 
 // ---------------------------------------------------------------------------
-// Words the writers put down; the domain's from_wire reads the same words.
-
-std::string_view word(domain::GradientKind kind) {
-  switch (kind) {
-    case domain::GradientKind::Linear:
-      return "linear";
-    case domain::GradientKind::Radial:
-      return "radial";
-    case domain::GradientKind::Angular:
-      return "angular";
-  }
-  std::unreachable();
-}
-
-std::string_view word(domain::ImageFit fit) {
-  switch (fit) {
-    case domain::ImageFit::Stretch:
-      return "stretch";
-    case domain::ImageFit::Fill:
-      return "fill";
-    case domain::ImageFit::Fit:
-      return "fit";
-  }
-  std::unreachable();
-}
-
-std::string_view word(domain::StrokeAlignment alignment) {
-  switch (alignment) {
-    case domain::StrokeAlignment::Inside:
-      return "inside";
-    case domain::StrokeAlignment::Center:
-      return "center";
-    case domain::StrokeAlignment::Outside:
-      return "outside";
-  }
-  std::unreachable();
-}
-
-std::string_view word(domain::StrokeCap cap) {
-  switch (cap) {
-    case domain::StrokeCap::Butt:
-      return "butt";
-    case domain::StrokeCap::Round:
-      return "round";
-    case domain::StrokeCap::Square:
-      return "square";
-  }
-  std::unreachable();
-}
-
-std::string_view word(domain::StrokeJoin join) {
-  switch (join) {
-    case domain::StrokeJoin::Miter:
-      return "miter";
-    case domain::StrokeJoin::Round:
-      return "round";
-    case domain::StrokeJoin::Bevel:
-      return "bevel";
-  }
-  std::unreachable();
-}
-
-// ---------------------------------------------------------------------------
 // Float checks of the value forms
 
-std::optional<float> parse_finite(std::string_view text) {
-  const auto value = parse_f32(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
-}
-
 std::optional<float> parse_non_negative(std::string_view text) {
-  const auto value = parse_finite(text);
+  const auto value = parse_finite_f32(text);
   if (!value || *value < 0.0f) return std::nullopt;
   return value;
 }
@@ -106,6 +37,8 @@ void append_rgba(std::string& out, const domain::Rgba& color) {
   append_float(out, color.alpha);
 }
 
+}  // namespace
+
 std::optional<domain::Rgba> read_rgba(FieldIter& parts) {
   const auto red = parts.next().and_then(parse_unit_interval);
   const auto green = parts.next().and_then(parse_unit_interval);
@@ -114,6 +47,8 @@ std::optional<domain::Rgba> read_rgba(FieldIter& parts) {
   if (!red || !green || !blue || !alpha) return std::nullopt;
   return domain::Rgba{*red, *green, *blue, *alpha};
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Paints
@@ -128,7 +63,7 @@ void append_paint(std::string& out, const Paint& paint) {
           append_rgba(out, kind.color);
         } else if constexpr (std::is_same_v<T, Paint::Gradient>) {
           const auto& g = kind.gradient;
-          fmt::format_to(std::back_inserter(out), "g,{},{}", flag_text(kind.enabled), word(g.kind));
+          fmt::format_to(std::back_inserter(out), "g,{},{}", flag_text(kind.enabled), domain::to_wire(g.kind));
           append_float(out, g.center.x);
           append_float(out, g.center.y);
           append_float(out, g.size.x);
@@ -141,7 +76,7 @@ void append_paint(std::string& out, const Paint& paint) {
           }
         } else if constexpr (std::is_same_v<T, Paint::Image>) {
           fmt::format_to(std::back_inserter(out), "i,{},{},{}", flag_text(kind.enabled),
-                         kind.asset ? kind.asset->to_string() : "", word(kind.fit));
+                         kind.asset ? kind.asset->to_string() : "", domain::to_wire(kind.fit));
           append_float(out, kind.opacity);
         } else {
           static_assert(std::is_same_v<T, Paint::MeshGradient>);
@@ -158,11 +93,11 @@ void append_paint(std::string& out, const Paint& paint) {
 
 std::optional<Paint::Kind> read_gradient(FieldIter& parts, bool enabled) {
   const auto kind = parts.next().and_then(domain::from_wire<domain::GradientKind>);
-  const auto cx = parts.next().and_then(parse_finite);
-  const auto cy = parts.next().and_then(parse_finite);
-  const auto sx = parts.next().and_then(parse_finite);
-  const auto sy = parts.next().and_then(parse_finite);
-  const auto rotation = parts.next().and_then(parse_finite);
+  const auto cx = parts.next().and_then(parse_finite_f32);
+  const auto cy = parts.next().and_then(parse_finite_f32);
+  const auto sx = parts.next().and_then(parse_finite_f32);
+  const auto sy = parts.next().and_then(parse_finite_f32);
+  const auto rotation = parts.next().and_then(parse_finite_f32);
   // The count bounds the stops read, before any is.
   const auto count = parts.next().and_then(parse_u64);
   if (!kind || !cx || !cy || !sx || !sy || !rotation || !count || *count > domain::Gradient::max_stops) {
@@ -291,6 +226,12 @@ std::optional<std::vector<float>> decode_dash_list(std::string_view text) {
   return dashes;
 }
 
+std::optional<Paint> decode_single_paint(std::string_view text) {
+  auto paints = decode_paint_list(text);
+  if (!paints || !*paints || (*paints)->size() != 1) return std::nullopt;
+  return std::move((**paints)[0]);
+}
+
 std::string encode_strokes(const std::optional<std::span<const Stroke>>& strokes) {
   if (!strokes) return "-";
   std::string out;
@@ -298,7 +239,7 @@ std::string encode_strokes(const std::optional<std::span<const Stroke>>& strokes
     const Stroke& stroke = (*strokes)[i];
     if (i > 0) out += '!';
     fmt::format_to(std::back_inserter(out), "{},{},{},{},{},{},{}|{}", base::display_f32(stroke.width),
-                   word(stroke.alignment), word(stroke.cap), word(stroke.join), base::display_f32(stroke.miter_limit),
+                   domain::to_wire(stroke.alignment), domain::to_wire(stroke.cap), domain::to_wire(stroke.join), base::display_f32(stroke.miter_limit),
                    base::display_f32(stroke.dash_offset), encode_dash_list(stroke.dashes),
                    encode_paints(std::span<const Paint>(stroke.paints)));
   }
@@ -315,8 +256,8 @@ std::optional<Stroke> decode_stroke(std::string_view text) {
   const auto alignment = parts.next().and_then(domain::from_wire<domain::StrokeAlignment>);
   const auto cap = parts.next().and_then(domain::from_wire<domain::StrokeCap>);
   const auto join = parts.next().and_then(domain::from_wire<domain::StrokeJoin>);
-  const auto miter = parts.next().and_then(parse_finite);
-  const auto offset = parts.next().and_then(parse_finite);
+  const auto miter = parts.next().and_then(parse_finite_f32);
+  const auto offset = parts.next().and_then(parse_finite_f32);
   auto dashes = parts.next().and_then(decode_dash_list);
   if (!width || *width >= 16777216.0f || !alignment || !cap || !join || !miter || *miter < 1.0f ||
       *miter >= 16777216.0f || !offset || !dashes || !parts.done()) {

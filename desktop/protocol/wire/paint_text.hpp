@@ -31,6 +31,8 @@ std::string encode_paints(const std::optional<std::span<const domain::Paint>>& p
 // Nothing when refused; a present result holds an absent or present list.
 std::optional<PaintList> decode_paint_list(std::string_view text);
 std::optional<domain::Paint> decode_paint(std::string_view text);
+// A present paint list holding exactly one paint.
+std::optional<domain::Paint> decode_single_paint(std::string_view text);
 
 std::string encode_strokes(const std::optional<std::span<const domain::Stroke>>& strokes);
 std::optional<StrokeList> decode_stroke_list(std::string_view text);
@@ -47,6 +49,9 @@ std::optional<domain::BlendMode> blend_mode_from_wire(std::string_view word);
 // The word of a travelling mode; "normal" for every other.
 std::string_view blend_mode_word(domain::BlendMode mode);
 std::optional<domain::NoteKind> note_kind_from_wire(std::string_view word);
+
+// Four pieces as red, green, blue and alpha, each in [0, 1].
+std::optional<domain::Rgba> read_rgba(FieldIter& parts);
 
 // Every field the iterator has not handed out, joined with US; none once
 // it is exhausted.
