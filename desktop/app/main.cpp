@@ -1,0 +1,26 @@
+// The `Florn` executable's entry: "mcp" as the first argument serves MCP on
+// the standard streams; the editor itself is not part of this build yet.
+
+#include <csignal>
+#include <cstdio>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "mcp/lib/mcp_server.hpp"
+
+int main(int argc, char** argv) {
+  // A closed pipe becomes a failed write, never a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (argc >= 2 && std::string_view(argv[1]) == "mcp") {
+    auto served = florn::mcp::run_stdio();
+    if (!served) {
+      fmt::print(stderr, "florn mcp: {}\n", served.error());
+      std::fflush(stderr);
+      return 1;
+    }
+    return 0;
+  }
+  fmt::print(stderr, "florn: the editor is not part of this build; run \"Florn mcp\" for the MCP server\n");
+  return 2;
+}

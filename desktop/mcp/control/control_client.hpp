@@ -1,0 +1,75 @@
+#pragma once
+// `ControlClient`: the MCP server's side of the editor's loopback control
+// port. `connect` reads the credential file afresh and authenticates,
+// `round_trip` carries one escaped line out and one reply line back under the
+// configured time-out, `request` wraps a typed request in its envelope and
+// keeps the editor's project version up to date. Callers serialise the calls
+// (the link lock) and drop the connection after any failed exchange.
+
+#include <asio/awaitable.hpp>
+#include <asio/ip/tcp.hpp>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mcp/control/control_config.hpp"
+#include "protocol/control/envelope.hpp"
+
+namespace florn::mcp::control {
+
+class EditorLink;
+
+struct VersionedReply {
+  protocol::Reply reply;
+  protocol::ProjectVersion version;
+};
+
+class ControlClient {
+ public:
+  static constexpr std::size_t kReplyLimit = 1048576;
+  static constexpr std::size_t kReadChunk = 8192;
+
+  explicit ControlClient(ControlConfig config, std::shared_ptr<EditorLink> link = nullptr);
+
+  const ControlConfig& config() const { return config_; }
+  const std::optional<protocol::ProjectVersion>& version() const { return version_; }
+  const std::shared_ptr<EditorLink>& link() const { return link_; }
+  bool connected() const { return connection_.has_value(); }
+
+  // Succeeds at once when a connection is open. Otherwise reads the
+  // credential, connects under the time-out and authenticates; the new
+  // connection stays even when authentication fails (drop it then).
+  [[nodiscard]] asio::awaitable<std::expected<void, std::string>> connect();
+  // `line` is one escaped wire line without its line feed; `what` names the
+  // exchange in the time-out text. Returns the reply line, not unescaped,
+  // without its line ending.
+  [[nodiscard]] asio::awaitable<std::expected<std::string, std::string>> round_trip(std::string line,
+                                                                                    std::string_view what);
+  // The request in its envelope; a versioned reply updates `version()`
+  // (never for the "client" request), a refusal fails with its text.
+  [[nodiscard]] asio::awaitable<std::expected<VersionedReply, std::string>> request(
+      const protocol::Request& request);
+
+  // Closes the connection (after a failed, timed-out or abandoned exchange,
+  // so the next call never reads an old reply).
+  void drop_connection();
+
+ private:
+  std::string address() const;
+  // Writes the line and its line feed, then reads one reply line.
+  asio::awaitable<std::expected<std::string, std::string>> exchange(std::string line);
+
+  std::optional<protocol::ProjectVersion> version_;
+  std::optional<asio::ip::tcp::socket> connection_;
+  ControlConfig config_;
+  std::shared_ptr<EditorLink> link_;
+};
+
+// The credential file: a regular file of this user, no group or other
+// access, exactly 64 lower-case hex digits and a line feed. Returns the 64
+// digits or the error text. Never blocks (a FIFO in its place is refused).
+[[nodiscard]] std::expected<std::string, std::string> read_credential(const std::string& path);
+
+}  // namespace florn::mcp::control

@@ -1,0 +1,336 @@
+#include "mcp/control/control_client.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "protocol/control/envelope.hpp"
+#include "protocol/wire/escape.hpp"
+
+namespace florn::mcp::control {
+namespace FLORN_UNIT {
+
+namespace fs = std::filesystem;
+const std::string kToken(64, 'a');
+
+// A private folder for credential files, removed at the end.
+struct Folder {
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "florn-control-test-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~Folder() { fs::remove_all(path); }
+  fs::path write(const std::string& name, const std::string& content, mode_t mode = 0600) const {
+    const auto file = path / name;
+    std::ofstream(file, std::ios::binary) << content;
+    ::chmod(file.c_str(), mode);
+    return file;
+  }
+  fs::path path;
+};
+
+// A stand-in editor on a loopback port: each accepted connection runs
+// `serve` on its own thread with blocking calls.
+class StandIn {
+ public:
+  using Serve = std::function<void(int fd)>;
+  explicit StandIn(Serve serve) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 4);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this, serve = std::move(serve)] {
+      for (;;) {
+        const int fd = ::accept(listener_, nullptr, nullptr);
+        if (fd < 0) return;
+        serve(fd);
+        ::close(fd);
+      }
+    });
+  }
+  ~StandIn() {
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
+    thread_.join();
+  }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+// One line without its line feed; empty at end of stream.
+std::string read_line(int fd) {
+  std::string line;
+  char c = 0;
+  while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+void send_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+}
+
+template <typename T>
+T run(std::function<asio::awaitable<T>()> body) {
+  // One context for the whole run: a client's socket outlives each call.
+  static asio::io_context io;
+  io.restart();
+  std::optional<T> out;
+  asio::co_spawn(io, [&]() -> asio::awaitable<void> { out.emplace(co_await body()); }, asio::detached);
+  io.run();
+  return std::move(*out);
+}
+
+using Done = std::expected<void, std::string>;
+using Line = std::expected<std::string, std::string>;
+
+Done connect_now(ControlClient& client) {
+  return run<Done>([&] { return client.connect(); });
+}
+
+// Connects when needed, then one exchange.
+Line exchange_now(ControlClient& client, std::string line = "line") {
+  return run<Line>([&]() -> asio::awaitable<Line> {
+    auto connected = co_await client.connect();
+    if (!connected) co_return std::unexpected(connected.error());
+    co_return co_await client.round_trip(line, "answer the request");
+  });
+}
+
+ControlConfig config_for(std::uint16_t port, const fs::path& token, int timeout_ms = 5000) {
+  return ControlConfig{port, std::chrono::milliseconds(timeout_ms), token.string()};
+}
+
+// Answers "ok" to auth, then each request line with the next of `replies`
+// (bytes sent as they stand, in one write).
+StandIn::Serve scripted(std::vector<std::string> replies) {
+  return [replies = std::move(replies)](int fd) {
+    if (read_line(fd).rfind("auth\x1f" "1\x1f", 0) != 0) return;
+    send_all(fd, "ok\n");
+    for (const auto& reply : replies) {
+      if (read_line(fd).empty()) return;
+      send_all(fd, reply);
+    }
+    read_line(fd);
+  };
+}
+
+protocol::ProjectVersion version(std::uint64_t revision) {
+  return {base::Uuid::parse("0190a000-0000-7000-8000-00000000000a").value(),
+          domain::DocumentId::from_str("0190a000-0000-7000-8000-00000000000b").value(), revision};
+}
+
+TEST(ControlClient, AcceptsOnlyAPrivateRegularCredentialOf64LowerHexDigits) {
+  Folder folder;
+  const std::string invalid = "The Florn control credential is invalid. Restart Florn and this MCP server together.";
+  const std::string missing =
+      "Florn is not running. The Florn control credential is missing. Restart Florn and this MCP server together.";
+  EXPECT_EQ(read_credential(folder.write("good", kToken + "\n").string()).value(), kToken);
+  struct Case {
+    std::string name;
+    std::string content;
+    mode_t mode = 0600;
+  };
+  const Case cases[] = {
+      {"short", kToken},
+      {"crlf", kToken + "\r\n"},
+      {"upper", std::string(64, 'A') + "\n"},
+      {"extra", kToken + "\nx\n"},
+      {"no-feed", kToken + "x"},
+      {"shared", kToken + "\n", 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = read_credential(folder.write(c.name, c.content, c.mode).string());
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error(), invalid);
+  }
+  fs::create_directory(folder.path / "dir");
+  EXPECT_EQ(read_credential((folder.path / "dir").string()).error(), invalid);
+  const auto fifo = folder.path / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(read_credential(fifo.string()).error(), invalid);  // and returns: no writer is waited for
+  fs::create_symlink(folder.path / "good", folder.path / "link");
+  EXPECT_EQ(read_credential((folder.path / "link").string()).error(), invalid);
+  EXPECT_EQ(read_credential((folder.path / "absent").string()).error(), missing);
+}
+
+TEST(ControlClient, NamesThePortWhenNothingListens) {
+  Folder folder;
+  const auto token = folder.write("token", kToken + "\n");
+  std::uint16_t port = 0;
+  {
+    StandIn closed([](int) {});
+    port = closed.port();
+  }
+  ControlClient client(config_for(port, token));
+  const auto outcome = connect_now(client);
+  ASSERT_FALSE(outcome.has_value());
+  EXPECT_EQ(outcome.error(), fmt::format("Florn is not running. Nothing is listening on 127.0.0.1:{}. Start Florn "
+                                         "with FLORN_CONTROL_PORT={}.",
+                                         port, port));
+}
+
+TEST(ControlClient, AuthenticatesWithTheTokenAndRefusesOtherAnswers) {
+  Folder folder;
+  const auto token = folder.write("token", kToken + "\n");
+  std::string seen;
+  StandIn ok([&](int fd) {
+    seen = read_line(fd);
+    send_all(fd, "ok\r\n");
+  });
+  ControlClient client(config_for(ok.port(), token));
+  EXPECT_TRUE(connect_now(client).has_value());
+  EXPECT_EQ(seen, "auth\x1f" "1\x1f" + kToken);
+  EXPECT_TRUE(client.connected());
+
+  StandIn refusing([](int fd) {
+    read_line(fd);
+    send_all(fd, "no\n");
+  });
+  ControlClient refused(config_for(refusing.port(), token));
+  EXPECT_EQ(connect_now(refused).error(),
+            "The editor refused the Florn control credential. Restart Florn and this MCP server together.");
+
+  StandIn closing([](int fd) { read_line(fd); });
+  ControlClient closed(config_for(closing.port(), token));
+  EXPECT_EQ(connect_now(closed).error(),
+            fmt::format("The editor at 127.0.0.1:{} closed the control connection.", closing.port()));
+}
+
+TEST(ControlClient, ReadsExactlyOneReplyLine) {
+  Folder folder;
+  const auto token = folder.write("token", kToken + "\n");
+  const std::string limit(ControlClient::kReplyLimit, 'r');
+  struct Case {
+    std::string sent;
+    std::expected<std::string, std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"one\r\n", "one"},
+      {"two\r\r\n", "two\r"},
+      {limit + "\n", limit},
+      {limit + "r\n", std::unexpected("sent a reply larger than 1048576 bytes.")},
+      {"a\nb\n", std::unexpected("sent more than one reply.")},
+      {"\xff\n", std::unexpected("The editor sent invalid UTF-8.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent.substr(0, 8));
+    StandIn editor(scripted({c.sent}));
+    ControlClient client(config_for(editor.port(), token));
+    const auto reply = exchange_now(client);
+    if (c.expected) {
+      EXPECT_EQ(reply, c.expected);
+      continue;
+    }
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_TRUE(reply.error().ends_with(c.expected.error())) << reply.error();
+    EXPECT_FALSE(client.connected());
+  }
+}
+
+TEST(ControlClient, JoinsAReplySplitOverReads) {
+  Folder folder;
+  const auto token = folder.write("token", kToken + "\n");
+  StandIn editor([](int fd) {
+    read_line(fd);
+    send_all(fd, "ok\n");
+    read_line(fd);
+    send_all(fd, "first ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    send_all(fd, "second\n");
+    read_line(fd);
+  });
+  ControlClient client(config_for(editor.port(), token));
+  const auto reply = exchange_now(client);
+  EXPECT_EQ(reply, "first second");
+}
+
+TEST(ControlClient, TimesOutEachExchangeAndClosesTheConnection) {
+  Folder folder;
+  const auto token = folder.write("token", kToken + "\n");
+  StandIn silent([](int fd) { read_line(fd); read_line(fd); });
+  ControlClient client(config_for(silent.port(), token, 100));
+  EXPECT_EQ(connect_now(client).error(),
+            fmt::format("The editor at 127.0.0.1:{} did not authenticate within 100ms.", silent.port()));
+  EXPECT_FALSE(client.connected());
+
+  StandIn answers_auth_only([](int fd) {
+    read_line(fd);
+    send_all(fd, "ok\n");
+    read_line(fd);
+    read_line(fd);  // until the client closes
+  });
+  ControlClient waiting(config_for(answers_auth_only.port(), token, 100));
+  const auto reply = exchange_now(waiting);
+  EXPECT_EQ(reply.error(),
+            fmt::format("The editor at 127.0.0.1:{} did not answer the request within 100ms.", answers_auth_only.port()));
+  EXPECT_FALSE(waiting.connected());
+  const auto closed = run<Line>([&] { return waiting.round_trip("x", "answer the request"); });
+  EXPECT_EQ(closed.error(), "The editor connection was closed.");
+}
+
+TEST(ControlClient, RequestKeepsTheReportedVersionButNotForTheClientRequest) {
+  Folder folder;
+  const auto token = folder.write("token", kToken + "\n");
+  const auto line = [](const protocol::ProjectVersion& v, const protocol::Reply& reply) {
+    return protocol::escape_line(protocol::encode_control_result(v, reply)) + "\n";
+  };
+  StandIn editor(scripted({
+      line(version(3), protocol::Reply{protocol::Reply::Ok{}}),
+      line(version(5), protocol::Reply::refused("stale")),
+      line(version(9), protocol::Reply{protocol::Reply::Ok{}}),
+      "not a reply\n",
+      protocol::escape_line(protocol::Reply::refused("plain refusal").encode()) + "\n",
+  }));
+  ControlClient client(config_for(editor.port(), token));
+  using Outcome = std::expected<VersionedReply, std::string>;
+  const protocol::Request observe{protocol::ReadRequest{}};
+  const protocol::Request identify{protocol::Request::Client{"agent"}};
+  const auto call = [&](const protocol::Request& request) {
+    return run<Outcome>([&]() -> asio::awaitable<Outcome> {
+      auto connected = co_await client.connect();
+      if (!connected) co_return std::unexpected(connected.error());
+      co_return co_await client.request(request);
+    });
+  };
+  const auto mutation = protocol::Request{protocol::Request::CommentResolve{}};
+  EXPECT_EQ(call(mutation).error(), "The editor version was not observed before a mutation.");
+  ASSERT_TRUE(call(observe).has_value());
+  EXPECT_EQ(client.version(), version(3));
+  EXPECT_EQ(call(observe).error(), "The editor refused: stale");
+  EXPECT_EQ(client.version(), version(5));
+  const auto identified = call(identify);
+  ASSERT_TRUE(identified.has_value());
+  EXPECT_EQ(identified->version, version(9));
+  EXPECT_EQ(client.version(), version(5));
+  EXPECT_EQ(call(observe).error(), "Invalid Florn control reply.");
+  EXPECT_EQ(call(observe).error(), "The editor refused: plain refusal");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp::control

@@ -1,0 +1,41 @@
+#pragma once
+// `serve_stdio`: JSON-RPC 2.0 and the MCP session rules over two file
+// descriptors, one message a line. A plain thread reads input, another
+// writes output, and one Asio context thread runs the session and a task per
+// request. The program supplies the answers to tools/list and tools/call.
+
+#include <asio/awaitable.hpp>
+#include <expected>
+#include <functional>
+#include <string>
+
+#include "base/json/value.hpp"
+
+namespace florn::mcp::rpc {
+
+struct RpcError {
+  int code = 0;
+  std::string message;
+};
+
+using MethodResult = std::expected<json::Value, RpcError>;
+// Answers one request of a method the session does not answer itself; runs
+// as its own task and may be cancelled by the client.
+using MethodHandler = std::function<asio::awaitable<MethodResult>(std::string method, json::Value params)>;
+
+struct SessionLimits {
+  // Longer input lines are discarded while read and answered as a parse error.
+  std::size_t max_line = std::size_t{16} << 20;
+  // How long answers still running at the end of input may take.
+  std::chrono::milliseconds drain{5000};
+};
+
+// Serves until the input ends (success once initialized), output fails
+// (success) or initialization fails (the error text).
+[[nodiscard]] std::expected<void, std::string> serve_stdio(int input_fd, int output_fd, MethodHandler handler,
+                                                           SessionLimits limits = {});
+
+// The protocol revision answered to a client that asks for `requested`.
+std::string negotiate_version(std::string_view requested);
+
+}  // namespace florn::mcp::rpc

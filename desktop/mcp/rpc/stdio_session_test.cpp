@@ -1,0 +1,100 @@
+#include "mcp/rpc/stdio_session.hpp"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+#include <chrono>
+#include <string>
+
+namespace florn::mcp::rpc {
+namespace FLORN_UNIT {
+
+struct Served {
+  std::expected<void, std::string> result;
+  std::string out;
+  std::chrono::steady_clock::duration took;
+};
+
+// Serves `input` from a pipe with `handler`; the output pipe is read after.
+Served serve(const std::string& input, MethodHandler handler, SessionLimits limits = {}) {
+  int in[2];
+  int out[2];
+  EXPECT_EQ(::pipe(in), 0);
+  EXPECT_EQ(::pipe(out), 0);
+  EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::close(in[1]);
+  const auto start = std::chrono::steady_clock::now();
+  Served served{serve_stdio(in[0], out[1], std::move(handler), limits), {}, {}};
+  served.took = std::chrono::steady_clock::now() - start;
+  ::close(out[1]);
+  char buffer[4096];
+  for (ssize_t got = 0; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) served.out.append(buffer, got);
+  ::close(out[0]);
+  ::close(in[0]);
+  return served;
+}
+
+// tools/call waits until cancelled; tools/list answers at once.
+asio::awaitable<MethodResult> waiting_handler(std::string method, json::Value) {
+  if (method == "tools/list") co_return json::Value::object({{"tools", json::Value::array({})}});
+  asio::steady_timer timer(co_await asio::this_coro::executor, std::chrono::hours(1));
+  (void)co_await timer.async_wait(asio::experimental::as_tuple(asio::use_awaitable));
+  co_return json::Value::string("late");
+}
+
+const std::string kInitialize =
+    R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-11-25"}})" "\n"
+    R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n";
+
+TEST(StdioSession, ACancelledCallIsNeverAnsweredAndPingGoesOnMeanwhile) {
+  const auto served = serve(kInitialize +
+                                R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"x"}})" "\n"
+                                R"({"jsonrpc":"2.0","id":6,"method":"ping"})" "\n"
+                                R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":5}})" "\n"
+                                R"({"jsonrpc":"2.0","id":7,"method":"tools/list","params":{"cursor":"x"}})" "\n",
+                            waiting_handler);
+  ASSERT_TRUE(served.result.has_value()) << served.result.error();
+  EXPECT_EQ(served.out,
+            R"({"jsonrpc":"2.0","id":0,"result":{"capabilities":{"tools":{}},"protocolVersion":"2025-11-25","serverInfo":{"name":"florn","version":"0.1.0"}}})" "\n"
+            R"({"jsonrpc":"2.0","id":6,"result":{}})" "\n"
+            R"({"jsonrpc":"2.0","id":7,"result":{"tools":[]}})" "\n");
+  // No drain wait: the cancelled call ended at once.
+  EXPECT_LT(served.took, std::chrono::seconds(4));
+}
+
+TEST(StdioSession, GivesUpOnCallsStillRunningAfterTheDrainTime) {
+  const auto served = serve(kInitialize + R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{}})" "\n",
+                            waiting_handler, {.max_line = 1024, .drain = std::chrono::milliseconds(50)});
+  ASSERT_TRUE(served.result.has_value());
+  EXPECT_EQ(served.out.find("\"id\":5"), std::string::npos);
+}
+
+TEST(StdioSession, DiscardsAnOverLongLineAndServesOn) {
+  const auto served = serve(kInitialize + std::string(2000, ' ') + "x\n" + R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n",
+                            waiting_handler, {.max_line = 1024});
+  ASSERT_TRUE(served.result.has_value());
+  EXPECT_NE(served.out.find(R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,)"), std::string::npos) << served.out;
+  EXPECT_TRUE(served.out.ends_with(R"({"jsonrpc":"2.0","id":1,"result":{}})" "\n")) << served.out;
+}
+
+TEST(StdioSession, OnlyPingIsAnsweredBeforeInitialize) {
+  const auto served = serve(R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n"
+                            R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})" "\n",
+                            waiting_handler);
+  ASSERT_FALSE(served.result.has_value());
+  EXPECT_EQ(served.out, R"({"jsonrpc":"2.0","id":1,"result":{}})" "\n");
+}
+
+TEST(StdioSession, NegotiatesKnownRevisionsOnly) {
+  EXPECT_EQ(negotiate_version("2025-06-18"), "2025-06-18");
+  EXPECT_EQ(negotiate_version("2024-10-07"), "2026-07-28");
+  EXPECT_EQ(negotiate_version(""), "2026-07-28");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp::rpc
