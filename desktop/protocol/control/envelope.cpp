@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "base/system/constant_time.hpp"
 #include "protocol/wire/fields.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
@@ -48,16 +49,8 @@ bool authenticates(std::string_view line, std::string_view expected_token) {
   const auto version = fields.next();
   const auto token = fields.next();
   const bool well_formed = head == "auth" && version == "1" && token && is_token_text(*token) && fields.done();
-  const std::string_view candidate = well_formed ? *token : std::string_view{};
-
-  // Every expected byte is visited whatever the candidate holds.
-  unsigned difference = static_cast<unsigned>(candidate.size() ^ expected_token.size());
-  const volatile unsigned char* candidate_bytes = reinterpret_cast<const unsigned char*>(candidate.data());
-  for (std::size_t i = 0; i < expected_token.size(); ++i) {
-    const unsigned char theirs = i < candidate.size() ? candidate_bytes[i] : 0;
-    difference |= static_cast<unsigned char>(expected_token[i]) ^ theirs;
-  }
-  return well_formed & (difference == 0);
+  // The comparison's time does not depend on where the token differs.
+  return well_formed && base::constant_time_equal(*token, expected_token);
 }
 
 std::optional<RequestEnvelope> decode_request_envelope(std::string_view line) {
