@@ -4,7 +4,6 @@
 // a JSON array of {path, message}), listed over a whole document; and the
 // created-node lookup over the events of an applied edit.
 
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,21 +11,14 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/ids.hpp"
+#include "protocol/json/control_lists.hpp"
 
 namespace florn::renderer::import_notes {
 
-inline constexpr std::string_view note_prefix = "Tovrek document notes: ";
-
-struct ProblemRecord {
-  std::string path;
-  std::string message;
-
-  friend bool operator==(const ProblemRecord&, const ProblemRecord&) = default;
-};
-
-// A JSON array of objects with string members "path" and "message"; any
-// other input is an error (its text says what was wrong).
-[[nodiscard]] std::expected<std::vector<ProblemRecord>, std::string> problem_list_from_json(std::string_view text);
+// The import note and its problem records are the control protocol's.
+inline constexpr std::string_view note_prefix = protocol::kImportNotePrefix;
+using ProblemRecord = protocol::Diagnostic;
+using protocol::problem_list_from_json;
 
 // Every import-note record of the document: scenes in order, nodes in
 // container order, warnings in order, records in array order. Warnings that
