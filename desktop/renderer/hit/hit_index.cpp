@@ -102,11 +102,16 @@ bool mesh_holds(const paths::TriangleMesh& mesh, base::Vec2 q) {
   return false;
 }
 
-bool path_painted_at(const domain::Path& path, base::Vec2 q) {
+bool path_shows(const domain::Path& path) {
+  return std::ranges::any_of(path.fill, paint_shows) || std::ranges::any_of(path.strokes, stroke_shows);
+}
+
+paths::PathMesh tessellated(const domain::Path& path) { return paths::tessellate::tessellate(path, 0.01F); }
+
+// Whether the path's painted geometry holds the local point; `mesh` is its
+// tessellation.
+bool painted_at(const domain::Path& path, const paths::PathMesh& mesh, base::Vec2 q) {
   const bool fill_shows = std::ranges::any_of(path.fill, paint_shows);
-  const bool any_stroke = std::ranges::any_of(path.strokes, stroke_shows);
-  if (!fill_shows && !any_stroke) return false;
-  const paths::PathMesh mesh = paths::tessellate::tessellate(path, 0.01F);
   if (fill_shows && mesh_holds(mesh.fill, q)) return true;
   const std::size_t strokes = std::min(path.strokes.size(), mesh.strokes.size());
   for (std::size_t i = 0; i < strokes; ++i) {
@@ -245,6 +250,9 @@ HitIndex HitIndex::build(const domain::Scene& scene) {
     }
     for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) pending.push_back({*it, world, eligible});
   }
+  index.stamp_ = scene.stamp();
+  index.mesh_once_ = std::make_unique<std::once_flag[]>(index.entries_.size());
+  index.meshes_ = std::make_unique<std::shared_ptr<const paths::PathMesh>[]>(index.entries_.size());
   std::vector<std::uint32_t> positions;
   for (std::size_t i = 0; i < index.entries_.size(); ++i) {
     if (index.entries_[i].eligible) positions.push_back(static_cast<std::uint32_t>(i));
@@ -300,9 +308,28 @@ std::optional<Hit> HitIndex::hit_at(const domain::Scene& scene, const std::optio
     const HitEntry& entry = entries_[p];
     if (!scene.nodes().contains_key(entry.node)) continue;
     if (container.has_value() && !stands_inside(scene, *container, entry.node)) continue;
-    if (auto hit = node_hit(scene, *layout_, entry.node, entry.transform, x, y)) return hit;
+    if (scene.stamp() != stamp_) {
+      if (auto hit = node_hit(scene, *layout_, entry.node, entry.transform, x, y)) return hit;
+      continue;
+    }
+    // The scene is the one the index was built from: its entry geometry
+    // and path meshes hold.
+    const domain::Node& n = *scene.node(entry.node);
+    const base::Vec2 q = entry.transform.inverse().transform_point({x, y});
+    const auto frame = layout_->get(entry.node);
+    if (!box_holds(hit_rect(n, *frame), q.x, q.y)) continue;
+    if (const auto* path = n.data.get_if<domain::Path>()) {
+      if (!path_shows(*path) || !painted_at(*path, mesh_of(p, *path), q)) continue;
+    }
+    return entry.hit();
   }
   return std::nullopt;
+}
+
+const paths::PathMesh& HitIndex::mesh_of(std::size_t position, const domain::Path& path) const {
+  std::call_once(mesh_once_[position],
+                 [&] { meshes_[position] = std::make_shared<const paths::PathMesh>(tessellated(path)); });
+  return *meshes_[position];
 }
 
 std::optional<Hit> node_hit(const domain::Scene& scene, const domain::layout::Resolved& layout,
@@ -314,7 +341,7 @@ std::optional<Hit> node_hit(const domain::Scene& scene, const domain::layout::Re
   const base::Vec2 q = world.inverse().transform_point({x, y});
   if (!box_holds(hit_rect(*n, *frame), q.x, q.y)) return std::nullopt;
   if (const auto* path = n->data.get_if<domain::Path>()) {
-    if (!path_painted_at(*path, q)) return std::nullopt;
+    if (!path_shows(*path) || !painted_at(*path, tessellated(*path), q)) return std::nullopt;
   }
   return Hit{world, node, local_bounds(*frame)};
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,9 @@
 
 namespace florn::renderer::scroll {
 class ScrollOffsets;
+}
+namespace florn::renderer::paths {
+struct PathMesh;
 }
 
 namespace florn::renderer::hit {
@@ -89,8 +93,15 @@ class HitIndex {
  private:
   [[nodiscard]] bool stands_inside(const domain::Scene& scene, const domain::NodeId& container,
                                    const domain::NodeId& node) const;
+  // The tessellation of entry `position`'s path, made once on first use.
+  [[nodiscard]] const paths::PathMesh& mesh_of(std::size_t position, const domain::Path& path) const;
 
   std::vector<HitEntry> entries_;
+  std::uint64_t stamp_ = 0;  // the scene version the index was built from
+  // Path meshes are made lazily, once per entry, also when several threads
+  // query one shared index.
+  std::unique_ptr<std::once_flag[]> mesh_once_;
+  std::unique_ptr<std::shared_ptr<const paths::PathMesh>[]> meshes_;
   std::unordered_map<domain::NodeId, std::size_t> by_node_;
   std::vector<HitTreeNode> tree_;  // root first; empty without eligible entries
   std::vector<std::uint32_t> leaf_positions_;
