@@ -64,8 +64,11 @@ LocalBounds local_bounds(const domain::layout::ResolvedFrame& frame) {
   return LocalBounds{frame.origin.x, frame.origin.y, std::max(frame.width, 0.0F), std::max(frame.height, 0.0F)};
 }
 
+// Inclusive; a NaN fails. One branch for the caller instead of four: the
+// tree descent is dominated by mispredicted box tests.
 [[gnu::always_inline]] inline bool box_holds(const domain::Bounds& b, float x, float y) {
-  return b.min_x <= x && x <= b.max_x && b.min_y <= y && y <= b.max_y;
+  return static_cast<bool>(static_cast<int>(b.min_x <= x) & static_cast<int>(x <= b.max_x) &
+                           static_cast<int>(b.min_y <= y) & static_cast<int>(y <= b.max_y));
 }
 
 bool box_finite(const domain::Bounds& b) {
@@ -295,14 +298,16 @@ std::optional<Hit> HitIndex::hit_at(const domain::Scene& scene, const std::optio
   thread_local std::vector<std::uint32_t> candidates;
   thread_local std::vector<std::uint32_t> stack;
   candidates.clear();
-  stack.assign(1, 0);
+  stack.clear();
+  // Only nodes whose box holds the point are pushed: children are tested
+  // from their parent, the first child visited first.
+  if (box_holds(tree_.front().box, x, y)) stack.push_back(0);
   while (!stack.empty()) {
     const HitTreeNode& t = tree_[stack.back()];
     stack.pop_back();
-    if (!box_holds(t.box, x, y)) continue;
     if (t.count == 0) {
-      stack.push_back(t.second);
-      stack.push_back(t.first);
+      if (box_holds(tree_[t.second].box, x, y)) stack.push_back(t.second);
+      if (box_holds(tree_[t.first].box, x, y)) stack.push_back(t.first);
       continue;
     }
     for (std::uint32_t i = t.first; i < t.first + t.count; ++i) {
