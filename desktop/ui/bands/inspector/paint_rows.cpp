@@ -35,12 +35,6 @@ constexpr std::uint8_t kStrokeAlignment = 12;
 constexpr std::uint8_t kStrokeCap = 13;
 constexpr std::uint8_t kStrokeJoin = 14;
 
-unsigned colour_byte(float value) {
-  const float scaled = std::round(value * 255.0F);
-  if (!(scaled >= 0.0F)) return 0;
-  return static_cast<unsigned>(std::min(scaled, 255.0F));
-}
-
 // 100 × the paint's first alpha; 100 for images and empty gradients.
 float paint_alpha(const domain::Paint& paint) {
   if (const auto* solid = std::get_if<domain::Paint::Solid>(&paint.kind)) return solid->color.alpha * 100.0F;
@@ -79,9 +73,10 @@ std::string pick_name(std::span<const std::string_view> names, std::uint8_t valu
 using namespace paint_detail;
 
 std::string colour_caption(const domain::Rgba& colour) {
+  // The paint row's caption gives the six digits of an opaque solid colour.
+  const PaintRow row{{0, 0}, std::nullopt, solid_paint(colour), 0};
   const float percent = std::round(colour.alpha * 100.0F);
-  return fmt::format("{:02X}{:02X}{:02X} \u00b7 {}%", colour_byte(colour.red), colour_byte(colour.green),
-                     colour_byte(colour.blue), short_float(percent == 0.0F ? 0.0F : percent));
+  return fmt::format("{} \u00b7 {}%", row.caption(), short_float(percent == 0.0F ? 0.0F : percent));
 }
 
 // ---------------------------------------------------------------------------

@@ -54,7 +54,7 @@ NodeId slot(RowContext& context, std::string_view key) {
 }
 
 unsigned srgb_byte(float linear) {
-  float encoded = linear <= 0.0031308F ? 12.92F * linear : 1.055F * std::pow(linear, 1.0F / 2.4F) - 0.055F;
+  float encoded = base::encode_srgb(linear);
   if (!(encoded >= 0.0F)) encoded = 0.0F;
   encoded = std::min(encoded, 1.0F);
   return static_cast<unsigned>(std::min(std::round(encoded * 255.0F), 255.0F));
