@@ -1,5 +1,7 @@
 #include "ui/bands/inspector/sections.hpp"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "ui/testing/inspector_panel.hpp"
@@ -353,6 +355,7 @@ TEST(InspectorComponentRows, OverridesWindow) {
       {1, 0.0F, 0, 1, 0.0F, 28.0F},
       {5, 100.0F, 0, 5, -12.0F, 160.0F},
       {5, -40.0F, 0, 5, 0.0F, 160.0F},
+      {20, std::numeric_limits<float>::quiet_NaN(), 0, 7, 0.0F, 160.0F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} at {}", c.overrides, c.offset));
