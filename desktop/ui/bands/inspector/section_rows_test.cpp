@@ -305,6 +305,36 @@ TEST(InspectorPaintRows, StyleRowsPerKind) {
   EXPECT_FALSE(panel.has("inspector/styles/color/apply"));
   EXPECT_TRUE(panel.has("inspector/styles/text/apply"));
   EXPECT_TRUE(panel.entry("inspector/styles/text/create").disabled);
+
+  InspectorPanel frame;
+  SelectionModel framed = SelectionModel::of_kind(SelectionKind::Frame);
+  framed.common.effects.emplace();
+  framed.common.style_name = "Card";
+  framed.common.styles = {{2, "Soft", true}, {0, "Brand", false}};
+  frame.build(framed, "styles");
+  EXPECT_TRUE(frame.has("inspector/styles/color/apply"));
+  EXPECT_FALSE(frame.has("inspector/styles/text/apply"));
+  EXPECT_EQ(frame.text("inspector/styles/effect/apply/value"), "Applied");
+  EXPECT_EQ(frame.text("inspector/styles/color/apply/value"), "\u2014");
+  EXPECT_FALSE(frame.entry("inspector/styles/effect/detach").disabled);
+  EXPECT_TRUE(frame.entry("inspector/styles/color/detach").disabled);
+  EXPECT_EQ(frame.intent_on("inspector/styles/color/create"), (Intent{Intent::CreateStyle{"Card", 0}}));
+  const auto menu = frame.intent_on("inspector/styles/color/apply");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->get_if<Intent::OpenChoiceMenu>()->options,
+            (std::vector<ChoiceOption>{{"Brand", Intent::ApplyStyle{1}}}));
+}
+
+TEST(InspectorPaintRows, TextFillIsItsColour) {
+  InspectorPanel panel;
+  SelectionModel model = SelectionModel::of_kind(SelectionKind::Text);
+  model.common.bound_styles = {{4, "Ink"}};
+  panel.build(model, "fill");
+  EXPECT_EQ(panel.entry("inspector/fill/text-color").name, "Colour");
+  EXPECT_EQ(panel.intent_on("inspector/fill/text-color"), (Intent{Intent::OpenColourPicker{}}));
+  EXPECT_EQ(panel.text("inspector/fill/text-style"), "Ink");
+  EXPECT_EQ(panel.intent_on("inspector/fill/text-detach"), (Intent{Intent::DetachStyle{4}}));
+  EXPECT_FALSE(panel.has("inspector/fill/0/kind-row"));
 }
 
 TEST(InspectorAppearanceRows, RadiiBlendMaskAndPairing) {
