@@ -173,7 +173,6 @@ struct TreeBuilder {
       const auto b = static_cast<std::uint32_t>(nodes.size());
       nodes.emplace_back();
       nodes[job.node].first = a;
-      nodes[job.node].second = b;
       nodes[job.node].count = 0;
       jobs.push_back(Job{b, std::move(second)});
       jobs.push_back(Job{a, std::move(first)});
@@ -306,7 +305,7 @@ std::optional<Hit> HitIndex::hit_at(const domain::Scene& scene, const std::optio
     const HitTreeNode& t = tree_[stack.back()];
     stack.pop_back();
     if (t.count == 0) {
-      if (box_holds(tree_[t.second].box, x, y)) stack.push_back(t.second);
+      if (box_holds(tree_[t.first + 1].box, x, y)) stack.push_back(t.first + 1);
       if (box_holds(tree_[t.first].box, x, y)) stack.push_back(t.first);
       continue;
     }

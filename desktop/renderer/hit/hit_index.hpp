@@ -57,12 +57,12 @@ struct HitEntry {
   [[nodiscard]] Hit hit() const { return Hit{transform, node, bounds}; }
 };
 
-// A tree node: its box and either up to 8 entry positions or two children.
+// A tree node: its box and either up to 8 entry positions or two children,
+// stored side by side (the second child right after the first).
 struct HitTreeNode {
   domain::Bounds box;
   std::uint32_t first = 0;  // leaf: into `HitIndex::leaf_positions`; branch: the first child
   std::uint32_t count = 0;  // leaf: how many positions; branch: 0
-  std::uint32_t second = 0;  // branch: the second child
 };
 
 struct PrototypeHit {
