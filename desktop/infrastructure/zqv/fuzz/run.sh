@@ -1,0 +1,22 @@
+#!/bin/sh
+# Builds the Tovrek import fuzz target with Debian's clang 19 (packages
+# clang-19 and libclang-rt-19-dev) in a build folder of its own and runs it
+# for the given number of seconds (default 300), with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The build, the corpus and any crash files go
+# to $FUZZ_DIR (default /tmp/florn-zqv-fuzz); JOBS (default 4) compile at a
+# time. The corpus starts from the seed documents beside this script.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../../.." && pwd)
+seconds=${1:-300}
+out=${FUZZ_DIR:-/tmp/florn-zqv-fuzz}
+jobs=${JOBS:-4}
+mkdir -p "$out/corpus"
+cp -n "$here"/seeds/* "$out/corpus/" 2>/dev/null || true
+flags="-O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -ffp-contract=off"
+cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-19 \
+  -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DFLORN_FUZZ=ON >/dev/null
+cmake --build "$out/build" -j "$jobs" --target florn_infrastructure_zqv_fuzz
+cd "$out"
+"$out"/build/desktop/infrastructure/florn_infrastructure_zqv_fuzz -max_total_time="$seconds" -max_len=8192 \
+  -timeout=10 -rss_limit_mb=4096 corpus
