@@ -41,6 +41,21 @@ std::optional<std::uint32_t> after_delay_ms(const domain::Interaction& interacti
   return delay->ms;
 }
 
+// The offsets a screen starts with.
+scroll::ScrollOffsets starting_offsets(const domain::Document& document, const PrototypeScreen& screen) {
+  const auto* artboard = std::get_if<PrototypeScreen::Artboard>(&screen.value);
+  return scroll::initial_scroll_offsets(document, screen_scene(screen),
+                                        artboard != nullptr ? std::optional(artboard->frame) : std::nullopt);
+}
+
+// What playback can reach: the innermost overlay, else the artboard, else
+// the scene's root.
+NodeId reachable_root(const PrototypeRunning& running, const NodeId& scene_root) {
+  if (!running.overlays.empty()) return running.overlays.back();
+  if (const auto* artboard = std::get_if<PrototypeScreen::Artboard>(&running.current.value)) return artboard->frame;
+  return scene_root;
+}
+
 }  // namespace runtime_detail
 
 std::size_t ScreenHash::operator()(const PrototypeScreen& screen) const {
@@ -85,9 +100,7 @@ PrototypeResult<PrototypeSnapshot> PrototypeRuntime::start(const domain::Documen
   FLORN_TRY_VOID(check_token(version));
   if (std::holds_alternative<PrototypeRunning>(state_)) return std::unexpected(PrototypeError::AlreadyRunning{});
   FLORN_TRY(const PrototypeScreen screen, resolve_screen(document, target));
-  const auto* artboard = std::get_if<PrototypeScreen::Artboard>(&screen.value);
-  scroll::ScrollOffsets initial = scroll::initial_scroll_offsets(
-      document, screen_scene(screen), artboard != nullptr ? std::optional(artboard->frame) : std::nullopt);
+  scroll::ScrollOffsets initial = runtime_detail::starting_offsets(document, screen);
   screen_scrolls_.insert_or_assign(screen, initial);
   state_ = PrototypeRunning{screen, {}, {}, 0, std::nullopt, std::move(initial), {}};
   ++version_.revision;
@@ -122,9 +135,7 @@ PrototypeResult<PrototypeSnapshot> PrototypeRuntime::navigate(const domain::Docu
     target.value = PrototypeScreen::Artboard{screen_scene(running->current), artboard.node};
   }
   FLORN_TRY(const PrototypeScreen screen, resolve_screen(document, target));
-  const auto* artboard = std::get_if<PrototypeScreen::Artboard>(&screen.value);
-  scroll::ScrollOffsets initial = scroll::initial_scroll_offsets(
-      document, screen_scene(screen), artboard != nullptr ? std::optional(artboard->frame) : std::nullopt);
+  scroll::ScrollOffsets initial = runtime_detail::starting_offsets(document, screen);
   screen_scrolls_.insert_or_assign(screen, initial);
   running->transition = runtime_detail::transition_by_rule(transition, running->current);
   running->back_stack.push_back(running->current);
@@ -222,12 +233,7 @@ std::optional<DueInteraction> PrototypeRuntime::due_after_delay(const domain::Do
   if (__builtin_add_overflow(running->elapsed_ms, advance_ms, &now)) return std::nullopt;
   const domain::Scene* scene = document.scene(screen_scene(running->current));
   if (scene == nullptr) return std::nullopt;
-  domain::NodeId root = scene->root();
-  if (!running->overlays.empty()) {
-    root = running->overlays.back();
-  } else if (const auto* artboard = std::get_if<PrototypeScreen::Artboard>(&running->current.value)) {
-    root = artboard->frame;
-  }
+  const domain::NodeId root = runtime_detail::reachable_root(*running, scene->root());
   std::optional<DueInteraction> due;
   std::uint32_t best = 0;
   for (const auto& entry : scene->nodes()) {
@@ -251,12 +257,7 @@ PrototypeResult<scroll::ScrollDestination> PrototypeRuntime::scroll_destination(
   const domain::Scene* scene = document.scene(scene_id);
   if (scene == nullptr) return std::unexpected(PrototypeError::SceneMissing{scene_id});
   const auto drawn = document.drawn(*scene, domain::Overrides{});
-  domain::NodeId root = drawn->root();
-  if (!running->overlays.empty()) {
-    root = running->overlays.back();
-  } else if (const auto* artboard = std::get_if<PrototypeScreen::Artboard>(&running->current.value)) {
-    root = artboard->frame;
-  }
+  const domain::NodeId root = runtime_detail::reachable_root(*running, drawn->root());
   auto found = scroll::destination(*drawn, root, target, running->scrolls, false, std::nullopt);
   if (!found) return std::unexpected(PrototypeError::ScrollTarget{found.error()});
   return *found;
