@@ -66,6 +66,48 @@ std::map<domain::NodeId, domain::NodeId> match_nodes(const domain::Scene& previo
   return matches;
 }
 
+bool needs_layer(const domain::Node& node) {
+  if (node.opacity < 1.0F && !node.children.empty()) return true;
+  if (node.blend_mode != domain::BlendMode::Normal) return true;
+  return std::ranges::any_of(node.effects, [](const domain::Effect& effect) {
+    return effect.enabled() && !std::holds_alternative<domain::Effect::DropShadow>(effect.kind);
+  });
+}
+
+std::set<domain::NodeId> isolated_nodes(const domain::Scene& previous, const ScreenRoots& previous_roots,
+                                        const domain::Scene& next, const ScreenRoots& next_roots,
+                                        const std::map<domain::NodeId, domain::NodeId>& matches) {
+  std::set<domain::NodeId> matched_previous;
+  for (const auto& [n, p] : matches) matched_previous.insert(p);
+  std::set<domain::NodeId> isolated;
+  for (const auto& entry : next.nodes()) {
+    const domain::Node& node = *entry.node;
+    if (node.children.empty() || !on_screen(next, next_roots, node.id)) continue;
+    const auto match = matches.find(node.id);
+    const domain::Node* counterpart = match != matches.end() ? previous.node(match->second) : nullptr;
+    if (counterpart != nullptr) {
+      if (needs_layer(node) || needs_layer(*counterpart)) {
+        isolated.insert(node.id);
+        isolated.insert(counterpart->id);
+      }
+      continue;
+    }
+    if (!node.parent || matches.contains(*node.parent) || !on_screen(next, next_roots, *node.parent)) {
+      isolated.insert(node.id);
+    }
+  }
+  for (const auto& entry : previous.nodes()) {
+    const domain::Node& node = *entry.node;
+    if (node.children.empty() || matched_previous.contains(node.id)) continue;
+    if (!on_screen(previous, previous_roots, node.id)) continue;
+    if (!node.parent || matched_previous.contains(*node.parent) ||
+        !on_screen(previous, previous_roots, *node.parent)) {
+      isolated.insert(node.id);
+    }
+  }
+  return isolated;
+}
+
 std::vector<TransitionPair> plan_pairs(const scene_draw::DrawList& composition, const PairingSides& sides) {
   const std::vector<scene_draw::NodeSpan> empty;
   const auto& spans = composition.node_spans ? **composition.node_spans : empty;

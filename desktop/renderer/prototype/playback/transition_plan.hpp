@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,19 @@ struct ScreenRoots {
                                                                    const ScreenRoots& previous_roots,
                                                                    const domain::Scene& next,
                                                                    const ScreenRoots& next_roots);
+
+// Whether a node draws through a layer of its own: opacity below 1 over
+// children, a blend mode other than normal, or an enabled effect other than
+// a drop shadow.
+[[nodiscard]] bool needs_layer(const domain::Node& node);
+
+// The nodes a smart-animate composition draws as layers of their own, so
+// that matched containers can morph and unmatched subtrees fade as one:
+// matched containers when either side needs a layer, and the topmost
+// unmatched containers of either screen.
+[[nodiscard]] std::set<domain::NodeId> isolated_nodes(const domain::Scene& previous, const ScreenRoots& previous_roots,
+                                                      const domain::Scene& next, const ScreenRoots& next_roots,
+                                                      const std::map<domain::NodeId, domain::NodeId>& matches);
 
 // What the pairing of a composition's records needs to know.
 struct PairingSides {

@@ -76,6 +76,32 @@ TEST(MatchNodes, SameNamesMatchAcrossScreensBuiltApart) {
   EXPECT_FALSE(matches.contains(after.scene.root())) << "off screen";
 }
 
+TEST(IsolatedNodes, MatchedContainersThatNeedLayersAndTopmostNewcomers) {
+  Screen before;
+  Screen after;
+  // The second card fades on the new side only: both of its sides isolate.
+  ASSERT_TRUE(after.scene.edit_node(after.second_card, [](domain::Node& n) { n.opacity = 0.5F; }));
+  // A new container with a child appears under the matched root; only the
+  // container itself is isolated, not its inner container.
+  const NodeId panel = add(after.scene, after.root, named("Panel"));
+  const NodeId inside = add(after.scene, panel, named("Inside"));
+  add(after.scene, inside, named("Leaf"));
+  // A container that only the previous screen has.
+  const NodeId old_panel = add(before.scene, before.root, named("Old"));
+  add(before.scene, old_panel, named("Leaf"));
+
+  const auto matches = match_nodes(before.scene, {before.root, {}}, after.scene, {after.root, {}});
+  const auto isolated = isolated_nodes(before.scene, {before.root, {}}, after.scene, {after.root, {}}, matches);
+  EXPECT_EQ(isolated, (std::set<NodeId>{after.second_card, before.second_card, panel, old_panel}));
+
+  domain::Node plain = named("Plain");
+  EXPECT_FALSE(needs_layer(plain));
+  plain.opacity = 0.5F;
+  EXPECT_FALSE(needs_layer(plain)) << "no children to group";
+  plain.blend_mode = domain::BlendMode::Multiply;
+  EXPECT_TRUE(needs_layer(plain));
+}
+
 TEST(PlanPairs, SameScreenHoldsEveryNodeOnBothSides) {
   const Screen s;
   const NodeId gone = NodeId::fresh();
