@@ -5,11 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "gpu/testing/gpu_test_env.hpp"
-#include "platform/memory/memory_pressure.hpp"
 #include "renderer/gpu/readback.hpp"
-#include "renderer/instances/instance_renderer.hpp"
-#include "renderer/instances/scene_texture_cache.hpp"
+#include "renderer/testing/instance_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
@@ -17,25 +14,10 @@ namespace FLORN_UNIT {
 
 constexpr std::uint32_t kSize = 16;
 
-class DrawBatchTest : public gpu::testing::GpuTest {
+class DrawBatchTest : public testing::InstanceFixture {
  protected:
-  static void SetUpTestSuite() {
-    platform::disable_memory_pressure_watcher_for_testing();
-    GpuTest::SetUpTestSuite();
-  }
-
-  template <typename T>
-  static T must(std::expected<T, gpu::GpuError> value) {
-    if (!value) throw std::runtime_error(value.error().message());
-    return std::move(*value);
-  }
-
   void SetUp() override {
-    GpuTest::SetUp();
-    cache_.emplace(must(SceneTextureCache::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4)));
-    instances_.emplace(
-        must(InstanceRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4, cache_->texture_layout())));
-    cache_->tick();
+    InstanceFixture::SetUp();
     // One opaque layer texture of linear grey 0.5, covering the whole view.
     const TargetKey key = TargetKey::layer({7});
     cache_->ensure_protecting(device(), key, 4, 4, TargetKind::Plain, {});
@@ -83,8 +65,6 @@ class DrawBatchTest : public gpu::testing::GpuTest {
     return testing::pixel_at(pixels, kSize, 8, 8);
   }
 
-  std::optional<SceneTextureCache> cache_;
-  std::optional<InstanceRenderer> instances_;
 };
 
 std::string rgba_text(const testing::Rgba& c) { return fmt::format("{} {} {} {}", c.r, c.g, c.b, c.a); }
