@@ -9,6 +9,7 @@
 #include "domain/scene/wire_names.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
+#include "protocol/wire/word_table.hpp"
 
 namespace florn::protocol {
 namespace {
@@ -320,12 +321,15 @@ std::string_view blend_mode_word(domain::BlendMode mode) {
   std::unreachable();
 }
 
+namespace {
+constexpr std::array<std::string_view, 3> kNoteKindWords = {"comment", "prompt", "context"};
+}  // namespace
+
 std::optional<domain::NoteKind> note_kind_from_wire(std::string_view text) {
-  if (text == "comment") return domain::NoteKind::Comment;
-  if (text == "prompt") return domain::NoteKind::Prompt;
-  if (text == "context") return domain::NoteKind::Context;
-  return std::nullopt;
+  return word_from_table<domain::NoteKind>(kNoteKindWords, text);
 }
+
+std::string_view note_kind_word(domain::NoteKind kind) { return word_in_table(kNoteKindWords, kind); }
 
 std::optional<std::string> join_remaining_fields(FieldIter& fields) {
   if (fields.done()) return std::nullopt;
