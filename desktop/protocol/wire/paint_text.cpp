@@ -1,5 +1,6 @@
 #include "protocol/wire/paint_text.hpp"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -321,15 +322,13 @@ std::string_view blend_mode_word(domain::BlendMode mode) {
   std::unreachable();
 }
 
-namespace {
-constexpr std::array<std::string_view, 3> kNoteKindWords = {"comment", "prompt", "context"};
-}  // namespace
+constexpr std::array<std::string_view, 3> kNoteKinds{"comment", "prompt", "context"};
 
 std::optional<domain::NoteKind> note_kind_from_wire(std::string_view text) {
-  return word_from_table<domain::NoteKind>(kNoteKindWords, text);
+  return word_from_table<domain::NoteKind>(kNoteKinds, text);
 }
 
-std::string_view note_kind_word(domain::NoteKind kind) { return word_in_table(kNoteKindWords, kind); }
+std::string_view note_kind_word(domain::NoteKind kind) { return word_in_table(kNoteKinds, kind); }
 
 std::optional<std::string> join_remaining_fields(FieldIter& fields) {
   if (fields.done()) return std::nullopt;

@@ -3,9 +3,10 @@
 # clang-19 and libclang-rt-19-dev) in a build folder of its own and runs it
 # for the given number of seconds (default 300), with AddressSanitizer and
 # UndefinedBehaviorSanitizer. TARGET picks the target: line_fuzz (the line
-# and envelope readers, the default) or codec_fuzz (the message codecs and
-# value readers). The build, the corpus and any crash files go to $FUZZ_DIR
-# (default /tmp/florn-<target>); JOBS (default 4) compile at a time.
+# and envelope readers, the default), codec_fuzz (the message codecs and
+# value readers) or any other wire/fuzz/*_fuzz.cpp by its name. The build,
+# the corpus and any crash files go to $FUZZ_DIR (default
+# /tmp/florn-<target>); JOBS (default 4) compile at a time.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../../.." && pwd)
