@@ -40,7 +40,7 @@ std::string path_edit(int n) {
   Line line("newpath");
   line << "" << std::to_string(n) << "10.5" << "20.25" << "1" << "0.25" << "0.5" << "0.75" << "1";
   line << "1" << "2" << "0" << "0" << "1" << "1";
-  line << "0" << "0" << "0" << "110";
+  line << "1" << "0" << "0" << "0" << "110";
   for (int i = 0; i < 110; ++i) {
     line << "c";
     for (int k = 0; k < 6; ++k) line.number(n * 7 + i * 6 + k, 3);
