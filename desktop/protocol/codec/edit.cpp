@@ -575,7 +575,13 @@ void write(EditWriter& w, const E::Group& e) {
   w.escaped(e.name);
   w.ids(e.nodes);
 }
-void write(EditWriter& w, const E::Ungroup& e) { w.id(e.node); }
+// The kinds that name one node and nothing else.
+template <typename T>
+  requires std::is_same_v<T, E::Ungroup> || std::is_same_v<T, E::Erase> || std::is_same_v<T, E::Duplicate> ||
+           std::is_same_v<T, E::Copy>
+void write(EditWriter& w, const T& e) {
+  w.id(e.node);
+}
 void write(EditWriter& w, const E::NewInstance& e) {
   w.id(e.scene);
   w.parent(e.parent);
@@ -694,7 +700,10 @@ void write(EditWriter& w, const E::Boolean& e) {
   w.ids(e.nodes);
   w.field(e.name);
 }
-void write(EditWriter& w, const E::PathPoint& e) {
+// Moving a point and adding one share their fields.
+template <typename T>
+  requires std::is_same_v<T, E::PathPoint> || std::is_same_v<T, E::AddPathPoint>
+void write(EditWriter& w, const T& e) {
   w.id(e.node);
   w.count(e.subpath);
   w.count(e.point);
@@ -706,13 +715,6 @@ void write(EditWriter& w, const E::PathHandle& e) {
   w.count(e.subpath);
   w.count(e.segment);
   w.field(to_wire(e.handle));
-  w.number(e.x);
-  w.number(e.y);
-}
-void write(EditWriter& w, const E::AddPathPoint& e) {
-  w.id(e.node);
-  w.count(e.subpath);
-  w.count(e.point);
   w.number(e.x);
   w.number(e.y);
 }
@@ -898,9 +900,6 @@ void write(EditWriter& w, const E::Batch& e) {
     w.line() += edit.encode();
   }
 }
-void write(EditWriter& w, const E::Erase& e) { w.id(e.node); }
-void write(EditWriter& w, const E::Duplicate& e) { w.id(e.node); }
-void write(EditWriter& w, const E::Copy& e) { w.id(e.node); }
 void write(EditWriter& w, const E::Paste& e) {
   w.parent(e.parent);
   w.count(e.index);
