@@ -107,4 +107,35 @@ TEST(LeftPanelCatalog, ActivatingATileMarksOnlyThatTile) {
             (std::vector<Intent>{Intent::PlaceComponent{1}}));
 }
 
+TEST(LeftPanelCatalog, FeedbackTargetsSkipUnbuiltItemsAndGoOn) {
+  Harness h(300.0F);
+  LeftPanelModel model = flat_model(1, 0);
+  model.tab = 2;
+  for (std::size_t i = 0; i < 8; ++i) model.available.push_back({fmt::format("Lib {}", i), false, LibrarySource::BuiltIn});
+  h.panel.catalog_scroll[1] = 200.0F;
+  h.sync(model);
+  // Row 0 is scrolled out of view: their stops stay, their nodes do not.
+  ASSERT_EQ(h.panel.stops.size(), 9U);
+  EXPECT_EQ(h.panel.scene.node(role_id("left-panel/libraries/available/0/action")), nullptr);
+  const std::vector<FeedbackTarget> targets = h.panel.feedback_targets();
+  ASSERT_FALSE(targets.empty());
+  EXPECT_EQ(targets.front().id, role_id("left-panel/libraries/available/1/action"));
+  for (std::size_t k = 1; k < targets.size(); ++k) {
+    EXPECT_EQ(targets[k].id, role_id(fmt::format("left-panel/libraries/available/{}/action", k + 1)));
+  }
+  // Each target has its feedback frame behind it.
+  EXPECT_NE(h.panel.scene.node(role_id("left-panel/libraries/available/2/action/feedback")), nullptr);
+  // Pressing an action fills its feedback.
+  const auto box = h.panel.bounds("left-panel/libraries/available/3/action");
+  ASSERT_TRUE(box);
+  h.panel.pointer(PointerEvent::press(box->x + 2.0F, box->y + 2.0F));
+  h.panel.layout(h.measure);
+  const auto* feedback =
+      payload_of<florn::domain::Frame>(h.panel.scene, role_id("left-panel/libraries/available/3/action/feedback"));
+  ASSERT_NE(feedback, nullptr);
+  EXPECT_EQ(feedback->fill.size(), 1U);
+  EXPECT_EQ(h.panel.pointer(PointerEvent::release(box->x + 2.0F, box->y + 2.0F)),
+            (std::vector<Intent>{Intent::AttachLibrary{3}}));
+}
+
 }  // namespace FLORN_UNIT
