@@ -20,7 +20,8 @@ LeftPanelModel big_model() {
   LeftPanelModel model = florn::ui::left_panel::testing::flat_model(3, 0);
   for (std::size_t i = 0; i < kNodes; ++i) {
     const bool parent = i % 11 == 0;
-    model.rows.push_back(florn::ui::left_panel::testing::layer(i, parent ? 0 : 1, parent ? LayerKind::Frame : LayerKind::Text, parent));
+    const LayerKind kind = parent ? LayerKind::Frame : LayerKind::Text;
+    model.rows.push_back(florn::ui::left_panel::testing::layer(i, parent ? 0 : 1, kind, parent));
   }
   return model;
 }

@@ -13,6 +13,7 @@
 #include "domain/scene/node_setters.hpp"
 #include "ui/chrome_scene.hpp"
 #include "ui/widgets/text_field.hpp"
+#include "ui/widgets/window_surface.hpp"
 
 namespace florn::ui::left_panel {
 
@@ -140,21 +141,8 @@ NodeId LeftPanel::build_tabs(Builder& builder, bool dark, std::uint8_t active_ta
 // Bounds and hit testing
 
 std::optional<Rect> LeftPanel::bounds_of(const NodeId& id) const {
-  const auto frame = resolved.get(id);
-  const Node* node = scene.node(id);
-  if (!frame || node == nullptr) return std::nullopt;
-  float x = frame->x;
-  float y = frame->y;
-  std::optional<NodeId> parent = node->parent;
-  while (parent) {
-    const auto above = resolved.get(*parent);
-    if (!above) return std::nullopt;
-    x += above->x;
-    y += above->y;
-    const Node* parent_node = scene.node(*parent);
-    parent = parent_node != nullptr ? parent_node->parent : std::nullopt;
-  }
-  return Rect{x, y, frame->width, frame->height};
+  if (scene.node(id) == nullptr) return std::nullopt;
+  return resolved_bounds(scene, resolved, id);
 }
 
 std::optional<Rect> LeftPanel::bounds(std::string_view role) const { return bounds_of(role_id(role)); }
