@@ -172,7 +172,9 @@ TEST(CanvasWalk, UnsupportedBlendModesAreReportedButStillDrawn) {
     EXPECT_EQ(list.layers[0].reason, LayerDraw::Blend);
     EXPECT_EQ(list.layers[0].blend_mode, static_cast<std::uint8_t>(c.mode));
     EXPECT_EQ(reasons(list).size(), c.reported ? 1U : 0U);
-    if (c.reported) EXPECT_EQ(reasons(list)[0], "unsupported appearance");
+    if (c.reported) {
+      EXPECT_EQ(reasons(list)[0], "unsupported appearance");
+    }
   }
 }
 
@@ -185,12 +187,14 @@ TEST(CanvasWalk, ThreeDSceneAndHiddenRootGiveEmptyListsWithoutZoom) {
   EXPECT_FALSE(list.zoom.has_value());
   EXPECT_TRUE(list.ops.empty());
 
+  // A hidden root has a visible frame of its own (no ancestors): the list
+  // keeps its zoom but draws nothing.
   SceneFixture hidden;
   hidden.add(frame(10, 10));
   ASSERT_TRUE(hidden.scene.edit_node(hidden.scene.root(), [](domain::Node& n) { n.visible = false; }));
   const DrawList none = collect_at(hidden, 1);
-  EXPECT_FALSE(none.zoom.has_value());
-  EXPECT_TRUE(none.quads.empty());
+  EXPECT_TRUE(none.zoom.has_value());
+  EXPECT_TRUE(none.ops.empty());
 }
 
 TEST(CanvasWalk, DegenerateBoxesAreReportedAndZeroOpacityStillClips) {

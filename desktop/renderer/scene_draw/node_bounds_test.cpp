@@ -70,7 +70,10 @@ TEST(NodeBounds, FramesOfHiddenAndCyclicAncestors) {
   ASSERT_TRUE(frame_of.has_value());
   EXPECT_FALSE(frame_of->visible);
   EXPECT_FLOAT_EQ(frame_of->opacity, 0.5F);
-  EXPECT_EQ(world_bounds(fixture.scene, layout, child), (Rect{11, 21, 21, 31}));
+  // The layout places no node under a hidden one, so it has no bounds here.
+  EXPECT_FALSE(world_bounds(fixture.scene, layout, child).has_value());
+  const domain::NodeId shown = fixture.add(at(frame(10, 10), 3, 4));
+  EXPECT_EQ(world_bounds(fixture.scene, fixture.layout(), shown), (Rect{3, 4, 13, 14}));
 
   // Two nodes naming each other as parents.
   domain::Node a = frame(1, 1);

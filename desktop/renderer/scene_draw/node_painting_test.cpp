@@ -36,7 +36,7 @@ TEST(NodePainting, StrokeRingsFollowTheAlignment) {
     float x, w, h, radius;
   };
   for (const Case& c : {Case{domain::StrokeAlignment::Outside, -4, 108, 58, 12},
-                        Case{domain::StrokeAlignment::Center, -2, 102, 52, 10},
+                        Case{domain::StrokeAlignment::Center, -2, 104, 54, 10},
                         Case{domain::StrokeAlignment::Inside, 0, 100, 50, 8}}) {
     SCOPED_TRACE(static_cast<int>(c.alignment));
     domain::Node node = frame(100, 50);

@@ -6,6 +6,7 @@
 
 #include "renderer/scene_draw/finish_list.hpp"
 #include "renderer/scene_draw/node_bounds.hpp"
+#include "renderer/scene_draw/node_painting.hpp"
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::scene_draw {
@@ -29,8 +30,9 @@ domain::Node instance_of(const domain::SceneId& scene, float w, float h, float o
 // The number of quads in a list (nested layer contents included) whose red
 // channel is `red`, so each scene of a test shows by its own colour.
 std::size_t quads_of(const DrawList& list, float red) {
+  const float linear = linear_color({red, 0, 0, 1})[0];
   std::size_t n = static_cast<std::size_t>(
-      std::ranges::count_if(list.quads, [&](const QuadDraw& q) { return std::abs(q.color[0] - red) < 1e-3F; }));
+      std::ranges::count_if(list.quads, [&](const QuadDraw& q) { return std::abs(q.color[0] - linear) < 1e-4F; }));
   for (const LayerDraw& layer : list.layers) n += quads_of(*layer.content, red);
   return n;
 }
