@@ -78,9 +78,9 @@ const Fixture& fixture() {
   return built;
 }
 
-void BM_CollectAndFinishEverything(benchmark::State& state) {
+// One canvas frame's list: collected at `view` and finished.
+void collect_and_finish(benchmark::State& state, const renderer::camera::Camera2d& view) {
   const Fixture& f = fixture();
-  const renderer::camera::Camera2d view{{600, 600}, {1300, 1300}, 1.0F};
   for (auto _ : state) {
     renderer::scene_draw::reset_zoom_band();
     DrawList list = renderer::scene_draw::collect(f.scene(), f.layout, view);
@@ -88,6 +88,10 @@ void BM_CollectAndFinishEverything(benchmark::State& state) {
     renderer::scene_draw::finish_list(0, f.document, list, ancestors, 0);
     benchmark::DoNotOptimize(list.quads.data());
   }
+}
+
+void BM_CollectAndFinishEverything(benchmark::State& state) {
+  collect_and_finish(state, {{600, 600}, {1300, 1300}, 1.0F});
 }
 BENCHMARK(BM_CollectAndFinishEverything)->Unit(benchmark::kMicrosecond);
 
@@ -112,17 +116,7 @@ void BM_BareAffineAndBoundsWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_BareAffineAndBoundsWalk)->Unit(benchmark::kMicrosecond);
 
-void BM_CollectOneFrameInView(benchmark::State& state) {
-  const Fixture& f = fixture();
-  const renderer::camera::Camera2d view{{50, 50}, {110, 110}, 1.0F};
-  for (auto _ : state) {
-    renderer::scene_draw::reset_zoom_band();
-    DrawList list = renderer::scene_draw::collect(f.scene(), f.layout, view);
-    std::vector<domain::SceneId> ancestors;
-    renderer::scene_draw::finish_list(0, f.document, list, ancestors, 0);
-    benchmark::DoNotOptimize(list.quads.data());
-  }
-}
+void BM_CollectOneFrameInView(benchmark::State& state) { collect_and_finish(state, {{50, 50}, {110, 110}, 1.0F}); }
 BENCHMARK(BM_CollectOneFrameInView)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

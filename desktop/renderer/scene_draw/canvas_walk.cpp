@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "domain/scene/scene_kind.hpp"
+#include "renderer/layout/layout_cache.hpp"
 #include "renderer/scene_draw/frame_summary.hpp"
 #include "renderer/scene_draw/node_bounds.hpp"
 #include "renderer/scene_draw/node_painting.hpp"
@@ -226,6 +227,10 @@ Rect cull_rect(const camera::Camera2d& view) {
   const Rect visible{view.center.x - half.x, view.center.y - half.y, view.center.x + half.x, view.center.y + half.y};
   const float margin = 0.05F * std::max(visible.max_x - visible.min_x, visible.max_y - visible.min_y);
   return grow(visible, margin);
+}
+
+DrawList collect(const domain::Scene& scene, const camera::Camera2d& view) {
+  return collect(scene, *layout::of(scene), view);
 }
 
 DrawList collect(const domain::Scene& scene, const domain::layout::Resolved& layout, const camera::Camera2d& view) {

@@ -42,6 +42,8 @@ struct WalkContext {
 // hidden root; otherwise the walk from the root at the camera's zoom.
 [[nodiscard]] DrawList collect(const domain::Scene& scene, const domain::layout::Resolved& layout,
                                const camera::Camera2d& view);
+// The same with the scene's layout from the layout cache.
+[[nodiscard]] DrawList collect(const domain::Scene& scene, const camera::Camera2d& view);
 // The visible rect grown by 5 % of its larger side.
 [[nodiscard]] Rect cull_rect(const camera::Camera2d& view);
 // One node and its subtree.

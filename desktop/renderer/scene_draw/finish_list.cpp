@@ -6,33 +6,14 @@
 #include <memory>
 
 #include "base/hash/siphash.hpp"
-#include "domain/layout/resolve.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "renderer/scene_draw/node_bounds.hpp"
 #include "renderer/scene_draw/screen_walk.hpp"
-#include "renderer/text/measure.hpp"
+#include "renderer/layout/layout_cache.hpp"
 
 namespace florn::renderer::scene_draw {
 
 namespace finish_list_detail {
-
-// The resolved layout of a drawn scene, kept per thread while the scene's
-// stamp holds (drawn copies carry stamps of their own).
-std::shared_ptr<const domain::layout::Resolved> scene_layout(const domain::Scene& scene) {
-  struct Entry {
-    std::uint64_t stamp = 0;
-    std::shared_ptr<const domain::layout::Resolved> layout;
-  };
-  thread_local std::map<domain::SceneId, Entry> cache;
-  if (const auto found = cache.find(scene.id()); found != cache.end() && found->second.stamp == scene.stamp()) {
-    return found->second.layout;
-  }
-  if (cache.size() >= 64) cache.clear();
-  renderer::layout::Shaper measure;
-  auto layout = std::make_shared<const domain::layout::Resolved>(domain::layout::resolve(scene, measure));
-  cache.insert_or_assign(scene.id(), Entry{scene.stamp(), layout});
-  return layout;
-}
 
 std::uint32_t saturating_add(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t sum = a + b;
@@ -137,11 +118,11 @@ std::vector<DrawOp> expand_instances(std::uint32_t depth, const domain::Document
       hasher.write_u64(list.content_hash);
       hasher.write_u64(drawn->stamp());
       list.content_hash = hasher.finish();
-      const std::shared_ptr<const domain::layout::Resolved> layout = d::scene_layout(*drawn);
-      const auto root = node_frame(*drawn, *layout, drawn->root());
+      const std::shared_ptr<const domain::layout::Resolved> drawn_layout = layout::of(*drawn);
+      const auto root = node_frame(*drawn, *drawn_layout, drawn->root());
       if (!root || !root->visible) continue;
       std::optional<Rect> content;
-      subtree_bounds(*drawn, *layout, drawn->root(), root->affine, content, false, true);
+      subtree_bounds(*drawn, *drawn_layout, drawn->root(), root->affine, content, false, true);
       if (!content) continue;
       const base::Vec2 size{content->max_x - content->min_x, content->max_y - content->min_y};
       if (!(size.x > 0.0F) || !(size.y > 0.0F)) continue;
@@ -157,7 +138,7 @@ std::vector<DrawOp> expand_instances(std::uint32_t depth, const domain::Document
         DrawList nested;
         nested.zoom = list.zoom;
         const std::uint64_t clip = nested.push_clip(d::instance_clip(instance));
-        collect_screen(*drawn, *layout, drawn->root(), placed, {}, nested, 1.0F, 1.0F);
+        collect_screen(*drawn, *drawn_layout, drawn->root(), placed, {}, nested, 1.0F, 1.0F);
         nested.pop_clip(clip);
         rekey_layers(nested, key);
         finish_list(depth, document, nested, ancestors, key);
@@ -173,7 +154,7 @@ std::vector<DrawOp> expand_instances(std::uint32_t depth, const domain::Document
         const std::size_t first_layer = list.layers.size();
         const std::size_t first_shadow = list.shadows.size();
         const std::uint64_t clip = list.push_clip(d::instance_clip(instance));
-        collect_screen(*drawn, *layout, drawn->root(), placed, {}, list, 1.0F, 1.0F);
+        collect_screen(*drawn, *drawn_layout, drawn->root(), placed, {}, list, 1.0F, 1.0F);
         list.pop_clip(clip);
         for (std::size_t l = first_layer; l < list.layers.size(); ++l) {
           LayerDraw& layer = list.layers[l];

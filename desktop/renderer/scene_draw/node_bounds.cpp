@@ -6,6 +6,7 @@
 
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "renderer/layout/layout_cache.hpp"
 
 namespace florn::renderer::scene_draw {
 
@@ -270,6 +271,18 @@ Rect layer_rect(const Rect& bounds, std::span<const domain::Effect> effects, con
   const float counted = node_bounds_detail::counted_effect_reach(effects);
   const float outset = std::max(blur_sum + largest - counted, 0.0F) * axis_scale(affine);
   return grow(bounds, outset);
+}
+
+std::optional<NodeFrame> node_frame(const domain::Scene& scene, const domain::NodeId& id) {
+  return node_frame(scene, *layout::of(scene), id);
+}
+
+std::optional<Rect> world_bounds(const domain::Scene& scene, const domain::NodeId& id) {
+  return world_bounds(scene, *layout::of(scene), id);
+}
+
+std::optional<Rect> subtree_world_bounds(const domain::Scene& scene, const domain::NodeId& id) {
+  return subtree_world_bounds(scene, *layout::of(scene), id);
 }
 
 }  // namespace florn::renderer::scene_draw

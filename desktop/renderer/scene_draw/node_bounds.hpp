@@ -54,6 +54,10 @@ struct NodeFrame {
 // unplaced node. Hidden nodes have bounds too.
 [[nodiscard]] std::optional<Rect> world_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout,
                                                const domain::NodeId& id);
+// The same three with the scene's layout from the layout cache.
+[[nodiscard]] std::optional<NodeFrame> node_frame(const domain::Scene& scene, const domain::NodeId& id);
+[[nodiscard]] std::optional<Rect> world_bounds(const domain::Scene& scene, const domain::NodeId& id);
+[[nodiscard]] std::optional<Rect> subtree_world_bounds(const domain::Scene& scene, const domain::NodeId& id);
 // Grows `accumulator` by the visual bounds of every visible, non-mask node
 // of the subtree (notes only when asked; effects only when asked).
 void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& id,

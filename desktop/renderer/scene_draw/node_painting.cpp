@@ -6,6 +6,7 @@
 
 #include "base/variant/overloaded.hpp"
 #include "renderer/paint_params/paint_arena.hpp"
+#include "renderer/scene_draw/note_cards.hpp"
 #include "renderer/scene_draw/scene_cache.hpp"
 #include "renderer/scene_draw/zoom_band.hpp"
 #include "renderer/text/measure.hpp"
@@ -132,7 +133,7 @@ void paint_text(const domain::Text& text, const WorldAffine& affine, base::Vec2 
 
 }  // namespace node_painting_detail
 
-void paint_node(const domain::NodeId& /*id*/, const domain::Node& node, const WorldAffine& affine, const Rect& box,
+void paint_node(const domain::NodeId& id, const domain::Node& node, const WorldAffine& affine, const Rect& box,
                 DrawList& list, float opacity) {
   namespace d = node_painting_detail;
   const base::Vec2 size{std::max(box.max_x - box.min_x, 0.0F), std::max(box.max_y - box.min_y, 0.0F)};
@@ -160,6 +161,7 @@ void paint_node(const domain::NodeId& /*id*/, const domain::Node& node, const Wo
                  },
                  [&](const domain::Text& text) { d::paint_text(text, affine, size, list, opacity); },
                  [&](const domain::Path& path) { list.push_path({affine, box, path, opacity}); },
+                 [&](const domain::Note& note) { paint_note_card(id, note, affine, size, list, opacity); },
                  [](const auto&) {},
              },
              node.data.kind);

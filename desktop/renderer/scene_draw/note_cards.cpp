@@ -73,7 +73,7 @@ bool inside_rounded(base::Vec2 q, const hit::LocalBounds& bounds, const domain::
 
 void overlay_for(const domain::Scene& scene, const DrawList& list, const camera::Camera2d& camera,
                  const NotePalette& palette, selection::Overlay& overlay) {
-  const auto layout = layout::of(scene);
+  const auto scene_layout = layout::of(scene);
   for (const NoteDraw& card : list.notes) {
     if (card.run != 1) continue;
     float alpha = note_button_strong(scene, card.node) ? 1.0F : 0.5F;
@@ -88,7 +88,7 @@ void overlay_for(const domain::Scene& scene, const DrawList& list, const camera:
         if (!clipping_frame(up)) continue;
         const auto entry = hit::hit_for(scene, up.id);
         if (!entry) continue;
-        const auto frame = layout->get(up.id);
+        const auto frame = scene_layout->get(up.id);
         const base::Vec2 size = frame ? base::Vec2{frame->width, frame->height}
                                       : base::Vec2{entry->bounds.width, entry->bounds.height};
         QuadDraw clip = card_quad(entry->transform, {0, 0}, size, {1, 1, 1, 1});

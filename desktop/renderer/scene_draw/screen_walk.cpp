@@ -5,7 +5,9 @@
 
 #include "domain/scene/scene_kind.hpp"
 #include "renderer/scene_draw/node_bounds.hpp"
+#include "renderer/layout/layout_cache.hpp"
 #include "renderer/scene_draw/node_painting.hpp"
+#include "renderer/scroll/scroll_indicators.hpp"
 
 namespace florn::renderer::scene_draw {
 
@@ -26,6 +28,8 @@ struct ParentFrame {
   float layer = 1.0F;
   MaskState mask;
   std::optional<std::uint64_t> frame_clip;
+  domain::NodeId node;    // whose children these are
+  WorldAffine node_world;  // that node's own world affine
 };
 
 bool drawable(const domain::Node* node) {
@@ -53,7 +57,7 @@ ParentFrame open_node(const Context& context, const domain::Node& node, const Wo
                       const std::optional<Rect>& box, float paint, float layer, bool paint_items,
                       const Lengths& before, DrawList& list) {
   if (box && paint_items) paint_node(node.id, node, affine, *box, list, paint);
-  ParentFrame frame{node.children, 0, affine, paint, layer, {}, std::nullopt};
+  ParentFrame frame{node.children, 0, affine, paint, layer, {}, std::nullopt, node.id, affine};
   const auto* as_frame = node.data.get_if<domain::Frame>();
   if (as_frame != nullptr && as_frame->clips_content && box && !node.children.empty()) {
     frame.frame_clip = list.push_clip(
@@ -61,13 +65,7 @@ ParentFrame open_node(const Context& context, const domain::Node& node, const Wo
   }
   list.record_span(node.id, before);
   if (as_frame != nullptr && as_frame->scroll) {
-    base::Vec2 offset;
-    if (const auto found = context.scroll.find(node.id); found != context.scroll.end()) offset = found->second;
-    switch (*as_frame->scroll) {
-      case domain::ScrollAxis::Horizontal: offset.y = 0.0F; break;
-      case domain::ScrollAxis::Vertical: offset.x = 0.0F; break;
-      case domain::ScrollAxis::Both: break;
-    }
+    const base::Vec2 offset = scroll::masked_offset(node, context.scroll.of(node.id));
     const base::Vec2 moved = affine.translation() + affine.x_axis() * -offset.x + affine.y_axis() * -offset.y;
     frame.affine.e = moved.x;
     frame.affine.f = moved.y;
@@ -150,11 +148,25 @@ void run(const Context& context, std::vector<ParentFrame>& stack, DrawList& list
     if (top.next < top.children.size()) {
       const domain::NodeId child = top.children[top.next++];
       if (open_mask(context.scene, context.layout, child, top.affine, list, top.mask)) continue;
-      const WorldAffine affine = top.affine;
+      // While spans are recorded the child's parent affine also carries
+      // fixed and sticky scroll positions.
+      const WorldAffine affine =
+          list.record_spans
+              ? scroll::scrolled_world_bounds(list, context.scroll, context.scene, context.layout, child,
+                                              top.node_world)
+              : top.affine;
       const float paint = top.paint;
       const float layer = top.layer;
       if (auto frame = visit(context, child, affine, paint, layer, list)) stack.push_back(std::move(*frame));
       continue;
+    }
+    if (list.record_spans) {
+      const Lengths before = list.lengths();
+      scroll::resolve_scroll_state(context.scene, context.layout, top.node, top.node_world, context.scroll, list);
+      if (list.quads.size() > before.quads) {
+        list.record_span(top.node, before);
+        (*list.node_spans).make_mut().back().scroll_indicators = 1;
+      }
     }
     if (top.mask.open) list.pop_clip(top.mask.clip);
     if (top.frame_clip) list.pop_clip(*top.frame_clip);
@@ -171,6 +183,10 @@ DrawList nested_screen_list(const DrawList& parent) {
   list.draw_invisible = parent.draw_invisible;
   list.isolated = parent.isolated;
   return list;
+}
+
+DrawList draw_list_for(const domain::Scene& scene, const domain::NodeId& id) {
+  return draw_list_for(scene, *layout::of(scene), id);
 }
 
 DrawList draw_list_for(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& id) {

@@ -10,16 +10,19 @@
 #include "domain/scene/scene.hpp"
 #include "renderer/scene_draw/canvas_walk.hpp"
 #include "renderer/scene_draw/draw_list.hpp"
+#include "renderer/scroll/scroll_offsets.hpp"
 
 namespace florn::renderer::scene_draw {
 
-// A scrolling frame's current offset (x, y) in its own units.
-using ScrollTable = std::map<domain::NodeId, base::Vec2>;
+// Each scrolling frame's current offset (x, y) in its own units.
+using ScrollTable = scroll::ScrollOffsets;
 
 // The node's subtree in a fresh, unfinished list; empty for a 3D scene or
 // a node without a visible frame.
 [[nodiscard]] DrawList draw_list_for(const domain::Scene& scene, const domain::layout::Resolved& layout,
                                      const domain::NodeId& id);
+// The same with the scene's layout from the layout cache.
+[[nodiscard]] DrawList draw_list_for(const domain::Scene& scene, const domain::NodeId& id);
 void collect_screen(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& id,
                     const WorldAffine& parent, const ScrollTable& scroll, DrawList& list, float paint_opacity,
                     float layer_opacity);

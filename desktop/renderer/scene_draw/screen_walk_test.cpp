@@ -99,8 +99,10 @@ TEST(ScreenWalk, ScrollOffsetsMoveChildrenAlongTheirAxis) {
     const domain::NodeId id = fixture.add(scroller);
     fixture.add(at(frame(10, 10), 5, 5), id);
     const DrawList list = [&] {
+      ScrollTable offsets;
+      offsets.set(id, 30, 40);
       DrawList out;
-      collect_screen(fixture.scene, fixture.layout(), fixture.scene.root(), {}, ScrollTable{{id, {30, 40}}}, out, 1, 1);
+      collect_screen(fixture.scene, fixture.layout(), fixture.scene.root(), {}, offsets, out, 1, 1);
       return out;
     }();
     ASSERT_EQ(list.quads.size(), 2U);
