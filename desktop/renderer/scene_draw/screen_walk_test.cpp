@@ -128,6 +128,27 @@ TEST(ScreenWalk, SpansCoverEachNodesItemsAndClip) {
   EXPECT_EQ(spans[2].before.quads, 1U);
 }
 
+TEST(ScreenWalk, RecordedScreensAddScrollIndicatorsInASpanOfTheirOwn) {
+  SceneFixture fixture;
+  domain::Node scroller = frame(100, 100);
+  auto& payload = *scroller.data.get_if<domain::Frame>();
+  payload.scroll = domain::ScrollAxis::Vertical;
+  payload.scrollbars = domain::ScrollbarMode::Always;
+  const domain::NodeId id = fixture.add(scroller);
+  fixture.add(frame(100, 400), id);
+  ScrollTable offsets;
+  offsets.set(id, 0, 50);
+  DrawList list;
+  list.record_spans = true;
+  collect_screen(fixture.scene, fixture.layout(), fixture.scene.root(), {}, offsets, list, 1, 1);
+  ASSERT_TRUE(list.scroll_bars.has_value());
+  ASSERT_TRUE(list.node_spans.has_value());
+  const auto& spans = **list.node_spans;
+  const auto indicators = std::ranges::count_if(spans, [](const NodeSpan& span) { return span.scroll_indicators == 1; });
+  EXPECT_EQ(indicators, 1);
+  EXPECT_EQ(list.quads[1].place[1], -50.0F);  // the content moved up by the offset
+}
+
 TEST(FinishList, InstancesFitTheirBoxAndTranslucentOnesBecomeLayers) {
   domain::Document document = domain::Document::untitled();
   SceneFixture content;
