@@ -148,3 +148,48 @@ TEST(AgentPointer, TimesAndPositionsAcrossTheMotion) {
 
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::canvas_chrome
+
+#include "renderer/canvas_chrome/frame_labels.hpp"
+#include "renderer/scene_draw/testing/scene_fixture.hpp"
+
+namespace florn::renderer::canvas_chrome {
+namespace FLORN_UNIT {
+
+TEST(FrameLabels, SingleLineBlanksControlsAndCapsAt256) {
+  EXPECT_EQ(single_line("a\nb\u2028c"), "a b c");
+  EXPECT_EQ(single_line(std::string(256, 'x')), std::string(256, 'x'));
+  EXPECT_EQ(single_line(std::string(300, 'x')), std::string(255, 'x') + "\u2026");
+}
+
+TEST(FrameLabels, LabelsOfTopLevelFramesNeverOverlap) {
+  scene_draw::testing::SceneFixture fixture;
+  const auto named = [](std::string name, float x, float y) {
+    domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(50, 50), x, y);
+    node.name = std::move(name);
+    return node;
+  };
+  fixture.add(named("Left", 0, 0));
+  fixture.add(named("Overlapping", 20, 0));
+  fixture.add(named("Right", 300, 0));
+  fixture.add(named("   ", 600, 0));
+  fixture.add(named("Far", 90000, 0));
+  fixture.add(scene_draw::testing::group());
+  const auto labels = frame_labels(fixture.scene);
+  ASSERT_EQ(labels.size(), 5U);
+  EXPECT_EQ(labels[1].anchor, (base::Vec2{20, 0}));
+  ChromePalette palette{};
+  palette[6] = {0.5F, 0.5F, 0.5F, 1};
+  const camera::Camera2d view{{500, 300}, {1000, 600}, 1.0F};
+  const auto fixed = [](std::string_view text, std::string_view, float size) {
+    return static_cast<float>(text.size()) * size * 0.5F;
+  };
+  const selection::Overlay overlay = label_overlay(labels, view, 1, palette, fixed);
+  ASSERT_EQ(overlay.texts.size(), 2U);
+  EXPECT_EQ(overlay.texts[0].position, (base::Vec2{0, 0}));
+  EXPECT_EQ(overlay.texts[1].position, (base::Vec2{300, 0}));
+  EXPECT_EQ(overlay.texts[0].span_colors[0], palette[6]);
+  EXPECT_GT(measure_text("Label", "Inter", 12), 0.0F);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::canvas_chrome

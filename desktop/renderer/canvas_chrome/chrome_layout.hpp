@@ -1,7 +1,9 @@
 #pragma once
 // `ChromeLayout`: what the editor window hands the canvas chrome each frame:
 // its size in device pixels, its scale and the widths of its side panels in
-// points.
+// points; `ChromePalette`: the window's seven linear chrome colours.
+
+#include <array>
 
 namespace florn::renderer::canvas_chrome {
 
@@ -14,5 +16,10 @@ struct ChromeLayout {
 
   friend bool operator==(const ChromeLayout&, const ChromeLayout&) = default;
 };
+
+// Entries 1 to 7 at indices 0 to 6: control fill, control border, primary
+// text and icons, accent, text and icons on the accent, quiet fill,
+// secondary text and icons (also the frame labels). Linear RGBA.
+using ChromePalette = std::array<std::array<float, 4>, 7>;
 
 }  // namespace florn::renderer::canvas_chrome
