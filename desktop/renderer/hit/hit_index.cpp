@@ -64,8 +64,11 @@ LocalBounds local_bounds(const domain::layout::ResolvedFrame& frame) {
   return LocalBounds{frame.origin.x, frame.origin.y, std::max(frame.width, 0.0F), std::max(frame.height, 0.0F)};
 }
 
-bool box_holds(const domain::Bounds& b, float x, float y) {
-  return b.min_x <= x && x <= b.max_x && b.min_y <= y && y <= b.max_y;
+// Inclusive; a NaN fails. One branch for the caller instead of four: the
+// tree descent is dominated by mispredicted box tests.
+[[gnu::always_inline]] inline bool box_holds(const domain::Bounds& b, float x, float y) {
+  return static_cast<bool>(static_cast<int>(b.min_x <= x) & static_cast<int>(x <= b.max_x) &
+                           static_cast<int>(b.min_y <= y) & static_cast<int>(y <= b.max_y));
 }
 
 bool box_finite(const domain::Bounds& b) {
@@ -170,7 +173,6 @@ struct TreeBuilder {
       const auto b = static_cast<std::uint32_t>(nodes.size());
       nodes.emplace_back();
       nodes[job.node].first = a;
-      nodes[job.node].second = b;
       nodes[job.node].count = 0;
       jobs.push_back(Job{b, std::move(second)});
       jobs.push_back(Job{a, std::move(first)});
@@ -222,6 +224,7 @@ using namespace index_detail;
 
 HitIndex HitIndex::build(const domain::Scene& scene) {
   HitIndex index;
+  index.scene_ = scene;
   index.layout_ = layout::of(scene);
   const auto& resolved = *index.layout_;
   struct Visit {
@@ -234,7 +237,7 @@ HitIndex HitIndex::build(const domain::Scene& scene) {
   while (!pending.empty()) {
     const Visit visit = std::move(pending.back());
     pending.pop_back();
-    const domain::Node* n = scene.node(visit.id);
+    const domain::Node* n = index.scene_->node(visit.id);
     if (n == nullptr) continue;
     if (budget-- == 0) break;  // a broken tree lists a node twice
     const auto frame = resolved.get(visit.id);
@@ -246,6 +249,7 @@ HitIndex HitIndex::build(const domain::Scene& scene) {
       if (box_finite(box)) {
         index.by_node_[visit.id] = index.entries_.size();
         index.entries_.push_back(HitEntry{world, visit.id, local_bounds(*frame), box, eligible});
+        index.geometry_.push_back(EntryGeometry{n, hit_rect(*n, *frame)});
       }
     }
     for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) pending.push_back({*it, world, eligible});
@@ -258,6 +262,8 @@ HitIndex HitIndex::build(const domain::Scene& scene) {
     if (index.entries_[i].eligible) positions.push_back(static_cast<std::uint32_t>(i));
   }
   if (!positions.empty()) TreeBuilder{index.entries_, index.tree_, index.leaf_positions_}.build(std::move(positions));
+  index.leaf_boxes_.reserve(index.leaf_positions_.size());
+  for (const auto p : index.leaf_positions_) index.leaf_boxes_.push_back(index.entries_[p].world_box);
   return index;
 }
 
@@ -287,38 +293,42 @@ bool HitIndex::stands_inside(const domain::Scene& scene, const domain::NodeId& c
 std::optional<Hit> HitIndex::hit_at(const domain::Scene& scene, const std::optional<domain::NodeId>& container,
                                     float x, float y) const {
   if (tree_.empty()) return std::nullopt;
-  std::vector<std::uint32_t> candidates;
-  std::vector<std::uint32_t> stack{0};
+  // Per-thread scratch: a query allocates nothing once warm.
+  thread_local std::vector<std::uint32_t> candidates;
+  thread_local std::vector<std::uint32_t> stack;
+  candidates.clear();
+  stack.clear();
+  // Only nodes whose box holds the point are pushed: children are tested
+  // from their parent, the first child visited first.
+  if (box_holds(tree_.front().box, x, y)) stack.push_back(0);
   while (!stack.empty()) {
     const HitTreeNode& t = tree_[stack.back()];
     stack.pop_back();
-    if (!box_holds(t.box, x, y)) continue;
     if (t.count == 0) {
-      stack.push_back(t.second);
-      stack.push_back(t.first);
+      if (box_holds(tree_[t.first + 1].box, x, y)) stack.push_back(t.first + 1);
+      if (box_holds(tree_[t.first].box, x, y)) stack.push_back(t.first);
       continue;
     }
-    for (std::uint32_t i = 0; i < t.count; ++i) {
-      const std::uint32_t p = leaf_positions_[t.first + i];
-      if (box_holds(entries_[p].world_box, x, y)) candidates.push_back(p);
+    for (std::uint32_t i = t.first; i < t.first + t.count; ++i) {
+      if (box_holds(leaf_boxes_[i], x, y)) candidates.push_back(leaf_positions_[i]);
     }
   }
   std::sort(candidates.begin(), candidates.end(), std::greater<>());
+  const bool same_version = scene.stamp() == stamp_;
   for (const std::uint32_t p : candidates) {
     const HitEntry& entry = entries_[p];
-    if (!scene.nodes().contains_key(entry.node)) continue;
     if (container.has_value() && !stands_inside(scene, *container, entry.node)) continue;
-    if (scene.stamp() != stamp_) {
+    if (!same_version) {
+      if (!scene.nodes().contains_key(entry.node)) continue;
       if (auto hit = node_hit(scene, *layout_, entry.node, entry.transform, x, y)) return hit;
       continue;
     }
-    // The scene is the one the index was built from: its entry geometry
-    // and path meshes hold.
-    const domain::Node& n = *scene.node(entry.node);
+    // The scene is the version the index was built from: its records,
+    // rectangles and path meshes hold.
+    const EntryGeometry& g = geometry_[p];
     const base::Vec2 q = entry.transform.inverse().transform_point({x, y});
-    const auto frame = layout_->get(entry.node);
-    if (!box_holds(hit_rect(n, *frame), q.x, q.y)) continue;
-    if (const auto* path = n.data.get_if<domain::Path>()) {
+    if (!box_holds(g.hit_rect, q.x, q.y)) continue;
+    if (const auto* path = g.node->data.get_if<domain::Path>()) {
       if (!path_shows(*path) || !painted_at(*path, mesh_of(p, *path), q)) continue;
     }
     return entry.hit();

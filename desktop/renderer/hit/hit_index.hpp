@@ -57,12 +57,12 @@ struct HitEntry {
   [[nodiscard]] Hit hit() const { return Hit{transform, node, bounds}; }
 };
 
-// A tree node: its box and either up to 8 entry positions or two children.
+// A tree node: its box and either up to 8 entry positions or two children,
+// stored side by side (the second child right after the first).
 struct HitTreeNode {
   domain::Bounds box;
   std::uint32_t first = 0;  // leaf: into `HitIndex::leaf_positions`; branch: the first child
   std::uint32_t count = 0;  // leaf: how many positions; branch: 0
-  std::uint32_t second = 0;  // branch: the second child
 };
 
 struct PrototypeHit {
@@ -96,7 +96,16 @@ class HitIndex {
   // The tessellation of entry `position`'s path, made once on first use.
   [[nodiscard]] const paths::PathMesh& mesh_of(std::size_t position, const domain::Path& path) const;
 
+  // What the node test needs of an entry, kept beside the entries so that a
+  // query on the scene version the index was built from looks nothing up.
+  struct EntryGeometry {
+    const domain::Node* node = nullptr;  // owned by `scene_`
+    domain::Bounds hit_rect;             // local; paths grown by their strokes
+  };
+
   std::vector<HitEntry> entries_;
+  std::vector<EntryGeometry> geometry_;
+  std::optional<domain::Scene> scene_;  // the version built from; keeps its records alive
   std::uint64_t stamp_ = 0;  // the scene version the index was built from
   // Path meshes are made lazily, once per entry, also when several threads
   // query one shared index.
@@ -105,6 +114,7 @@ class HitIndex {
   std::unordered_map<domain::NodeId, std::size_t> by_node_;
   std::vector<HitTreeNode> tree_;  // root first; empty without eligible entries
   std::vector<std::uint32_t> leaf_positions_;
+  std::vector<domain::Bounds> leaf_boxes_;  // the world box of each leaf position, side by side
   std::shared_ptr<const domain::layout::Resolved> layout_;
 };
 

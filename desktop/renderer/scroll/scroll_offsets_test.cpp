@@ -196,5 +196,27 @@ TEST(ScrollIndicators, ShowWhenScrolledOrAlways) {
   EXPECT_EQ(list.ops.back(), (scene_draw::DrawOp{scene_draw::DrawOp::Quads, 0, 1}));
 }
 
+TEST(ScrollIndicators, AlwaysShowsWhenContentOverflowsAndNeverLongerThanTheViewport) {
+  domain::Scene scene = empty_scene();
+  domain::Node wide = scroller(100, 50, domain::ScrollAxis::Both);
+  wide.data.get_if<domain::Frame>()->scrollbars = domain::ScrollbarMode::Always;
+  const auto frame = add(scene, scene.root(), wide);
+  add(scene, frame, frame_node(100000, 50));  // overflows along x only
+  domain::Node fits = scroller(100, 50, domain::ScrollAxis::Both);
+  fits.data.get_if<domain::Frame>()->scrollbars = domain::ScrollbarMode::Always;
+  const auto fitting = add(scene, scene.root(), fits);
+  add(scene, fitting, frame_node(20, 20));
+  const auto resolved = layout::of(scene);
+  scene_draw::DrawList list;
+  push_scroll_indicators(scene, *resolved, fitting, base::Affine2{}, ScrollOffsets{}, list);
+  EXPECT_TRUE(list.quads.empty());
+  push_scroll_indicators(scene, *resolved, frame, base::Affine2{}, ScrollOffsets{}, list);
+  ASSERT_EQ(list.quads.size(), 1U);  // horizontal only, at the start
+  EXPECT_FLOAT_EQ(list.quads[0].place[0], 0.0F);
+  EXPECT_FLOAT_EQ(list.quads[0].place[1], 48.5F);
+  EXPECT_FLOAT_EQ(list.quads[0].place[2], 1.5F);  // the shortest indicator
+  EXPECT_EQ((*list.scroll_bars)->front(), (scene_draw::ScrollBar{0, 1}));  // always
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::scroll

@@ -4,8 +4,7 @@
 #include <utility>
 #include <variant>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "base/text/unicode.hpp"
 
 namespace florn::renderer::shortcuts {
 
@@ -171,14 +170,6 @@ std::vector<Binding> make_table() {
 
 using namespace binding_detail;
 
-std::string upper_cased(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toUpper(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
-}
-
 bool Binding::matches(const shell::LogicalKey& key, shell::Modifiers modifiers) const {
   std::string_view name;
   if (const auto* named = std::get_if<shell::NamedKey>(&key)) {
@@ -213,7 +204,7 @@ std::string Binding::legend() const {
              first == "ArrowLeft" || first == "ArrowRight") {
     out += first;
   } else {
-    out += upper_cased(first);
+    out += base::to_upper(first);
   }
   if (action.kind == Action::Kind::PanCanvas) out += " + drag";
   return out;
@@ -233,7 +224,7 @@ std::string chord(const shell::LogicalKey& key, shell::Modifiers modifiers) {
   if (const auto* named = std::get_if<shell::NamedKey>(&key)) {
     out += ui_events_name(*named);
   } else {
-    out += upper_cased(std::get<std::string>(key));
+    out += base::to_upper(std::get<std::string>(key));
   }
   return out;
 }

@@ -98,7 +98,4 @@ struct Binding {
 // The chord of a key event: "⌘", "⇧", "⌥", "⌃" as held, then the key.
 [[nodiscard]] std::string chord(const shell::LogicalKey& key, shell::Modifiers modifiers);
 
-// Full Unicode upper-casing.
-[[nodiscard]] std::string upper_cased(std::string_view text);
-
 }  // namespace florn::renderer::shortcuts
