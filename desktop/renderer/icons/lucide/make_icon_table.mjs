@@ -1,5 +1,5 @@
 // Turns the pinned icon package into the sorted C++ icon table.
-// Usage: node make_icon_table.mjs <icons folder> <output .inc>
+// Usage: node make_icon_table.mjs <icons folder> <output .inc> [expected count]
 // Fails (exit 1, one line on standard error) when the data breaks what the
 // icon reader relies on: the expected count and byte order of names, the
 // seven supported elements with their own attributes only, double-quoted
@@ -8,7 +8,7 @@ import { readdirSync, writeFileSync, renameSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const EXPECTED_COUNT = 1903;
+const DEFAULT_COUNT = 1903;
 const MAX_MARKUP = 808;
 const ATTRIBUTES = {
   path: { required: ['d'], optional: [] },
@@ -62,7 +62,8 @@ function markupOf(name, nodes) {
 }
 
 async function main() {
-  const [folder, output] = process.argv.slice(2);
+  const [folder, output, count] = process.argv.slice(2);
+  const expected = count === undefined ? DEFAULT_COUNT : Number(count);
   if (!folder || !output) fail('usage: make_icon_table.mjs <icons folder> <output>');
   let files;
   try {
@@ -71,7 +72,7 @@ async function main() {
     fail(`cannot read ${folder} (run scripts/install-deps): ${error.message}`);
   }
   const names = files.map((file) => file.slice(0, -4)).sort(byteCompare);
-  if (names.length !== EXPECTED_COUNT) fail(`${names.length} icons, expected ${EXPECTED_COUNT}`);
+  if (names.length !== expected) fail(`${names.length} icons, expected ${expected}`);
   const entries = [];
   for (let i = 0; i < names.length; i += 1) {
     const name = names[i];
