@@ -65,6 +65,14 @@ json::Read<CreatePathFill> CreatePathFill::read_json(json::Source& in) {
   return reader(in);
 }
 
+json::Value ApplyEditsEditsItemV16RadiusV1::json_schema(params::SchemaGenerator&) {
+  return params::tuple_form({length_form(), length_form(), length_form(), length_form()});
+}
+
+json::Value ApplyEditsEditsItemV16Radius::json_schema(params::SchemaGenerator& generator) {
+  return params::union_form({length_form(), generator.subschema_for<ApplyEditsEditsItemV16RadiusV1>()});
+}
+
 json::Read<ApplyEditsEditsItemV16RadiusV1> ApplyEditsEditsItemV16RadiusV1::read_json(json::Source& in) {
   auto corners = params::read_f64_quad(in);
   if (!corners) return std::unexpected(std::move(corners).error());

@@ -18,6 +18,11 @@ template <typename Names>
 struct ParentHandle : std::variant<Handle, Null> {
   using Base = std::variant<Handle, Null>;
   using Base::Base;
+  static std::string_view schema_description()
+    requires requires { Names::kDescription; }
+  {
+    return Names::kDescription;
+  }
   static json::Read<ParentHandle> read_json(json::Source& in) {
     static const auto reader = params::untagged_union<ParentHandle>(Names::kName);
     return reader(in);
@@ -26,6 +31,7 @@ struct ParentHandle : std::variant<Handle, Null> {
 
 struct ApplyEditsEditsItemV0ParentName {
   static constexpr std::string_view kName = "ApplyEditsEditsItemV0Parent";
+  static constexpr std::string_view kDescription = "Handle of the parent, or omit for the top level of the scene.";
 };
 struct PasteNodeParentName {
   static constexpr std::string_view kName = "PasteNodeParent";
