@@ -403,6 +403,14 @@ class RecordSpec {
   std::string_view name() const { return name_; }
   std::string_view id() const { return id_; }
   const json::Record<T>& reader() const { return reader_; }
+  // The member names in declaration order: the object form's names and the
+  // array form's positions.
+  std::vector<std::string_view> member_names() const {
+    std::vector<std::string_view> names;
+    names.reserve(fields_.size());
+    for (const Field<T>& field : fields_) names.push_back(field.name());
+    return names;
+  }
   json::Read<T> operator()(json::Source& in) const { return reader_(in); }
 
   // The record as an object: members in key order, absent optional ones

@@ -378,6 +378,7 @@ struct ExportPngBackground : std::variant<ExportPngBackgroundV0, ExportPngBackgr
 struct ExportNodeBackground : std::variant<ExportPngBackgroundV0, ExportPngBackgroundV1> {
   using Base = std::variant<ExportPngBackgroundV0, ExportPngBackgroundV1>;
   using Base::Base;
+  static json::Value schema_default() { return json::Value::object({{"type", json::Value::string("transparent")}}); }
   static json::Read<ExportNodeBackground> read_json(json::Source& in);
 };
 

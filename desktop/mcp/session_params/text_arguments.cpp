@@ -191,7 +191,7 @@ const RecordSpec<SetOverrideValueV0>& SetOverrideValueV0::spec() {
   static const RecordSpec<SetOverrideValueV0> spec{
       "SetOverrideValueV0", "florn::mcp::session_params::SetOverrideValueV0", {
           params::required("key", &SetOverrideValueV0::key, params::tag("text")),
-          params::required("content", &SetOverrideValueV0::content),
+          params::required("content", &SetOverrideValueV0::content).max_length(100000),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -200,7 +200,9 @@ const RecordSpec<SetOverrideValueV1>& SetOverrideValueV1::spec() {
   static const RecordSpec<SetOverrideValueV1> spec{
       "SetOverrideValueV1", "florn::mcp::session_params::SetOverrideValueV1", {
           params::required("key", &SetOverrideValueV1::key, params::tag("fill")),
-          params::required("paints", &SetOverrideValueV1::paints),
+          params::required("paints", &SetOverrideValueV1::paints)
+              .max_items(64)
+              .description(std::string(kPaintsDescription)),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -218,7 +220,7 @@ const RecordSpec<SetOverrideValueV3>& SetOverrideValueV3::spec() {
   static const RecordSpec<SetOverrideValueV3> spec{
       "SetOverrideValueV3", "florn::mcp::session_params::SetOverrideValueV3", {
           params::required("key", &SetOverrideValueV3::key, params::tag("opacity")),
-          params::required("opacity", &SetOverrideValueV3::opacity),
+          params::required("opacity", &SetOverrideValueV3::opacity).range(0, 1),
       }, params::kArgumentRecord};
   return spec;
 }

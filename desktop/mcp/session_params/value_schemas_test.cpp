@@ -6,12 +6,16 @@
 
 #include <string>
 
+#include "mcp/assets/icon_arguments.hpp"
 #include "mcp/nodes/node_paints.hpp"
+#include "mcp/nodes/shape_arguments.hpp"
 #include "mcp/nodes/node_strokes.hpp"
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/session_params/batch_edits.hpp"
 #include "mcp/session_params/layout_arguments.hpp"
+#include "mcp/session_params/property_records.hpp"
 #include "mcp/session_params/stroke_arguments.hpp"
+#include "mcp/session_params/structure_records.hpp"
 #include "mcp/session_params/text_arguments.hpp"
 #include "mcp/testing/json_text.hpp"
 
@@ -176,6 +180,50 @@ TEST(ValueSchemas, StrokesTextAndLayout) {
   EXPECT_EQ(text_of(*record.find("properties")->find("padding")->find("default")),
             R"({"bottom":0,"left":0,"right":0,"top":0})");
   EXPECT_EQ(record.find("required"), nullptr);
+}
+
+TEST(ValueSchemas, ShapesExportsOverridesAndRecords) {
+  const json::Value shapes = published<nodes::CreateShapeShape>();
+  const auto& alternatives = shapes.find("oneOf")->as_array();
+  ASSERT_EQ(alternatives.size(), 4u);
+  EXPECT_EQ(text_of(*alternatives[2].find("properties")->find("ratio")),
+            R"({"default":0.382,"exclusiveMaximum":1,"exclusiveMinimum":0,"type":"number"})");
+  EXPECT_EQ(text_of(*alternatives[0].find("properties")->find("sweep")),
+            R"({"default":360,"exclusiveMinimum":0,"maximum":360,"type":"number"})");
+  EXPECT_EQ(text_of(*alternatives[1].find("properties")->find("sides")),
+            R"({"default":3,"maximum":60,"minimum":3,"type":"integer"})");
+  EXPECT_EQ(text_of(alternatives[3]), R"({"additionalProperties":false,"properties":{"kind":{"const":"line",)"
+                                       R"("type":"string"}},"required":["kind"],"type":"object"})");
+  EXPECT_EQ(published<nodes::SetShapeShape>().find("anyOf")->as_array().size(), 2u);
+
+  const json::Value exports = published<SetNodeExportsExportsItem>();
+  EXPECT_EQ(text_of(*exports.find("properties")->find("scale")),
+            R"({"description":"Multiplies the node's own visual bounds. 1 is the node's size; 2 is the same )"
+            R"(picture at twice the resolution.","exclusiveMinimum":0,"maximum":16,"type":"number"})");
+  EXPECT_EQ(text_of(*published<ExportNodeBackground>().find("default")), R"({"type":"transparent"})");
+  EXPECT_EQ(published<ExportPngBackground>().find("default"), nullptr);
+  EXPECT_EQ(published<ExportPngTarget>().find("oneOf")->as_array().size(), 3u);
+  const json::Value overrides = published<SetOverrideValue>();
+  ASSERT_EQ(overrides.find("oneOf")->as_array().size(), 5u);
+  EXPECT_EQ(text_of(*overrides.find("oneOf")->as_array()[4].find("properties")->find("corners")),
+            published_text<ApplyEditsEditsItemV16RadiusV1>());
+  EXPECT_EQ(text_of(*overrides.find("oneOf")->as_array()[4].find("properties")->find("key")),
+            R"({"const":"corner radius","type":"string"})");
+
+  EXPECT_EQ(published_text<assets::CreateIconStrokeWidth>(),
+            R"({"anyOf":[{"exclusiveMaximum":1000000,"exclusiveMinimum":0,"type":"number"},{"type":"null"}],)"
+            R"("default":null})");
+  EXPECT_EQ(published_text<assets::CreateIconColor>(), published_text<ApplyEditsEditsItemV13ColorsItem>());
+
+  const json::Value instance = published<CreateSceneInstance>();
+  EXPECT_EQ(text_of(*instance.find("required")), R"(["target","index","x","y","width","height"])");
+  EXPECT_EQ(text_of(*instance.find("properties")->find("index")),
+            R"({"maximum":9007199254740991,"minimum":0,"type":"integer"})");
+  EXPECT_EQ(text_of(*instance.find("properties")->find("name")),
+            R"({"description":"Shown in the layer tree. Defaults to 'Scene Instance'.","maxLength":256,)"
+            R"("type":"string"})");
+  EXPECT_EQ(text_of(*published<SetNodeCornerRadius>().find("properties")->find("radius")),
+            published_text<ApplyEditsEditsItemV16Radius>());
 }
 
 }  // namespace FLORN_UNIT
