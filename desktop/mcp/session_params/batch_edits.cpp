@@ -243,6 +243,15 @@ const RecordSpec<ApplyEditsEditsItemV19>& ApplyEditsEditsItemV19::spec() {
   return spec;
 }
 
+const RecordSpec<ApplyEdits>& ApplyEdits::spec() {
+  static const RecordSpec<ApplyEdits> spec{"ApplyEdits", "florn::mcp::session_params::ApplyEdits", {
+      params::required("edits", &ApplyEdits::edits)
+          .max_items(256)
+          .description("Applied in order, as one entry in the undo history."),
+  }, params::kArgumentRecord};
+  return spec;
+}
+
 json::Value write_batch(std::span<const ApplyEditsEditsItem> edits) {
   json::Value::Array members;
   members.reserve(edits.size());

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "mcp/params/schema_generator.hpp"
+#include "mcp/session_params/batch_edits.hpp"
+#include "mcp/session_params/project_records.hpp"
 #include "mcp/session_params/property_records.hpp"
 #include "mcp/session_params/structure_records.hpp"
 #include "mcp/testing/argument_outcome.hpp"
@@ -77,6 +80,69 @@ TEST(SessionRecords, SetNodeCornerRadius) {
       {single.c_str(), "invalid length 1, expected struct SetNodeCornerRadius with 2 elements"},
       {"[\"a\", 1, 2]", "invalid length 3, expected fewer elements in array"},
   });
+}
+
+TEST(SessionRecords, Projects) {
+  expect_outcomes<OpenProject>({
+      {R"(["1", "a.florn"])", "ok"},
+      {R"({"root": "1", "path": "a.florn", "discard": null})", "ok"},
+      {R"(["1"])", "invalid length 1, expected struct OpenProject with 3 elements"},
+      {R"(["1", "a.florn", true, 4])", "invalid length 4, expected fewer elements in array"},
+      {R"({"root": 1, "path": "a.florn"})", "invalid type: integer `1`, expected a string"},
+      {R"({"root": "1"})", "missing field `path`"},
+      {R"({"path": "a.florn"})", "missing field `root`"},
+      {R"({"root": "1", "path": "a", "discard": 1})", "invalid type: integer `1`, expected a boolean"},
+      {"5", "invalid type: integer `5`, expected struct OpenProject"},
+  });
+  const auto array = params::decode<OpenProject>(json_of(R"(["1", "a.florn"])"));
+  const auto object = params::decode<OpenProject>(json_of(R"({"root": "1", "path": "a.florn"})"));
+  ASSERT_TRUE(array && object);
+  EXPECT_EQ(*array, *object);
+  expect_outcomes<SaveProject>({
+      {R"({"overwrite": true, "root": "1", "path": "x.florn", "discard": true})",
+       "unknown field `discard`, expected one of `root`, `path`, `overwrite`"},
+  });
+  expect_outcomes<NewProject>({
+      {"{}", "ok"},
+      {"[]", "ok"},
+      {R"({"discard": null})", "ok"},
+      {R"({"title": "x"})", "unknown field `title`, expected `name` or `discard`"},
+  });
+  EXPECT_EQ(params::decode<NewProject>(json_of(R"({"discard": null})")), NewProject{});
+  expect_outcomes<GetStyles>({
+      {"{}", "ok"},
+      {"[]", "ok"},
+      {R"({"style": "x"})", "unknown field `style`, there are no fields"},
+      {"[1]", "invalid length 1, expected fewer elements in array"},
+  });
+
+  const std::string meta = R"("$schema":"https://json-schema.org/draft/2020-12/schema")";
+  EXPECT_EQ(testing::text_of(*params::input_schema_for<GetStyles>()),
+            "{" + meta + R"(,"additionalProperties":false,"properties":{},"type":"object"})");
+  EXPECT_EQ(params::input_schema_for<NewProject>()->find("required"), nullptr);
+  for (const auto& schema : {params::input_schema_for<OpenProject>(), params::input_schema_for<SaveProject>()}) {
+    EXPECT_EQ(testing::text_of(*schema->find("required")), R"(["root","path"])");
+    EXPECT_EQ(testing::text_of(*schema->find("properties")->find("root")),
+              R"({"description":"Opaque id from list_project_roots. Never a filesystem path.","maxLength":10,)"
+              R"("pattern":"^[1-9]\d*$","type":"string"})");
+  }
+}
+
+TEST(SessionRecords, ApplyEdits) {
+  expect_outcomes<ApplyEdits>({
+      {R"({"edits": []})", "ok"},
+      {"[[]]", "ok"},
+      {"[]", "invalid length 0, expected struct ApplyEdits with 1 element"},
+      {"[[], []]", "invalid length 2, expected fewer elements in array"},
+      {R"({"edits": {}})", "invalid type: map, expected a sequence"},
+      {R"({"edits": [{"kind": "deleteNode", "node": "n"}]})",
+       "data did not match any variant of untagged enum ApplyEditsEditsItem"},
+  });
+  const auto schema = params::input_schema_for<ApplyEdits>();
+  const json::Value& edits = *schema->find("properties")->find("edits");
+  EXPECT_EQ(testing::text_of(*edits.find("description")), R"("Applied in order, as one entry in the undo history.")");
+  EXPECT_EQ(testing::text_of(*edits.find("maxItems")), "256");
+  EXPECT_EQ(edits.find("minItems"), nullptr);
 }
 
 TEST(SessionRecords, SafeInteger) {
