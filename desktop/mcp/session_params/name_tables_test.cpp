@@ -203,6 +203,10 @@ TEST(NameTables, ExpectationTexts) {
             R"(invalid type: string "1", expected f64)");
   EXPECT_EQ(argument_outcome<SetConstraintsConstraints>(R"({"horizontal": {"start": 0}})"),
             "invalid type: integer `0`, expected unit");
+  EXPECT_EQ(testing::outcome_of(params::decode_argument(testing::json_of(R"("Tap")"), interaction::key_action_names())),
+            "unknown variant `Tap`, expected one of `tap`, `press`, `release`");
+  EXPECT_EQ(testing::outcome_of(params::decode_argument(testing::json_of(R"({"normal": 0})"), nodes::blend_mode_names())),
+            "invalid type: integer `0`, expected unit");
   EXPECT_EQ(argument_outcome<interaction::AddInteractionTransition>(R"({"easing": "Linear"})"),
             "unknown variant `Linear`, expected one of `linear`, `ease in`, `ease out`, `ease in out`");
 }

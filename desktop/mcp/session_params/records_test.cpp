@@ -7,6 +7,7 @@
 
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/session_params/batch_edits.hpp"
+#include "mcp/session_params/export_records.hpp"
 #include "mcp/session_params/project_records.hpp"
 #include "mcp/session_params/property_records.hpp"
 #include "mcp/session_params/structure_records.hpp"
@@ -159,6 +160,155 @@ TEST(SessionRecords, SafeInteger) {
   const auto two = params::decode_argument(json_of("2.0"), &params::read_safe_integer);
   ASSERT_TRUE(two);
   EXPECT_EQ(*two, 2);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp::session_params
+
+namespace florn::mcp::session_params {
+namespace FLORN_UNIT {
+
+TEST(SessionRecords, Structure) {
+  expect_outcomes<CreateText>({
+      {"[null]", "invalid length 1, expected struct CreateText with 5 elements"},
+      {R"([null, 0, 0, 12, "Hi"])", "ok"},
+  });
+  expect_outcomes<CreateFrame>({
+      {R"({"parent": 3, "x": 0, "y": 0, "width": 1, "height": 1})",
+       "data did not match any variant of untagged enum ApplyEditsEditsItemV0Parent"},
+      {R"({"parent": null, "x": 0, "y": 0, "width": 1, "height": 1, "name": null})", "ok"},
+      {"[]", "invalid length 1, expected struct CreateFrame with 6 elements"},
+  });
+  expect_outcomes<CreateScene>({
+      {R"({"name": "S", "index": 2.5})", "invalid type: floating point `2.5`, expected i64"},
+      {R"({"name": "S", "index": -1})", "ok"},
+      {R"(["S"])", "ok"},
+  });
+  const std::string front = R"({"node": )" + kH + R"(, "order": {"front": null}})";
+  const std::string front_one = R"({"node": )" + kH + R"(, "order": {"front": 1}})";
+  expect_outcomes<RestackNode>({
+      {front.c_str(), "ok"},
+      {front_one.c_str(), "invalid type: integer `1`, expected unit"},
+      {R"({"node": "n", "order": "top"})", "unknown variant `top`, expected one of `forward`, `backward`, `front`, `back`"},
+  });
+  EXPECT_EQ(params::decode<RestackNode>(json_of(front))->order, RestackNodeOrder::Front);
+  const std::string extra = R"({"node": )" + kH + R"(, "z": 0})";
+  expect_outcomes<DeleteNode>({
+      {extra.c_str(), "unknown field `z`, expected `node`"},
+      {"[]", "invalid length 0, expected struct DeleteNode with 1 element"},
+  });
+  expect_outcomes<RenameScene>({{R"({"scene": "s", "name": null})", "invalid type: null, expected a string"}});
+  expect_outcomes<RenameNode>({{R"(["n"])", "invalid length 1, expected struct RenameNode with 2 elements"}});
+
+  const auto text = params::input_schema_for<CreateText>();
+  EXPECT_EQ(testing::text_of(*text->find("properties")->find("size")),
+            R"({"description":"Type size in scene units.","exclusiveMinimum":0,"maximum":1000000,"type":"number"})");
+  EXPECT_EQ(testing::text_of(*params::input_schema_for<RestackNode>()->find("properties")->find("order")),
+            R"({"enum":["forward","backward","front","back"],"type":"string"})");
+  EXPECT_EQ(testing::text_of(*params::input_schema_for<CreateScene>()->find("required")), R"(["name"])");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp::session_params
+
+namespace florn::mcp::session_params {
+namespace FLORN_UNIT {
+
+TEST(SessionRecords, NodeProperties) {
+  const std::string null_scroll = R"({"node": )" + kH + R"(, "scroll": null})";
+  const std::string no_scroll = R"({"node": )" + kH + "}";
+  expect_outcomes<SetFrameScroll>({
+      {null_scroll.c_str(), "ok"},
+      {no_scroll.c_str(), "missing field `scroll`"},
+      {R"({"node": "n", "scroll": "diagonal"})", "data did not match any variant of untagged enum SetFrameScrollScroll"},
+  });
+  EXPECT_EQ(params::decode<SetFrameScroll>(json_of(null_scroll))->scroll.index(), 1u);
+  const std::string short_constraints = "[" + kH + "]";
+  expect_outcomes<SetConstraints>({
+      {short_constraints.c_str(), "invalid length 2, expected struct SetConstraints with 3 elements"},
+      {R"({"node": "n", "constraints": {}, "z": 1})", "unknown field `z`, expected one of `node`, `position`, `constraints`"},
+      {R"({"node": "n", "position": "absolute", "constraints": {"horizontal": "scale"}})", "ok"},
+  });
+  const std::string only_node = R"({"node": )" + kH + "}";
+  const std::string null_layout = R"({"node": )" + kH + R"(, "autoLayout": null})";
+  expect_outcomes<SetAutoLayout>({{only_node.c_str(), "ok"}, {null_layout.c_str(), "ok"}});
+  EXPECT_EQ(params::decode<SetAutoLayout>(json_of(only_node)), params::decode<SetAutoLayout>(json_of(null_layout)));
+  expect_outcomes<SetNodeEffects>({
+      {R"({"node": "n", "effects": {}})", "invalid type: map, expected a sequence"},
+      {R"({"node": "n", "effects": []})", "ok"},
+      {"7", "invalid type: integer `7`, expected struct SetNodeEffects"},
+  });
+  expect_outcomes<SetNodeFill>({{R"(["n"])", "invalid length 1, expected struct SetNodeFill with 2 elements"}});
+  expect_outcomes<SetNodeStrokes>({{R"({"node": "n", "strokes": []})", "ok"}});
+  expect_outcomes<SetNodeExports>({{R"({"node": "n", "exports": [{"format": "gif", "scale": 1}]})",
+                                    "unknown variant `gif`, expected one of `png`, `jpeg`, `webp`, `pdf`"}});
+  expect_outcomes<SetSizing>({{R"({"node": "n", "sizing": {"width": {}, "height": {"mode": "hug"}}})", "ok"}});
+
+  EXPECT_EQ(testing::text_of(*params::input_schema_for<SetConstraints>()->find("required")), R"(["node","constraints"])");
+  EXPECT_EQ(testing::text_of(*params::input_schema_for<SetAutoLayout>()->find("required")), R"(["node"])");
+  const auto effects = params::input_schema_for<SetNodeEffects>();
+  EXPECT_EQ(testing::text_of(*effects->find("properties")->find("effects")->find("description")),
+            R"("Applied bottom to top, as the inspector lists them in reverse.")");
+  EXPECT_EQ(testing::text_of(*params::input_schema_for<SetFrameScroll>()->find("properties")->find("scroll")),
+            R"({"anyOf":[{"enum":["horizontal","vertical","both"],"type":"string"},{"type":"null"}]})");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp::session_params
+
+namespace florn::mcp::session_params {
+namespace FLORN_UNIT {
+
+std::string export_png(std::string_view width, std::string_view target, std::string_view background) {
+  return R"({"target": )" + std::string(target) + R"(, "width": )" + std::string(width) +
+         R"(, "height": 10, "background": )" + std::string(background) + R"(, "root": "1", "path": "a.png"})";
+}
+
+TEST(SessionRecords, ExportAndImport) {
+  const std::string scene = R"({"type": "scene", "scene": )" + kH + "}";
+  const std::string clear = R"({"type": "transparent"})";
+  const std::string cases[][2] = {
+      {export_png("10", scene, clear), "ok"},
+      {export_png("2.0", scene, clear), "invalid type: floating point `2.0`, expected i64"},
+      {export_png("18446744073709551615", scene, clear),
+       "invalid value: integer `18446744073709551615`, expected i64"},
+      {export_png("10", R"({"type": "node", "scene": )" + kH + "}", clear),
+       "data did not match any variant of untagged enum ExportPngTarget"},
+      {export_png("10", scene, R"({"type": "solid", "color": {"red": 1, "green": 0.5, "blue": 0, "alpha": 1}})"),
+       "data did not match any variant of untagged enum ExportPngBackground"},
+      {export_png("10", scene, R"({"type": "solid", "color": {"red": 1, "green": 0.5, "blue": 0}})"), "ok"},
+  };
+  for (const auto& [input, outcome] : cases) {
+    EXPECT_EQ(testing::argument_outcome<ExportPng>(input), outcome) << input;
+  }
+  const std::string short_node = "[" + kH + ", " + kH + "]";
+  const std::string gif = R"({"scene": "s", "node": "n", "root": "1", "path": "a", "format": "gif"})";
+  expect_outcomes<ExportNode>({
+      {short_node.c_str(), "invalid length 5, expected struct ExportNode with 8 elements"},
+      {gif.c_str(), "unknown variant `gif`, expected one of `png`, `jpeg`, `webp`, `pdf`"},
+      {R"({"scene": "s", "node": "n", "root": "1", "path": "a"})", "ok"},
+  });
+  expect_outcomes<ImportPng>({
+      {R"({"root": "1", "relative": "a.png", "parent": 5, "index": 0, "x": 0, "y": 0})",
+       "data did not match any variant of untagged enum ImportPngParent"},
+      {R"(["1", "a.png", null, 0, 1, 2])", "ok"},
+      {R"(["1", "a.png"])", "invalid length 3, expected struct ImportPng with 7 elements"},
+  });
+
+  const auto png = params::input_schema_for<ExportPng>();
+  EXPECT_EQ(testing::text_of(*png->find("required")), R"(["target","width","height","background","root","path"])");
+  EXPECT_EQ(testing::text_of(*png->find("properties")->find("width")), R"({"maximum":8192,"minimum":1,"type":"integer"})");
+  const auto node = params::input_schema_for<ExportNode>();
+  EXPECT_EQ(testing::text_of(*node->find("required")), R"(["scene","node","root","path"])");
+  EXPECT_EQ(testing::text_of(*node->find("properties")->find("background")->find("default")), R"({"type":"transparent"})");
+  EXPECT_EQ(testing::text_of(*node->find("properties")->find("format")),
+            R"({"description":"Explicit encoder; PDF uses one scene unit per point and needs no stored setting.",)"
+            R"("enum":["png","jpeg","webp","pdf"],"type":"string"})");
+  const auto image = params::input_schema_for<ImportPng>();
+  EXPECT_EQ(testing::text_of(*image->find("properties")->find("parent")),
+            R"({"anyOf":[{"pattern":"^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$",)"
+            R"("type":"string"},{"type":"null"}],"default":null})");
+  EXPECT_EQ(testing::text_of(*image->find("required")), R"(["root","relative","index","x","y"])");
 }
 
 }  // namespace FLORN_UNIT
