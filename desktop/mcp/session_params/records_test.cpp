@@ -11,6 +11,7 @@
 #include "mcp/session_params/project_records.hpp"
 #include "mcp/session_params/property_records.hpp"
 #include "mcp/session_params/structure_records.hpp"
+#include "mcp/session_params/style_records.hpp"
 #include "mcp/testing/argument_outcome.hpp"
 
 namespace florn::mcp::session_params {
@@ -309,6 +310,38 @@ TEST(SessionRecords, ExportAndImport) {
             R"({"anyOf":[{"pattern":"^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$",)"
             R"("type":"string"},{"type":"null"}],"default":null})");
   EXPECT_EQ(testing::text_of(*image->find("required")), R"(["root","relative","index","x","y"])");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp::session_params
+
+namespace florn::mcp::session_params {
+namespace FLORN_UNIT {
+
+TEST(SessionRecords, StylesAndOverrides) {
+  expect_outcomes<SetNodeStyle>({
+      {"[]", "invalid length 1, expected struct SetNodeStyle with 3 elements"},
+      {R"({"node": "n", "style": "s"})", "ok"},
+      {R"([null, "n", "s"])", "ok"},
+  });
+  expect_outcomes<ClearNodeStyle>({
+      {R"({"node": "n", "kind": "colour"})", "unknown variant `colour`, expected one of `color`, `text`, `effect`"},
+      {R"({"slot": "stroke", "node": "n", "kind": "color"})", "ok"},
+  });
+  expect_outcomes<CreateStyle>({
+      {R"({"name": "a", "value": {"kind": "text", "paints": []}})",
+       "data did not match any variant of untagged enum CreateStyleValue"},
+      {R"({"name": "a", "value": {"kind": "color", "paints": []}})", "ok"},
+  });
+  expect_outcomes<SetOverride>({
+      {R"({"instance": "i", "path": ["n"], "value": {"key": "cornerRadius", "corners": [1, 2, 3, 4]}})",
+       "data did not match any variant of untagged enum SetOverrideValue"},
+      {R"({"instance": "i", "path": ["n"], "value": {"key": "corner radius", "corners": [1, 2, 3, 4]}})", "ok"},
+  });
+  EXPECT_EQ(testing::text_of(*params::input_schema_for<SetNodeStyle>()->find("required")), R"(["node","style"])");
+  const auto override_schema = params::input_schema_for<SetOverride>();
+  EXPECT_EQ(testing::text_of(*override_schema->find("properties")->find("path")->find("minItems")), "1");
+  EXPECT_EQ(override_schema->find("properties")->find("value")->find("oneOf")->as_array().size(), 5u);
 }
 
 }  // namespace FLORN_UNIT
