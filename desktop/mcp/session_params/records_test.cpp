@@ -12,6 +12,7 @@
 #include "mcp/session_params/property_records.hpp"
 #include "mcp/session_params/structure_records.hpp"
 #include "mcp/session_params/style_records.hpp"
+#include "mcp/session_params/text_records.hpp"
 #include "mcp/testing/argument_outcome.hpp"
 
 namespace florn::mcp::session_params {
@@ -342,6 +343,32 @@ TEST(SessionRecords, StylesAndOverrides) {
   const auto override_schema = params::input_schema_for<SetOverride>();
   EXPECT_EQ(testing::text_of(*override_schema->find("properties")->find("path")->find("minItems")), "1");
   EXPECT_EQ(override_schema->find("properties")->find("value")->find("oneOf")->as_array().size(), 5u);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp::session_params
+
+namespace florn::mcp::session_params {
+namespace FLORN_UNIT {
+
+TEST(SessionRecords, Text) {
+  expect_outcomes<SetTextSpans>({
+      {R"({"node": "n", "spans": [{"text": "a", "family": "F", "size": 1, "color": [0, 0, 0], "underline": true}]})",
+       "unknown field `underline`, expected one of `text`, `family`, `size`, `weight`, `style`, `color`, "
+       "`letterSpacing`"},
+      {R"({"node": "n", "spans": [["a", "F", 12, null, "italic", [0, 0, 0]]]})", "ok"},
+  });
+  expect_outcomes<SetTextStyle>({
+      {R"({"node": "n", "style": {"lineHeight": {"kind": "multiple"}}})",
+       "data did not match any variant of untagged enum SetTextStyleStyleLineHeight"},
+      {R"({"node": "n", "style": {}})", "ok"},
+  });
+  expect_outcomes<SetNodeText>({{R"(["n"])", "invalid length 1, expected struct SetNodeText with 2 elements"}});
+  const auto spans = params::input_schema_for<SetTextSpans>();
+  const json::Value& list = *spans->find("properties")->find("spans");
+  EXPECT_EQ(testing::text_of(*list.find("description")), R"("In reading order. Concatenated, they are the paragraph's text.")");
+  EXPECT_EQ(testing::text_of(*list.find("items")->find("required")), R"(["text","family","size","color"])");
+  EXPECT_EQ(params::input_schema_for<SetTextStyle>()->find("properties")->find("style")->find("required"), nullptr);
 }
 
 }  // namespace FLORN_UNIT

@@ -74,7 +74,7 @@ const json::Names<ClearOverrideKey>& override_key_names() {
 const RecordSpec<SetTextSpansSpansItem>& SetTextSpansSpansItem::spec() {
   using S = SetTextSpansSpansItem;
   static const RecordSpec<S> spec{"SetTextSpansSpansItem", "florn::mcp::session_params::SetTextSpansSpansItem", {
-      params::required("text", &S::text),
+      params::required("text", &S::text).max_length(4096),
       params::required("family", &S::family).min_length(1).max_length(256),
       params::required("size", &S::size).range(0, 10000),
       params::optional("weight", &S::weight, text_weight_names()).default_value(json::Value::string("regular")),
