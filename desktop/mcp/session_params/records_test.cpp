@@ -8,6 +8,7 @@
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/session_params/batch_edits.hpp"
 #include "mcp/session_params/export_records.hpp"
+#include "mcp/session_params/path_records.hpp"
 #include "mcp/session_params/project_records.hpp"
 #include "mcp/session_params/property_records.hpp"
 #include "mcp/session_params/structure_records.hpp"
@@ -369,6 +370,38 @@ TEST(SessionRecords, Text) {
   EXPECT_EQ(testing::text_of(*list.find("description")), R"("In reading order. Concatenated, they are the paragraph's text.")");
   EXPECT_EQ(testing::text_of(*list.find("items")->find("required")), R"(["text","family","size","color"])");
   EXPECT_EQ(params::input_schema_for<SetTextStyle>()->find("properties")->find("style")->find("required"), nullptr);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp::session_params
+
+namespace florn::mcp::session_params {
+namespace FLORN_UNIT {
+
+TEST(SessionRecords, Paths) {
+  const std::string subpaths = R"([{"start": [0, 0], "closed": true, "segments": [["line", [1, 1]]]}])";
+  const std::string positional = "[" + kH + ", 3, 10, 20, " + subpaths + "]";
+  const std::string red = R"({"index": 0, "x": 0, "y": 0, "subpaths": )" + subpaths + R"(, "fill": "red"})";
+  expect_outcomes<CreatePath>({
+      {positional.c_str(), "ok"},
+      {"[null]", "invalid length 1, expected struct CreatePath with 8 elements"},
+      {red.c_str(), "data did not match any variant of untagged enum CreatePathFill"},
+  });
+  const auto path = params::decode<CreatePath>(json_of(positional));
+  ASSERT_TRUE(path);
+  EXPECT_FALSE(path->fill || path->stroke || path->name);
+  EXPECT_EQ(path->index, 3);
+  expect_outcomes<CombinePaths>({
+      {R"({"nodes": ["a", "b"], "operation": "xor"})",
+       "unknown variant `xor`, expected one of `union`, `subtract`, `intersect`, `exclude`"},
+      {R"([["a", "b"], "union"])", "ok"},
+  });
+  const auto schema = params::input_schema_for<CreatePath>();
+  EXPECT_EQ(testing::text_of(*schema->find("required")), R"(["index","x","y","subpaths"])");
+  EXPECT_EQ(testing::text_of(*schema->find("properties")->find("stroke")->find("anyOf")->as_array()[0].find("properties")->find("width")),
+            R"({"exclusiveMaximum":1000000,"exclusiveMinimum":0,"type":"number"})");
+  EXPECT_EQ(testing::text_of(*params::input_schema_for<CombinePaths>()->find("properties")->find("nodes")->find("minItems")),
+            "2");
 }
 
 }  // namespace FLORN_UNIT
