@@ -8,6 +8,7 @@
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/session_params/batch_edits.hpp"
 #include "mcp/session_params/export_records.hpp"
+#include "mcp/session_params/interaction_records.hpp"
 #include "mcp/session_params/path_records.hpp"
 #include "mcp/session_params/project_records.hpp"
 #include "mcp/session_params/property_records.hpp"
@@ -402,6 +403,77 @@ TEST(SessionRecords, Paths) {
             R"({"exclusiveMaximum":1000000,"exclusiveMinimum":0,"type":"number"})");
   EXPECT_EQ(testing::text_of(*params::input_schema_for<CombinePaths>()->find("properties")->find("nodes")->find("minItems")),
             "2");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp::session_params
+
+namespace florn::mcp::session_params {
+namespace FLORN_UNIT {
+
+TEST(SessionRecords, AddInteraction) {
+  expect_outcomes<AddInteraction>({
+      {R"({"node": "n", "index": 0, "trigger": {"type": "click"}, "action": {"type": "closeOverlay"}})",
+       "missing field `transition`"},
+      {R"({"node": "n", "index": 0, "trigger": {"type": "click"}, "action": {"type": "closeOverlay"},
+           "transition": {"durationMs": 300, "easing": "linear"}})",
+       "ok"},
+      {R"({"node": "n", "index": 0.5})", "invalid type: floating point `0.5`, expected i64"},
+  });
+}
+
+// Generated valid records of every session record: written back as an
+// argument object, printed, parsed and decoded again, they come back equal.
+template <typename T>
+void expect_round_trip(std::string_view text) {
+  const auto decoded = params::decode<T>(json_of(text));
+  ASSERT_TRUE(decoded) << text << ": " << decoded.error().message();
+  const std::string written = testing::text_of(T::spec().write(*decoded));
+  const auto again = params::decode<T>(json_of(written));
+  ASSERT_TRUE(again) << written << ": " << again.error().message();
+  EXPECT_EQ(*again, *decoded) << written;
+}
+
+TEST(SessionRecords, ArgumentObjectsDecodeBackEqual) {
+  const std::string h = kH;
+  expect_round_trip<OpenProject>(R"({"root": "1", "path": "a.florn", "discard": true})");
+  expect_round_trip<NewProject>(R"({"name": "N"})");
+  expect_round_trip<SaveProject>(R"({"root": "12", "path": "b.florn"})");
+  expect_round_trip<GetStyles>("{}");
+  expect_round_trip<ExportPng>(export_png("64", R"({"type": "artboard", "scene": )" + h + R"(, "node": )" + h + "}",
+                                          R"({"type": "solid", "color": {"red": 0.1, "green": 0.2, "blue": 0.3}})"));
+  expect_round_trip<ExportNode>(R"({"scene": "s", "node": "n", "setting": 2, "format": "pdf", "background": {"type": "transparent"}, "root": "1", "path": "a.pdf", "overwrite": false})");
+  expect_round_trip<ImportPng>(R"({"root": "1", "relative": "a.png", "parent": null, "index": 4, "x": 0.5, "y": -3, "name": "I"})");
+  expect_round_trip<ApplyEdits>(R"({"edits": [{"kind": "moveNode", "node": "n", "x": 1, "y": 2}, {"kind": "reparentNode", "node": "n", "index": -1}]})");
+  expect_round_trip<CreateFrame>(R"({"parent": "p", "x": 1.5, "y": 2, "width": 3, "height": 4, "name": "F"})");
+  expect_round_trip<CreateText>(R"({"x": 0, "y": 0, "size": 12, "content": "Hi"})");
+  expect_round_trip<CreateScene>(R"({"name": "S", "index": 2})");
+  expect_round_trip<CreateSceneInstance>(scene_instance(R"(, "parent": "p", "name": "I")"));
+  expect_round_trip<DeleteNode>(R"({"node": "n"})");
+  expect_round_trip<RenameNode>(R"({"node": "n", "name": "m"})");
+  expect_round_trip<RenameScene>(R"({"scene": "s", "name": "m"})");
+  expect_round_trip<RestackNode>(R"({"node": "n", "order": "back"})");
+  expect_round_trip<CreateStyle>(R"({"name": "E", "value": {"kind": "effect", "effects": [{"kind": "drop shadow", "offsetX": 0, "offsetY": 2, "blur": 4, "color": {"red": 0, "green": 0, "blue": 0, "alpha": 0.5}}]}})");
+  expect_round_trip<SetStyle>(R"({"style": "s", "value": {"kind": "text", "text": {"family": "F", "size": 12, "weight": "semi bold", "color": [0, 0, 0]}}})");
+  expect_round_trip<SetNodeStyle>(R"({"slot": "text", "node": "n", "style": "s"})");
+  expect_round_trip<ClearNodeStyle>(R"({"node": "n", "kind": "effect"})");
+  expect_round_trip<SetOverride>(R"({"instance": "i", "path": ["a", "b"], "value": {"key": "opacity", "opacity": 0.25}})");
+  expect_round_trip<SetTextStyle>(R"({"node": "n", "style": {"lineHeight": {"kind": "absolute", "value": 24}, "resize": "auto height"}})");
+  expect_round_trip<SetTextSpans>(R"({"node": "n", "spans": [{"text": "a", "family": "F", "size": 9, "color": [1, 0, 0, 1], "letterSpacing": -1}]})");
+  expect_round_trip<SetNodeText>(R"({"node": "n", "content": "c"})");
+  expect_round_trip<CreatePath>(R"({"index": 0, "x": 1, "y": 2, "subpaths": [{"start": [0, 0], "closed": false, "segments": [{"type": "cubic", "control1": [0, 1], "control2": [1, 1], "to": [1, 0]}]}], "fill": [1, 1, 1], "stroke": {"color": [0, 0, 0], "width": 2}})");
+  expect_round_trip<CombinePaths>(R"({"nodes": ["a", "b"], "operation": "exclude", "name": "X"})");
+  expect_round_trip<SetSizing>(R"({"node": "n", "sizing": {"width": {"mode": "fill", "min": 10, "max": null}, "height": {}}})");
+  expect_round_trip<SetConstraints>(R"({"node": "n", "position": "auto", "constraints": {"vertical": "stretch"}})");
+  expect_round_trip<SetAutoLayout>(R"({"node": "n", "autoLayout": {"direction": "vertical", "gap": 8, "padding": {"top": 1}, "wrap": true}})");
+  expect_round_trip<SetFrameScroll>(R"({"node": "n", "scroll": "both"})");
+  expect_round_trip<SetFrameScroll>(R"({"node": "n", "scroll": null})");
+  expect_round_trip<SetNodeFill>(R"({"node": "n", "colors": [{"red": 1, "green": 0, "blue": 0}]})");
+  expect_round_trip<SetNodeStrokes>(R"({"node": "n", "strokes": [{"paints": [{"type": "solid", "color": [0, 0, 0]}], "width": 1, "alignment": "inside", "dashes": [2, 1]}]})");
+  expect_round_trip<SetNodeEffects>(R"({"node": "n", "effects": [{"kind": "layer blur", "radius": 3, "enabled": false}]})");
+  expect_round_trip<SetNodeExports>(R"({"node": "n", "exports": [{"format": "webp", "scale": 2, "suffix": "@2x"}]})");
+  expect_round_trip<SetNodeCornerRadius>(R"({"node": "n", "radius": [1, 2, 3, 4]})");
+  expect_round_trip<AddInteraction>(R"({"node": "n", "index": 1, "trigger": {"type": "afterDelay", "ms": 500}, "action": {"type": "navigate", "to": {"type": "back"}}, "transition": {"kind": "push", "durationMs": 300, "easing": "ease in"}})");
 }
 
 }  // namespace FLORN_UNIT
