@@ -102,6 +102,12 @@ struct Intent {
   struct SetProportional { bool on = false; FLORN_UI_EQ(SetProportional); };
   struct SetConstraints { std::uint8_t horizontal = 5; std::uint8_t vertical = 5; FLORN_UI_EQ(SetConstraints); };
   struct RenameSelection { std::string name; FLORN_UI_EQ(RenameSelection); };
+  // The selection's appearance flags and blend mode (the scene's order).
+  struct SetBlendMode { std::uint8_t mode = 0; FLORN_UI_EQ(SetBlendMode); };
+  struct SetVisible { bool on = false; FLORN_UI_EQ(SetVisible); };
+  struct SetLocked { bool on = false; FLORN_UI_EQ(SetLocked); };
+  struct SetMask { bool on = false; FLORN_UI_EQ(SetMask); };
+  struct SetClipsContent { bool on = false; FLORN_UI_EQ(SetClipsContent); };
   struct DetachInstance { FLORN_UI_EQ(DetachInstance); };
   // Auto layout and text.
   struct SetAutoLayout { std::uint8_t selector = 0; std::uint8_t data = 0; float value = 0.0F; FLORN_UI_EQ(SetAutoLayout); };
@@ -161,7 +167,8 @@ struct Intent {
       AbortGesture, Unavailable, OpenChoiceMenu, ToggleDisclosure, OpenFontPicker, OpenColourPicker,
       OpenTransitionPopup, OpenScrollPositionPopup, OpenDevicePicker, OpenBackgroundPicker, SetPosition, SetSize,
       SetProportionalSize, SetRotation, SetOpacity, SetCornerRadius, SetSizeBound, SetSizingMode, SetShapeField, Align,
-      Distribute, Flip, SetProportional, SetConstraints, RenameSelection, DetachInstance, SetAutoLayout, SetTextStyle,
+      Distribute, Flip, SetProportional, SetConstraints, RenameSelection, SetBlendMode, SetVisible, SetLocked, SetMask,
+      SetClipsContent, DetachInstance, SetAutoLayout, SetTextStyle,
       SetTextOption, AddFill, AddStroke, AddEffect, EditPaint, EditAngularGradient, EditMeshGradient, EditPaintList,
       EditStroke, EditEffect, ApplyStyle, DetachStyle, CreateStyle, SetStyleName, AddExport, EditExport,
       ChooseExportDestination, SetExportPath, SetReplaceExisting, RunExport, SwapComponent, ResetOverride,

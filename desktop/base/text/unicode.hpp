@@ -18,6 +18,11 @@ namespace florn::base {
 // it came.
 [[nodiscard]] std::string to_lower(std::string_view text);
 
+// Unicode Uppercase.
+[[nodiscard]] bool is_upper_case(char32_t c);
+// Full Unicode upper-casing (root locale); one character may become several.
+[[nodiscard]] std::string to_upper(std::string_view text);
+
 // `text` without leading and trailing White_Space.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
 

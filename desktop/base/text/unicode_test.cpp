@@ -13,6 +13,11 @@ TEST(Unicode, PropertiesAndLowerCase) {
   EXPECT_TRUE(is_alphanumeric(U'٣'));
   EXPECT_FALSE(is_alphanumeric(U'_'));
   EXPECT_EQ(to_lower("IPHONE Ä"), "iphone ä");
+  EXPECT_EQ(to_upper("stra\u00dfe \u00e9"), "STRASSE \u00c9");
+  EXPECT_TRUE(is_upper_case(U'\u00c9'));
+  EXPECT_TRUE(is_upper_case(U'A'));
+  EXPECT_FALSE(is_upper_case(U'a'));
+  EXPECT_FALSE(is_upper_case(U'1'));
   EXPECT_EQ(trim_white_space("\u3000 ab c \n"), "ab c");
 }
 
