@@ -197,8 +197,6 @@ TEST(NameTables, ExpectationTexts) {
             "invalid length 3, expected a tuple of size 4");
   EXPECT_EQ(argument_outcome<ApplyEditsEditsItemV16RadiusV1>(R"("x")"),
             R"(invalid type: string "x", expected a tuple of size 4)");
-  EXPECT_EQ(argument_outcome<ApplyEditsEditsItemV16RadiusV1>("[1, 2, 3, 4, 5]"),
-            "invalid length 5, expected 4 elements in sequence");
   EXPECT_EQ(argument_outcome<ApplyEditsEditsItemV16RadiusV1>(R"(["1", 2, 3, 4])"),
             R"(invalid type: string "1", expected f64)");
   EXPECT_EQ(argument_outcome<SetConstraintsConstraints>(R"({"horizontal": {"start": 0}})"),

@@ -129,7 +129,7 @@ TEST(SessionRecords, Projects) {
     EXPECT_EQ(testing::text_of(*schema->find("required")), R"(["root","path"])");
     EXPECT_EQ(testing::text_of(*schema->find("properties")->find("root")),
               R"({"description":"Opaque id from list_project_roots. Never a filesystem path.","maxLength":10,)"
-              R"("pattern":"^[1-9]\d*$","type":"string"})");
+              R"("pattern":"^[1-9]\\d*$","type":"string"})");
   }
 }
 
