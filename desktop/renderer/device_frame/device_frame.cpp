@@ -107,10 +107,10 @@ DeviceFrame DeviceFrame::make(const domain::PrototypeDevice& device, base::Vec2 
     const domain::Rgba body = finish != nullptr ? finish->color : model->finishes.front().color;
     insert_chrome_frame(frame.body, "device/edge", d::rounded(w + 24, h + 24, radius + 12, d::grey(43)), 0, 0);
     insert_chrome_frame(frame.body, "device/body", d::rounded(w + 20, h + 20, radius + 10, body), 2, 2);
-    for (std::size_t i = 0; i < model->chrome.size(); ++i) {
-      const domain::DeviceChromeEntry& button = model->chrome[i];
-      insert_chrome_frame(frame.body, fmt::format("device/button/{}", i), d::rounded(3, button.height, 1.5F, body),
-                          button.flag == 0 ? -3.0F : w + 24.0F, button.width + 12.0F);
+    for (std::size_t i = 0; i < model->buttons.size(); ++i) {
+      const domain::SideButton& button = model->buttons[i];
+      insert_chrome_frame(frame.body, fmt::format("device/button/{}", i), d::rounded(3, button.length, 1.5F, body),
+                          button.side == domain::DeviceSide::Left ? -3.0F : w + 24.0F, button.y + 12.0F);
     }
     if (model->cutout) {
       const domain::CameraCutout& cut = *model->cutout;
