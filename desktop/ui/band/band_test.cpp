@@ -158,6 +158,24 @@ TEST(BandGeometry, ViewportClampsScrollAndMovesTheColumn) {
   EXPECT_EQ(band.resolved, before);
 }
 
+TEST(BandGeometry, InspectorControlScrolledAboveTheClipIsNotHit) {
+  Inspector in(frame_model(), {280.0F, 300.0F});
+  const BandRect name = in.box("inspector/name");
+  EXPECT_EQ(in.band.control_at(name.x + 1, name.y + 1), role_id("inspector/name"));
+  in.band.pointer(PointerEvent::scroll(200.0F, 10.0F, 10.0F));
+  EXPECT_EQ(in.band.scroll, 200.0F);
+  in.band.layout(in.measure);
+  const BandRect moved = in.box("inspector/name");
+  ASSERT_LT(moved.y + moved.height, 0.0F);
+  // Outside the viewport by its own rectangle: the clip rejects it.
+  EXPECT_EQ(in.band.control_at(moved.x + 1, moved.y + 1), std::nullopt);
+  // Scrolling never passes the content's end.
+  in.band.pointer(PointerEvent::scroll(1e9F, 10.0F, 10.0F));
+  EXPECT_EQ(in.band.scroll, in.band.content_height - 300.0F);
+  in.band.pointer(PointerEvent::scroll(-1e9F, 10.0F, 10.0F));
+  EXPECT_EQ(in.band.scroll, 0.0F);
+}
+
 // ---------------------------------------------------------------------------
 // Document section and the common rebuild
 
