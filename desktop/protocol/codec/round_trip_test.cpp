@@ -14,6 +14,7 @@
 
 #include "base/text/float_text.hpp"
 #include "protocol/codec/command.hpp"
+#include "protocol/codec/edit.hpp"
 #include "protocol/codec/property.hpp"
 #include "protocol/codec/request.hpp"
 #include "protocol/testing/wire_line.hpp"
@@ -257,6 +258,82 @@ TEST(RoundTrip, ValueForms) {
         return decode_text_layout(*mode, f);
       },
       encode_text_layout);
+}
+
+// One line of every edit kind.
+std::vector<std::string> edit_seeds() {
+  const std::string k2 = "0190a000-0000-7000-8000-000000000004";
+  return {
+      wire_line({"attachlibrary", "Kit", "file", "kits/ui.florn"}), wire_line({"detachlibrary", "Kit"}),
+      wire_line({"newscene2d", "1", "n"}), wire_line({"erasescene", kScene}), wire_line({"renamescene", kScene, "n"}),
+      wire_line({"newframe", "", "1", "2", "3", "4", "n"}), wire_line({"newnote", kNode, "comment", "1", "2", "n"}),
+      wire_line({"notetext", kNode, "n"}), wire_line({"newtext", "", "1", "2", "12", "n"}),
+      wire_line({"newgroup", "", "0", "1", "2", "n"}), wire_line({"group", "G", "2", kNode, k2}),
+      wire_line({"ungroup", kNode}), wire_line({"newinstance", kScene, "", "0", "1", "2", "3", "4", "n"}),
+      wire_line({"swapinstance", kNode, kScene}), wire_line({"setoverride", kNode, "1", k2, "opacity", "0.5"}),
+      wire_line({"clearoverride", kNode, "2", kNode, k2, "fill"}), wire_line({"newstyle", "color", "s,1,1,0,0,1", "n"}),
+      wire_line({"setstyle", k2, "text", "Inter", "16", "regular", "normal", "0", "0", "0", "1", "0"}),
+      wire_line({"renamestyle", k2, "n"}), wire_line({"erasestyle", k2}), wire_line({"setnodestyle", kNode, k2}),
+      wire_line({"setnodestyle", kNode, k2, "text"}), wire_line({"clearnodestyle", kNode, "effect"}),
+      wire_line({"detachstyle", kNode, "color", "stroke"}), wire_line({"nodeexports", kNode, "1", "pdf", "2", "x"}),
+      wire_line({"newicon", "", "0", "1", "2", "24", "0", "0", "0", "1", "2", "heart", "n"}),
+      wire_line({"newshape", "", "ellipse,0,1,0.5", "1", "2", "3", "4", "n"}), wire_line({"setshape", kNode, "line"}),
+      wire_line({"newpath", kNode, "1", "2", "3", "1", "1", "0", "0", "1", "1", "2", "0", "0", "0", "1", "1", "0", "0",
+                 "1", "1", "c", "1", "2", "3", "4", "5", "6", "n"}),
+      wire_line({"boolean", "exclude", "2", kNode, k2, "n"}), wire_line({"pathpoint", kNode, "0", "1", "2", "3"}),
+      wire_line({"pathhandle", kNode, "0", "1", "outgoing", "2", "3"}),
+      wire_line({"addpathpoint", kNode, "0", "1", "2", "3"}), wire_line({"delpathpoint", kNode, "0", "1"}),
+      wire_line({"set_point_kind", kNode, "0", "1", "0"}), wire_line({"connect_points", kNode, "0", "1", "2", "3"}),
+      wire_line({"insert_path_point", kNode, "0", "1", "0.5"}), wire_line({"move", kNode, "1", "2"}),
+      wire_line({"resize", kNode, "1", "2"}), wire_line({"scalenodes", "1", kNode, "2", "3", "point", "1", "2"}),
+      wire_line({"rotate", kNode, "45"}), wire_line({"scale", kNode, "1", "2"}), wire_line({"visible", kNode, "0"}),
+      wire_line({"locked", kNode, "1"}), wire_line({"documentgrid", "1", ""}), wire_line({"mask", kNode, "1"}),
+      wire_line({"clips", kNode, "0"}), Edit{Edit::PrototypeSettings{PrototypeEdit{PrototypeEdit::PrototypeDevice{}}}}.encode(),
+      wire_line({"framescroll", kNode, "vertical"}), wire_line({"rename", kNode, "n"}),
+      wire_line({"retext", kNode, "n"}),
+      wire_line({"textstyle", kNode, "absolute", "12", "2", "left", "top", "auto width", "none"}),
+      wire_line({"textspans", kNode, "1", "t", "Inter", "12", "bold", "italic", "1", "0", "0.5", "1", "-0.5"}),
+      wire_line({"fill", kNode, "1", "0", "0.5", "1"}), wire_line({"paints", kNode, "s,1,1,0,0,1"}),
+      wire_line({"stroke", kNode, "1", "center", "square", "round", "4", "0", "1;2", "0", "0", "0", "1"}),
+      wire_line({"strokepaints", kNode, "1", "inside", "butt", "miter", "4", "0", "", "s,1,1,0,0,1"}),
+      wire_line({"strokes", kNode, "1", "1", "outside", "round", "bevel", "2", "1", "3", "g,1,radial,0.5,0.5,1,2,-45,2,1,0,0,1,0,0,0,1,1,1"}),
+      wire_line({"opacity", kNode, "0.5"}),
+      wire_line({"effects", kNode, "2", "inner shadow", "1", "1", "2", "3", "4", "0", "0", "0", "1", "layer blur", "0", "2"}),
+      wire_line({"blend", kNode, "screen"}), wire_line({"radius", kNode, "1", "2", "3", "4"}),
+      wire_line({"sizing", kNode, "fixed", "", "", "fill", "1", "200"}),
+      wire_line({"autolayout", kNode, "horizontal", "1", "2", "3", "4", "5", "center", "end", "0"}),
+      wire_line({"constraints", kNode, "scale", "stretch", "absolute"}), wire_line({"align", "top", "1", kNode}),
+      wire_line({"distribute", "horizontally", "2", kNode, k2}), "batch\x1f" "1\x1e" "undo", wire_line({"erase", kNode}),
+      wire_line({"duplicate", kNode}), wire_line({"copy", kNode}), wire_line({"paste", kNode, "2"}),
+      wire_line({"addinteraction", kNode, "0", "hover", "begin", "navigate", "scene", kScene, "300", "ease in", "push", "up"}),
+      wire_line({"removeinteraction", kNode, "1"}), wire_line({"restack", kNode, "back"}),
+      wire_line({"adopt", kNode, k2, "0"}), "undo", "redo"};
+}
+
+TEST(RoundTrip, EveryEdit) {
+  const auto seen = check_round_trips<Edit>(edit_seeds(), Edit::decode);
+  EXPECT_EQ(seen.size(), std::variant_size_v<Edit::Variant>);
+}
+
+// Batches of generated edits: every kind but a batch, in groups of up to 256.
+TEST(RoundTrip, EditBatches) {
+  Fields fields(99);
+  std::vector<Edit> edits;
+  for (const auto& seed : edit_seeds()) {
+    for (int i = 0; i < 40; ++i) {
+      auto edit = Edit::decode(i == 0 ? seed : fields.mutate(seed));
+      if (edit && !std::holds_alternative<Edit::Batch>(edit->value)) edits.push_back(std::move(*edit));
+    }
+  }
+  ASSERT_GT(edits.size(), 600u);
+  for (std::size_t start = 0; start < edits.size(); start += 256) {
+    const std::size_t end = std::min(edits.size(), start + 256);
+    const Edit batch{Edit::Batch{{edits.begin() + static_cast<std::ptrdiff_t>(start),
+                                  edits.begin() + static_cast<std::ptrdiff_t>(end)}}};
+    const auto again = Edit::decode(batch.encode());
+    ASSERT_TRUE(again) << testing::PrintToString(batch.encode());
+    EXPECT_EQ(*again, batch);
+  }
 }
 
 }  // namespace FLORN_UNIT

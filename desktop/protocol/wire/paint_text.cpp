@@ -1,5 +1,6 @@
 #include "protocol/wire/paint_text.hpp"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "domain/scene/wire_names.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
+#include "protocol/wire/word_table.hpp"
 
 namespace florn::protocol {
 namespace {
@@ -320,12 +322,13 @@ std::string_view blend_mode_word(domain::BlendMode mode) {
   std::unreachable();
 }
 
+constexpr std::array<std::string_view, 3> kNoteKinds{"comment", "prompt", "context"};
+
 std::optional<domain::NoteKind> note_kind_from_wire(std::string_view text) {
-  if (text == "comment") return domain::NoteKind::Comment;
-  if (text == "prompt") return domain::NoteKind::Prompt;
-  if (text == "context") return domain::NoteKind::Context;
-  return std::nullopt;
+  return word_from_table<domain::NoteKind>(kNoteKinds, text);
 }
+
+std::string_view note_kind_word(domain::NoteKind kind) { return word_in_table(kNoteKinds, kind); }
 
 std::optional<std::string> join_remaining_fields(FieldIter& fields) {
   if (fields.done()) return std::nullopt;

@@ -49,6 +49,7 @@ std::optional<domain::BlendMode> blend_mode_from_wire(std::string_view word);
 // The word of a travelling mode; "normal" for every other.
 std::string_view blend_mode_word(domain::BlendMode mode);
 std::optional<domain::NoteKind> note_kind_from_wire(std::string_view word);
+std::string_view note_kind_word(domain::NoteKind kind);
 
 // Four pieces as red, green, blue and alpha, each in [0, 1].
 std::optional<domain::Rgba> read_rgba(FieldIter& parts);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/draw_batch.hpp"
 #include "renderer/gpu/frame_counters.hpp"
 
 namespace florn::renderer {
@@ -145,10 +146,16 @@ bool PassSet::image_uploaded(std::uint64_t image) const {
   return store.find(list_->images[image].asset) != store.end();
 }
 
+PreparedRenderers PassSet::prepared() const {
+  return PreparedRenderers{renderers_.quads,     renderers_.paths,    renderers_.texts,
+                           renderers_.instances, renderers_.textures,
+                           renderers_.images != nullptr ? &renderers_.images->textures() : nullptr};
+}
+
 void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& step) {
   switch (step.kind) {
     case PassStep::Kind::Quads:
-      renderers_.quads->draw_clip_range(pass, to_u32(step.first), to_u32(step.end), step.reference);
+      flush_batch(pass, prepared(), {DrawBatch::Quads, 0, step.first, step.end, step.reference});
       return;
     case PassStep::Kind::Images:
       for (std::uint64_t i = step.first; i < step.end; ++i) {
@@ -187,12 +194,12 @@ void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& step) {
     case PassStep::Kind::Instances:
       draw_instances(pass, step.first, step.end, step.reference, nullptr);
       return;
-    case PassStep::Kind::Layers:
-      draw_instances(pass, composite_base + step.first, composite_base + step.end, step.reference,
-                     renderers_.instances == nullptr
-                         ? nullptr
-                         : &renderers_.instances->layer_composite(layer_pipeline_index(step.blend_mode)));
+    case PassStep::Kind::Layers: {
+      PreparedRenderers layers = prepared();
+      layers.first_instance = composite_base;
+      flush_batch(pass, layers, {DrawBatch::Instances, step.blend_mode, step.first, step.end, step.reference});
       return;
+    }
     case PassStep::Kind::Crossfade:
       draw_instances(pass, composite_base + step.first, composite_base + step.end, step.reference,
                      renderers_.instances == nullptr ? nullptr : &renderers_.instances->crossfade());
@@ -204,7 +211,7 @@ void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& step) {
       return;
     }
     case PassStep::Kind::Texts:
-      if (renderers_.texts != nullptr) renderers_.texts->draw_clipped(pass, step.first, step.end, step.reference);
+      flush_batch(pass, prepared(), {DrawBatch::Text, 0, step.first, step.end, step.reference});
       return;
   }
   std::unreachable();

@@ -13,6 +13,7 @@
 #include "gpu/gpu.hpp"
 #include "renderer/camera/camera_2d.hpp"
 #include "renderer/gpu/display_list_pass.hpp"
+#include "renderer/gpu/draw_batch.hpp"
 #include "renderer/gpu/scene_texture_plan.hpp"
 #include "renderer/clip/clip_renderer.hpp"
 #include "renderer/image_renderer/image_renderer.hpp"
@@ -100,6 +101,9 @@ class PassSet : public PassDrawer {
   std::uint64_t composite_base = 0;
 
  private:
+  // The renderers as a batch flush reads them, instances from 0.
+  [[nodiscard]] PreparedRenderers prepared() const;
+
   gpu::Device device_;
   gpu::Queue queue_;
   gpu::CommandEncoder encoder_;

@@ -6,9 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "gpu/testing/gpu_test_env.hpp"
-#include "platform/memory/memory_pressure.hpp"
 #include "renderer/gpu/readback.hpp"
+#include "renderer/testing/instance_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
@@ -16,35 +15,13 @@ namespace FLORN_UNIT {
 
 constexpr std::uint32_t kSize = 16;
 
-class InstanceRendererTest : public gpu::testing::GpuTest {
+class InstanceRendererTest : public testing::InstanceFixture {
  protected:
-  static void SetUpTestSuite() {
-    platform::disable_memory_pressure_watcher_for_testing();
-    GpuTest::SetUpTestSuite();
-  }
-
-  template <typename T>
-  static T must(std::expected<T, gpu::GpuError> value) {
-    if (!value) throw std::runtime_error(value.error().message());
-    return std::move(*value);
-  }
-
-  void SetUp() override {
-    GpuTest::SetUp();
-    cache_.emplace(must(SceneTextureCache::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4)));
-    instances_.emplace(
-        must(InstanceRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4, cache_->texture_layout())));
-    cache_->tick();
-  }
-
   void rendered(const TargetKey& key, std::optional<scene_draw::Rect> region = std::nullopt) {
     cache_->ensure_protecting(device(), key, 4, 4, TargetKind::Plain, {});
     cache_->mark_rendered(key, {});
     cache_->current(key)->region = region;
   }
-
-  std::optional<SceneTextureCache> cache_;
-  std::optional<InstanceRenderer> instances_;
 };
 
 scene_draw::InstanceDraw instance_of(domain::SceneId scene) {

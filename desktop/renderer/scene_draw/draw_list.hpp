@@ -225,6 +225,9 @@ struct DrawList {
   std::optional<base::Shared<std::set<domain::NodeId>>> isolated;
   bool record_spans = false;
   bool draw_invisible = false;
+  // Collected for a smart-animate transition: the collector keeps the nodes
+  // in `isolated` as layers of their own so they can morph.
+  bool smart_animate = false;
   std::uint64_t content_hash = 0;
   std::map<std::uint64_t, std::uint32_t> instance_depth;
   std::vector<NoteDraw> notes;
@@ -282,7 +285,7 @@ struct DrawList {
 DrawList& make_mut_display_list(base::Shared<DrawList>& list);
 // Compares `content_hash`, `instance_depth`, every item array, `clip_masks`,
 // `paint_params`, `ops`, the diagnostics and the counters, floats by value;
-// ignores `zoom`, spans, scroll bars, the isolated set and both flags.
+// ignores `zoom`, spans, scroll bars, the isolated set and the flags.
 [[nodiscard]] bool display_list_eq(const DrawList& a, const DrawList& b);
 
 }  // namespace florn::renderer::scene_draw

@@ -3,10 +3,15 @@
 # clang-19 and libclang-rt-19-dev) and runs it for the given number of
 # seconds (default 300), with AddressSanitizer and UndefinedBehaviorSanitizer.
 # TARGET picks the target: line_fuzz (the line and envelope readers, the
-# default) or codec_fuzz (the message codecs and value readers). The
-# corpus, objects and any crash files go to $FUZZ_DIR (default
-# /tmp/florn-<target>); JOBS (default 4) sources compile at a time, and
-# objects newer than their source are kept (headers are not tracked).
+# default), codec_fuzz (the message codecs and value readers) or edit_fuzz
+# (the edit codec, alone and inside a batch). The protocol's readers are
+# compiled here, instrumented; the models, JSON forms and application rules
+# they call are linked from the release build's archives (RELEASE_BUILD,
+# default build/release, made with
+# `cmake --build build/release --target florn_protocol`). The corpus,
+# objects and any crash files go to $FUZZ_DIR (default /tmp/florn-<target>);
+# JOBS (default 4) sources compile at a time, and objects newer than their
+# source are kept (headers are not tracked).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 desktop=$(cd "$here/../../.." && pwd)
@@ -14,30 +19,36 @@ seconds=${1:-300}
 target=${TARGET:-line_fuzz}
 out=${FUZZ_DIR:-/tmp/florn-$target}
 jobs=${JOBS:-4}
+release=${RELEASE_BUILD:-$desktop/../build/release}
 mkdir -p "$out/corpus" "$out/obj"
-blake3=$(ls -d /usr/share/cargo/registry/blake3-*/c | head -n 1)
 flags="-O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -ffp-contract=off"
-# The readers' sources, without the tests beside them.
-ls "$desktop"/protocol/wire/*.cpp "$desktop"/protocol/codec/*.cpp "$desktop"/protocol/control/envelope.cpp \
-  "$desktop"/base/json/*.cpp "$desktop"/base/json/internal/*.cpp "$desktop"/base/text/*.cpp \
-  "$desktop"/base/uuid/*.cpp "$desktop"/base/uuid/internal/*.cpp "$desktop"/base/random/random.cpp \
-  "$desktop"/base/hash/*.cpp "$desktop"/domain/scene/ids.cpp "$desktop"/domain/scene/asset_id.cpp \
-  "$desktop"/domain/scene/wire_names.cpp "$desktop"/domain/scene/export_settings.cpp \
-  "$desktop"/domain/scene/interaction.cpp \
-  "$desktop"/domain/paint/effect.cpp \
-  "$desktop"/domain/scene/internal/scalar_text.cpp \
-  "$desktop"/application/preferences/theme_choice.cpp "$desktop"/application/documents/project_root_id.cpp \
-  "$desktop"/application/recovery/recovery_id.cpp "$desktop"/application/exports/export_locator.cpp \
-  "$desktop"/application/exports/export_error.cpp "$desktop"/application/html/folder_path.cpp |
+for lib in infrastructure/libflorn_infrastructure application/libflorn_application domain/libflorn_domain \
+  base/libflorn_base base/libflorn_blake3; do
+  [ -f "$release/desktop/$lib.a" ] || {
+    echo "build the release archives first: cmake --build build/release --target florn_protocol" >&2
+    exit 1
+  }
+done
+# The edit target needs only the edit codec, the value forms and the JSON
+# bodies; the others every reader.
+if [ "$target" = edit_fuzz ]; then
+  sources="$desktop/protocol/wire/*.cpp $desktop/protocol/codec/edit*.cpp $desktop/protocol/json/*.cpp"
+else
+  sources="$desktop/protocol/wire/*.cpp $desktop/protocol/codec/*.cpp $desktop/protocol/json/*.cpp
+    $desktop/protocol/control/envelope.cpp"
+fi
+# shellcheck disable=SC2086
+ls $sources |
   grep -v '_test\.cpp$' |
   xargs -P "$jobs" -I{} sh -c 'o="'"$out"'/obj/$(echo "{}" | tr / _).o"; [ "$o" -nt "{}" ] ||
-    clang++-19 -std=c++2b '"$flags"' -I"'"$desktop"'" -I"'"$blake3"'" -c "{}" -o "$o"'
-for c in blake3 blake3_dispatch blake3_portable; do
-  clang-19 $flags -DBLAKE3_NO_SSE2 -DBLAKE3_NO_SSE41 -DBLAKE3_NO_AVX2 -DBLAKE3_NO_AVX512 \
-    -c "$blake3/$c.c" -o "$out/obj/blake3_$c.o"
-done
+    clang++-19 -std=c++2b '"$flags"' -I"'"$desktop"'" -c "{}" -o "$o"'
 clang++-19 -std=c++2b $flags -I"$desktop" -c "$here/$target.cpp" -o "$out/$target.o"
-clang++-19 -fsanitize=fuzzer,address,undefined "$out"/obj/*.o "$out/$target.o" -lfmt -licuuc -lcrypto \
-  -o "$out/$target"
+# An archive, so the link takes only the objects the target reaches.
+rm -f "$out/readers.a"
+ar rcs "$out/readers.a" "$out"/obj/*.o
+clang++-19 -fsanitize=fuzzer,address,undefined "$out/$target.o" "$out/readers.a" \
+  "$release"/desktop/infrastructure/libflorn_infrastructure.a "$release"/desktop/application/libflorn_application.a \
+  "$release"/desktop/domain/libflorn_domain.a "$release"/desktop/base/libflorn_base.a \
+  "$release"/desktop/base/libflorn_blake3.a -lfmt -lspdlog -licuuc -lcrypto -lpng -ljpeg -lwebp -lpthread -o "$out/$target"
 cd "$out"
 ./"$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 corpus

@@ -1,0 +1,93 @@
+// A transition frame drawn on lavapipe: Push to the left halfway through
+// shows the old screen in the left half and the new one in the right.
+
+#include <fmt/format.h>
+
+#include "gpu/testing/gpu_test_env.hpp"
+#include "renderer/gpu/readback.hpp"
+#include "renderer/prototype/screen_render.hpp"
+#include "renderer/quads/quad_renderer.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer::prototype::playback {
+namespace FLORN_UNIT {
+
+constexpr std::uint32_t kSize = 64;
+
+scene_draw::QuadDraw screen_quad(std::array<float, 4> color) {
+  scene_draw::QuadDraw quad;
+  quad.axes = {1, 0, 0, 1};
+  quad.place = {0, 0, kSize, kSize};
+  quad.color = color;
+  return quad;
+}
+
+class TransitionPixels : public gpu::testing::GpuTest {
+ protected:
+  std::vector<std::uint8_t> render(const scene_draw::DrawList& list) {
+    auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+    if (!made) throw std::runtime_error(made.error().message());
+    const camera::Camera2d view{{kSize / 2.0F, kSize / 2.0F}, {kSize, kSize}, 1.0F};
+    testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kSize, kSize);
+    gpu::CommandEncoder encoder = device().create_command_encoder("transition test");
+    made->prepare_into(device(), UploadTarget(queue()), view, list.quads, list.paint_params);
+    gpu::RenderPassDescriptor d;
+    d.label = "transition test";
+    d.color_attachments.push_back({target.colour_view, target.resolve_view, gpu::LoadOp::clear, gpu::StoreOp::store});
+    {
+      gpu::RenderPass pass = encoder.begin_render_pass(d);
+      made->draw_prepared_in_pass(pass, 0, static_cast<std::uint32_t>(list.quads.size()));
+      pass.end();
+    }
+    queue().submit({encoder.finish()});
+    auto pixels = read_back_texture(device(), queue(), target.resolve);
+    if (!pixels) throw std::runtime_error(pixels.error().message());
+    return *pixels;
+  }
+};
+
+std::string show(const testing::Rgba& p) { return fmt::format("({}, {}, {}, {})", p.r, p.g, p.b, p.a); }
+
+}  // namespace FLORN_UNIT
+
+namespace {
+
+using namespace FLORN_UNIT;
+
+TEST_F(TransitionPixels, PushLeftHalfwayShowsBothHalves) {
+  scene_draw::DrawList source;
+  source.record_spans = true;
+  auto before = source.lengths();
+  source.push_quad(screen_quad({1, 0, 0, 1}));  // the old screen, red
+  source.record_span(domain::NodeId::fresh(), before);
+  before = source.lengths();
+  source.push_quad(screen_quad({0, 0, 1, 1}));  // the new screen, blue
+  source.record_span(domain::NodeId::fresh(), before);
+
+  auto plan = std::make_shared<ScreenTransition>();
+  plan->pairs = {{false, 0, 0, 1, false}, {false, 0, 1, 0, false}};
+  plan->kind = domain::TransitionKind::Push;
+  plan->direction = domain::TransitionDirection::Left;
+  plan->easing = domain::Easing::Linear;
+  plan->duration_ms = 300;
+  plan->extent = {kSize, kSize};
+  plan->source = base::Shared<scene_draw::DrawList>(source);
+  plan->target = base::Shared<scene_draw::DrawList>(source);
+
+  PrototypeScreenRender render;
+  render.list = base::Shared<scene_draw::DrawList>(source);
+  render.transition = plan;
+  render.advance_playback(150);
+  const auto pixels = this->render(*render.list);
+  const testing::Rgba red{255, 0, 0, 255};
+  const testing::Rgba blue{0, 0, 255, 255};
+  for (const std::uint32_t y : {4U, 32U, 60U}) {
+    const auto left = testing::pixel_at(pixels, kSize, 12, y);
+    const auto right = testing::pixel_at(pixels, kSize, 52, y);
+    EXPECT_TRUE(near(left, red)) << show(left);
+    EXPECT_TRUE(near(right, blue)) << show(right);
+  }
+}
+
+}  // namespace
+}  // namespace florn::renderer::prototype::playback

@@ -1,0 +1,46 @@
+#pragma once
+// `Overlay`: one world-space draw list laid over the 2D canvas (quads,
+// texts, chrome paths and recorded lists drawn with their own camera), and
+// `OverlayStack`, the eight overlays of one frame. The selection outline,
+// marquee, measurements, snap guides, the gizmo and recorded floating
+// surfaces all arrive as overlays.
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "base/shared/shared.hpp"
+#include "renderer/camera/camera_2d.hpp"
+#include "renderer/scene_draw/draw_list.hpp"
+
+namespace florn::renderer::selection {
+
+// A recorded draw list and the camera it is drawn with.
+struct RecordedOverlay {
+  base::Shared<scene_draw::DrawList> list;
+  camera::Camera2d camera;
+
+  friend bool operator==(const RecordedOverlay&, const RecordedOverlay&) = default;
+};
+
+struct Overlay {
+  std::vector<scene_draw::QuadDraw> quads;
+  std::vector<scene_draw::TextDraw> texts;
+  std::vector<scene_draw::PathDraw> paths;
+  std::vector<RecordedOverlay> recorded;
+
+  [[nodiscard]] bool empty() const { return quads.empty() && texts.empty() && paths.empty() && recorded.empty(); }
+  // Appends the four lists of `other` after this overlay's own, list by list.
+  void merge(Overlay&& other);
+
+  friend bool operator==(const Overlay&, const Overlay&) = default;
+};
+
+struct OverlayStack {
+  std::array<Overlay, 8> layers;
+
+  // Quads over the eight overlays, those of their recorded lists included.
+  [[nodiscard]] std::size_t quad_count() const;
+};
+
+}  // namespace florn::renderer::selection
