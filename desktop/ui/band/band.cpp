@@ -47,12 +47,12 @@ Band::Band(BandKind kind_value) : kind(kind_value), scene(band_detail::fresh_sce
 // ---------------------------------------------------------------------------
 // Geometry
 
-std::optional<BandRect> Band::bounds(const NodeId& id) const {
+std::optional<Rect> Band::bounds(const NodeId& id) const {
   const auto entry = resolved.get(id);
   if (!entry) return std::nullopt;
   const Node* node = scene.node(id);
   if (node == nullptr) return std::nullopt;
-  BandRect rect{entry->x + entry->origin.x, entry->y + entry->origin.y, entry->width, entry->height};
+  Rect rect{entry->x + entry->origin.x, entry->y + entry->origin.y, entry->width, entry->height};
   while (node->parent) {
     const auto parent_entry = resolved.get(*node->parent);
     if (!parent_entry) return std::nullopt;

@@ -31,6 +31,7 @@
 #include "ui/widgets/icon_cache.hpp"
 #include "ui/widgets/menu.hpp"
 #include "ui/widgets/text_session.hpp"
+#include "ui/widgets/tooltip.hpp"
 #include "ui/widgets/visual.hpp"
 
 namespace florn::ui {
@@ -95,17 +96,6 @@ struct StackDrag {
   bool moved = false;
 };
 
-struct BandRect {
-  float x = 0.0F;
-  float y = 0.0F;
-  float width = 0.0F;
-  float height = 0.0F;
-  // Half-open: left and top edges are inside; NaN never is.
-  [[nodiscard]] bool contains(float px, float py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
-  friend bool operator==(const BandRect&, const BandRect&) = default;
-};
 
 class Band {
  public:
@@ -118,7 +108,7 @@ class Band {
   explicit Band(BandKind kind);
 
   // ---------------------------------------------------------------- geometry
-  [[nodiscard]] std::optional<BandRect> bounds(const NodeId& id) const;
+  [[nodiscard]] std::optional<Rect> bounds(const NodeId& id) const;
   [[nodiscard]] std::optional<NodeId> control_at(float x, float y) const;
   [[nodiscard]] std::optional<ControlAction> control_action(const NodeId& id) const;
   [[nodiscard]] NodeId visual_target(const NodeId& id) const;
@@ -194,6 +184,7 @@ class Band {
   void refocus_after_rebuild();
   std::vector<Intent> arrow_step(const Control& control, bool up, bool shift) const;
   [[nodiscard]] bool is_edited_search_field() const;
+  std::vector<Intent> release_focus(bool cancel);
 };
 
 // The fingerprint of one section: the model's own section hash continued

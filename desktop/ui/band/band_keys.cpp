@@ -269,8 +269,8 @@ std::optional<bool> Band::place_text(bool extend, bool word, domain::layout::Mea
   return true;
 }
 
-std::vector<Intent> Band::blur_for_host() {
-  std::vector<Intent> out = finish_text_edit(true);
+std::vector<Intent> Band::release_focus(bool cancel) {
+  std::vector<Intent> out = finish_text_edit(cancel);
   if (std::exchange(number_drag, std::nullopt)) out.emplace_back(Intent::AbortGesture{});
   focused.reset();
   pressed.reset();
@@ -278,13 +278,8 @@ std::vector<Intent> Band::blur_for_host() {
   return out;
 }
 
-std::vector<Intent> Band::commit_for_host() {
-  std::vector<Intent> out = finish_text_edit(false);
-  if (std::exchange(number_drag, std::nullopt)) out.emplace_back(Intent::AbortGesture{});
-  focused.reset();
-  pressed.reset();
-  hovered.reset();
-  return out;
-}
+std::vector<Intent> Band::blur_for_host() { return release_focus(true); }
+
+std::vector<Intent> Band::commit_for_host() { return release_focus(false); }
 
 }  // namespace florn::ui

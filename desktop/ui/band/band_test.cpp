@@ -67,9 +67,9 @@ struct Inspector {
     band.layout(measure);
     return changed;
   }
-  [[nodiscard]] BandRect box(std::string_view role) const { return band.bounds(role_id(role)).value(); }
+  [[nodiscard]] Rect box(std::string_view role) const { return band.bounds(role_id(role)).value(); }
   std::vector<Intent> click(std::string_view role) {
-    const BandRect r = box(role);
+    const Rect r = box(role);
     band.pointer(PointerEvent::press(r.x + 1, r.y + 1));
     auto out = band.pointer(PointerEvent::release(r.x + 1, r.y + 1));
     band.layout(measure);
@@ -118,7 +118,7 @@ struct Plain {
 TEST(BandGeometry, BoundsAndHitTest) {
   EXPECT_EQ(role_id("inspector").to_string(), "98e45bcf-3d56-50b8-b249-1316ebca4384");
   Plain p;
-  EXPECT_EQ(p.band.bounds(p.a), (BandRect{15, 25, 40, 20}));
+  EXPECT_EQ(p.band.bounds(p.a), (Rect{15, 25, 40, 20}));
   struct Case {
     float x, y;
     std::optional<NodeId> hit;
@@ -160,12 +160,12 @@ TEST(BandGeometry, ViewportClampsScrollAndMovesTheColumn) {
 
 TEST(BandGeometry, InspectorControlScrolledAboveTheClipIsNotHit) {
   Inspector in(frame_model(), {280.0F, 300.0F});
-  const BandRect name = in.box("inspector/name");
+  const Rect name = in.box("inspector/name");
   EXPECT_EQ(in.band.control_at(name.x + 1, name.y + 1), role_id("inspector/name"));
   in.band.pointer(PointerEvent::scroll(200.0F, 10.0F, 10.0F));
   EXPECT_EQ(in.band.scroll, 200.0F);
   in.band.layout(in.measure);
-  const BandRect moved = in.box("inspector/name");
+  const Rect moved = in.box("inspector/name");
   ASSERT_LT(moved.y + moved.height, 0.0F);
   // Outside the viewport by its own rectangle: the clip rejects it.
   EXPECT_EQ(in.band.control_at(moved.x + 1, moved.y + 1), std::nullopt);
@@ -222,6 +222,20 @@ TEST(BandRebuild, DisclosureTogglesAndMenuFocus) {
   EXPECT_TRUE(menu.focus_order.empty());
   menu.key(KeyEvent::named(KeyName::Tab));
   EXPECT_EQ(menu.focused, std::nullopt);
+}
+
+TEST(BandRebuild, TopBarKeepsItsSceneNameAndSkipsEqualModels) {
+  Band band(BandKind::TopBar);
+  BandModel model;
+  model.top_bar.project_name = "Poster";
+  band.scroll_offsets[role_id("top-bar/identity-fit-width")] = 99.0F;
+  ASSERT_TRUE(band.rebuild(model, icons()));
+  EXPECT_EQ(band.scene.name(), "Native top bar");
+  EXPECT_FALSE(band.scroll_offsets.contains(role_id("top-bar/identity-fit-width")));
+  EXPECT_NE(std::ranges::find(band.focus_order, role_id("top-bar/breadcrumb")), band.focus_order.end());
+  EXPECT_FALSE(band.rebuild(model, icons()));
+  model.top_bar.tool = 4;
+  EXPECT_TRUE(band.rebuild(model, icons()));
 }
 
 // ---------------------------------------------------------------------------
@@ -339,9 +353,9 @@ TEST(BandPointer, StackRowsClickDragAndReorder) {
   Inspector in;
   const auto rows = in.band.stack_rows();
   ASSERT_EQ(rows.size(), 5U);  // three fills, two effects
-  const BandRect r0 = in.box("inspector/fill/0/kind-row");
-  const BandRect r1 = in.box("inspector/fill/1/kind-row");
-  const BandRect r2 = in.box("inspector/fill/2/kind-row");
+  const Rect r0 = in.box("inspector/fill/0/kind-row");
+  const Rect r1 = in.box("inspector/fill/1/kind-row");
+  const Rect r2 = in.box("inspector/fill/2/kind-row");
   const float x = r0.x + 2;
   // 3 pixels: a click.
   in.band.pointer(PointerEvent::press(x, r0.y + 2));
@@ -372,7 +386,7 @@ TEST(BandPointer, StackRowsClickDragAndReorder) {
 TEST(BandPointer, StackContextMenu) {
   Inspector in;
   const auto items = [&](std::string_view role, float dx) {
-    const BandRect r = in.box(role);
+    const Rect r = in.box(role);
     auto menu = in.band.stack_context(r.x + dx, r.y + 2);
     std::vector<std::pair<std::string, Intent>> out;
     if (menu) {
@@ -401,7 +415,7 @@ TEST(BandPointer, StackContextMenu) {
 
 TEST(BandPointer, ScrubGestureAndLeave) {
   Inspector in;
-  const BandRect label = in.box("inspector/position/rotation/label");
+  const Rect label = in.box("inspector/position/rotation/label");
   const float y = label.y + 2;
   const auto begin = in.band.pointer(PointerEvent::press(label.x + 1, y));
   EXPECT_EQ(begin, std::vector<Intent>{Intent::BeginGesture{}});
@@ -441,6 +455,19 @@ TEST(BandKeys, TabWrapsAndCommitsTheEditFirst) {
   EXPECT_EQ(in.band.focused, order[1]);
 }
 
+TEST(BandKeys, HostBlurCancelsAndHostCommitCommits) {
+  Inspector in;
+  for (const bool cancel : {true, false}) {
+    in.band.focused = role_id("inspector/name");
+    in.band.begin_text_edit(*in.band.focused);
+    in.type("Hero");
+    const auto out = cancel ? in.band.blur_for_host() : in.band.commit_for_host();
+    EXPECT_EQ(out, cancel ? std::vector<Intent>{Intent::AbortGesture{}} : gesture(Intent::RenameSelection{"Hero"}));
+    EXPECT_EQ(text_of(in.band, "inspector/name/value"), cancel ? "Card" : "Hero");
+    EXPECT_EQ(in.band.focused, std::nullopt);
+  }
+}
+
 TEST(BandKeys, EscapeClosesTheMenuThenCancels) {
   Inspector in;
   in.band.focused = role_id("inspector/position/rotation");
@@ -475,7 +502,7 @@ TEST(BandKeys, InvalidValueIsRefusedUnderTheField) {
     ASSERT_NE(error, nullptr);
     const auto& span = error->data.get_if<domain::Text>()->spans.front();
     EXPECT_EQ(span.style.color, (dark ? Rgb{255, 100, 103} : Rgb{231, 0, 11}).rgba()) << dark;
-    const BandRect box = in.box("inspector/position/rotation");
+    const Rect box = in.box("inspector/position/rotation");
     EXPECT_EQ(in.band.bounds(error->id)->y, box.y + box.height + 4);
     // The next edit removes the message.
     in.type("1");
