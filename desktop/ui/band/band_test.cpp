@@ -357,6 +357,12 @@ TEST(BandPointer, StackRowsClickDragAndReorder) {
   const Rect r1 = in.box("inspector/fill/1/kind-row");
   const Rect r2 = in.box("inspector/fill/2/kind-row");
   const float x = r0.x + 2;
+  // A drop at a row's exact middle goes before the next row; the shared
+  // edge of two rows belongs to the lower one.
+  std::vector<StackRow> fills(rows.begin(), rows.begin() + 3);
+  EXPECT_EQ(drop_slot(fills, in.band, r1.y + r1.height / 2)->index, 2U);
+  EXPECT_EQ(drop_slot(fills, in.band, r2.y + r2.height), std::nullopt);
+  EXPECT_EQ(in.band.stack_row_at(x, r1.y)->index, 1U);
   // 3 pixels: a click.
   in.band.pointer(PointerEvent::press(x, r0.y + 2));
   in.band.pointer(PointerEvent::move(x, r0.y + 5));
