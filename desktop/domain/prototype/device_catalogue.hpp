@@ -30,12 +30,17 @@ struct CameraCutout {
   float radius = 0.0F;
 };
 
-// A (width, height, flag) entry of the mock-up drawing; only the drawing
-// gives it a meaning.
-struct DeviceChromeEntry {
-  float width = 0.0F;
-  float height = 0.0F;
-  std::uint8_t flag = 0;
+// What kind of device a model is; the picker's sections follow this order.
+enum class DeviceKind : std::uint8_t { Phone, Tablet, Watch, Laptop, Tv };
+
+enum class DeviceSide : std::uint8_t { Left, Right };
+
+// A button on the side of the body: its vertical position along the body and
+// its length.
+struct SideButton {
+  DeviceSide side = DeviceSide::Left;
+  float y = 0.0F;
+  float length = 0.0F;
 };
 
 struct DeviceModel {
@@ -47,8 +52,8 @@ struct DeviceModel {
   bool home_indicator = false;
   std::optional<CameraCutout> cutout;  // none: the screen is uncut
   std::span<const DeviceFinish> finishes;
-  std::uint8_t device_class = 0;  // read by the mock-up drawing
-  std::span<const DeviceChromeEntry> chrome;
+  DeviceKind kind = DeviceKind::Phone;
+  std::span<const SideButton> buttons;
 
   // The finish of this model with exactly that identifier, or null.
   [[nodiscard]] const DeviceFinish* find_finish(std::string_view finish_id) const;

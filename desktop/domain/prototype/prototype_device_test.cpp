@@ -113,22 +113,22 @@ TEST(DeviceCatalogue, CarriesScreenCutoutClassAndChromeOfEachModel) {
   ASSERT_TRUE(phone->cutout.has_value());
   EXPECT_EQ(phone->cutout->kind, CameraCutoutKind::Notch);
   EXPECT_EQ(phone->cutout->width, 160.0F);
-  EXPECT_EQ(phone->chrome.size(), 3U);
+  EXPECT_EQ(phone->buttons.size(), 3U);
 
   const DeviceModel* compact = find_device_model("android-compact");
   ASSERT_NE(compact, nullptr);
-  EXPECT_EQ(compact->device_class, 0);
-  EXPECT_EQ(compact->chrome.size(), 3U);
+  EXPECT_EQ(compact->kind, DeviceKind::Phone);
+  EXPECT_EQ(compact->buttons.size(), 3U);
   EXPECT_FALSE(compact->cutout.has_value());
 
   const DeviceModel* tablet = find_device_model("android-medium");
   ASSERT_NE(tablet, nullptr);
-  EXPECT_EQ(tablet->device_class, 1);
-  EXPECT_TRUE(tablet->chrome.empty());
+  EXPECT_EQ(tablet->kind, DeviceKind::Tablet);
+  EXPECT_TRUE(tablet->buttons.empty());
 
   const DeviceModel* laptop = find_device_model("macbook-pro-16");
   ASSERT_NE(laptop, nullptr);
-  EXPECT_EQ(laptop->device_class, 3);
+  EXPECT_EQ(laptop->kind, DeviceKind::Laptop);
   ASSERT_TRUE(laptop->cutout.has_value());
   EXPECT_EQ(laptop->cutout->radius, 4.0F);
   EXPECT_FALSE(laptop->home_indicator);

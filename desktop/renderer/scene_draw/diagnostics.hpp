@@ -3,7 +3,9 @@
 // in a draw list (an unknown kind, an unsupported blend mode, cut-off text
 // and the like). At most 256 entries; a further one sets `overflowed`.
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,9 +40,16 @@ struct DiagnosticReason {
 
   // The text clients see ("unknownKind", "clipped away", ...).
   [[nodiscard]] std::string_view text() const;
+  // The reason whose text is `text` (byte for byte), or none.
+  [[nodiscard]] static std::optional<DiagnosticReason> from_text(std::string_view text);
 
   friend bool operator==(const DiagnosticReason&, const DiagnosticReason&) = default;
 };
+
+// The 18 SVG import texts, in their order.
+[[nodiscard]] const std::array<std::string_view, 18>& svg_reason_texts();
+// All 26 reason texts: the SVG texts, then "unknownKind" … "dangling style".
+[[nodiscard]] const std::array<std::string_view, 26>& reason_texts();
 
 struct Diagnostic {
   DiagnosticReason reason;

@@ -147,6 +147,13 @@ class Builder {
                            bool muted);
   // Every "⌘⇧" of `text` as "⇧⌘".
   [[nodiscard]] static std::string key_legend(std::string_view text);
+  // `label_text`, then set top-aligned with automatic line height (other
+  // paragraph settings kept; a refused style is ignored).
+  static NodeId label_top_aligned(WindowSurface& surface, const NodeId& parent, std::string_view role,
+                                  const std::string& text, float x, float y, float width, float height,
+                                  float font_size, bool muted);
+  // A 288 × 1 rule at (0, y): `border` mixed over `card` by its percentage.
+  static void divider(WindowSurface& surface, const NodeId& parent, std::string_view role, float y);
 
   // ------------------------------------------------------ feedback looks
 

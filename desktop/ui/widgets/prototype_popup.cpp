@@ -18,6 +18,15 @@ bool matches(const domain::DeviceModel& model, const std::string& query) {
 
 }  // namespace
 
+std::vector<const domain::DeviceModel*> device_search_step(std::vector<const domain::DeviceModel*> list,
+                                                           const std::string& query, std::string_view id) {
+  const domain::DeviceModel* model = domain::find_device_model(id);
+  if (model == nullptr || !matches(*model, query)) return list;
+  if (std::find(list.begin(), list.end(), model) != list.end()) return list;
+  list.push_back(model);
+  return list;
+}
+
 std::vector<DeviceRow> PrototypePopup::device_rows(std::string_view current, const std::vector<std::string>& recents,
                                                    std::string_view query) {
   const std::string needle = base::to_lower(base::trim_white_space(query));
@@ -25,12 +34,7 @@ std::vector<DeviceRow> PrototypePopup::device_rows(std::string_view current, con
   std::vector<const domain::DeviceModel*> recent;
   std::vector<std::string_view> ids(recents.begin(), recents.end());
   ids.push_back(current);
-  for (std::string_view id : ids) {
-    const domain::DeviceModel* model = domain::find_device_model(id);
-    if (model == nullptr || !matches(*model, needle)) continue;
-    if (std::find(recent.begin(), recent.end(), model) != recent.end()) continue;
-    recent.push_back(model);
-  }
+  for (std::string_view id : ids) recent = device_search_step(std::move(recent), needle, id);
   if (!recent.empty()) {
     rows.push_back(DeviceRow{"RECENT", nullptr});
     for (const domain::DeviceModel* model : recent) rows.push_back(DeviceRow{{}, model});
@@ -38,7 +42,7 @@ std::vector<DeviceRow> PrototypePopup::device_rows(std::string_view current, con
   for (std::size_t category = 0; category < kCategoryTitles.size(); ++category) {
     bool headed = false;
     for (const domain::DeviceModel& model : domain::device_models()) {
-      if (model.device_class != category || !matches(model, needle)) continue;
+      if (static_cast<std::size_t>(model.kind) != category || !matches(model, needle)) continue;
       if (!headed) rows.push_back(DeviceRow{std::string(kCategoryTitles[category]), nullptr});
       headed = true;
       rows.push_back(DeviceRow{{}, &model});

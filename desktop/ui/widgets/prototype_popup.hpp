@@ -22,6 +22,12 @@ struct DeviceRow {
   [[nodiscard]] bool is_header() const { return device == nullptr; }
 };
 
+// One step of the "RECENT" fold: `list` with the preset `id` appended when
+// the catalogue knows it, its lower-cased name holds `query` (already
+// lower-cased) and `list` does not hold it yet; else `list` unchanged.
+[[nodiscard]] std::vector<const domain::DeviceModel*> device_search_step(std::vector<const domain::DeviceModel*> list,
+                                                                         const std::string& query, std::string_view id);
+
 struct PrototypePopup {
   // "RECENT" (the recents, then the current device, each once), then
   // "PHONE", "TABLET", "WATCH", "LAPTOP", "TV"; only devices whose

@@ -50,6 +50,38 @@ TEST(PrototypePopup, RecentsListEachDeviceOnce) {
   EXPECT_NE(none.front().header, "RECENT");
 }
 
+TEST(PrototypePopup, SearchMatchesDisplayNamesOnly) {
+  const auto ids_for = [](const std::string& query) {
+    std::vector<std::string> ids;
+    for (const DeviceRow& row : PrototypePopup::device_rows("", {}, query)) {
+      if (!row.is_header()) ids.emplace_back(row.device->id);
+    }
+    return ids;
+  };
+  EXPECT_EQ(ids_for("pro"), (std::vector<std::string>{"iphone-16-pro", "iphone-16-pro-max", "iphone-17-pro",
+                                                      "iphone-17-pro-max", "ipad-pro-12-9", "surface-pro-8",
+                                                      "macbook-pro-14", "macbook-pro-16"}));
+  EXPECT_EQ(ids_for("16e"), (std::vector<std::string>{"iphone-16e"}));
+  EXPECT_TRUE(ids_for("apple-watch-series-10-42").empty());
+}
+
+TEST(PrototypePopup, RecentFoldSkipsUnknownAndRepeatedIds) {
+  std::vector<const domain::DeviceModel*> recent;
+  for (std::string_view id : {"tv", "TV", "gone", "iphone-16e", "tv"}) recent = device_search_step(recent, "", id);
+  recent = device_search_step(recent, "", "iphone-16e");
+  ASSERT_EQ(recent.size(), 2U);
+  EXPECT_EQ(recent[0]->id, "tv");
+  EXPECT_EQ(recent[1]->id, "iphone-16e");
+  EXPECT_TRUE(device_search_step({}, "watch", "tv").empty());
+  const domain::DeviceModel* phone = domain::find_device_model("iphone-16");
+  ASSERT_NE(phone, nullptr);
+  EXPECT_EQ(phone->kind, domain::DeviceKind::Phone);
+  ASSERT_EQ(phone->buttons.size(), 3U);
+  EXPECT_EQ(phone->buttons[2].side, domain::DeviceSide::Right);
+  EXPECT_EQ(phone->buttons[2].y, 140.0F);
+  EXPECT_EQ(phone->buttons[2].length, 48.0F);
+}
+
 TEST(PrototypePopup, TextAndIconLooks) {
   domain::Scene scene = new_chrome_scene("Chrome", 9);
   Roles roles;

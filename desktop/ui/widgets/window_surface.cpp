@@ -355,4 +355,21 @@ NodeId Builder::label_text(WindowSurface& surface, const NodeId& parent, std::st
   return id;
 }
 
+NodeId Builder::label_top_aligned(WindowSurface& surface, const NodeId& parent, std::string_view role,
+                                  const std::string& text, float x, float y, float width, float height,
+                                  float font_size, bool muted) {
+  const NodeId id = label_text(surface, parent, role, text, x, y, width, height, font_size, muted);
+  edit_text_block(surface.scene, id, [](domain::TextBlock& block) {
+    block.line_height.kind = domain::LineHeight::Auto{};
+    block.vertical_align = domain::TextVerticalAlign::Top;
+  });
+  return id;
+}
+
+void Builder::divider(WindowSurface& surface, const NodeId& parent, std::string_view role, float y) {
+  const NodeId id =
+      rect(surface, parent, role, surface.palette.blend(Token::Border, Token::Card), 0.0F, y, 288.0F, 1.0F);
+  surface.roles.insert(id, RoleEntry::named("Divider", RoleKind::Divider));
+}
+
 }  // namespace florn::ui

@@ -65,6 +65,11 @@ struct AnchoredText {
   float gap = 0.0F;
 };
 
+// A node's box in the scene root's coordinates from a resolved layout; none
+// when the node or one of its ancestors has no resolved frame.
+[[nodiscard]] std::optional<Rect> resolved_bounds(const domain::Scene& scene, const domain::layout::Resolved& resolved,
+                                                  const NodeId& id);
+
 class WindowSurface {
  public:
   // Above this many cached role paths, `reset` empties the cache.

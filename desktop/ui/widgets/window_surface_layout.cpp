@@ -125,7 +125,8 @@ const domain::layout::Resolved& WindowSurface::layout(domain::layout::Measure& m
   return resolved;
 }
 
-std::optional<Rect> WindowSurface::bounds_of(const NodeId& id) const {
+std::optional<Rect> resolved_bounds(const domain::Scene& scene, const domain::layout::Resolved& resolved,
+                                    const NodeId& id) {
   const auto frame = resolved.get(id);
   if (!frame) return std::nullopt;
   float x = frame->origin.x + frame->x;
@@ -142,6 +143,8 @@ std::optional<Rect> WindowSurface::bounds_of(const NodeId& id) const {
   }
   return Rect{x, y, frame->width, frame->height};
 }
+
+std::optional<Rect> WindowSurface::bounds_of(const NodeId& id) const { return resolved_bounds(scene, resolved, id); }
 
 float WindowSurface::focus_scroll_delta(const NodeId& container) const {
   if (!focused) return 0.0F;

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "renderer/canvas_chrome/canvas_controls.hpp"
+#include "renderer/canvas_chrome/toast.hpp"
+
+namespace florn::renderer::canvas_chrome {
+namespace FLORN_UNIT {
+
+using namespace std::chrono_literals;
+
+TEST(Toast, ARefusalHoldsLaterNoticesUntilItExpires) {
+  Toast toast;
+  const Toast::Instant t0{};
+  toast.show(true, "no", false, t0);
+  toast.show(false, "first", false, t0 + 1s);
+  toast.show(false, "second", true, t0 + 2s);
+  EXPECT_EQ(toast.display_text(), "Refused: no");
+  EXPECT_FALSE(toast.expire(t0 + 4999ms));
+  EXPECT_TRUE(toast.expire(t0 + 5s));
+  EXPECT_EQ(toast.display_text(), "second");
+  EXPECT_EQ(toast.expires_at(), t0 + 10s);
+  EXPECT_FALSE(toast.held_text().has_value());
+  EXPECT_TRUE(toast.expire(t0 + 10s));
+  EXPECT_FALSE(toast.text().has_value());
+
+  toast.show(false, "a", false, t0);
+  toast.show(false, "b", false, t0 + 3s);
+  EXPECT_EQ(toast.display_text(), "Agent did: b");
+  EXPECT_EQ(toast.expires_at(), t0 + 8s);
+  toast.show(true, "x", false, t0 + 4s);
+  toast.show(true, "y", false, t0 + 4s);
+  EXPECT_EQ(toast.display_text(), "Refused: y");
+}
+
+TEST(Toast, ValidateCountsCharactersAndRefusesControlAndDirectionMarks) {
+  std::string long_text;
+  for (int i = 0; i < 256; ++i) long_text += "é";
+  EXPECT_TRUE(Toast::validate(long_text));
+  EXPECT_FALSE(Toast::validate(long_text + "é"));
+  EXPECT_FALSE(Toast::validate(""));
+  EXPECT_FALSE(Toast::validate("left\u200Fright"));
+  EXPECT_FALSE(Toast::validate("two\nlines"));
+  EXPECT_FALSE(Toast::validate("\u2066isolate"));
+  EXPECT_FALSE(Toast::validate("\xC3"));
+  EXPECT_TRUE(Toast::validate("Imported logo.png"));
+
+  Toast toast;
+  std::string name = "a\tb";
+  for (int i = 0; i < 300; ++i) name += "n";
+  toast.imported(name, 3, {});
+  const std::string shown = *toast.display_text();
+  EXPECT_EQ(shown, "Imported ab" + std::string(198, 'n') + ": 3 notes");
+}
+
+TEST(CanvasControls, StripPlacementFollowsTheSpaceBetweenThePanels) {
+  struct Case {
+    float between;
+    float left_offset;  // points from the left panel
+    float width;
+    float above_bottom;
+  };
+  for (const Case& c : {Case{900, 170, 560, 72}, Case{800, 180, 560, 72}, Case{500, 16, 468, 126}}) {
+    SCOPED_TRACE(c.between);
+    const ChromeLayout layout{(200 + c.between + 100) * 2, 1600, 2, 200, 100};
+    const auto strip = prompt_strip(layout);
+    ASSERT_TRUE(strip.has_value());
+    EXPECT_FLOAT_EQ(strip->x / 2 - 200, c.left_offset);
+    EXPECT_FLOAT_EQ(strip->w / 2, c.width);
+    EXPECT_FLOAT_EQ((1600 - strip->y) / 2, c.above_bottom);
+  }
+  const ChromeLayout narrow{600, 800, 1, 0, 120};
+  EXPECT_FALSE(prompt_strip(narrow).has_value());
+  EXPECT_TRUE(zoom_control(narrow).has_value());
+  EXPECT_FALSE(covers({300, 700}, narrow));
+}
+
+TEST(CanvasControls, HitRegions) {
+  const ChromeLayout layout{1200, 800, 1, 0, 0};
+  const ChromeRect zoom = *zoom_control(layout);
+  const float mid = zoom.y + 10;
+  EXPECT_EQ(hit({zoom.x + 5, mid}, layout), ChromeHit::ZoomOut);
+  EXPECT_EQ(hit({zoom.x + 31, mid}, layout), ChromeHit::Nothing);
+  EXPECT_EQ(hit({zoom.x + 40, mid}, layout), ChromeHit::ZoomPercentage);
+  EXPECT_EQ(hit({zoom.x + 100, mid}, layout), ChromeHit::ZoomIn);
+  const ChromeRect strip = *prompt_strip(layout);
+  EXPECT_EQ(hit({strip.x + 20, strip.y + 20}, layout), ChromeHit::Assist);
+  EXPECT_EQ(hit({strip.x + strip.w - 30, strip.y + 20}, layout), ChromeHit::Nothing);
+  EXPECT_EQ(hit({strip.x + strip.w - 5, strip.y + 20}, layout), ChromeHit::Strip);
+  const ChromeRect chip = model_chip(strip, 1, 40);
+  EXPECT_EQ(hit_model({chip.x + 1, chip.y + 1}, layout, 40), ChromeHit::ModelChip);
+  EXPECT_EQ(hit({chip.x + 1, chip.y + 1}, layout), ChromeHit::Strip);
+  EXPECT_TRUE(covers({strip.x, strip.y}, layout));
+}
+
+TEST(CanvasControls, ZoomPercentageRoundsHalvesAway) {
+  EXPECT_EQ(zoom_percentage(0.125F, 1), "13%");
+  EXPECT_EQ(zoom_percentage(2, 2), "100%");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::canvas_chrome
+
+#include "renderer/canvas_chrome/agent_pointer.hpp"
+
+namespace florn::renderer::canvas_chrome {
+namespace FLORN_UNIT {
+
+TEST(AgentPointer, TimesAndPositionsAcrossTheMotion) {
+  EXPECT_DOUBLE_EQ(pointer_travel_time(0).count(), 0.09);
+  EXPECT_DOUBLE_EQ(pointer_travel_time(10000).count(), 0.42);
+  EXPECT_NEAR(pointer_travel_time(900).count(), 0.42, 1e-9);
+
+  const Toast::Instant t0{};
+  const PointerMotion click = PointerMotion::start({PointerAction::Click{{100, 0}}}, {0, 0}, t0);
+  EXPECT_NEAR(pointer_motion_length(click).count(), click.travel.count() + 0.25, 1e-9);
+  for (int ms = 0; ms < 600; ms += 7) {
+    const PointerPlace p = pointer_at(click, t0 + std::chrono::milliseconds(ms));
+    EXPECT_FALSE(p.pressed);
+    EXPECT_LE(p.position.x, 101.4F);
+    EXPECT_LE(std::abs(p.position.y), 0.7F + 1e-4F);
+  }
+  EXPECT_EQ(pointer_at(click, t0 + std::chrono::seconds(2)).position, (base::Vec2{100, 0}));
+
+  const PointerMotion still = PointerMotion::start({PointerAction::Drag{{5, 5}, {5, 5}}}, {5, 5}, t0);
+  EXPECT_EQ(still.drag.count(), 0.0);
+  EXPECT_NEAR(pointer_motion_length(still).count(), 0.09 + 0.11 + 0.25, 1e-9);
+  EXPECT_TRUE(pointer_at(still, t0 + std::chrono::milliseconds(100)).pressed);
+  EXPECT_FALSE(pointer_at(still, t0 + std::chrono::milliseconds(150)).pressed);
+
+  const domain::NodeId node = domain::NodeId::fresh();
+  const base::Vec2 spot = pointer_click_point({0, 0}, {100, 50}, {}, node);
+  EXPECT_EQ(spot, pointer_click_point({0, 0}, {100, 50}, {}, node));
+  EXPECT_GE(spot.x, 54.0F);
+  EXPECT_LE(spot.x, 62.0F);
+  EXPECT_GE(spot.y, 19.0F);
+  EXPECT_LE(spot.y, 23.0F);
+
+  AgentPresence presence;
+  presence.queue.push_back({PointerAction::Click{{1, 1}}});
+  presence.motion = click;
+  reset_presence(presence, "");
+  EXPECT_FALSE(presence.caption.has_value());
+  EXPECT_TRUE(presence.queue.empty());
+  EXPECT_EQ(presence.motion.kind, PointerMotion::Kind::Idle);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::canvas_chrome
+
+#include "renderer/canvas_chrome/frame_labels.hpp"
+#include "renderer/scene_draw/testing/scene_fixture.hpp"
+
+namespace florn::renderer::canvas_chrome {
+namespace FLORN_UNIT {
+
+TEST(FrameLabels, SingleLineBlanksControlsAndCapsAt256) {
+  EXPECT_EQ(single_line("a\nb\u2028c"), "a b c");
+  EXPECT_EQ(single_line(std::string(256, 'x')), std::string(256, 'x'));
+  EXPECT_EQ(single_line(std::string(300, 'x')), std::string(255, 'x') + "\u2026");
+}
+
+TEST(FrameLabels, LabelsOfTopLevelFramesNeverOverlap) {
+  scene_draw::testing::SceneFixture fixture;
+  const auto named = [](std::string name, float x, float y) {
+    domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(50, 50), x, y);
+    node.name = std::move(name);
+    return node;
+  };
+  fixture.add(named("Left", 0, 0));
+  fixture.add(named("Overlapping", 20, 0));
+  fixture.add(named("Right", 300, 0));
+  fixture.add(named("   ", 600, 0));
+  fixture.add(named("Far", 90000, 0));
+  fixture.add(scene_draw::testing::group());
+  const auto labels = frame_labels(fixture.scene);
+  ASSERT_EQ(labels.size(), 5U);
+  EXPECT_EQ(labels[1].anchor, (base::Vec2{20, 0}));
+  ChromePalette palette{};
+  palette[6] = {0.5F, 0.5F, 0.5F, 1};
+  const camera::Camera2d view{{500, 300}, {1000, 600}, 1.0F};
+  const auto fixed = [](std::string_view text, std::string_view, float size) {
+    return static_cast<float>(text.size()) * size * 0.5F;
+  };
+  const selection::Overlay overlay = label_overlay(labels, view, 1, palette, fixed);
+  ASSERT_EQ(overlay.texts.size(), 2U);
+  EXPECT_EQ(overlay.texts[0].position, (base::Vec2{0, 0}));
+  EXPECT_EQ(overlay.texts[1].position, (base::Vec2{300, 0}));
+  EXPECT_EQ(overlay.texts[0].span_colors[0], palette[6]);
+  EXPECT_GT(measure_text("Label", "Inter", 12), 0.0F);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::canvas_chrome
