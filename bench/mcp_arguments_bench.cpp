@@ -4,7 +4,9 @@
 // segment is an untagged union, so this also measures that the
 // alternatives read the tree in place instead of each taking a copy. And an
 // apply_edits batch of 256 members of all twenty kinds, decoded and written
-// back, beside parsing its text.
+// back, beside parsing its text. And the input schemas of the session
+// tools' own records, produced as the agent's host does on every call,
+// beside parsing their published texts.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -13,9 +15,11 @@
 #include <vector>
 
 #include "base/json/text_reader.hpp"
+#include "base/json/writer.hpp"
 #include "mcp/nodes/node_paints.hpp"
 #include "mcp/session_params/batch_edits.hpp"
 #include "mcp/session_params/path_arguments.hpp"
+#include "mcp/session_params/session_tools.hpp"
 
 namespace {
 
@@ -141,6 +145,39 @@ void DecodeAndWriteBatch(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(DecodeAndWriteBatch)->Unit(benchmark::kMicrosecond);
+
+std::vector<const mcp::session_params::SessionTool*> own_records() {
+  std::vector<const mcp::session_params::SessionTool*> tools;
+  for (const auto& tool : mcp::session_params::session_tools()) {
+    if (tool.own_record && tool.input_schema != nullptr) tools.push_back(&tool);
+  }
+  return tools;
+}
+
+void ParseSessionSchemas(benchmark::State& state) {
+  std::vector<std::string> texts;
+  for (const auto* tool : own_records()) texts.push_back(json::to_text(*tool->input_schema()));
+  std::size_t bytes = 0;
+  for (const std::string& text : texts) bytes += text.size();
+  for (auto _ : state) {
+    for (const std::string& text : texts) benchmark::DoNotOptimize(json::parse(text));
+  }
+  state.counters["schemas"] = static_cast<double>(texts.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(ParseSessionSchemas)->Unit(benchmark::kMicrosecond);
+
+void ProduceSessionSchemas(benchmark::State& state) {
+  const auto tools = own_records();
+  std::size_t bytes = 0;
+  for (const auto* tool : tools) bytes += json::to_text(*tool->input_schema()).size();
+  for (auto _ : state) {
+    for (const auto* tool : tools) benchmark::DoNotOptimize(tool->input_schema());
+  }
+  state.counters["schemas"] = static_cast<double>(tools.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(ProduceSessionSchemas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

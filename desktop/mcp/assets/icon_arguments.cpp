@@ -7,6 +7,15 @@ json::Read<CreateIconParent> CreateIconParent::read_json(json::Source& in) {
   return reader(in);
 }
 
+json::Value CreateIconStrokeWidth::json_schema(params::SchemaGenerator&) {
+  json::Value width = params::number_form();
+  width.set("exclusiveMinimum", json::Value::unsigned_integer(0));
+  width.set("exclusiveMaximum", json::Value::unsigned_integer(1000000));
+  json::Value form = params::nullable_form(std::move(width));
+  form.set("default", json::Value::null());
+  return form;
+}
+
 json::Read<CreateIconStrokeWidth> CreateIconStrokeWidth::read_json(json::Source& in) {
   static const auto reader = params::untagged_union<CreateIconStrokeWidth>("CreateIconStrokeWidth");
   return reader(in);
@@ -14,10 +23,10 @@ json::Read<CreateIconStrokeWidth> CreateIconStrokeWidth::read_json(json::Source&
 
 const params::RecordSpec<CreateIconColor>& CreateIconColor::spec() {
   static const params::RecordSpec<CreateIconColor> spec{"CreateIconColor", "florn::mcp::assets::CreateIconColor", {
-      params::required("red", &CreateIconColor::red),
-      params::required("green", &CreateIconColor::green),
-      params::required("blue", &CreateIconColor::blue),
-      params::optional("alpha", &CreateIconColor::alpha),
+      params::required("red", &CreateIconColor::red).range(0, 1),
+      params::required("green", &CreateIconColor::green).range(0, 1),
+      params::required("blue", &CreateIconColor::blue).range(0, 1),
+      params::optional("alpha", &CreateIconColor::alpha).range(0, 1).default_value(json::Value::unsigned_integer(1)),
   }, params::kArgumentRecord};
   return spec;
 }

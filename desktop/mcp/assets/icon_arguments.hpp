@@ -21,6 +21,10 @@ struct CreateIconParent : std::variant<std::string, params::Null> {
 struct CreateIconStrokeWidth : std::variant<double, params::Null> {
   using Base = std::variant<double, params::Null>;
   using Base::Base;
+  static std::string_view schema_name() { return "CreateIconStrokeWidth"; }
+  static std::string_view schema_id() { return "florn::mcp::assets::CreateIconStrokeWidth"; }
+  // {"anyOf": [a width above 0 and below 1000000, null], "default": null}.
+  static json::Value json_schema(params::SchemaGenerator& generator);
   static json::Read<CreateIconStrokeWidth> read_json(json::Source& in);
 };
 

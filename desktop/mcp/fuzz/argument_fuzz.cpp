@@ -26,7 +26,9 @@
 #include "mcp/prototype/prototype_arguments.hpp"
 #include "mcp/session_params/batch_edits.hpp"
 #include "mcp/session_params/layout_arguments.hpp"
+#include "mcp/session_params/property_records.hpp"
 #include "mcp/session_params/stroke_arguments.hpp"
+#include "mcp/session_params/structure_records.hpp"
 #include "mcp/session_params/target_arguments.hpp"
 #include "mcp/session_params/text_arguments.hpp"
 
@@ -40,7 +42,8 @@ bool is_argument_refusal(const json::Error& error) {
   const std::string& text = error.text();
   static constexpr std::string_view kTemplates[] = {
       "unknown field `", "missing field `", "duplicate field `", "unknown variant `", "invalid length ",
-      "invalid type: ",  "invalid value: ", "data did not match any variant of untagged enum "};
+      "invalid type: ",  "invalid value: ", "data did not match any variant of untagged enum ",
+      "expected a safe integer"};
   for (std::string_view start : kTemplates) {
     if (text.starts_with(start)) return true;
   }
@@ -151,6 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   feed_type<std::vector<sp::ApplyEditsEditsItem>>(value);
   feed_names(value, sp::export_format_names());
   feed_names(value, sp::note_kind_names());
+  feed(value, &params::read_safe_integer);
+  // session records
+  feed_type<sp::CreateSceneInstance>(value);
+  feed_type<sp::SetNodeCornerRadius>(value);
   // layout
   feed_type<sp::SetSizingSizing>(value);
   feed_type<sp::SetAutoLayoutAutoLayout>(value);

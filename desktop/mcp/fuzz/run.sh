@@ -15,7 +15,7 @@ mkdir -p "$out/corpus"
 sources=$(ls "$desktop"/base/json/*.cpp "$desktop"/base/json/internal/*.cpp \
   "$desktop"/mcp/params/argument_readers.cpp "$desktop"/mcp/params/shared_records.cpp \
   "$desktop"/mcp/params/schema_forms.cpp "$desktop"/mcp/params/schema_keywords.cpp \
-  "$desktop"/mcp/params/schema_generator.cpp \
+  "$desktop"/mcp/params/schema_generator.cpp "$desktop"/mcp/lib/schema_rewrites.cpp \
   "$desktop"/mcp/session_params/*.cpp "$desktop"/mcp/nodes/*.cpp "$desktop"/mcp/assets/*.cpp \
   "$desktop"/mcp/interaction/*.cpp "$desktop"/mcp/prototype/*.cpp | grep -v '_test\.cpp$')
 clang++-19 -std=c++2b -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -5,9 +5,15 @@ namespace florn::mcp::nodes {
 const RecordSpec<CreateShapeShapeV0>& CreateShapeShapeV0::spec() {
   static const RecordSpec<CreateShapeShapeV0> spec{"CreateShapeShapeV0", "florn::mcp::nodes::CreateShapeShapeV0", {
       params::required("kind", &CreateShapeShapeV0::kind, params::tag("ellipse")),
-      params::optional("start", &CreateShapeShapeV0::start),
-      params::optional("sweep", &CreateShapeShapeV0::sweep),
-      params::optional("ratio", &CreateShapeShapeV0::ratio),
+      params::optional("start", &CreateShapeShapeV0::start).default_value(json::Value::unsigned_integer(0)),
+      params::optional("sweep", &CreateShapeShapeV0::sweep)
+          .default_value(json::Value::unsigned_integer(360))
+          .bound("exclusiveMinimum", json::Value::unsigned_integer(0))
+          .maximum(json::Value::unsigned_integer(360)),
+      params::optional("ratio", &CreateShapeShapeV0::ratio)
+          .default_value(json::Value::unsigned_integer(0))
+          .minimum(json::Value::unsigned_integer(0))
+          .bound("exclusiveMaximum", json::Value::unsigned_integer(1)),
   }, params::kArgumentRecord};
   return spec;
 }
@@ -15,8 +21,10 @@ const RecordSpec<CreateShapeShapeV0>& CreateShapeShapeV0::spec() {
 const RecordSpec<CreateShapeShapeV1>& CreateShapeShapeV1::spec() {
   static const RecordSpec<CreateShapeShapeV1> spec{"CreateShapeShapeV1", "florn::mcp::nodes::CreateShapeShapeV1", {
       params::required("kind", &CreateShapeShapeV1::kind, params::tag("polygon")),
-      params::optional("sides", &CreateShapeShapeV1::sides),
-      params::optional("radius", &CreateShapeShapeV1::radius),
+      params::optional("sides", &CreateShapeShapeV1::sides).default_value(json::Value::unsigned_integer(3)).range(3, 60),
+      params::optional("radius", &CreateShapeShapeV1::radius)
+          .default_value(json::Value::unsigned_integer(0))
+          .minimum(json::Value::unsigned_integer(0)),
   }, params::kArgumentRecord};
   return spec;
 }
@@ -24,8 +32,10 @@ const RecordSpec<CreateShapeShapeV1>& CreateShapeShapeV1::spec() {
 const RecordSpec<CreateShapeShapeV2>& CreateShapeShapeV2::spec() {
   static const RecordSpec<CreateShapeShapeV2> spec{"CreateShapeShapeV2", "florn::mcp::nodes::CreateShapeShapeV2", {
       params::required("kind", &CreateShapeShapeV2::kind, params::tag("star")),
-      params::optional("points", &CreateShapeShapeV2::points),
-      params::optional("ratio", &CreateShapeShapeV2::ratio),
+      params::optional("points", &CreateShapeShapeV2::points).default_value(json::Value::unsigned_integer(5)).range(3, 60),
+      params::optional("ratio", &CreateShapeShapeV2::ratio)
+          .default_value(json::Value::floating(0.382))
+          .exclusive_range(0, 1),
   }, params::kArgumentRecord};
   return spec;
 }

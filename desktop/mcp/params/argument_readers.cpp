@@ -1,5 +1,6 @@
 #include "mcp/params/argument_readers.hpp"
 
+#include <cmath>
 #include <tuple>
 
 namespace florn::mcp::params {
@@ -10,6 +11,17 @@ json::Read<Null> Null::read_json(json::Source& in) {
   if (*shape != json::Shape::Null) return std::unexpected(in.invalid_type("unit"));
   if (auto done = in.take_null(); !done) return std::unexpected(std::move(done).error());
   return Null{};
+}
+
+json::Read<std::int64_t> read_safe_integer(json::Source& in) {
+  auto number = json::read_f64(in);
+  if (!number) return std::unexpected(std::move(number).error());
+  const double value = *number;
+  constexpr auto kLimit = static_cast<double>(kMaxSafeInteger);
+  if (!std::isfinite(value) || std::trunc(value) != value || std::fabs(value) > kLimit) {
+    return std::unexpected(in.locate(json::Error::custom("expected a safe integer")));
+  }
+  return static_cast<std::int64_t>(value);
 }
 
 json::Read<std::array<double, 2>> read_f64_pair(json::Source& in) {

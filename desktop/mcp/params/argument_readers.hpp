@@ -7,6 +7,7 @@
 // alternatives of the std::variant it derives from.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -38,6 +39,11 @@ struct Null {
   bool operator==(const Null&) const = default;
 };
 
+template <>
+struct SchemaTraits<Null> {
+  static json::Value form(SchemaGenerator&) { return null_form(); }
+};
+
 // The tag of a union alternative: a member whose only value is one name.
 // It carries no data.
 struct Tag {
@@ -47,6 +53,13 @@ struct Tag {
 // The reader of a tag named `name` (a literal): the name as a string, or
 // as a one-member object whose value is null. Numbers are never tags.
 inline json::Names<Tag> tag(std::string_view name) { return json::Names<Tag>{{name, Tag{}}}; }
+
+// A whole number that a double holds exactly: any JSON number that, taken
+// as a double, is finite, integral and at most 2^53 - 1 in magnitude (so
+// 2.0 reads 2 and -1 reads -1: the lower bound is the schema's). Another
+// number is refused with "expected a safe integer", a non-number expecting
+// "f64".
+json::Read<std::int64_t> read_safe_integer(json::Source& in);
 
 // [x, y] as two doubles ("a tuple of size 2").
 json::Read<std::array<double, 2>> read_f64_pair(json::Source& in);

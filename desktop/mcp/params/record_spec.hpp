@@ -167,6 +167,29 @@ FormBuilder default_form() {
   }
 }
 
+namespace internal {
+template <typename R>
+struct IsNames : std::false_type {};
+template <typename E>
+struct IsNames<json::Names<E>> : std::true_type {};
+}  // namespace internal
+
+// The form of a member of type F read by `reader`: a name table gives a
+// string enumeration of its names (one name: a "const"), else F's form.
+template <typename F, typename R>
+FormBuilder form_for_reader(const R& reader) {
+  if constexpr (internal::IsNames<R>::value) {
+    std::vector<std::string> names(reader.names().begin(), reader.names().end());
+    return [names = std::move(names)](SchemaGenerator&) {
+      std::vector<std::string_view> views(names.begin(), names.end());
+      return string_enum_form(views);
+    };
+  } else {
+    (void)reader;
+    return default_form<F>();
+  }
+}
+
 // One member: how it is decoded and how its form is built.
 template <typename T>
 class Field {
@@ -208,6 +231,36 @@ class Field {
         [type = std::string(type), keyword = std::string(keyword), value = std::move(value)](json::Value& form) {
           add_keyword_for_type(form, type, keyword, value);
         });
+  }
+  // Inclusive and exclusive numeric ranges; whole bounds print as integers.
+  Field range(double least, double most) && {
+    return std::move(*this).minimum(schema_number(least)).maximum(schema_number(most));
+  }
+  Field exclusive_range(double least, double most) && {
+    return std::move(*this)
+        .bound("exclusiveMinimum", schema_number(least))
+        .bound("exclusiveMaximum", schema_number(most));
+  }
+  Field min_length(std::uint64_t least) && {
+    return std::move(*this).keyword("string", "minLength", json::Value::unsigned_integer(least));
+  }
+  Field max_length(std::uint64_t most) && {
+    return std::move(*this).keyword("string", "maxLength", json::Value::unsigned_integer(most));
+  }
+  Field min_items(std::uint64_t least) && {
+    return std::move(*this).keyword("array", "minItems", json::Value::unsigned_integer(least));
+  }
+  Field max_items(std::uint64_t most) && {
+    return std::move(*this).keyword("array", "maxItems", json::Value::unsigned_integer(most));
+  }
+  // A change to the form of a list member's items.
+  Field items(Step step) && {
+    return std::move(*this).step([step = std::move(step)](json::Value& form) {
+      if (form.kind() != json::Value::Kind::Object || form.find("items") == nullptr) return;
+      json::Value items = form.remove("items");
+      step(items);
+      form.set("items", std::move(items));
+    });
   }
   Field pattern(std::string_view pattern) && {
     return std::move(*this).step([pattern = std::string(pattern)](json::Value& form) {
@@ -281,7 +334,8 @@ typename Field<T>::Write written_when_present(std::string_view name, std::option
 template <RecordType T, typename F, json::Reader R>
 Field<T> required(std::string_view name, F T::*field, R reader) {
   auto write = internal::always_written(name, field, reader);
-  return Field<T>(json::required(name, field, std::move(reader)), default_form<F>(), std::move(write));
+  auto form = form_for_reader<F>(reader);
+  return Field<T>(json::required(name, field, std::move(reader)), std::move(form), std::move(write));
 }
 
 template <RecordType T, typename F>
@@ -293,7 +347,8 @@ Field<T> required(std::string_view name, F T::*field) {
 template <RecordType T, typename F, json::Reader R>
 Field<T> defaulted(std::string_view name, F T::*field, R reader) {
   auto write = internal::always_written(name, field, reader);
-  return Field<T>(json::defaulted(name, field, std::move(reader)), default_form<F>(), std::move(write));
+  auto form = form_for_reader<F>(reader);
+  return Field<T>(json::defaulted(name, field, std::move(reader)), std::move(form), std::move(write));
 }
 
 template <RecordType T, typename F>
@@ -306,8 +361,8 @@ Field<T> defaulted(std::string_view name, F T::*field) {
 template <RecordType T, typename F, json::Reader R>
 Field<T> optional(std::string_view name, std::optional<F> T::*field, R reader) {
   auto write = internal::written_when_present(name, field, reader);
-  return Field<T>(json::defaulted(name, field, json::optional(std::move(reader))), default_form<std::optional<F>>(),
-                  std::move(write));
+  auto form = form_for_reader<F>(reader);
+  return Field<T>(json::defaulted(name, field, json::optional(std::move(reader))), std::move(form), std::move(write));
 }
 
 template <RecordType T, typename F>
@@ -321,7 +376,8 @@ Field<T> optional(std::string_view name, std::optional<F> T::*field) {
 template <RecordType T, typename F, json::Reader R>
 Field<T> positional(std::string_view name, std::optional<F> T::*field, R reader) {
   auto write = internal::written_when_present(name, field, reader);
-  return Field<T>(json::optional(name, field, std::move(reader)), default_form<std::optional<F>>(), std::move(write));
+  auto form = form_for_reader<F>(reader);
+  return Field<T>(json::optional(name, field, std::move(reader)), std::move(form), std::move(write));
 }
 
 template <RecordType T, typename F>
@@ -347,6 +403,14 @@ class RecordSpec {
   std::string_view name() const { return name_; }
   std::string_view id() const { return id_; }
   const json::Record<T>& reader() const { return reader_; }
+  // The member names in declaration order: the object form's names and the
+  // array form's positions.
+  std::vector<std::string_view> member_names() const {
+    std::vector<std::string_view> names;
+    names.reserve(fields_.size());
+    for (const Field<T>& field : fields_) names.push_back(field.name());
+    return names;
+  }
   json::Read<T> operator()(json::Source& in) const { return reader_(in); }
 
   // The record as an object: members in key order, absent optional ones
@@ -387,6 +451,39 @@ struct SchemaTraits<T> {
   static std::string_view name() { return T::spec().name(); }
   static std::string_view id() { return T::spec().id(); }
   static json::Value form(SchemaGenerator& generator) { return T::spec().json_schema(generator); }
+};
+
+// The form of an untagged union (a class deriving from a std::variant that
+// it names `Base`): its alternatives' forms in order under "oneOf" when every
+// alternative is a record told apart by a tag member, else under "anyOf";
+// then the union's `schema_default()` and `schema_description()` where it
+// has them. A union whose
+// alternatives need forms other than their types' describes itself instead.
+namespace internal {
+template <typename V>
+struct AlternativesHaveSchemas : std::false_type {};
+template <typename... A>
+struct AlternativesHaveSchemas<std::variant<A...>> : std::bool_constant<(HasSchema<A> && ...)> {};
+}  // namespace internal
+
+template <typename T>
+concept UnionValue = requires { typename T::Base; } && !SpecifiedRecord<T> && !SelfDescribed<T> &&
+                     internal::AlternativesHaveSchemas<typename T::Base>::value;
+
+template <UnionValue U>
+struct SchemaTraits<U> {
+  static json::Value form(SchemaGenerator& generator) {
+    return []<typename... A>(SchemaGenerator& g, std::type_identity<std::variant<A...>>) {
+      std::vector<json::Value> alternatives;
+      alternatives.reserve(sizeof...(A));
+      (alternatives.push_back(g.template subschema_for<A>()), ...);
+      constexpr bool tagged = (SpecifiedRecord<A> && ...);
+      json::Value form = tagged ? tagged_union_form(std::move(alternatives)) : union_form(std::move(alternatives));
+      if constexpr (requires { U::schema_default(); }) form.set("default", U::schema_default());
+      if constexpr (requires { U::schema_description(); }) set_description(form, U::schema_description());
+      return form;
+    }(generator, std::type_identity<typename U::Base>{});
+  }
 };
 
 // Decodes a call's arguments into the record T; the refusal is one text.

@@ -70,6 +70,10 @@ const json::Names<SetFrameScrollScrollV0>& scroll_axis_names() {
   return names;
 }
 
+json::Value SetFrameScrollScroll::json_schema(params::SchemaGenerator&) {
+  return params::nullable_form(params::string_enum_form(scroll_axis_names().names()));
+}
+
 json::Read<SetFrameScrollScroll> SetFrameScrollScroll::read_json(json::Source& in) {
   static const json::UntaggedUnion<SetFrameScrollScroll> reader{"SetFrameScrollScroll", {
       json::alternative<SetFrameScrollScroll>(scroll_axis_names()),

@@ -47,6 +47,10 @@ const json::Names<SetFrameScrollScrollV0>& scroll_axis_names();
 struct SetFrameScrollScroll : std::variant<SetFrameScrollScrollV0, Null> {
   using Base = std::variant<SetFrameScrollScrollV0, Null>;
   using Base::Base;
+  static std::string_view schema_name() { return "SetFrameScrollScroll"; }
+  static std::string_view schema_id() { return "florn::mcp::session_params::SetFrameScrollScroll"; }
+  // {"anyOf": [the axis names, null]}.
+  static json::Value json_schema(params::SchemaGenerator& generator);
   static json::Read<SetFrameScrollScroll> read_json(json::Source& in);
   // The axis's name, or null.
   json::Value to_json() const;

@@ -197,6 +197,13 @@ struct ApplyEditsEditsItem
   static json::Read<ApplyEditsEditsItem> read_json(json::Source& in);
 };
 
+// apply_edits: the batch, applied in order as one undo step.
+struct ApplyEdits {
+  std::vector<ApplyEditsEditsItem> edits;
+  static const RecordSpec<ApplyEdits>& spec();
+  bool operator==(const ApplyEdits&) const = default;
+};
+
 // The batch written back for the editor: {"edits": [...]}, each member an
 // object with its "kind" as a string, absent optional members left out and
 // numbers in float form (10 is written 10.0).

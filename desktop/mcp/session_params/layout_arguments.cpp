@@ -2,12 +2,28 @@
 
 namespace florn::mcp::session_params {
 
+// A gap or padding side: 0 to 1000000, 0 by default.
+template <typename T>
+params::Field<T> layout_gap(params::Field<T> field) {
+  return std::move(field).default_value(json::Value::unsigned_integer(0)).range(0, 1000000);
+}
+
 // --- sizing
 
 const json::Names<SetSizingSizingWidthMode>& sizing_mode_names() {
   using M = SetSizingSizingWidthMode;
   static const json::Names<M> names{{"fixed", M::Fixed}, {"fill", M::Fill}, {"hug", M::Hug}};
   return names;
+}
+
+json::Value SetSizingSizingWidthMin::json_schema(params::SchemaGenerator&) {
+  json::Value form = params::nullable_form(length_form());
+  params::set_description(form, "A floor the resolved size may not go under. Omit for none.");
+  return form;
+}
+
+json::Value SetSizingSizingWidthMax::json_schema(params::SchemaGenerator&) {
+  return params::nullable_form(length_form());
 }
 
 json::Read<SetSizingSizingWidthMin> SetSizingSizingWidthMin::read_json(json::Source& in) {
@@ -23,7 +39,8 @@ json::Read<SetSizingSizingWidthMax> SetSizingSizingWidthMax::read_json(json::Sou
 const RecordSpec<SetSizingSizingWidth>& SetSizingSizingWidth::spec() {
   static const RecordSpec<SetSizingSizingWidth> spec{
       "SetSizingSizingWidth", "florn::mcp::session_params::SetSizingSizingWidth", {
-          params::optional("mode", &SetSizingSizingWidth::mode, sizing_mode_names()),
+          params::optional("mode", &SetSizingSizingWidth::mode, sizing_mode_names())
+              .default_value(json::Value::string("fixed")),
           params::optional("min", &SetSizingSizingWidth::min),
           params::optional("max", &SetSizingSizingWidth::max),
       }, params::kArgumentRecord};
@@ -63,10 +80,10 @@ const RecordSpec<SetAutoLayoutAutoLayoutV0Padding>& SetAutoLayoutAutoLayoutV0Pad
   using P = SetAutoLayoutAutoLayoutV0Padding;
   static const RecordSpec<P> spec{
       "SetAutoLayoutAutoLayoutV0Padding", "florn::mcp::session_params::SetAutoLayoutAutoLayoutV0Padding", {
-          params::optional("top", &P::top),
-          params::optional("right", &P::right),
-          params::optional("bottom", &P::bottom),
-          params::optional("left", &P::left),
+          layout_gap(params::optional("top", &P::top)),
+          layout_gap(params::optional("right", &P::right)),
+          layout_gap(params::optional("bottom", &P::bottom)),
+          layout_gap(params::optional("left", &P::left)),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -75,12 +92,18 @@ const RecordSpec<SetAutoLayoutAutoLayoutV0>& SetAutoLayoutAutoLayoutV0::spec() {
   using L = SetAutoLayoutAutoLayoutV0;
   static const RecordSpec<L> spec{
       "SetAutoLayoutAutoLayoutV0", "florn::mcp::session_params::SetAutoLayoutAutoLayoutV0", {
-          params::optional("direction", &L::direction, layout_direction_names()),
-          params::optional("gap", &L::gap),
-          params::optional("padding", &L::padding),
-          params::optional("primary", &L::primary, layout_primary_names()),
-          params::optional("cross", &L::cross, layout_cross_names()),
-          params::optional("wrap", &L::wrap),
+          params::optional("direction", &L::direction, layout_direction_names())
+              .default_value(json::Value::string("horizontal")),
+          layout_gap(params::optional("gap", &L::gap)),
+          params::optional("padding", &L::padding).default_value(json::Value::object({
+              {"bottom", json::Value::unsigned_integer(0)},
+              {"left", json::Value::unsigned_integer(0)},
+              {"right", json::Value::unsigned_integer(0)},
+              {"top", json::Value::unsigned_integer(0)},
+          })),
+          params::optional("primary", &L::primary, layout_primary_names()).default_value(json::Value::string("start")),
+          params::optional("cross", &L::cross, layout_cross_names()).default_value(json::Value::string("start")),
+          params::optional("wrap", &L::wrap).default_value(json::Value::boolean(false)),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -103,8 +126,8 @@ const RecordSpec<SetConstraintsConstraints>& SetConstraintsConstraints::spec() {
   using C = SetConstraintsConstraints;
   static const RecordSpec<C> spec{
       "SetConstraintsConstraints", "florn::mcp::session_params::SetConstraintsConstraints", {
-          params::optional("horizontal", &C::horizontal, constraint_names()),
-          params::optional("vertical", &C::vertical, constraint_names()),
+          params::optional("horizontal", &C::horizontal, constraint_names()).default_value(json::Value::string("start")),
+          params::optional("vertical", &C::vertical, constraint_names()).default_value(json::Value::string("start")),
       }, params::kArgumentRecord};
   return spec;
 }

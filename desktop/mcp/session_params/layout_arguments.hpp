@@ -18,12 +18,20 @@ const json::Names<SetSizingSizingWidthMode>& sizing_mode_names();
 struct SetSizingSizingWidthMin : std::variant<double, Null> {
   using Base = std::variant<double, Null>;
   using Base::Base;
+  static std::string_view schema_name() { return "SetSizingSizingWidthMin"; }
+  static std::string_view schema_id() { return "florn::mcp::session_params::SetSizingSizingWidthMin"; }
+  // {"anyOf": [a length, null]}, with its description.
+  static json::Value json_schema(params::SchemaGenerator& generator);
   static json::Read<SetSizingSizingWidthMin> read_json(json::Source& in);
 };
 
 struct SetSizingSizingWidthMax : std::variant<double, Null> {
   using Base = std::variant<double, Null>;
   using Base::Base;
+  static std::string_view schema_name() { return "SetSizingSizingWidthMax"; }
+  static std::string_view schema_id() { return "florn::mcp::session_params::SetSizingSizingWidthMax"; }
+  // {"anyOf": [a length, null]}.
+  static json::Value json_schema(params::SchemaGenerator& generator);
   static json::Read<SetSizingSizingWidthMax> read_json(json::Source& in);
 };
 
@@ -75,6 +83,9 @@ struct SetAutoLayoutAutoLayoutV0 {
 struct SetAutoLayoutAutoLayout : std::variant<SetAutoLayoutAutoLayoutV0, Null> {
   using Base = std::variant<SetAutoLayoutAutoLayoutV0, Null>;
   using Base::Base;
+  static std::string_view schema_description() {
+    return "null takes the auto layout away and frees its children to be moved.";
+  }
   static json::Read<SetAutoLayoutAutoLayout> read_json(json::Source& in);
 };
 

@@ -9,6 +9,18 @@ std::string type_id(std::string_view module, std::string_view name) {
   return id;
 }
 
+namespace {
+json::Value bounded_number_form(std::uint64_t most) {
+  json::Value form = params::number_form();
+  form.set("minimum", json::Value::unsigned_integer(0));
+  form.set("maximum", json::Value::unsigned_integer(most));
+  return form;
+}
+}  // namespace
+
+json::Value unit_form() { return bounded_number_form(1); }
+json::Value length_form() { return bounded_number_form(1000000); }
+
 const json::Names<GradientType>& gradient_type_names() {
   static const json::Names<GradientType> names{
       {"linear", GradientType::Linear}, {"radial", GradientType::Radial}, {"angular", GradientType::Angular}};
@@ -37,9 +49,9 @@ const RecordSpec<ExportPngBackgroundV0>& ExportPngBackgroundV0::spec() {
 const RecordSpec<ExportPngBackgroundV1Color>& ExportPngBackgroundV1Color::spec() {
   static const RecordSpec<ExportPngBackgroundV1Color> spec{
       "ExportPngBackgroundV1Color", "florn::mcp::session_params::ExportPngBackgroundV1Color", {
-          params::required("red", &ExportPngBackgroundV1Color::red),
-          params::required("green", &ExportPngBackgroundV1Color::green),
-          params::required("blue", &ExportPngBackgroundV1Color::blue),
+          params::required("red", &ExportPngBackgroundV1Color::red).range(0, 1),
+          params::required("green", &ExportPngBackgroundV1Color::green).range(0, 1),
+          params::required("blue", &ExportPngBackgroundV1Color::blue).range(0, 1),
       }, params::kArgumentRecord};
   return spec;
 }

@@ -32,6 +32,20 @@ using params::Tag;
 // "florn::mcp::session_params::Name": a type's schema id.
 std::string type_id(std::string_view module, std::string_view name);
 
+// Descriptions the paint forms share.
+inline constexpr std::string_view kPaintsDescription = "Paints from bottom to top. An empty list draws no fill.";
+inline constexpr std::string_view kColorsDescription = "Solid paints from bottom to top. An empty list draws no fill.";
+inline constexpr std::string_view kPaintEnabledDescription =
+    "Whether this layer is drawn. Switching it off is not a delete: the paint keeps its place in the stack, reads "
+    "back, and survives save and open.";
+
+// {"maximum": 1, "minimum": 0, "type": "number"}: a colour channel or a
+// normalised coordinate.
+json::Value unit_form();
+// {"maximum": 1000000, "minimum": 0, "type": "number"}: a width, height,
+// size, corner radius or dash run.
+json::Value length_form();
+
 enum class GradientType { Linear, Radial, Angular };
 const json::Names<GradientType>& gradient_type_names();
 
@@ -51,6 +65,12 @@ struct NodePaintFamily {
   static constexpr std::string_view kColor = "SetNodePaintsPaintsItemV0PointsItemItem1";
 };
 
+// A paint's "enabled": true by default, with its description.
+template <typename T>
+params::Field<T> enabled_member(params::Field<T> field) {
+  return std::move(field).default_value(json::Value::boolean(true)).description(std::string(kPaintEnabledDescription));
+}
+
 // "red", "green", "blue" and an optional "alpha"; array form of 3 or 4.
 template <typename Family>
 struct PaintColor {
@@ -61,10 +81,10 @@ struct PaintColor {
 
   static const RecordSpec<PaintColor>& spec() {
     static const RecordSpec<PaintColor> spec{Family::kColor, type_id(Family::kModule, Family::kColor), {
-        params::required("red", &PaintColor::red),
-        params::required("green", &PaintColor::green),
-        params::required("blue", &PaintColor::blue),
-        params::optional("alpha", &PaintColor::alpha),
+        params::required("red", &PaintColor::red).range(0, 1),
+        params::required("green", &PaintColor::green).range(0, 1),
+        params::required("blue", &PaintColor::blue).range(0, 1),
+        params::optional("alpha", &PaintColor::alpha).range(0, 1).default_value(json::Value::unsigned_integer(1)),
     }, params::kArgumentRecord};
     return spec;
   }
@@ -83,6 +103,19 @@ struct MeshPoint {
     if (!read) return std::unexpected(std::move(read).error());
     return MeshPoint{std::get<0>(*read), std::move(std::get<1>(*read))};
   }
+  static std::string_view schema_name() {
+    static const std::string name = std::string(Family::kPaint) + "V0PointsItem";
+    return name;
+  }
+  static std::string_view schema_id() {
+    static const std::string id = type_id(Family::kModule, schema_name());
+    return id;
+  }
+  // [[x, y] of unit coordinates, colour] as a closed pair.
+  static json::Value json_schema(params::SchemaGenerator& generator) {
+    return params::tuple_form({params::tuple_form({unit_form(), unit_form()}),
+                               generator.subschema_for<PaintColor<Family>>()});
+  }
   // [[x, y], {colour}], never an object.
   json::Value to_json() const { return json::Value::array({params::write_value(position), params::write_value(color)}); }
   bool operator==(const MeshPoint&) const = default;
@@ -100,10 +133,10 @@ struct MeshPaint {
     static const std::string name = std::string(Family::kPaint) + "V0";
     static const RecordSpec<MeshPaint> spec{name, type_id(Family::kModule, name), {
         params::required("type", &MeshPaint::type, params::tag("meshGradient")),
-        params::required("columns", &MeshPaint::columns),
-        params::required("rows", &MeshPaint::rows),
-        params::required("points", &MeshPaint::points),
-        params::optional("enabled", &MeshPaint::enabled),
+        params::required("columns", &MeshPaint::columns).range(2, 4),
+        params::required("rows", &MeshPaint::rows).range(2, 4),
+        params::required("points", &MeshPaint::points).min_items(4).max_items(16),
+        enabled_member(params::optional("enabled", &MeshPaint::enabled)),
     }, params::kArgumentRecord};
     return spec;
   }
@@ -121,7 +154,7 @@ struct SolidPaint {
     static const RecordSpec<SolidPaint> spec{name, type_id(Family::kModule, name), {
         params::required("type", &SolidPaint::type, params::tag("solid")),
         params::required("color", &SolidPaint::color),
-        params::optional("enabled", &SolidPaint::enabled),
+        enabled_member(params::optional("enabled", &SolidPaint::enabled)),
     }, params::kArgumentRecord};
     return spec;
   }
@@ -137,7 +170,7 @@ struct GradientStop {
     static const std::string name = std::string(Family::kPaint) + "V2GradientStopsItem";
     static const RecordSpec<GradientStop> spec{name, type_id(Family::kModule, name), {
         params::required("color", &GradientStop::color),
-        params::required("position", &GradientStop::position),
+        params::required("position", &GradientStop::position).range(0, 1).description("0 is the ramp's start and 1 its end."),
     }, params::kArgumentRecord};
     return spec;
   }
@@ -158,10 +191,22 @@ struct Gradient {
     static const std::string name = std::string(Family::kPaint) + "V2Gradient";
     static const RecordSpec<Gradient> spec{name, type_id(Family::kModule, name), {
         params::required("gradientType", &Gradient::gradient_type, gradient_type_names()),
-        params::optional("center", &Gradient::center, &params::read_f64_pair),
-        params::optional("size", &Gradient::size, &params::read_f64_pair),
-        params::optional("rotation", &Gradient::rotation),
-        params::required("stops", &Gradient::stops),
+        params::optional("center", &Gradient::center, &params::read_f64_pair)
+            .default_value(json::Value::array({json::Value::floating(0.5), json::Value::floating(0.5)}))
+            .description("Normalized to the node's box; 0,0 is its top left."),
+        params::optional("size", &Gradient::size, &params::read_f64_pair)
+            .default_value(json::Value::array({json::Value::unsigned_integer(1), json::Value::unsigned_integer(1)}))
+            .description("Normalized to the node's box. Linear reads only the height, which is the ramp's length; "
+                         "radial reads both as a diameter per axis; angular reads neither."),
+        params::optional("rotation", &Gradient::rotation)
+            .default_value(json::Value::unsigned_integer(0))
+            .description("Degrees clockwise."),
+        params::required("stops", &Gradient::stops)
+            .min_items(1)
+            .max_items(32)
+            .description("Bottom of the ramp first. Positions must NOT decrease: an out-of-order list is refused by "
+                         "name rather than sorted, because sorting would make the readback disagree with what was "
+                         "sent."),
     }, params::kArgumentRecord};
     return spec;
   }
@@ -179,7 +224,7 @@ struct GradientPaint {
     static const RecordSpec<GradientPaint> spec{name, type_id(Family::kModule, name), {
         params::required("type", &GradientPaint::type, params::tag("gradient")),
         params::required("gradient", &GradientPaint::gradient),
-        params::optional("enabled", &GradientPaint::enabled),
+        enabled_member(params::optional("enabled", &GradientPaint::enabled)),
     }, params::kArgumentRecord};
     return spec;
   }
@@ -199,10 +244,12 @@ struct ImagePaint {
     static const std::string name = std::string(Family::kPaint) + "V3";
     static const RecordSpec<ImagePaint> spec{name, type_id(Family::kModule, name), {
         params::required("type", &ImagePaint::type, params::tag("image")),
-        params::optional("asset", &ImagePaint::asset),
+        params::optional("asset", &ImagePaint::asset)
+            .pattern(params::kAssetIdPattern)
+            .description("A content hash from import_png."),
         params::required("fit", &ImagePaint::fit, image_fit_names()),
-        params::optional("enabled", &ImagePaint::enabled),
-        params::optional("opacity", &ImagePaint::opacity),
+        enabled_member(params::optional("enabled", &ImagePaint::enabled)),
+        params::optional("opacity", &ImagePaint::opacity).range(0, 1).default_value(json::Value::unsigned_integer(1)),
     }, params::kArgumentRecord};
     return spec;
   }
@@ -244,8 +291,8 @@ struct BlurEffect {
     static const std::string name = "CreateStyleValueV2EffectsItemV" + std::to_string(N);
     static const RecordSpec<BlurEffect> spec{name, type_id(EditsPaintFamily::kModule, name), {
         params::required("kind", &BlurEffect::kind, params::tag(N == 0 ? "layer blur" : "background blur")),
-        params::required("radius", &BlurEffect::radius),
-        params::optional("enabled", &BlurEffect::enabled),
+        params::required("radius", &BlurEffect::radius).range(0, 256),
+        params::optional("enabled", &BlurEffect::enabled).default_value(json::Value::boolean(true)),
     }, params::kArgumentRecord};
     return spec;
   }
@@ -269,12 +316,14 @@ struct ShadowEffect {
     static const std::string name = "CreateStyleValueV2EffectsItemV" + std::to_string(N);
     static const RecordSpec<ShadowEffect> spec{name, type_id(EditsPaintFamily::kModule, name), {
         params::required("kind", &ShadowEffect::kind, params::tag(N == 1 ? "drop shadow" : "inner shadow")),
-        params::required("offsetX", &ShadowEffect::offset_x),
-        params::required("offsetY", &ShadowEffect::offset_y),
-        params::required("blur", &ShadowEffect::blur),
-        params::optional("spread", &ShadowEffect::spread),
+        params::required("offsetX", &ShadowEffect::offset_x).range(-1000000, 1000000),
+        params::required("offsetY", &ShadowEffect::offset_y).range(-1000000, 1000000),
+        params::required("blur", &ShadowEffect::blur).range(0, 256),
+        params::optional("spread", &ShadowEffect::spread)
+            .default_value(json::Value::unsigned_integer(0))
+            .range(-10000, 10000),
         params::required("color", &ShadowEffect::color),
-        params::optional("enabled", &ShadowEffect::enabled),
+        params::optional("enabled", &ShadowEffect::enabled).default_value(json::Value::boolean(true)),
     }, params::kArgumentRecord};
     return spec;
   }
@@ -329,6 +378,7 @@ struct ExportPngBackground : std::variant<ExportPngBackgroundV0, ExportPngBackgr
 struct ExportNodeBackground : std::variant<ExportPngBackgroundV0, ExportPngBackgroundV1> {
   using Base = std::variant<ExportPngBackgroundV0, ExportPngBackgroundV1>;
   using Base::Base;
+  static json::Value schema_default() { return json::Value::object({{"type", json::Value::string("transparent")}}); }
   static json::Read<ExportNodeBackground> read_json(json::Source& in);
 };
 

@@ -5,8 +5,8 @@ namespace florn::mcp::session_params {
 const RecordSpec<CreatePathSubpathsItemStart>& CreatePathSubpathsItemStart::spec() {
   static const RecordSpec<CreatePathSubpathsItemStart> spec{
       "CreatePathSubpathsItemStart", "florn::mcp::session_params::CreatePathSubpathsItemStart", {
-          params::required("x", &CreatePathSubpathsItemStart::x),
-          params::required("y", &CreatePathSubpathsItemStart::y),
+          params::required("x", &CreatePathSubpathsItemStart::x).exclusive_range(-1000000, 1000000),
+          params::required("y", &CreatePathSubpathsItemStart::y).exclusive_range(-1000000, 1000000),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -55,7 +55,7 @@ const RecordSpec<CreatePathSubpathsItem>& CreatePathSubpathsItem::spec() {
       "CreatePathSubpathsItem", "florn::mcp::session_params::CreatePathSubpathsItem", {
           params::required("start", &CreatePathSubpathsItem::start),
           params::required("closed", &CreatePathSubpathsItem::closed),
-          params::required("segments", &CreatePathSubpathsItem::segments),
+          params::required("segments", &CreatePathSubpathsItem::segments).min_items(1).max_items(1024),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -63,6 +63,14 @@ const RecordSpec<CreatePathSubpathsItem>& CreatePathSubpathsItem::spec() {
 json::Read<CreatePathFill> CreatePathFill::read_json(json::Source& in) {
   static const auto reader = params::untagged_union<CreatePathFill>("CreatePathFill");
   return reader(in);
+}
+
+json::Value ApplyEditsEditsItemV16RadiusV1::json_schema(params::SchemaGenerator&) {
+  return params::tuple_form({length_form(), length_form(), length_form(), length_form()});
+}
+
+json::Value ApplyEditsEditsItemV16Radius::json_schema(params::SchemaGenerator& generator) {
+  return params::union_form({length_form(), generator.subschema_for<ApplyEditsEditsItemV16RadiusV1>()});
 }
 
 json::Read<ApplyEditsEditsItemV16RadiusV1> ApplyEditsEditsItemV16RadiusV1::read_json(json::Source& in) {

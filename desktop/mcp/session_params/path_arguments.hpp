@@ -73,6 +73,10 @@ struct CreatePathFill : std::variant<ApplyEditsEditsItemV13ColorsItem, Null> {
 // Four corner radii, clockwise from the top left.
 struct ApplyEditsEditsItemV16RadiusV1 {
   std::array<double, 4> corners{};
+  static std::string_view schema_name() { return "ApplyEditsEditsItemV16RadiusV1"; }
+  static std::string_view schema_id() { return "florn::mcp::session_params::ApplyEditsEditsItemV16RadiusV1"; }
+  // Four radii of 0 to 1000000 as a closed tuple.
+  static json::Value json_schema(params::SchemaGenerator& generator);
   static json::Read<ApplyEditsEditsItemV16RadiusV1> read_json(json::Source& in);
   json::Value to_json() const { return params::write_value(corners); }
   bool operator==(const ApplyEditsEditsItemV16RadiusV1&) const = default;
@@ -82,6 +86,10 @@ struct ApplyEditsEditsItemV16RadiusV1 {
 struct ApplyEditsEditsItemV16Radius : std::variant<double, ApplyEditsEditsItemV16RadiusV1> {
   using Base = std::variant<double, ApplyEditsEditsItemV16RadiusV1>;
   using Base::Base;
+  static std::string_view schema_name() { return "ApplyEditsEditsItemV16Radius"; }
+  static std::string_view schema_id() { return "florn::mcp::session_params::ApplyEditsEditsItemV16Radius"; }
+  // {"anyOf": [one radius, four radii]}.
+  static json::Value json_schema(params::SchemaGenerator& generator);
   static json::Read<ApplyEditsEditsItemV16Radius> read_json(json::Source& in);
 };
 

@@ -24,7 +24,7 @@ const RecordSpec<CreatePathStrokeV0>& CreatePathStrokeV0::spec() {
   static const RecordSpec<CreatePathStrokeV0> spec{
       "CreatePathStrokeV0", "florn::mcp::session_params::CreatePathStrokeV0", {
           params::required("color", &CreatePathStrokeV0::color),
-          params::required("width", &CreatePathStrokeV0::width),
+          params::required("width", &CreatePathStrokeV0::width).exclusive_range(0, 1000000),
       }, params::kArgumentRecord};
   return spec;
 }

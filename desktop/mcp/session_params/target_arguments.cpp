@@ -69,9 +69,17 @@ const json::Names<ExportNodeFormat>& export_format_names() {
 const RecordSpec<SetNodeExportsExportsItem>& SetNodeExportsExportsItem::spec() {
   static const RecordSpec<SetNodeExportsExportsItem> spec{
       "SetNodeExportsExportsItem", "florn::mcp::session_params::SetNodeExportsExportsItem", {
-          params::required("format", &SetNodeExportsExportsItem::format, export_format_names()),
-          params::required("scale", &SetNodeExportsExportsItem::scale),
-          params::optional("suffix", &SetNodeExportsExportsItem::suffix),
+          params::required("format", &SetNodeExportsExportsItem::format, export_format_names())
+              .description("Which encoder. get_capabilities reports exportFormats."),
+          params::required("scale", &SetNodeExportsExportsItem::scale)
+              .bound("exclusiveMinimum", json::Value::unsigned_integer(0))
+              .maximum(json::Value::unsigned_integer(16))
+              .description("Multiplies the node's own visual bounds. 1 is the node's size; 2 is the same picture at "
+                           "twice the resolution."),
+          params::optional("suffix", &SetNodeExportsExportsItem::suffix)
+              .default_value(json::Value::string(""))
+              .description("Spliced in before the .png extension, so 'Icon.png' with '@2x' is written as "
+                           "'Icon@2x.png'. Empty leaves the name alone."),
       }, params::kArgumentRecord};
   return spec;
 }

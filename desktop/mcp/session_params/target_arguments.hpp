@@ -18,23 +18,39 @@ template <typename Names>
 struct ParentHandle : std::variant<Handle, Null> {
   using Base = std::variant<Handle, Null>;
   using Base::Base;
+  static std::string_view schema_description()
+    requires requires { Names::kDescription; }
+  {
+    return Names::kDescription;
+  }
+  static json::Value schema_default()
+    requires(Names::kNullDefault)
+  {
+    return json::Value::null();
+  }
   static json::Read<ParentHandle> read_json(json::Source& in) {
     static const auto reader = params::untagged_union<ParentHandle>(Names::kName);
     return reader(in);
   }
 };
 
+// `kNullDefault`: whether the union's form announces null as its default.
 struct ApplyEditsEditsItemV0ParentName {
   static constexpr std::string_view kName = "ApplyEditsEditsItemV0Parent";
+  static constexpr bool kNullDefault = false;
+  static constexpr std::string_view kDescription = "Handle of the parent, or omit for the top level of the scene.";
 };
 struct PasteNodeParentName {
   static constexpr std::string_view kName = "PasteNodeParent";
+  static constexpr bool kNullDefault = false;
 };
 struct ImportImageParentName {
   static constexpr std::string_view kName = "ImportImageParent";
+  static constexpr bool kNullDefault = false;
 };
 struct ImportPngParentName {
   static constexpr std::string_view kName = "ImportPngParent";
+  static constexpr bool kNullDefault = true;
 };
 
 using ApplyEditsEditsItemV0Parent = ParentHandle<ApplyEditsEditsItemV0ParentName>;

@@ -74,13 +74,15 @@ const json::Names<ClearOverrideKey>& override_key_names() {
 const RecordSpec<SetTextSpansSpansItem>& SetTextSpansSpansItem::spec() {
   using S = SetTextSpansSpansItem;
   static const RecordSpec<S> spec{"SetTextSpansSpansItem", "florn::mcp::session_params::SetTextSpansSpansItem", {
-      params::required("text", &S::text),
-      params::required("family", &S::family),
-      params::required("size", &S::size),
-      params::optional("weight", &S::weight, text_weight_names()),
-      params::optional("style", &S::style, text_style_names()),
+      params::required("text", &S::text).max_length(4096),
+      params::required("family", &S::family).min_length(1).max_length(256),
+      params::required("size", &S::size).range(0, 10000),
+      params::optional("weight", &S::weight, text_weight_names()).default_value(json::Value::string("regular")),
+      params::optional("style", &S::style, text_style_names()).default_value(json::Value::string("normal")),
       params::required("color", &S::color),
-      params::optional("letterSpacing", &S::letter_spacing),
+      params::optional("letterSpacing", &S::letter_spacing)
+          .default_value(json::Value::unsigned_integer(0))
+          .range(-10000, 10000),
   }, params::kArgumentRecord};
   return spec;
 }
@@ -88,12 +90,14 @@ const RecordSpec<SetTextSpansSpansItem>& SetTextSpansSpansItem::spec() {
 const RecordSpec<CreateStyleValueV1Text>& CreateStyleValueV1Text::spec() {
   using S = CreateStyleValueV1Text;
   static const RecordSpec<S> spec{"CreateStyleValueV1Text", "florn::mcp::session_params::CreateStyleValueV1Text", {
-      params::required("family", &S::family),
-      params::required("size", &S::size),
-      params::optional("weight", &S::weight, text_weight_names()),
-      params::optional("style", &S::style, text_style_names()),
+      params::required("family", &S::family).min_length(1).max_length(256),
+      params::required("size", &S::size).range(0, 10000),
+      params::optional("weight", &S::weight, text_weight_names()).default_value(json::Value::string("regular")),
+      params::optional("style", &S::style, text_style_names()).default_value(json::Value::string("normal")),
       params::required("color", &S::color),
-      params::optional("letterSpacing", &S::letter_spacing),
+      params::optional("letterSpacing", &S::letter_spacing)
+          .default_value(json::Value::unsigned_integer(0))
+          .range(-10000, 10000),
   }, params::kArgumentRecord};
   return spec;
 }
@@ -111,7 +115,7 @@ const RecordSpec<LineHeightValue<N>>& LineHeightValue<N>::spec() {
   static const std::string name = "SetTextStyleStyleLineHeightV" + std::to_string(N);
   static const RecordSpec<LineHeightValue> spec{name, type_id(EditsPaintFamily::kModule, name), {
       params::required("kind", &LineHeightValue::kind, params::tag(N == 1 ? "multiple" : "absolute")),
-      params::required("value", &LineHeightValue::value),
+      params::required("value", &LineHeightValue::value).range(0, N == 1 ? 100 : 10000),
   }, params::kArgumentRecord};
   return spec;
 }
@@ -127,11 +131,20 @@ const RecordSpec<SetTextStyleStyle>& SetTextStyleStyle::spec() {
   using S = SetTextStyleStyle;
   static const RecordSpec<S> spec{"SetTextStyleStyle", "florn::mcp::session_params::SetTextStyleStyle", {
       params::optional("lineHeight", &S::line_height),
-      params::optional("paragraphSpacing", &S::paragraph_spacing),
-      params::optional("align", &S::align, text_align_names()),
-      params::optional("verticalAlign", &S::vertical_align, vertical_align_names()),
-      params::optional("resize", &S::resize, text_resize_names()),
-      params::optional("truncate", &S::truncate, text_truncate_names()),
+      params::optional("paragraphSpacing", &S::paragraph_spacing)
+          .default_value(json::Value::unsigned_integer(0))
+          .range(0, 10000),
+      params::optional("align", &S::align, text_align_names()).default_value(json::Value::string("left")),
+      params::optional("verticalAlign", &S::vertical_align, vertical_align_names())
+          .default_value(json::Value::string("top")),
+      params::optional("resize", &S::resize, text_resize_names())
+          .default_value(json::Value::string("auto width"))
+          .description("auto width never wraps; auto height wraps at the node's width and grows downwards; fixed "
+                       "uses the node's whole box and may truncate."),
+      params::optional("truncate", &S::truncate, text_truncate_names())
+          .default_value(json::Value::string("none"))
+          .description("What happens to text a fixed box cannot hold. Anything but none is reported by "
+                       "get_diagnostics as `text truncated`."),
   }, params::kArgumentRecord};
   return spec;
 }
@@ -142,7 +155,9 @@ const RecordSpec<CreateStyleValueV0>& CreateStyleValueV0::spec() {
   static const RecordSpec<CreateStyleValueV0> spec{
       "CreateStyleValueV0", "florn::mcp::session_params::CreateStyleValueV0", {
           params::required("kind", &CreateStyleValueV0::kind, params::tag("color")),
-          params::required("paints", &CreateStyleValueV0::paints),
+          params::required("paints", &CreateStyleValueV0::paints)
+              .max_items(64)
+              .description(std::string(kPaintsDescription)),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -160,7 +175,7 @@ const RecordSpec<CreateStyleValueV2>& CreateStyleValueV2::spec() {
   static const RecordSpec<CreateStyleValueV2> spec{
       "CreateStyleValueV2", "florn::mcp::session_params::CreateStyleValueV2", {
           params::required("kind", &CreateStyleValueV2::kind, params::tag("effect")),
-          params::required("effects", &CreateStyleValueV2::effects),
+          params::required("effects", &CreateStyleValueV2::effects).max_items(16),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -176,7 +191,7 @@ const RecordSpec<SetOverrideValueV0>& SetOverrideValueV0::spec() {
   static const RecordSpec<SetOverrideValueV0> spec{
       "SetOverrideValueV0", "florn::mcp::session_params::SetOverrideValueV0", {
           params::required("key", &SetOverrideValueV0::key, params::tag("text")),
-          params::required("content", &SetOverrideValueV0::content),
+          params::required("content", &SetOverrideValueV0::content).max_length(100000),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -185,7 +200,9 @@ const RecordSpec<SetOverrideValueV1>& SetOverrideValueV1::spec() {
   static const RecordSpec<SetOverrideValueV1> spec{
       "SetOverrideValueV1", "florn::mcp::session_params::SetOverrideValueV1", {
           params::required("key", &SetOverrideValueV1::key, params::tag("fill")),
-          params::required("paints", &SetOverrideValueV1::paints),
+          params::required("paints", &SetOverrideValueV1::paints)
+              .max_items(64)
+              .description(std::string(kPaintsDescription)),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -203,7 +220,7 @@ const RecordSpec<SetOverrideValueV3>& SetOverrideValueV3::spec() {
   static const RecordSpec<SetOverrideValueV3> spec{
       "SetOverrideValueV3", "florn::mcp::session_params::SetOverrideValueV3", {
           params::required("key", &SetOverrideValueV3::key, params::tag("opacity")),
-          params::required("opacity", &SetOverrideValueV3::opacity),
+          params::required("opacity", &SetOverrideValueV3::opacity).range(0, 1),
       }, params::kArgumentRecord};
   return spec;
 }

@@ -84,6 +84,12 @@ struct SetTextStyleStyleLineHeight
   using Base =
       std::variant<SetTextStyleStyleLineHeightV0, SetTextStyleStyleLineHeightV1, SetTextStyleStyleLineHeightV2>;
   using Base::Base;
+  static std::string_view schema_description() {
+    return "auto follows the font's own metrics; multiple scales with the type size.";
+  }
+  static json::Value schema_default() {
+    return json::Value::object({{"kind", json::Value::string("auto")}});
+  }
   static json::Read<SetTextStyleStyleLineHeight> read_json(json::Source& in);
 };
 

@@ -1,46 +1,44 @@
 #pragma once
 // `Event`: what the editor posts when something a control client shows has
-// changed (project identity, prototype mode, themes, selection, scene, tool,
-// status, scene list). The variant index is the event's kind; large records
-// are held by a shared pointer so events stay cheap to copy. Equality is
-// deep and numeric: a NaN in any float makes an event unequal even to
-// itself, so such an event is never taken for a repeat.
+// changed (project identity, appearance, prototype mode, component and style
+// libraries, themes, selection, scene, tool, layers, status, scene list,
+// node records), with its line codec. The variant index is the event's
+// kind; large records are held by a shared pointer so events stay cheap to
+// copy. Equality is deep and numeric: a NaN in any float makes an event
+// unequal even to itself, so such an event is never taken for a repeat.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "application/preferences/theme_choice.hpp"
 #include "base/shared/shared.hpp"
 #include "domain/scene/ids.hpp"
+#include "domain/scene/overrides.hpp"
+#include "domain/scene/style_kind.hpp"
+#include "protocol/codec/node_record.hpp"
+#include "protocol/codec/selection_record.hpp"
 #include "protocol/codec/tool.hpp"
 
 namespace florn::protocol {
 
-// What the inspector shows for a selection of one or more nodes.
-struct Selection {
-  std::string name;
-  std::string kind;
-  std::uint64_t count = 1;
-  float x = 0, y = 0, width = 0, height = 0, rotation = 0;
-  std::optional<float> opacity;
-  std::optional<std::array<float, 4>> corner_radius;
-  std::optional<bool> visible, locked, clips_content;
-  bool operator==(const Selection&) const = default;
-};
-
 // Renderer and view status.
 struct Status {
   std::optional<domain::NodeId> editing_path;
+  // Position of the open scene in the scene list, -1 when none.
   std::int32_t scene = -1;
   std::string scene_name;
   bool three_d = false;
   std::uint64_t frames = 0;
   std::uint32_t quads = 0, glyphs = 0, mesh_triangles = 0, instance_targets_rendered = 0;
+  // Written with six decimals; read back only when finite and not negative.
   double cpu_ms = 0, cpu_p50_ms = 0, cpu_p99_ms = 0;
+  // The ten floats below are written with five decimals.
   std::array<float, 2> cursor{}, viewport{};
   float zoom = 1, yaw = 0, pitch = 0;
   std::array<float, 3> target{};
@@ -48,9 +46,57 @@ struct Status {
 };
 
 struct SceneRow {
+  // Written raw.
   std::string name;
   bool three_d = false;
   bool operator==(const SceneRow&) const = default;
+};
+
+// The component of the selected instance and what can be swapped in. When
+// `main` is absent so are `current`, `mains` and `overrides`; a present
+// `current` is a position in `mains`.
+struct ComponentView {
+  std::uint64_t view = 0;
+  std::optional<std::string> main;
+  std::optional<std::uint64_t> current;
+  std::vector<std::string> mains;
+  // The overridden node's path and what is overridden.
+  std::vector<std::pair<std::string, domain::OverrideKey>> overrides;
+  bool operator==(const ComponentView&) const = default;
+};
+
+enum class Applied : std::uint8_t { No, Yes, Mixed };
+
+struct StyleLibraryRow {
+  domain::StyleKind kind = domain::StyleKind::Color;
+  std::string name;
+  std::uint64_t users = 0;
+  Applied applied = Applied::No;
+  bool operator==(const StyleLibraryRow&) const = default;
+};
+
+// The style list for the current selection. Each kind list holds no kind
+// twice.
+struct StyleLibraryView {
+  std::uint64_t view = 0;
+  std::vector<domain::StyleKind> sources, applicable, detachable;
+  std::vector<StyleLibraryRow> rows;
+  bool operator==(const StyleLibraryView&) const = default;
+};
+
+// One row of the layer list, in display order.
+struct Layer {
+  std::uint64_t view = 0;
+  bool visible = true;
+  bool locked = false;
+  // Absent when the node cannot be expanded.
+  std::optional<bool> expanded;
+  std::string name;
+  // The icon word of the node's kind, written raw.
+  std::string icon;
+  std::uint8_t depth = 0;
+  bool selected = false;
+  bool operator==(const Layer&) const = default;
 };
 
 struct Event {
@@ -59,25 +105,41 @@ struct Event {
     std::string project;
     bool operator==(const ProjectIdentity&) const = default;
   };
+  struct Appearance {
+    application::ThemeChoice choice;
+    // The appearance in effect is dark.
+    bool dark = false;
+    bool operator==(const Appearance&) const = default;
+  };
+  // Written as the prototype-mode command.
   struct PrototypeMode {
     std::uint64_t view = 0, index = 0;
     bool running = false;
     bool operator==(const PrototypeMode&) const = default;
   };
+  struct Component {
+    ComponentView component;
+    bool operator==(const Component&) const = default;
+  };
   struct ComponentRefused {
     std::string text;
     bool operator==(const ComponentRefused&) const = default;
   };
+  // An empty active name is written as no active theme.
   struct ThemeLibrary {
     std::uint64_t view = 0;
     std::vector<std::string> names;
     std::optional<std::string> active;
     bool operator==(const ThemeLibrary&) const = default;
   };
-  // A theme package in its JSON form.
+  // A theme package in its JSON form; it must read as a valid package.
   struct ThemeExport {
     std::string package;
     bool operator==(const ThemeExport&) const = default;
+  };
+  struct StyleLibrary {
+    StyleLibraryView library;
+    bool operator==(const StyleLibrary&) const = default;
   };
   struct StyleRefused {
     std::string text;
@@ -98,6 +160,11 @@ struct Event {
     Tool tool = Tool::Select;
     bool operator==(const ToolChanged&) const = default;
   };
+  struct Layers {
+    std::vector<Layer> rows;
+    std::uint64_t hidden = 0;
+    bool operator==(const Layers&) const = default;
+  };
   struct StatusChanged {
     base::Shared<Status> status;
   };
@@ -106,10 +173,34 @@ struct Event {
     std::int32_t active = -1;
     bool operator==(const Scenes&) const = default;
   };
+  struct Node {
+    base::Shared<NodeView> node;
+  };
+  struct Nodes {
+    std::vector<NodeView> rows;
+    std::uint64_t hidden = 0;
+    bool operator==(const Nodes&) const = default;
+  };
+  struct Path {
+    base::Shared<PathView> path;
+  };
+  struct Picked {
+    std::vector<NodeView> rows;
+    bool operator==(const Picked&) const = default;
+  };
 
-  using Variant = std::variant<ProjectIdentity, PrototypeMode, ComponentRefused, ThemeLibrary, ThemeExport,
-                               StyleRefused, Selected, Deselected, SceneActivated, ToolChanged, StatusChanged,
-                               Scenes>;
+  using Variant =
+      std::variant<ProjectIdentity, Appearance, PrototypeMode, Component, ComponentRefused, ThemeLibrary, ThemeExport,
+                   StyleLibrary, StyleRefused, Selected, Deselected, SceneActivated, ToolChanged, Layers,
+                   StatusChanged, Scenes, Node, Nodes, Path, Picked>;
+
+  // Nothing for any text that is not a well-formed event body.
+  static std::optional<Event> decode(std::string_view text);
+  // The event's body, without line escaping. Never fails; values a reader
+  // refuses are written all the same.
+  std::string encode() const;
+  // Appends the body to `out`.
+  void encode_into(std::string& out) const;
 
   // The event's wire verb ("identity", "sel", "status", …).
   std::string_view verb() const;

@@ -26,7 +26,10 @@ void name_thread(std::string_view name) {
   ::pthread_setname_np(::pthread_self(), kept.c_str());
 }
 
-bool write_outcome(int fd, const ControlOutcome& outcome) {
+// A poll not marked resolved gets its agent prompt without the prompt's
+// resolved context.
+bool write_outcome(int fd, ControlOutcome outcome, bool unresolved_poll) {
+  if (unresolved_poll) std::visit([](auto& held) { drop_unresolved_context(held.reply); }, outcome.value);
   if (const auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome.value)) {
     std::string line = escape_line(encode_control_result(versioned->version, versioned->reply));
     line += '\n';
@@ -168,11 +171,13 @@ void ControlService::converse(Connection& connection) {
       // Several CRs before the LF read like one.
       while (!raw.empty() && raw.back() == '\r') raw.pop_back();
       std::string text = unescape_line(raw);
+      bool resolved_poll = false;
       if (text.ends_with(kResolvedSuffix) &&
           is_agent_poll(std::string_view(text).substr(0, text.size() - kResolvedSuffix.size()))) {
         // A resolved poll also receives the prompt's resolution record,
         // which the agent prompt reply carries.
         text.resize(text.size() - kResolvedSuffix.size());
+        resolved_poll = true;
       }
       const auto envelope = decode_request_envelope(text);
       const bool allowed = envelope ? envelope->request.is_agent_request() == omnibar : !omnibar;
@@ -181,7 +186,7 @@ void ControlService::converse(Connection& connection) {
         continue;
       }
       const ControlOutcome outcome = forward_request_line(escape_line(text), proxy_, timings_);
-      if (!write_outcome(fd, outcome)) break;
+      if (!write_outcome(fd, outcome, !resolved_poll && is_agent_poll(text))) break;
       if (std::holds_alternative<ControlOutcome::Final>(outcome.value)) break;
     }
   }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/control/line_io.hpp"
+#include "protocol/wire/escape.hpp"
 
 namespace florn::protocol::control {
 namespace FLORN_UNIT {
@@ -209,6 +210,24 @@ TEST(ControlService, OmnibarConnectionsSendOnlyAgentRequests) {
   });
   EXPECT_EQ(omnibar.exchange("observe" + US + "agentpoll" + US + "codex" + US + "1" + US + "resolved=1"), "ok\n");
   window.join();
+
+  // The prompt's resolved context reaches only a poll marked resolved.
+  Reply::AgentPrompt prompt{7, "make it blue", "", std::nullopt, ResolvedAgentContext{true, true, {}, {}},
+                            std::nullopt, std::nullopt};
+  Reply::AgentPrompt bare = prompt;
+  bare.resolved.reset();
+  for (const bool resolved : {true, false}) {
+    std::thread answering([&] {
+      auto request = s.window.next_request();
+      ASSERT_TRUE(request.claim->move(ClaimState::Posted, ClaimState::Claimed));
+      ASSERT_TRUE(request.reply.send(ControlOutcome{ControlOutcome::Plain{Reply{prompt}}}));
+      request.claim->move(ClaimState::Claimed, ClaimState::Done);
+    });
+    const std::string line = omnibar.exchange("observe" + US + "agentpoll" + US + "codex" + US + "0" +
+                                              (resolved ? US + "resolved=1" : std::string()));
+    answering.join();
+    EXPECT_EQ(line, escape_line(Reply{resolved ? prompt : bare}.encode()) + "\n");
+  }
 }
 
 TEST(ControlService, LeavingConnectionsTellTheWindow) {

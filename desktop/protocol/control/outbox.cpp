@@ -8,7 +8,7 @@ namespace {
 
 // Events of one class replace each other: every kind is its own class but
 // a selection and its absence share one.
-constexpr std::size_t kSelectionClass = 6;
+constexpr std::size_t kSelectionClass = 9;
 static_assert(std::is_same_v<std::variant_alternative_t<kSelectionClass, Event::Variant>, Event::Selected>);
 
 std::size_t event_class(const Event& event) {

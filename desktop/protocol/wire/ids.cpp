@@ -20,4 +20,10 @@ std::optional<domain::SceneId> parse_scene_id(std::string_view text) {
   return *id;
 }
 
+std::optional<domain::StyleId> parse_style_id(std::string_view text) {
+  auto id = domain::StyleId::from_str(text);
+  if (!id) return std::nullopt;
+  return *id;
+}
+
 }  // namespace florn::protocol

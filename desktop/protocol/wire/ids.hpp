@@ -14,5 +14,6 @@ namespace florn::protocol {
 std::optional<base::Uuid> parse_uuid(std::string_view text);
 std::optional<domain::NodeId> parse_node_id(std::string_view text);
 std::optional<domain::SceneId> parse_scene_id(std::string_view text);
+std::optional<domain::StyleId> parse_style_id(std::string_view text);
 
 }  // namespace florn::protocol

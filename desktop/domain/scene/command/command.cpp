@@ -27,6 +27,12 @@ Command Command::clone() const {
 
 bool operator==(const Command& a, const Command& b) { return a.value_ == b.value_; }
 
+Batch::Batch() = default;
+Batch::Batch(std::vector<Command> list) : commands(std::move(list)) {}
+Batch::Batch(Batch&&) noexcept = default;
+Batch& Batch::operator=(Batch&&) noexcept = default;
+Batch::~Batch() = default;
+
 bool operator==(const Batch& a, const Batch& b) { return a.commands == b.commands; }
 
 bool operator==(const InsertScene& a, const InsertScene& b) {

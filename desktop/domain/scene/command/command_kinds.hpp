@@ -411,7 +411,18 @@ struct RemoveInteraction {
 
 // Several commands applied in list order as one step; a refused member
 // undoes the ones applied before it.
+// Move-only, as its members are: declaring so keeps every compiler from
+// instantiating a member-wise copy of the list. Defined where `Command` is
+// complete.
 struct Batch {
+  Batch();
+  explicit Batch(std::vector<Command> list);
+  Batch(Batch&&) noexcept;
+  Batch& operator=(Batch&&) noexcept;
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  ~Batch();
+
   std::vector<Command> commands;
   friend bool operator==(const Batch&, const Batch&);
 };

@@ -20,6 +20,12 @@ HistoryEntry::~HistoryEntry() = default;
 
 bool operator==(const HistoryEntry& a, const HistoryEntry& b) { return a.value_ == b.value_; }
 
+HistoryEntry::Batch::Batch() = default;
+HistoryEntry::Batch::Batch(std::vector<HistoryEntry> list) : entries(std::move(list)) {}
+HistoryEntry::Batch::Batch(Batch&&) noexcept = default;
+HistoryEntry::Batch& HistoryEntry::Batch::operator=(Batch&&) noexcept = default;
+HistoryEntry::Batch::~Batch() = default;
+
 bool operator==(const HistoryEntry::Batch& a, const HistoryEntry::Batch& b) { return a.entries == b.entries; }
 
 namespace {

@@ -64,7 +64,16 @@ class HistoryEntry {
     friend bool operator==(const RestoreInteraction&, const RestoreInteraction&) = default;
   };
   // Several steps taken back together, in list order.
+  // Move-only like its entries; defined where `HistoryEntry` is complete.
   struct Batch {
+    Batch();
+    explicit Batch(std::vector<HistoryEntry> list);
+    Batch(Batch&&) noexcept;
+    Batch& operator=(Batch&&) noexcept;
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    ~Batch();
+
     std::vector<HistoryEntry> entries;
     friend bool operator==(const Batch&, const Batch&);
   };

@@ -3,8 +3,9 @@
 # clang-19 and libclang-rt-19-dev) and runs it for the given number of
 # seconds (default 300), with AddressSanitizer and UndefinedBehaviorSanitizer.
 # TARGET picks the target: line_fuzz (the line and envelope readers, the
-# default), codec_fuzz (the message codecs and value readers) or edit_fuzz
-# (the edit codec, alone and inside a batch). The protocol's readers are
+# default), codec_fuzz (the message codecs and value readers), edit_fuzz
+# (the edit codec, alone and inside a batch) or reply_fuzz (the event and
+# reply codecs and the record readers). The protocol's readers are
 # compiled here, instrumented; the models, JSON forms and application rules
 # they call are linked from the release build's archives (RELEASE_BUILD,
 # default build/release, made with
@@ -35,7 +36,7 @@ if [ "$target" = edit_fuzz ]; then
   sources="$desktop/protocol/wire/*.cpp $desktop/protocol/codec/edit*.cpp $desktop/protocol/json/*.cpp"
 else
   sources="$desktop/protocol/wire/*.cpp $desktop/protocol/codec/*.cpp $desktop/protocol/json/*.cpp
-    $desktop/protocol/control/envelope.cpp"
+    $desktop/protocol/control/envelope.cpp $desktop/protocol/capture/capture_report.cpp"
 fi
 # shellcheck disable=SC2086
 ls $sources |

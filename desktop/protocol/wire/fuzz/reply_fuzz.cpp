@@ -1,0 +1,45 @@
+// libFuzzer target for the event and reply codecs and the record readers:
+// any text goes through `Event::decode`, `Reply::decode`, the node and path
+// record readers and `decode_control_result`. Whatever reads is written
+// back, and that text must read again and write the same text.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "protocol/codec/event.hpp"
+#include "protocol/codec/node_record.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/control/envelope.hpp"
+
+namespace {
+
+using namespace florn::protocol;
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+template <typename Decode, typename Encode>
+void check_text_form(std::string_view input, Decode decode, Encode encode) {
+  const auto value = decode(input);
+  if (!value) return;
+  const std::string written = encode(*value);
+  const auto again = decode(written);
+  require(again.has_value());
+  require(encode(*again) == written);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  check_text_form(input, Event::decode, [](const Event& event) { return event.encode(); });
+  check_text_form(input, Reply::decode, [](const Reply& reply) { return reply.encode(); });
+  check_text_form(input, decode_node_view, encode_node_view);
+  check_text_form(input, decode_path_view, encode_path_view);
+  (void)decode_control_result(input);
+  return 0;
+}
