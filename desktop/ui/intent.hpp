@@ -158,6 +158,18 @@ struct Intent {
   struct SetScrollOverflow { std::uint8_t axis = 0; FLORN_UI_EQ(SetScrollOverflow); };
   struct EditScrollBehaviour { std::uint8_t kind = 0; std::uint8_t value = 0; std::optional<NodeId> node; FLORN_UI_EQ(EditScrollBehaviour); };
   struct EditScrollPosition { std::uint8_t kind = 0; float value = 0.0F; FLORN_UI_EQ(EditScrollPosition); };
+  // Bands: menus, scrolling lists and stack reordering.
+  struct CloseMenu { FLORN_UI_EQ(CloseMenu); };
+  struct ScrollOverrides { NodeId list; float offset = 0.0F; FLORN_UI_EQ(ScrollOverrides); };
+  struct ReorderFills { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderFills); };
+  struct ReorderStrokes { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderStrokes); };
+  struct ReorderEffects { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderEffects); };
+  // A context menu anchored at `anchor`; inert items carry `Unavailable`.
+  struct ShowContextMenu {
+    std::vector<ChoiceOption> items;
+    NodeId anchor;
+    friend bool operator==(const ShowContextMenu&, const ShowContextMenu&);
+  };
 #undef FLORN_UI_EQ
 
   using Kind = std::variant<
@@ -173,7 +185,8 @@ struct Intent {
       EditStroke, EditEffect, ApplyStyle, DetachStyle, CreateStyle, SetStyleName, AddExport, EditExport,
       ChooseExportDestination, SetExportPath, SetReplaceExisting, RunExport, SwapComponent, ResetOverride,
       ResetAllOverrides, OpenMainComponent, EditInteraction, EditPrototypeDevice, SetScrollOverflow,
-      EditScrollBehaviour, EditScrollPosition>;
+      EditScrollBehaviour, EditScrollPosition,
+      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu>;
 
   Kind kind;
 
@@ -205,6 +218,10 @@ struct ChoiceOption {
 
 inline bool operator==(const Intent::OpenChoiceMenu& a, const Intent::OpenChoiceMenu& b) {
   return a.options == b.options && a.field == b.field;
+}
+
+inline bool operator==(const Intent::ShowContextMenu& a, const Intent::ShowContextMenu& b) {
+  return a.items == b.items && a.anchor == b.anchor;
 }
 
 // What one inspector control does when used.

@@ -1,0 +1,180 @@
+// The inspector's rebuild: a whole-model comparison first, then only the
+// sections whose fingerprint changed are built again; the others keep their
+// nodes, role entries, controls and captured looks.
+
+#include <algorithm>
+#include <bit>
+#include <unordered_set>
+
+#include "domain/scene/appearance_setters.hpp"
+#include "ui/band/band.hpp"
+#include "ui/bands/inspector/sections.hpp"
+#include "ui/chrome_scene.hpp"
+#include "ui/widgets/builder.hpp"
+
+namespace florn::ui {
+
+namespace band_detail {
+
+domain::Scene fresh_scene(BandKind kind);
+
+std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
+  seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6U) + (seed >> 2U);
+  return seed;
+}
+
+std::uint64_t text_hash(std::string_view text) {
+  Fingerprint fp;
+  fp.write(text);
+  return fp.finish();
+}
+
+// Drops a section that no longer applies: its node leaves the scene.
+bool keep_section(domain::Scene& scene, const SectionRecord& record, const std::vector<std::string>& keys,
+                  bool& changed) {
+  if (std::ranges::find(keys, record.key) != keys.end()) return true;
+  if (scene.node(record.node) != nullptr) {
+    auto removed = scene.remove(record.node);
+    if (!removed) chrome_fault("invalid inspector removal: " + removed.error().message());
+  }
+  changed = true;
+  return false;
+}
+
+}  // namespace band_detail
+
+std::uint64_t section_fingerprint(const inspector::SelectionModel& model, std::string_view key, bool dark,
+                                  const inspector::DisclosureMap& disclosures, const inspector::ListOffsets& offsets,
+                                  const NodeId& disclosure) {
+  std::uint64_t hash = band_detail::mix(model.section_hash(key, dark), 280);
+  if (key == "effects" || key == "prototype") {
+    // Order-free: the map's iteration order carries no meaning.
+    std::uint64_t entries = 0;
+    for (const auto& [id, open] : disclosures) {
+      entries += band_detail::mix(band_detail::text_hash(id.to_string()), open ? 1 : 2);
+    }
+    hash = band_detail::mix(hash, entries);
+  }
+  if (key == "component") {
+    const auto it = offsets.find(role_id("inspector/component/overrides"));
+    hash = band_detail::mix(hash, it == offsets.end() ? 0x5eedULL : std::bit_cast<std::uint32_t>(it->second));
+  }
+  const auto it = disclosures.find(disclosure);
+  return band_detail::mix(hash, it == disclosures.end() || it->second ? 1 : 0);
+}
+
+std::vector<std::string> inspector_keys(const inspector::SelectionModel& model, bool prototype_mode) {
+  std::vector<std::string> keys{"name"};
+  for (const std::string_view key : model.section_list(prototype_mode)) {
+    if (!prototype_mode || key == "prototype") keys.emplace_back(key);
+  }
+  return keys;
+}
+
+void order_sections(std::vector<SectionRecord>& sections, const std::vector<std::string>& order) {
+  const auto position = [&](const SectionRecord& record) -> std::ptrdiff_t {
+    const auto it = std::ranges::find(order, record.key);
+    return it == order.end() ? -1 : it - order.begin();
+  };
+  std::ranges::stable_sort(sections, {}, position);
+}
+
+bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) {
+  if (!needs_rebuild && model && *model == next) return false;
+  end_stack_drag();
+  needs_rebuild = false;
+  if (!next.selection) return false;
+  const inspector::SelectionModel& selection = *next.selection;
+  const bool theme_changed = !model || model->dark != next.dark;
+  if (theme_changed) icons = IconCache{};
+  const Palette colours = Palette::of(next.dark);
+  const NodeId column = role_id("inspector");
+  if (theme_changed || sections.empty()) {
+    scene = band_detail::fresh_scene(kind);
+    roles.clear();
+    visuals.clear();
+    sections.clear();
+    Builder builder(scene, roles, colours);
+    builder.frame(scene.root(), "inspector", domain::LayoutDirection::Vertical, 280.0F, 0.0F, 16.0F);
+    (void)domain::set_fill(scene, column, {colours.solid(Token::Sidebar)});
+  }
+
+  const std::vector<std::string> keys = inspector_keys(selection, next.prototype_mode);
+  bool changed = false;
+  std::erase_if(sections, [&](const SectionRecord& record) {
+    return !band_detail::keep_section(scene, record, keys, changed);
+  });
+
+  bool edited_rebuilt = false;
+  for (const std::string& key : keys) {
+    auto record = std::ranges::find(sections, key, &SectionRecord::key);
+    const std::string role = inspector::section_role(key);
+    const NodeId disclosure = record != sections.end() ? record->disclosure : role_id(role + "/disclosure");
+    const std::uint64_t fingerprint =
+        section_fingerprint(selection, key, next.dark, disclosures, scroll_offsets, disclosure);
+    if (record != sections.end() && record->fingerprint == fingerprint) continue;
+    const NodeId node = role_id(role);
+    if (scene.node(node) != nullptr) {
+      auto removed = scene.remove(node);
+      if (!removed) chrome_fault("invalid inspector removal: " + removed.error().message());
+    }
+    if (record != sections.end()) {
+      for (const NodeId& id : record->roles) roles.remove(id);
+    }
+    Roles section_roles;
+    Builder builder(scene, section_roles, colours);
+    inspector::InspectorControls built;
+    inspector::build_sections({builder, column, selection, disclosures, built, inspector::Icons{icons, resources},
+                               &scroll_offsets},
+                              key);
+    SectionRecord fresh{{}, key, {}, node, disclosure, fingerprint};
+    std::unordered_set<NodeId> focusable;
+    for (auto& control : built) {
+      const bool scrub = std::holds_alternative<ControlAction::ScrubNumber>(control.action.kind);
+      fresh.controls.push_back({std::move(control.action), control.node, control.enabled && !scrub});
+      if (fresh.controls.back().focusable) focusable.insert(control.node);
+    }
+    for (const auto& [id, entry] : section_roles.entries()) {
+      fresh.roles.push_back(id);
+      roles.insert(id, entry);
+    }
+    for (auto& [id, look] : Visual::capture_all(scene, roles, focusable)) visuals.insert_or_assign(id, std::move(look));
+    if (editing && section_roles.get(editing_id) != nullptr) edited_rebuilt = true;
+    if (record != sections.end()) {
+      *record = std::move(fresh);
+    } else {
+      sections.push_back(std::move(fresh));
+    }
+    changed = true;
+  }
+  model = next.clone();
+  if (!changed) return false;
+
+  order_sections(sections, keys);
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    const domain::Node* parent = scene.node(column);
+    if (parent != nullptr && k < parent->children.size() && parent->children[k] == sections[k].node) continue;
+    auto moved = scene.reparent(sections[k].node, column, k);
+    if (!moved) chrome_fault("invalid inspector order: " + moved.error().message());
+  }
+  roles.insert(column, RoleEntry::named("inspector", RoleKind::Plain));
+  controls.clear();
+  for (const SectionRecord& record : sections) controls.insert(controls.end(), record.controls.begin(), record.controls.end());
+  std::erase_if(visuals, [&](const auto& entry) { return scene.node(entry.first) == nullptr; });
+  std::vector<NodeId> gone;
+  for (const auto& [id, entry] : roles.entries()) {
+    if (scene.node(id) == nullptr) gone.push_back(id);
+  }
+  for (const NodeId& id : gone) roles.remove(id);
+  focus_order.clear();
+  for (const Control& control : controls) {
+    if (control.focusable) focus_order.push_back(control.node);
+  }
+  refocus_after_rebuild();
+  needs_layout = true;
+  if (editing && edited_rebuilt) sync_field_text(editing_id);
+  apply_visual_states();
+  return true;
+}
+
+}  // namespace florn::ui

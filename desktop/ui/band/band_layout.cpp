@@ -1,0 +1,69 @@
+// Band layout: the viewport, the edited field's caret and selection, the
+// resolve with the document's auto layout, the inspector's content height,
+// revealing the focused control and placing error messages.
+
+#include <algorithm>
+
+#include "domain/layout/resolve.hpp"
+#include "domain/scene/geometry_setters.hpp"
+#include "domain/scene/node_setters.hpp"
+#include "ui/band/band.hpp"
+#include "ui/widgets/text_field.hpp"
+
+namespace florn::ui {
+
+namespace band_detail {
+
+void place_caret_parts(Band& band, domain::layout::Measure& measure) {
+  if (!band.editing || band.text_editing == nullptr) return;
+  const domain::Node* field = band.scene.node(band.editing_id);
+  if (field == nullptr) return;
+  const std::string name = field->name;
+  const domain::Node* value = band.scene.node(role_id(name + "/value"));
+  const auto* text = value == nullptr ? nullptr : value->data.get_if<domain::Text>();
+  if (text == nullptr || text->spans.empty()) return;
+  const TextEditing& session = *band.text_editing;
+  const auto [start, end] = session.selection();
+  const auto& style = text->spans.front();
+  const float caret_x = TextField::prefix_width(session.text(), style, measure, session.caret());
+  const float start_x = TextField::prefix_width(session.text(), style, measure, start);
+  const float end_x = TextField::prefix_width(session.text(), style, measure, end);
+  const NodeId caret = role_id(name + "/caret");
+  (void)domain::set_size(band.scene, caret, base::Vec2{1.0F, 16.0F});
+  move_node(band.scene, caret, caret_x + 8.0F, 6.0F);
+  (void)domain::set_visible(band.scene, caret, true);
+  const NodeId selection = role_id(name + "/selection");
+  (void)domain::set_size(band.scene, selection, base::Vec2{std::max(end_x - start_x, 0.0F), 16.0F});
+  move_node(band.scene, selection, start_x + 8.0F, 6.0F);
+  (void)domain::set_visible(band.scene, selection, start < end);
+}
+
+}  // namespace band_detail
+
+void Band::layout(domain::layout::Measure& measure) {
+  if (!needs_layout) return;
+  apply_viewport();
+  band_detail::place_caret_parts(*this, measure);
+  resolved = domain::layout::resolve(scene, measure);
+  if (kind == BandKind::Inspector) {
+    const auto column = resolved.get(role_id("inspector"));
+    content_height = column ? column->height : 0.0F;
+  }
+  if (reveal_focus) {
+    reveal_focus = false;
+    const auto box = focused && viewport ? bounds(*focused) : std::nullopt;
+    if (box) {
+      const float view_height = viewport->second;
+      const float delta = box->y < 0.0F ? box->y : std::max(box->y + box->height - view_height, 0.0F);
+      if (delta != 0.0F) {
+        scroll = std::max(scroll + delta, 0.0F);
+        apply_viewport();
+        resolved = domain::layout::resolve(scene, measure);
+      }
+    }
+  }
+  if (place_error_texts(scene, roles, resolved)) resolved = domain::layout::resolve(scene, measure);
+  needs_layout = false;
+}
+
+}  // namespace florn::ui

@@ -1,0 +1,572 @@
+#include "ui/band/band.hpp"
+
+#include <gtest/gtest.h>
+
+#include "domain/scene/appearance_setters.hpp"
+#include "domain/scene/geometry_setters.hpp"
+#include "ui/bands/inspector/sections.hpp"
+#include "ui/testing/fixed_advance_measure.hpp"
+#include "ui/widgets/builder.hpp"
+
+namespace florn::ui {
+namespace FLORN_UNIT {
+
+using inspector::SelectionKind;
+using inspector::SelectionModel;
+
+testing::SquareIcons& icons() {
+  static testing::SquareIcons set{{"plus", "chevron-down", "chevron-right", "x", "eye", "eye-off", "frame", "type",
+                                   "lock", "lock-open", "rotate-ccw", "unlink", "diamond", "group"}};
+  return set;
+}
+
+domain::Paint solid(float r, float g, float b) {
+  return domain::Paint{domain::Paint::Solid{domain::Rgba{r, g, b, 1.0F}}};
+}
+
+// A frame selection with three fills and two effects.
+BandModel frame_model() {
+  BandModel model;
+  model.scene_names = {"Page 1"};
+  SelectionModel selection = SelectionModel::of_kind(SelectionKind::Frame);
+  selection.common.name = "Card";
+  selection.common.fills = std::vector<domain::Paint>{solid(1, 0, 0), solid(0, 1, 0), solid(0, 0, 1)};
+  selection.common.effects = std::vector<domain::Effect>{inspector::default_drop_shadow(),
+                                                         inspector::default_drop_shadow()};
+  model.selection = selection;
+  return model;
+}
+
+Intent use(Intent intent) { return intent; }
+
+std::string text_of(const Band& band, std::string_view role) {
+  const domain::Node* node = band.scene.node(role_id(role));
+  const auto* text = node == nullptr ? nullptr : node->data.get_if<domain::Text>();
+  return text == nullptr ? "<none>" : text->content();
+}
+
+const domain::Rgba* fill_of(const Band& band, std::string_view role) {
+  const domain::Node* node = band.scene.node(role_id(role));
+  const auto* frame = node == nullptr ? nullptr : node->data.get_if<domain::Frame>();
+  if (frame == nullptr || frame->fill.empty()) return nullptr;
+  const auto* paint = std::get_if<domain::Paint::Solid>(&frame->fill.front().kind);
+  return paint == nullptr ? nullptr : &paint->color;
+}
+
+// An inspector band built from a model, laid out in a 280 × 2000 viewport.
+struct Inspector {
+  explicit Inspector(BandModel start = frame_model(), std::pair<float, float> view = {280.0F, 2000.0F}) {
+    band.text_editing = &session;
+    band.viewport = view;
+    model = std::move(start);
+    EXPECT_TRUE(band.rebuild(model, icons()));
+    band.layout(measure);
+  }
+  bool rebuild() {
+    const bool changed = band.rebuild(model, icons());
+    band.layout(measure);
+    return changed;
+  }
+  [[nodiscard]] Rect box(std::string_view role) const { return band.bounds(role_id(role)).value(); }
+  std::vector<Intent> click(std::string_view role) {
+    const Rect r = box(role);
+    band.pointer(PointerEvent::press(r.x + 1, r.y + 1));
+    auto out = band.pointer(PointerEvent::release(r.x + 1, r.y + 1));
+    band.layout(measure);
+    return out;
+  }
+  std::vector<Intent> key(KeyEvent event) {
+    auto out = band.key(event);
+    band.layout(measure);
+    return out;
+  }
+  std::vector<Intent> type(std::string_view text) {
+    std::vector<Intent> out;
+    for (char c : text) {
+      auto step = key(KeyEvent::typed(std::string(1, c)));
+      out.insert(out.end(), step.begin(), step.end());
+    }
+    return out;
+  }
+
+  Band band{BandKind::Inspector};
+  TextSession session;
+  testing::FixedAdvanceMeasure measure;
+  BandModel model;
+};
+
+std::vector<Intent> gesture(Intent intent) { return {Intent::BeginGesture{}, std::move(intent), Intent::CommitGesture{}}; }
+
+// ---------------------------------------------------------------------------
+// Geometry and hit test on a hand-built floating band
+
+struct Plain {
+  Plain() {
+    Builder builder(band.scene, band.roles, Palette::light());
+    outer = Builder::placed_frame(band.scene, band.roles, band.scene.root(), "outer", 10, 20, 100, 100);
+    a = Builder::placed_frame(band.scene, band.roles, outer, "outer/a", 5, 5, 40, 20);
+    b = Builder::placed_frame(band.scene, band.roles, outer, "outer/b", 25, 5, 40, 20);
+    band.controls.push_back({ControlAction{ControlAction::UseIntent{Intent::AddFill{1}}}, a, true});
+    band.controls.push_back({ControlAction{ControlAction::UseIntent{Intent::AddStroke{1}}}, b, true});
+    band.layout(measure);
+  }
+  Band band{BandKind::Floating};
+  testing::FixedAdvanceMeasure measure;
+  NodeId outer, a, b;
+};
+
+TEST(BandGeometry, BoundsAndHitTest) {
+  EXPECT_EQ(role_id("inspector").to_string(), "98e45bcf-3d56-50b8-b249-1316ebca4384");
+  Plain p;
+  EXPECT_EQ(p.band.bounds(p.a), (Rect{15, 25, 40, 20}));
+  struct Case {
+    float x, y;
+    std::optional<NodeId> hit;
+  };
+  const std::vector<Case> cases = {
+      {15, 25, p.a},                // left and top edges are inside
+      {34, 30, p.a},
+      {40, 30, p.b},                // overlap: the later control wins
+      {74.99F, 44.99F, p.b},        //
+      {75, 30, std::nullopt},       // right edge
+      {20, 45, std::nullopt},       // bottom edge
+      {std::nanf(""), 30, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(p.band.control_at(c.x, c.y), c.hit) << c.x << "," << c.y;
+  // A parent without a resolved entry leaves its children without bounds.
+  p.band.resolved = domain::layout::Resolved{};
+  EXPECT_EQ(p.band.bounds(p.a), std::nullopt);
+}
+
+TEST(BandGeometry, ViewportClampsScrollAndMovesTheColumn) {
+  Band band(BandKind::Inspector);
+  BandModel model;
+  ASSERT_TRUE(band.rebuild(model, icons()));
+  band.viewport = {280.0F, 300.0F};
+  band.content_height = 500.0F;
+  band.scroll = 400.0F;
+  band.apply_viewport();
+  EXPECT_EQ(band.scroll, 200.0F);
+  testing::FixedAdvanceMeasure measure;
+  band.needs_layout = true;
+  band.layout(measure);
+  EXPECT_EQ(band.bounds(role_id("inspector"))->y, -200.0F + 0.0F * band.content_height);
+  // An unchanged band does not resolve again.
+  const auto before = band.resolved;
+  move_node(band.scene, role_id("inspector/document"), 0, 999);
+  band.layout(measure);
+  EXPECT_EQ(band.resolved, before);
+}
+
+TEST(BandGeometry, InspectorControlScrolledAboveTheClipIsNotHit) {
+  Inspector in(frame_model(), {280.0F, 300.0F});
+  const Rect name = in.box("inspector/name");
+  EXPECT_EQ(in.band.control_at(name.x + 1, name.y + 1), role_id("inspector/name"));
+  in.band.pointer(PointerEvent::scroll(200.0F, 10.0F, 10.0F));
+  EXPECT_EQ(in.band.scroll, 200.0F);
+  in.band.layout(in.measure);
+  const Rect moved = in.box("inspector/name");
+  ASSERT_LT(moved.y + moved.height, 0.0F);
+  // Outside the viewport by its own rectangle: the clip rejects it.
+  EXPECT_EQ(in.band.control_at(moved.x + 1, moved.y + 1), std::nullopt);
+  // Scrolling never passes the content's end.
+  in.band.pointer(PointerEvent::scroll(1e9F, 10.0F, 10.0F));
+  EXPECT_EQ(in.band.scroll, in.band.content_height - 300.0F);
+  in.band.pointer(PointerEvent::scroll(-1e9F, 10.0F, 10.0F));
+  EXPECT_EQ(in.band.scroll, 0.0F);
+}
+
+// ---------------------------------------------------------------------------
+// Document section and the common rebuild
+
+TEST(BandRebuild, DocumentSectionAndForcedRebuild) {
+  Band band(BandKind::Inspector);
+  BandModel model;
+  model.scene_names = {"Home", "About"};
+  model.active_scene = 1;
+  ASSERT_TRUE(band.rebuild(model, icons()));
+  EXPECT_EQ(text_of(band, "inspector/document/header"), "Document");
+  EXPECT_FALSE(band.rebuild(model, icons()));
+  band.needs_rebuild = true;
+  EXPECT_TRUE(band.rebuild(model, icons()));
+  EXPECT_FALSE(band.needs_rebuild);
+  for (const std::uint64_t index : {2U, 7U}) {
+    model.active_scene = index;
+    ASSERT_TRUE(band.rebuild(model, icons()));
+    const auto roles = band.scene.subtree(role_id("inspector/document/scene"));
+    bool dash = false;
+    for (const NodeId& id : roles) {
+      const auto* text = band.scene.node(id)->data.get_if<domain::Text>();
+      dash = dash || (text != nullptr && text->content() == "\u2014");
+    }
+    EXPECT_TRUE(dash) << index;
+  }
+}
+
+TEST(BandRebuild, DisclosureTogglesAndMenuFocus) {
+  Inspector in;
+  const NodeId fill = role_id("inspector/fill/disclosure");
+  EXPECT_TRUE(in.click("inspector/fill/disclosure").front() == use(Intent::ToggleDisclosure{fill}));
+  EXPECT_EQ(in.band.disclosures.at(fill), false);
+  EXPECT_TRUE(in.band.needs_rebuild);
+  in.rebuild();
+  in.click("inspector/fill/disclosure");
+  EXPECT_EQ(in.band.disclosures.at(fill), true);
+
+  // An all-inert menu has nothing to focus.
+  Band menu(BandKind::Floating);
+  TextSession session;
+  menu.text_editing = &session;
+  menu.menu_items = std::vector<MenuItem>{{"Cut", Intent::Unavailable{}}, {"Copy", Intent::Unavailable{}}};
+  ASSERT_TRUE(menu.rebuild(BandModel{}, icons()));
+  EXPECT_TRUE(menu.focus_order.empty());
+  menu.key(KeyEvent::named(KeyName::Tab));
+  EXPECT_EQ(menu.focused, std::nullopt);
+}
+
+TEST(BandRebuild, TopBarKeepsItsSceneNameAndSkipsEqualModels) {
+  Band band(BandKind::TopBar);
+  BandModel model;
+  model.top_bar.project_name = "Poster";
+  band.scroll_offsets[role_id("top-bar/identity-fit-width")] = 99.0F;
+  ASSERT_TRUE(band.rebuild(model, icons()));
+  EXPECT_EQ(band.scene.name(), "Native top bar");
+  EXPECT_FALSE(band.scroll_offsets.contains(role_id("top-bar/identity-fit-width")));
+  EXPECT_NE(std::ranges::find(band.focus_order, role_id("top-bar/breadcrumb")), band.focus_order.end());
+  EXPECT_FALSE(band.rebuild(model, icons()));
+  model.top_bar.tool = 4;
+  EXPECT_TRUE(band.rebuild(model, icons()));
+}
+
+// ---------------------------------------------------------------------------
+// Inspector rebuild
+
+TEST(BandInspector, EqualModelChangesNothing) {
+  Inspector in;
+  const auto stamp = in.band.scene.stamp();
+  EXPECT_FALSE(in.rebuild());
+  EXPECT_EQ(in.band.scene.stamp(), stamp);
+}
+
+TEST(BandInspector, FillChangeRebuildsOnlyFill) {
+  Inspector in;
+  const NodeId name_field = role_id("inspector/name");
+  ASSERT_TRUE(in.band.visuals.contains(name_field));
+  const Visual name_look = in.band.visuals.at(name_field);
+  const auto name_children = in.band.scene.subtree(name_field);
+  std::map<std::string, std::uint64_t> prints;
+  for (const SectionRecord& r : in.band.sections) prints[r.key] = r.fingerprint;
+
+  (*in.model.selection->common.fills)[0] = solid(0.5F, 0.5F, 0.5F);
+  EXPECT_TRUE(in.rebuild());
+  for (const SectionRecord& r : in.band.sections) {
+    EXPECT_EQ(r.fingerprint != prints[r.key], r.key == "fill") << r.key;
+  }
+  EXPECT_EQ(in.band.scene.subtree(name_field), name_children);
+  EXPECT_EQ(in.band.visuals.at(name_field), name_look);
+
+  // Collapsing a section rebuilds that section only.
+  for (const SectionRecord& r : in.band.sections) prints[r.key] = r.fingerprint;
+  in.click("inspector/effects/disclosure");
+  EXPECT_TRUE(in.rebuild());
+  std::vector<std::string> rebuilt;
+  for (const SectionRecord& r : in.band.sections) {
+    if (r.fingerprint != prints[r.key]) rebuilt.push_back(r.key);
+  }
+  EXPECT_EQ(rebuilt, std::vector<std::string>{"effects"});
+}
+
+TEST(BandInspector, DarkFlagRebuildsAllAndRecoloursTheGround) {
+  Inspector in;
+  EXPECT_EQ(*fill_of(in.band, "inspector"), (Rgb{250, 250, 250}.rgba()));
+  std::map<std::string, std::uint64_t> prints;
+  for (const SectionRecord& r : in.band.sections) prints[r.key] = r.fingerprint;
+  in.model.dark = true;
+  EXPECT_TRUE(in.rebuild());
+  EXPECT_EQ(*fill_of(in.band, "inspector"), (Rgb{23, 23, 23}.rgba()));
+  for (const SectionRecord& r : in.band.sections) EXPECT_NE(r.fingerprint, prints[r.key]) << r.key;
+}
+
+TEST(BandInspector, SectionOrderPrototypeModeAndLostSections) {
+  BandModel text_model;
+  text_model.selection = SelectionModel::of_kind(SelectionKind::Text);
+  Inspector in(text_model);
+  const auto order = [&] {
+    std::vector<std::string> keys;
+    for (const NodeId& child : in.band.scene.node(role_id("inspector"))->children) {
+      keys.push_back(in.band.scene.node(child)->name);
+    }
+    return keys;
+  };
+  ASSERT_TRUE(in.band.scene.node(role_id("inspector/text")) != nullptr);
+  // Focus a field of the "text" section and start editing it.
+  const auto text_field = std::ranges::find_if(in.band.focus_order, [&](const NodeId& id) {
+    return in.band.scene.node(id)->name.starts_with("inspector/text/") &&
+           std::holds_alternative<ControlAction::TypeNumber>(in.band.control_action(id)->kind);
+  });
+  ASSERT_NE(text_field, in.band.focus_order.end());
+  in.band.focused = *text_field;
+  in.band.begin_text_edit(*text_field);
+  ASSERT_TRUE(in.band.editing);
+
+  in.model.selection = SelectionModel::of_kind(SelectionKind::Frame);
+  EXPECT_TRUE(in.rebuild());
+  EXPECT_EQ(in.band.scene.node(role_id("inspector/text")), nullptr);
+  EXPECT_FALSE(in.band.editing);
+  EXPECT_EQ(in.band.focused, std::nullopt);
+  for (const auto& [id, entry] : in.band.roles.entries()) EXPECT_FALSE(entry.name.starts_with("inspector/text/"));
+  std::vector<std::string> expected;
+  for (const auto& key : inspector_keys(*in.model.selection, false)) expected.push_back(inspector::section_role(key));
+  EXPECT_EQ(order(), expected);
+
+  in.model.prototype_mode = true;
+  EXPECT_TRUE(in.rebuild());
+  EXPECT_EQ(order(), (std::vector<std::string>{"inspector/name", "inspector/prototype"}));
+}
+
+TEST(BandInspector, SectionOrderingIsStableWithUnknownKeysFirst) {
+  std::vector<SectionRecord> records(4);
+  records[0].key = "fill";
+  records[1].key = "odd";
+  records[2].key = "name";
+  records[3].key = "transform";
+  order_sections(records, {"name", "transform", "fill"});
+  std::vector<std::string> keys;
+  for (const auto& r : records) keys.push_back(r.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"odd", "name", "transform", "fill"}));
+}
+
+// ---------------------------------------------------------------------------
+// Pointer
+
+TEST(BandPointer, ClickActivatesOnlyOnTheSameControl) {
+  Plain p;
+  const auto out = [&](float px, float py, float rx, float ry) {
+    p.band.pointer(PointerEvent::press(px, py));
+    return p.band.pointer(PointerEvent::release(rx, ry));
+  };
+  EXPECT_EQ(out(16, 30, 17, 31), std::vector<Intent>{Intent::AddFill{1}});
+  EXPECT_TRUE(out(16, 30, 70, 30).empty());
+}
+
+TEST(BandPointer, StackRowsClickDragAndReorder) {
+  Inspector in;
+  const auto rows = in.band.stack_rows();
+  ASSERT_EQ(rows.size(), 5U);  // three fills, two effects
+  const Rect r0 = in.box("inspector/fill/0/kind-row");
+  const Rect r1 = in.box("inspector/fill/1/kind-row");
+  const Rect r2 = in.box("inspector/fill/2/kind-row");
+  const float x = r0.x + 2;
+  // A drop at a row's exact middle goes before the next row; the shared
+  // edge of two rows belongs to the lower one.
+  std::vector<StackRow> fills(rows.begin(), rows.begin() + 3);
+  EXPECT_EQ(drop_slot(fills, in.band, r1.y + r1.height / 2)->index, 2U);
+  EXPECT_EQ(drop_slot(fills, in.band, r2.y + r2.height), std::nullopt);
+  EXPECT_EQ(in.band.stack_row_at(x, r1.y)->index, 1U);
+  // 3 pixels: a click.
+  in.band.pointer(PointerEvent::press(x, r0.y + 2));
+  in.band.pointer(PointerEvent::move(x, r0.y + 5));
+  EXPECT_FALSE(in.band.stack_drag->moved);
+  in.band.pointer(PointerEvent::release(x, r0.y + 5));
+  EXPECT_FALSE(in.band.stack_drag);
+  // Below the last row: 0 → 2, the indicator 3 below the last row.
+  in.band.pointer(PointerEvent::press(x, r0.y + 2));
+  in.band.pointer(PointerEvent::move(x, r2.y + r2.height + 20));
+  ASSERT_TRUE(in.band.stack_drag->moved);
+  in.band.layout(in.measure);
+  const auto line = in.band.bounds(role_id("inspector/stack-drop-indicator"));
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->y, r2.y + r2.height + 3);
+  EXPECT_EQ(line->width, 248.0F);
+  const std::vector<Intent> dropped{Intent::ReorderFills{0, 2}};
+  EXPECT_EQ(in.band.pointer(PointerEvent::release(x, r2.y + r2.height + 20)), dropped);
+  EXPECT_EQ(in.band.scene.node(role_id("inspector/stack-drop-indicator")), nullptr);
+  // Just above row 1: target 0, nothing; the indicator 5 above row 1.
+  in.band.pointer(PointerEvent::press(x, r0.y + 2));
+  in.band.pointer(PointerEvent::move(x, r1.y + 1));
+  in.band.layout(in.measure);
+  EXPECT_EQ(in.band.bounds(role_id("inspector/stack-drop-indicator"))->y, r1.y - 5);
+  EXPECT_TRUE(in.band.pointer(PointerEvent::release(x, r1.y + 1)).empty());
+}
+
+TEST(BandPointer, StackContextMenu) {
+  Inspector in;
+  const auto items = [&](std::string_view role, float dx) {
+    const Rect r = in.box(role);
+    auto menu = in.band.stack_context(r.x + dx, r.y + 2);
+    std::vector<std::pair<std::string, Intent>> out;
+    if (menu) {
+      for (const auto& item : menu->get_if<Intent::ShowContextMenu>()->items) out.emplace_back(item.label, item.intent);
+    }
+    return out;
+  };
+  const Intent inert = Intent::Unavailable{};
+  EXPECT_EQ(items("inspector/fill/0/kind-row", 2),
+            (std::vector<std::pair<std::string, Intent>>{{"Move up", Intent::ReorderFills{0, 1}},
+                                                         {"Move down", inert}}));
+  EXPECT_EQ(items("inspector/fill/2/kind-row", 2),
+            (std::vector<std::pair<std::string, Intent>>{{"Move up", inert},
+                                                         {"Move down", Intent::ReorderFills{2, 1}}}));
+  EXPECT_TRUE(items("inspector/fill/1/kind-row", 138).empty());
+  EXPECT_TRUE(items("inspector/fill/1/kind-row", 193.5F).empty());
+  EXPECT_EQ(items("inspector/fill/1/kind-row", 194).size(), 2U);
+  in.model.selection->common.bound_styles[0] = "Brand";
+  in.rebuild();
+  EXPECT_EQ(items("inspector/fill/1/kind-row", 2).back(),
+            (std::pair<std::string, Intent>{"Detach style", Intent::DetachStyle{0}}));
+  in.model.selection->common.bound_styles[3] = "Line";
+  in.rebuild();
+  EXPECT_EQ(items("inspector/effects/1/row", 2).size(), 2U);
+}
+
+TEST(BandPointer, ScrubGestureAndLeave) {
+  Inspector in;
+  const Rect label = in.box("inspector/position/rotation/label");
+  const float y = label.y + 2;
+  const auto begin = in.band.pointer(PointerEvent::press(label.x + 1, y));
+  EXPECT_EQ(begin, std::vector<Intent>{Intent::BeginGesture{}});
+  EXPECT_EQ(in.band.focused, role_id("inspector/position/rotation"));
+  PointerEvent shifted = PointerEvent::move(label.x + 4, y);
+  shifted.modifiers.shift = true;
+  const auto moved = in.band.pointer(shifted);
+  ASSERT_EQ(moved.size(), 1U);
+  EXPECT_EQ(moved[0], use(Intent::SetRotation{30}));
+  EXPECT_EQ(in.band.pointer(PointerEvent::move(label.x + 6, y)), std::vector<Intent>{Intent::SetRotation{32}});
+  EXPECT_EQ(in.band.pointer(PointerEvent::release(label.x + 6, y)), std::vector<Intent>{Intent::CommitGesture{}});
+  in.band.pointer(PointerEvent::press(label.x + 1, y));
+  EXPECT_EQ(in.band.pointer(PointerEvent::cancel()), std::vector<Intent>{Intent::AbortGesture{}});
+}
+
+// ---------------------------------------------------------------------------
+// Keys and text focus
+
+TEST(BandKeys, TabWrapsAndCommitsTheEditFirst) {
+  Inspector in;
+  const auto& order = in.band.focus_order;
+  ASSERT_GE(order.size(), 3U);
+  in.band.focused = order.back();
+  in.key(KeyEvent::named(KeyName::Tab));
+  EXPECT_EQ(in.band.focused, order.front());
+  in.key(KeyEvent::named(KeyName::Tab, Modifiers{true}));
+  EXPECT_EQ(in.band.focused, order.back());
+
+  // The name field: Tab onto it starts the edit; typing and Tab commit it.
+  in.band.focused.reset();
+  in.key(KeyEvent::named(KeyName::Tab));
+  ASSERT_EQ(in.band.focused, role_id("inspector/name"));
+  ASSERT_TRUE(in.band.editing);
+  in.type("Hero");
+  EXPECT_EQ(text_of(in.band, "inspector/name/value"), "Hero");
+  EXPECT_EQ(in.key(KeyEvent::named(KeyName::Tab)), gesture(Intent::RenameSelection{"Hero"}));
+  EXPECT_EQ(in.band.focused, order[1]);
+}
+
+TEST(BandKeys, HostBlurCancelsAndHostCommitCommits) {
+  Inspector in;
+  for (const bool cancel : {true, false}) {
+    in.band.focused = role_id("inspector/name");
+    in.band.begin_text_edit(*in.band.focused);
+    in.type("Hero");
+    const auto out = cancel ? in.band.blur_for_host() : in.band.commit_for_host();
+    EXPECT_EQ(out, cancel ? std::vector<Intent>{Intent::AbortGesture{}} : gesture(Intent::RenameSelection{"Hero"}));
+    EXPECT_EQ(text_of(in.band, "inspector/name/value"), cancel ? "Card" : "Hero");
+    EXPECT_EQ(in.band.focused, std::nullopt);
+  }
+}
+
+TEST(BandKeys, EscapeClosesTheMenuThenCancels) {
+  Inspector in;
+  in.band.focused = role_id("inspector/position/rotation");
+  in.band.begin_text_edit(*in.band.focused);
+  in.band.menu_owner = role_id("inspector/fill/0/kind-row");
+  EXPECT_EQ(in.key(KeyEvent::named(KeyName::Escape)), std::vector<Intent>{Intent::CloseMenu{}});
+  EXPECT_TRUE(in.band.editing);
+  EXPECT_EQ(in.key(KeyEvent::named(KeyName::Escape)), std::vector<Intent>{Intent::AbortGesture{}});
+  EXPECT_FALSE(in.band.editing);
+}
+
+TEST(BandKeys, ArrowStepsAnEditedRotation) {
+  Inspector in;
+  in.band.focused = role_id("inspector/position/rotation");
+  in.band.begin_text_edit(*in.band.focused);
+  in.session.begin("45\u00b0");
+  EXPECT_EQ(in.key(KeyEvent::named(KeyName::ArrowUp, Modifiers{true})), gesture(Intent::SetRotation{55}));
+  EXPECT_EQ(in.key(KeyEvent::named(KeyName::ArrowDown)), gesture(Intent::SetRotation{44}));
+}
+
+TEST(BandKeys, InvalidValueIsRefusedUnderTheField) {
+  for (const bool dark : {false, true}) {
+    BandModel model = frame_model();
+    model.dark = dark;
+    Inspector in(model);
+    const NodeId field = role_id("inspector/position/rotation");
+    in.band.focused = field;
+    in.type("abc");
+    EXPECT_EQ(in.key(KeyEvent::named(KeyName::Enter)), std::vector<Intent>{Intent::AbortGesture{}});
+    EXPECT_EQ(in.band.roles.get(field)->error, "Invalid value");
+    const domain::Node* error = in.band.scene.node(role_id("inspector/position/rotation/error"));
+    ASSERT_NE(error, nullptr);
+    const auto& span = error->data.get_if<domain::Text>()->spans.front();
+    EXPECT_EQ(span.style.color, (dark ? Rgb{255, 100, 103} : Rgb{231, 0, 11}).rgba()) << dark;
+    const Rect box = in.box("inspector/position/rotation");
+    EXPECT_EQ(in.band.bounds(error->id)->y, box.y + box.height + 4);
+    // The next edit removes the message.
+    in.type("1");
+    EXPECT_EQ(in.band.scene.node(role_id("inspector/position/rotation/error")), nullptr);
+    EXPECT_EQ(in.band.roles.get(field)->error, std::nullopt);
+  }
+}
+
+TEST(BandKeys, ControlEnterOpensTheRowMenu) {
+  Inspector in;
+  in.band.focused = role_id("inspector/fill/1/kind-row");
+  Modifiers control;
+  control.control = true;
+  const auto out = in.key(KeyEvent::named(KeyName::Enter, control));
+  ASSERT_EQ(out.size(), 1U);
+  EXPECT_TRUE(out[0].is<Intent::ShowContextMenu>());
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+TEST(BandLayout, EmptyEditCaretAndReveal) {
+  Inspector in(frame_model(), {280.0F, 300.0F});
+  in.band.focused = role_id("inspector/name");
+  in.band.begin_text_edit(*in.band.focused);
+  in.session.begin("");
+  in.band.needs_layout = true;
+  in.band.layout(in.measure);
+  const domain::Node* caret = in.band.scene.node(role_id("inspector/name/caret"));
+  ASSERT_NE(caret, nullptr);
+  EXPECT_EQ(caret->transform.translation.x, 8.0F);
+  EXPECT_TRUE(caret->visible);
+  EXPECT_FALSE(in.band.scene.node(role_id("inspector/name/selection"))->visible);
+
+  // Reveal: 30 above, 12 below, fitting.
+  struct Case {
+    float top;
+    float height;
+    float delta;
+  };
+  for (const Case c : {Case{-30, 20, -30}, Case{290, 22, 12}, Case{100, 20, 0}}) {
+    Band& band = in.band;
+    band.scroll = 100.0F;
+    band.needs_layout = true;
+    band.layout(in.measure);
+    // A placed probe under the root at the case's rectangle.
+    const NodeId probe = Builder::placed_frame(band.scene, band.roles, band.scene.root(), "probe", 0, c.top, 10,
+                                               c.height);
+    band.controls.push_back({ControlAction{ControlAction::UseIntent{Intent::AddExport{}}}, probe, true});
+    band.focused = probe;
+    band.reveal_focus = true;
+    band.needs_layout = true;
+    band.layout(in.measure);
+    EXPECT_EQ(band.scroll, 100.0F + c.delta) << c.top;
+    (void)band.scene.remove(probe);
+    band.controls.pop_back();
+  }
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::ui
