@@ -50,6 +50,6 @@ ar rcs "$out/readers.a" "$out"/obj/*.o
 clang++-19 -fsanitize=fuzzer,address,undefined "$out/$target.o" "$out/readers.a" \
   "$release"/desktop/infrastructure/libflorn_infrastructure.a "$release"/desktop/application/libflorn_application.a \
   "$release"/desktop/domain/libflorn_domain.a "$release"/desktop/base/libflorn_base.a \
-  "$release"/desktop/base/libflorn_blake3.a -lfmt -lspdlog -licuuc -lcrypto -lpng -ljpeg -lwebp -lpthread -o "$out/$target"
+  "$release"/desktop/base/libflorn_blake3.a -lfmt -lspdlog -licuuc -lcrypto -lpng -ljpeg -lwebp -lzip -lz -lharfbuzz -lharfbuzz-subset -lpugixml -ldl -lpthread -o "$out/$target"
 cd "$out"
 ./"$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 corpus
