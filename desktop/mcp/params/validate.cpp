@@ -8,6 +8,7 @@
 
 #include "base/json/writer.hpp"
 #include "base/text/float_text.hpp"
+#include "mcp/params/schema_forms.hpp"
 #include "mcp/session/schema_variant_matches.hpp"
 
 namespace florn::mcp::params {
@@ -16,7 +17,7 @@ namespace {
 
 using Kind = json::Value::Kind;
 
-constexpr double kMaxSafe = 9007199254740991.0;
+constexpr auto kMaxSafe = static_cast<double>(kMaxSafeInteger);
 constexpr std::string_view kAssetPattern = "^b3-[0-9a-f]{64}$";
 constexpr std::string_view kHandlePrefix = "^[0-9a-fA-F]{8}";
 
