@@ -153,5 +153,28 @@ TEST(PrototypeOverlay, StartPillLinksAndArrowheads) {
   EXPECT_TRUE(prototype_overlay(fixture.scene, zoomed_out, fixture.layout, palette, fixture.home, bytes_wide).empty());
 }
 
+TEST(LabelOverlayCache, RebuildsOnlyWhenItsInputsChange) {
+  Links fixture;
+  ChromePalette colours{};
+  const auto first = cached_label_overlay(fixture.scene, fixture.view, fixture.layout, colours, bytes_wide);
+  ASSERT_FALSE(first->texts.empty());
+  EXPECT_EQ(cached_label_overlay(fixture.scene, fixture.view, fixture.layout, colours, bytes_wide), first);
+
+  camera::Camera2d moved = fixture.view;
+  moved.center.x += 10;
+  const auto after_move = cached_label_overlay(fixture.scene, moved, fixture.layout, colours, bytes_wide);
+  EXPECT_NE(after_move, first);
+  EXPECT_EQ(cached_label_overlay(fixture.scene, moved, fixture.layout, colours, bytes_wide), after_move);
+
+  colours[6] = {1, 0, 0, 1};
+  const auto recoloured = cached_label_overlay(fixture.scene, moved, fixture.layout, colours, bytes_wide);
+  EXPECT_NE(recoloured, after_move);
+  EXPECT_EQ(recoloured->texts.front().span_colors.front(), colours[6]);
+
+  add(fixture.scene, fixture.scene.root(), frame_at("New", 0, 900, 10, 10));
+  EXPECT_NE(cached_label_overlay(fixture.scene, moved, fixture.layout, colours, bytes_wide), recoloured)
+      << "an edit renews the scene's stamp";
+}
+
 }  // namespace
 }  // namespace florn::renderer::canvas_chrome
