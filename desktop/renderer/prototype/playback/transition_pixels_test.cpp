@@ -49,6 +49,19 @@ class TransitionPixels : public gpu::testing::GpuTest {
 
 std::string show(const testing::Rgba& p) { return fmt::format("({}, {}, {}, {})", p.r, p.g, p.b, p.a); }
 
+// Halfway through a push to the left: the old red screen fills the left
+// half, the new blue one the right.
+void expect_red_left_blue_right(const std::vector<std::uint8_t>& pixels) {
+  const testing::Rgba red{255, 0, 0, 255};
+  const testing::Rgba blue{0, 0, 255, 255};
+  for (const std::uint32_t y : {4U, 32U, 60U}) {
+    const auto left = testing::pixel_at(pixels, kSize, 12, y);
+    const auto right = testing::pixel_at(pixels, kSize, 52, y);
+    EXPECT_TRUE(near(left, red)) << show(left);
+    EXPECT_TRUE(near(right, blue)) << show(right);
+  }
+}
+
 }  // namespace FLORN_UNIT
 
 namespace {
@@ -80,14 +93,7 @@ TEST_F(TransitionPixels, PushLeftHalfwayShowsBothHalves) {
   render.transition = plan;
   render.advance_playback(150);
   const auto pixels = this->render(*render.list);
-  const testing::Rgba red{255, 0, 0, 255};
-  const testing::Rgba blue{0, 0, 255, 255};
-  for (const std::uint32_t y : {4U, 32U, 60U}) {
-    const auto left = testing::pixel_at(pixels, kSize, 12, y);
-    const auto right = testing::pixel_at(pixels, kSize, 52, y);
-    EXPECT_TRUE(near(left, red)) << show(left);
-    EXPECT_TRUE(near(right, blue)) << show(right);
-  }
+  expect_red_left_blue_right(pixels);
 }
 
 TEST_F(TransitionPixels, PreparedScreensPushLeftHalfway) {
@@ -121,14 +127,7 @@ TEST_F(TransitionPixels, PreparedScreensPushLeftHalfway) {
 
   const camera::Camera2d view{after.centre, after.viewport, after.scale};
   const auto pixels = this->render(*after.list, view);
-  const testing::Rgba red{255, 0, 0, 255};
-  const testing::Rgba blue{0, 0, 255, 255};
-  for (const std::uint32_t y : {4U, 32U, 60U}) {
-    const auto left = testing::pixel_at(pixels, kSize, 12, y);
-    const auto right = testing::pixel_at(pixels, kSize, 52, y);
-    EXPECT_TRUE(near(left, red)) << show(left);
-    EXPECT_TRUE(near(right, blue)) << show(right);
-  }
+  expect_red_left_blue_right(pixels);
 }
 
 }  // namespace
