@@ -7,6 +7,7 @@
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/clip/clip_renderer.hpp"
 #include "renderer/gpu/pass_set.hpp"
+#include "renderer/image_renderer/image_renderer.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/layout/layout_cache.hpp"
 #include "renderer/paths/path_renderer.hpp"
@@ -15,6 +16,7 @@
 #include "renderer/scene_draw/finish_list.hpp"
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
+#include "renderer/text/text_renderer.hpp"
 
 namespace florn::renderer::scene_draw {
 namespace FLORN_UNIT {
@@ -29,8 +31,10 @@ class SceneDrawPixels : public gpu::testing::GpuTest {
   }
 
   // Collects the scene at zoom 1 over the 64 × 64 canvas, finishes the list
-  // and draws it; answers the resolved pixels.
-  std::vector<std::uint8_t> draw(const domain::Document& document, const domain::Scene& scene) {
+  // and draws it with `image` resident under `asset`; answers the resolved
+  // pixels.
+  std::vector<std::uint8_t> draw(const domain::Document& document, const domain::Scene& scene,
+                                 const domain::AssetId& asset, application::images::DecodedImage image) {
     const camera::Camera2d view{{kCanvas / 2.0F, kCanvas / 2.0F}, {kCanvas, kCanvas}, 1.0F};
     DrawList list = collect(scene, view);
     std::vector<domain::SceneId> ancestors;
@@ -40,9 +44,12 @@ class SceneDrawPixels : public gpu::testing::GpuTest {
     auto quads = QuadRenderer::create(device(), format, 4);
     auto clips = ClipRenderer::create(device(), format, 4);
     auto paths = PathRenderer::create(device(), format, 4);
-    if (!quads || !clips || !paths) throw std::runtime_error("a renderer could not be made");
+    auto images = ImageRenderer::create(device(), format, 4);
+    auto texts = text::TextRenderer::create(device(), format, 4);
+    if (!quads || !clips || !paths || !images || !texts) throw std::runtime_error("a renderer could not be made");
+    if (!images->upload(device(), queue(), asset, image)) throw std::runtime_error("the image was refused");
     Staging staging;
-    PassSet set(device(), queue(), staging, {&*quads, &*clips, &*paths});
+    PassSet set(device(), queue(), staging, {&*quads, &*clips, &*paths, &*images, nullptr, nullptr, &*texts});
     set.placeholder_quad_base = list.quads.size();
     renderer::testing::OffscreenTarget target = renderer::testing::OffscreenTarget::create(device(), kCanvas, kCanvas);
     set.prepare_list(list, view);
@@ -64,10 +71,11 @@ using namespace FLORN_UNIT;
 using testing::at;
 using testing::frame;
 
-TEST_F(SceneDrawPixels, FillsClipsMasksStrokesAndGradientsReachTheirPixels) {
+TEST_F(SceneDrawPixels, FillsClipsMasksStrokesGradientsTextAndImagesReachTheirPixels) {
   testing::SceneFixture fx;
-  // Top left: a red frame.
+  // Top left: a red frame with black text on it.
   fx.add(at(frame(32, 32, {1, 0, 0, 1}), 0, 0));
+  fx.add(at(testing::text("HH", 14), 4, 4));
   // Top right: a blue frame clipping a green child that overhangs it.
   const domain::NodeId clipper = fx.add(at(frame(32, 32, {0, 0, 1, 1}), 32, 0));
   fx.add(at(frame(64, 64, {0, 1, 0, 1}), 16, 16), clipper);
@@ -91,10 +99,18 @@ TEST_F(SceneDrawPixels, FillsClipsMasksStrokesAndGradientsReachTheirPixels) {
   domain::Node gradient = frame(32, 32);
   gradient.data.get_if<domain::Frame>()->fill = {domain::Paint{domain::Paint::Gradient{ramp}}};
   fx.add(at(gradient, 32, 32));
+  // On the gradient: a 10 × 10 frame filled with a one-pixel cyan image.
+  const std::vector<std::uint8_t> cyan{0, 255, 255, 255};
+  auto decoded = application::images::DecodedImage::new_rgba8_srgb(1, 1, application::images::PixelBuffer::copy_of(cyan));
+  ASSERT_TRUE(decoded);
+  const domain::AssetId asset = domain::AssetId::from_content(cyan);
+  domain::Node picture = frame(10, 10);
+  picture.data.get_if<domain::Frame>()->fill = {domain::Paint{domain::Paint::Image{asset}}};
+  fx.add(at(picture, 50, 50));
 
   domain::Document document = domain::Document::untitled();
   const domain::SceneId page = document.add_scene(fx.scene);
-  const auto pixels = draw(document, *document.scene(page));
+  const auto pixels = draw(document, *document.scene(page), asset, std::move(*decoded));
 
   struct Probe {
     const char* what;
@@ -109,12 +125,22 @@ TEST_F(SceneDrawPixels, FillsClipsMasksStrokesAndGradientsReachTheirPixels) {
       {"masked away", 26, 40, {0, 0, 0, 0}},
       {"stroke", 24, 56, {0, 0, 0, 255}},
       {"beside the stroke", 24, 50, {0, 0, 0, 0}},
+      {"image", 55, 55, {0, 255, 255, 255}},
+      {"beside the text", 28, 28, {255, 0, 0, 255}},
   };
   for (const Probe& p : probes) {
     SCOPED_TRACE(p.what);
     const auto got = renderer::testing::pixel_at(pixels, kCanvas, p.x, p.y);
     EXPECT_TRUE(renderer::testing::near(got, p.want)) << show(got);
   }
+  // The text inks some of the red under it.
+  int inked = 0;
+  for (std::uint32_t y = 4; y < 24; ++y) {
+    for (std::uint32_t x = 4; x < 28; ++x) {
+      if (renderer::testing::pixel_at(pixels, kCanvas, x, y).r < 100) ++inked;
+    }
+  }
+  EXPECT_GT(inked, 10);
   // The gradient runs from red to blue across its box, whichever way the
   // ramp is laid: opaque, no green, and its two ends differ.
   const auto left = renderer::testing::pixel_at(pixels, kCanvas, 36, 48);
