@@ -1,6 +1,8 @@
 // A small real document collected, finished and drawn on lavapipe through
 // the display-list pass at 4 samples, then checked at chosen pixels.
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "gpu/testing/gpu_test_env.hpp"
@@ -8,6 +10,8 @@
 #include "renderer/clip/clip_renderer.hpp"
 #include "renderer/gpu/pass_set.hpp"
 #include "renderer/image_renderer/image_renderer.hpp"
+#include "renderer/instances/instance_renderer.hpp"
+#include "renderer/instances/scene_texture_cache.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/layout/layout_cache.hpp"
 #include "renderer/paths/path_renderer.hpp"
@@ -21,7 +25,8 @@
 namespace florn::renderer::scene_draw {
 namespace FLORN_UNIT {
 
-constexpr std::uint32_t kCanvas = 64;
+constexpr std::uint32_t kCanvas = 64;  // high; the canvas is 96 wide
+constexpr std::uint32_t kWide = 96;
 
 class SceneDrawPixels : public gpu::testing::GpuTest {
  protected:
@@ -30,12 +35,12 @@ class SceneDrawPixels : public gpu::testing::GpuTest {
     platform::disable_memory_pressure_watcher_for_testing();
   }
 
-  // Collects the scene at zoom 1 over the 64 × 64 canvas, finishes the list
+  // Collects the scene at zoom 1 over the 96 × 64 canvas, finishes the list
   // and draws it with `image` resident under `asset`; answers the resolved
   // pixels.
   std::vector<std::uint8_t> draw(const domain::Document& document, const domain::Scene& scene,
                                  const domain::AssetId& asset, application::images::DecodedImage image) {
-    const camera::Camera2d view{{kCanvas / 2.0F, kCanvas / 2.0F}, {kCanvas, kCanvas}, 1.0F};
+    const camera::Camera2d view{{kWide / 2.0F, kCanvas / 2.0F}, {kWide, kCanvas}, 1.0F};
     DrawList list = collect(scene, view);
     std::vector<domain::SceneId> ancestors;
     finish_list(0, document, list, ancestors, 0);
@@ -46,12 +51,32 @@ class SceneDrawPixels : public gpu::testing::GpuTest {
     auto paths = PathRenderer::create(device(), format, 4);
     auto images = ImageRenderer::create(device(), format, 4);
     auto texts = text::TextRenderer::create(device(), format, 4);
-    if (!quads || !clips || !paths || !images || !texts) throw std::runtime_error("a renderer could not be made");
+    auto cache = SceneTextureCache::create(device(), format, 4);
+    if (!quads || !clips || !paths || !images || !texts || !cache) {
+      throw std::runtime_error("a renderer could not be made");
+    }
+    auto instances = InstanceRenderer::create(device(), format, 4, cache->texture_layout());
+    if (!instances) throw std::runtime_error(instances.error().message());
     if (!images->upload(device(), queue(), asset, image)) throw std::runtime_error("the image was refused");
     Staging staging;
-    PassSet set(device(), queue(), staging, {&*quads, &*clips, &*paths, &*images, nullptr, nullptr, &*texts});
+    PassSet set(device(), queue(), staging, {&*quads, &*clips, &*paths, &*images, &*instances, &*cache, &*texts});
+    cache->tick();
+    // Each layer's content goes into its own target first, at zoom 1.
+    for (const LayerDraw& layer : list.layers) {
+      const TargetKey key = TargetKey::layer(layer.id);
+      const auto w = static_cast<std::uint32_t>(std::ceil(layer.rect.max_x - layer.rect.min_x));
+      const auto h = static_cast<std::uint32_t>(std::ceil(layer.rect.max_y - layer.rect.min_y));
+      if (!cache->ensure_protecting(device(), key, w, h, TargetKind::StencilClip, {})) {
+        throw std::runtime_error("no layer target");
+      }
+      cache->mark_rendered(key, {1, 1, 1, 1});
+      set.render_list_into_target(*layer.content, layer.rect, key, w, h, {});
+    }
+    // The frame's own list composites those targets.
+    if (instances->prepare_composited(list, *cache) > 0) throw std::runtime_error("a layer target is missing");
     set.placeholder_quad_base = list.quads.size();
-    renderer::testing::OffscreenTarget target = renderer::testing::OffscreenTarget::create(device(), kCanvas, kCanvas);
+    set.composite_base = list.instances.size();
+    renderer::testing::OffscreenTarget target = renderer::testing::OffscreenTarget::create(device(), kWide, kCanvas);
     set.prepare_list(list, view);
     set.draw_display_list(target.colour_view, target.stencil_view, list, std::nullopt, target.resolve_view);
     submit_with_staging(queue(), staging, std::move(set.encoder()));
@@ -71,7 +96,7 @@ using namespace FLORN_UNIT;
 using testing::at;
 using testing::frame;
 
-TEST_F(SceneDrawPixels, FillsClipsMasksStrokesGradientsTextAndImagesReachTheirPixels) {
+TEST_F(SceneDrawPixels, ARealDocumentReachesItsPixels) {
   testing::SceneFixture fx;
   // Top left: a red frame with black text on it.
   fx.add(at(frame(32, 32, {1, 0, 0, 1}), 0, 0));
@@ -108,7 +133,19 @@ TEST_F(SceneDrawPixels, FillsClipsMasksStrokesGradientsTextAndImagesReachTheirPi
   picture.data.get_if<domain::Frame>()->fill = {domain::Paint{domain::Paint::Image{asset}}};
   fx.add(at(picture, 50, 50));
 
+  // Right: a white frame under a translucent instance of a scene holding a
+  // 16 × 16 green frame, shown at twice its size.
   domain::Document document = domain::Document::untitled();
+  testing::SceneFixture inner;
+  inner.add(at(frame(16, 16, {0, 1, 0, 1}), 0, 0));
+  const domain::SceneId component = document.add_scene(inner.scene);
+  fx.add(at(frame(32, 32, {1, 1, 1, 1}), 64, 0));
+  domain::SceneInstance instance;
+  instance.scene = component;
+  instance.size = {32, 32};
+  domain::Node shown = new_node_owned_name("Instance", domain::NodeData{instance});
+  shown.opacity = 0.5F;
+  fx.add(at(shown, 64, 0));
   const domain::SceneId page = document.add_scene(fx.scene);
   const auto pixels = draw(document, *document.scene(page), asset, std::move(*decoded));
 
@@ -127,26 +164,28 @@ TEST_F(SceneDrawPixels, FillsClipsMasksStrokesGradientsTextAndImagesReachTheirPi
       {"beside the stroke", 24, 50, {0, 0, 0, 0}},
       {"image", 55, 55, {0, 255, 255, 255}},
       {"beside the text", 28, 28, {255, 0, 0, 255}},
+      {"instance at half opacity over white", 80, 16, {188, 255, 188, 255}},
+      {"beside the canvas' content", 80, 48, {0, 0, 0, 0}},
   };
   for (const Probe& p : probes) {
     SCOPED_TRACE(p.what);
-    const auto got = renderer::testing::pixel_at(pixels, kCanvas, p.x, p.y);
+    const auto got = renderer::testing::pixel_at(pixels, kWide, p.x, p.y);
     EXPECT_TRUE(renderer::testing::near(got, p.want)) << show(got);
   }
   // The text inks some of the red under it.
   int inked = 0;
   for (std::uint32_t y = 4; y < 24; ++y) {
     for (std::uint32_t x = 4; x < 28; ++x) {
-      if (renderer::testing::pixel_at(pixels, kCanvas, x, y).r < 100) ++inked;
+      if (renderer::testing::pixel_at(pixels, kWide, x, y).r < 100) ++inked;
     }
   }
   EXPECT_GT(inked, 10);
   // The gradient runs from red to blue across its box, whichever way the
   // ramp is laid: opaque, no green, and its two ends differ.
-  const auto left = renderer::testing::pixel_at(pixels, kCanvas, 36, 48);
-  const auto right = renderer::testing::pixel_at(pixels, kCanvas, 60, 48);
-  const auto top = renderer::testing::pixel_at(pixels, kCanvas, 48, 36);
-  const auto bottom = renderer::testing::pixel_at(pixels, kCanvas, 48, 60);
+  const auto left = renderer::testing::pixel_at(pixels, kWide, 36, 48);
+  const auto right = renderer::testing::pixel_at(pixels, kWide, 60, 48);
+  const auto top = renderer::testing::pixel_at(pixels, kWide, 48, 36);
+  const auto bottom = renderer::testing::pixel_at(pixels, kWide, 48, 60);
   for (const auto& p : {left, right, top, bottom}) {
     EXPECT_EQ(p.a, 255) << show(p);
     EXPECT_LE(p.g, 2) << show(p);
