@@ -50,7 +50,7 @@ bool Welcome::rebuild(const WelcomeModel& model) {
   if (fresh) {
     name_text = model.project_name;
     editing = false;
-  } else if (*model_ == model && !dirty) {
+  } else if (!dirty && *model_ == model) {
     return false;
   }
   if (model.recovery || model.grant_path || model.busy) editing = false;
