@@ -4,6 +4,7 @@
 // does when used. No variant refers back to a chrome scene; "no intent" is
 // an empty optional, never a variant.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -164,6 +165,11 @@ struct Intent {
   struct ReorderFills { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderFills); };
   struct ReorderStrokes { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderStrokes); };
   struct ReorderEffects { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderEffects); };
+  // A canvas context-menu row: the window's 24-byte context (checked again
+  // when the row is picked) and the action index; the second form is the
+  // row of an action that is not available.
+  struct ContextAction { std::array<std::uint8_t, 24> context{}; std::uint8_t action = 0; FLORN_UI_EQ(ContextAction); };
+  struct ContextActionDisabled { std::array<std::uint8_t, 24> context{}; std::uint8_t action = 0; FLORN_UI_EQ(ContextActionDisabled); };
   // A context menu anchored at `anchor`; inert items carry `Unavailable`.
   struct ShowContextMenu {
     std::vector<ChoiceOption> items;
@@ -186,7 +192,8 @@ struct Intent {
       ChooseExportDestination, SetExportPath, SetReplaceExisting, RunExport, SwapComponent, ResetOverride,
       ResetAllOverrides, OpenMainComponent, EditInteraction, EditPrototypeDevice, SetScrollOverflow,
       EditScrollBehaviour, EditScrollPosition,
-      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu>;
+      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu,
+      ContextAction, ContextActionDisabled>;
 
   Kind kind;
 
