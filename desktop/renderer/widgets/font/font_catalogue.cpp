@@ -5,6 +5,7 @@
 
 #include "base/text/unicode.hpp"
 #include "base/text/utf8.hpp"
+#include "renderer/text/shaper.hpp"
 
 namespace florn::renderer::widgets::font {
 
@@ -68,6 +69,22 @@ std::vector<std::string> family_names(const florn::text::FontDatabase& database)
     collected.insert(collected.end(), face.families.begin(), face.families.end());
   }
   return catalogue_names(std::move(collected));
+}
+
+std::shared_ptr<const FontCatalogue> process_catalogue(
+    const std::function<void(std::shared_ptr<FontCatalogue>)>& start) {
+  // Never destroyed: the loading thread is detached and may outlive main.
+  static const auto* const cell = new std::shared_ptr<FontCatalogue>([&start] {
+    auto catalogue = std::make_shared<FontCatalogue>();
+    start(catalogue);
+    return catalogue;
+  }());
+  return *cell;
+}
+
+void fill_from_system(FontCatalogue& catalogue) {
+  const std::unique_ptr<florn::text::FontSystem> fonts = text::shaper::font_system();
+  catalogue.fill(family_names(fonts->database()));
 }
 
 }  // namespace florn::renderer::widgets::font

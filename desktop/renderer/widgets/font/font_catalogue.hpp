@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,5 +44,14 @@ class FontCatalogue {
 [[nodiscard]] std::vector<std::string> family_names(const florn::text::FontDatabase& database);
 // The same steps over names as collected.
 [[nodiscard]] std::vector<std::string> catalogue_names(std::vector<std::string> collected);
+
+// The process-wide catalogue, made empty on the first call, which hands it
+// to `start` to begin the one font loading thread; later calls (from any
+// thread) start nothing and share the same catalogue.
+[[nodiscard]] std::shared_ptr<const FontCatalogue> process_catalogue(
+    const std::function<void(std::shared_ptr<FontCatalogue>)>& start);
+// The font loading work: builds a font system (slow: it lists every
+// installed font) and fills the catalogue from its database.
+void fill_from_system(FontCatalogue& catalogue);
 
 }  // namespace florn::renderer::widgets::font

@@ -1,5 +1,7 @@
 #include "renderer/widgets/font/font_picker.hpp"
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "renderer/widgets/testing/palette.hpp"
@@ -88,6 +90,25 @@ TEST(FontCatalogue, ListsTheFamiliesOfTheTestFonts) {
     return florn::base::to_lower(a) < florn::base::to_lower(b);
   }));
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+TEST(FontCatalogue, OneProcessCatalogueFilledByOneThread) {
+  int starts = 0;
+  std::thread loader;
+  const auto start = [&](std::shared_ptr<FontCatalogue> catalogue) {
+    ++starts;
+    loader = std::thread([catalogue] { fill_from_system(*catalogue); });
+  };
+  const std::shared_ptr<const FontCatalogue> first = process_catalogue(start);
+  const std::shared_ptr<const FontCatalogue> second = process_catalogue(start);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(first, second);
+  loader.join();
+  ASSERT_TRUE(first->loaded());
+  Harness h(first);
+  h.type("dejavu sans m");
+  ASSERT_EQ(h.picker.filtered().size(), 1U);
+  EXPECT_EQ((*first->names())[h.picker.filtered()[0]], "DejaVu Sans Mono");
 }
 
 TEST(FontPicker, FiltersCaseInsensitivelyInCatalogueOrder) {
