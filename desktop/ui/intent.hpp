@@ -4,6 +4,7 @@
 // does when used. No variant refers back to a chrome scene; "no intent" is
 // an empty optional, never a variant.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -165,6 +166,11 @@ struct Intent {
   struct ReorderFills { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderFills); };
   struct ReorderStrokes { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderStrokes); };
   struct ReorderEffects { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderEffects); };
+  // A canvas context-menu row: the window's 24-byte context (checked again
+  // when the row is picked) and the action index; the second form is the
+  // row of an action that is not available.
+  struct ContextAction { std::array<std::uint8_t, 24> context{}; std::uint8_t action = 0; FLORN_UI_EQ(ContextAction); };
+  struct ContextActionDisabled { std::array<std::uint8_t, 24> context{}; std::uint8_t action = 0; FLORN_UI_EQ(ContextActionDisabled); };
   // A context menu anchored at `anchor`; inert items carry `Unavailable`.
   struct ShowContextMenu {
     std::vector<ChoiceOption> items;
@@ -206,7 +212,8 @@ struct Intent {
       EditScrollBehaviour, EditScrollPosition,
       CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu,
       NewProject, OpenDocument, ConnectAgent, OpenRecent, OfferGrant, ChooseFolder, ProjectNameEdited, CreateProject,
-      CancelWelcome, ConfirmGrant, OpenRecovered, OpenSaved, KeepBoth, SetTheme, CloseSettings>;
+      CancelWelcome, ConfirmGrant, OpenRecovered, OpenSaved, KeepBoth, SetTheme, CloseSettings,
+      ContextAction, ContextActionDisabled>;
 
   Kind kind;
 
