@@ -16,10 +16,18 @@ base::Affine2 ChromeCanvas::to_scene() const {
 void ChromeCanvas::rect(const scene_draw::Rect& pixels, const Color& color, float softness_pixels) {
   scene_draw::QuadDraw quad;
   quad.axes = {1, 0, 0, 1};
-  const base::Vec2 origin = scene({pixels.min_x, pixels.min_y});
-  quad.place = {origin.x, origin.y, length(pixels.max_x - pixels.min_x), length(pixels.max_y - pixels.min_y)};
+  quad.place = {pixels.min_x, pixels.min_y, pixels.max_x - pixels.min_x, pixels.max_y - pixels.min_y};
   quad.color = color;
-  quad.softness = length(softness_pixels);
+  quad.softness = softness_pixels;
+  quad_in_pixels(quad);
+}
+
+void ChromeCanvas::quad_in_pixels(scene_draw::QuadDraw quad) {
+  const base::Vec2 origin = scene({quad.place[0], quad.place[1]});
+  quad.place = {origin.x, origin.y, length(quad.place[2]), length(quad.place[3])};
+  for (float& radius : quad.radius) radius = length(radius);
+  quad.softness = length(quad.softness);
+  quad.stroke_width = length(quad.stroke_width);
   out_.quads.push_back(quad);
 }
 

@@ -32,6 +32,8 @@ class ChromeCanvas {
 
   // A square-cornered rectangle [x0, x1) × [y0, y1) in device pixels.
   void rect(const scene_draw::Rect& pixels, const Color& color, float softness_pixels = 0.0F);
+  // A quad laid out in device pixels (place, radii, softness and stroke).
+  void quad_in_pixels(scene_draw::QuadDraw quad);
   // `request` is laid out in device pixels; its sizes are scaled to scene
   // units here. Top-aligned, no rotation.
   void text(const text::ShapeRequest& request, base::Vec2 top_left, const Color& color);

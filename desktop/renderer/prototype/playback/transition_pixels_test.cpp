@@ -29,7 +29,7 @@ class TransitionPixels : public gpu::testing::GpuTest {
                                    const camera::Camera2d& view = {{kSize / 2.0F, kSize / 2.0F}, {kSize, kSize}, 1.0F}) {
     auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
     if (!made) throw std::runtime_error(made.error().message());
-    testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kSize, kSize);
+    renderer::testing::OffscreenTarget target = renderer::testing::OffscreenTarget::create(device(), kSize, kSize);
     gpu::CommandEncoder encoder = device().create_command_encoder("transition test");
     made->prepare_into(device(), UploadTarget(queue()), view, list.quads, list.paint_params);
     gpu::RenderPassDescriptor d;
@@ -47,16 +47,16 @@ class TransitionPixels : public gpu::testing::GpuTest {
   }
 };
 
-std::string show(const testing::Rgba& p) { return fmt::format("({}, {}, {}, {})", p.r, p.g, p.b, p.a); }
+std::string show(const renderer::testing::Rgba& p) { return fmt::format("({}, {}, {}, {})", p.r, p.g, p.b, p.a); }
 
 // Halfway through a push to the left: the old red screen fills the left
 // half, the new blue one the right.
 void expect_red_left_blue_right(const std::vector<std::uint8_t>& pixels) {
-  const testing::Rgba red{255, 0, 0, 255};
-  const testing::Rgba blue{0, 0, 255, 255};
+  const renderer::testing::Rgba red{255, 0, 0, 255};
+  const renderer::testing::Rgba blue{0, 0, 255, 255};
   for (const std::uint32_t y : {4U, 32U, 60U}) {
-    const auto left = testing::pixel_at(pixels, kSize, 12, y);
-    const auto right = testing::pixel_at(pixels, kSize, 52, y);
+    const auto left = renderer::testing::pixel_at(pixels, kSize, 12, y);
+    const auto right = renderer::testing::pixel_at(pixels, kSize, 52, y);
     EXPECT_TRUE(near(left, red)) << show(left);
     EXPECT_TRUE(near(right, blue)) << show(right);
   }
