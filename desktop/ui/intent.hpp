@@ -12,6 +12,7 @@
 
 #include "domain/paint/effect.hpp"
 #include "domain/scene/ids.hpp"
+#include "domain/scene/interaction.hpp"
 #include "ui/field_property.hpp"
 
 namespace florn::ui {
@@ -170,6 +171,19 @@ struct Intent {
     NodeId anchor;
     friend bool operator==(const ShowContextMenu&, const ShowContextMenu&);
   };
+  // The prototype popup's choices.
+  struct ChooseDevice { std::optional<std::string> device; FLORN_UI_EQ(ChooseDevice); };  // none: "Screen only"
+  struct SetScrollPosition { domain::ScrollPosition position; FLORN_UI_EQ(SetScrollPosition); };
+  struct SetInteractionField { std::uint64_t interaction = 0; std::uint8_t field = 0; std::uint64_t value = 0; FLORN_UI_EQ(SetInteractionField); };
+  // The project menu and the tool flyouts.
+  struct NewProject { FLORN_UI_EQ(NewProject); };
+  struct OpenProject { FLORN_UI_EQ(OpenProject); };
+  struct SaveProject { FLORN_UI_EQ(SaveProject); };
+  struct OpenRecent { std::uint64_t index = 0; FLORN_UI_EQ(OpenRecent); };
+  struct OpenSettings { FLORN_UI_EQ(OpenSettings); };
+  struct ChooseShape { std::uint8_t shape = 0; FLORN_UI_EQ(ChooseShape); };  // 0 rectangle … 4 line
+  struct ChooseMoveTool { FLORN_UI_EQ(ChooseMoveTool); };
+  struct ChooseScaleTool { FLORN_UI_EQ(ChooseScaleTool); };
 #undef FLORN_UI_EQ
 
   using Kind = std::variant<
@@ -186,7 +200,9 @@ struct Intent {
       ChooseExportDestination, SetExportPath, SetReplaceExisting, RunExport, SwapComponent, ResetOverride,
       ResetAllOverrides, OpenMainComponent, EditInteraction, EditPrototypeDevice, SetScrollOverflow,
       EditScrollBehaviour, EditScrollPosition,
-      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu>;
+      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu, ChooseDevice,
+      SetScrollPosition, SetInteractionField, NewProject, OpenProject, SaveProject, OpenRecent, OpenSettings,
+      ChooseShape, ChooseMoveTool, ChooseScaleTool>;
 
   Kind kind;
 
