@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "application/preferences/theme_choice.hpp"
 #include "domain/paint/effect.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/interaction.hpp"
@@ -171,15 +172,31 @@ struct Intent {
     NodeId anchor;
     friend bool operator==(const ShowContextMenu&, const ShowContextMenu&);
   };
+  // The welcome window: new project, open, recents, folder grant, recovery.
+  struct NewProject { FLORN_UI_EQ(NewProject); };
+  struct OpenDocument { FLORN_UI_EQ(OpenDocument); };
+  struct ConnectAgent { FLORN_UI_EQ(ConnectAgent); };
+  struct OpenRecent { std::uint64_t index = 0; FLORN_UI_EQ(OpenRecent); };
+  struct OfferGrant { FLORN_UI_EQ(OfferGrant); };
+  struct ChooseFolder { std::string name; FLORN_UI_EQ(ChooseFolder); };
+  struct ProjectNameEdited { std::string name; FLORN_UI_EQ(ProjectNameEdited); };
+  struct CreateProject { std::string name; FLORN_UI_EQ(CreateProject); };
+  struct CancelWelcome { FLORN_UI_EQ(CancelWelcome); };
+  struct ConfirmGrant { FLORN_UI_EQ(ConfirmGrant); };
+  struct OpenRecovered { FLORN_UI_EQ(OpenRecovered); };
+  struct OpenSaved { FLORN_UI_EQ(OpenSaved); };
+  struct KeepBoth { FLORN_UI_EQ(KeepBoth); };
+  // The settings window.
+  struct SetTheme { application::ThemeChoice theme; FLORN_UI_EQ(SetTheme); };
+  struct CloseSettings { FLORN_UI_EQ(CloseSettings); };
   // The prototype popup's choices.
   struct ChooseDevice { std::optional<std::string> device; FLORN_UI_EQ(ChooseDevice); };  // none: "Screen only"
   struct SetScrollPosition { domain::ScrollPosition position; FLORN_UI_EQ(SetScrollPosition); };
   struct SetInteractionField { std::uint64_t interaction = 0; std::uint8_t field = 0; std::uint64_t value = 0; FLORN_UI_EQ(SetInteractionField); };
-  // The project menu and the tool flyouts.
-  struct NewProject { FLORN_UI_EQ(NewProject); };
+  // The project menu (with the welcome window's NewProject and OpenRecent)
+  // and the tool flyouts.
   struct OpenProject { FLORN_UI_EQ(OpenProject); };
   struct SaveProject { FLORN_UI_EQ(SaveProject); };
-  struct OpenRecent { std::uint64_t index = 0; FLORN_UI_EQ(OpenRecent); };
   struct OpenSettings { FLORN_UI_EQ(OpenSettings); };
   struct ChooseShape { std::uint8_t shape = 0; FLORN_UI_EQ(ChooseShape); };  // 0 rectangle … 4 line
   struct ChooseMoveTool { FLORN_UI_EQ(ChooseMoveTool); };
@@ -200,9 +217,11 @@ struct Intent {
       ChooseExportDestination, SetExportPath, SetReplaceExisting, RunExport, SwapComponent, ResetOverride,
       ResetAllOverrides, OpenMainComponent, EditInteraction, EditPrototypeDevice, SetScrollOverflow,
       EditScrollBehaviour, EditScrollPosition,
-      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu, ChooseDevice,
-      SetScrollPosition, SetInteractionField, NewProject, OpenProject, SaveProject, OpenRecent, OpenSettings,
-      ChooseShape, ChooseMoveTool, ChooseScaleTool>;
+      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu,
+      NewProject, OpenDocument, ConnectAgent, OpenRecent, OfferGrant, ChooseFolder, ProjectNameEdited, CreateProject,
+      CancelWelcome, ConfirmGrant, OpenRecovered, OpenSaved, KeepBoth, SetTheme, CloseSettings, ChooseDevice,
+      SetScrollPosition, SetInteractionField, OpenProject, SaveProject, OpenSettings, ChooseShape, ChooseMoveTool,
+      ChooseScaleTool>;
 
   Kind kind;
 
