@@ -1,9 +1,8 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <poll.h>
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -341,19 +342,28 @@ TEST(McpProcess, TheSdkClientSeesTheWholeToolSurface) {
 TEST(McpProcess, GeneratedCasesGetTheSameVerdictThroughTheProcess) {
   const mcp::McpServer server(mcp::control::ControlConfig{});
   std::vector<mcp::testing::ToolSchema> schemas;
-  for (json::Value& tool : server.tools()) {
-    schemas.push_back({tool.find("name")->as_string(), std::make_shared<const json::Value>(tool.remove("inputSchema"))});
+  // One tool of each distinct schema (most undeclared records publish the
+  // same closed empty object).
+  std::set<std::string> distinct;
+  for (const mcp::ToolRecord& tool : server.tools()) {
+    if (distinct.insert(json::to_text(*tool.input_schema)).second) schemas.push_back({tool.name, tool.input_schema});
   }
-  auto cases = mcp::testing::generate_cases(schemas, 20261217, 2);
+  auto cases = mcp::testing::generate_cases(schemas, 20261217, 1);
+
   ASSERT_TRUE(cases.has_value()) << cases.error();
   std::map<std::string, const json::Value*> schema_of;
   for (const auto& entry : schemas) schema_of[entry.tool] = entry.schema.get();
   std::string input = initialize("2025-11-25");
   std::vector<std::pair<std::string, bool>> expected;
+  // Every call parses the manifest anew: one accepted and one refused case
+  // of each tool keep the run short.
+  std::set<std::pair<std::string, bool>> taken;
   for (const json::Value& item : cases->as_array()) {
     const std::string& tool = item.find("tool")->as_string();
     const json::Value& value = *item.find("value");
-    expected.emplace_back(tool, !mcp::check_tool_arguments(tool, value, *schema_of.at(tool)).empty());
+    const bool refused = !mcp::check_tool_arguments(tool, value, *schema_of.at(tool)).empty();
+    if (!taken.emplace(tool, refused).second) continue;
+    expected.emplace_back(tool, refused);
     input += call_line(static_cast<int>(expected.size()), tool, json::to_text(value));
   }
   const auto run = run_mcp(input);

@@ -108,32 +108,42 @@ McpServer McpServer::with_link(std::shared_ptr<control::EditorLink> link) {
   return McpServer(std::make_shared<control::LinkState>(control::ControlConfig::in_process(), std::move(link)));
 }
 
-std::vector<json::Value> McpServer::tools() const {
+json::Value ToolRecord::to_json() const {
+  std::vector<json::Value::Member> record = {
+      {"name", json::Value::string(name)},
+      {"inputSchema", *input_schema},
+      {"annotations", annotations},
+  };
+  if (title) record.push_back({"title", json::Value::string(*title)});
+  if (description) record.push_back({"description", json::Value::string(*description)});
+  return json::Value::object(std::move(record));
+}
+
+std::vector<ToolRecord> McpServer::tools() const {
   using namespace mcp_server_detail;
   auto manifest = json::parse(tool_manifest_text());
   if (!manifest || manifest->kind() != json::Value::Kind::Array) manifest_fault("(all)", "is not a JSON array");
-  std::vector<json::Value> list;
+  const auto text_member = [](const json::Value& words, std::string_view member) -> std::optional<std::string> {
+    const json::Value* text = words.find(member);
+    if (text == nullptr || text->kind() != json::Value::Kind::String) return std::nullopt;
+    return text->as_string();
+  };
+  std::vector<ToolRecord> list;
   list.reserve(registry_.size());
   // The registry's order is the byte order of the names.
   for (const auto& [name, entry] : registry_) {
     const json::Value* words = manifest_entry(manifest->as_array(), name);
     if (words == nullptr) manifest_fault(name, "has no entry");
-    std::vector<json::Value::Member> record = {
-        {"name", json::Value::string(name)},
-        {"inputSchema", *entry.input_schema},
-        {"annotations", read_annotations(name, words->find("annotations"))},
-    };
-    for (const std::string_view member : {"title", "description"}) {
-      const json::Value* text = words->find(member);
-      if (text != nullptr && text->kind() == json::Value::Kind::String) record.push_back({std::string(member), *text});
-    }
-    list.push_back(json::Value::object(std::move(record)));
+    list.push_back(ToolRecord{name, text_member(*words, "title"), text_member(*words, "description"),
+                              read_annotations(name, words->find("annotations")), entry.input_schema});
   }
   return list;
 }
 
 json::Value McpServer::list_tools() const {
-  return json::Value::object({{"tools", json::Value::array(tools())}});
+  json::Value::Array records;
+  for (const ToolRecord& tool : tools()) records.push_back(tool.to_json());
+  return json::Value::object({{"tools", json::Value::array(std::move(records))}});
 }
 
 asio::awaitable<rpc::MethodResult> McpServer::call_tool(json::Value params, rpc::RequestContext context) {
@@ -156,14 +166,14 @@ asio::awaitable<rpc::MethodResult> McpServer::call_tool(json::Value params, rpc:
 
 asio::awaitable<rpc::MethodResult> McpServer::run_tool_call(std::string name, std::optional<json::Value> arguments) {
   using namespace mcp_server_detail;
-  std::optional<json::Value> schema;
-  for (json::Value& tool : tools()) {
-    if (tool.find("name")->as_string() == name) {
-      schema = tool.remove("inputSchema");
+  std::shared_ptr<const json::Value> schema;
+  for (ToolRecord& tool : tools()) {
+    if (tool.name == name) {
+      schema = std::move(tool.input_schema);
       break;
     }
   }
-  if (!schema) co_return std::unexpected(rpc::RpcError{kInvalidParams, fmt::format("No such tool: {}", name)});
+  if (schema == nullptr) co_return std::unexpected(rpc::RpcError{kInvalidParams, fmt::format("No such tool: {}", name)});
   json::Value object = arguments ? std::move(*arguments) : json::Value::object({});
   const params::Messages lines = check_tool_arguments(name, object, *schema);
   if (!lines.empty()) co_return tool_result(std::unexpected(refusal_text(name, lines)));

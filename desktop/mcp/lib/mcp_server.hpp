@@ -28,6 +28,21 @@ struct ToolEntry {
 // Keyed by name; a later registration of a name replaces the earlier one.
 using ToolRegistry = std::map<std::string, ToolEntry, std::less<>>;
 
+// One tool as clients see it: the registration joined with its manifest
+// entry. The input schema is the registration's, shared.
+struct ToolRecord {
+  std::string name;
+  std::optional<std::string> title;
+  std::optional<std::string> description;
+  // The tool annotations: the hints (and title) the manifest gives.
+  json::Value annotations;
+  std::shared_ptr<const json::Value> input_schema;
+
+  // The MCP tool record {"name", "title"?, "description"?, "inputSchema",
+  // "annotations"}.
+  json::Value to_json() const;
+};
+
 class McpServer {
  public:
   // A server that reaches the editor over its control port; connects to
@@ -38,11 +53,9 @@ class McpServer {
   static McpServer with_link(std::shared_ptr<control::EditorLink> link);
 
   const ToolRegistry& registry() const { return registry_; }
-  // Every tool as an MCP tool record (name, title when the manifest has
-  // one, description, inputSchema, annotations), ordered by name. Parses the
-  // manifest anew; a manifest that does not fit the registry is a
-  // programming fault (std::logic_error).
-  std::vector<json::Value> tools() const;
+  // Every tool, ordered by name. Parses the manifest anew; a manifest that
+  // does not fit the registry is a programming fault (std::logic_error).
+  std::vector<ToolRecord> tools() const;
   // tools/list: the whole list in one answer (a cursor is not looked at).
   json::Value list_tools() const;
 

@@ -34,6 +34,13 @@ rpc::MethodResult run(std::function<asio::awaitable<rpc::MethodResult>()> body) 
   return std::move(*out);
 }
 
+// The tool records as a client receives them.
+std::vector<json::Value> listed(const McpServer& server) {
+  std::vector<json::Value> records;
+  for (const ToolRecord& tool : server.tools()) records.push_back(tool.to_json());
+  return records;
+}
+
 McpServer server_without_editor(const testing::Folder& folder, std::uint16_t port = 1) {
   return McpServer(control::ControlConfig{port, std::chrono::milliseconds(5000), (folder.path / "absent").string()});
 }
@@ -64,7 +71,7 @@ TEST(McpServer, AnInProcessServerCarriesTheFixedSettingsAndItsLink) {
 TEST(McpServer, ListsEveryToolOnceByNameWithTheManifestsWords) {
   const testing::Folder folder;
   const McpServer server = server_without_editor(folder);
-  const auto tools = server.tools();
+  const auto tools = listed(server);
   ASSERT_EQ(tools.size(), 136u);
   EXPECT_EQ(tools.front().find("name")->as_string(), "activate_scene");
   EXPECT_EQ(tools.back().find("name")->as_string(), "ungroup_node");
@@ -101,14 +108,14 @@ TEST(McpServer, ListsEveryToolOnceByNameWithTheManifestsWords) {
                                                                {hints(false, true, true), 12},
                                                                {hints(false, true, false), 1}}));
   // Two listings are equal, and so is the list of an in-process server.
-  EXPECT_EQ(server.tools(), tools);
-  EXPECT_EQ(McpServer::with_link(std::make_shared<control::EditorLink>()).tools(), tools);
+  EXPECT_EQ(listed(server), tools);
+  EXPECT_EQ(listed(McpServer::with_link(std::make_shared<control::EditorLink>())), tools);
 }
 
 TEST(McpServer, ToolRecordsCarryTheirTitlesAndDescriptions) {
   const testing::Folder folder;
   std::map<std::string, json::Value> by_name;
-  for (auto& tool : server_without_editor(folder).tools()) by_name[tool.find("name")->as_string()] = tool;
+  for (auto& tool : listed(server_without_editor(folder))) by_name[tool.find("name")->as_string()] = tool;
   for (const std::string_view untitled : {"list_scenes", "create_frame", "undo", "press_key"}) {
     EXPECT_EQ(by_name[std::string(untitled)].find("title"), nullptr) << untitled;
   }

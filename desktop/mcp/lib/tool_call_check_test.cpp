@@ -48,15 +48,15 @@ TEST(ToolCallCheck, FramedScreenshotsAreAtMost1024Wide) {
 TEST(ToolCallCheck, BatchLinesNameTheMemberAndItsKind) {
   const auto schema = json_of(
       R"({"type": "object", "properties": {"edits": {"type": "array", "maxItems": 3,
-          "items": {"type": "object", "properties": {"x": {"type": "number"}}}}}})");
+          "items": {"type": "object", "properties": {"kind": {"type": "string"}, "x": {"type": "number"}}}}}})");
   const auto arguments = json_of(
       R"({"edits": [{"kind": "moveNode", "x": 1}, {"kind": "move node", "x": "a"}, {"kind": "moveNode", "x": "b"},
                     {"kind": "resizeNode2", "x": 4}]})");
   const auto lines = check_tool_arguments("apply_edits", arguments, schema);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "  edits: Too big: expected array to have <=3 items");
-  EXPECT_TRUE(lines[1].starts_with("  member 1 (unknown) edits.1.x: ")) << lines[1];
-  EXPECT_TRUE(lines[2].starts_with("  member 2 (moveNode) edits.2.x: ")) << lines[2];
+  EXPECT_EQ(lines[1], "  member 1 (unknown) edits.1.x: Invalid input: expected number, received string");
+  EXPECT_EQ(lines[2], "  member 2 (moveNode) edits.2.x: Invalid input: expected number, received string");
   // Another tool keeps the schema's lines as they are.
   const auto plain = check_tool_arguments("set_node_fill", arguments, schema);
   EXPECT_TRUE(plain[2].starts_with("  edits.2.x: ")) << plain[2];

@@ -58,9 +58,7 @@ try {
   check(new Set(names).size === names.length, "a name is listed twice");
   check(tools.filter((tool) => typeof tool.title === "string").length === 77, "titles are not on exactly 77 tools");
 
-  // Union types ("type": ["string", "null"]) are spelled out where a member
-  // may be null; strict mode takes them with allowUnionTypes.
-  const ajv = new Ajv2020({ strict: true, allowUnionTypes: true });
+  const ajv = new Ajv2020({ strict: true });
   const hintNames = ["readOnlyHint", "destructiveHint", "idempotentHint", "openWorldHint"];
   for (const tool of tools) {
     const schema = tool.inputSchema;
