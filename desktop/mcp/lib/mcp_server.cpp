@@ -65,14 +65,14 @@ json::Value read_annotations(std::string_view tool, const json::Value* annotatio
   manifest_fault(tool, "has no annotations");
 }
 
-const json::Value* manifest_entry(const json::Value::Array& manifest, std::string_view name) {
+// Each name's first manifest value: an object whose "name" is that string.
+std::map<std::string_view, const json::Value*> manifest_entries(const json::Value::Array& manifest) {
+  std::map<std::string_view, const json::Value*> entries;
   for (const json::Value& value : manifest) {
-    const json::Value* entry_name = value.find("name");
-    if (entry_name != nullptr && entry_name->kind() == json::Value::Kind::String && entry_name->as_string() == name) {
-      return &value;
-    }
+    const json::Value* name = value.find("name");
+    if (name != nullptr && name->kind() == json::Value::Kind::String) entries.emplace(name->as_string(), &value);
   }
-  return nullptr;
+  return entries;
 }
 
 // The first `limit` characters of valid UTF-8 text.
@@ -128,12 +128,14 @@ std::vector<ToolRecord> McpServer::tools() const {
     if (text == nullptr || text->kind() != json::Value::Kind::String) return std::nullopt;
     return text->as_string();
   };
+  const auto entries = manifest_entries(manifest->as_array());
   std::vector<ToolRecord> list;
   list.reserve(registry_.size());
   // The registry's order is the byte order of the names.
   for (const auto& [name, entry] : registry_) {
-    const json::Value* words = manifest_entry(manifest->as_array(), name);
-    if (words == nullptr) manifest_fault(name, "has no entry");
+    const auto found = entries.find(name);
+    if (found == entries.end()) manifest_fault(name, "has no entry");
+    const json::Value* words = found->second;
     list.push_back(ToolRecord{name, text_member(*words, "title"), text_member(*words, "description"),
                               read_annotations(name, words->find("annotations")), entry.input_schema});
   }
