@@ -78,6 +78,9 @@ class PassSet : public PassDrawer {
 
   // Fills the renderers with `list` seen through `view`, through the belt.
   void prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view);
+  // Takes the renderers as an earlier `prepare_list` of `list` left them,
+  // without preparing anything again.
+  void adopt_prepared(const scene_draw::DrawList& list);
 
   // Submits the commands recorded so far under a fresh "frame (continued)"
   // encoder, recycles the belt without a budget, and waits until at most
