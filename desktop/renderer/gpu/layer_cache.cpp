@@ -105,32 +105,27 @@ void LayerCacheState::make_room(Map& map, const scene_draw::LayerId& node) {
   if (oldest != map.end()) map.erase(oldest);
 }
 
-std::uint64_t LayerCacheState::layer_stamp(const scene_draw::LayerDraw& layer) {
-  if (auto found = layers_.find(layer.id); found != layers_.end()) {
+template <typename Map, typename Record, typename Same>
+std::uint64_t LayerCacheState::stamp_in(Map& map, const Record& record, Same same) {
+  if (auto found = map.find(record.id); found != map.end()) {
     bool distinct = false;
-    if (layer_cache_detail::same_layer(found->second.second, layer, distinct)) {
-      if (distinct) found->second.second = layer;
+    if (same(found->second.second, record, distinct)) {
+      if (distinct) found->second.second = record;
       return found->second.first;
     }
   }
   const std::uint64_t stamp = ++misses_;
-  make_room(layers_, layer.id);
-  layers_.insert_or_assign(layer.id, std::pair{stamp, layer});
+  make_room(map, record.id);
+  map.insert_or_assign(record.id, std::pair{stamp, record});
   return stamp;
 }
 
+std::uint64_t LayerCacheState::layer_stamp(const scene_draw::LayerDraw& layer) {
+  return stamp_in(layers_, layer, layer_cache_detail::same_layer);
+}
+
 std::uint64_t LayerCacheState::shadow_stamp(const scene_draw::ShadowDraw& shadow) {
-  if (auto found = shadows_.find(shadow.id); found != shadows_.end()) {
-    bool distinct = false;
-    if (layer_cache_detail::same_shadow(found->second.second, shadow, distinct)) {
-      if (distinct) found->second.second = shadow;
-      return found->second.first;
-    }
-  }
-  const std::uint64_t stamp = ++misses_;
-  make_room(shadows_, shadow.id);
-  shadows_.insert_or_assign(shadow.id, std::pair{stamp, shadow});
-  return stamp;
+  return stamp_in(shadows_, shadow, layer_cache_detail::same_shadow);
 }
 
 std::uint64_t LayerCacheState::list_stamp(const scene_draw::LayerId& node, const scene_draw::DrawList& list,

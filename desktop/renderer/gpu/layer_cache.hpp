@@ -84,6 +84,10 @@ class LayerCacheState {
  private:
   template <typename Map>
   void make_room(Map& map, const scene_draw::LayerId& node);
+  // The stored stamp while `same` says the stored copy matches, else a new
+  // one with the record stored under it.
+  template <typename Map, typename Record, typename Same>
+  std::uint64_t stamp_in(Map& map, const Record& record, Same same);
 
   std::unordered_map<scene_draw::LayerId, std::pair<std::uint64_t, scene_draw::LayerDraw>, LayerIdHash> layers_;
   std::unordered_map<scene_draw::LayerId, std::pair<std::uint64_t, base::Shared<scene_draw::DrawList>>, LayerIdHash>
