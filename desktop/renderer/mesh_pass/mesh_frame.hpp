@@ -28,6 +28,9 @@ struct MeshDraw {
   float metallic = 0.0F;
   float roughness = 0.5F;
   std::optional<domain::SceneId> texture_scene;
+  // Stands for the geometry's content: equal for geometry made alike (the
+  // same parametric source, the same part of one imported asset).
+  std::uint64_t geometry_identity = 0;
 };
 
 struct MeshVertex {
