@@ -100,12 +100,11 @@ class Gpu {
   // with its shadow over the ground grid, seen through `camera`, on the
   // canvas background, resolved into `offscreen` or the surface (then
   // presented). A missing or 2D scene draws nothing and answers all-zero
-  // statistics. The 2D scenes meshes sample are rendered first through
-  // `render_2d`, when given.
+  // statistics. The 2D scenes meshes sample are rendered into their
+  // material textures first.
   std::expected<FrameStats, GpuError> render_3d(const domain::Document& document, const domain::SceneId& scene,
                                                 const camera::Camera3d& camera, import::ImportedMeshes& meshes,
-                                                const std::optional<gpu::Texture>& offscreen,
-                                                const SceneTextureRender& render_2d = {});
+                                                const std::optional<gpu::Texture>& offscreen);
   // The key-light uniform the last 3D frame wrote.
   const shadow::KeyLightUniform& key_light() const { return canvas_3d_->shadow->light(); }
 

@@ -12,6 +12,9 @@
 #include "base/hash/siphash.hpp"
 #include "base/text/float_text.hpp"
 #include "domain/scene/overrides.hpp"
+#include "renderer/gpu/frame_counters.hpp"
+#include "renderer/gpu/layer_cache.hpp"
+#include "renderer/gpu/scene_texture_render.hpp"
 #include "renderer/scene_draw/node_bounds.hpp"
 
 namespace florn::renderer {
@@ -127,11 +130,6 @@ std::optional<std::array<std::uint32_t, 2>> material_texture_size(const std::opt
   return std::array<std::uint32_t, 2>{scene_3d_detail::texels(width), scene_3d_detail::texels(height)};
 }
 
-RenderStamp freshness(std::uint64_t scene_token, std::uint64_t styles_digest, std::uint32_t width,
-                      std::uint32_t height, std::uint64_t nested) {
-  return {scene_token, styles_digest, (std::uint64_t{width} << 32) | height, nested};
-}
-
 std::uint64_t scene_texture_3d_digest(std::uint32_t level, const scene3d::Collection& collection,
                                       const domain::SceneCamera& camera, std::uint64_t mesh_source,
                                       const SceneTextureCache& cache) {
@@ -145,90 +143,83 @@ std::uint64_t scene_texture_3d_digest(std::uint32_t level, const scene3d::Collec
   for (const MeshDraw& mesh : collection.meshes) {
     h.write(mesh.node.bytes());
     h.write_u64(mesh.geometry_identity);
-    if (!mesh.texture_scene) continue;
-    const InstanceTarget* entry = cache.current(material_key(*mesh.texture_scene));
-    if (entry == nullptr || !entry->stamp) {
-      h.write_u64(0);
-      continue;
-    }
-    const RenderStamp& stamp = *entry->stamp;
-    h.write_u64(1).write_u64(stamp[0]).write_u64(stamp[1]);
-    h.write_u32(static_cast<std::uint32_t>(stamp[2] >> 32)).write_u32(static_cast<std::uint32_t>(stamp[2]));
-    h.write_u64(stamp[3]);
+    if (mesh.texture_scene) hash_entry_freshness(h, cache, material_key(*mesh.texture_scene));
   }
   return h.finish();
 }
 
 void render_material_textures(const domain::Document& document, std::span<const domain::SceneId> scenes,
-                              std::uint32_t level, Scene3dContext& context) {
-  if (level >= 2 || scenes.empty()) return;
+                              std::uint32_t level, PassSet& passes) {
+  SceneTextureCache* cache = passes.renderers().textures;
+  if (level >= 2 || scenes.empty() || cache == nullptr) return;
   for (const domain::SceneId& id : scenes) {
     const TargetKey key = material_key(id);
     const domain::Scene* scene = scene_3d_detail::first_scene(document, id);
     if (scene == nullptr) {
-      context.cache->release(key);
+      cache->release(key);
       continue;
     }
     if (scene->kind() == domain::SceneKind::ThreeD) continue;
     const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
     const auto size = material_texture_size(scene_draw::subtree_world_bounds(*drawn, drawn->root()));
     if (!size) {
-      context.cache->release(key);
+      cache->release(key);
       continue;
     }
-    const auto [width, height] = *size;
-    if (context.render_2d) {
-      context.render_2d(*drawn, key, freshness(drawn->stamp(), document.styles().digest(), width, height, 0), width,
-                        height, level);
-    }
+    Freshness wanted{drawn->stamp(), document.styles().digest(), (*size)[0], (*size)[1], 0};
+    render_scene_texture(document, *drawn, key, wanted, level, passes);
   }
 }
 
 std::uint64_t render_scene_texture_3d(const domain::Document& document, const domain::Scene& scene,
-                                      const TargetKey& key, std::uint32_t width, std::uint32_t height,
-                                      std::uint32_t level, Scene3dContext& context) {
-  Scene3dPasses& passes = *context.passes;
-  SceneTextureCache& cache = *context.cache;
-  const scene3d::Collection collection = scene3d::collect(scene, *context.meshes);
-  const camera::Camera3d camera = texture_camera(scene.camera(), collection.bounds, width, height);
-  passes.meshes->prepare(camera, collection.meshes);
-  const std::vector<domain::SceneId> materials = passes.meshes->bound_scenes();
-  render_material_textures(document, materials, level + 1, context);
-  const std::uint64_t nested =
-      scene_texture_3d_digest(level, collection, scene.camera(), context.meshes->revision(), cache);
-  const RenderStamp wanted = freshness(scene.stamp(), document.styles().digest(), width, height, nested);
-  if (context.used_keys != nullptr) context.used_keys->push_back(key);
-  if (const InstanceTarget* held = cache.current(key); held != nullptr && held->stamp == wanted) {
-    cache.ensure_protecting(context.device, key, width, height, TargetKind::Depth, {});
+                                      const TargetKey& key, PixelSize size, std::uint32_t level, PassSet& passes,
+                                      Scene3dPasses& passes_3d, import::ImportedMeshes& meshes) {
+  SceneTextureCache* cache = passes.renderers().textures;
+  if (cache == nullptr) return 0;
+  const gpu::Device& device = passes.device();
+  const gpu::Queue& queue = passes.queue();
+  const scene3d::Collection collection = scene3d::collect(scene, meshes);
+  const camera::Camera3d camera = texture_camera(scene.camera(), collection.bounds, size.width, size.height);
+  passes_3d.meshes->prepare(camera, collection.meshes);
+  const std::vector<domain::SceneId> materials = passes_3d.meshes->bound_scenes();
+  render_material_textures(document, materials, level + 1, passes);
+  const Freshness wanted{scene.stamp(), document.styles().digest(), size.width, size.height,
+                         scene_texture_3d_digest(level, collection, scene.camera(), meshes.revision(), *cache)};
+  passes.used_keys().push_back(key);
+  if (const InstanceTarget* held = cache->current(key);
+      held != nullptr && held->stamp && Freshness::from_stamp(*held->stamp) == wanted) {
+    cache->ensure_protecting(device, key, size.width, size.height, TargetKind::Depth, {});
     return 0;
   }
 
-  if (context.flush) context.flush();
+  passes.flush();
   if (collection.bounds) {
     const shadow::ShadowFit fit = shadow::fit((*collection.bounds)[0], (*collection.bounds)[1]);
-    passes.shadow->write_light(context.device, context.queue, &fit);
+    passes_3d.shadow->write_light(device, queue, &fit);
   } else {
-    passes.shadow->write_light(context.device, context.queue, nullptr);
+    passes_3d.shadow->write_light(device, queue, nullptr);
   }
-  passes.ground->prepare(camera);
-  passes.meshes->prepare(camera, collection.meshes);
-  cache.ensure_protecting(context.device, key, width, height, TargetKind::Depth, {});
-  const InstanceTarget* target = cache.current(key);
+  passes_3d.ground->prepare(camera);
+  passes_3d.meshes->prepare(camera, collection.meshes);
+  cache->ensure_protecting(device, key, size.width, size.height, TargetKind::Depth, {});
+  const InstanceTarget* target = cache->current(key);
   if (target == nullptr || !target->depth) return 0;
 
-  gpu::CommandEncoder encoder = context.device.create_command_encoder("instance scene 3d");
+  gpu::CommandEncoder encoder = device.create_command_encoder("instance scene 3d");
   scene_3d_detail::render_pass(encoder, "clear", target->colour.view, gpu::LoadOp::clear, gpu::StoreOp::store,
                                std::nullopt);
-  passes.meshes->draw_shadow(context.device, encoder, *passes.shadow);
-  passes.ground->draw(context.device, context.queue, encoder, target->colour.view, target->depth->view,
-                      *passes.shadow);
-  passes.meshes->draw(context.device, context.queue, encoder, target->colour.view, target->depth->view,
-                      *passes.shadow, cache);
+  passes_3d.meshes->draw_shadow(device, encoder, *passes_3d.shadow);
+  passes_3d.ground->draw(device, queue, encoder, target->colour.view, target->depth->view, *passes_3d.shadow);
+  passes_3d.meshes->draw(device, queue, encoder, target->colour.view, target->depth->view, *passes_3d.shadow,
+                         *cache);
   scene_3d_detail::render_pass(encoder, "resolve", target->colour.view, gpu::LoadOp::load, gpu::StoreOp::discard,
                                target->resolved.view);
-  context.queue.submit({encoder.finish()});
-  cache.mark_rendered(key, wanted);
-  return passes.meshes->index_count() / 3;
+  queue.submit({encoder.finish()});
+  FrameCounters& counters = frame_counters();
+  counters.flushes += 1;
+  counters.passes_since_flush = 0;
+  cache->mark_rendered(key, wanted.stamp());
+  return passes_3d.meshes->index_count() / 3;
 }
 
 }  // namespace florn::renderer

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,6 +18,8 @@
 #include "renderer/camera/camera_3d.hpp"
 #include "renderer/ground/ground_pass.hpp"
 #include "renderer/gpu/grid_renderer.hpp"
+#include "renderer/gpu/pass_set.hpp"
+#include "renderer/gpu/scene_texture_plan.hpp"
 #include "renderer/instances/scene_texture_cache.hpp"
 #include "renderer/mesh_pass/mesh_pass.hpp"
 #include "renderer/scene3d/collect.hpp"
@@ -56,11 +57,6 @@ struct Scene3dPasses {
 [[nodiscard]] std::optional<std::array<std::uint32_t, 2>> material_texture_size(
     const std::optional<scene_draw::Rect>& bounds);
 
-// What a cached scene texture was rendered from: the scene's revision, the
-// document's styles, the size and a digest of what it depends on.
-[[nodiscard]] RenderStamp freshness(std::uint64_t scene_token, std::uint64_t styles_digest, std::uint32_t width,
-                                    std::uint32_t height, std::uint64_t nested);
-
 // The key of the material texture of a scene.
 [[nodiscard]] inline TargetKey material_key(const domain::SceneId& scene) {
   return TargetKey::scene(scene, TargetPurpose::Material, 0);
@@ -73,38 +69,20 @@ struct Scene3dPasses {
                                                     const domain::SceneCamera& camera, std::uint64_t mesh_source,
                                                     const SceneTextureCache& cache);
 
-// Renders a 2D scene into the cache's target of `key` at width × height and
-// stores `freshness` with it (the renderer core's 2D scene-texture render).
-using SceneTextureRender = std::function<void(const domain::Scene& drawn, const TargetKey& key,
-                                              const RenderStamp& freshness, std::uint32_t width,
-                                              std::uint32_t height, std::uint32_t level)>;
-
-// What a 3D render works with.
-struct Scene3dContext {
-  gpu::Device device;
-  gpu::Queue queue;
-  Scene3dPasses* passes = nullptr;
-  SceneTextureCache* cache = nullptr;
-  import::ImportedMeshes* meshes = nullptr;
-  // Submits what was recorded before a 3D render; may be empty.
-  std::function<void()> flush;
-  SceneTextureRender render_2d;
-  // Keys the frame used, so the cache keeps them.
-  std::vector<TargetKey>* used_keys = nullptr;
-};
-
-// Renders the 2D scenes `scenes` (in order) that meshes sample, at `level`
-// (nothing at level 2 or deeper). A scene the document lacks, or whose
-// content has no extent, releases its material texture; 3D scenes are left
-// alone; textures already fresh are not rendered again.
+// Renders the 2D scenes `scenes` (in order) that meshes sample into their
+// material textures at `level` through the pass set (nothing at level 2 or
+// deeper). A scene the document lacks, or whose content has no extent,
+// releases its material texture; 3D scenes are left alone; fresh textures
+// are not rendered again.
 void render_material_textures(const domain::Document& document, std::span<const domain::SceneId> scenes,
-                              std::uint32_t level, Scene3dContext& context);
+                              std::uint32_t level, PassSet& passes);
 
 // Renders the 3D scene into the cache's target of `key` when its freshness
-// changed (material textures first, one level deeper), submitted on its own.
-// Answers the triangles drawn, 0 when nothing was drawn.
+// changed (material textures first, one level deeper), submitted on its own
+// after what the pass set recorded. Answers the triangles drawn, 0 when
+// nothing was drawn.
 std::uint64_t render_scene_texture_3d(const domain::Document& document, const domain::Scene& scene,
-                                      const TargetKey& key, std::uint32_t width, std::uint32_t height,
-                                      std::uint32_t level, Scene3dContext& context);
+                                      const TargetKey& key, PixelSize size, std::uint32_t level, PassSet& passes,
+                                      Scene3dPasses& passes_3d, import::ImportedMeshes& meshes);
 
 }  // namespace florn::renderer

@@ -11,6 +11,7 @@
 
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "renderer/gpu/gpu.hpp"
+#include "renderer/gpu/testing/layer_fixture.hpp"
 #include "renderer/testing/instance_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
 
@@ -121,84 +122,74 @@ TEST(MaterialTextureSize, OneTexelPerUnitHeldTo8Through2048) {
 
 // ----------------------------------------------------------- textures
 
-class SceneTexture3dTest : public testing::InstanceFixture {
+class SceneTexture3dTest : public testing::LayerFixture {
  protected:
   void SetUp() override {
-    InstanceFixture::SetUp();
-    passes_.emplace(must(Scene3dPasses::create(device(), queue(), gpu::TextureFormat::rgba8unorm_srgb,
-                                               GridStyle{20, 1, {30, 30, 30}, {90, 90, 90}},
-                                               cache_->texture_layout())));
-    context_ = {device(), queue(), &*passes_, &*cache_, &meshes_, [this] { ++flushes_; },
-                [this](const domain::Scene&, const TargetKey& key, const RenderStamp& fresh, std::uint32_t w,
-                       std::uint32_t h, std::uint32_t level) {
-                  sizes_.push_back({w, h, level});
-                  if (const InstanceTarget* held = cache_->current(key); held && held->stamp == fresh) return;
-                  cache_->ensure_protecting(device(), key, w, h, TargetKind::StencilClip, {});
-                  cache_->mark_rendered(key, fresh);
-                  ++material_renders_;
-                },
-                &used_};
+    LayerFixture::SetUp();
+    passes_3d_.emplace(must(Scene3dPasses::create(device(), queue(), gpu::TextureFormat::rgba8unorm_srgb,
+                                                  GridStyle{20, 1, {30, 30, 30}, {90, 90, 90}},
+                                                  cache_->texture_layout())));
   }
 
-  std::optional<Scene3dPasses> passes_;
+  std::uint64_t render(const domain::Scene& scene, const TargetKey& key, PixelSize size) {
+    PassSet passes = begin_frame();
+    const std::uint64_t triangles =
+        render_scene_texture_3d(document_, scene, key, size, 0, passes, *passes_3d_, meshes_);
+    end_frame(passes);
+    return triangles;
+  }
+
+  std::optional<Scene3dPasses> passes_3d_;
   import::ImportedMeshes meshes_;
-  Scene3dContext context_;
-  std::vector<std::array<std::uint32_t, 3>> sizes_;
-  std::vector<TargetKey> used_;
-  int flushes_ = 0;
-  int material_renders_ = 0;
 };
 
-TEST_F(SceneTexture3dTest, AChangedMaterialReRendersTheTextureInTheSameCall) {
-  domain::Document document = domain::Document::untitled();
+TEST_F(SceneTexture3dTest, AChangedMaterialReRendersTheTextureInTheSameFrame) {
   domain::Scene material = domain::layout::testing::empty_scene();
   add(material, material.root(), frame_node(5000, 3));
-  const domain::SceneId material_id = document.add_scene(std::move(material));
+  const domain::SceneId material_id = document_.add_scene(std::move(material));
   domain::Scene object = three_d();
   add(object, object.root(), box_node(2, material_id));
-  const domain::SceneId object_id = document.add_scene(std::move(object));
+  const domain::SceneId object_id = document_.add_scene(std::move(object));
   const TargetKey key = TargetKey::scene(object_id, TargetPurpose::Instance, 0);
 
-  const auto render = [&] {
-    return render_scene_texture_3d(document, *document.scene(object_id), key, 64, 48, 0, context_);
-  };
-  EXPECT_EQ(render(), 12U);
-  ASSERT_EQ(sizes_.size(), 1U);
-  EXPECT_EQ(sizes_[0], (std::array<std::uint32_t, 3>{2048, 8, 1})) << "one level deeper";
-  EXPECT_EQ(material_renders_, 1);
-  EXPECT_EQ(flushes_, 1);
+  EXPECT_EQ(render(*document_.scene(object_id), key, {64, 48}), 12U);
+  const InstanceTarget* held = cache_->current(material_key(material_id));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->width, 2048U);
+  EXPECT_EQ(held->height, 8U);
   ASSERT_NE(cache_->current(key), nullptr);
   EXPECT_TRUE(cache_->current(key)->depth.has_value());
-  EXPECT_EQ(used_.back(), key);
+  EXPECT_GE(frame_counters().flushes, 1U) << "submitted on its own";
 
-  EXPECT_EQ(render(), 0U) << "nothing changed";
-  EXPECT_EQ(flushes_, 1);
+  EXPECT_EQ(render(*document_.scene(object_id), key, {64, 48}), 0U) << "nothing changed";
+  EXPECT_EQ(cache_->renders(), 0U);
+  EXPECT_NE(cache_->current(key), nullptr) << "still used";
 
-  domain::Scene* edited = document.scene_mut(material_id);
+  domain::Scene* edited = document_.scene_mut(material_id);
   add(*edited, edited->root(), frame_node(10, 10));
-  EXPECT_EQ(render(), 12U) << "the material's freshness is part of the texture's";
-  EXPECT_EQ(material_renders_, 2);
+  EXPECT_EQ(render(*document_.scene(object_id), key, {64, 48}), 12U)
+      << "the material's freshness is part of the texture's";
+  EXPECT_EQ(cache_->renders(), 2U) << "the material, then the 3D texture";
 
-  EXPECT_EQ(render_scene_texture_3d(document, *document.scene(object_id), key, 65, 48, 0, context_), 12U)
-      << "a new size";
+  EXPECT_EQ(render(*document_.scene(object_id), key, {65, 48}), 12U) << "a new size";
 }
 
 TEST_F(SceneTexture3dTest, MaterialScenesMissingEmptyThreeDOrTooDeep) {
-  domain::Document document = domain::Document::untitled();
-  const domain::SceneId empty = document.add_scene(domain::layout::testing::empty_scene());
-  const domain::SceneId solid = document.add_scene(three_d());
+  const domain::SceneId empty = document_.add_scene(domain::layout::testing::empty_scene());
+  const domain::SceneId solid = document_.add_scene(three_d());
   const domain::SceneId missing = domain::SceneId::fresh();
   for (const domain::SceneId& id : {empty, solid, missing}) {
     cache_->ensure_protecting(device(), material_key(id), 8, 8, TargetKind::Plain, {});
   }
   const std::vector<domain::SceneId> ids{empty, solid, missing};
-  render_material_textures(document, ids, 2, context_);
+  PassSet passes = begin_frame();
+  render_material_textures(document_, ids, 2, passes);
   EXPECT_NE(cache_->current(material_key(missing)), nullptr) << "level 2 renders and releases nothing";
-  render_material_textures(document, ids, 1, context_);
+  render_material_textures(document_, ids, 1, passes);
   EXPECT_EQ(cache_->current(material_key(empty)), nullptr);
   EXPECT_NE(cache_->current(material_key(solid)), nullptr) << "a 3D material is left alone";
   EXPECT_EQ(cache_->current(material_key(missing)), nullptr);
-  EXPECT_TRUE(sizes_.empty());
+  end_frame(passes);
 }
 
 // --------------------------------------------------------------- frame
