@@ -30,18 +30,18 @@ std::expected<FrameStats, GpuError> Gpu::render_3d(const domain::Document& docum
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);
 
-  passes_3d.meshes->prepare(camera, collection.meshes);
+  passes_3d.meshes->prepare(camera, collection.instances);
   const std::vector<domain::SceneId> materials = passes_3d.meshes->bound_scenes();
   render_material_textures(document, materials, 0, passes);
 
   if (collection.bounds) {
-    const shadow::ShadowFit fit = shadow::fit((*collection.bounds)[0], (*collection.bounds)[1]);
+    const shadow::ShadowFit fit = shadow::fit(collection.bounds->min, collection.bounds->max);
     passes_3d.shadow->write_light(device_, queue_, &fit);
   } else {
     passes_3d.shadow->write_light(device_, queue_, nullptr);
   }
   passes_3d.ground->prepare(camera);
-  passes_3d.meshes->prepare(camera, collection.meshes);
+  passes_3d.meshes->prepare(camera, collection.instances);
 
   const auto submit = [&] { submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder())); };
   auto target = acquire_frame_target(offscreen);

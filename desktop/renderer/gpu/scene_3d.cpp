@@ -77,7 +77,7 @@ std::expected<Scene3dPasses, gpu::GpuError> Scene3dPasses::create(const gpu::Dev
   return passes;
 }
 
-camera::Camera3d texture_camera(const domain::SceneCamera& scene_camera, const std::optional<Bounds3>& bounds,
+camera::Camera3d texture_camera(const domain::SceneCamera& scene_camera, const std::optional<pick::WorldBox>& bounds,
                                 std::uint32_t width, std::uint32_t height) {
   using scene_3d_detail::kEpsilon;
   camera::Camera3d camera;
@@ -116,9 +116,9 @@ camera::Camera3d texture_camera(const domain::SceneCamera& scene_camera, const s
   return camera;
 }
 
-shadow::KeyLightUniform key_light_for(const std::optional<Bounds3>& casters) {
+shadow::KeyLightUniform key_light_for(const std::optional<pick::WorldBox>& casters) {
   if (!casters) return shadow::KeyLightUniform::lit_by(nullptr);
-  const shadow::ShadowFit fit = shadow::fit((*casters)[0], (*casters)[1]);
+  const shadow::ShadowFit fit = shadow::fit(casters->min, casters->max);
   return shadow::KeyLightUniform::lit_by(&fit);
 }
 
@@ -135,12 +135,12 @@ std::uint64_t scene_texture_3d_digest(std::uint32_t level, const scene3d::Collec
                                       const SceneTextureCache& cache) {
   base::SipHasher13 h(0, 0);
   h.write_u8(static_cast<std::uint8_t>(level));
-  h.write_u64(collection.meshes.size());
+  h.write_u64(collection.instances.size());
   const std::string text = scene_3d_detail::camera_text(camera);
   h.write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   h.write_u8(0xFF);
   h.write_u64(mesh_source);
-  for (const MeshDraw& mesh : collection.meshes) {
+  for (const MeshDraw& mesh : collection.instances) {
     h.write(mesh.node.bytes());
     h.write_u64(mesh.geometry_identity);
     if (mesh.texture_scene) hash_entry_freshness(h, cache, material_key(*mesh.texture_scene));
@@ -180,7 +180,7 @@ std::uint64_t render_scene_texture_3d(const domain::Document& document, const do
   const gpu::Queue& queue = passes.queue();
   const scene3d::Collection collection = scene3d::collect(scene, meshes);
   const camera::Camera3d camera = texture_camera(scene.camera(), collection.bounds, size.width, size.height);
-  passes_3d.meshes->prepare(camera, collection.meshes);
+  passes_3d.meshes->prepare(camera, collection.instances);
   const std::vector<domain::SceneId> materials = passes_3d.meshes->bound_scenes();
   render_material_textures(document, materials, level + 1, passes);
   const Freshness wanted{scene.stamp(), document.styles().digest(), size.width, size.height,
@@ -194,13 +194,13 @@ std::uint64_t render_scene_texture_3d(const domain::Document& document, const do
 
   passes.flush();
   if (collection.bounds) {
-    const shadow::ShadowFit fit = shadow::fit((*collection.bounds)[0], (*collection.bounds)[1]);
+    const shadow::ShadowFit fit = shadow::fit(collection.bounds->min, collection.bounds->max);
     passes_3d.shadow->write_light(device, queue, &fit);
   } else {
     passes_3d.shadow->write_light(device, queue, nullptr);
   }
   passes_3d.ground->prepare(camera);
-  passes_3d.meshes->prepare(camera, collection.meshes);
+  passes_3d.meshes->prepare(camera, collection.instances);
   cache->ensure_protecting(device, key, size.width, size.height, TargetKind::Depth, {});
   const InstanceTarget* target = cache->current(key);
   if (target == nullptr || !target->depth) return 0;

@@ -27,8 +27,6 @@
 
 namespace florn::renderer {
 
-using Bounds3 = std::array<base::Vec3, 2>;
-
 // The shadow map, ground and mesh passes of one colour format (4 samples).
 struct Scene3dPasses {
   std::optional<ShadowMap> shadow;
@@ -45,12 +43,12 @@ struct Scene3dPasses {
 // own perspective camera (its distance held to 0.05..10000) unless its
 // position is on its target; else a view from yaw π/4, pitch π/6 fitted
 // to the bounds, or from 8 units at the origin without bounds.
-[[nodiscard]] camera::Camera3d texture_camera(const domain::SceneCamera& camera, const std::optional<Bounds3>& bounds,
+[[nodiscard]] camera::Camera3d texture_camera(const domain::SceneCamera& camera, const std::optional<pick::WorldBox>& bounds,
                                               std::uint32_t width, std::uint32_t height);
 
 // The key light of a 3D render: fitted around the casters' bounds, or the
 // disabled form (identity, nothing casting) without them.
-[[nodiscard]] shadow::KeyLightUniform key_light_for(const std::optional<Bounds3>& casters);
+[[nodiscard]] shadow::KeyLightUniform key_light_for(const std::optional<pick::WorldBox>& casters);
 
 // The texture size of a 2D material scene's content: one texel per scene
 // unit, rounded, each side held to 8..2048; none for missing or empty bounds.

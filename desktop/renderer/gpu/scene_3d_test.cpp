@@ -46,7 +46,7 @@ TEST(TextureCamera, OwnCameraOrTheDefaultView) {
   struct Case {
     const char* name;
     domain::SceneCamera camera;
-    std::optional<Bounds3> bounds;
+    std::optional<pick::WorldBox> bounds;
     base::Vec3 target;
     float distance, yaw, pitch, fov;
   };
@@ -58,7 +58,7 @@ TEST(TextureCamera, OwnCameraOrTheDefaultView) {
       {"no camera, no bounds", none, std::nullopt, {0, 0, 0}, 8, kPi / 4, kPi / 6, kPi / 4},
       {"15000 away", far, std::nullopt, {0, 0, 0}, 10000, kPi / 2, std::asin(0.8F), 0.9F},
       {"position on target", on_target, std::nullopt, {0, 0, 0}, 8, kPi / 4, kPi / 6, kPi / 4},
-      {"fitted to bounds", none, Bounds3{{{0, 0, 0}, {2, 2, 2}}}, {1, 1, 1}, fitted, kPi / 4, kPi / 6, kPi / 4},
+      {"fitted to bounds", none, pick::WorldBox{{0, 0, 0}, {2, 2, 2}}, {1, 1, 1}, fitted, kPi / 4, kPi / 6, kPi / 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,7 +71,7 @@ TEST(TextureCamera, OwnCameraOrTheDefaultView) {
     EXPECT_EQ(camera.width, 100.0F);
   }
   // A tall viewport backs the camera off by the aspect.
-  EXPECT_NEAR(texture_camera(none, Bounds3{{{0, 0, 0}, {2, 2, 2}}}, 50, 100).distance, fitted * 2, 1e-3F);
+  EXPECT_NEAR(texture_camera(none, pick::WorldBox{{0, 0, 0}, {2, 2, 2}}, 50, 100).distance, fitted * 2, 1e-3F);
   EXPECT_EQ(texture_camera(none, std::nullopt, 0, 0).height, 1.0F);
 }
 
@@ -92,7 +92,7 @@ TEST(KeyLight, BytesWithAndWithoutCasters) {
   EXPECT_EQ(word(off, 88), 0U) << "no shadow caster";
   EXPECT_EQ(word(off, 92), 0U);
 
-  const shadow::KeyLightUniform on = key_light_for(Bounds3{{{-1, 0, -1}, {1, 2, 1}}});
+  const shadow::KeyLightUniform on = key_light_for(pick::WorldBox{{-1, 0, -1}, {1, 2, 1}});
   EXPECT_EQ(word(on, 64), 0x3EBE26EBU);
   EXPECT_EQ(std::bit_cast<float>(word(on, 88)), 1.0F);
   const shadow::ShadowFit fit = shadow::fit({-1, 0, -1}, {1, 2, 1});

@@ -1,49 +1,49 @@
 #include "renderer/scene3d/collect.hpp"
 
 #include <algorithm>
-#include <limits>
+#include <array>
+#include <memory>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
 #include "base/hash/siphash.hpp"
 #include "base/math/srgb.hpp"
-#include "domain/scene/scene_kind.hpp"
+#include "renderer/mesh/mesh_geometry.hpp"
 
 namespace florn::renderer::scene3d {
 
 namespace collect_detail {
 
-domain::Rgba linear(const domain::Rgba& c) {
-  return {base::decode_srgb(c.red), base::decode_srgb(c.green), base::decode_srgb(c.blue), c.alpha};
+// A node still to visit with its parent's world matrix.
+struct Pending {
+  domain::NodeId node;
+  base::Mat4 parent;
+};
+
+domain::Rgba linear(const domain::Rgba& colour) {
+  return {base::decode_srgb(colour.red), base::decode_srgb(colour.green), base::decode_srgb(colour.blue), colour.alpha};
 }
 
-std::optional<domain::SceneId> material_scene(const domain::Material& material) {
-  if (const auto* scene = std::get_if<domain::TextureSource::Scene>(&material.base_color_texture.kind)) {
-    return scene->scene;
-  }
-  return std::nullopt;
-}
-
-void grow(std::optional<std::array<base::Vec3, 2>>& bounds, const base::Mat4& world, const mesh::MeshGeometry& g) {
-  if (g.positions.empty()) return;
-  constexpr float inf = std::numeric_limits<float>::infinity();
-  base::Vec3 lo{inf, inf, inf};
-  base::Vec3 hi{-inf, -inf, -inf};
-  for (const auto& p : g.positions) {
+void grow(std::optional<pick::WorldBox>& bounds, const base::Mat4& world, const mesh::MeshGeometry& geometry) {
+  if (geometry.positions.empty()) return;
+  base::Vec3 lo{geometry.positions[0][0], geometry.positions[0][1], geometry.positions[0][2]};
+  base::Vec3 hi = lo;
+  for (const auto& p : geometry.positions) {
     lo = {std::min(lo.x, p[0]), std::min(lo.y, p[1]), std::min(lo.z, p[2])};
     hi = {std::max(hi.x, p[0]), std::max(hi.y, p[1]), std::max(hi.z, p[2])};
   }
   for (int corner = 0; corner < 8; ++corner) {
-    const base::Vec3 w = world.transform_point(
-        {(corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z});
+    const base::Vec3 local{(corner & 1) != 0 ? hi.x : lo.x, (corner & 2) != 0 ? hi.y : lo.y,
+                           (corner & 4) != 0 ? hi.z : lo.z};
+    const base::Vec3 w = world.transform_point(local);
     if (!bounds) {
-      bounds = std::array<base::Vec3, 2>{w, w};
+      bounds = pick::WorldBox{w, w};
       continue;
     }
-    auto& [min, max] = *bounds;
-    min = {std::min(min.x, w.x), std::min(min.y, w.y), std::min(min.z, w.z)};
-    max = {std::max(max.x, w.x), std::max(max.y, w.y), std::max(max.z, w.z)};
+    bounds->min = {std::min(bounds->min.x, w.x), std::min(bounds->min.y, w.y), std::min(bounds->min.z, w.z)};
+    bounds->max = {std::max(bounds->max.x, w.x), std::max(bounds->max.y, w.y), std::max(bounds->max.z, w.z)};
   }
 }
 
@@ -74,57 +74,72 @@ std::uint64_t imported_identity(const domain::AssetId& asset, std::size_t part) 
   return h.finish();
 }
 
+void add_part(Collection& out, const domain::NodeId& node, const base::Mat4& world,
+              std::shared_ptr<const mesh::MeshGeometry> geometry, const domain::Material& material,
+              std::uint64_t identity) {
+  grow(out.bounds, world, *geometry);
+  MeshDraw draw;
+  draw.node = node;
+  draw.model = world;
+  draw.base_color = linear(material.base_color);
+  draw.geometry = std::move(geometry);
+  draw.metallic = material.metallic;
+  draw.roughness = material.roughness;
+  draw.geometry_identity = identity;
+  if (const auto* image = std::get_if<domain::TextureSource::Image>(&material.base_color_texture.kind)) {
+    draw.texture = image->asset;
+  }
+  if (const auto* scene = std::get_if<domain::TextureSource::Scene>(&material.base_color_texture.kind)) {
+    draw.texture_scene = scene->scene;
+  }
+  out.instances.push_back(std::move(draw));
+}
+
+void add_mesh(Collection& out, const domain::NodeId& node, const base::Mat4& world, const domain::Mesh& mesh,
+              import::ImportedMeshes& meshes) {
+  if (const auto* imported = std::get_if<domain::MeshSource::Imported>(&mesh.source.kind)) {
+    const import::ImportedMeshes::Outcome parts = meshes.resolve(imported->asset);
+    if (!parts) return;
+    const import::ImportedParts& list = **parts;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      add_part(out, node, world, list[i].geometry, list[i].material, imported_identity(imported->asset, i));
+    }
+    return;
+  }
+  const bool flat = mesh.shading == domain::MeshShading::Flat;
+  auto geometry = std::make_shared<const mesh::MeshGeometry>(mesh::tessellate(mesh.source, flat));
+  add_part(out, node, world, std::move(geometry), mesh.material, parametric_identity(mesh.source, flat));
+}
+
 }  // namespace collect_detail
+
+using namespace collect_detail;
 
 Collection collect(const domain::Scene& scene, import::ImportedMeshes& meshes) {
   Collection out;
   if (scene.kind() != domain::SceneKind::ThreeD) return out;
   const domain::Node* root = scene.node(scene.root());
   if (root == nullptr) return out;
-  const auto add = [&](const domain::Node& node, const base::Mat4& world,
-                       std::shared_ptr<const mesh::MeshGeometry> geometry, const domain::Material& material,
-                       std::uint64_t identity) {
-    collect_detail::grow(out.bounds, world, *geometry);
-    MeshDraw draw;
-    draw.node = node.id;
-    draw.model = world;
-    draw.base_color = collect_detail::linear(material.base_color);
-    draw.geometry = std::move(geometry);
-    draw.metallic = material.metallic;
-    draw.roughness = material.roughness;
-    draw.texture_scene = collect_detail::material_scene(material);
-    draw.geometry_identity = identity;
-    out.meshes.push_back(std::move(draw));
-  };
-  // An explicit stack: children pushed in reverse so they pop in order. The
-  // visited count bounds the walk should a broken tree hold a cycle.
-  std::vector<std::pair<domain::NodeId, base::Mat4>> stack;
-  for (auto it = root->children.rbegin(); it != root->children.rend(); ++it) stack.emplace_back(*it, base::Mat4{});
-  std::size_t visited = 0;
-  const std::size_t limit = scene.nodes().size();
-  while (!stack.empty() && visited++ <= limit) {
-    auto [id, parent] = std::move(stack.back());
-    stack.pop_back();
-    const domain::Node* node = scene.node(id);
-    if (node == nullptr || !node->visible) continue;
-    const base::Mat4 world = parent * node->transform.matrix();
-    if (const auto* mesh = std::get_if<domain::Mesh>(&node->data.kind)) {
-      if (const auto* imported = std::get_if<domain::MeshSource::Imported>(&mesh->source.kind)) {
-        const import::ImportedMeshes::Outcome parts = meshes.resolve(imported->asset);
-        if (parts) {
-          const import::ImportedParts& list = **parts;
-          for (std::size_t i = 0; i < list.size(); ++i) {
-            add(*node, world, list[i].geometry, list[i].material,
-                collect_detail::imported_identity(imported->asset, i));
-          }
-        }
-      } else {
-        const bool flat = mesh->shading == domain::MeshShading::Flat;
-        add(*node, world, std::make_shared<const mesh::MeshGeometry>(mesh::tessellate(mesh->source, flat)),
-            mesh->material, collect_detail::parametric_identity(mesh->source, flat));
-      }
+
+  // Depth first with an explicit stack: children pushed in reverse so they
+  // come off in stored order. A node met a second time (only in a broken
+  // tree) is skipped, so a cycle ends.
+  std::vector<Pending> stack;
+  std::unordered_set<domain::NodeId> seen{scene.root()};
+  const auto push_children = [&stack](const domain::Node& node, const base::Mat4& world) {
+    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+      stack.push_back(Pending{*child, world});
     }
-    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) stack.emplace_back(*it, world);
+  };
+  push_children(*root, base::Mat4::identity());
+  while (!stack.empty()) {
+    const Pending pending = std::move(stack.back());
+    stack.pop_back();
+    const domain::Node* node = scene.node(pending.node);
+    if (node == nullptr || !node->visible || !seen.insert(pending.node).second) continue;
+    const base::Mat4 world = pending.parent * node->transform.matrix();
+    if (const auto* mesh = node->data.get_if<domain::Mesh>()) add_mesh(out, pending.node, world, *mesh, meshes);
+    push_children(*node, world);
   }
   return out;
 }
