@@ -128,6 +128,8 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
   FLORN_TRY(gpu.overlay_.paths, PathRenderer::create(gpu.device_, format, kSampleCount));
   FLORN_TRY(gpu.offscreen_,
             RendererSet::create(gpu.device_, gpu::TextureFormat::rgba8unorm_srgb, image_budget));
+  FLORN_TRY(gpu.canvas_3d_, Scene3dPasses::create(gpu.device_, gpu.queue_, format, dot_grid_style,
+                                                  gpu.canvas_.textures->texture_layout()));
   if (gpu.surface_) {
     gpu.frame_timer_ = FrameTimer::create(gpu.device_, gpu.queue_);
   } else {

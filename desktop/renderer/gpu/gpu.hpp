@@ -13,12 +13,15 @@
 #include <optional>
 
 #include "gpu/gpu.hpp"
+#include "renderer/camera/camera_3d.hpp"
 #include "renderer/gpu/canvas_key.hpp"
 #include "renderer/gpu/clean_export.hpp"
+#include "renderer/gpu/frame_stats.hpp"
 #include "renderer/gpu/gpu_error.hpp"
 #include "renderer/gpu/grid_renderer.hpp"
 #include "renderer/gpu/palette.hpp"
 #include "renderer/gpu/pass_set.hpp"
+#include "renderer/gpu/scene_3d.hpp"
 #include "renderer/gpu/targets.hpp"
 #include "renderer/timing/frame_timer.hpp"
 #include "renderer/upload/staging.hpp"
@@ -91,7 +94,22 @@ class Gpu {
   RendererSet& canvas_renderers() { return canvas_; }
   RendererSet& overlay_renderers() { return overlay_; }
   RendererSet& offscreen_renderers() { return offscreen_; }
+  // The 3D passes of the canvas format.
+  Scene3dPasses& canvas_3d() { return *canvas_3d_; }
   Staging& offscreen_staging() { return offscreen_staging_; }
+
+  // ------------------------------------------------------------------ frames
+  // One frame of an open 3D scene: the scene's meshes under the key light
+  // with its shadow over the ground grid, seen through `camera`, on the
+  // canvas background, resolved into `offscreen` or the surface (then
+  // presented). A missing or 2D scene draws nothing and answers all-zero
+  // statistics. The 2D scenes meshes sample are rendered into their
+  // material textures first.
+  std::expected<FrameStats, GpuError> render_3d(const domain::Document& document, const domain::SceneId& scene,
+                                                const camera::Camera3d& camera, import::ImportedMeshes& meshes,
+                                                const std::optional<gpu::Texture>& offscreen);
+  // The key-light uniform the last 3D frame wrote.
+  const shadow::KeyLightUniform& key_light() const { return canvas_3d_->shadow->light(); }
 
   // --------------------------------------------------------------- mutators
   // Physical pixels. A zero side or the current size changes nothing;
@@ -149,6 +167,7 @@ class Gpu {
   RendererSet canvas_;
   RendererSet overlay_;
   RendererSet offscreen_;
+  std::optional<Scene3dPasses> canvas_3d_;
   Staging canvas_staging_;
   Staging offscreen_staging_;
   std::optional<FrameTimer> frame_timer_;

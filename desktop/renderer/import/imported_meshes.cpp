@@ -34,6 +34,7 @@ std::uint64_t ImportedMeshes::bytes_of(const ImportedParts& parts) {
 void ImportedMeshes::set_source(std::shared_ptr<const application::assets::AssetSource> source) {
   source_ = std::move(source);
   entries_.clear();
+  ++revision_;
   resident_ = 0;
 }
 
@@ -43,6 +44,7 @@ void ImportedMeshes::store(const domain::AssetId& asset, Outcome outcome, std::u
   }
   resident_ = saturating_add(resident_, bytes);
   entries_.insert_or_assign(asset, Entry{std::move(outcome), tick_, bytes});
+  ++revision_;
 }
 
 void ImportedMeshes::evict_except(const domain::AssetId& keep) {
@@ -56,6 +58,7 @@ void ImportedMeshes::evict_except(const domain::AssetId& keep) {
     const domain::AssetId id = victim->first;
     resident_ = saturating_sub(resident_, victim->second.bytes);
     entries_.erase(victim);
+    ++revision_;
     spdlog::debug("evicted imported geometry victim={} bytes={}", id, resident_);
   }
 }

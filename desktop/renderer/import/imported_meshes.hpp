@@ -35,6 +35,9 @@ class ImportedMeshes {
 
   [[nodiscard]] std::uint64_t resident() const { return resident_; }
   [[nodiscard]] std::uint64_t parses() const { return parses_; }
+  // Changes whenever an entry is stored or dropped, so pictures drawn from
+  // the cache can tell that what it resolves to may have changed.
+  [[nodiscard]] std::uint64_t revision() const { return revision_; }
   [[nodiscard]] bool holds(const domain::AssetId& asset) const { return entries_.contains(asset); }
 
   // (position count + normal count) × 12 + index count × 4 over the parts.
@@ -56,6 +59,7 @@ class ImportedMeshes {
   std::uint64_t budget_;
   std::uint64_t tick_ = 0;
   std::uint64_t parses_ = 0;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace florn::renderer::import

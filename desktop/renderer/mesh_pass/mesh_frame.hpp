@@ -31,6 +31,9 @@ struct MeshDraw {
   std::optional<domain::SceneId> texture_scene;
   // The base-colour texture when the material names an image asset.
   std::optional<domain::AssetId> texture;
+  // Stands for the geometry's content: equal for geometry made alike (the
+  // same parametric source, the same part of one imported asset).
+  std::uint64_t geometry_identity = 0;
 };
 
 struct MeshVertex {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 
+#include "base/hash/siphash.hpp"
 #include "base/math/srgb.hpp"
 #include "renderer/mesh/mesh_geometry.hpp"
 
@@ -44,8 +47,36 @@ void grow(std::optional<pick::WorldBox>& bounds, const base::Mat4& world, const 
   }
 }
 
+// The same source and shading give equal geometry.
+std::uint64_t parametric_identity(const domain::MeshSource& source, bool flat) {
+  base::SipHasher13 h(0, 0);
+  h.write_u8(static_cast<std::uint8_t>(source.kind.index())).write_u8(flat ? 1 : 0);
+  std::visit(
+      [&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<K, domain::MeshSource::Box>) {
+          h.write_f32(kind.size.x).write_f32(kind.size.y).write_f32(kind.size.z);
+        } else if constexpr (std::is_same_v<K, domain::MeshSource::Sphere>) {
+          h.write_f32(kind.radius).write_u32(kind.segments);
+        } else if constexpr (std::is_same_v<K, domain::MeshSource::Plane>) {
+          h.write_f32(kind.size.x).write_f32(kind.size.y);
+        } else {
+          h.write(kind.asset.bytes());
+        }
+      },
+      source.kind);
+  return h.finish();
+}
+
+std::uint64_t imported_identity(const domain::AssetId& asset, std::size_t part) {
+  base::SipHasher13 h(0, 0);
+  h.write_u8(0xFF).write(asset.bytes()).write_u64(part);
+  return h.finish();
+}
+
 void add_part(Collection& out, const domain::NodeId& node, const base::Mat4& world,
-              std::shared_ptr<const mesh::MeshGeometry> geometry, const domain::Material& material) {
+              std::shared_ptr<const mesh::MeshGeometry> geometry, const domain::Material& material,
+              std::uint64_t identity) {
   grow(out.bounds, world, *geometry);
   MeshDraw draw;
   draw.node = node;
@@ -54,6 +85,7 @@ void add_part(Collection& out, const domain::NodeId& node, const base::Mat4& wor
   draw.geometry = std::move(geometry);
   draw.metallic = material.metallic;
   draw.roughness = material.roughness;
+  draw.geometry_identity = identity;
   if (const auto* image = std::get_if<domain::TextureSource::Image>(&material.base_color_texture.kind)) {
     draw.texture = image->asset;
   }
@@ -68,12 +100,15 @@ void add_mesh(Collection& out, const domain::NodeId& node, const base::Mat4& wor
   if (const auto* imported = std::get_if<domain::MeshSource::Imported>(&mesh.source.kind)) {
     const import::ImportedMeshes::Outcome parts = meshes.resolve(imported->asset);
     if (!parts) return;
-    for (const import::ImportedPart& part : **parts) add_part(out, node, world, part.geometry, part.material);
+    const import::ImportedParts& list = **parts;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      add_part(out, node, world, list[i].geometry, list[i].material, imported_identity(imported->asset, i));
+    }
     return;
   }
-  auto geometry = std::make_shared<const mesh::MeshGeometry>(
-      mesh::tessellate(mesh.source, mesh.shading == domain::MeshShading::Flat));
-  add_part(out, node, world, std::move(geometry), mesh.material);
+  const bool flat = mesh.shading == domain::MeshShading::Flat;
+  auto geometry = std::make_shared<const mesh::MeshGeometry>(mesh::tessellate(mesh.source, flat));
+  add_part(out, node, world, std::move(geometry), mesh.material, parametric_identity(mesh.source, flat));
 }
 
 }  // namespace collect_detail

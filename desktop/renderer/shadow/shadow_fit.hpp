@@ -4,14 +4,17 @@
 // fitted around the casters and their footprints on the floor.
 
 #include <array>
+#include <bit>
 
 #include "base/math/mat4.hpp"
 #include "base/math/vec3.hpp"
 
 namespace florn::renderer::shadow {
 
-// The unit vector towards the key light, normalise(2, 4, 3).
-inline constexpr base::Vec3 key_direction{0.3713907F, 0.7427813F, 0.557086F};
+// The unit vector towards the key light, normalise(2, 4, 3), fixed to the
+// bit so every shader and fit sees the same f32 values.
+inline constexpr base::Vec3 key_direction{std::bit_cast<float>(0x3EBE26EBU), std::bit_cast<float>(0x3F3E26EBU),
+                                          std::bit_cast<float>(0x3F0E9D30U)};
 // Texels along each side of the shadow map.
 inline constexpr int map_size = 1024;
 

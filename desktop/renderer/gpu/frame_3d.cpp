@@ -1,0 +1,96 @@
+// `Gpu::render_3d`: one frame of an open 3D scene.
+
+#include <spdlog/spdlog.h>
+
+#include "renderer/gpu/clear_target.hpp"
+#include "renderer/gpu/frame_counters.hpp"
+#include "renderer/gpu/gpu.hpp"
+
+namespace florn::renderer {
+
+std::expected<FrameStats, GpuError> Gpu::render_3d(const domain::Document& document, const domain::SceneId& scene_id,
+                                                   const camera::Camera3d& camera, import::ImportedMeshes& meshes,
+                                                   const std::optional<gpu::Texture>& offscreen) {
+  invalidate_retained_canvas();
+  const domain::Scene* scene = document.scene(scene_id);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return FrameStats{};
+  const scene3d::Collection collection = scene3d::collect(*scene, meshes);
+
+  SceneTextureCache& cache = *canvas_.textures;
+  Scene3dPasses& passes_3d = *canvas_3d_;
+  cache.tick();
+  spdlog::trace("render frame kind=3d");
+  frame_counters() = {};
+  // 3D scenes shown inside the material scenes draw through the same passes.
+  const SceneTexture3d nested_3d = [&](const domain::Document& d, const domain::Scene& s, const TargetKey& key,
+                                       PixelSize size, std::uint32_t level, PassSet& set) {
+    return render_scene_texture_3d(d, s, key, size, level, set, passes_3d, meshes);
+  };
+  PassRenderers renderers = canvas_.pass_renderers();
+  renderers.scene_3d = &nested_3d;
+  PassSet passes(device_, queue_, canvas_staging_, renderers);
+
+  passes_3d.meshes->prepare(camera, collection.instances);
+  const std::vector<domain::SceneId> materials = passes_3d.meshes->bound_scenes();
+  render_material_textures(document, materials, 0, passes);
+
+  if (collection.bounds) {
+    const shadow::ShadowFit fit = shadow::fit(collection.bounds->min, collection.bounds->max);
+    passes_3d.shadow->write_light(device_, queue_, &fit);
+  } else {
+    passes_3d.shadow->write_light(device_, queue_, nullptr);
+  }
+  passes_3d.ground->prepare(camera);
+  passes_3d.meshes->prepare(camera, collection.instances);
+
+  const auto submit = [&] { submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder())); };
+  auto target = acquire_frame_target(offscreen);
+  if (!target) {
+    submit();
+    return std::unexpected(target.error());
+  }
+  auto colour = targets_.msaa_colour.create_view();
+  auto depth = targets_.depth.create_view();
+  if (!colour || !depth) {
+    device_.report_error(!colour ? colour.error() : depth.error());
+    submit();
+    return FrameStats{};
+  }
+  gpu::CommandEncoder& encoder = passes.encoder();
+  const std::array<std::uint8_t, 3> background = dot_grid_.style().background;
+  clear_target(encoder, *colour,
+               std::uint32_t{background[0]} | (std::uint32_t{background[1]} << 8) | (std::uint32_t{background[2]} << 16));
+  passes_3d.meshes->draw_shadow(device_, encoder, *passes_3d.shadow);
+  passes_3d.ground->draw(device_, queue_, encoder, *colour, *depth, *passes_3d.shadow);
+  passes_3d.meshes->draw(device_, queue_, encoder, *colour, *depth, *passes_3d.shadow, cache);
+
+  cache.retain(passes.used_keys());
+  {
+    gpu::RenderPassColorAttachment resolve;
+    resolve.view = *colour;
+    resolve.load_op = gpu::LoadOp::load;
+    resolve.store_op = gpu::StoreOp::discard;
+    resolve.resolve_target = target->view;
+    encoder.begin_render_pass({"resolve", {resolve}, std::nullopt}).end();
+  }
+  submit();
+  cache.finish_frame();
+  if (target->surface_texture) target->surface_texture->present();
+
+  FrameStats stats;
+  stats.redrawn = 1;
+  stats.frames = 1;
+  stats.offscreen_lists = frame_counters().offscreen_list_renders;
+  stats.mesh_tris = passes_3d.meshes->index_count() / 3;
+  stats.missing_textures = cache.misses();
+  stats.budget_excess = cache.peak_overage_bytes();
+  const FrameCounters& counters = frame_counters();
+  stats.layer_textures_completed = counters.layer_renders;
+  stats.shadow_masks_rendered = counters.shadow_masks_rendered;
+  stats.blur_passes = counters.blur_passes;
+  const std::uint64_t others = counters.layer_renders + counters.shadow_masks_rendered;
+  stats.scene_textures_rendered = cache.renders() > others ? cache.renders() - others : 0;
+  return stats;
+}
+
+}  // namespace florn::renderer
