@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "application/preferences/theme_choice.hpp"
 #include "domain/paint/effect.hpp"
 #include "domain/scene/ids.hpp"
 #include "ui/field_property.hpp"
@@ -170,6 +171,23 @@ struct Intent {
     NodeId anchor;
     friend bool operator==(const ShowContextMenu&, const ShowContextMenu&);
   };
+  // The welcome window: new project, open, recents, folder grant, recovery.
+  struct NewProject { FLORN_UI_EQ(NewProject); };
+  struct OpenDocument { FLORN_UI_EQ(OpenDocument); };
+  struct ConnectAgent { FLORN_UI_EQ(ConnectAgent); };
+  struct OpenRecent { std::uint64_t index = 0; FLORN_UI_EQ(OpenRecent); };
+  struct OfferGrant { FLORN_UI_EQ(OfferGrant); };
+  struct ChooseFolder { std::string name; FLORN_UI_EQ(ChooseFolder); };
+  struct ProjectNameEdited { std::string name; FLORN_UI_EQ(ProjectNameEdited); };
+  struct CreateProject { std::string name; FLORN_UI_EQ(CreateProject); };
+  struct CancelWelcome { FLORN_UI_EQ(CancelWelcome); };
+  struct ConfirmGrant { FLORN_UI_EQ(ConfirmGrant); };
+  struct OpenRecovered { FLORN_UI_EQ(OpenRecovered); };
+  struct OpenSaved { FLORN_UI_EQ(OpenSaved); };
+  struct KeepBoth { FLORN_UI_EQ(KeepBoth); };
+  // The settings window.
+  struct SetTheme { application::ThemeChoice theme; FLORN_UI_EQ(SetTheme); };
+  struct CloseSettings { FLORN_UI_EQ(CloseSettings); };
 #undef FLORN_UI_EQ
 
   using Kind = std::variant<
@@ -186,7 +204,9 @@ struct Intent {
       ChooseExportDestination, SetExportPath, SetReplaceExisting, RunExport, SwapComponent, ResetOverride,
       ResetAllOverrides, OpenMainComponent, EditInteraction, EditPrototypeDevice, SetScrollOverflow,
       EditScrollBehaviour, EditScrollPosition,
-      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu>;
+      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu,
+      NewProject, OpenDocument, ConnectAgent, OpenRecent, OfferGrant, ChooseFolder, ProjectNameEdited, CreateProject,
+      CancelWelcome, ConfirmGrant, OpenRecovered, OpenSaved, KeepBoth, SetTheme, CloseSettings>;
 
   Kind kind;
 
