@@ -19,6 +19,7 @@
 #include "renderer/gpu/palette.hpp"
 #include "renderer/gpu/pass_set.hpp"
 #include "renderer/gpu/targets.hpp"
+#include "renderer/gpu/tiles/canvas_tiles.hpp"
 #include "renderer/timing/frame_timer.hpp"
 #include "renderer/upload/staging.hpp"
 
@@ -89,6 +90,8 @@ class Gpu {
   RendererSet& overlay_renderers() { return overlay_; }
   RendererSet& offscreen_renderers() { return offscreen_; }
   Staging& offscreen_staging() { return offscreen_staging_; }
+  // The pre-rendered tiles large scenes are composited from.
+  CanvasTiles& canvas_tiles() { return tiles_; }
 
   // --------------------------------------------------------------- mutators
   // Physical pixels. A zero side or the current size changes nothing;
@@ -146,6 +149,7 @@ class Gpu {
   std::optional<FrameTimer> frame_timer_;
   WindowTargets targets_;
 
+  CanvasTiles tiles_;
   std::optional<gpu::Texture> retained_canvas_;
   std::optional<CanvasKey> canvas_key_;
   std::uint64_t image_upload_generation_ = 0;
