@@ -12,20 +12,14 @@
 #include <limits>
 
 #include "base/uuid/uuid_generator.hpp"
+#include "renderer/gpu/tiles/tiles_testing.hpp"
 
 namespace florn::renderer {
 namespace FLORN_UNIT {
 
 using scene_draw::Rect;
+using tiles_testing::camera_at;
 
-// A camera whose viewport's top-left corner sits at zoomed pixel `o`.
-camera::Camera2d camera_at(double ox, double oy, float width, float height, float zoom = 1.0F) {
-  camera::Camera2d camera;
-  camera.zoom = zoom;
-  camera.viewport = {width, height};
-  camera.center = {static_cast<float>((ox + width / 2.0) / zoom), static_cast<float>((oy + height / 2.0) / zoom)};
-  return camera;
-}
 
 // Tiling on and the zoom seen twice, so plans are answered.
 CanvasTiles steady_tiles(const camera::Camera2d& camera) {

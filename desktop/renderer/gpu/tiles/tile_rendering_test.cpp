@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -12,6 +14,7 @@
 #include "renderer/gpu/readback.hpp"
 #include "renderer/gpu/tiles/canvas_tiles.hpp"
 #include "renderer/gpu/tiles/gpu_tile_source.hpp"
+#include "renderer/gpu/tiles/tiles_testing.hpp"
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
 
@@ -20,40 +23,13 @@ namespace FLORN_UNIT {
 
 using scene_draw::testing::at;
 using scene_draw::testing::SceneFixture;
+using tiles_testing::camera_at;
 
 constexpr gpu::TextureFormat kFormat = gpu::TextureFormat::rgba8unorm_srgb;
 
-camera::Camera2d camera_at(double ox, double oy, float width, float height, float zoom = 1.0F) {
-  camera::Camera2d camera;
-  camera.zoom = zoom;
-  camera.viewport = {width, height};
-  camera.center = {static_cast<float>((ox + width / 2.0) / zoom), static_cast<float>((oy + height / 2.0) / zoom)};
-  return camera;
-}
 
-class TileRenderingTest : public gpu::testing::GpuTest {
+class TileRenderingTest : public tiles_testing::HeadlessGpuTest {
  protected:
-  void SetUp() override {
-    GpuTest::SetUp();
-    platform::disable_memory_pressure_watcher_for_testing();
-    ::testing::internal::CaptureStderr();
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = kFormat;
-    configuration.width = 64;
-    configuration.height = 64;
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}});
-    (void)::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(made.has_value()) << made.error().message();
-    gpu.emplace(std::move(*made));
-    document = domain::Document::untitled();
-  }
-
-  void TearDown() override {
-    wait_idle();
-    GpuTest::TearDown();
-  }
-
   const domain::Scene& add_scene(const SceneFixture& fixture) { return *document.scene(document.add_scene(fixture.scene)); }
 
   // Tiling on, the zoom held, and a new frame begun.
@@ -62,6 +38,15 @@ class TileRenderingTest : public gpu::testing::GpuTest {
     tiles.record_motion(camera);
     tiles.record_motion(camera);
     tiles.begin_frame(0);
+  }
+
+  // The plan for `camera` after `start`, without its ring.
+  static TilePlan visible_only(CanvasTiles& tiles, const camera::Camera2d& camera) {
+    start(tiles, camera);
+    std::optional<TilePlan> plan = tiles.plan(camera);
+    if (!plan) throw std::runtime_error("no plan");
+    plan->ring.clear();
+    return *plan;
   }
 
   // `ensure` on a fresh pass set, submitted and waited for.
@@ -83,7 +68,6 @@ class TileRenderingTest : public gpu::testing::GpuTest {
     return pixels.value_or(std::vector<std::uint8_t>{});
   }
 
-  std::optional<Gpu> gpu;
   domain::Document document = domain::Document::untitled();
 };
 
@@ -112,11 +96,8 @@ TEST_F(TileRenderingTest, ATileHoldsTheScenePixelsAtItsOwnZoom) {
     SCOPED_TRACE(fmt::format("zoom {} tile {} {}", c.zoom, c.key.tx, c.key.ty));
     CanvasTiles tiles;
     const camera::Camera2d camera = camera_at(-1, 0, 256, 256, c.zoom);
-    start(tiles, camera);
-    std::optional<TilePlan> plan = tiles.plan(camera);
-    ASSERT_TRUE(plan.has_value());
-    plan->ring.clear();
-    ensure(tiles, scene, *plan);
+    const TilePlan plan = visible_only(tiles, camera);
+    ensure(tiles, scene, plan);
     ASSERT_EQ(tiles.tiles().size(), 2u);
     EXPECT_EQ(tiles.bytes(), 2 * kTileBytes);
     EXPECT_EQ(tiles.state(), CanvasTiles::State::FillTargetsReady);
@@ -173,11 +154,8 @@ TEST_F(TileRenderingTest, AFirstTileOfTenThousandNodesRendersAndTheNextIsDeferre
   const domain::Scene& scene = add_scene(fixture);
   CanvasTiles tiles;
   const camera::Camera2d camera = camera_at(0, 0, 512, 256);
-  start(tiles, camera);
-  std::optional<TilePlan> plan = tiles.plan(camera);
-  ASSERT_TRUE(plan.has_value());
-  plan->ring.clear();
-  ensure(tiles, scene, *plan);
+  const TilePlan plan = visible_only(tiles, camera);
+  ensure(tiles, scene, plan);
   ASSERT_EQ(tiles.tiles().size(), 1u);
   const CachedTile& tile = tiles.tiles().at(TileKey::at(1.0F, 0, 0));
   EXPECT_GE(tile.cost, 10000u);
@@ -192,11 +170,8 @@ TEST_F(TileRenderingTest, ATileWithAMultiplyLayerIsLiveUntilAnEditHitsIt) {
   const domain::Scene& scene = add_scene(fixture);
   CanvasTiles tiles;
   const camera::Camera2d camera = camera_at(0, 0, 512, 256);
-  start(tiles, camera);
-  std::optional<TilePlan> plan = tiles.plan(camera);
-  ASSERT_TRUE(plan.has_value());
-  plan->ring.clear();
-  ensure(tiles, scene, *plan);
+  const TilePlan plan = visible_only(tiles, camera);
+  ensure(tiles, scene, plan);
   const TileKey live = TileKey::at(1.0F, 1, 0);
   EXPECT_TRUE(tiles.live().contains(live));
   EXPECT_FALSE(tiles.tiles().contains(live));
@@ -240,11 +215,8 @@ TEST_F(TileRenderingTest, AChangedFormatEmptiesTheCacheBeforeAnythingIsRendered)
   const domain::Scene& scene = add_scene(fixture);
   CanvasTiles tiles;
   const camera::Camera2d camera = camera_at(0, 0, 256, 256);
-  start(tiles, camera);
-  std::optional<TilePlan> plan = tiles.plan(camera);
-  ASSERT_TRUE(plan.has_value());
-  plan->ring.clear();
-  ensure(tiles, scene, *plan);
+  const TilePlan plan = visible_only(tiles, camera);
+  ensure(tiles, scene, plan);
   ASSERT_EQ(tiles.tiles().size(), 1u);
   const gpu::RenderPipeline first = tiles.pipeline();
 

@@ -14,6 +14,7 @@
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/gpu/tiles/gpu_tile_source.hpp"
+#include "renderer/gpu/tiles/tiles_testing.hpp"
 #include "renderer/scene_draw/canvas_walk.hpp"
 #include "renderer/scene_draw/finish_list.hpp"
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
@@ -24,14 +25,8 @@ namespace FLORN_UNIT {
 
 using scene_draw::testing::at;
 using scene_draw::testing::SceneFixture;
+using tiles_testing::camera_at;
 
-camera::Camera2d camera_at(double ox, double oy, float width, float height, float zoom = 1.0F) {
-  camera::Camera2d camera;
-  camera.zoom = zoom;
-  camera.viewport = {width, height};
-  camera.center = {static_cast<float>((ox + width / 2.0) / zoom), static_cast<float>((oy + height / 2.0) / zoom)};
-  return camera;
-}
 
 TilePlan plan_for(CanvasTiles& tiles, const camera::Camera2d& camera) {
   tiles.set_auto_on(true);
@@ -142,28 +137,8 @@ TEST(TiledFrame, LiveCamerasSitOverTheirRectangleAndCoveredTilesAreNotComposited
   EXPECT_TRUE(std::is_sorted(composite.begin(), composite.end()));
 }
 
-class TiledFramePixels : public gpu::testing::GpuTest {
+class TiledFramePixels : public tiles_testing::HeadlessGpuTest {
  protected:
-  void SetUp() override {
-    GpuTest::SetUp();
-    platform::disable_memory_pressure_watcher_for_testing();
-    ::testing::internal::CaptureStderr();
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-    configuration.width = 64;
-    configuration.height = 64;
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}});
-    (void)::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(made.has_value()) << made.error().message();
-    gpu.emplace(std::move(*made));
-  }
-
-  void TearDown() override {
-    wait_idle();
-    GpuTest::TearDown();
-  }
-
   static void clear_pass(gpu::CommandEncoder& encoder, const gpu::TextureView& colour) {
     gpu::RenderPassDescriptor d;
     d.label = "clear";
@@ -178,8 +153,6 @@ class TiledFramePixels : public gpu::testing::GpuTest {
     d.color_attachments.push_back({colour, resolve, gpu::LoadOp::load, gpu::StoreOp::discard, {}});
     encoder.begin_render_pass(d).end();
   }
-
-  std::optional<Gpu> gpu;
 };
 
 TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
