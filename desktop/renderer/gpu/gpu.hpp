@@ -23,6 +23,7 @@
 #include "renderer/gpu/pass_set.hpp"
 #include "renderer/gpu/scene_3d.hpp"
 #include "renderer/gpu/targets.hpp"
+#include "renderer/gpu/tiles/canvas_tiles.hpp"
 #include "renderer/timing/frame_timer.hpp"
 #include "renderer/upload/staging.hpp"
 
@@ -97,6 +98,8 @@ class Gpu {
   // The 3D passes of the canvas format.
   Scene3dPasses& canvas_3d() { return *canvas_3d_; }
   Staging& offscreen_staging() { return offscreen_staging_; }
+  // The pre-rendered tiles large scenes are composited from.
+  CanvasTiles& canvas_tiles() { return tiles_; }
 
   // ------------------------------------------------------------------ frames
   // One frame of an open 3D scene: the scene's meshes under the key light
@@ -173,6 +176,7 @@ class Gpu {
   std::optional<FrameTimer> frame_timer_;
   WindowTargets targets_;
 
+  CanvasTiles tiles_;
   std::optional<gpu::Texture> retained_canvas_;
   std::optional<CanvasKey> canvas_key_;
   std::uint64_t image_upload_generation_ = 0;

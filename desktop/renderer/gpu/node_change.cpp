@@ -5,10 +5,6 @@
 
 namespace florn::renderer {
 
-namespace {
-
-// Adds the child of the root on the way up from `id`; nothing when the
-// chain of parents never reaches the root.
 void add_top(const domain::OrderedNodes& nodes, const domain::NodeId& root, domain::NodeId id,
              std::set<domain::NodeId>& tops) {
   for (std::size_t steps = 0; steps <= nodes.size(); ++steps) {
@@ -21,6 +17,8 @@ void add_top(const domain::OrderedNodes& nodes, const domain::NodeId& root, doma
     id = *node->parent;
   }
 }
+
+namespace {
 
 std::vector<domain::NodeId> shared_children(const domain::Node& from, const domain::Node& other) {
   std::vector<domain::NodeId> shared;

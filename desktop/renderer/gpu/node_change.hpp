@@ -22,6 +22,11 @@ struct NodeDiffState {
   bool structural = false;
 };
 
+// Adds the child of the root on the way up from `id`; nothing when the
+// chain of parents never reaches the root.
+void add_top(const domain::OrderedNodes& nodes, const domain::NodeId& root, domain::NodeId id,
+             std::set<domain::NodeId>& tops);
+
 // For a node present in both scenes; nothing when the records are equal.
 void classify_node_change(NodeDiffState& state, const domain::Node& old_node, const domain::Node& new_node);
 

@@ -1,5 +1,6 @@
 #include "renderer/shortcuts/binding.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <variant>

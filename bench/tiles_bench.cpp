@@ -1,0 +1,171 @@
+// Canvas tiles on lavapipe with a 10 000-node scene: a full redraw of the
+// view (scene walk, preparation, one display-list pass, submitted and
+// waited for) beside the tiled frame after a one-node edit (cached tiles
+// composited, the edited tile's rectangle collected and drawn live under
+// its scissor, submitted and waited for).
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+#include "domain/document/document.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/gpu.hpp"
+#include "renderer/gpu/tiles/gpu_tile_source.hpp"
+#include "renderer/gpu/tiles/tiled_frame.hpp"
+#include "renderer/scene_draw/canvas_walk.hpp"
+#include "renderer/scene_draw/finish_list.hpp"
+#include "renderer/scene_draw/node_constructors.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace {
+
+using namespace florn;
+using namespace florn::renderer;
+
+template <typename T, typename E>
+T must(std::expected<T, E> value) {
+  if (!value) throw std::runtime_error(value.error().message());
+  return std::move(*value);
+}
+
+constexpr std::uint32_t kWidth = 1024;
+constexpr std::uint32_t kHeight = 768;
+
+struct Bench {
+  gpu::Instance instance;
+  gpu::Device device;
+  gpu::Queue queue;
+  std::optional<Gpu> gpu;
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId scene;
+  camera::Camera2d camera;
+  renderer::testing::OffscreenTarget target;
+
+  static Bench& get() {
+    static Bench* bench = [] {
+      gpu::testing::use_lavapipe();
+      platform::disable_memory_pressure_watcher_for_testing();
+      auto* b = new Bench;
+      b->instance = must(gpu::Instance::create());
+      gpu::Adapter adapter = must(b->instance.request_adapter());
+      b->device = must(adapter.request_device({"bench device"}));
+      b->queue = b->device.queue();
+      gpu::SurfaceConfiguration configuration;
+      configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
+      configuration.width = kWidth;
+      configuration.height = kHeight;
+      b->gpu.emplace(must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue, configuration,
+                                        GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}})));
+      domain::Scene scene =
+          domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+      for (int i = 0; i < 10000; ++i) {
+        domain::Frame payload = domain::Frame::with_size(8, 8);
+        payload.fill = domain::Paint::one(domain::Rgba{float(i % 7) / 7.0F, 0.4F, 0.8F, 1});
+        domain::Node node = scene_draw::new_node_owned_name("Frame", domain::NodeData{payload});
+        node.transform.translation = base::Vec3{float(i % 100) * 10.0F, float(i / 100) * 10.0F, 0.0F};
+        if (!scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max())) {
+          throw std::runtime_error("insert refused");
+        }
+      }
+      b->scene = b->document.add_scene(std::move(scene));
+      b->camera.zoom = 0.75F;
+      b->camera.viewport = {float(kWidth), float(kHeight)};
+      b->camera.center = {500, 500};
+      b->target = renderer::testing::OffscreenTarget::create(b->device, kWidth, kHeight);
+      return b;
+    }();
+    return *bench;
+  }
+
+  const domain::Scene& drawn() const { return *document.scene(scene); }
+
+  scene_draw::DrawList collect(const camera::Camera2d& view) const {
+    scene_draw::DrawList list = scene_draw::collect(drawn(), view);
+    std::vector<domain::SceneId> ancestors;
+    scene_draw::finish_list(0, document, list, ancestors, 0);
+    return list;
+  }
+
+  void submit_and_wait(PassSet& passes) {
+    const gpu::SubmissionIndex index =
+        submit_with_staging(queue, gpu->canvas_staging(), std::move(passes.encoder()));
+    (void)device.poll(gpu::Maintain::wait_for(index));
+  }
+};
+
+void prepare_and_draw(PassSet& passes, const scene_draw::DrawList& list, const camera::Camera2d& view,
+                      const renderer::testing::OffscreenTarget& target, const std::optional<ScissorRect>& scissor,
+                      const std::optional<gpu::TextureView>& resolve) {
+  passes.placeholder_quad_base = list.quads.size();
+  passes.composite_base = list.instances.size();
+  passes.prepare_list(list, view);
+  passes.draw_display_list(target.colour_view, target.stencil_view, list, scissor, resolve);
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+  Bench& b = Bench::get();
+  PassRenderers renderers = b.gpu->canvas_renderers().pass_renderers();
+  std::uint64_t drawn = 0;
+  for (auto _ : state) {
+    PassSet passes(b.device, b.queue, b.gpu->canvas_staging(), renderers);
+    const scene_draw::DrawList list = b.collect(b.camera);
+    drawn = list.visited - list.culled;
+    prepare_and_draw(passes, list, b.camera, b.target, std::nullopt, b.target.resolve_view);
+    b.submit_and_wait(passes);
+  }
+  state.counters["drawn_nodes"] = double(drawn);
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_TiledFrameAfterOneNodeEdit(benchmark::State& state) {
+  Bench& b = Bench::get();
+  PassRenderers renderers = b.gpu->canvas_renderers().pass_renderers();
+  CanvasTiles tiles;
+  tiles.set_auto_on(true);
+  tiles.record_motion(b.camera);
+  tiles.record_motion(b.camera);
+  tiles.begin_frame(0);
+  TilePlan plan = *tiles.plan(b.camera);
+  plan.ring.clear();
+  for (int call = 0; call < 8 && live_tiles(tiles, plan).size() > 0; ++call) {
+    PassSet passes(b.device, b.queue, b.gpu->canvas_staging(), renderers);
+    GpuTileSource source(b.device, gpu::TextureFormat::rgba8unorm_srgb, b.document, b.drawn(), passes, renderers);
+    tiles.ensure(source, plan);
+    b.submit_and_wait(passes);
+  }
+  // One node near the middle of the view was moved.
+  tiles.invalidate(TileInvalidation::of({{500, 500, 508, 508}}));
+  tiles.add_damage({{500, 500, 508, 508}});
+  std::size_t composited = 0;
+  for (auto _ : state) {
+    PassSet passes(b.device, b.queue, b.gpu->canvas_staging(), renderers);
+    gpu::RenderPassDescriptor clear;
+    clear.label = "clear";
+    clear.color_attachments.push_back({b.target.colour_view, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, {}});
+    passes.encoder().begin_render_pass(clear).end();
+    const std::vector<ScissorRect> live = live_rectangles(live_tiles(tiles, plan), plan.snapped.viewport);
+    const std::vector<std::size_t> composite = composite_tiles(tiles, plan, live);
+    composited = composite.size();
+    record_tile_composite(tiles, b.device, b.gpu->canvas_staging(), passes.encoder(), b.target.colour_view, plan,
+                          composite);
+    for (const ScissorRect& rect : live) {
+      const scene_draw::DrawList list = b.collect(live_camera(plan, rect));
+      prepare_and_draw(passes, list, plan.snapped, b.target, rect, std::nullopt);
+    }
+    gpu::RenderPassDescriptor resolve;
+    resolve.label = "resolve";
+    resolve.color_attachments.push_back(
+        {b.target.colour_view, b.target.resolve_view, gpu::LoadOp::load, gpu::StoreOp::discard, {}});
+    passes.encoder().begin_render_pass(resolve).end();
+    b.submit_and_wait(passes);
+  }
+  state.counters["composited_tiles"] = double(composited);
+  state.counters["visible_tiles"] = double(plan.visible.size());
+}
+BENCHMARK(BM_TiledFrameAfterOneNodeEdit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,47 @@
+#include "renderer/gpu/tiles/gpu_tile_source.hpp"
+
+#include <vector>
+
+#include "renderer/scene_draw/canvas_walk.hpp"
+#include "renderer/scene_draw/finish_list.hpp"
+
+namespace florn::renderer {
+
+GpuTileSource::GpuTileSource(const gpu::Device& device, gpu::TextureFormat format, const domain::Document& document,
+                             const domain::Scene& scene, PassSet& passes, PassRenderers renderers,
+                             scene_draw::NotePalette notes)
+    : device_(device),
+      format_(format),
+      document_(document),
+      scene_(scene),
+      passes_(passes),
+      renderers_(renderers),
+      notes_(notes) {}
+
+scene_draw::DrawList GpuTileSource::collect(const camera::Camera2d& camera) {
+  scene_draw::DrawList list = scene_draw::collect(scene_, camera);
+  std::vector<domain::SceneId> ancestors{scene_.id()};
+  scene_draw::finish_list(0, document_, list, ancestors, 0);
+  scene_draw::theme_note_cards(list, notes_);
+  return list;
+}
+
+void GpuTileSource::draw(const scene_draw::DrawList& list, const camera::Camera2d& camera,
+                         const gpu::TextureView& colour, const gpu::TextureView& stencil,
+                         const gpu::TextureView& resolve) {
+  if (renderers_.instances != nullptr && renderers_.textures != nullptr) {
+    renderers_.instances->prepare_list(list, *renderers_.textures);
+  }
+  passes_.placeholder_quad_base = list.quads.size();
+  passes_.image_base = 0;
+  passes_.composite_base = list.instances.size();
+  passes_.prepare_list(list, camera);
+  passes_.draw_display_list(colour, stencil, list, std::nullopt, resolve);
+  passes_.flush_if_due();
+}
+
+std::uint64_t GpuTileSource::missing_textures() const {
+  return renderers_.textures != nullptr ? renderers_.textures->misses() : 0;
+}
+
+}  // namespace florn::renderer

@@ -1,0 +1,257 @@
+// The tiled frame's steps: the coverage rule, merging live tiles into
+// scissor rectangles, which cached tiles are composited, and on lavapipe a
+// frame composited from tiles with one tile drawn live that matches the
+// ordinary drawing of the same view.
+
+#include "renderer/gpu/tiles/tiled_frame.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "domain/document/document.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/gpu.hpp"
+#include "renderer/gpu/readback.hpp"
+#include "renderer/gpu/tiles/gpu_tile_source.hpp"
+#include "renderer/gpu/tiles/tiles_testing.hpp"
+#include "renderer/scene_draw/canvas_walk.hpp"
+#include "renderer/scene_draw/finish_list.hpp"
+#include "renderer/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer {
+namespace FLORN_UNIT {
+
+using scene_draw::testing::at;
+using scene_draw::testing::SceneFixture;
+using tiles_testing::camera_at;
+
+
+TilePlan plan_for(CanvasTiles& tiles, const camera::Camera2d& camera) {
+  tiles.set_auto_on(true);
+  tiles.record_motion(camera);
+  tiles.record_motion(camera);
+  return *tiles.plan(camera);
+}
+
+CachedTile held_tile(std::uint64_t cost = 0) {
+  CachedTile tile;
+  tile.complete = true;
+  tile.cost = cost;
+  return tile;
+}
+
+// A visible tile at column, row with the origin at zoomed pixel (ox, oy).
+VisibleTile tile_at(std::int32_t tx, std::int32_t ty, double ox = 0, double oy = 0) {
+  VisibleTile tile;
+  tile.key = TileKey::at(1.0F, tx, ty);
+  tile.x0 = tx * 256.0 - ox;
+  tile.y0 = ty * 256.0 - oy;
+  tile.x1 = tile.x0 + 256;
+  tile.y1 = tile.y0 + 256;
+  return tile;
+}
+
+std::string text_of(const std::vector<ScissorRect>& rects) {
+  std::string out;
+  for (const ScissorRect& r : rects) out += fmt::format("({} {} {} {})", r.x, r.y, r.width, r.height);
+  return out;
+}
+
+TEST(TiledFrame, DrawsTiledWhileAtMostAQuarterOfTheVisibleTilesAreMissing) {
+  for (std::size_t missing : {0u, 3u, 4u, 12u}) {
+    SCOPED_TRACE(fmt::format("{} missing", missing));
+    CanvasTiles tiles;
+    const TilePlan plan = plan_for(tiles, camera_at(0, 0, 1024, 768));
+    ASSERT_EQ(plan.visible.size(), 12u);
+    for (std::size_t i = missing; i < plan.visible.size(); ++i) tiles.adopt(plan.visible[i].key, held_tile());
+    EXPECT_EQ(tiles_cover_plan(tiles, plan), missing <= 3);
+    EXPECT_EQ(live_tiles(tiles, plan).size(), missing);
+  }
+}
+
+TEST(TiledFrame, LiveTilesMergeIntoAtMostFourRectangles) {
+  struct Case {
+    const char* name;
+    std::vector<VisibleTile> live;
+    base::Vec2 viewport;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"an L: one run of two, one below its first column",
+       {tile_at(0, 1), tile_at(1, 0), tile_at(0, 0)}, {1024, 768}, "(0 0 512 256)(0 256 256 256)"},
+      {"a column stacks into one", {tile_at(2, 0), tile_at(2, 1), tile_at(2, 2)}, {1024, 768}, "(512 0 256 768)"},
+      {"a 2 × 2 block", {tile_at(0, 0), tile_at(1, 0), tile_at(0, 1), tile_at(1, 1)}, {1024, 768}, "(0 0 512 512)"},
+      {"four apart stay four", {tile_at(0, 0), tile_at(2, 0), tile_at(0, 2), tile_at(2, 2)}, {1024, 1024},
+       "(0 0 256 256)(512 0 256 256)(0 512 256 256)(512 512 256 256)"},
+      {"five apart become their bounds",
+       {tile_at(0, 0), tile_at(2, 0), tile_at(1, 1), tile_at(0, 2), tile_at(3, 2)}, {1024, 1024}, "(0 0 1024 768)"},
+      {"clamped to the viewport, fractional edges widened",
+       {tile_at(0, 0, 10.5, -20.25)}, {200, 400}, "(0 20 200 257)"},
+      {"wholly outside is dropped", {tile_at(4, 0)}, {1024, 768}, ""},
+      {"nothing live", {}, {1024, 768}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text_of(live_rectangles(c.live, c.viewport)), c.want);
+  }
+}
+
+TEST(TiledFrame, LiveCamerasSitOverTheirRectangleAndCoveredTilesAreNotComposited) {
+  CanvasTiles tiles;
+  const TilePlan plan = plan_for(tiles, camera_at(100, 50, 1024, 1024, 2.0F));
+  const camera::Camera2d live = live_camera(plan, {256, 0, 512, 256});
+  EXPECT_EQ(live.viewport, (base::Vec2{512, 256}));
+  EXPECT_EQ(live.zoom, 2.0F);
+  // The rectangle's middle is 0 and −384 pixels from the viewport's middle.
+  EXPECT_FLOAT_EQ(live.center.x, plan.snapped.center.x);
+  EXPECT_FLOAT_EQ(live.center.y, plan.snapped.center.y - 192.0F);
+
+  // Five scattered live tiles give one rectangle over everything they span;
+  // cached tiles wholly inside it are drawn live, not composited.
+  for (const VisibleTile& t : plan.visible) tiles.adopt(t.key, held_tile());
+  std::vector<VisibleTile> scattered;
+  for (const VisibleTile& t : plan.visible) {
+    const std::int32_t tx = t.key.tx, ty = t.key.ty;
+    if ((tx == 0 && ty == 0) || (tx == 2 && ty == 0) || (tx == 1 && ty == 1) || (tx == 0 && ty == 2) ||
+        (tx == 2 && ty == 2)) {
+      scattered.push_back(t);
+    }
+  }
+  ASSERT_EQ(scattered.size(), 5u);
+  for (const VisibleTile& t : scattered) tiles.remove(t.key);
+  const std::vector<ScissorRect> rects = live_rectangles(scattered, plan.snapped.viewport);
+  ASSERT_EQ(rects.size(), 1u);
+  const std::vector<std::size_t> composite = composite_tiles(tiles, plan, rects);
+  for (std::size_t i : composite) {
+    const VisibleTile& t = plan.visible[i];
+    EXPECT_TRUE(tiles.tiles().contains(t.key));
+    const bool inside = t.x0 >= rects[0].x && t.y0 >= rects[0].y && t.x1 <= rects[0].x + rects[0].width &&
+                        t.y1 <= rects[0].y + rects[0].height;
+    EXPECT_FALSE(inside) << t.key.tx << ", " << t.key.ty;
+  }
+  // The rectangle is clamped at the viewport's top left, so of the cached
+  // tiles only (2, 1) and (1, 2) lie wholly inside it.
+  EXPECT_EQ(composite.size(), plan.visible.size() - 7);
+  EXPECT_TRUE(std::is_sorted(composite.begin(), composite.end()));
+}
+
+class TiledFramePixels : public tiles_testing::HeadlessGpuTest {
+ protected:
+  static void clear_pass(gpu::CommandEncoder& encoder, const gpu::TextureView& colour) {
+    gpu::RenderPassDescriptor d;
+    d.label = "clear";
+    d.color_attachments.push_back({colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, {}});
+    encoder.begin_render_pass(d).end();
+  }
+
+  static void resolve_pass(gpu::CommandEncoder& encoder, const gpu::TextureView& colour,
+                           const gpu::TextureView& resolve) {
+    gpu::RenderPassDescriptor d;
+    d.label = "resolve";
+    d.color_attachments.push_back({colour, resolve, gpu::LoadOp::load, gpu::StoreOp::discard, {}});
+    encoder.begin_render_pass(d).end();
+  }
+};
+
+TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
+  domain::Document document = domain::Document::untitled();
+  SceneFixture fixture;
+  fixture.add(at(scene_draw::testing::frame(300.5F, 120.25F, {1, 0, 0, 1}), -40.5F, 30.25F));
+  fixture.add(at(scene_draw::testing::frame(90, 90, {0, 0.5F, 1, 0.5F}), 200.3F, 100.7F));
+  fixture.add(at(scene_draw::testing::frame(20, 400, {0, 1, 0, 1}), 250, -100));
+  const domain::Scene& scene = *document.scene(document.add_scene(fixture.scene));
+
+  constexpr std::uint32_t kWidth = 400, kHeight = 300;
+  camera::Camera2d camera;
+  camera.zoom = 1.5F;
+  camera.viewport = {float(kWidth), float(kHeight)};
+  camera.center = {100.2F, 80.9F};
+
+  CanvasTiles tiles;
+  tiles.begin_frame(0);
+  const TilePlan plan = plan_for(tiles, camera);
+  PassRenderers renderers = gpu->canvas_renderers().pass_renderers();
+  Staging& staging = gpu->canvas_staging();
+
+  // Every tile rendered, then one dropped so that it is drawn live.
+  {
+    TilePlan all = plan;
+    all.ring.clear();
+    PassSet passes(device(), queue(), staging, renderers);
+    GpuTileSource source(device(), gpu::TextureFormat::rgba8unorm_srgb, document, scene, passes, renderers);
+    tiles.ensure(source, all);  // eight tiles a call
+    tiles.ensure(source, all);
+    submit_with_staging(queue(), staging, std::move(passes.encoder()));
+    wait_idle();
+  }
+  ASSERT_EQ(tiles.tiles().size(), plan.visible.size());
+  ASSERT_GE(plan.visible.size(), 4u);
+  tiles.remove(plan.visible.front().key);
+  ASSERT_TRUE(tiles_cover_plan(tiles, plan));
+
+  // Collected for `cull`, drawn through the whole view.
+  const auto draw_live = [&](PassSet& passes, const testing::OffscreenTarget& target, const camera::Camera2d& cull,
+                             const camera::Camera2d& view, const std::optional<ScissorRect>& scissor,
+                             const std::optional<gpu::TextureView>& resolve) {
+    scene_draw::DrawList list = scene_draw::collect(scene, cull);
+    std::vector<domain::SceneId> ancestors;
+    scene_draw::finish_list(0, document, list, ancestors, 0);
+    passes.placeholder_quad_base = list.quads.size();
+    passes.composite_base = list.instances.size();
+    passes.prepare_list(list, view);
+    passes.draw_display_list(target.colour_view, target.stencil_view, list, scissor, resolve);
+  };
+
+  // The tiled frame: composite, then the live rectangle, then resolve.
+  testing::OffscreenTarget tiled = testing::OffscreenTarget::create(device(), kWidth, kHeight);
+  std::vector<ScissorRect> live;
+  {
+    PassSet passes(device(), queue(), staging, renderers);
+    clear_pass(passes.encoder(), tiled.colour_view);
+    live = live_rectangles(live_tiles(tiles, plan), plan.snapped.viewport);
+    ASSERT_EQ(live.size(), 1u);
+    const std::vector<std::size_t> composite = composite_tiles(tiles, plan, live);
+    EXPECT_EQ(composite.size(), plan.visible.size() - 1);
+    record_tile_composite(tiles, device(), staging, passes.encoder(), tiled.colour_view, plan, composite);
+    draw_live(passes, tiled, live_camera(plan, live[0]), plan.snapped, live[0], std::nullopt);
+    resolve_pass(passes.encoder(), tiled.colour_view, tiled.resolve_view);
+    submit_with_staging(queue(), staging, std::move(passes.encoder()));
+  }
+  // The ordinary frame at the snapped camera.
+  testing::OffscreenTarget ordinary = testing::OffscreenTarget::create(device(), kWidth, kHeight);
+  {
+    PassSet passes(device(), queue(), staging, renderers);
+    draw_live(passes, ordinary, plan.snapped, plan.snapped, std::nullopt, ordinary.resolve_view);
+    submit_with_staging(queue(), staging, std::move(passes.encoder()));
+  }
+  auto a = read_back_texture(device(), queue(), tiled.resolve);
+  auto b = read_back_texture(device(), queue(), ordinary.resolve);
+  ASSERT_TRUE(a.has_value()) << a.error().message();
+  ASSERT_TRUE(b.has_value()) << b.error().message();
+  // lavapipe lets a scissored 4-sample pass touch the pixels just outside
+  // the scissor's edges; those seams are left out of the comparison.
+  const auto seam = [&](std::uint32_t x, std::uint32_t y) {
+    const ScissorRect& r = live[0];
+    const bool in_x = x + 1 >= r.x && x <= r.x + r.width;
+    const bool in_y = y + 1 >= r.y && y <= r.y + r.height;
+    return (in_y && (x + 1 == r.x || x == r.x + r.width)) || (in_x && (y + 1 == r.y || y == r.y + r.height));
+  };
+  std::size_t painted = 0;
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      if (seam(x, y)) continue;
+      const testing::Rgba got = testing::pixel_at(*a, kWidth, x, y);
+      const testing::Rgba want = testing::pixel_at(*b, kWidth, x, y);
+      ASSERT_TRUE(testing::near(got, want)) << x << ", " << y << ": " << got.r << " " << got.g << " " << got.b << " "
+                                            << got.a << " against " << want.r << " " << want.g << " " << want.b
+                                            << " " << want.a;
+      if (want.a > 0) painted += 1;
+    }
+  }
+  EXPECT_GT(painted, 10000u) << "the scene shows";
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer
