@@ -391,7 +391,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
   bool title_done = false;
   bool styles_done = false;
   for (scene_draw::TextDraw& draw : out.texts) {
-    const std::string& text = label_text(draw);
+    const std::string text = label_text(draw);
     if (text == "Choose image\u2026") {
       restyle(draw, 13.0F, kMedium);
       const RegionRect choose = region_rect(role::choose_image);

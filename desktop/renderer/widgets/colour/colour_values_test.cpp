@@ -23,11 +23,6 @@ void expect_colour_near(const Rgba& got, const Rgba& want) {
   EXPECT_NEAR(got.alpha, want.alpha, kTolerance) << "alpha " << got.alpha << " vs " << want.alpha;
 }
 
-}  // namespace FLORN_UNIT
-
-namespace {
-
-using namespace FLORN_UNIT;
 
 TEST(ColourParseHex, AcceptsSixOrEightDigitsWithOneOptionalHash) {
   const float half_green = florn::base::decode_srgb(128.0F / 255.0F);
@@ -127,7 +122,7 @@ TEST(ColourModel, InverseRecoversHueAndKeepsGreysAtZero) {
       {Rgba{0.5F, 0.25F, 0.5F, 1.0F}, Hsv{300.0F, 0.5F, 0.5F}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.colour.red << " " << c.colour.green << " " << c.colour.blue);
+    SCOPED_TRACE(::testing::Message() << c.colour.red << " " << c.colour.green << " " << c.colour.blue);
     const Hsv got = hsv_of(c.colour);
     EXPECT_NEAR(got.hue, c.want.hue, 1e-3F);
     EXPECT_NEAR(got.saturation, c.want.saturation, kTolerance);
@@ -183,4 +178,4 @@ TEST(ColourTypedNumber, ReadsAnOptionalPlusAndTheWholeText) {
   EXPECT_EQ(round_half_away(0.49999997F), 0.0F);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
