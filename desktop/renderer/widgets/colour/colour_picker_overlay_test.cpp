@@ -141,14 +141,16 @@ TEST(ColourPickerOverlay, TitleAndKindLabels) {
 }
 
 TEST(ColourPickerOverlay, ShortWindowCutsQuadsButNotTheErrorLine) {
-  ColourPicker picker = open(solid(kRed), {}, nullptr, -1, 0, 1, 1000.0F, 300.0F);
-  ASSERT_EQ(picker.surface().size.y, 300.0F);
+  // The colour row (y 340 to 368) is still on the panel; the panel's last
+  // 24 points are not.
+  ColourPicker picker = open(solid(kRed), {}, nullptr, -1, 0, 1, 1000.0F, 360.0F);
+  ASSERT_EQ(picker.surface().size.y, 360.0F);
   type_into(picker, role::hex, "nope");
   (void)picker.commit_hex();
   (void)press(picker, 50.0F, 20.0F);  // leave the field: no caret
   ASSERT_EQ(picker.surface().focused, std::nullopt);
   const Overlay overlay = picker.overlay(kPalette);
-  const float bottom = picker.surface().origin.y + 300.0F;
+  const float bottom = picker.surface().origin.y + 360.0F;
   for (const QuadDraw& quad : overlay.quads) {
     EXPECT_LE(quad.place[1] + quad.place[3], bottom) << "quad at y " << quad.place[1];
   }
