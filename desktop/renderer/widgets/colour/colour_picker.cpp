@@ -494,8 +494,7 @@ std::uint8_t ColourPicker::text_context(float x, float y) {
 std::optional<std::size_t> ColourPicker::swatch_at(float rel_x, float rel_y) const {
   const PickerItem* region = surface_.find(role::styles);
   if (!region) return std::nullopt;
-  const auto scroll = std::ranges::find_if(surface_.items, &PickerItem::scroll);
-  const float offset = scroll == surface_.items.end() ? 0.0F : scroll->offset.y;
+  const float offset = surface_.scroll_offset();
   const float px = rel_x - region->rect.x;
   const float py = rel_y - region->rect.y + offset;
   const float column = std::floor(px / 32.0F);
@@ -511,8 +510,7 @@ std::optional<std::pair<std::string, RegionRect>> ColourPicker::hovered_style() 
   if (!hovered_style_ || *hovered_style_ >= styles_.size()) return std::nullopt;
   const PickerItem* region = surface_.find(role::styles);
   if (!region) return std::nullopt;
-  const auto scroll = std::ranges::find_if(surface_.items, &PickerItem::scroll);
-  const float offset = scroll == surface_.items.end() ? 0.0F : scroll->offset.y;
+  const float offset = surface_.scroll_offset();
   const std::size_t i = *hovered_style_;
   const float rx = surface_.origin.x + region->rect.x;
   const float ry = surface_.origin.y + region->rect.y;

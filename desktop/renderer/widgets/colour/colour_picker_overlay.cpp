@@ -152,10 +152,17 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
   if (surface_.closed) return out;
   const Colours colours{palette[0], palette[1], palette[2], palette[5], palette[6]};
   const base::Vec2 origin = surface_.origin;
-  Lists lists(out, origin, surface_.size);
   const float u = kind_ == PickerKind::Solid ? 92.0F : 168.0F;
   const auto* gradient = std::get_if<domain::Paint::Gradient>(&paint_.kind);
   const auto* image = std::get_if<domain::Paint::Image>(&paint_.kind);
+  Lists lists(out, origin, surface_.size);
+  // Bars and checkerboards are a quad per column and cell: reserve them at
+  // once rather than growing the list through them every frame.
+  std::size_t expected = out.quads.size() + 40 + 2 * styles_.size();
+  if (kind_ == PickerKind::Image) expected += 48 * 31;
+  if (kind_ != PickerKind::Image) expected += 288 * 5;
+  if (gradient && kind_ != PickerKind::Solid) expected += 288 * 4 + 2 * gradient->gradient.stops.size();
+  out.quads.reserve(expected);
 
   // Header rule and the kind control.
   lists.clipped(0, 40, 320, 1, colours.border);
@@ -221,8 +228,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
   const PickerItem* styles_region = kind_ != PickerKind::Image ? surface_.find(role::styles) : nullptr;
   if (styles_region) {
     const float sy = styles_region->rect.y;
-    const auto scroll = std::ranges::find_if(surface_.items, &PickerItem::scroll);
-    const float offset = scroll == surface_.items.end() ? 0.0F : scroll->offset.y;
+    const float offset = surface_.scroll_offset();
     lists.clipped(0, sy - 36.0F, 320, 1, colours.border);
     for (std::size_t i = 0; i < styles_.size(); ++i) {
       const float x = 16.0F + 32.0F * static_cast<float>(i % 9);

@@ -20,6 +20,11 @@ scene_draw::QuadDraw filled(float x, float y, float w, float h, const std::array
 
 }  // namespace picker_surface_detail
 
+float PickerSurface::scroll_offset() const {
+  const auto scroll = std::ranges::find_if(items, &PickerItem::scroll);
+  return scroll == items.end() ? 0.0F : scroll->offset.y;
+}
+
 bool PickerSurface::contains(float x, float y) const {
   return RegionRect{origin.x, origin.y, size.x, size.y}.contains(x, y);
 }

@@ -15,22 +15,13 @@
 #include "renderer/canvas_chrome/chrome_layout.hpp"
 #include "renderer/selection/overlay.hpp"
 #include "ui/events.hpp"
+#include "ui/widgets/tooltip.hpp"
 #include "ui/widgets/text_session.hpp"
 
 namespace florn::renderer::widgets::colour {
 
 // x, y, width, height; left and top edges inside, right and bottom outside.
-struct RegionRect {
-  float x = 0.0F;
-  float y = 0.0F;
-  float width = 0.0F;
-  float height = 0.0F;
-
-  [[nodiscard]] bool contains(float px, float py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
-  friend bool operator==(const RegionRect&, const RegionRect&) = default;
-};
+using RegionRect = ui::Rect;
 
 // One hit region, relative to the panel's origin. A scroll area keeps its
 // offset within 0 and `max_offset` on each axis.
@@ -53,6 +44,8 @@ struct PickerSurface {
   std::optional<std::string_view> pressed;
   bool closed = false;
 
+  // The vertical offset of the first scroll area; 0 without one.
+  [[nodiscard]] float scroll_offset() const;
   // Whether the window point lies on the panel.
   [[nodiscard]] bool contains(float x, float y) const;
   // The first item bearing `role`.
