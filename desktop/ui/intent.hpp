@@ -4,12 +4,14 @@
 // does when used. No variant refers back to a chrome scene; "no intent" is
 // an empty optional, never a variant.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "application/preferences/theme_choice.hpp"
 #include "domain/paint/effect.hpp"
 #include "domain/scene/ids.hpp"
 #include "ui/field_property.hpp"
@@ -164,12 +166,34 @@ struct Intent {
   struct ReorderFills { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderFills); };
   struct ReorderStrokes { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderStrokes); };
   struct ReorderEffects { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderEffects); };
+  // A canvas context-menu row: the window's 24-byte context (checked again
+  // when the row is picked) and the action index; the second form is the
+  // row of an action that is not available.
+  struct ContextAction { std::array<std::uint8_t, 24> context{}; std::uint8_t action = 0; FLORN_UI_EQ(ContextAction); };
+  struct ContextActionDisabled { std::array<std::uint8_t, 24> context{}; std::uint8_t action = 0; FLORN_UI_EQ(ContextActionDisabled); };
   // A context menu anchored at `anchor`; inert items carry `Unavailable`.
   struct ShowContextMenu {
     std::vector<ChoiceOption> items;
     NodeId anchor;
     friend bool operator==(const ShowContextMenu&, const ShowContextMenu&);
   };
+  // The welcome window: new project, open, recents, folder grant, recovery.
+  struct NewProject { FLORN_UI_EQ(NewProject); };
+  struct OpenDocument { FLORN_UI_EQ(OpenDocument); };
+  struct ConnectAgent { FLORN_UI_EQ(ConnectAgent); };
+  struct OpenRecent { std::uint64_t index = 0; FLORN_UI_EQ(OpenRecent); };
+  struct OfferGrant { FLORN_UI_EQ(OfferGrant); };
+  struct ChooseFolder { std::string name; FLORN_UI_EQ(ChooseFolder); };
+  struct ProjectNameEdited { std::string name; FLORN_UI_EQ(ProjectNameEdited); };
+  struct CreateProject { std::string name; FLORN_UI_EQ(CreateProject); };
+  struct CancelWelcome { FLORN_UI_EQ(CancelWelcome); };
+  struct ConfirmGrant { FLORN_UI_EQ(ConfirmGrant); };
+  struct OpenRecovered { FLORN_UI_EQ(OpenRecovered); };
+  struct OpenSaved { FLORN_UI_EQ(OpenSaved); };
+  struct KeepBoth { FLORN_UI_EQ(KeepBoth); };
+  // The settings window.
+  struct SetTheme { application::ThemeChoice theme; FLORN_UI_EQ(SetTheme); };
+  struct CloseSettings { FLORN_UI_EQ(CloseSettings); };
 #undef FLORN_UI_EQ
 
   using Kind = std::variant<
@@ -186,7 +210,10 @@ struct Intent {
       ChooseExportDestination, SetExportPath, SetReplaceExisting, RunExport, SwapComponent, ResetOverride,
       ResetAllOverrides, OpenMainComponent, EditInteraction, EditPrototypeDevice, SetScrollOverflow,
       EditScrollBehaviour, EditScrollPosition,
-      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu>;
+      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu,
+      NewProject, OpenDocument, ConnectAgent, OpenRecent, OfferGrant, ChooseFolder, ProjectNameEdited, CreateProject,
+      CancelWelcome, ConfirmGrant, OpenRecovered, OpenSaved, KeepBoth, SetTheme, CloseSettings,
+      ContextAction, ContextActionDisabled>;
 
   Kind kind;
 

@@ -1,6 +1,9 @@
 #include "renderer/camera/camera_3d.hpp"
 
+#include <algorithm>
 #include <cmath>
+
+#include "base/math/float_ops.hpp"
 
 namespace florn::renderer::camera {
 
@@ -17,6 +20,16 @@ base::Vec3 Camera3d::eye() const {
 
 base::Mat4 Camera3d::view_projection() const {
   return perspective(fov_y, width / height, near, far) * look_at(eye(), target);
+}
+
+bool Camera3d::pan_by(float dx, float dy) {
+  const base::Vec3 f = base::normalize_or_zero(target - eye());
+  const base::Vec3 right_unnormalised = f.cross({0.0F, 1.0F, 0.0F});
+  const base::Vec3 r = base::normalize_or_zero(right_unnormalised);
+  const base::Vec3 u = r.cross(f);
+  const float s = 2.0F * distance * std::tan(fov_y / 2.0F) / std::max(height, 1.0F);
+  target = target + (u * dy - r * dx) * s;
+  return r != base::Vec3{};
 }
 
 base::Mat4 look_at(base::Vec3 eye, base::Vec3 target) {

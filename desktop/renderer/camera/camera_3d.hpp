@@ -22,6 +22,13 @@ struct Camera3d {
   // target + distance × (cos pitch sin yaw, sin pitch, cos pitch cos yaw).
   [[nodiscard]] base::Vec3 eye() const;
   [[nodiscard]] base::Mat4 view_projection() const;
+
+  // Moves the target in the view plane by a pointer movement of (dx, dy)
+  // pixels, so the scene follows the pointer at the target's depth. False
+  // when the view has no right vector (eye on the target, looking straight
+  // up or down, non-finite values); the target then moves at most along
+  // the up vector.
+  bool pan_by(float dx, float dy);
 };
 
 // Right-handed look-at with up (0, 1, 0): rows side, up', −forward.

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "renderer/import/testing_folder_source.hpp"
 #include "renderer/import/testing_glb_writer.hpp"
 #include "renderer/testing/log_capture.hpp"
 
@@ -17,26 +18,7 @@ namespace fs = std::filesystem;
 using application::assets::AssetError;
 using application::assets::Bytes;
 
-// Assets as files named by their id in a temporary folder, read from disk on
-// every load.
-class FolderSource final : public application::assets::AssetSource {
- public:
-  explicit FolderSource(fs::path folder) : folder_(std::move(folder)) {}
-  std::string debug_description() const override { return "FolderSource"; }
-  base::Result<Bytes, AssetError> load(const domain::AssetId& id) const override {
-    ++loads;
-    std::ifstream in(folder_ / id.to_string(), std::ios::binary);
-    if (!in) return std::unexpected(AssetError::Missing{id});
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  base::Result<Bytes, AssetError> load_bounded(const domain::AssetId& id, std::uint64_t) const override {
-    return load(id);
-  }
-  mutable int loads = 0;
-
- private:
-  fs::path folder_;
-};
+using testing::FolderSource;
 
 // A file of one primitive of `vertices` zero points with normals and no
 // index accessor: 28 bytes a vertex once parsed.
@@ -59,12 +41,7 @@ class ImportedMeshesTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  domain::AssetId write(const std::vector<std::uint8_t>& bytes) {
-    const domain::AssetId id = domain::AssetId::from_content(bytes);
-    std::ofstream out(folder_ / id.to_string(), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return id;
-  }
+  domain::AssetId write(const std::vector<std::uint8_t>& bytes) { return source_->write(bytes); }
 
   fs::path folder_;
   std::shared_ptr<FolderSource> source_;

@@ -13,6 +13,7 @@
 
 #include "base/math/mat4.hpp"
 #include "domain/paint/rgba.hpp"
+#include "domain/scene/asset_id.hpp"
 #include "domain/scene/ids.hpp"
 #include "renderer/camera/camera_3d.hpp"
 #include "renderer/mesh/mesh_geometry.hpp"
@@ -28,6 +29,8 @@ struct MeshDraw {
   float metallic = 0.0F;
   float roughness = 0.5F;
   std::optional<domain::SceneId> texture_scene;
+  // The base-colour texture when the material names an image asset.
+  std::optional<domain::AssetId> texture;
 };
 
 struct MeshVertex {
