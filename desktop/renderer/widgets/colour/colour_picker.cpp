@@ -10,6 +10,8 @@
 
 #include "base/math/srgb.hpp"
 #include "base/text/float_text.hpp"
+#include "base/text/unicode.hpp"
+#include "renderer/widgets/input/text_field.hpp"
 
 namespace florn::renderer::widgets::colour {
 
@@ -28,14 +30,6 @@ struct InvalidPickerValue {
 
   [[nodiscard]] std::string message() const { return fmt::format("Invalid{}: invalid colour picker value", label); }
 };
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view blanks = " \t\n\v\f\r";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
-}
 
 std::string_view drop_trailing(std::string_view text, std::string_view suffix) {
   while (text.ends_with(suffix)) text.remove_suffix(suffix.size());
@@ -114,12 +108,6 @@ domain::Rgba stop_sample(const std::vector<domain::GradientStop>& stops, float t
   return stops.back().color;
 }
 
-std::optional<float> parse_percentage(std::string_view text) {
-  const std::optional<float> number = read_typed_f32(trim(drop_trailing(trim(text), "%")));
-  if (!number || !typed_in_range(*number) || *number < 0.0F || *number > 100.0F) return std::nullopt;
-  return *number / 100.0F;
-}
-
 // ============================================================== opening
 
 ColourPicker ColourPicker::for_paint(const RegionRect& anchor, std::int32_t slot, std::uint64_t paint_index,
@@ -171,10 +159,10 @@ float ColourPicker::full_height() const {
 }
 
 void ColourPicker::layout() {
-  std::vector<PickerItem>& items = surface_.items;
-  items.clear();
+  std::vector<surface::Region>& regions = surface_.regions;
+  regions.clear();
   const auto add = [&](std::string_view r, float x, float y, float w, float h) {
-    items.push_back(PickerItem{r, RegionRect{x, y, w, h}, false, {}, {}});
+    regions.push_back(surface::Region{surface::Plain{}, r, surface::Rect{{x, y}, {w, h}}});
   };
   add(role::pipette, 252, 8, 24, 24);
   add(role::close, 280, 8, 24, 24);
@@ -201,15 +189,24 @@ void ColourPicker::layout() {
     if (!styles_.empty()) {
       const auto rows = static_cast<float>((styles_.size() + kSwatchColumns - 1) / kSwatchColumns);
       const float range = std::max(std::max(rows * 32.0F, 0.0F) - 56.0F, 0.0F);
-      items.push_back(PickerItem{role::styles, RegionRect{16, u + 328, 288, 56}, true, {}, {0.0F, range}});
+      regions.push_back(surface::Region{surface::ScrollArea{{}, {0.0F, range}}, role::styles,
+                                        surface::Rect{{16, u + 328}, {288, 56}}});
     }
   }
   surface_.size = {kPanelWidth, full_height()};
 }
 
 RegionRect ColourPicker::region_rect(std::string_view region) const {
-  const PickerItem* item = surface_.find(region);
-  return item ? item->rect : RegionRect{};
+  const surface::Region* found = surface_.find(region);
+  if (!found) return {};
+  return {found->rect.origin.x, found->rect.origin.y, found->rect.size.x, found->rect.size.y};
+}
+
+float ColourPicker::styles_offset() const {
+  for (const surface::Region& region : surface_.regions) {
+    if (const auto* area = std::get_if<surface::ScrollArea>(&region.kind)) return area->offset.y;
+  }
+  return 0.0F;
 }
 
 RegionRect ColourPicker::menu_rect(std::string_view menu) const {
@@ -349,14 +346,14 @@ Commands ColourPicker::commit_hex() {
       apply_colour(c);
     }
   } else if (field == role::stop) {
-    const std::optional<float> t = parse_percentage(text);
+    const std::optional<float> t = input::parse_percentage(text);
     if (!t) {
       refused = "Stop";
     } else {
       move_stop(*t);
     }
   } else if (field == role::opacity) {
-    const std::optional<float> v = parse_percentage(text);
+    const std::optional<float> v = input::parse_percentage(text);
     if (!v) {
       refused = "Opacity";
     } else {
@@ -367,8 +364,8 @@ Commands ColourPicker::commit_hex() {
     auto* gradient = gradient_of(paint_);
     std::optional<float> number;
     if (gradient) {
-      const std::string_view body = angle ? trim(drop_trailing(text, "°")) : trim(drop_trailing(trim(text), "%"));
-      number = read_typed_f32(body);
+      const std::string_view body = angle ? base::trim_white_space(drop_trailing(text, "°")) : base::trim_white_space(drop_trailing(base::trim_white_space(text), "%"));
+      number = input::read_f32(body);
       if (number && !typed_in_range(*number)) number.reset();
       if (number && !angle && !(*number / 100.0F > 0.0F)) number.reset();
     }
@@ -431,10 +428,7 @@ Commands ColourPicker::close(bool abort) {
       out.push_back({protocol::Command::CommitGesture{}});
     }
   }
-  surface_.closed = true;
-  surface_.focused.reset();
-  surface_.hovered.reset();
-  surface_.pressed.reset();
+  surface_.close();
   return out;
 }
 
@@ -484,19 +478,18 @@ Commands ColourPicker::convert(PickerKind target) {
 }
 
 std::uint8_t ColourPicker::text_context(float x, float y) {
-  if (surface_.closed || !surface_.contains(x, y)) return 2;
-  const std::optional<std::string_view> hit = surface_.role_at(x - surface_.origin.x, y - surface_.origin.y);
+  if (surface_.closed || !surface_.rect().contains({x, y})) return 2;
+  const std::optional<std::string_view> hit = surface_.hit({x, y});
   if (!hit || !is_text_field(*hit)) return 2;
   if (surface_.focused != hit) begin_field(*hit);
   return text_.session().can_copy() ? 1 : 0;
 }
 
 std::optional<std::size_t> ColourPicker::swatch_at(float rel_x, float rel_y) const {
-  const PickerItem* region = surface_.find(role::styles);
-  if (!region) return std::nullopt;
-  const float offset = surface_.scroll_offset();
-  const float px = rel_x - region->rect.x;
-  const float py = rel_y - region->rect.y + offset;
+  if (!surface_.find(role::styles)) return std::nullopt;
+  const RegionRect region = region_rect(role::styles);
+  const float px = rel_x - region.x;
+  const float py = rel_y - region.y + styles_offset();
   const float column = std::floor(px / 32.0F);
   const float row = std::floor(py / 32.0F);
   if (!(px - 32.0F * column < 24.0F) || !(py - 32.0F * row < 24.0F)) return std::nullopt;
@@ -508,18 +501,18 @@ std::optional<std::size_t> ColourPicker::swatch_at(float rel_x, float rel_y) con
 
 std::optional<std::pair<std::string, RegionRect>> ColourPicker::hovered_style() const {
   if (!hovered_style_ || *hovered_style_ >= styles_.size()) return std::nullopt;
-  const PickerItem* region = surface_.find(role::styles);
-  if (!region) return std::nullopt;
-  const float offset = surface_.scroll_offset();
+  if (!surface_.find(role::styles)) return std::nullopt;
+  const RegionRect region = region_rect(role::styles);
+  const float offset = styles_offset();
   const std::size_t i = *hovered_style_;
-  const float rx = surface_.origin.x + region->rect.x;
-  const float ry = surface_.origin.y + region->rect.y;
+  const float rx = surface_.origin.x + region.x;
+  const float ry = surface_.origin.y + region.y;
   const float x = rx + static_cast<float>(i % kSwatchColumns) * 32.0F;
   const float y = ry + static_cast<float>(i / kSwatchColumns) * 32.0F - offset;
   const float left = std::max(x, rx);
   const float top = std::max(y, ry);
-  const float right = std::min(x + 24.0F, rx + region->rect.width);
-  const float bottom = std::min(y + 24.0F, ry + region->rect.height);
+  const float right = std::min(x + 24.0F, rx + region.width);
+  const float bottom = std::min(y + 24.0F, ry + region.height);
   if (!(right > left) || !(bottom > top)) return std::nullopt;
   return std::pair{styles_[i].name, RegionRect{left, top, right - left, bottom - top}};
 }

@@ -22,10 +22,16 @@
 #include "renderer/canvas_chrome/chrome_layout.hpp"
 #include "renderer/selection/overlay.hpp"
 #include "renderer/widgets/colour/colour_values.hpp"
-#include "renderer/widgets/colour/picker_surface.hpp"
+#include "renderer/widgets/input/band_text_editing.hpp"
+#include "renderer/widgets/surface/surface.hpp"
 #include "ui/events.hpp"
+#include "ui/widgets/tooltip.hpp"
 
 namespace florn::renderer::widgets::colour {
+
+// x, y, width, height in window points or relative to the panel; left and
+// top edges inside, right and bottom outside.
+using RegionRect = ui::Rect;
 
 enum class PickerKind : std::uint8_t { Solid = 0, Linear = 1, Radial = 2, Image = 3 };
 
@@ -86,7 +92,7 @@ class ColourPicker {
 
   // ---------------------------------------------------------------- queries
   [[nodiscard]] bool closed() const { return surface_.closed; }
-  [[nodiscard]] const PickerSurface& surface() const { return surface_; }
+  [[nodiscard]] const surface::Surface& surface() const { return surface_; }
   [[nodiscard]] const domain::Paint& paint() const { return paint_; }
   [[nodiscard]] PickerKind kind() const { return kind_; }
   [[nodiscard]] ColourFormat format() const { return format_; }
@@ -112,6 +118,8 @@ class ColourPicker {
   [[nodiscard]] bool pipette_requested() const { return pipette_requested_; }
   [[nodiscard]] bool choose_image_requested() const { return choose_image_requested_; }
   [[nodiscard]] const ui::TextSession& session() const { return text_.session(); }
+  // The vertical offset of the swatches' scroll area.
+  [[nodiscard]] float styles_offset() const;
   // The panel's full height for the kind and swatches (the placed height
   // may be less in a short window).
   [[nodiscard]] float full_height() const;
@@ -122,7 +130,8 @@ class ColourPicker {
   // The drop-down list of "colour-format" or "colour-fit", relative to the
   // panel's origin.
   [[nodiscard]] RegionRect menu_rect(std::string_view menu) const;
-  // The first region bearing the role; all zero when there is none.
+  // The first region bearing the role, relative to the panel's origin; all
+  // zero when there is none.
   [[nodiscard]] RegionRect region_rect(std::string_view region) const;
   // The hovered swatch's name and its visible cell in window points.
   [[nodiscard]] std::optional<std::pair<std::string, RegionRect>> hovered_style() const;
@@ -179,10 +188,10 @@ class ColourPicker {
                      Commands& out);
   void drag_gesture(std::uint8_t phase, float x, float y, Commands& out);
 
-  PickerSurface surface_;
+  surface::Surface surface_;
   std::optional<std::size_t> hovered_style_;
   std::vector<StyleChoice> styles_;
-  PickerText text_;
+  input::BandTextEditing text_;
   std::optional<std::string> error_;
   domain::Paint paint_{domain::Paint::Solid{}};
   Drag drag_;
@@ -208,9 +217,5 @@ class ColourPicker {
 // last's beyond it, linear between neighbours (all four channels); no stops
 // give all zero.
 [[nodiscard]] domain::Rgba stop_sample(const std::vector<domain::GradientStop>& stops, float t);
-
-// A percentage as typed ("50 %", "100%%"): white space and trailing "%"
-// signs dropped; a finite number within 0 to 100 gives its fraction.
-[[nodiscard]] std::optional<float> parse_percentage(std::string_view text);
 
 }  // namespace florn::renderer::widgets::colour

@@ -49,8 +49,8 @@ Commands ColourPicker::pointer(std::uint8_t phase, float x, float y) {
     }
   }
 
-  const std::optional<std::string_view> hit =
-      surface_.contains(x, y) ? surface_.role_at(rel_x, rel_y) : std::optional<std::string_view>{};
+  const bool on_panel = surface_.rect().contains({x, y});
+  const std::optional<std::string_view> hit = on_panel ? surface_.hit({x, y}) : std::nullopt;
   Commands out;
   if (press) {
     const bool scrub = hit == role::opacity;
@@ -67,7 +67,7 @@ Commands ColourPicker::pointer(std::uint8_t phase, float x, float y) {
     surface_.pressed.reset();
   }
 
-  if (press && !surface_.contains(x, y)) {
+  if (press && !on_panel) {
     Commands closing = close(false);
     out.insert(out.end(), closing.begin(), closing.end());
     return out;
@@ -216,7 +216,7 @@ Commands ColourPicker::key(std::uint8_t code, bool shift) {
   switch (code) {
     case 0: {
       Commands out = commit_hex();
-      surface_.cycle_focus(shift);
+      (void)surface_.key(surface::WidgetKey::Tab, shift);
       if (text_field_focused()) text_.session().begin(field_text(*surface_.focused));
       return out;
     }
@@ -241,7 +241,7 @@ Commands ColourPicker::edit_key(const ui::KeyEvent& edit) {
   }
   if (text_field_focused()) {
     if (edit.key == ui::KeyName::Enter) return commit_hex();
-    text_.apply(edit);
+    (void)text_.apply(edit);
     return {};
   }
   if (edit.key == ui::KeyName::Backspace || edit.key == ui::KeyName::Delete) return remove_stop();

@@ -225,10 +225,10 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
   }
 
   // Swatches: rows partly scrolled out are not drawn.
-  const PickerItem* styles_region = kind_ != PickerKind::Image ? surface_.find(role::styles) : nullptr;
-  if (styles_region) {
-    const float sy = styles_region->rect.y;
-    const float offset = surface_.scroll_offset();
+  const bool has_styles = kind_ != PickerKind::Image && surface_.find(role::styles) != nullptr;
+  const float sy = region_rect(role::styles).y;
+  if (has_styles) {
+    const float offset = styles_offset();
     lists.clipped(0, sy - 36.0F, 320, 1, colours.border);
     for (std::size_t i = 0; i < styles_.size(); ++i) {
       const float x = 16.0F + 32.0F * static_cast<float>(i % 9);
@@ -245,11 +245,11 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
   }
 
   // Field outlines.
-  for (const PickerItem& item : surface_.items) {
+  for (const surface::Region& item : surface_.regions) {
     const std::string_view r = item.role;
     if (r == role::choose_image || r == role::fit || r == role::hex || r == role::format || r == role::stop ||
         r == role::opacity || r == role::geometry) {
-      lists.clipped(item.rect.x, item.rect.y, item.rect.width, item.rect.height, colours.border, 1.0F);
+      lists.clipped(item.rect.origin.x, item.rect.origin.y, item.rect.size.x, item.rect.size.y, colours.border, 1.0F);
     }
   }
 
@@ -285,11 +285,12 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
   if (close_icon) lists.path(285, 13, close_icon->path(14.0F, encoded(colours.muted_foreground)));
 
   // Field texts: the last characters that fit.
-  for (const PickerItem& item : surface_.items) {
-    const std::string_view r = item.role;
+  for (const surface::Region& region : surface_.regions) {
+    const std::string_view r = region.role;
     if (r != role::hex && r != role::opacity && r != role::stop && r != role::geometry) continue;
+    const RegionRect item{region.rect.origin.x, region.rect.origin.y, region.rect.size.x, region.rect.size.y};
     const std::string text = surface_.focused == r ? text_.session().text() : field_text(r);
-    const float available = (r == role::stop || r == role::geometry) ? item.rect.width - 62.0F : item.rect.width - 18.0F;
+    const float available = (r == role::stop || r == role::geometry) ? item.width - 62.0F : item.width - 18.0F;
     const std::size_t most = available > 0.0F ? base::saturating_cast<std::size_t>(std::floor(available / 7.2F)) : 0;
     const std::size_t chars = base::char_count(text);
     std::size_t start = 0;
@@ -298,7 +299,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
     }
     const std::size_t shown = std::min(chars, most);
     lists.label(text.substr(start), kFieldFont, colours.foreground,
-                item.rect.x + item.rect.width - 9.0F - 7.2F * static_cast<float>(shown), item.rect.y + 6.0F);
+                item.x + item.width - 9.0F - 7.2F * static_cast<float>(shown), item.y + 6.0F);
   }
 
   // Kind-specific labels.
@@ -318,7 +319,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
     lists.label(std::string(kFormatNames[static_cast<std::size_t>(format_)]), kLabelFont, colours.foreground, 25,
                 region_rect(role::hex).y + 6.0F);
   }
-  if (styles_region) lists.label("STYLES", kLabelFont, colours.muted_foreground, 16, styles_region->rect.y - 23.0F);
+  if (has_styles) lists.label("STYLES", kLabelFont, colours.muted_foreground, 16, sy - 23.0F);
   if (kind_ == PickerKind::Linear || kind_ == PickerKind::Radial) {
     lists.label("Stop", kLabelFont, colours.foreground, 25, 131);
     lists.label(kind_ == PickerKind::Linear ? "Angle" : "Radius", kLabelFont, colours.foreground, 173, 131);
@@ -380,9 +381,8 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
 
   // Chevrons of the two selectors.
   for (const std::string_view selector : {role::format, role::fit}) {
-    const PickerItem* item = surface_.find(selector);
-    if (!item) continue;
-    const RegionRect& rect = item->rect;
+    if (!surface_.find(selector)) continue;
+    const RegionRect rect = region_rect(selector);
     domain::Path chevron;
     const bool covered = menu && menu->contains(rect.x + rect.width - 18.0F, rect.y + 14.0F);
     if (!covered) {

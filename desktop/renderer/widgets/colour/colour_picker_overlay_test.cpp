@@ -152,6 +152,7 @@ TEST(ColourPickerOverlay, ShortWindowCutsQuadsButNotTheErrorLine) {
   const Overlay overlay = picker.overlay(kPalette);
   const float bottom = picker.surface().origin.y + 360.0F;
   for (const QuadDraw& quad : overlay.quads) {
+    if (quad.softness > 0.0F) continue;  // the surface's soft shadow reaches past it
     EXPECT_LE(quad.place[1] + quad.place[3], bottom) << "quad at y " << quad.place[1];
   }
   const TextDraw* error = label(overlay, "InvalidHex: invalid colour picker value");

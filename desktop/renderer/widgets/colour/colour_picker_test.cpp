@@ -268,7 +268,7 @@ TEST(ColourPickerOpen, PlacesThePanelBesideItsAnchor) {
     SCOPED_TRACE(::testing::Message() << c.anchor.x << "," << c.anchor.y << " in " << c.width << "x" << c.height);
     const ColourPicker picker = ColourPicker::for_paint(c.anchor, -1, 0, 1, solid(kRed), c.width, c.height, {},
                                                         std::nullopt, nullptr);
-    const PickerSurface& s = picker.surface();
+    const florn::renderer::widgets::surface::Surface& s = picker.surface();
     EXPECT_EQ((RegionRect{s.origin.x, s.origin.y, s.size.x, s.size.y}), c.want);
   }
 }
@@ -278,11 +278,12 @@ TEST(ColourPickerOpen, StylesAddTheirScrollArea) {
   for (int i = 0; i < 27; ++i) styles.push_back({fmt::format("Style {}", i), {}, kRed});
   ColourPicker picker = open(solid(kRed), styles);
   EXPECT_EQ(picker.full_height(), 368.0F + 124.0F);
-  const PickerItem& last = picker.surface().items.back();
+  const auto& last = picker.surface().regions.back();
   EXPECT_EQ(last.role, role::styles);
-  EXPECT_TRUE(last.scroll);
-  EXPECT_EQ(last.rect, (RegionRect{16, 92 + 328, 288, 56}));
-  EXPECT_EQ(last.max_offset.y, 3.0F * 32.0F - 56.0F);
+  EXPECT_EQ(picker.region_rect(role::styles), (RegionRect{16, 92 + 328, 288, 56}));
+  const auto* area = std::get_if<florn::renderer::widgets::surface::ScrollArea>(&last.kind);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->max_offset.y, 3.0F * 32.0F - 56.0F);
 }
 
 TEST(ColourPickerOpen, SampledColourIsDecodedAndChecked) {
@@ -307,22 +308,6 @@ TEST(ColourPickerOpen, TextContextFocusesTheFieldUnderThePoint) {
   EXPECT_EQ(picker.session().text(), "FF0000");
   (void)picker.close(false);
   EXPECT_EQ(picker.text_context(kOriginX + hex_field.x + 3.0F, kOriginY + hex_field.y + 3.0F), 2);
-}
-
-TEST(PercentageParser, TrimsAndDropsTrailingSigns) {
-  struct Case {
-    std::string text;
-    std::optional<float> want;
-  };
-  const std::vector<Case> cases = {
-      {" 50 % ", 0.5F}, {"100%%", 1.0F}, {"0", 0.0F},      {"+25", 0.25F},
-      {"101", {}},      {"-1", {}},      {"NaN", {}},      {"inf", {}},
-      {"", {}},         {"%", {}},       {"5 0", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(parse_percentage(c.text), c.want);
-  }
 }
 
 }  // namespace FLORN_UNIT

@@ -1,10 +1,7 @@
 #include "renderer/widgets/colour/colour_values.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "base/math/float_ops.hpp"
 #include "base/math/srgb.hpp"
 #include "base/text/float_text.hpp"
+#include "renderer/widgets/input/text_field.hpp"
 
 namespace florn::renderer::widgets::colour {
 
@@ -93,7 +91,7 @@ std::optional<std::vector<float>> read_numbers(std::string_view text) {
     }
     std::size_t end = at;
     while (end < text.size() && !is_separator(text[end])) ++end;
-    const std::optional<float> number = read_typed_f32(text.substr(at, end - at));
+    const std::optional<float> number = input::read_f32(text.substr(at, end - at));
     if (!number || !std::isfinite(*number) || !(std::fabs(*number) < kTypedLimit)) return std::nullopt;
     numbers.push_back(*number);
     at = end;
@@ -111,36 +109,6 @@ std::uint8_t byte_of(float unit) {
 }  // namespace colour_values_detail
 
 float round_half_away(float v) { return std::trunc(v + std::copysign(0.49999997F, v)); }
-
-std::optional<float> read_typed_f32(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  float value = 0.0F;
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (end != last) return std::nullopt;
-  if (error == std::errc::result_out_of_range) {
-    // Beyond f32's range: read wider so overflow gives an infinity and
-    // underflow a zero, as the typed value rounds.
-    double wide = 0.0;
-    const auto [wide_end, wide_error] = std::from_chars(first, last, wide);
-    if (wide_end != last) return std::nullopt;
-    if (wide_error == std::errc::result_out_of_range) {
-      const bool negative = text.front() == '-';
-      const std::size_t exponent = text.find_first_of("eE");
-      const bool tiny = exponent != std::string_view::npos && exponent + 1 < text.size() && text[exponent + 1] == '-';
-      if (tiny) return negative ? -0.0F : 0.0F;
-      return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(wide);
-  }
-  if (error != std::errc{}) return std::nullopt;
-  return value;
-}
 
 std::array<float, 3> pure_hue(float hue) {
   const colour_values_detail::HueSplit split = colour_values_detail::split_hue(hue);

@@ -32,10 +32,6 @@ inline constexpr float kHueEpsilon = 1.1920929e-7F;
 // v plus 0.49999997 with v's sign, truncated toward zero.
 [[nodiscard]] float round_half_away(float v);
 
-// A number as typed: an optional '+' and a decimal float that fills the
-// whole text (no white space). Infinities and NaN read as such.
-[[nodiscard]] std::optional<float> read_typed_f32(std::string_view text);
-
 // The fully saturated colour of `hue` in sRGB components, before decoding.
 [[nodiscard]] std::array<float, 3> pure_hue(float hue);
 

@@ -163,16 +163,7 @@ TEST(ColourFieldText, ShowsTheColourInEachFormat) {
   }
 }
 
-TEST(ColourTypedNumber, ReadsAnOptionalPlusAndTheWholeText) {
-  EXPECT_EQ(read_typed_f32("+12.5"), 12.5F);
-  EXPECT_EQ(read_typed_f32("-30"), -30.0F);
-  EXPECT_EQ(read_typed_f32("1e-60"), 0.0F);
-  EXPECT_TRUE(std::isinf(*read_typed_f32("1e60")));
-  EXPECT_EQ(read_typed_f32(""), std::nullopt);
-  EXPECT_EQ(read_typed_f32("+"), std::nullopt);
-  EXPECT_EQ(read_typed_f32("++1"), std::nullopt);
-  EXPECT_EQ(read_typed_f32(" 1"), std::nullopt);
-  EXPECT_EQ(read_typed_f32("1 "), std::nullopt);
+TEST(ColourRounding, HalvesGoAwayFromZero) {
   EXPECT_EQ(round_half_away(127.5F), 128.0F);
   EXPECT_EQ(round_half_away(-2.5F), -3.0F);
   EXPECT_EQ(round_half_away(0.49999997F), 0.0F);

@@ -1,9 +1,8 @@
 #pragma once
-// Test helpers for the colour picker: an in-memory clipboard, pickers opened
+// Test helpers for the colour picker: pickers opened
 // on common paints in a 1000 × 800 window, and readers of answered commands.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,26 +10,11 @@
 #include <vector>
 
 #include "renderer/widgets/colour/colour_picker.hpp"
+#include "renderer/widgets/testing/memory_clipboard.hpp"
 
 namespace florn::renderer::widgets::colour::testing {
 
-class MemoryClipboard final : public application::clipboard::Clipboard {
- public:
-  [[nodiscard]] std::string debug_description() const override { return "MemoryClipboard"; }
-  [[nodiscard]] std::optional<std::string> read_text() const override {
-    const std::scoped_lock lock(mutex_);
-    return text_;
-  }
-  [[nodiscard]] bool write_text(std::string_view text) const override {
-    const std::scoped_lock lock(mutex_);
-    text_ = std::string(text);
-    return true;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  mutable std::optional<std::string> text_;
-};
+using widgets::testing::MemoryClipboard;
 
 // The anchor every test opens at: a 28-point swatch at (100, 100), so the
 // panel's origin is (100, 128) in a large window.
