@@ -14,6 +14,7 @@
 #include "application/preferences/theme_choice.hpp"
 #include "domain/paint/effect.hpp"
 #include "domain/scene/ids.hpp"
+#include "domain/scene/interaction.hpp"
 #include "ui/field_property.hpp"
 
 namespace florn::ui {
@@ -194,6 +195,18 @@ struct Intent {
   // The settings window.
   struct SetTheme { application::ThemeChoice theme; FLORN_UI_EQ(SetTheme); };
   struct CloseSettings { FLORN_UI_EQ(CloseSettings); };
+  // The prototype popup's choices.
+  struct ChooseDevice { std::optional<std::string> device; FLORN_UI_EQ(ChooseDevice); };  // none: "Screen only"
+  struct SetScrollPosition { domain::ScrollPosition position; FLORN_UI_EQ(SetScrollPosition); };
+  struct SetInteractionField { std::uint64_t interaction = 0; std::uint8_t field = 0; std::uint64_t value = 0; FLORN_UI_EQ(SetInteractionField); };
+  // The project menu (with the welcome window's NewProject and OpenRecent)
+  // and the tool flyouts.
+  struct OpenProject { FLORN_UI_EQ(OpenProject); };
+  struct SaveProject { FLORN_UI_EQ(SaveProject); };
+  struct OpenSettings { FLORN_UI_EQ(OpenSettings); };
+  struct ChooseShape { std::uint8_t shape = 0; FLORN_UI_EQ(ChooseShape); };  // 0 rectangle … 4 line
+  struct ChooseMoveTool { FLORN_UI_EQ(ChooseMoveTool); };
+  struct ChooseScaleTool { FLORN_UI_EQ(ChooseScaleTool); };
 #undef FLORN_UI_EQ
 
   using Kind = std::variant<
@@ -213,7 +226,8 @@ struct Intent {
       CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu,
       NewProject, OpenDocument, ConnectAgent, OpenRecent, OfferGrant, ChooseFolder, ProjectNameEdited, CreateProject,
       CancelWelcome, ConfirmGrant, OpenRecovered, OpenSaved, KeepBoth, SetTheme, CloseSettings,
-      ContextAction, ContextActionDisabled>;
+      ContextAction, ContextActionDisabled, ChooseDevice, SetScrollPosition, SetInteractionField, OpenProject,
+      SaveProject, OpenSettings, ChooseShape, ChooseMoveTool, ChooseScaleTool>;
 
   Kind kind;
 

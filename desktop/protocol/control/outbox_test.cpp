@@ -66,6 +66,30 @@ TEST(Outbox, ThemePackagesAndNaNsAreDeliveredEveryTime) {
   }
 }
 
+TEST(Outbox, SelectionPayloadsCompareFloatsByValue) {
+  const auto with = [](float x, std::optional<float> opacity) {
+    Selection selection;
+    selection.x = x;
+    selection.opacity = opacity;
+    return Event{Event::Selected{base::Shared<Selection>(std::move(selection))}};
+  };
+  Outbox outbox;
+  outbox.post(with(0.0F, 1.0F));
+  EXPECT_EQ(outbox.take().size(), 1u);
+  // -0 equals 0: the repeat is dropped.
+  outbox.post(with(-0.0F, 1.0F));
+  EXPECT_TRUE(outbox.take().empty());
+  // An absent member differs from a present one; a NaN differs from itself.
+  outbox.post(with(0.0F, std::nullopt));
+  EXPECT_EQ(outbox.take().size(), 1u);
+  // The very same payload holding a NaN is delivered again.
+  const Event nan = with(0.0F, std::numeric_limits<float>::quiet_NaN());
+  outbox.post(nan);
+  EXPECT_EQ(outbox.take().size(), 1u);
+  outbox.post(nan);
+  EXPECT_EQ(outbox.take().size(), 1u);
+}
+
 TEST(Outbox, ResetForgetsWhatWasDelivered) {
   Outbox outbox;
   outbox.post(Event{Event::SceneActivated{1}});

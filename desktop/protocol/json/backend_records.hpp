@@ -5,14 +5,17 @@
 // composes, the model selection. Each reader takes a whole answer body and
 // gives the record or the JSON reader's refusal, never part of a record.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/error/error.hpp"
 #include "base/json/error.hpp"
+#include "base/uuid/uuid.hpp"
 #include "protocol/control/agent_turns.hpp"
 
 namespace florn::protocol {
@@ -51,6 +54,12 @@ struct AgentRegistry {
   std::string effort{};
   AgentThreadHistory history{};
   std::vector<AgentSkill> skills{};
+  // Never read from JSON: the worker that fetched the registry sets them
+  // from its job (the request key and the two identities it echoes) and the
+  // monotonic clock (when the answer arrived).
+  std::string request_key{};
+  std::optional<std::pair<base::Uuid, base::Uuid>> echoed_ids{};
+  std::optional<std::chrono::steady_clock::time_point> received_at{};
   bool operator==(const AgentRegistry&) const = default;
 };
 

@@ -122,7 +122,7 @@ bool Band::rebuild(const BandModel& next, const Resources& resources) {
     float padding;
     Token ground;
   };
-  Root root{"floating", 208.0F, 0.0F, Token::Card};
+  Root root{"floating", floating_width(), 0.0F, Token::Card};
   if (kind == BandKind::LeftPanel) root = {"left-panel", 280.0F, 16.0F, Token::Card};
   if (kind == BandKind::Inspector) root = {"inspector", 280.0F, 16.0F, Token::Sidebar};
   const NodeId root_id =
@@ -135,6 +135,7 @@ bool Band::rebuild(const BandModel& next, const Resources& resources) {
       controls.push_back({ControlAction{ControlAction::UseIntent{std::move(intent)}}, node, true});
     }
   }
+  if (kind == BandKind::Floating) build_prototype_popup(builder, root_id, resources);
   finish_rebuild(next);
   return true;
 }

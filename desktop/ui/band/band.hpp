@@ -9,7 +9,9 @@
 // band.cpp: creation, geometry, hit test, rebuild, activation, viewport and
 // visual states; band_layout.cpp: layout; band_pointer.cpp: pointer input
 // and stack reordering; band_keys.cpp: keys and text editing;
-// band_inspector.cpp: the inspector's section-wise rebuild and stack rows.
+// band_inspector.cpp: the inspector's section-wise rebuild and stack rows;
+// band_floating.cpp: menus and the prototype popup; band_top_bar.cpp: the top
+// bar's setters and the fitting of the project identity.
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +32,7 @@
 #include "ui/roles.hpp"
 #include "ui/widgets/icon_cache.hpp"
 #include "ui/widgets/menu.hpp"
+#include "ui/widgets/prototype_popup.hpp"
 #include "ui/widgets/text_session.hpp"
 #include "ui/widgets/tooltip.hpp"
 #include "ui/widgets/visual.hpp"
@@ -124,6 +127,31 @@ class Band {
   void apply_visual_states();
   [[nodiscard]] Palette palette() const;
 
+  // -------------------------------------------------- floating: menu or popup
+  // Each replaces the other (and an earlier menu or popup), makes its node
+  // the menu owner and marks a rebuild, also when nothing changed.
+  void set_menu(std::vector<MenuItem> items);
+  void set_prototype_popup(PrototypePopup popup);
+
+  // ----------------------------------------------------------------- top bar
+  // The setters record what the next rebuild shows and mark a rebuild only
+  // when the recorded value changed. An unknown tool makes no button active.
+  void set_top_bar_tool(std::string_view tool);
+  void set_top_bar_shape(std::uint8_t shape);  // past 3 means the line
+  void set_top_bar_width(float width);
+  // Marks only the role entries; no rebuild.
+  void set_tool_flyout_open(std::string_view tool, bool open);
+  void set_project_menu_open(bool open);
+  // Shortens the project name (and a component's breadcrumb) to the width
+  // left between the tool groups; free until the window width changes or
+  // the bar is rebuilt. Runs after layout; marks a layout.
+  void fit_top_bar_identity(domain::layout::Measure& measure);
+  // Shows `text` in the text node `id`, cut in the middle with "…" when
+  // wider than `width` (empty when not even "…" fits); the node's role entry
+  // keeps the full text as its tooltip. Missing or non-text nodes are left
+  // alone.
+  void fit_text(const NodeId& id, const std::string& text, domain::layout::Measure& measure, float width);
+
   // ------------------------------------------------------------------ layout
   void layout(domain::layout::Measure& measure);
 
@@ -152,6 +180,7 @@ class Band {
   std::vector<SectionRecord> sections;
   std::optional<BandModel> model;
   std::optional<std::vector<MenuItem>> menu_items;
+  PrototypePopup prototype_popup;
   inspector::ListOffsets scroll_offsets;
   inspector::DisclosureMap disclosures;
   std::optional<NodeId> hovered;
@@ -185,6 +214,11 @@ class Band {
   std::vector<Intent> arrow_step(const Control& control, bool up, bool shift) const;
   [[nodiscard]] bool is_edited_search_field() const;
   std::vector<Intent> release_focus(bool cancel);
+  [[nodiscard]] float floating_width() const;
+  void build_prototype_popup(Builder& builder, const NodeId& root, const Resources& resources);
+  void scroll_device_list(float y, float delta);
+  void search_devices(const std::string& text);
+  bool record_top_bar_number(std::string_view role, float value);
 };
 
 // The fingerprint of one section: the model's own section hash continued

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "domain/scene/node_setters.hpp"
 #include "domain/scene/text_setters.hpp"
 #include "ui/band/band.hpp"
 #include "ui/widgets/builder.hpp"
@@ -113,7 +114,10 @@ std::vector<Intent> Band::key(const KeyEvent& event) {
     if (editing && !tab) {
       if (text_editing == nullptr) return {};
       switch (text_editing->apply(event)) {
-        case TextOutcome::Handled: sync_field_text(editing_id); return {};
+        case TextOutcome::Handled:
+          sync_field_text(editing_id);
+          if (is_edited_search_field()) search_devices(text_editing->text());
+          return {};
         case TextOutcome::Commit: return finish_text_edit(false);
         case TextOutcome::Cancel: return finish_text_edit(true);
         case TextOutcome::Ignored: return {};
@@ -179,7 +183,10 @@ std::vector<Intent> Band::finish_text_edit(bool cancel) {
     (void)domain::set_visible(scene, role_id(name + "/selection"), false);
   }
   const std::string text = text_editing != nullptr ? text_editing->text() : std::string();
-  if (is_edited_search_field()) return {};
+  if (is_edited_search_field()) {
+    search_devices(text);
+    return {};
+  }
   if (cancel) {
     show_field_value(id);
     return {Intent::AbortGesture{}};

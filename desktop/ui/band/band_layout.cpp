@@ -28,13 +28,18 @@ void place_caret_parts(Band& band, domain::layout::Measure& measure) {
   const float caret_x = TextField::prefix_width(session.text(), style, measure, session.caret());
   const float start_x = TextField::prefix_width(session.text(), style, measure, start);
   const float end_x = TextField::prefix_width(session.text(), style, measure, end);
+  // Panel fields keep their parts at the field's padding; the popup's search
+  // field moved its value past the search icon, and the parts follow it.
+  const bool moved_value = band.kind == BandKind::Floating;
+  const float left = moved_value ? value->transform.translation.x : 8.0F;
+  const float top = moved_value ? value->transform.translation.y : 6.0F;
   const NodeId caret = role_id(name + "/caret");
   (void)domain::set_size(band.scene, caret, base::Vec2{1.0F, 16.0F});
-  move_node(band.scene, caret, caret_x + 8.0F, 6.0F);
+  move_node(band.scene, caret, caret_x + left, top);
   (void)domain::set_visible(band.scene, caret, true);
   const NodeId selection = role_id(name + "/selection");
   (void)domain::set_size(band.scene, selection, base::Vec2{std::max(end_x - start_x, 0.0F), 16.0F});
-  move_node(band.scene, selection, start_x + 8.0F, 6.0F);
+  move_node(band.scene, selection, start_x + left, top);
   (void)domain::set_visible(band.scene, selection, start < end);
 }
 

@@ -199,7 +199,10 @@ std::vector<Intent> Band::pointer(const PointerEvent& event) {
       break;
     }
     case PointerEvent::Kind::Scroll: {
-      if (kind != BandKind::Inspector) break;
+      if (kind != BandKind::Inspector) {
+        scroll_device_list(y, event.delta);
+        break;
+      }
       const NodeId list = role_id("inspector/component/overrides");
       const auto box = bounds(list);
       const auto* selection = model && model->selection ? &*model->selection : nullptr;

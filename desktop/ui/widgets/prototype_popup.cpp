@@ -51,6 +51,12 @@ std::vector<DeviceRow> PrototypePopup::device_rows(std::string_view current, con
   return rows;
 }
 
+std::vector<DeviceRow> PrototypePopup::rows() const {
+  const auto* list = std::get_if<Devices>(&state);
+  if (list == nullptr) return {};
+  return device_rows(list->chosen.value_or(std::string()), list->recents, list->search);
+}
+
 NodeId PrototypePopup::text(Builder& builder, const NodeId& parent, std::string_view role, const std::string& text,
                             float x, float y, float width, bool mono, bool muted) {
   const bool header = role.ends_with("/header");

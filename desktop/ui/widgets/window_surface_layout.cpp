@@ -14,6 +14,7 @@
 #include "domain/scene/node_setters.hpp"
 #include "domain/scene/text_setters.hpp"
 #include "ui/widgets/builder.hpp"
+#include "ui/widgets/text_fit.hpp"
 #include "ui/widgets/text_field.hpp"
 #include "ui/widgets/window_surface.hpp"
 
@@ -23,31 +24,6 @@ using domain::Node;
 using domain::Text;
 
 namespace {
-
-// The first ⌈k/2⌉ characters, "…", the last ⌊k/2⌋ (the whole text at k = n).
-std::string middle_cut(const std::vector<std::string_view>& chars, std::size_t k) {
-  std::string out;
-  if (k == chars.size()) {
-    for (std::string_view c : chars) out += c;
-    return out;
-  }
-  const std::size_t head = (k + 1) / 2;
-  const std::size_t tail = k / 2;
-  for (std::size_t i = 0; i < head; ++i) out += chars[i];
-  out += "\u2026";
-  for (std::size_t i = chars.size() - tail; i < chars.size(); ++i) out += chars[i];
-  return out;
-}
-
-std::vector<std::string_view> split_chars(std::string_view text) {
-  std::vector<std::string_view> chars;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = base::decode_at(text, at).length;
-    chars.push_back(text.substr(at, length));
-    at += length;
-  }
-  return chars;
-}
 
 domain::Stroke underline_stroke(const Palette& palette) {
   domain::Stroke stroke = domain::Stroke::solid(palette.rgba(Token::MutedForeground), 1.0F);
@@ -73,20 +49,13 @@ const domain::layout::Resolved& WindowSurface::layout(domain::layout::Measure& m
   for (const Truncation& entry : truncations) {
     const auto frame = resolved.get(entry.id);
     const float limit = frame ? frame->width : entry.max_width;
-    const std::vector<std::string_view> chars = split_chars(entry.full_text);
+    const std::vector<std::string_view> chars = collect_chars(entry.full_text);
     for (std::size_t k = chars.size() + 1; k-- > 0;) {
       const Node* node = scene.node(entry.id);
       const Text* text = node == nullptr ? nullptr : node->data.get_if<Text>();
       if (text == nullptr || text->spans.empty()) break;
       std::string candidate = middle_cut(chars, k);
-      // Measured as one line in the style of the node's first span.
-      Text probe = *text;
-      domain::TextSpan span = text->spans.front();
-      span.text = candidate;
-      probe.spans = {span};
-      probe.resize = domain::TextResize::AutoWidth;
-      probe.truncate = domain::TextTruncate::None;
-      if (measure.text(probe, false, 0.0F).width <= limit || k == 0) {
+      if (measure_text_as(*text, candidate, measure) <= limit || k == 0) {
         (void)domain::set_text(scene, entry.id, std::move(candidate));
         break;
       }

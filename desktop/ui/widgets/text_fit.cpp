@@ -1,0 +1,45 @@
+#include "ui/widgets/text_fit.hpp"
+
+#include "base/text/unicode.hpp"
+
+namespace florn::ui {
+
+std::vector<std::string_view> collect_chars(std::string_view text) {
+  std::vector<std::string_view> chars;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = base::decode_at(text, at).length;
+    chars.push_back(text.substr(at, length));
+    at += length;
+  }
+  return chars;
+}
+
+std::string ellipsized(const std::vector<std::string_view>& chars, std::size_t k) {
+  std::string out;
+  const std::size_t head = (k + 1) / 2;
+  const std::size_t tail = k / 2;
+  for (std::size_t i = 0; i < head; ++i) out += chars[i];
+  out += "\u2026";
+  for (std::size_t i = chars.size() - tail; i < chars.size(); ++i) out += chars[i];
+  return out;
+}
+
+std::string middle_cut(const std::vector<std::string_view>& chars, std::size_t k) {
+  if (k != chars.size()) return ellipsized(chars, k);
+  std::string out;
+  for (std::string_view c : chars) out += c;
+  return out;
+}
+
+float measure_text_as(const domain::Text& block, const std::string& text, domain::layout::Measure& measure) {
+  domain::Text probe = block;
+  if (!probe.spans.empty()) {
+    probe.spans.resize(1);
+    probe.spans.front().text = text;
+  }
+  probe.resize = domain::TextResize::AutoWidth;
+  probe.truncate = domain::TextTruncate::None;
+  return measure.text(probe, false, 0.0F).width;
+}
+
+}  // namespace florn::ui

@@ -1,0 +1,33 @@
+#pragma once
+// Fitting a one-line text into a width by cutting it in the middle: its
+// characters (Unicode scalar values) as slices, the cut candidates (the
+// first ⌈k/2⌉ characters, "…", the last ⌊k/2⌋) and the width of a text set
+// in a text node's style, measured without laying anything out.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/layout/measure.hpp"
+#include "domain/scene/text_payload.hpp"
+
+namespace florn::ui {
+
+// The characters of `text`, each a slice of it; an invalid byte is one
+// character.
+[[nodiscard]] std::vector<std::string_view> collect_chars(std::string_view text);
+
+// The first ⌈k/2⌉ characters, "…", the last ⌊k/2⌋. `k` must not exceed the
+// character count.
+[[nodiscard]] std::string ellipsized(const std::vector<std::string_view>& chars, std::size_t k);
+
+// `ellipsized`, but the whole text when k is the character count.
+[[nodiscard]] std::string middle_cut(const std::vector<std::string_view>& chars, std::size_t k);
+
+// The width of `text` set in the style of `block`'s first span (the block's
+// other spans dropped), measured as one line.
+[[nodiscard]] float measure_text_as(const domain::Text& block, const std::string& text,
+                                    domain::layout::Measure& measure);
+
+}  // namespace florn::ui
