@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "renderer/widgets/colour/colour_picker.hpp"
+#include "renderer/widgets/testing/palette.hpp"
 
 namespace {
 
@@ -19,13 +20,7 @@ using florn::domain::Rgba;
 using florn::renderer::scene_draw::QuadDraw;
 using namespace florn::renderer::widgets::colour;
 
-const florn::renderer::canvas_chrome::ChromePalette kPalette{{{0.9F, 0.9F, 0.9F, 1.0F},
-                                                              {0.5F, 0.5F, 0.5F, 1.0F},
-                                                              {0.05F, 0.05F, 0.05F, 1.0F},
-                                                              {0.0F, 0.3F, 1.0F, 1.0F},
-                                                              {1.0F, 1.0F, 1.0F, 1.0F},
-                                                              {0.7F, 0.7F, 0.7F, 1.0F},
-                                                              {0.3F, 0.3F, 0.3F, 1.0F}}};
+const florn::renderer::canvas_chrome::ChromePalette kPalette = florn::renderer::widgets::testing::test_palette;
 
 ColourPicker largest_picker() {
   florn::domain::Gradient gradient;

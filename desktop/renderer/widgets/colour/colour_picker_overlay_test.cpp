@@ -8,6 +8,7 @@
 #include "renderer/text/shaper.hpp"
 #include "renderer/widgets/colour/colour_picker.hpp"
 #include "renderer/widgets/colour/testing_picker.hpp"
+#include "renderer/widgets/testing/palette.hpp"
 
 namespace FLORN_UNIT {
 
@@ -21,14 +22,7 @@ using namespace florn::renderer::widgets::colour;
 using namespace florn::renderer::widgets::colour::testing;
 
 constexpr Rgba kRed{1.0F, 0.0F, 0.0F, 1.0F};
-// Card, border, foreground, primary, primary text, muted, muted text.
-const ChromePalette kPalette{{{0.9F, 0.9F, 0.9F, 1.0F},
-                              {0.5F, 0.5F, 0.5F, 1.0F},
-                              {0.05F, 0.05F, 0.05F, 1.0F},
-                              {0.0F, 0.3F, 1.0F, 1.0F},
-                              {1.0F, 1.0F, 1.0F, 1.0F},
-                              {0.7F, 0.7F, 0.7F, 1.0F},
-                              {0.3F, 0.3F, 0.3F, 1.0F}}};
+const ChromePalette kPalette = florn::renderer::widgets::testing::test_palette;
 
 const TextDraw* label(const Overlay& overlay, std::string_view text) {
   const auto found = std::ranges::find_if(
