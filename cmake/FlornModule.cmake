@@ -71,3 +71,22 @@ function(florn_tests area)
   target_sources(${exe} PRIVATE ${T_SOURCES})
   target_link_libraries(${exe} PRIVATE ${T_DEPS})
 endfunction()
+
+# florn_embed_text(<target> <input> HEADER <include> NAMESPACE <ns> FUNCTION
+# <name>) compiles the text file <input> (relative to the current source
+# folder) into <target>: `std::string_view <ns>::<name>()` returns its bytes.
+# The header that declares the function is the caller's.
+set(FLORN_EMBED_TEXT_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedText.cmake)
+function(florn_embed_text target input)
+  cmake_parse_arguments(E "" "HEADER;NAMESPACE;FUNCTION" "" ${ARGN})
+  set(abs ${CMAKE_CURRENT_SOURCE_DIR}/${input})
+  set(cpp ${CMAKE_CURRENT_BINARY_DIR}/embedded/${E_FUNCTION}.cpp)
+  add_custom_command(OUTPUT ${cpp}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${abs} -DCPP=${cpp} -DHEADER=${E_HEADER}
+            -DNAMESPACE=${E_NAMESPACE} -DFUNCTION=${E_FUNCTION} -P ${FLORN_EMBED_TEXT_SCRIPT}
+    DEPENDS ${abs} ${FLORN_EMBED_TEXT_SCRIPT}
+    COMMENT "Embedding ${input}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${cpp})
+  set_source_files_properties(${cpp} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

@@ -16,6 +16,7 @@
 #include <functional>
 #include <thread>
 
+#include "mcp/testing/stand_in_editor.hpp"
 #include "protocol/control/envelope.hpp"
 #include "protocol/wire/escape.hpp"
 
@@ -23,76 +24,11 @@ namespace florn::mcp::control {
 namespace FLORN_UNIT {
 
 namespace fs = std::filesystem;
+using testing::Folder;
+using testing::read_line;
+using testing::send_all;
+using testing::StandIn;
 const std::string kToken(64, 'a');
-
-// A private folder for credential files, removed at the end.
-struct Folder {
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "florn-control-test-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~Folder() { fs::remove_all(path); }
-  fs::path write(const std::string& name, const std::string& content, mode_t mode = 0600) const {
-    const auto file = path / name;
-    std::ofstream(file, std::ios::binary) << content;
-    ::chmod(file.c_str(), mode);
-    return file;
-  }
-  fs::path path;
-};
-
-// A stand-in editor on a loopback port: each accepted connection runs
-// `serve` on its own thread with blocking calls.
-class StandIn {
- public:
-  using Serve = std::function<void(int fd)>;
-  explicit StandIn(Serve serve) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 4);
-    socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this, serve = std::move(serve)] {
-      for (;;) {
-        const int fd = ::accept(listener_, nullptr, nullptr);
-        if (fd < 0) return;
-        serve(fd);
-        ::close(fd);
-      }
-    });
-  }
-  ~StandIn() {
-    ::shutdown(listener_, SHUT_RDWR);
-    ::close(listener_);
-    thread_.join();
-  }
-  std::uint16_t port() const { return port_; }
-
- private:
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
-  std::thread thread_;
-};
-
-// One line without its line feed; empty at end of stream.
-std::string read_line(int fd) {
-  std::string line;
-  char c = 0;
-  while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
-  return line;
-}
-
-void send_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const auto sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-}
 
 template <typename T>
 T run(std::function<asio::awaitable<T>()> body) {

@@ -1,18 +1,47 @@
 #pragma once
-// `McpServer`: the server object behind `Florn mcp`: the link state its tool
-// calls share, the tool list and the routing of tools/list and tools/call.
+// `McpServer`: the server object behind `Florn mcp`: the link and session
+// state its tool calls share, the registry of the 136 tools, the tool list
+// joined with the manifest, the tool call pipeline and the dispatcher.
 // `run_stdio` is the whole `mcp` mode of the executable.
 
 #include <asio/awaitable.hpp>
 #include <expected>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/json/value.hpp"
 #include "mcp/control/link_state.hpp"
+#include "mcp/lib/tool_table.hpp"
 #include "mcp/rpc/stdio_session.hpp"
 
 namespace florn::mcp {
+
+// One registration: the tool's name and the input schema produced for it
+// when the server was built.
+struct ToolEntry {
+  const ToolSpec* spec = nullptr;
+  std::shared_ptr<const json::Value> input_schema;
+};
+// Keyed by name; a later registration of a name replaces the earlier one.
+using ToolRegistry = std::map<std::string, ToolEntry, std::less<>>;
+
+// One tool as clients see it: the registration joined with its manifest
+// entry. The input schema is the registration's, shared.
+struct ToolRecord {
+  std::string name;
+  std::optional<std::string> title;
+  std::optional<std::string> description;
+  // The tool annotations: the hints (and title) the manifest gives.
+  json::Value annotations;
+  std::shared_ptr<const json::Value> input_schema;
+
+  // The MCP tool record {"name", "title"?, "description"?, "inputSchema",
+  // "annotations"}.
+  json::Value to_json() const;
+};
 
 class McpServer {
  public:
@@ -23,12 +52,24 @@ class McpServer {
   // settings are the fixed in-process ones that nothing reads.
   static McpServer with_link(std::shared_ptr<control::EditorLink> link);
 
-  // tools/list: every tool, ordered by name, in one answer (a cursor is not
-  // looked at).
+  const ToolRegistry& registry() const { return registry_; }
+  // Every tool, ordered by name. Parses the manifest anew; a manifest that
+  // does not fit the registry is a programming fault (std::logic_error).
+  std::vector<ToolRecord> tools() const;
+  // tools/list: the whole list in one answer (a cursor is not looked at).
   json::Value list_tools() const;
-  // tools/call: an unknown name is the JSON-RPC error -32602 "No such tool:
-  // {name}"; everything else ends as a tool result.
-  asio::awaitable<rpc::MethodResult> call_tool(json::Value params);
+
+  // tools/call from an outside client: records the client's name before a
+  // reply_to_comment call, then runs the pipeline.
+  asio::awaitable<rpc::MethodResult> call_tool(json::Value params, rpc::RequestContext context);
+  // The pipeline of every call: an unknown name is the JSON-RPC error
+  // -32602 "No such tool: {name}"; argument problems are one refused tool
+  // result; everything else is the dispatcher's outcome.
+  asio::awaitable<rpc::MethodResult> run_tool_call(std::string name, std::optional<json::Value> arguments);
+  // The dispatcher: a name outside the table is the JSON-RPC error -32602
+  // "Unknown tool"; arguments the record refuses are a refused tool result;
+  // otherwise the handler's tool result, unchanged.
+  asio::awaitable<rpc::MethodResult> call_tool_by_name(std::string name, json::Value arguments);
   // The handler the stdio session calls for tools/list and tools/call.
   rpc::MethodHandler handler();
 
@@ -36,10 +77,15 @@ class McpServer {
   const std::shared_ptr<control::SessionState>& session_state() const { return session_; }
 
  private:
-  McpServer(std::shared_ptr<control::LinkState> link);
+  explicit McpServer(std::shared_ptr<control::LinkState> link);
+  // A tool whose call path is not built yet: takes the link lock and
+  // connects, so a missing editor is reported as such, then closes the
+  // connection and refuses.
+  asio::awaitable<json::Value> refuse_unbuilt(std::string_view tool);
 
   std::shared_ptr<control::LinkState> link_;
   std::shared_ptr<control::SessionState> session_;
+  ToolRegistry registry_;
 };
 
 // Reads the control-link settings, then serves MCP on standard input and

@@ -1,9 +1,59 @@
+// The server object: the tool list joined with the manifest, the call
+// pipeline, the dispatcher, and the road of a tool whose call path is not
+// built yet (the link lock, a real connection attempt, a refusal).
+
 #include "mcp/lib/mcp_server.hpp"
 
 #include <gtest/gtest.h>
 
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+#include <atomic>
+#include <map>
+#include <set>
+
+#include "mcp/testing/json_text.hpp"
+#include "mcp/testing/stand_in_editor.hpp"
+
 namespace florn::mcp {
 namespace FLORN_UNIT {
+
+using testing::json_of;
+using testing::text_of;
+
+constexpr std::string_view kMissing =
+    "Florn is not running. The Florn control credential is missing. Restart Florn and this MCP server together.";
+const std::string kToken(64, 'a');
+
+rpc::MethodResult run(std::function<asio::awaitable<rpc::MethodResult>()> body) {
+  asio::io_context io;
+  std::optional<rpc::MethodResult> out;
+  asio::co_spawn(io, [&]() -> asio::awaitable<void> { out.emplace(co_await body()); }, asio::detached);
+  io.run();
+  return std::move(*out);
+}
+
+// The tool records as a client receives them.
+std::vector<json::Value> listed(const McpServer& server) {
+  std::vector<json::Value> records;
+  for (const ToolRecord& tool : server.tools()) records.push_back(tool.to_json());
+  return records;
+}
+
+McpServer server_without_editor(const testing::Folder& folder, std::uint16_t port = 1) {
+  return McpServer(control::ControlConfig{port, std::chrono::milliseconds(5000), (folder.path / "absent").string()});
+}
+
+// "error: TEXT" for a refused tool result, "ok: TEXT" for another, "rpc CODE
+// MESSAGE" for a protocol error.
+std::string outcome_of(const rpc::MethodResult& result) {
+  if (!result) return fmt::format("rpc {} {}", result.error().code, result.error().message);
+  const auto& content = result->find("content")->as_array();
+  EXPECT_EQ(content.size(), 1u);
+  const bool error = result->find("isError")->as_bool();
+  return fmt::format("{}: {}", error ? "error" : "ok", content.front().find("text")->as_string());
+}
 
 TEST(McpServer, AnInProcessServerCarriesTheFixedSettingsAndItsLink) {
   const auto link = std::make_shared<control::EditorLink>();
@@ -16,6 +66,185 @@ TEST(McpServer, AnInProcessServerCarriesTheFixedSettingsAndItsLink) {
   EXPECT_FALSE(client.version().has_value());
   EXPECT_FALSE(client.connected());
   EXPECT_FALSE(server.session_state()->client.has_value());
+}
+
+TEST(McpServer, ListsEveryToolOnceByNameWithTheManifestsWords) {
+  const testing::Folder folder;
+  const McpServer server = server_without_editor(folder);
+  const auto tools = listed(server);
+  ASSERT_EQ(tools.size(), 136u);
+  EXPECT_EQ(tools.front().find("name")->as_string(), "activate_scene");
+  EXPECT_EQ(tools.back().find("name")->as_string(), "ungroup_node");
+  std::size_t titled = 0;
+  std::map<std::string, std::size_t> combinations;
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    const json::Value& tool = tools[i];
+    const std::string& name = tool.find("name")->as_string();
+    SCOPED_TRACE(name);
+    if (i > 0) {
+      EXPECT_LT(tools[i - 1].find("name")->as_string(), name);
+    }
+    for (const auto& member : tool.as_object()) {
+      EXPECT_TRUE(member.name == "name" || member.name == "title" || member.name == "description" ||
+                  member.name == "inputSchema" || member.name == "annotations")
+          << member.name;
+    }
+    if (tool.find("title") != nullptr) ++titled;
+    EXPECT_NE(tool.find("description"), nullptr);
+    EXPECT_EQ(tool.find("inputSchema")->find("type")->as_string(), "object");
+    const json::Value& hints = *tool.find("annotations");
+    ASSERT_EQ(hints.as_object().size(), 4u);
+    EXPECT_FALSE(hints.find("openWorldHint")->as_bool());
+    ++combinations[text_of(hints)];
+  }
+  EXPECT_EQ(titled, 77u);
+  const auto hints = [](bool read_only, bool destructive, bool idempotent) {
+    return fmt::format(R"({{"destructiveHint":{},"idempotentHint":{},"openWorldHint":false,"readOnlyHint":{}}})",
+                       destructive, idempotent, read_only);
+  };
+  EXPECT_EQ(combinations, (std::map<std::string, std::size_t>{{hints(true, false, true), 22},
+                                                               {hints(false, false, true), 61},
+                                                               {hints(false, false, false), 40},
+                                                               {hints(false, true, true), 12},
+                                                               {hints(false, true, false), 1}}));
+  // Two listings are equal, and so is the list of an in-process server.
+  EXPECT_EQ(listed(server), tools);
+  EXPECT_EQ(listed(McpServer::with_link(std::make_shared<control::EditorLink>())), tools);
+}
+
+TEST(McpServer, ToolRecordsCarryTheirTitlesAndDescriptions) {
+  const testing::Folder folder;
+  std::map<std::string, json::Value> by_name;
+  for (auto& tool : listed(server_without_editor(folder))) by_name[tool.find("name")->as_string()] = tool;
+  for (const std::string_view untitled : {"list_scenes", "create_frame", "undo", "press_key"}) {
+    EXPECT_EQ(by_name[std::string(untitled)].find("title"), nullptr) << untitled;
+  }
+  const std::pair<std::string, std::string> titles[] = {
+      {"screenshot", "A picture of the canvas"},
+      {"combine_paths", "Union, subtract, intersect or exclude paths"},
+      {"import_zqv", "Import a Tovrek design, replacing the open document"},
+      {"click", "Click a point on the canvas"},
+      {"get_recovery", "Unsaved work left behind by a crash"},
+      {"list_devices", "List prototype devices"},
+  };
+  for (const auto& [name, title] : titles) EXPECT_EQ(by_name[name].find("title")->as_string(), title) << name;
+  EXPECT_EQ(by_name["list_comments"].find("description")->as_string(),
+            "Read comments, their targets, list status and ordered messages. Defaults to open comments; optionally "
+            "filter by scene. Observation only.");
+  EXPECT_EQ(by_name["redo"].find("description")->as_string(),
+            "Redo the most recently undone change, walking the undo history forward again. Reports an error when "
+            "there is none.");
+  const auto combine = by_name["combine_paths"].find("annotations");
+  EXPECT_TRUE(combine->find("destructiveHint")->as_bool());
+  EXPECT_FALSE(combine->find("idempotentHint")->as_bool());
+  EXPECT_EQ(text_of(*by_name["get_recovery"].find("inputSchema")), text_of(*by_name["get_state"].find("inputSchema")));
+}
+
+TEST(McpServer, DispatcherMatchesNamesExactlyAndDecodesTheRecord) {
+  const testing::Folder folder;
+  McpServer server = server_without_editor(folder);
+  const std::pair<std::string, std::string> cases[] = {
+      {"Get_state", "rpc -32602 Unknown tool"},
+      {"get_state ", "rpc -32602 Unknown tool"},
+      {"", "rpc -32602 Unknown tool"},
+      {"select_nodes", "error: failed to deserialize parameters: missing field `nodes`"},
+      {"activate_scene", "error: failed to deserialize parameters: missing field `index`"},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name(name, json_of("{}")); })), expected) << name;
+  }
+  EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("get_state", json_of(R"({"bogus": 1})")); })),
+            "error: failed to deserialize parameters: unknown field `bogus`, there are no fields");
+  // Decoded, or not decoded at all while the record is undeclared: both go
+  // on to the editor, which is not there.
+  for (const std::string_view name : {"get_state", "undo", "get_recovery", "list_devices", "get_prototype"}) {
+    EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name(std::string(name), json_of("{}")); })),
+              fmt::format("error: {}", kMissing))
+        << name;
+  }
+  EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("undo", json_of(R"({"scene": 1})")); })),
+            fmt::format("error: {}", kMissing));
+}
+
+TEST(McpServer, PipelineFindsChecksAndDispatches) {
+  const testing::Folder folder;
+  McpServer server = server_without_editor(folder);
+  const auto call = [&](std::string name, std::optional<std::string_view> arguments) {
+    std::optional<json::Value> value;
+    if (arguments) value = json_of(*arguments);
+    return outcome_of(run([&] { return server.run_tool_call(name, std::move(value)); }));
+  };
+  EXPECT_EQ(call("Screenshot", "{}"), "rpc -32602 No such tool: Screenshot");
+  EXPECT_EQ(call("get_state", R"({"bogus": 1})"),
+            "error: get_state was called with arguments it cannot use:\n  (root): Unrecognized key: \"bogus\"");
+  EXPECT_EQ(call("undo", R"({"scene": 1})"),
+            "error: undo was called with arguments it cannot use:\n  (root): Unrecognized key: \"scene\"");
+  // Absent arguments are the empty object.
+  EXPECT_EQ(call("get_state", std::nullopt), fmt::format("error: {}", kMissing));
+  const std::string framed = call("screenshot", R"({"frame": {}, "maxWidth": 1025})");
+  EXPECT_EQ(framed,
+            "error: screenshot was called with arguments it cannot use:\n  maxWidth: framed screenshot maxWidth must "
+            "be at most 1024");
+  EXPECT_EQ(call("screenshot", R"({"maxWidth": 4000})"), fmt::format("error: {}", kMissing));
+}
+
+TEST(McpServer, ACommentReplyRecordsTheClientsNameEvenWhenRefused) {
+  const testing::Folder folder;
+  McpServer server = server_without_editor(folder);
+  const auto call = [&](std::string_view params, std::string client) {
+    return outcome_of(run([&] { return server.call_tool(json_of(params), rpc::RequestContext{client}); }));
+  };
+  // 300 characters, the first two of two bytes each: 256 of them are kept.
+  std::string long_name = "éé" + std::string(298, 'n');
+  EXPECT_EQ(call(R"({"name": "reply_to_comment", "arguments": {"comment": "x"}})", long_name),
+            "error: reply_to_comment was called with arguments it cannot use:\n  (root): Unrecognized key: "
+            "\"comment\"");
+  EXPECT_EQ(server.session_state()->client, "éé" + std::string(254, 'n'));
+  (void)call(R"({"name": "reply_to_comment"})", "");
+  EXPECT_EQ(server.session_state()->client, "");
+  // Other tools leave the label alone.
+  (void)call(R"({"name": "get_state"})", "other");
+  EXPECT_EQ(server.session_state()->client, "");
+  EXPECT_EQ(call(R"({"name": 3})", "x"), "rpc -32602 Invalid params: the tool name is missing");
+}
+
+TEST(McpServer, AnUnbuiltToolConnectsThenClosesAndRefuses) {
+  const testing::Folder folder;
+  const auto token = folder.write("token", kToken + "\n");
+  {
+    // Nothing listening.
+    const std::uint16_t port = testing::unused_port();
+    McpServer server(control::ControlConfig{port, std::chrono::milliseconds(5000), token.string()});
+    EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("get_state", json_of("{}")); })),
+              fmt::format("error: Florn is not running. Nothing is listening on 127.0.0.1:{}. Start Florn with "
+                          "FLORN_CONTROL_PORT={}.",
+                          port, port));
+  }
+  // An editor that takes the credential: the connection is made, then
+  // closed, and the call refused.
+  std::atomic<int> connections = 0;
+  std::atomic<int> closed_after_auth = 0;
+  testing::StandIn editor([&](int fd) {
+    ++connections;
+    if (testing::read_line(fd) != "auth\x1f" "1\x1f" + kToken) return;
+    testing::send_all(fd, "ok\n");
+    if (testing::read_line(fd).empty()) ++closed_after_auth;
+  });
+  McpServer server(control::ControlConfig{editor.port(), std::chrono::milliseconds(5000), token.string()});
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("set_node_opacity", json_of("{}")); })),
+              "error: set_node_opacity cannot run yet: this build of Florn does not carry its call path.");
+    EXPECT_FALSE(server.link_state()->client.connected());
+    EXPECT_FALSE(server.link_state()->lock.held());
+  }
+  // The stand-in serves one connection at a time: it took the second only
+  // after the first was closed.
+  EXPECT_EQ(connections.load(), 2);
+  EXPECT_GE(closed_after_auth.load(), 1);
+  // An in-process server does not reach for the port.
+  McpServer in_process = McpServer::with_link(std::make_shared<control::EditorLink>());
+  EXPECT_EQ(outcome_of(run([&] { return in_process.call_tool_by_name("undo", json_of("{}")); })),
+            "error: undo cannot run yet: this build of Florn does not carry its call path.");
 }
 
 }  // namespace FLORN_UNIT

@@ -303,6 +303,11 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     version_ = negotiate_version(requested);
     initialized_ = true;
+    if (const auto* info = params.find("clientInfo"); info != nullptr) {
+      if (const auto* name = info->find("name"); name != nullptr && name->kind() == json::Value::Kind::String) {
+        client_name_ = name->as_string();
+      }
+    }
     answer(id, json::Value::object({
                    {"capabilities", json::Value::object({{"tools", json::Value::object({})}})},
                    {"protocolVersion", json::Value::string(version_)},
@@ -327,7 +332,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     auto task = std::make_shared<Task>();
     tasks_.emplace(key, task);
-    asio::co_spawn(io_, handler_(method, std::move(params)),
+    asio::co_spawn(io_, handler_(method, std::move(params), RequestContext{client_name_}),
                    asio::bind_cancellation_slot(
                        task->signal.slot(),
                        [self = shared_from_this(), task, id, key](std::exception_ptr error, MethodResult result) {
@@ -352,6 +357,7 @@ class Session : public std::enable_shared_from_this<Session> {
   asio::steady_timer drain_timer_;
   std::map<std::string, std::shared_ptr<Task>> tasks_;
   std::string version_;
+  std::string client_name_;
   bool initialized_ = false;
   bool ended_ = false;
   bool done_ = false;

@@ -5,6 +5,7 @@
 // request. The program supplies the answers to tools/list and tools/call.
 
 #include <asio/awaitable.hpp>
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <string>
@@ -19,9 +20,18 @@ struct RpcError {
 };
 
 using MethodResult = std::expected<json::Value, RpcError>;
+
+// What the session knows of the request's client.
+struct RequestContext {
+  // clientInfo.name from the client's initialize request; empty when it
+  // sent none.
+  std::string client_name;
+};
+
 // Answers one request of a method the session does not answer itself; runs
 // as its own task and may be cancelled by the client.
-using MethodHandler = std::function<asio::awaitable<MethodResult>(std::string method, json::Value params)>;
+using MethodHandler =
+    std::function<asio::awaitable<MethodResult>(std::string method, json::Value params, RequestContext context)>;
 
 struct SessionLimits {
   // Longer input lines are discarded while read and answered as a parse error.

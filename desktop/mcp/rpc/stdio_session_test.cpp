@@ -40,7 +40,7 @@ Served serve(const std::string& input, MethodHandler handler, SessionLimits limi
 }
 
 // tools/call waits until cancelled; tools/list answers at once.
-asio::awaitable<MethodResult> waiting_handler(std::string method, json::Value) {
+asio::awaitable<MethodResult> waiting_handler(std::string method, json::Value, RequestContext) {
   if (method == "tools/list") co_return json::Value::object({{"tools", json::Value::array({})}});
   asio::steady_timer timer(co_await asio::this_coro::executor, std::chrono::hours(1));
   (void)co_await timer.async_wait(asio::experimental::as_tuple(asio::use_awaitable));

@@ -110,11 +110,10 @@ std::string tolerated_class(const json::Value& labels, bool refused_here, bool v
 
 }  // namespace
 
-DifferentialReport run_differential(const std::vector<ToolSchema>& schemas, std::uint64_t seed, int rounds) {
-  DifferentialReport report;
+std::expected<json::Value, std::string> generate_cases(const std::vector<ToolSchema>& schemas, std::uint64_t seed,
+                                                       int rounds) {
   if (!fs::exists(fs::path(kClientDir) / "node_modules" / "ajv")) {
-    report.failure = fmt::format("the npm test folder is not installed: run `npm ci` in {}", kClientDir);
-    return report;
+    return std::unexpected(fmt::format("the npm test folder is not installed: run `npm ci` in {}", kClientDir));
   }
   std::vector<json::Value::Member> members;
   for (const ToolSchema& entry : schemas) members.push_back({entry.tool, *entry.schema});
@@ -124,13 +123,17 @@ DifferentialReport run_differential(const std::vector<ToolSchema>& schemas, std:
   const fs::path output = folder.path() / "cases.json";
   const fs::path errors = folder.path() / "errors.txt";
   const int status = run_generator(input, output, errors, seed, rounds);
-  if (status != 0) {
-    report.failure = fmt::format("the case generator exited with {}: {}", status, read_file(errors));
-    return report;
-  }
+  if (status != 0) return std::unexpected(fmt::format("the case generator exited with {}: {}", status, read_file(errors)));
   auto cases = json::parse(read_file(output));
+  if (!cases) return std::unexpected("the case generator wrote no JSON: " + cases.error().message());
+  return std::move(*cases);
+}
+
+DifferentialReport run_differential(const std::vector<ToolSchema>& schemas, std::uint64_t seed, int rounds) {
+  DifferentialReport report;
+  auto cases = generate_cases(schemas, seed, rounds);
   if (!cases) {
-    report.failure = "the case generator wrote no JSON: " + cases.error().message();
+    report.failure = std::move(cases.error());
     return report;
   }
   std::map<std::string, const json::Value*> by_tool;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,12 @@ struct DifferentialReport {
   // Set when the generator could not run (node or the npm folder missing).
   std::string failure;
 };
+
+// The generator's cases for `schemas`: a JSON array of {"tool", "labels",
+// "valid", "value"}, "valid" being ajv's verdict; or the failure text when
+// the generator could not run (node or the npm folder missing).
+std::expected<json::Value, std::string> generate_cases(const std::vector<ToolSchema>& schemas, std::uint64_t seed,
+                                                       int rounds);
 
 // Runs `rounds` valid values per schema (and their mutations) from `seed`.
 DifferentialReport run_differential(const std::vector<ToolSchema>& schemas, std::uint64_t seed, int rounds);

@@ -191,5 +191,70 @@ TEST(FrameLabels, LabelsOfTopLevelFramesNeverOverlap) {
   EXPECT_GT(measure_text("Label", "Inter", 12), 0.0F);
 }
 
+// 7 device pixels a byte.
+float toast_bytes_wide(std::string_view text, std::string_view, float) {
+  return 7.0F * static_cast<float>(text.size());
+}
+
+TEST(ToastOverlay, SitsAboveTheStripOnADarkPanel) {
+  const ChromeLayout layout{1200, 800, 1.0F, 0, 0};
+  const camera::Camera2d view{{600, 400}, {1200, 800}, 1.0F};  // scene units are pixels
+  const ChromePalette palette{};
+  Toast toast;
+  EXPECT_TRUE(toast.overlay_with_context(view, layout, false, palette, toast_bytes_wide).empty());
+  toast.show(false, "hello", false, Toast::Instant{});
+
+  // The strip's top is 72 above the bottom; the toast 12 above that, 32 high.
+  const auto drawn = toast.overlay_with_context(view, layout, false, palette, toast_bytes_wide);
+  ASSERT_EQ(drawn.texts.size(), 1U);
+  EXPECT_EQ(drawn.texts[0].layout->runs.at(0).text, "Agent did: hello");
+  EXPECT_EQ(drawn.texts[0].position, (base::Vec2{436.5F + 34, 684 + 8.5F}));
+  EXPECT_EQ(drawn.texts[0].span_colors.front(), (std::array<float, 4>{0.9559735F, 0.9559735F, 0.9559735F, 1}));
+  EXPECT_EQ(drawn.paths.size(), 1U) << "the check icon";
+  ASSERT_GE(drawn.quads.size(), 2U);
+  const std::array<float, 4> dark{0.00856812F, 0.00856812F, 0.00856812F, 1};
+  EXPECT_EQ(drawn.quads.back().color, dark);
+  const auto& border = drawn.quads[drawn.quads.size() - 2];
+  EXPECT_EQ(border.color, dark);
+  EXPECT_EQ(border.place, (std::array<float, 4>{436.5F, 684, 327, 32}));
+
+  const auto raised = toast.overlay_with_context(view, layout, true, palette, toast_bytes_wide);
+  EXPECT_EQ(raised.texts[0].position.y, 684 - 36 + 8.5F);
+
+  // A long text ends in an ellipsis within the 281 points it may use.
+  toast.show(true, std::string(300, 'x'), false, Toast::Instant{});
+  const auto cut = toast.overlay_with_context(view, layout, false, palette, toast_bytes_wide);
+  const std::string& shown = cut.texts[0].layout->runs.at(0).text;
+  EXPECT_EQ(shown, "Refused: " + std::string(28, 'x') + "\u2026");
+  EXPECT_LE(toast_bytes_wide(shown, "", 12), 281.0F);
+}
+
+TEST(ToastOverlay, NoRoomMeansNoToast) {
+  Toast toast;
+  toast.show(false, "hello", true, Toast::Instant{});
+  const struct {
+    const char* name;
+    ChromeLayout layout;
+    float zoom;
+  } cases[] = {
+      {"under 100 points between the panels", {1200, 800, 1.0F, 600, 510}, 1.0F},
+      {"the toast would rise above 48 points", {1200, 150, 1.0F, 0, 0}, 1.0F},
+      {"no scale", {1200, 800, 0.0F, 0, 0}, 1.0F},
+      {"no zoom", {1200, 800, 1.0F, 0, 0}, 0.0F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const camera::Camera2d view{{600, 400}, {1200, 800}, c.zoom};
+    EXPECT_TRUE(toast.overlay_with_context(view, c.layout, false, ChromePalette{}, toast_bytes_wide).empty());
+  }
+  // Without a strip the toast stands 42 + 30 points above the bottom.
+  const ChromeLayout narrow{400, 800, 1.0F, 0, 0};
+  const auto drawn = toast.overlay_with_context({{200, 400}, {400, 800}, 1.0F}, narrow, false, ChromePalette{},
+                                                toast_bytes_wide);
+  ASSERT_EQ(drawn.texts.size(), 1U);
+  EXPECT_EQ(drawn.texts[0].layout->runs.at(0).text, "hello") << "plain: no prefix";
+  EXPECT_EQ(drawn.texts[0].position.y, 800 - 30 - 42 - 12 - 32 + 8.5F);
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::canvas_chrome

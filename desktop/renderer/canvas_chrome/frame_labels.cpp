@@ -4,6 +4,7 @@
 #include <cmath>
 #include <compare>
 #include <memory>
+#include <optional>
 
 #include "base/text/unicode.hpp"
 #include "domain/scene/scene_kind.hpp"
@@ -110,6 +111,30 @@ selection::Overlay label_overlay(const std::vector<FrameLabel>& labels, const ca
     draw.position = view.screen_to_scene({candidate.rect.min_x, candidate.rect.min_y});
     overlay.texts.push_back(std::move(draw));
   }
+  return overlay;
+}
+
+std::shared_ptr<const selection::Overlay> cached_label_overlay(const domain::Scene& scene,
+                                                              const camera::Camera2d& view,
+                                                              const ChromeLayout& layout,
+                                                              const ChromePalette& palette,
+                                                              const TextMeasure& measure) {
+  struct Built {
+    domain::SceneId scene;
+    std::uint64_t stamp = 0;
+    camera::Camera2d view;
+    ChromeLayout layout;
+    ChromePalette palette{};
+    std::shared_ptr<const selection::Overlay> overlay;
+  };
+  thread_local std::optional<Built> last;
+  if (last && last->scene == scene.id() && last->stamp == scene.stamp() && last->view == view &&
+      last->layout == layout && last->palette == palette) {
+    return last->overlay;
+  }
+  auto overlay = std::make_shared<const selection::Overlay>(
+      label_overlay(frame_labels(scene), view, layout.scale, palette, measure));
+  last = Built{scene.id(), scene.stamp(), view, layout, palette, overlay};
   return overlay;
 }
 

@@ -5,6 +5,7 @@
 // text that shows a node name uses. Start with `frame_labels`.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,14 @@ using TextMeasure = std::function<float(std::string_view, std::string_view, floa
 // One text per placed label, in palette colour 7, converted to scene units.
 [[nodiscard]] selection::Overlay label_overlay(const std::vector<FrameLabel>& labels, const camera::Camera2d& view,
                                                float scale, const ChromePalette& palette, const TextMeasure& measure);
+// This thread's label overlay for the scene, rebuilt only when the scene
+// (its id or stamp), the view, the chrome layout or the palette differ from
+// the last call's (floats by value); otherwise the same shared overlay.
+[[nodiscard]] std::shared_ptr<const selection::Overlay> cached_label_overlay(const domain::Scene& scene,
+                                                                            const camera::Camera2d& view,
+                                                                            const ChromeLayout& layout,
+                                                                            const ChromePalette& palette,
+                                                                            const TextMeasure& measure);
 // The measuring shaper's width of a one-run text.
 [[nodiscard]] float measure_text(std::string_view text, std::string_view family, float size);
 

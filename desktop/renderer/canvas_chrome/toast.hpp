@@ -10,6 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "renderer/camera/camera_2d.hpp"
+#include "renderer/canvas_chrome/chrome_layout.hpp"
+#include "renderer/canvas_chrome/frame_labels.hpp"
+#include "renderer/selection/overlay.hpp"
+
 namespace florn::renderer::canvas_chrome {
 
 class Toast {
@@ -37,6 +42,14 @@ class Toast {
   // The text as drawn: the prefix ("Refused: ", "Agent did: ", none when
   // plain) and the text; none without a toast.
   [[nodiscard]] std::optional<std::string> display_text() const;
+
+  // The visible toast above the prompt strip (36 points higher when the
+  // strip is `raised`), centred between the panels on a dark floating
+  // panel, its text cut with an ellipsis to fit; empty without a toast or
+  // when the window leaves no room for it. In scene units of `view`.
+  [[nodiscard]] selection::Overlay overlay_with_context(const camera::Camera2d& view, const ChromeLayout& layout,
+                                                        bool raised, const ChromePalette& palette,
+                                                        const TextMeasure& measure) const;
 
  private:
   std::optional<std::string> text_;

@@ -1,10 +1,11 @@
 #include "renderer/gpu/gpu.hpp"
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+
+#include <spdlog/spdlog.h>
 
 #include "base/error/error.hpp"
 #include "shell/shell.hpp"
@@ -34,12 +35,30 @@ std::expected<RendererSet, gpu::GpuError> RendererSet::create(const gpu::Device&
   FLORN_TRY(set.images, ImageRenderer::create(device, format, kSampleCount, image_budget));
   FLORN_TRY(set.textures, SceneTextureCache::create(device, format, kSampleCount));
   FLORN_TRY(set.instances, InstanceRenderer::create(device, format, kSampleCount, set.textures->texture_layout()));
+  FLORN_TRY(set.blur, BlurRenderer::create(device, format, set.textures->texture_layout()));
+  FLORN_TRY(set.texts, text::TextRenderer::create(device, format, kSampleCount));
   return set;
 }
 
 PassRenderers RendererSet::pass_renderers() {
   const auto at = [](auto& renderer) { return renderer ? &*renderer : nullptr; };
-  return {at(quads), at(clips), at(paths), at(images), at(instances), at(textures)};
+  PassRenderers renderers{at(quads), at(clips), at(paths), at(images), at(instances), at(textures), at(texts)};
+  renderers.blur = at(blur);
+  return renderers;
+}
+
+// ------------------------------------------------------------ clean export
+
+std::expected<PendingReadback, CleanExportError> Gpu::render_clean_export(const domain::Document& document,
+                                                                          const CleanExportRequest& request) {
+  std::uint64_t held = offscreen_.textures ? offscreen_.textures->working_set_bytes() : 0;
+  const std::uint64_t images = offscreen_.images ? offscreen_.images->budget().resident_bytes() : 0;
+  held = images > std::numeric_limits<std::uint64_t>::max() - held ? std::numeric_limits<std::uint64_t>::max()
+                                                                    : held + images;
+  if (auto checked = check_clean_export_size(request.width, request.height, device_.limits(), held); !checked) {
+    return std::unexpected(checked.error());
+  }
+  return clean_export_pass(device_, queue_, offscreen_.pass_renderers(), document, request, std::nullopt);
 }
 
 // ------------------------------------------------------------------ creation

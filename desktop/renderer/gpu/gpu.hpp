@@ -14,6 +14,7 @@
 
 #include "gpu/gpu.hpp"
 #include "renderer/gpu/canvas_key.hpp"
+#include "renderer/gpu/clean_export.hpp"
 #include "renderer/gpu/gpu_error.hpp"
 #include "renderer/gpu/grid_renderer.hpp"
 #include "renderer/gpu/palette.hpp"
@@ -43,6 +44,8 @@ struct RendererSet {
   std::optional<ImageRenderer> images;
   std::optional<SceneTextureCache> textures;
   std::optional<InstanceRenderer> instances;
+  std::optional<BlurRenderer> blur;
+  std::optional<text::TextRenderer> texts;
 
   // Every renderer at 4 samples for `format`; `image_budget` bounds the
   // image textures it keeps.
@@ -113,6 +116,11 @@ class Gpu {
   void store_canvas_key(CanvasKey key) { canvas_key_ = std::move(key); }
   void set_drawable_clock(std::function<double()> clock) { drawable_clock_ = std::move(clock); }
   void reset_drawable_wait() { drawable_wait_ = 0.0; }
+  // Checks the export's size against the device's limits and what the
+  // offscreen caches hold, then renders it offscreen and starts its
+  // readback; a refused size allocates nothing.
+  std::expected<PendingReadback, CleanExportError> render_clean_export(const domain::Document& document,
+                                                                       const CleanExportRequest& request);
   // Makes a decoded image resident in the canvas and the offscreen image
   // renderers and raises the upload generation. Answers the assets evicted
   // for room by either renderer, sorted and each once, and removed from

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/gpu/clear_target.hpp"
 #include "renderer/gpu/readback.hpp"
@@ -243,6 +245,25 @@ TEST_F(GpuRootTest, ClearTargetFillsWithTheLinearisedColourAndOpaqueAlpha) {
     const testing::Rgba got = testing::pixel_at(*pixels, 4, 2, 2);
     EXPECT_TRUE(testing::near(got, c.want)) << got.r << " " << got.g << " " << got.b << " " << got.a;
   }
+}
+
+TEST_F(GpuRootTest, CleanExportsCheckTheDevicesLimitsBeforeRendering) {
+  Gpu gpu = headless();
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId scene = document.add_scene(
+      domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  const std::uint32_t edge = device().limits().max_texture_dimension_2d;
+  const auto refused = gpu.render_clean_export(document, {std::nullopt, edge + 1, 100, {scene, std::nullopt}});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), fmt::format("clean export {}x100 exceeds this adapter's {}-pixel texture edge",
+                                                   edge + 1, edge));
+  auto pending = gpu.render_clean_export(document, {std::array<std::uint8_t, 3>{0, 0, 255}, 100, 2, {scene, {}}});
+  ASSERT_TRUE(pending.has_value()) << pending.error().message();
+  EXPECT_EQ(pending->bytes_per_row(), 512U);
+  const auto image = std::move(*pending).finish(std::chrono::seconds(60));
+  ASSERT_TRUE(image.has_value()) << image.error().message();
+  EXPECT_EQ((std::array<int, 4>{image->bytes[0], image->bytes[1], image->bytes[2], image->bytes[3]}),
+            (std::array<int, 4>{0, 0, 255, 255}));
 }
 
 }  // namespace FLORN_UNIT

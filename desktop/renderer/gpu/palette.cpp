@@ -20,9 +20,8 @@ Palette Palette::light() {
 
 Palette Palette::for_background_red(std::uint8_t red) { return red >= 128 ? light() : dark(); }
 
-float srgb_to_linear(std::uint8_t byte) {
-  const float c = static_cast<float>(byte) / 255.0f;
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
+float srgb_to_linear(std::uint8_t byte) { return srgb_unit_to_linear(static_cast<float>(byte) / 255.0f); }
+
+float srgb_unit_to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 
 }  // namespace florn::renderer

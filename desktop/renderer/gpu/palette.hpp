@@ -21,5 +21,7 @@ struct Palette {
 
 // The sRGB transfer function: byte / 255 to linear light.
 float srgb_to_linear(std::uint8_t byte);
+// The same for a channel given as 0..1.
+float srgb_unit_to_linear(float channel);
 
 }  // namespace florn::renderer

@@ -43,22 +43,13 @@ PassSet::PassSet(gpu::Device device, gpu::Queue queue, Staging& staging, PassRen
 
 void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view) {
   const UploadTarget target = upload();
-  list_ = &list;
-  text_runs_.clear();
-  path_records_.clear();
-  record_index_counts_.clear();
   if (renderers_.paths != nullptr) {
     renderers_.paths->prepare(view, list.paths);
     renderers_.paths->upload_into(device_, target, view);
-    for (const auto& [first, end] : renderers_.paths->item_ranges()) path_records_.push_back({first, end});
-    for (const PathRange& range : renderers_.paths->ranges()) {
-      record_index_counts_.push_back(range.end > range.start ? range.end - range.start : 0);
-    }
   }
   if (renderers_.texts != nullptr) {
     renderers_.texts->prepare(view, list.texts, target);
     renderers_.texts->upload_into(device_, target, view);
-    for (const auto& [first, end] : renderers_.texts->cache().item_ranges()) text_runs_.push_back({first, end});
   }
   if (renderers_.images != nullptr) {
     renderers_.images->prepare(list.images);
@@ -68,6 +59,23 @@ void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camer
   renderers_.quads->prepare_into(device_, target, view, quads, list.paint_params);
   if (renderers_.instances != nullptr) renderers_.instances->upload_into(device_, target, view);
   if (renderers_.clips != nullptr) renderers_.clips->prepare(device_, target, view, list.clips, &list.clip_masks);
+  adopt_prepared(list);
+}
+
+void PassSet::adopt_prepared(const scene_draw::DrawList& list) {
+  list_ = &list;
+  text_runs_.clear();
+  path_records_.clear();
+  record_index_counts_.clear();
+  if (renderers_.paths != nullptr) {
+    for (const auto& [first, end] : renderers_.paths->item_ranges()) path_records_.push_back({first, end});
+    for (const PathRange& range : renderers_.paths->ranges()) {
+      record_index_counts_.push_back(range.end > range.start ? range.end - range.start : 0);
+    }
+  }
+  if (renderers_.texts != nullptr) {
+    for (const auto& [first, end] : renderers_.texts->cache().item_ranges()) text_runs_.push_back({first, end});
+  }
   tables_ = {text_runs_, path_records_, record_index_counts_};
 }
 

@@ -7,6 +7,7 @@
 // records the list's pass.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "renderer/gpu/display_list_pass.hpp"
 #include "renderer/gpu/draw_batch.hpp"
 #include "renderer/gpu/scene_texture_plan.hpp"
+#include "renderer/blur/blur_renderer.hpp"
 #include "renderer/clip/clip_renderer.hpp"
 #include "renderer/image_renderer/image_renderer.hpp"
 #include "renderer/instances/instance_renderer.hpp"
@@ -32,6 +34,10 @@ namespace florn::renderer {
 // placement with the fill (0.82, 0.82, 0.82) at the image's opacity.
 std::vector<scene_draw::QuadDraw> quads_with_placeholders(const scene_draw::DrawList& list);
 
+class PassSet;
+using SceneTexture3d = std::function<std::uint64_t(const domain::Document&, const domain::Scene&, const TargetKey&,
+                                                   PixelSize, std::uint32_t level, PassSet&)>;
+
 // The renderers of one pass set; all but the quads may be absent, and
 // what an absent renderer would draw is left out (images fall back to
 // their placeholders).
@@ -44,6 +50,12 @@ struct PassRenderers {
   // Where the instance renderer finds scene, layer and shadow textures.
   SceneTextureCache* textures = nullptr;
   text::TextRenderer* texts = nullptr;
+  // The effect passes; without it layers keep their content unaltered and
+  // shadow masks stay unrendered.
+  BlurRenderer* blur = nullptr;
+  // Renders a 3D scene's texture (key, size, nesting level); without it 3D
+  // scene textures are left as they are.
+  const SceneTexture3d* scene_3d = nullptr;
 };
 
 class PassSet : public PassDrawer {
@@ -59,10 +71,16 @@ class PassSet : public PassDrawer {
   // Staged uploads onto the current encoder.
   UploadTarget upload() { return UploadTarget(queue_, device_, encoder_, *staging_); }
   std::vector<TargetKey>& used_keys() { return used_keys_; }
+  const gpu::Device& device() const { return device_; }
+  const gpu::Queue& queue() const { return queue_; }
+  const PassRenderers& renderers() const { return renderers_; }
   const ListTables& tables() const { return tables_; }
 
   // Fills the renderers with `list` seen through `view`, through the belt.
   void prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view);
+  // Takes the renderers as an earlier `prepare_list` of `list` left them,
+  // without preparing anything again.
+  void adopt_prepared(const scene_draw::DrawList& list);
 
   // Submits the commands recorded so far under a fresh "frame (continued)"
   // encoder, recycles the belt without a budget, and waits until at most

@@ -217,5 +217,75 @@ TEST_F(ImageAssetsTest, SubmitsAreRefusedWithoutWaiting) {
   EXPECT_EQ(queue.pop(), std::nullopt);
 }
 
+TEST_F(ImageAssetsTest, SvgImportsAndWorkspacesRunOnTheWorker) {
+  const auto write = [&](const char* name, const std::string& text) {
+    std::ofstream file(folder_ / "project" / name, std::ios::binary);
+    file << text;
+  };
+  write("logo.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#f00"/></svg>)");
+  write("bad.svg", "not an svg at all");
+  write("big.svg", std::string(svg_read_limit + 1, ' '));
+  auto store_opened = infrastructure::storage::ScopedPackageStore::open({folder_ / "project"});
+  ASSERT_TRUE(store_opened) << store_opened.error().message();
+  const std::shared_ptr<infrastructure::storage::ScopedPackageStore> roots = *store_opened;
+  const auto root = roots->roots().front().id;
+  const auto target = workspace(folder_);
+  const ProjectContext project{{7}, 9};
+
+  auto [sender, receiver] = base::channel<ImageOutcome>();
+  ImageImportWorker worker(std::make_shared<PureDecoder>(), roots, sender, roots);
+  const auto next = [&] {
+    auto outcome = receiver.recv_until(std::chrono::steady_clock::now() + std::chrono::seconds(60));
+    if (!outcome) throw std::runtime_error("no outcome from the image worker");
+    return std::move(*outcome);
+  };
+  const auto svg = [&](const char* name) {
+    if (!worker.submit_svg(SvgImportJob{ImportJob{root, name, target, project, 4}})) {
+      throw std::runtime_error("the SVG job was refused");
+    }
+    return std::get<SvgOutcome>(next());
+  };
+
+  const SvgOutcome logo = svg("logo.svg");
+  EXPECT_EQ(logo.context, project);
+  EXPECT_EQ(logo.generation, 4U);
+  ASSERT_TRUE(logo.imported.has_value()) << logo.imported.error();
+  EXPECT_FALSE(logo.imported->nodes.empty());
+
+  struct Case {
+    const char* file;
+    std::string starts_with;
+  };
+  const std::vector<Case> failures = {
+      {"big.svg", "SVG document size limit"},
+      {"bad.svg", "SVG refused: "},
+      {"missing.svg", "SVG source unavailable: "},
+  };
+  for (const auto& c : failures) {
+    SCOPED_TRACE(c.file);
+    const SvgOutcome outcome = svg(c.file);
+    ASSERT_FALSE(outcome.imported.has_value());
+    EXPECT_EQ(outcome.imported.error().substr(0, c.starts_with.size()), c.starts_with);
+  }
+  EXPECT_EQ(svg("big.svg").imported.error(), "SVG document size limit");
+
+  ASSERT_TRUE(worker.submit(CreateWorkspaceJob{project, 5}));
+  const WorkspaceOutcome created = std::get<WorkspaceOutcome>(next());
+  EXPECT_EQ(created.generation, 5U);
+  ASSERT_TRUE(created.workspace.has_value()) << created.workspace.error();
+  const std::vector<std::uint8_t> bytes{1, 2, 3};
+  const auto stored = (*created.workspace)->insert(bytes);
+  ASSERT_TRUE(stored) << stored.error().message();
+  EXPECT_EQ(*stored, domain::AssetId::from_content(bytes));
+
+  const ImageOutcome no_factory = run_image_job(CreateWorkspaceJob{project, 6}, decoder_, *roots, nullptr);
+  EXPECT_EQ(std::get<WorkspaceOutcome>(no_factory).workspace.error(), "the asset workspace factory is unavailable");
+
+  ImageImportWorker none;
+  EXPECT_EQ(none.submit_svg(SvgImportJob{ImportJob{root, "logo.svg", target, project, 4}}).error(),
+            SubmitRefusal::WorkerUnavailable);
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::image_assets

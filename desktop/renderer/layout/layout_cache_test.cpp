@@ -111,6 +111,31 @@ TEST(LayoutOf, AFifthVersionEvictsTheLeastRecentlyUsed) {
   EXPECT_NE(last_lookup(), Lookup::Cached);
 }
 
+TEST(LayoutOf, AFullCacheEvictsTheGloballyLeastRecentlyUsed) {
+  // 4096 fresh scenes push out whatever earlier lookups left behind, so the
+  // cache then holds exactly these, each once, oldest first.
+  constexpr std::size_t capacity = 4096;
+  std::vector<domain::Scene> scenes;
+  scenes.reserve(capacity + 1);
+  for (std::size_t i = 0; i < capacity; ++i) {
+    scenes.push_back(empty_scene());
+    (void)of(scenes.back());
+  }
+  ASSERT_EQ(cached_entries(), capacity);
+  ASSERT_EQ(cached_versions(scenes[0].id()), 1U);
+
+  // Using the oldest again makes the second the least recent.
+  (void)of(scenes[0]);
+  EXPECT_EQ(last_lookup(), Lookup::Cached);
+  scenes.push_back(empty_scene());
+  (void)of(scenes.back());
+  EXPECT_EQ(cached_entries(), capacity);
+  EXPECT_EQ(cached_versions(scenes[1].id()), 0U) << "evicted, and its scene's key with it";
+  EXPECT_EQ(cached_versions(scenes[0].id()), 1U);
+  EXPECT_EQ(cached_versions(scenes.back().id()), 1U);
+  EXPECT_EQ(cached_versions(scenes[2].id()), 1U) << "only one eviction per insertion";
+}
+
 TEST(LayoutOf, ThreadsOverAlternatingVersionsAlwaysMatchAFreshResolve) {
   Page page;
   std::vector<domain::Scene> versions{page.scene};

@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "base/error/error.hpp"
 #include "base/math/affine2.hpp"
 #include "base/math/vec2.hpp"
 #include "base/shared/shared.hpp"
@@ -63,6 +65,27 @@ struct ScrollSettle {
   base::Vec2 size;    // the frame's resolved size
 };
 
+// What a clean export frames: a whole scene, or one node of it.
+struct ExportTarget {
+  domain::SceneId scene;
+  std::optional<domain::NodeId> node;
+};
+
+// What a scroll gesture did: moved a frame to `offset`, or found none.
+struct ScrollOutcome {
+  struct Scrolled {
+    domain::NodeId frame;
+    base::Vec2 offset;
+    friend bool operator==(const Scrolled&, const Scrolled&) = default;
+  };
+  struct NotScrolled {
+    friend bool operator==(const NotScrolled&, const NotScrolled&) = default;
+  };
+  std::variant<Scrolled, NotScrolled> value;
+
+  friend bool operator==(const ScrollOutcome&, const ScrollOutcome&) = default;
+};
+
 // Screen fit: the centre of the bounds, their size and the scale that fits
 // them into the viewport (1 without bounds or for a point).
 struct ScreenFit {
@@ -77,6 +100,31 @@ struct ScreenFit {
 
 class PrototypeScreenRender {
  public:
+  // The screen with its open overlays (innermost last), laid out, scrolled
+  // by `scrolls` over each root's start offsets and collected with node
+  // records, fitted into a `width` × `height` pixel view. Refuses a missing
+  // or 3D scene and overlays that are not top-level frames of it.
+  [[nodiscard]] static base::Result<PrototypeScreenRender, PrototypeError> prepare_with_overlays(
+      const domain::Document& document, const PrototypeScreen& screen, const std::vector<domain::NodeId>& overlays,
+      const scroll::ScrollOffsets& scrolls, float width, float height);
+  // A clean render of a scene or one node for export, without scroll
+  // offsets and fitted without limits. Refuses a missing node, a hidden one
+  // (naming the hidden ancestor), one without bounds, and a blank result.
+  [[nodiscard]] static base::Result<PrototypeScreenRender, PrototypeError> prepare_export(
+      const domain::Document& document, const ExportTarget& target, float width, float height);
+
+  // Turns the change from `previous` to this screen into an animation and
+  // shows its first frame. An instant or zero-length transition changes
+  // nothing; a missing scene is refused and leaves this screen unchanged.
+  [[nodiscard]] base::Result<void, PrototypeError> transition_from(const PrototypeScreenRender& previous,
+                                                                   const domain::Document& document,
+                                                                   const domain::Transition& transition);
+  // Scrolls the scrolling frame under view pixel `point` by `delta` scene
+  // units, starting or refreshing a settle animation; nothing is collected
+  // again while the animation refreshes. `NotScrolled` over no frame.
+  [[nodiscard]] base::Result<ScrollOutcome, PrototypeError> scroll_by(const domain::Document& document,
+                                                                      base::Vec2 point, base::Vec2 delta);
+
   // Moves the scroll settle (or else the transition) and the indicator fade
   // to `clock_ms` of the playback clock.
   void advance_playback(std::uint64_t clock_ms);

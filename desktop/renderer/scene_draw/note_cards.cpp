@@ -8,6 +8,7 @@
 #include "renderer/hit/hit_index.hpp"
 #include "renderer/icons/icon.hpp"
 #include "renderer/layout/layout_cache.hpp"
+#include "renderer/scene_draw/node_bounds.hpp"
 #include "renderer/scene_draw/node_constructors.hpp"
 #include "renderer/scene_draw/node_painting.hpp"
 #include "renderer/text/measure.hpp"

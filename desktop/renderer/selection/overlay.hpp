@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "base/shared/shared.hpp"
@@ -15,10 +16,13 @@
 
 namespace florn::renderer::selection {
 
-// A recorded draw list and the camera it is drawn with.
+// A recorded draw list, the camera it is drawn with and the rectangle of
+// target pixels it is clipped to (all of the target unless set).
 struct RecordedOverlay {
   base::Shared<scene_draw::DrawList> list;
   camera::Camera2d camera;
+  scene_draw::Rect clip{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
+                        std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
 
   friend bool operator==(const RecordedOverlay&, const RecordedOverlay&) = default;
 };

@@ -5,6 +5,7 @@
 
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/gpu/readback.hpp"
+#include "domain/layout/testing/layout_fixture.hpp"
 #include "renderer/prototype/screen_render.hpp"
 #include "renderer/quads/quad_renderer.hpp"
 #include "renderer/testing/offscreen.hpp"
@@ -24,11 +25,11 @@ scene_draw::QuadDraw screen_quad(std::array<float, 4> color) {
 
 class TransitionPixels : public gpu::testing::GpuTest {
  protected:
-  std::vector<std::uint8_t> render(const scene_draw::DrawList& list) {
+  std::vector<std::uint8_t> render(const scene_draw::DrawList& list,
+                                   const camera::Camera2d& view = {{kSize / 2.0F, kSize / 2.0F}, {kSize, kSize}, 1.0F}) {
     auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
     if (!made) throw std::runtime_error(made.error().message());
-    const camera::Camera2d view{{kSize / 2.0F, kSize / 2.0F}, {kSize, kSize}, 1.0F};
-    testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kSize, kSize);
+    renderer::testing::OffscreenTarget target = renderer::testing::OffscreenTarget::create(device(), kSize, kSize);
     gpu::CommandEncoder encoder = device().create_command_encoder("transition test");
     made->prepare_into(device(), UploadTarget(queue()), view, list.quads, list.paint_params);
     gpu::RenderPassDescriptor d;
@@ -46,7 +47,20 @@ class TransitionPixels : public gpu::testing::GpuTest {
   }
 };
 
-std::string show(const testing::Rgba& p) { return fmt::format("({}, {}, {}, {})", p.r, p.g, p.b, p.a); }
+std::string show(const renderer::testing::Rgba& p) { return fmt::format("({}, {}, {}, {})", p.r, p.g, p.b, p.a); }
+
+// Halfway through a push to the left: the old red screen fills the left
+// half, the new blue one the right.
+void expect_red_left_blue_right(const std::vector<std::uint8_t>& pixels) {
+  const renderer::testing::Rgba red{255, 0, 0, 255};
+  const renderer::testing::Rgba blue{0, 0, 255, 255};
+  for (const std::uint32_t y : {4U, 32U, 60U}) {
+    const auto left = renderer::testing::pixel_at(pixels, kSize, 12, y);
+    const auto right = renderer::testing::pixel_at(pixels, kSize, 52, y);
+    EXPECT_TRUE(near(left, red)) << show(left);
+    EXPECT_TRUE(near(right, blue)) << show(right);
+  }
+}
 
 }  // namespace FLORN_UNIT
 
@@ -79,14 +93,41 @@ TEST_F(TransitionPixels, PushLeftHalfwayShowsBothHalves) {
   render.transition = plan;
   render.advance_playback(150);
   const auto pixels = this->render(*render.list);
-  const testing::Rgba red{255, 0, 0, 255};
-  const testing::Rgba blue{0, 0, 255, 255};
-  for (const std::uint32_t y : {4U, 32U, 60U}) {
-    const auto left = testing::pixel_at(pixels, kSize, 12, y);
-    const auto right = testing::pixel_at(pixels, kSize, 52, y);
-    EXPECT_TRUE(near(left, red)) << show(left);
-    EXPECT_TRUE(near(right, blue)) << show(right);
-  }
+  expect_red_left_blue_right(pixels);
+}
+
+TEST_F(TransitionPixels, PreparedScreensPushLeftHalfway) {
+  // Two 64 × 64 screens side by side in one scene, red then blue.
+  using domain::layout::testing::add;
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::layout::testing::empty_scene();
+  const auto screen = [&](float x, domain::Rgba color) {
+    domain::Node node = domain::layout::testing::frame_node(kSize, kSize);
+    node.transform.translation = base::Vec3{x, 0, 0};
+    node.data.get_if<domain::Frame>()->fill = domain::Paint::one(color);
+    return add(scene, scene.root(), node);
+  };
+  const domain::NodeId old_screen = screen(0, {1, 0, 0, 1});
+  const domain::NodeId new_screen = screen(200, {0, 0, 1, 1});
+  const domain::SceneId page = document.add_scene(std::move(scene));
+  const auto prepare = [&](const domain::NodeId& node) {
+    auto made = PrototypeScreenRender::prepare_with_overlays(
+        document, PrototypeScreen{PrototypeScreen::Artboard{page, node}}, {}, {}, kSize, kSize);
+    if (!made) throw std::runtime_error(made.error().message());
+    return *made;
+  };
+  const PrototypeScreenRender before = prepare(old_screen);
+  PrototypeScreenRender after = prepare(new_screen);
+  domain::Transition push;
+  push.kind = domain::TransitionKind::Push;
+  push.direction = domain::TransitionDirection::Left;
+  push.duration_ms = 300;
+  ASSERT_TRUE(after.transition_from(before, document, push));
+  after.advance_playback(150);
+
+  const camera::Camera2d view{after.centre, after.viewport, after.scale};
+  const auto pixels = this->render(*after.list, view);
+  expect_red_left_blue_right(pixels);
 }
 
 }  // namespace

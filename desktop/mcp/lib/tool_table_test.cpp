@@ -1,0 +1,117 @@
+// The one table of the tools against the groups that register them, the
+// records they share, the embedded manifest and the hand-written schemas.
+
+#include "mcp/lib/tool_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "mcp/lib/tool_manifest.hpp"
+#include "mcp/prototype/tool_schema.hpp"
+#include "mcp/testing/json_text.hpp"
+
+namespace florn::mcp {
+namespace FLORN_UNIT {
+
+using testing::json_of;
+using testing::text_of;
+
+TEST(ToolTable, HoldsEachNameOnceInItsGroup) {
+  std::map<ToolGroup, std::size_t> per_group;
+  std::set<std::string_view> names;
+  for (const ToolSpec& tool : tool_table()) {
+    EXPECT_TRUE(names.insert(tool.name).second) << tool.name;
+    ++per_group[tool.group];
+    EXPECT_EQ(find_tool(tool.name), &tool);
+  }
+  EXPECT_EQ(names.size(), 136u);
+  EXPECT_EQ(per_group[ToolGroup::Session], 46u);
+  EXPECT_EQ(per_group[ToolGroup::Interaction], 19u);
+  EXPECT_EQ(per_group[ToolGroup::Nodes], 33u);
+  EXPECT_EQ(per_group[ToolGroup::Assets], 31u);
+  EXPECT_EQ(per_group[ToolGroup::Comments], 3u);
+  EXPECT_EQ(per_group[ToolGroup::Prototype], 4u);
+  for (const std::string_view near : {"Get_state", "get_state ", "", "get_stat", "get_statex"}) {
+    EXPECT_EQ(find_tool(near), nullptr) << near;
+  }
+}
+
+TEST(ToolTable, NamesAreExactlyTheManifestsAndEachEntryIsComplete) {
+  const json::Value manifest = json_of(tool_manifest_text());
+  ASSERT_TRUE(tool_manifest_text().ends_with("]\n"));
+  std::set<std::string> listed;
+  for (const json::Value& entry : manifest.as_array()) {
+    const std::string& name = entry.find("name")->as_string();
+    EXPECT_TRUE(listed.insert(name).second) << name;
+    EXPECT_NE(find_tool(name), nullptr) << name;
+    const auto& description = entry.find("description")->as_string();
+    EXPECT_GE(description.size(), 90u) << name;
+    EXPECT_LE(description.size(), 1870u) << name;
+    if (const auto* title = entry.find("title")) {
+      EXPECT_LE(title->as_string().size(), 53u) << name;
+    }
+    const auto& annotations = entry.find("annotations")->as_object();
+    ASSERT_EQ(annotations.size(), 4u) << name;
+    for (const auto& hint : annotations) EXPECT_EQ(hint.value.kind(), json::Value::Kind::Bool) << name;
+  }
+  EXPECT_EQ(listed.size(), tool_table().size());
+}
+
+TEST(ToolTable, ToolsOfOneRecordPublishOneSchema) {
+  std::map<std::string_view, std::string> by_record;
+  for (const ToolSpec& tool : tool_table()) {
+    const std::string schema = text_of(*input_schema(tool));
+    const auto [at, fresh] = by_record.emplace(tool.record, schema);
+    if (!fresh) {
+      EXPECT_EQ(schema, at->second) << tool.name << " shares " << tool.record;
+    }
+  }
+  // What a record without members publishes, declared or not.
+  const std::string closed = text_of(*input_schema(*find_tool("get_state")));
+  EXPECT_EQ(closed,
+            R"({"$schema":"https://json-schema.org/draft/2020-12/schema","additionalProperties":false,"properties":{},"type":"object"})");
+  for (const std::string_view name : {"undo", "get_recovery", "list_libraries", "click", "reply_to_comment"}) {
+    EXPECT_EQ(text_of(*input_schema(*find_tool(name))), closed) << name;
+  }
+}
+
+TEST(ToolTable, DecodesOnlyDeclaredRecords) {
+  std::size_t decoded = 0;
+  for (const ToolSpec& tool : tool_table()) {
+    EXPECT_EQ(tool.source == SchemaSource::Undeclared, tool.decode == nullptr && tool.source != SchemaSource::Embedded)
+        << tool.name;
+    if (tool.decode != nullptr) ++decoded;
+  }
+  // The 46 session tools, get_recovery and list_devices.
+  EXPECT_EQ(decoded, 48u);
+  EXPECT_EQ(find_tool("list_devices")->decode(json_of("{}")).value(), json_of("{}"));
+}
+
+TEST(ToolTable, SixToolsPublishTheEmbeddedSchemas) {
+  const json::Value map = json_of(prototype::tool_schema_text());
+  std::set<std::string> embedded;
+  for (const ToolSpec& tool : tool_table()) {
+    if (tool.source == SchemaSource::Embedded) embedded.insert(std::string(tool.name));
+  }
+  EXPECT_EQ(embedded, (std::set<std::string>{"add_interaction", "get_prototype", "list_devices",
+                                              "set_frame_scroll_behaviour", "set_prototype_device",
+                                              "set_scroll_position"}));
+  for (const auto& [name, schema] : map.as_object()) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(embedded.contains(name));
+    EXPECT_EQ(*input_schema(*find_tool(name)), schema);
+    EXPECT_EQ(schema.find("$schema")->as_string(), "https://json-schema.org/draft/2020-12/schema");
+    EXPECT_EQ(*schema.find("additionalProperties"), json::Value::boolean(false));
+  }
+  EXPECT_EQ(text_of(*map.find("list_devices")),
+            R"({"$schema":"https://json-schema.org/draft/2020-12/schema","additionalProperties":false,"properties":{},"type":"object"})");
+  EXPECT_EQ(text_of(*map.find("add_interaction")->find("required")),
+            R"(["node","index","trigger","action","transition"])");
+  EXPECT_THROW((void)prototype::tool_schema("get_state"), std::logic_error);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp

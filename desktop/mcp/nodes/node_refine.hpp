@@ -1,0 +1,19 @@
+#pragma once
+// `refine` of the node tools: the argument rules their input schemas cannot
+// express, run by the tool call check after validation with the tool's
+// schema at hand. No rule of this group is checked yet; the step is in place
+// so the order of the steps holds.
+
+#include <string_view>
+
+#include "base/json/value.hpp"
+#include "mcp/params/problem_lines.hpp"
+
+namespace florn::mcp::nodes {
+
+// Appends the problems of one call of `tool` to `messages`; passes over
+// tools of other groups. Never changes the arguments.
+void refine(std::string_view tool, const json::Value& arguments, const json::Value& schema,
+            params::Messages& messages);
+
+}  // namespace florn::mcp::nodes
