@@ -6,6 +6,9 @@
 
 namespace florn::ui::window_parts {
 
+SurfaceAction use(Intent intent) { return SurfaceAction{SurfaceAction::UseIntent{std::move(intent)}}; }
+SurfaceAction local(std::uint32_t code) { return SurfaceAction{SurfaceAction::Local{code, 0}}; }
+
 NodeId spacer(WindowSurface& surface, const NodeId& parent, std::string_view role, float width, float height) {
   return surface.frame(parent, role, true, width, height, 0.0F, 0.0F, std::nullopt);
 }

@@ -2,12 +2,17 @@
 // Small building steps the welcome and settings windows share on top of the
 // window surface's builders: spacers, fill sizing, padding, text weight.
 
+#include <cstdint>
 #include <string_view>
 
 #include "domain/scene/text.hpp"
 #include "ui/widgets/window_surface.hpp"
 
 namespace florn::ui::window_parts {
+
+// A control's action: pass an intent on, or a window-specific local code.
+[[nodiscard]] SurfaceAction use(Intent intent);
+[[nodiscard]] SurfaceAction local(std::uint32_t code);
 
 // An empty frame of the given size, taking part in its parent's flow.
 NodeId spacer(WindowSurface& surface, const NodeId& parent, std::string_view role, float width, float height);

@@ -33,6 +33,10 @@ std::string masked_display(const std::string& value) {
 
 }  // namespace
 
+domain::Effect panel_shadow() {
+  return domain::Effect{domain::Effect::DropShadow{base::Vec2{0.0F, 0.0F}, 24.0F, 0.0F, kScrimColour, true}};
+}
+
 WindowSurface::WindowSurface() : scene(new_chrome_scene("Window", kWindowSeed)) {}
 
 Builder WindowSurface::builder() { return Builder(scene, roles, palette); }
@@ -139,13 +143,11 @@ NodeId WindowSurface::dialog(std::string_view role) {
   pressed.reset();
   const std::string path(role);
   const NodeId scrim = clip_frame(scene.root(), path + "/scrim", 720.0F, 480.0F);
-  (void)domain::set_fill(scene, scrim, {solid_paint(domain::Rgba{0.0F, 0.0F, 0.0F, 38.0F / 255.0F})});
+  (void)domain::set_fill(scene, scrim, {solid_paint(kScrimColour)});
   const NodeId panel = frame(scrim, role, true, 440.0F, 300.0F, 0.0F, 25.0F, palette.rgb(Token::Background));
   move_node(scene, panel, 140.0F, 90.0F);
   set_border(panel);
-  domain::Effect shadow{domain::Effect::DropShadow{base::Vec2{0.0F, 0.0F}, 24.0F, 0.0F,
-                                                   domain::Rgba{0.0F, 0.0F, 0.0F, 38.0F / 255.0F}, true}};
-  (void)domain::set_effects(scene, panel, {shadow});
+  (void)domain::set_effects(scene, panel, {panel_shadow()});
   return panel;
 }
 

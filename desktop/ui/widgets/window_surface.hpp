@@ -18,6 +18,8 @@
 
 #include "domain/layout/measure.hpp"
 #include "domain/layout/resolved.hpp"
+#include "domain/paint/effect.hpp"
+#include "domain/paint/rgba.hpp"
 #include "domain/scene/scene.hpp"
 #include "ui/events.hpp"
 #include "ui/intent.hpp"
@@ -69,6 +71,12 @@ struct AnchoredText {
 // when the node or one of its ancestors has no resolved frame.
 [[nodiscard]] std::optional<Rect> resolved_bounds(const domain::Scene& scene, const domain::layout::Resolved& resolved,
                                                   const NodeId& id);
+
+// The modal look of dialogs and floating panels: the scrim's fill over the
+// window and the panel's drop shadow (offset 0, blur 24, in the scrim's
+// colour).
+inline constexpr domain::Rgba kScrimColour{0.0F, 0.0F, 0.0F, 38.0F / 255.0F};
+[[nodiscard]] domain::Effect panel_shadow();
 
 class WindowSurface {
  public:

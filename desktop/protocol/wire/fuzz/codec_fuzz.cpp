@@ -17,6 +17,7 @@
 #include "protocol/wire/geometry_fields.hpp"
 #include "protocol/wire/interaction_fields.hpp"
 #include "protocol/wire/override_fields.hpp"
+#include "protocol/wire/fuzz/round_trip.hpp"
 #include "protocol/wire/separators.hpp"
 #include "protocol/wire/style_fields.hpp"
 
@@ -25,21 +26,8 @@ namespace {
 using namespace florn;
 using namespace florn::protocol;
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-
-// decode(text) gives a value; encode(value) must decode to a value that
-// encodes to the same text.
-template <typename Decode, typename Encode>
-void check_text_form(std::string_view input, Decode decode, Encode encode) {
-  const auto value = decode(input);
-  if (!value) return;
-  const std::string written = encode(*value);
-  const auto again = decode(written);
-  require(again.has_value());
-  require(encode(*again) == written);
-}
+using fuzz::check_text_form;
+using fuzz::require;
 
 // The same for field forms, which read from an iterator and append fields.
 template <typename Decode, typename Encode>

@@ -10,15 +10,14 @@
 #include <string_view>
 
 #include "protocol/codec/edit.hpp"
+#include "protocol/wire/fuzz/round_trip.hpp"
 #include "protocol/wire/separators.hpp"
 
 namespace {
 
 using florn::protocol::Edit;
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using florn::protocol::fuzz::require;
 
 void check(std::string_view text) {
   const auto edit = Edit::decode(text);

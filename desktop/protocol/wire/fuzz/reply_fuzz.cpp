@@ -13,24 +13,13 @@
 #include "protocol/codec/node_record.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/control/envelope.hpp"
+#include "protocol/wire/fuzz/round_trip.hpp"
 
 namespace {
 
 using namespace florn::protocol;
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-
-template <typename Decode, typename Encode>
-void check_text_form(std::string_view input, Decode decode, Encode encode) {
-  const auto value = decode(input);
-  if (!value) return;
-  const std::string written = encode(*value);
-  const auto again = decode(written);
-  require(again.has_value());
-  require(encode(*again) == written);
-}
+using fuzz::check_text_form;
 
 }  // namespace
 

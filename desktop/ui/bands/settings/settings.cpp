@@ -15,7 +15,9 @@
 
 namespace florn::ui {
 
+using window_parts::local;
 using window_parts::set_padding;
+using window_parts::use;
 using window_parts::set_weight;
 
 namespace settings_detail {
@@ -39,8 +41,6 @@ constexpr float kSidebarWidth = 180.0F;
 
 std::string tab_role(std::uint32_t section) { return fmt::format("settings/tab/{}", kSections.at(section).word); }
 
-SurfaceAction local(std::uint32_t code) { return SurfaceAction{SurfaceAction::Local{code, 0}}; }
-SurfaceAction use(Intent intent) { return SurfaceAction{SurfaceAction::UseIntent{std::move(intent)}}; }
 
 bool uses_dark(const SettingsModel& model) {
   using Value = application::ThemeChoice::Value;
@@ -54,11 +54,6 @@ void colour_label(WindowSurface& surface, const NodeId& label, Token token) {
   std::vector<domain::TextSpan> spans = text->spans;
   for (domain::TextSpan& span : spans) span.style.color = surface.palette.rgba(token);
   (void)domain::set_text_spans(surface.scene, label, spans);
-}
-
-domain::Effect panel_shadow() {
-  return domain::Effect{domain::Effect::DropShadow{base::Vec2{0.0F, 0.0F}, 24.0F, 0.0F,
-                                                   domain::Rgba{0.0F, 0.0F, 0.0F, 38.0F / 255.0F}, true}};
 }
 
 }  // namespace settings_detail
@@ -84,7 +79,7 @@ void Settings::build(const SettingsModel& model) {
   const NodeId host = surface.clip_frame(surface.scene.root(), "settings/host", size.x, size.y);
   (void)domain::set_fill(surface.scene, host, {palette.solid(Token::Canvas)});
   const NodeId scrim = surface.clip_frame(host, "settings/scrim", size.x, size.y);
-  (void)domain::set_fill(surface.scene, scrim, {solid_paint(domain::Rgba{0.0F, 0.0F, 0.0F, 38.0F / 255.0F})});
+  (void)domain::set_fill(surface.scene, scrim, {solid_paint(kScrimColour)});
 
   const float width = std::min(size.x, kPanelWidth);
   const float height = std::min(size.y, kPanelHeight);
@@ -286,7 +281,7 @@ std::vector<Intent> Settings::key(const KeyEvent& key) {
 std::vector<Intent> Settings::pointer(const PointerEvent& event) {
   const auto inside = [this](std::string_view role, float x, float y) {
     const std::optional<Rect> box = surface.bounds_of(surface.record_role_name(role));
-    return box && x >= box->x && y >= box->y && x < box->x + box->width && y < box->y + box->height;
+    return box && box->contains(x, y);
   };
   // Outside means outside the whole panel, sidebar included: a click on a
   // tab opens its section and never closes the window.

@@ -18,12 +18,11 @@ namespace florn::ui {
 
 using window_parts::fill_height;
 using window_parts::fill_width;
+using window_parts::local;
 using window_parts::spacer;
+using window_parts::use;
 
 namespace welcome_detail {
-
-SurfaceAction use(Intent intent) { return SurfaceAction{SurfaceAction::UseIntent{std::move(intent)}}; }
-SurfaceAction local(std::uint32_t code) { return SurfaceAction{SurfaceAction::Local{code, 0}}; }
 
 bool blank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
@@ -59,8 +58,6 @@ bool Welcome::rebuild(const WelcomeModel& model) {
 }
 
 void Welcome::build(const WelcomeModel& model) {
-  using welcome_detail::local;
-  using welcome_detail::use;
   const std::optional<NodeId> focus_before = surface.focused;
   surface.reset(model.dark);
   const Palette& palette = surface.palette;
@@ -131,8 +128,6 @@ void Welcome::build(const WelcomeModel& model) {
 }
 
 void Welcome::build_form(const NodeId& well, const WelcomeModel& model) {
-  using welcome_detail::local;
-  using welcome_detail::use;
   const bool enabled = !model.busy;
   const NodeId field = surface.text_field(well, "welcome/name", "Project name", name_text, false, 391, 36);
   if (model.busy) std::erase_if(surface.controls, [&field](const auto& control) { return control.first == field; });
@@ -152,8 +147,6 @@ void Welcome::build_form(const NodeId& well, const WelcomeModel& model) {
 }
 
 void Welcome::build_offer(const NodeId& well, const WelcomeModel& model) {
-  using welcome_detail::local;
-  using welcome_detail::use;
   const bool enabled = !model.busy;
   surface.text(well, "welcome/grant-offer", "Choose a folder to grant access, then open a project.", 391, 48, 13,
                false, true);
@@ -165,7 +158,6 @@ void Welcome::build_offer(const NodeId& well, const WelcomeModel& model) {
 }
 
 void Welcome::build_recents(const NodeId& well, const WelcomeModel& model) {
-  using welcome_detail::use;
   const std::size_t n = model.recents.size();
   if (n == 0) {
     spacer(surface, well, "welcome/empty/top", 391, 208);
@@ -202,7 +194,6 @@ void Welcome::build_recents(const NodeId& well, const WelcomeModel& model) {
 }
 
 void Welcome::build_grant_dialog(const WelcomeModel& model) {
-  using welcome_detail::use;
   const NodeId panel = surface.dialog("welcome/grant");
   window_parts::set_padding(surface, panel, 24, 24);
   const NodeId heading = surface.text(panel, "welcome/grant/heading", "Grant folder access", 392, 27, 20, false, false);
@@ -235,7 +226,6 @@ void Welcome::build_grant_dialog(const WelcomeModel& model) {
 }
 
 void Welcome::build_recovery_dialog(const WelcomeModel& model) {
-  using welcome_detail::use;
   const RecoveryQuestion& question = *model.recovery;
   const NodeId panel = surface.dialog("welcome/recovery");
   const bool enabled = !model.busy;

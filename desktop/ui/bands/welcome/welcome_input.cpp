@@ -119,8 +119,7 @@ std::vector<Intent> Welcome::key(const KeyEvent& key) {
 std::vector<Intent> Welcome::pointer(const PointerEvent& event) {
   if (event.kind == PointerEvent::Kind::Scroll && !in_dialog() && std::isfinite(event.delta)) {
     const std::optional<Rect> list = surface.bounds_of(surface.record_role_name("welcome/recents"));
-    if (list && event.x >= list->x && event.y >= list->y && event.x < list->x + list->width &&
-        event.y < list->y + list->height) {
+    if (list && list->contains(event.x, event.y)) {
       scroll = std::max(0.0F, scroll + event.delta);
       dirty = true;
     }
@@ -143,7 +142,7 @@ bool Welcome::place_text(float x, float y, bool extend, bool word, domain::layou
 std::optional<bool> Welcome::text_context(float x, float y) {
   const NodeId field = surface.record_role_name(welcome_input_detail::kNameField);
   const std::optional<Rect> box = surface.bounds_of(field);
-  if (!box || x < box->x || y < box->y || x >= box->x + box->width || y >= box->y + box->height) return std::nullopt;
+  if (!box || !box->contains(x, y)) return std::nullopt;
   if (!editing && session_ != nullptr) session_->begin(name_text);
   editing = true;
   surface.focused = field;
