@@ -14,9 +14,11 @@ namespace florn::shell::testing {
 
 class Xvfb {
  public:
-  // Starts Xvfb (with -noreset) on a free display and points DISPLAY at it.
-  // `missing` is set when no Xvfb program is installed.
-  static std::expected<std::unique_ptr<Xvfb>, std::string> start(bool& missing);
+  // Starts Xvfb (with -noreset) on a free display and points DISPLAY at it;
+  // `screen` is its screen as WIDTHxHEIGHTxDEPTH. `missing` is set when no
+  // Xvfb program is installed.
+  static std::expected<std::unique_ptr<Xvfb>, std::string> start(bool& missing,
+                                                                  const std::string& screen = "1280x1024x24");
   ~Xvfb();
   const std::string& display() const { return display_; }
 
