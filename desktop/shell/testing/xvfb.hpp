@@ -14,11 +14,9 @@ namespace florn::shell::testing {
 
 class Xvfb {
  public:
-  // Starts Xvfb (with -noreset) on a free display and points DISPLAY at it;
-  // `screen` is its screen as WIDTHxHEIGHTxDEPTH. `missing` is set when no
-  // Xvfb program is installed.
-  static std::expected<std::unique_ptr<Xvfb>, std::string> start(bool& missing,
-                                                                  const std::string& screen = "1280x1024x24");
+  // Starts Xvfb (with -noreset) on a free display and points DISPLAY at it.
+  // `missing` is set when no Xvfb program is installed.
+  static std::expected<std::unique_ptr<Xvfb>, std::string> start(bool& missing);
   ~Xvfb();
   const std::string& display() const { return display_; }
 

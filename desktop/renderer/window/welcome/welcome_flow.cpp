@@ -205,8 +205,6 @@ void EditorWindow::open_project_panel() {
   if (auto shown = open_welcome_chooser(false, std::move(paths)); !shown) {
     welcome_->busy = false;
     welcome_->message = shown.error();
-  } else {
-    welcome_->panel_open = true;
   }
   refresh_welcome();
 }
@@ -217,8 +215,6 @@ void EditorWindow::grant_folder_panel() {
   if (auto shown = open_welcome_chooser(true, {}); !shown) {
     welcome_->busy = false;
     welcome_->message = shown.error();
-  } else {
-    welcome_->panel_open = true;
   }
   refresh_welcome();
 }

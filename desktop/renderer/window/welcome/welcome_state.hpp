@@ -45,8 +45,6 @@ struct WelcomeScreen {
   bool open_after_grant = false;
   // A job or an open panel is outstanding; every intent is ignored.
   bool busy = false;
-  // A chooser of this screen is up (closing the window waits for it).
-  bool panel_open = false;
   // Set and cleared together with `question`.
   std::optional<RecoveryOffer> offer;
   ui::Welcome band;
