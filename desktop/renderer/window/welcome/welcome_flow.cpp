@@ -89,7 +89,7 @@ void EditorWindow::refresh_welcome() {
   layout::Shaper measure;
   const ui::TextEditing* session = screen.band.session();
   const auto name_field = screen.band.surface.record_role_name("welcome/name");
-  if (screen.band.editing && screen.band.surface.scene.len() > 1 && screen.band.surface.focused == name_field &&
+  if (screen.band.editing && screen.band.surface.scene.nodes().size() > 1 && screen.band.surface.focused == name_field &&
       session != nullptr && !session->text().empty()) {
     screen.band.surface.relayout_text_field("welcome/name", *session, false, measure);
   }
