@@ -53,6 +53,14 @@
 #include "renderer/window/window_config.hpp"
 #include "renderer/window/window_error.hpp"
 #include "renderer/window/workers.hpp"
+#include "renderer/window/tooltip/tooltip_state.hpp"
+#include "renderer/window/welcome/welcome_paths.hpp"
+#include "renderer/window/welcome/welcome_state.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
+#include "platform/window/window_furniture.hpp"
+#include "renderer/selection/overlay.hpp"
+#include "ui/bands/settings/settings.hpp"
+#include "ui/palette.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer {
@@ -92,23 +100,6 @@ struct WelcomeAccessSlot {
   std::shared_ptr<const application::welcome::WelcomeAccess> access;
   base::Receiver<WelcomeJob> jobs;
 };
-
-// The welcome screen while it is the full-window screen.
-struct WelcomeScreen {
-  base::Sender<WelcomeJob> jobs;
-  // Waiting for a worker answer or an open panel.
-  bool busy = false;
-  std::string message;
-  // The recovery question on show.
-  std::optional<RecoveryOffer> question;
-  // The folder chosen in the folder-grant panel.
-  std::optional<std::string> chosen_folder;
-};
-
-// Splits an absolute path under the approved roots (component by
-// component): the root holding it and the rest; none when no root does.
-[[nodiscard]] std::optional<PackageLocator> locate_under_roots(
-    const std::vector<application::documents::ProjectRoot>& roots, const std::filesystem::path& path);
 
 enum class ScreenKind : std::uint8_t { None, Welcome, Onboarding, Settings };
 
@@ -272,13 +263,75 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // control tooltips)
   // Reads the stored theme at once (a failure is a warning) and keeps the port.
   void set_preferences(std::shared_ptr<const application::preferences::Preferences> preferences);
+  // Rebuilds and lays out the full-window screens that are open.
   void rebuild_overlay_bands();
+  // Re-evaluates the control tooltip: `moved` after the pointer or the view
+  // changed, else a timer check.
   void update_tooltip(std::uint64_t now_ms, bool moved);
+  // Hides and forgets the tooltip.
+  void clear_tooltip(std::uint64_t now_ms);
+  // The control under the pointer that has a tooltip; none elsewhere.
+  [[nodiscard]] std::optional<ui::Target> tooltip_target() const;
+  // The showing tooltip drawn in the window's view; empty when none shows.
+  [[nodiscard]] selection::Overlay tooltip_overlay() const;
+  // An outcome that arrives after the welcome screen ended is dropped.
   void apply_welcome_outcome(WelcomeOutcome outcome);
   void refresh_welcome();
+  // Marks the screen busy and sends the job; a worker that has ended leaves
+  // the screen idle with "Project worker is unavailable".
   void submit_welcome_job(WelcomeJob::Kind job);
+  // The welcome band's intents, in order, behind the screen's gate.
+  void handle_welcome_intents(std::vector<ui::Intent> intents);
+  void open_project_panel();
+  void grant_folder_panel();
+  // The shown recovery offer when it is the one named and nothing is
+  // outstanding; else "Recovery choice is unavailable; the question is
+  // unchanged".
+  [[nodiscard]] std::expected<RecoveryOffer, std::string> recovery_choice_for_control(const RecoveryId& id) const;
   // The settings screen's preference status text, while it is open.
   void set_preference_status(std::string text);
+  void open_settings();
+  void close_settings();
+  // The palette of the preference and the system theme, then the native
+  // background, the canvas grid, the clients and the screens follow it.
+  void apply_theme();
+  // A theme chosen on the settings screen: applied, then stored.
+  void choose_theme(application::ThemeChoice choice);
+  // Empties both Outbox lists and announces the omnibar context again.
+  void reset_outbox();
+  void post_omnibar_context();
+  // The editor window's minimum size, renderer, furniture and uploads. The
+  // renderer it replaces is released first: a window holds one swapchain.
+  [[nodiscard]] std::expected<void, WindowError> window_ready(std::shared_ptr<shell::Window> window);
+  // Ends the welcome screen and asks for the editor's size on the usable
+  // area of the display; the matching resize finishes the fit.
+  void fit_window_to_screen();
+  void finish_window_fit(shell::PhysicalSize size);
+  [[nodiscard]] protocol::Reply show_settings_notice(std::uint8_t kind);
+  void request_present();
+  // Logs ERROR "fatal renderer error", keeps the error for `run` and ends the loop.
+  void fatal_renderer_error(shell::ActiveEventLoop& loop, WindowError error);
+  void publish_frame_context();
+  // A stale size (not the window's current one) is ignored.
+  void window_resized(std::uint32_t width, std::uint32_t height);
+
+  [[nodiscard]] const ui::Palette& palette() const { return palette_; }
+  // The palette's background is dark (its red byte below 0x80).
+  [[nodiscard]] bool palette_is_dark() const;
+  [[nodiscard]] const std::optional<WelcomeScreen>& welcome_screen() const { return welcome_; }
+  [[nodiscard]] const std::optional<ui::Settings>& settings_screen() const { return settings_; }
+  [[nodiscard]] bool settings_viewport_changed() const { return settings_viewport_changed_; }
+  // The chooser sheet over the welcome screen while it is up.
+  [[nodiscard]] const std::optional<platform::ChooserSheet>& welcome_chooser() const { return welcome_chooser_; }
+  [[nodiscard]] const TooltipState& tooltip_state() const { return tooltip_; }
+  [[nodiscard]] bool window_fit_pending() const { return fit_.has_value(); }
+  [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
+  [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
+  [[nodiscard]] double scale_factor() const { return scale_factor_; }
+  [[nodiscard]] shell::PhysicalSize window_size() const { return window_size_; }
+  [[nodiscard]] const std::optional<shell::PhysicalSize>& pending_resize() const { return pending_resize_; }
+  [[nodiscard]] const protocol::Outbox& outbox() const { return outbox_; }
+  [[nodiscard]] protocol::Outbox& outbox() { return outbox_; }
 
   // ============================================== Frame drawing and overlays
 
@@ -444,6 +497,65 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::optional<Instant> settings_notice_deadline_;
   std::optional<Instant> caret_blink_epoch_;
   bool onboarding_open_ = false;
+
+  // ---------------------------------------- Screens and window events: state
+  // Between `fit_window_to_screen` and the resize that completes it.
+  struct WindowFit {
+    std::optional<shell::Rect> visible;
+    shell::PhysicalSize target;
+    shell::PhysicalSize inner_before;
+  };
+  [[nodiscard]] GridStyle canvas_grid_style() const;
+  void draw_frame(shell::ActiveEventLoop& loop);
+  // Full-window screen input; false when no such screen is open.
+  bool route_screen_input(const shell::WindowEvent& event);
+  std::expected<void, std::string> open_welcome_chooser(bool grant, std::vector<std::string> roots);
+  // Provided by other areas (stand-ins in standin_wscreens.cpp until then).
+  void start_welcome_worker();
+  void start_font_warm_up(std::shared_ptr<shell::Window> window);
+  void reset_orbit_camera();
+  void collect_open_scene_3d();
+  void upload_ready_images();
+  void announce_import(const std::string& report);
+  void open_onboarding();
+  void open_local_editor();
+  void pump_onboarding();
+  void send_agent_prompt();
+  void close_floating_widgets();
+  void commit_text_entry();
+  void refit_prototype_screen();
+  void place_colour_picker();
+  [[nodiscard]] bool panel_holds_keyboard() const;
+  [[nodiscard]] bool canvas_busy() const;
+  [[nodiscard]] bool gpu_stage_busy() const;
+  [[nodiscard]] std::optional<ui::Target> panel_tooltip_target(float x, float y) const;
+  void present_window_event(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
+  void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
+  [[nodiscard]] protocol::Event omnibar_context() const;
+  [[nodiscard]] protocol::Event inspector_key() const;
+  [[nodiscard]] ui::SettingsModel settings_model() const;
+  [[nodiscard]] std::expected<void, WindowError> render_frame_timed();
+
+  std::optional<shell::Cursor> rotation_cursor_;
+  // The window system's appearance; none: unknown (X11 tells none).
+  std::optional<shell::Theme> system_theme_;
+  // The theme palette; light until a theme is applied.
+  ui::Palette palette_ = ui::Palette::light();
+  std::optional<WindowFit> fit_;
+  std::optional<platform::WindowButtons> window_buttons_;
+  std::optional<ui::Settings> settings_;
+  std::string settings_status_;
+  bool settings_viewport_changed_ = false;
+  TooltipState tooltip_;
+  // Physical pixels, at least 1 each way.
+  shell::PhysicalSize window_size_{1, 1};
+  std::optional<shell::PhysicalSize> pending_resize_;
+  struct CursorPosition {
+    double x = 0.0;
+    double y = 0.0;
+  };
+  CursorPosition cursor_position_;
+  std::optional<platform::ChooserSheet> welcome_chooser_;
 };
 
 }  // namespace florn::renderer::window

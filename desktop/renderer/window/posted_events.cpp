@@ -176,6 +176,7 @@ void EditorWindow::handle_recovery(RecoveryEvent event) {
             if (!done.result) return protocol::Reply::refused(done.result.error());
             if (screen_kind_ == ScreenKind::Welcome && welcome_) {
               welcome_->question.reset();
+              welcome_->offer.reset();
               refresh_welcome();
               submit_welcome_job(WelcomeJob::Refresh{});
               discarded = true;

@@ -17,64 +17,6 @@
 
 namespace florn::renderer::window {
 
-// ------------------------------------------------------------------ screens
-
-void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
-  if (native_window_) return;
-  shell::WindowAttributes attributes;
-  attributes.title = config_.application_name;
-  attributes.width = static_cast<std::uint32_t>(logical_size_.width);
-  attributes.height = static_cast<std::uint32_t>(logical_size_.height);
-  auto window = loop.create_window(attributes);
-  if (!window) {
-    pending_error_ = WindowError::Window{window.error().message()};
-    loop.exit();
-    return;
-  }
-  native_window_ = *window;
-  auto gpu = Gpu::create(native_window_, config_.grid);
-  if (!gpu) {
-    pending_error_ = WindowError::Gpu{gpu.error().message()};
-    loop.exit();
-    return;
-  }
-  gpu_ = std::make_unique<Gpu>(std::move(*gpu));
-  if (welcome_access_ && welcome_) submit_welcome_job(WelcomeJob::Refresh{});
-}
-
-void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId, const shell::WindowEvent& event) {
-  if (std::holds_alternative<shell::events::CloseRequested>(event)) loop.exit();
-}
-
-void EditorWindow::set_preferences(std::shared_ptr<const application::preferences::Preferences> preferences) {
-  if (auto theme = preferences->theme()) {
-    theme_ = *theme;
-  } else {
-    spdlog::warn("theme preference could not be read error={}", theme.error());
-  }
-  preferences_ = std::move(preferences);
-}
-
-void EditorWindow::rebuild_overlay_bands() {}
-void EditorWindow::update_tooltip(std::uint64_t, bool) {}
-void EditorWindow::apply_welcome_outcome(WelcomeOutcome) {}
-void EditorWindow::refresh_welcome() {}
-void EditorWindow::submit_welcome_job(WelcomeJob::Kind job) {
-  if (!welcome_) return;
-  (void)welcome_->jobs.send(WelcomeJob{std::move(job)});
-}
-void EditorWindow::set_preference_status(std::string) {}
-
-std::optional<PackageLocator> locate_under_roots(const std::vector<application::documents::ProjectRoot>& roots,
-                                                 const std::filesystem::path& path) {
-  for (const auto& root : roots) {
-    auto relative = path.lexically_relative(root.display_path);
-    if (relative.empty() || *relative.begin() == "..") continue;
-    return PackageLocator{root.id, relative.generic_string()};
-  }
-  return std::nullopt;
-}
-
 // ------------------------------------------------------------------ present
 
 void EditorWindow::open_present(shell::ActiveEventLoop&) {}

@@ -16,16 +16,13 @@
 #include "platform/window/window_furniture.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/window/editor_window.hpp"
+#include "renderer/window/lifecycle/readiness.hpp"
 #include "renderer/window/lifecycle/rotation_cursor.hpp"
 #include "renderer/window/lifecycle/window_fit.hpp"
 
 namespace florn::renderer::window {
 
 namespace {
-
-std::uint32_t rgb_word(ui::Rgb colour) {
-  return std::uint32_t{colour.red} | (std::uint32_t{colour.green} << 8U) | (std::uint32_t{colour.blue} << 16U);
-}
 
 std::uint32_t logical_side(float side) {
   if (!(side >= 1.0F)) return 1;
@@ -42,6 +39,10 @@ std::string_view theme_word(std::optional<shell::Theme> theme) {
 }
 
 }  // namespace
+
+std::uint32_t background_word(ui::Rgb colour) {
+  return std::uint32_t{colour.red} | (std::uint32_t{colour.green} << 8U) | (std::uint32_t{colour.blue} << 16U);
+}
 
 // ----------------------------------------------------------------- resume
 
@@ -74,7 +75,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
     return;
   }
   std::shared_ptr<shell::Window> window = std::move(*created);
-  if (auto painted = platform::set_window_background(*window, rgb_word(palette_.rgb(ui::Token::Background)));
+  if (auto painted = platform::set_window_background(*window, background_word(palette_.rgb(ui::Token::Background)));
       !painted) {
     fatal_renderer_error(loop, WindowErrorCases::NativeBackground{painted.error().message()});
     return;
@@ -223,8 +224,9 @@ void EditorWindow::request_present() {
 void EditorWindow::post_omnibar_context() { outbox_.post(omnibar_context()); }
 
 double frame_clock_ms() {
-  static const auto origin = std::chrono::steady_clock::now();
   const auto now = std::chrono::steady_clock::now();
+  // The first call fixes the origin at its own reading.
+  static const auto origin = now;
   if (now <= origin) return 0.0;
   const auto since = now - origin;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);

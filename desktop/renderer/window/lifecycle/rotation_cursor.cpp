@@ -8,9 +8,9 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr int kSide = 24;
-constexpr double kCentre = 12.0;
-constexpr double kRadius = 7.0;
+constexpr int kCursorSide = 24;
+constexpr double kCursorCentre = 12.0;
+constexpr double kArcRadius = 7.0;
 
 // Distance from p to the segment from a to a + d, the projection clamped.
 double segment_distance(double px, double py, double ax, double ay, double dx, double dy) {
@@ -28,10 +28,10 @@ double nearest_stroke(double px, double py) {
     if (!std::isnan(d)) best = std::min(best, d);
   };
   // The upper arc (y grows downwards).
-  const double dx = px - kCentre;
-  const double dy = py - kCentre;
+  const double dx = px - kCursorCentre;
+  const double dy = py - kCursorCentre;
   const double angle = std::atan2(dy, dx);
-  if (angle >= -2.8 && angle <= -0.34) consider(std::abs(std::sqrt(dx * dx + dy * dy) - kRadius));
+  if (angle >= -2.8 && angle <= -0.34) consider(std::abs(std::sqrt(dx * dx + dy * dy) - kArcRadius));
   // An arrow head at each end of the arc.
   consider(segment_distance(px, py, 19.0, 9.5, -4.0, -1.5));
   consider(segment_distance(px, py, 19.0, 9.5, 1.0, -4.5));
@@ -44,13 +44,13 @@ double nearest_stroke(double px, double py) {
 
 shell::CursorImage rotation_cursor_image() {
   shell::CursorImage image;
-  image.width = kSide;
-  image.height = kSide;
+  image.width = kCursorSide;
+  image.height = kCursorSide;
   image.hot_x = 12;
   image.hot_y = 12;
-  image.rgba.reserve(std::size_t{kSide} * kSide * 4);
-  for (int row = 0; row < kSide; ++row) {
-    for (int column = 0; column < kSide; ++column) {
+  image.rgba.reserve(std::size_t{kCursorSide} * kCursorSide * 4);
+  for (int row = 0; row < kCursorSide; ++row) {
+    for (int column = 0; column < kCursorSide; ++column) {
       const double d = nearest_stroke(column + 0.5, row + 0.5);
       const std::uint8_t shade = d <= 0.8 ? 0 : 255;
       const double coverage = std::min(std::max(2.0 - d, 0.0), 1.0);

@@ -12,19 +12,20 @@
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/text/measure.hpp"
 #include "renderer/window/editor_window.hpp"
+#include "renderer/window/lifecycle/window_fit.hpp"
 
 namespace florn::renderer::window {
 
 namespace {
 
-ui::Modifiers modifiers_of(shell::Modifiers bits) {
+ui::Modifiers screen_modifiers(shell::Modifiers bits) {
   return ui::Modifiers{(bits & shell::Modifier::shift) != 0, (bits & shell::Modifier::command) != 0,
                        (bits & shell::Modifier::control) != 0, (bits & shell::Modifier::alt) != 0};
 }
 
-std::optional<ui::KeyEvent> key_event_of(const shell::events::KeyboardInput& input) {
+std::optional<ui::KeyEvent> screen_key_event(const shell::events::KeyboardInput& input) {
   if (!input.pressed) return std::nullopt;
-  const ui::Modifiers modifiers = modifiers_of(input.modifiers);
+  const ui::Modifiers modifiers = screen_modifiers(input.modifiers);
   if (const auto* named = std::get_if<shell::NamedKey>(&input.key)) {
     switch (*named) {
       case shell::NamedKey::enter: return ui::KeyEvent::named(ui::KeyName::Enter, modifiers);
@@ -90,7 +91,7 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
     pointer = ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / scale_factor_), x, y);
   } else if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
-    key = key_event_of(*input);
+    key = screen_key_event(*input);
   } else if (const auto* scale = std::get_if<shell::events::ScaleFactorChanged>(&event)) {
     scale_factor_ = usable_scale_factor(scale->scale_factor);
   }

@@ -17,13 +17,13 @@ namespace florn::renderer::window {
 namespace {
 
 template <typename T>
-bool is(const shell::WindowEvent& event) {
+bool event_is(const shell::WindowEvent& event) {
   return std::holds_alternative<T>(event);
 }
 
 bool is_key_event(const shell::WindowEvent& event) {
-  return is<shell::events::KeyboardInput>(event) || is<shell::events::ImePreedit>(event) ||
-         is<shell::events::ImeCommit>(event);
+  return event_is<shell::events::KeyboardInput>(event) || event_is<shell::events::ImePreedit>(event) ||
+         event_is<shell::events::ImeCommit>(event);
 }
 
 }  // namespace
@@ -47,8 +47,8 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
       present_window_event(loop, event);
       return;
     }
-    if (!is<shell::events::Resized>(event) && !is<shell::events::CloseRequested>(event) &&
-        !is<shell::events::ScaleFactorChanged>(event)) {
+    if (!event_is<shell::events::Resized>(event) && !event_is<shell::events::CloseRequested>(event) &&
+        !event_is<shell::events::ScaleFactorChanged>(event)) {
       return;
     }
   }
@@ -62,8 +62,8 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
   }
 
   // 3. The screen shown.
-  const bool close = is<shell::events::CloseRequested>(event);
-  const bool redraw = is<shell::events::RedrawRequested>(event);
+  const bool close = event_is<shell::events::CloseRequested>(event);
+  const bool redraw = event_is<shell::events::RedrawRequested>(event);
   const auto* resized = std::get_if<shell::events::Resized>(&event);
   if (onboarding_open_) {
     if (close) {

@@ -28,7 +28,7 @@ TEST(WindowFit, CentresTheWelcomeWindowOnItsMonitorInPhysicalPixels) {
       {{0, 0, 0, 0}, 1e12, {-1073741823, -1073741823}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.monitor.width << "x" << c.monitor.height << " at " << c.scale);
+    SCOPED_TRACE(::testing::Message() << c.monitor.width << "x" << c.monitor.height << " at " << c.scale);
     EXPECT_EQ(welcome_position(c.monitor, c.scale), c.want);
   }
 }

@@ -12,6 +12,7 @@
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/text/measure.hpp"
 #include "renderer/window/editor_window.hpp"
+#include "renderer/window/lifecycle/readiness.hpp"
 
 namespace florn::renderer::window {
 
@@ -26,10 +27,6 @@ application::ThemeChoice wire_choice(PreferenceChoice choice) {
     case PreferenceChoice::System: return {application::ThemeChoice::Value::System};
   }
   std::unreachable();
-}
-
-std::uint32_t rgb_word(ui::Rgb colour) {
-  return std::uint32_t{colour.red} | (std::uint32_t{colour.green} << 8U) | (std::uint32_t{colour.blue} << 16U);
 }
 
 }  // namespace
@@ -124,7 +121,7 @@ void EditorWindow::apply_theme() {
   const bool dark = dark_theme(theme_, system_theme_);
   palette_ = ui::Palette::of(dark);
   if (native_window_) {
-    if (auto painted = platform::set_window_background(*native_window_, rgb_word(palette_.rgb(ui::Token::Background)));
+    if (auto painted = platform::set_window_background(*native_window_, background_word(palette_.rgb(ui::Token::Background)));
         !painted) {
       spdlog::warn("could not update the native window background error={}", painted.error().message());
     }

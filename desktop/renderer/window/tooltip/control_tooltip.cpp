@@ -15,14 +15,14 @@ namespace {
 
 constexpr std::string_view kUnavailableSuffix = " \u2014 unavailable";
 
-std::string plain_text(const domain::Text& text) {
+std::string tooltip_plain_text(const domain::Text& text) {
   std::string out;
   for (const auto& span : text.spans) out += span.text;
   return out;
 }
 
 // Whether `id` is `ancestor` or lies below it.
-bool within(const domain::Scene& scene, domain::NodeId id, const domain::NodeId& ancestor) {
+bool lies_within(const domain::Scene& scene, domain::NodeId id, const domain::NodeId& ancestor) {
   for (const domain::Node* node = scene.node(id); node != nullptr; node = node->parent ? scene.node(*node->parent) : nullptr) {
     if (node->id == ancestor) return true;
   }
@@ -35,10 +35,10 @@ std::optional<std::string> surface_label(const ui::WindowSurface& surface, const
   const ui::RoleEntry* entry = surface.roles.get(control);
   if (entry != nullptr && entry->tooltip) return *entry->tooltip;
   for (const ui::Truncation& cut : surface.truncations) {
-    if (!within(surface.scene, cut.id, control)) continue;
+    if (!lies_within(surface.scene, cut.id, control)) continue;
     const domain::Node* node = surface.scene.node(cut.id);
     const domain::Text* text = node != nullptr ? node->data.get_if<domain::Text>() : nullptr;
-    if (text != nullptr && plain_text(*text) != cut.full_text) return cut.full_text;
+    if (text != nullptr && tooltip_plain_text(*text) != cut.full_text) return cut.full_text;
   }
   return std::nullopt;
 }

@@ -23,7 +23,7 @@ constexpr std::string_view kRecoveredAvailable =
     "Recovered work is available. Open its project under a folder grant to choose.";
 constexpr std::string_view kChoiceUnavailable = "Recovery choice is unavailable; the question is unchanged";
 
-std::uint64_t millis_since_epoch(std::chrono::system_clock::time_point at) {
+std::uint64_t welcome_millis(std::chrono::system_clock::time_point at) {
   const auto since = at.time_since_epoch();
   if (since.count() <= 0) return 0;
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
@@ -44,7 +44,7 @@ QuestionSummary question_summary(const RecoveryOffer& offer) {
   out.saved_at_millis = offer.saved_at_millis;
   out.display_name = summary.name;
   if (summary.locator) out.package_path = summary.locator->relative;
-  out.written_at_millis = millis_since_epoch(summary.written);
+  out.written_at_millis = welcome_millis(summary.written);
   return out;
 }
 
@@ -264,7 +264,6 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             refresh_welcome();
             return;
           }
-          set_asset_source(std::move(assets));
           if (adopted.unsaved) {
             dirty_ = true;
             journal_state_ = JournalState::Pending;
@@ -300,7 +299,6 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             refresh_welcome();
             return;
           }
-          set_asset_source(std::move(assets));
           fit_window_to_screen();
         } else if constexpr (std::is_same_v<T, WelcomeOutcome::Imported>) {
           if (!o.result) {
@@ -315,7 +313,6 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             refresh_welcome();
             return;
           }
-          set_asset_source(std::move(assets));
           dirty_ = true;
           journal_state_ = JournalState::Pending;
           if (!journal_deadline_) journal_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);

@@ -8,15 +8,15 @@ namespace florn::renderer::window {
 
 namespace {
 
-struct Components {
+struct PathComponents {
   bool absolute = false;
   std::vector<std::string_view> parts;
 };
 
 // Separators repeat and trail freely; "." components past the first do not
 // count.
-Components components(std::string_view path) {
-  Components out;
+PathComponents path_components(std::string_view path) {
+  PathComponents out;
   out.absolute = path.starts_with('/');
   std::size_t at = 0;
   while (at <= path.size()) {
@@ -30,7 +30,7 @@ Components components(std::string_view path) {
   return out;
 }
 
-bool valid_utf8(std::string_view text) {
+bool is_utf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const base::DecodedChar c = base::decode_at(text, at);
     if (c.value == 0xFFFD && c.length == 1) return false;
@@ -57,7 +57,7 @@ std::string lossy_utf8(std::string_view bytes) {
 }
 
 std::string recent_name(std::string_view path) {
-  const Components parts = components(path);
+  const PathComponents parts = path_components(path);
   if (parts.parts.empty()) return {};
   const std::string_view name = parts.parts.back();
   if (name == "." || name == "..") return {};
@@ -68,10 +68,10 @@ std::string recent_name(std::string_view path) {
 
 std::optional<application::documents::PackageLocator> locate_under_roots(
     std::string_view path, std::span<const application::documents::ProjectRoot> roots) {
-  const Components target = components(path);
+  const PathComponents target = path_components(path);
   for (const auto& root : roots) {
     const std::string root_text = root.display_path.string();
-    const Components prefix = components(root_text);
+    const PathComponents prefix = path_components(root_text);
     if (prefix.absolute != target.absolute || prefix.parts.size() > target.parts.size()) continue;
     bool matches = true;
     for (std::size_t i = 0; i < prefix.parts.size() && matches; ++i) matches = prefix.parts[i] == target.parts[i];
@@ -81,7 +81,7 @@ std::optional<application::documents::PackageLocator> locate_under_roots(
       if (!remainder.empty()) remainder += '/';
       remainder += target.parts[i];
     }
-    if (!valid_utf8(remainder)) continue;
+    if (!is_utf8(remainder)) continue;
     return application::documents::PackageLocator{root.id, std::move(remainder)};
   }
   return std::nullopt;
@@ -91,6 +91,11 @@ std::optional<application::documents::PackageLocator> locate_under_roots(
     std::string_view path, const application::documents::DocumentStore& store) {
   const std::vector<application::documents::ProjectRoot> roots = store.roots();
   return locate_under_roots(path, roots);
+}
+
+std::optional<application::documents::PackageLocator> locate_under_roots(
+    const std::vector<application::documents::ProjectRoot>& roots, const std::filesystem::path& path) {
+  return locate_under_roots(path.native(), std::span<const application::documents::ProjectRoot>(roots));
 }
 
 }  // namespace florn::renderer::window

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <filesystem>
 
 #include "application/documents/document_store.hpp"
 
@@ -28,5 +30,7 @@ namespace florn::renderer::window {
     std::string_view path, std::span<const application::documents::ProjectRoot> roots);
 [[nodiscard]] std::optional<application::documents::PackageLocator> locate_under_roots(
     std::string_view path, const application::documents::DocumentStore& store);
+[[nodiscard]] std::optional<application::documents::PackageLocator> locate_under_roots(
+    const std::vector<application::documents::ProjectRoot>& roots, const std::filesystem::path& path);
 
 }  // namespace florn::renderer::window
