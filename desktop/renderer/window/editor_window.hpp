@@ -519,10 +519,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void announce_import(const std::string& report);
   void open_onboarding();
   void open_local_editor();
-  void pump_onboarding();
   void send_agent_prompt();
   void close_floating_widgets();
-  void commit_text_entry();
   void refit_prototype_screen();
   void place_colour_picker();
   [[nodiscard]] bool panel_holds_keyboard() const;

@@ -24,10 +24,8 @@ void EditorWindow::upload_ready_images() {}
 void EditorWindow::announce_import(const std::string& /*report*/) {}
 void EditorWindow::open_onboarding() {}
 void EditorWindow::open_local_editor() {}
-void EditorWindow::pump_onboarding() {}
 void EditorWindow::send_agent_prompt() {}
 void EditorWindow::close_floating_widgets() {}
-void EditorWindow::commit_text_entry() {}
 void EditorWindow::refit_prototype_screen() {}
 void EditorWindow::place_colour_picker() {}
 bool EditorWindow::panel_holds_keyboard() const { return false; }

@@ -107,7 +107,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
         if (!shows(ui::Palette::light().rgb(ui::Token::Background))) return;
         light_seen = true;
         domain::Document opened = domain::Document::untitled();
-        opened.add_scene(domain::Scene::new_with_root("Page", domain::SceneCamera{}));
+        opened.add_scene(domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
         application::welcome::OpenedProject project{
             application::documents::OpenedDocument{std::move(opened), nullptr},
             PackageLocator{*application::documents::ProjectRootId::from_value(1), "Site.florn"}};

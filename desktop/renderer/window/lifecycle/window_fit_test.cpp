@@ -87,7 +87,9 @@ TEST(RotationCursor, IsAnUpperArcOfBlackStrokesWithAFadingWhiteRim) {
     for (int column = 0; column < 24; ++column) {
       const auto p = pixel(column, row);
       ASSERT_TRUE(p[0] == p[1] && p[1] == p[2] && (p[0] == 0 || p[0] == 255));
-      if (p[0] == 0) EXPECT_EQ(p[3], 255);
+      if (p[0] == 0) {
+        EXPECT_EQ(p[3], 255);
+      }
       if (p[0] == 255 && p[3] > 0 && p[3] < 255) ++faded;
     }
   }

@@ -58,10 +58,9 @@ struct WelcomeFixture {
 };
 
 RecoveryOffer offer_without_package(const RecoveryId& id) {
-  application::recovery::RecoverySummary summary;
-  summary.session = id;
-  summary.name = "Lost work";
-  summary.written = std::chrono::system_clock::time_point(std::chrono::milliseconds(1500));
+  application::recovery::RecoverySummary summary{
+      id, "Lost work", 1, std::chrono::system_clock::time_point(std::chrono::milliseconds(1500)), std::nullopt,
+      std::nullopt};
   return RecoveryOffer{application::recovery::RecoveredState{domain::Document::untitled(), summary}, std::nullopt,
                        std::nullopt};
 }
