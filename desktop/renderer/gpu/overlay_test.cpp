@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "renderer/gpu/testing/layer_fixture.hpp"
+#include "renderer/gpu/testing/overlay_fixture.hpp"
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer {
@@ -95,46 +95,7 @@ TEST_F(ComponentPreviews, AFittedInstanceReplacesThePreviewImage) {
   EXPECT_TRUE(same_object(substitute_component_previews(plain, document, previews, sizes), plain));
 }
 
-class OverlayFrameTest : public testing::LayerFixture {
- protected:
-  void SetUp() override {
-    LayerFixture::SetUp();
-    overlay_quads_.emplace(must(QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4)));
-  }
-
-  // One frame: prepares `stack`, draws it over transparent black.
-  std::pair<std::vector<std::uint8_t>, OverlayCounts> overlay_frame(const selection::OverlayStack& stack,
-                                                                    bool draw = true) {
-    PassSet passes = begin_frame();
-    images_ = preparation_.render_scene_textures(passes, stack, camera_, {}, &document_, {});
-    std::size_t lists = 0;
-    for (const auto& layer : stack.layers) lists += layer.recorded.size();
-    OffscreenTarget target = OffscreenTarget::create(device(), 64, 64);
-    OverlayCounts counts;
-    if (draw) {
-      gpu::RenderPassDescriptor clear;
-      clear.label = "clear";
-      clear.color_attachments.push_back({target.colour_view, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store});
-      passes.encoder().begin_render_pass(clear).end();
-      counts = draw_overlay_layer(passes, target.colour_view, target.stencil, camera_, {&*overlay_quads_},
-                                  preparation_.prepared_lists(passes, lists), stack);
-      gpu::RenderPassDescriptor resolve;
-      resolve.label = "resolve";
-      resolve.color_attachments.push_back({target.colour_view, target.resolve_view, gpu::LoadOp::load,
-                                           gpu::StoreOp::discard});
-      passes.encoder().begin_render_pass(resolve).end();
-    }
-    end_frame(passes);
-    auto pixels = read_back_texture(device(), queue(), target.resolve);
-    return {pixels.value_or(std::vector<std::uint8_t>{}), counts};
-  }
-
-  using OffscreenTarget = testing::OffscreenTarget;
-  const camera::Camera2d camera_{{32, 32}, {64, 64}, 1.0F};
-  OverlayPreparation preparation_{gpu::TextureFormat::rgba8unorm_srgb};
-  std::optional<QuadRenderer> overlay_quads_;
-  std::vector<scene_draw::ImageDraw> images_;
-};
+using OverlayFrameTest = testing::OverlayFixture;
 
 selection::RecordedOverlay recorded(base::Shared<DrawList> list, base::Vec2 centre) {
   selection::RecordedOverlay r{std::move(list), {centre, {64, 64}, 1.0F}};
