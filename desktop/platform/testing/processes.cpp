@@ -110,7 +110,7 @@ bool installed(const std::string& program) {
 
 shell::LoopCore* x_session(std::string& why) {
   // Both live as long as the process: SDL keeps the display open.
-  static std::unique_ptr<shell::testing::Xvfb>* server = nullptr;
+  static shell::testing::Xvfb* server = nullptr;
   static shell::LoopCore* core = nullptr;
   static std::string failure;
   if (core != nullptr) return core;
@@ -125,7 +125,8 @@ shell::LoopCore* x_session(std::string& why) {
     why = failure;
     return nullptr;
   }
-  server = new std::unique_ptr<shell::testing::Xvfb>(std::move(*started));
+  server = started->release();
+  (void)server;
   auto created = shell::LoopCore::create();
   if (!created) {
     failure = created.error().message();
