@@ -118,8 +118,14 @@ std::expected<RootChooser, Error> RootChooser::folder_grant(std::string home, Ch
   ChooserOptions options;
   options.pick = ChooserOptions::Pick::Folders;
   options.title = "Choose a folder";
-  return open({std::move(home)}, std::move(options), std::move(done));
+  // Folders to approve may lie outside the home folder: the file system's
+  // top is the second root.
+  std::vector<std::string> roots = {std::move(home)};
+  if (trimmed_root(roots[0]) != "/") roots.emplace_back("/");
+  return open(std::move(roots), std::move(options), std::move(done));
 }
+
+RootChooser::RootChooser(RootChooser&& other) noexcept { *this = std::move(other); }
 
 RootChooser& RootChooser::operator=(RootChooser&& other) noexcept {
   if (this == &other) return *this;

@@ -52,10 +52,12 @@ class RootChooser {
   // No roots: ImagePickerUnavailable, and `done` is not kept.
   [[nodiscard]] static std::expected<RootChooser, Error> open(std::vector<std::string> roots, ChooserOptions options,
                                                               ChooserCompletion done);
-  // The folder-grant chooser: folders only, its one root the home folder.
+  // The folder-grant chooser: folders only, starting in the home folder;
+  // the file system's top is its second root.
   [[nodiscard]] static std::expected<RootChooser, Error> folder_grant(std::string home, ChooserCompletion done);
 
-  RootChooser(RootChooser&&) noexcept = default;
+  // The moved-from chooser answers nothing.
+  RootChooser(RootChooser&& other) noexcept;
   RootChooser& operator=(RootChooser&&) noexcept;
   RootChooser(const RootChooser&) = delete;
   RootChooser& operator=(const RootChooser&) = delete;

@@ -181,6 +181,11 @@ TEST_F(Tree, TheFolderGrantStartsAtHomeAndListsFoldersOnly) {
   EXPECT_EQ(grant->location(), top_ + "/roots");
   const std::vector<ChooserEntry> want = {{"a", Kind::Folder, true}, {"a-b", Kind::Folder, true}};
   EXPECT_EQ(grant->entries(), want);
+  grant->up();
+  const std::vector<ChooserEntry> roots = {{top_ + "/roots", Kind::Root, true}, {"/", Kind::Root, true}};
+  EXPECT_EQ(grant->entries(), roots);
+  EXPECT_FALSE(grant->can_choose_folder());
+  grant->activate(0);
   grant->activate(1);
   EXPECT_TRUE(grant->entries().empty());
   ASSERT_TRUE(grant->can_choose_folder());

@@ -7,6 +7,7 @@
 // main thread.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>

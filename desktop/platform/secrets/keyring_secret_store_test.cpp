@@ -99,11 +99,17 @@ class Keyring : public ::testing::Test {
     // The daemon forks; it creates and unlocks the login keyring with the
     // password on its input (an empty one would ask a prompter).
     testing::run({"gnome-keyring-daemon", "--unlock", "--components=secrets"}, "florn-test");
-    const auto owner = testing::run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
-                                     "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                                     "string:org.freedesktop.secrets"});
-    const std::size_t at = owner.out.rfind("uint32 ");
-    if (at != std::string::npos) keyring_ = static_cast<pid_t>(std::atoi(owner.out.c_str() + at + 7));
+    // Its name appears on the bus once it is ready; its process is ours to
+    // end.
+    for (auto give_up = std::chrono::steady_clock::now() + 30s;
+         keyring_ <= 0 && std::chrono::steady_clock::now() < give_up;) {
+      const auto owner = testing::run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                       "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                                       "string:org.freedesktop.secrets"});
+      const std::size_t at = owner.out.rfind("uint32 ");
+      if (at != std::string::npos) keyring_ = static_cast<pid_t>(std::atoi(owner.out.c_str() + at + 7));
+      if (keyring_ <= 0) std::this_thread::sleep_for(20ms);
+    }
   }
 
   static void TearDownTestSuite() {

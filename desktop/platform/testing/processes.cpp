@@ -11,9 +11,15 @@
 #include <memory>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "shell/testing/xvfb.hpp"
 
 extern char** environ;
+
+// SDL's video start-up opens the session bus through libdbus, which keeps a
+// buffer for the life of the process (SDL does not shut it down at quit).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace florn::platform::testing {
 
@@ -108,32 +114,46 @@ bool installed(const std::string& program) {
   return false;
 }
 
+namespace {
+
+// The private X server and the shell's SDL video on it, closed when the
+// test program ends (SDL first, so it lets go of the display and the bus).
+class XSession final : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    core.reset();
+    server.reset();
+  }
+  std::unique_ptr<shell::testing::Xvfb> server;
+  std::unique_ptr<shell::LoopCore> core;
+  std::string failure;
+};
+
+XSession* session = nullptr;
+
+}  // namespace
+
 shell::LoopCore* x_session(std::string& why) {
-  // Both live as long as the process: SDL keeps the display open.
-  static std::unique_ptr<shell::testing::Xvfb>* server = nullptr;
-  static shell::LoopCore* core = nullptr;
-  static std::string failure;
-  if (core != nullptr) return core;
-  if (!failure.empty()) {
-    why = failure;
-    return nullptr;
+  if (session == nullptr) {
+    // gtest owns the environment from here on.
+    session = new XSession();
+    ::testing::AddGlobalTestEnvironment(session);
+    bool missing = false;
+    auto started = shell::testing::Xvfb::start(missing);
+    if (!started) {
+      session->failure = missing ? "no Xvfb installed" : started.error();
+    } else {
+      session->server = std::move(*started);
+      auto created = shell::LoopCore::create();
+      if (created) {
+        session->core = std::move(*created);
+      } else {
+        session->failure = created.error().message();
+      }
+    }
   }
-  bool missing = false;
-  auto started = shell::testing::Xvfb::start(missing);
-  if (!started) {
-    failure = missing ? "no Xvfb installed" : started.error();
-    why = failure;
-    return nullptr;
-  }
-  server = new std::unique_ptr<shell::testing::Xvfb>(std::move(*started));
-  auto created = shell::LoopCore::create();
-  if (!created) {
-    failure = created.error().message();
-    why = failure;
-    return nullptr;
-  }
-  core = created->release();
-  return core;
+  why = session->failure;
+  return session->core.get();
 }
 
 }  // namespace florn::platform::testing

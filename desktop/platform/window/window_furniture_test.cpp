@@ -65,10 +65,10 @@ TEST(WindowFurniture, OperationsOnARealWindow) {
   ASSERT_TRUE(restore_window_style(*window, window_style::titled | window_style::resizable));
 
   // The background is the X window's own: the server paints it.
-  ASSERT_TRUE(set_window_background(*window, 0xFF2080C0));  // blue C0, green 80, red 20
+  ASSERT_TRUE(set_window_background(*window, 0xFF2080C0));  // red C0, green 80, blue 20; top byte ignored
   const auto shot = shell::testing::capture_window(std::getenv("DISPLAY"), window->x11_window());
   ASSERT_TRUE(shot.has_value()) << shot.error();
-  EXPECT_EQ(shot->at(shot->width / 2, shot->height / 2), (std::array<std::uint8_t, 3>{0x20, 0x80, 0xC0}));
+  EXPECT_EQ(shot->at(shot->width / 2, shot->height / 2), (std::array<std::uint8_t, 3>{0xC0, 0x80, 0x20}));
 
   EXPECT_TRUE(focus_content_view(*window));
   const shell::Rect bounds = display_bounds(*window);
