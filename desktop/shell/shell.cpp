@@ -109,7 +109,7 @@ double x11_scale_factor(SDL_Window* window) {
 double scale_from_xft_dpi(std::optional<double> dpi) {
   if (!dpi || !std::isfinite(*dpi) || *dpi <= 0.0) return 1.0;
   const double scale = *dpi / 96.0;
-  return std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+  return std::isnormal(scale) && scale > 0.0 ? scale : 1.0;
 }
 
 std::optional<double> xft_dpi_from_resources(std::string_view resources) {
@@ -208,6 +208,18 @@ PhysicalSize Window::inner_size() const {
   SDL_Vulkan_GetDrawableSize(impl_->window, &w, &h);
   return {static_cast<std::uint32_t>(std::max(w, 0)), static_cast<std::uint32_t>(std::max(h, 0))};
 }
+
+PhysicalSize Window::outer_size() const {
+  PhysicalSize size = inner_size();
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(impl_->window, &top, &left, &bottom, &right) == 0) {
+    size.width += static_cast<std::uint32_t>(std::max(left, 0) + std::max(right, 0));
+    size.height += static_cast<std::uint32_t>(std::max(top, 0) + std::max(bottom, 0));
+  }
+  return size;
+}
+
+std::optional<Theme> Window::theme() const { return std::nullopt; }
 
 double Window::scale_factor() const { return impl_->scale; }
 void Window::request_redraw() { impl_->request_redraw(id()); }
@@ -386,7 +398,16 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
   };
   while (have) {
     switch (event.type) {
-      case SDL_QUIT: break;
+      // SIGTERM and SIGINT arrive as SDL's quit: the first window still
+      // open (the main one) is asked to close; without a window the loop ends.
+      case SDL_QUIT:
+        flush_key();
+        if (s.windows.empty()) {
+          exit_requested = true;
+        } else {
+          emit(s.windows.begin()->first, events::CloseRequested{});
+        }
+        break;
       case SDL_WINDOWEVENT: {
         flush_key();
         const WindowId id = event.window.windowID;

@@ -151,6 +151,10 @@ class Window {
 
   WindowId id() const;
   PhysicalSize inner_size() const;  // physical pixels
+  // The inner size with the window manager's frame around it.
+  PhysicalSize outer_size() const;
+  // The system appearance the window follows: X11 tells none, so unknown.
+  std::optional<Theme> theme() const;
   double scale_factor() const;
   void request_redraw();
   void set_title(const std::string& title);
@@ -186,8 +190,8 @@ class Window {
 // Extensions a Vulkan instance needs to make surfaces for these windows.
 std::vector<std::string> vulkan_instance_extensions();
 
-// Scale factor from the X resource Xft.dpi: dpi / 96; a missing,
-// non-finite or non-positive value gives 1.
+// Scale factor from the X resource Xft.dpi: dpi / 96; a missing value, or
+// one whose scale is not a positive, finite, normal number, gives 1.
 double scale_from_xft_dpi(std::optional<double> dpi);
 // The value of Xft.dpi in an X resource database text, if present.
 std::optional<double> xft_dpi_from_resources(std::string_view resources);

@@ -16,7 +16,9 @@ TEST(ScaleFactor, IsXftDpiOver96AndOneForUnusableValues) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<std::optional<double>, double> cases[] = {
-      {96.0, 1.0}, {192.0, 2.0}, {144.0, 1.5}, {std::nullopt, 1.0}, {0.0, 1.0}, {-96.0, 1.0}, {nan, 1.0}, {inf, 1.0}};
+      {96.0, 1.0}, {192.0, 2.0}, {144.0, 1.5}, {std::nullopt, 1.0}, {0.0, 1.0}, {-96.0, 1.0}, {nan, 1.0}, {inf, 1.0},
+      // A dpi so small its scale is subnormal.
+      {1e-310, 1.0}};
   for (const auto& [dpi, scale] : cases) EXPECT_EQ(scale_from_xft_dpi(dpi), scale);
 }
 

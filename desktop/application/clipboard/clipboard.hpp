@@ -26,10 +26,14 @@ class ColourSampler {
  public:
   virtual ~ColourSampler() = default;
 
+  // Receives the picked sRGB colour, or none when the person cancelled.
+  using Picked = std::function<void(std::optional<domain::Rgba>)>;
+
   [[nodiscard]] virtual std::string debug_description() const = 0;
-  // Starts the screen colour picker; the picked sRGB colour reaches
-  // `picked` later, on another thread. Whether the picker started.
-  [[nodiscard]] virtual bool sample(std::function<void(domain::Rgba)> picked) const = 0;
+  // Starts the screen colour picker; its answer reaches `picked` once,
+  // later, on another thread. Whether the picker started (when it did not,
+  // `picked` is never called).
+  [[nodiscard]] virtual bool sample(Picked picked) const = 0;
 };
 
 }  // namespace florn::application::clipboard

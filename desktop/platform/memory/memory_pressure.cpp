@@ -24,7 +24,7 @@ std::atomic<bool> watcher_disabled{false};
 constexpr char kTrigger[] = "some 150000 2000000";
 
 void watch(int fd) {
-  pthread_setname_np(pthread_self(), "memory pressure");
+  pthread_setname_np(pthread_self(), "florn-memwatch");
   for (;;) {
     pollfd entry{fd, POLLPRI, 0};
     const int n = ::poll(&entry, 1, -1);

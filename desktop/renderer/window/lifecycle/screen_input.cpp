@@ -1,0 +1,151 @@
+// Input of the full-window screens: pointer, wheel and key events of the
+// native window turned into toolkit events for the chooser sheet over the
+// welcome screen, the welcome band or the settings band, and the intents
+// they answer carried out.
+
+#include <cstdlib>
+#include <utility>
+#include <variant>
+
+#include <spdlog/spdlog.h>
+
+#include "platform/chooser/chooser_sheet.hpp"
+#include "renderer/text/measure.hpp"
+#include "renderer/window/editor_window.hpp"
+#include "renderer/window/lifecycle/window_fit.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+ui::Modifiers screen_modifiers(shell::Modifiers bits) {
+  return ui::Modifiers{(bits & shell::Modifier::shift) != 0, (bits & shell::Modifier::command) != 0,
+                       (bits & shell::Modifier::control) != 0, (bits & shell::Modifier::alt) != 0};
+}
+
+std::optional<ui::KeyEvent> screen_key_event(const shell::events::KeyboardInput& input) {
+  if (!input.pressed) return std::nullopt;
+  const ui::Modifiers modifiers = screen_modifiers(input.modifiers);
+  if (const auto* named = std::get_if<shell::NamedKey>(&input.key)) {
+    switch (*named) {
+      case shell::NamedKey::enter: return ui::KeyEvent::named(ui::KeyName::Enter, modifiers);
+      case shell::NamedKey::escape: return ui::KeyEvent::named(ui::KeyName::Escape, modifiers);
+      case shell::NamedKey::tab: return ui::KeyEvent::named(ui::KeyName::Tab, modifiers);
+      case shell::NamedKey::backspace: return ui::KeyEvent::named(ui::KeyName::Backspace, modifiers);
+      case shell::NamedKey::delete_key: return ui::KeyEvent::named(ui::KeyName::Delete, modifiers);
+      case shell::NamedKey::arrow_left: return ui::KeyEvent::named(ui::KeyName::ArrowLeft, modifiers);
+      case shell::NamedKey::arrow_right: return ui::KeyEvent::named(ui::KeyName::ArrowRight, modifiers);
+      case shell::NamedKey::arrow_up: return ui::KeyEvent::named(ui::KeyName::ArrowUp, modifiers);
+      case shell::NamedKey::arrow_down: return ui::KeyEvent::named(ui::KeyName::ArrowDown, modifiers);
+      case shell::NamedKey::space: return ui::KeyEvent::named(ui::KeyName::Space, modifiers);
+      case shell::NamedKey::home:
+      case shell::NamedKey::end:
+      case shell::NamedKey::page_up:
+      case shell::NamedKey::page_down:
+      case shell::NamedKey::shift:
+      case shell::NamedKey::control:
+      case shell::NamedKey::alt:
+      case shell::NamedKey::super:
+      case shell::NamedKey::f1:
+      case shell::NamedKey::f2:
+      case shell::NamedKey::f3:
+      case shell::NamedKey::f4:
+      case shell::NamedKey::f5:
+      case shell::NamedKey::f6:
+      case shell::NamedKey::f7:
+      case shell::NamedKey::f8:
+      case shell::NamedKey::f9:
+      case shell::NamedKey::f10:
+      case shell::NamedKey::f11:
+      case shell::NamedKey::f12:
+      case shell::NamedKey::unidentified: return std::nullopt;
+    }
+    std::unreachable();
+  }
+  const auto& characters = std::get<std::string>(input.key);
+  if (modifiers.command && (characters == "a" || characters == "A")) {
+    return ui::KeyEvent::named(ui::KeyName::SelectAll, modifiers);
+  }
+  if (modifiers.command || !input.text || input.text->empty()) return std::nullopt;
+  return ui::KeyEvent::typed(*input.text, modifiers);
+}
+
+}  // namespace
+
+bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
+  if (!welcome_ && !settings_) return false;
+  const float x = static_cast<float>(cursor_position_.x / scale_factor_);
+  const float y = static_cast<float>(cursor_position_.y / scale_factor_);
+  std::optional<ui::PointerEvent> pointer;
+  std::optional<ui::KeyEvent> key;
+  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+    cursor_position_ = {moved->x, moved->y};
+    pointer = ui::PointerEvent::move(static_cast<float>(moved->x / scale_factor_),
+                                     static_cast<float>(moved->y / scale_factor_));
+  } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
+    tooltip_.button_held = button->pressed;
+    if (button->button != shell::MouseButton::left) return true;
+    pointer = button->pressed ? ui::PointerEvent::press(x, y) : ui::PointerEvent::release(x, y);
+  } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
+    pointer = ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y);
+  } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
+    pointer = ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / scale_factor_), x, y);
+  } else if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
+    key = screen_key_event(*input);
+  } else if (const auto* scale = std::get_if<shell::events::ScaleFactorChanged>(&event)) {
+    scale_factor_ = usable_scale_factor(scale->scale_factor);
+  }
+  if (!pointer && !key) return true;
+
+  // A chooser over the welcome screen takes everything while it is up.
+  if (welcome_chooser_) {
+    if (pointer) welcome_chooser_->pointer(*pointer);
+    if (key) welcome_chooser_->key(*key);
+    if (welcome_chooser_->finished()) welcome_chooser_.reset();
+    request_redraw();
+    return true;
+  }
+  if (settings_) {
+    std::vector<ui::Intent> intents = pointer ? settings_->pointer(*pointer) : settings_->key(*key);
+    for (const ui::Intent& intent : intents) {
+      if (intent.get_if<ui::Intent::CloseSettings>() != nullptr) {
+        close_settings();
+        break;
+      }
+      if (const auto* theme = intent.get_if<ui::Intent::SetTheme>()) choose_theme(theme->theme);
+    }
+    if (settings_) rebuild_overlay_bands();
+    request_redraw();
+    return true;
+  }
+  std::vector<ui::Intent> intents = pointer ? welcome_->band.pointer(*pointer) : welcome_->band.key(*key);
+  if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) update_tooltip(panel_clock_ms(), true);
+  if (!intents.empty() || welcome_->band.dirty || welcome_->band.surface.dirty) {
+    handle_welcome_intents(std::move(intents));
+  }
+  request_redraw();
+  return true;
+}
+
+std::expected<void, std::string> EditorWindow::open_welcome_chooser(bool grant, std::vector<std::string> roots) {
+  if (!proxy_) return std::unexpected(platform::Error(platform::Error::Kind::ImagePickerUnavailable).message());
+  EventProxy proxy = *proxy_;
+  auto done = [proxy, grant](std::optional<std::string> path) {
+    // A loop that has ended drops the answer.
+    (void)proxy.send_event(UserEvent(WelcomeFileChosenEvent{std::move(path), grant}));
+  };
+  std::expected<platform::RootChooser, platform::Error> chooser =
+      grant ? platform::RootChooser::folder_grant(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/", done)
+            : platform::RootChooser::open(std::move(roots),
+                                           platform::ChooserOptions{platform::ChooserOptions::Pick::Files,
+                                                                    {"florn", "zqv"}, "Open project"},
+                                           done);
+  if (!chooser) return std::unexpected(chooser.error().message());
+  welcome_chooser_.reset();
+  welcome_chooser_.emplace(std::move(*chooser), palette_is_dark());
+  layout::Shaper measure;
+  welcome_chooser_->surface().layout(measure);
+  return {};
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,91 @@
+// Stand-ins for what other areas of the window provide and have not landed
+// on this branch: each does the least the screens need, or nothing. Delete
+// a stand-in when the real member arrives.
+
+#include <spdlog/spdlog.h>
+
+#include "renderer/gpu/gpu.hpp"
+#include "renderer/window/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+void EditorWindow::start_welcome_worker() {
+  // The welcome worker (spawn_welcome_worker) takes the slot's port and
+  // queue end; until it lands, the queue's receiving end is dropped, so
+  // jobs find the worker unavailable.
+  if (!welcome_access_) return;
+  welcome_access_.reset();
+}
+
+void EditorWindow::start_font_warm_up(std::shared_ptr<shell::Window> /*window*/) {}
+void EditorWindow::reset_orbit_camera() {}
+void EditorWindow::collect_open_scene_3d() {}
+void EditorWindow::upload_ready_images() {}
+void EditorWindow::announce_import(const std::string& /*report*/) {}
+void EditorWindow::open_onboarding() {}
+void EditorWindow::open_local_editor() {}
+void EditorWindow::send_agent_prompt() {}
+void EditorWindow::close_floating_widgets() {}
+void EditorWindow::refit_prototype_screen() {}
+void EditorWindow::place_colour_picker() {}
+bool EditorWindow::panel_holds_keyboard() const { return false; }
+bool EditorWindow::canvas_busy() const { return false; }
+bool EditorWindow::gpu_stage_busy() const { return pending_capture_.has_value(); }
+std::optional<ui::Target> EditorWindow::panel_tooltip_target(float /*x*/, float /*y*/) const { return std::nullopt; }
+
+void EditorWindow::present_window_event(shell::ActiveEventLoop& /*loop*/, const shell::WindowEvent& /*event*/) {}
+
+void EditorWindow::handle_window_input(shell::ActiveEventLoop& /*loop*/, const shell::WindowEvent& event) {
+  if (route_screen_input(event)) return;
+  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+    cursor_position_ = {moved->x, moved->y};
+    update_tooltip(panel_clock_ms(), true);
+  } else if (const auto* resized = std::get_if<shell::events::Resized>(&event)) {
+    window_resized(resized->size.width, resized->size.height);
+  } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
+    tooltip_.button_held = button->pressed;
+    update_tooltip(panel_clock_ms(), true);
+  }
+}
+
+protocol::Event EditorWindow::omnibar_context() const { return protocol::Event{protocol::Event::Deselected{}}; }
+protocol::Event EditorWindow::inspector_key() const { return protocol::Event{protocol::Event::Deselected{}}; }
+
+ui::SettingsModel EditorWindow::settings_model() const {
+  ui::SettingsModel model;
+  model.status = settings_status_;
+  model.system_dark = system_theme_ != shell::Theme::light;
+  using Value = application::ThemeChoice::Value;
+  switch (theme_) {
+    case application::preferences::ThemeChoice::Light: model.theme.value = Value::Light; break;
+    case application::preferences::ThemeChoice::Dark: model.theme.value = Value::Dark; break;
+    case application::preferences::ThemeChoice::System: model.theme.value = Value::System; break;
+  }
+  return model;
+}
+
+// Frame drawing clears the surface to the palette's background.
+std::expected<void, WindowError> EditorWindow::render_frame_timed() {
+  if (!gpu_) return {};
+  auto target = gpu_->acquire_frame_target(std::nullopt);
+  if (!target) return std::unexpected(WindowErrorCases::Gpu{target.error().message()});
+  const ui::Rgb background = palette_.rgb(ui::Token::Background);
+  const auto linear = [](std::uint8_t byte) {
+    const double c = byte / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  gpu::CommandEncoder encoder = gpu_->device().create_command_encoder("screen");
+  {
+    gpu::RenderPassDescriptor pass;
+    pass.label = "screen";
+    pass.color_attachments.push_back({target->view, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store,
+                                      gpu::Color{linear(background.red), linear(background.green),
+                                                 linear(background.blue), 1.0}});
+    encoder.begin_render_pass(pass).end();
+  }
+  gpu_->queue().submit({encoder.finish()});
+  if (target->surface_texture) target->surface_texture->present();
+  return {};
+}
+
+}  // namespace florn::renderer::window
