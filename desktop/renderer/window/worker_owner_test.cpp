@@ -120,6 +120,58 @@ TEST(WorkerOwner, DroppingRaisesTheStopFlagAndAWaitingJobIsStillReceived) {
   EXPECT_TRUE(seen[1].second) << "the body sees the flag raised for a job received while stopping";
 }
 
+// The window's own owners answer with their texts; a refused job comes back
+// so its caller can release what it holds.
+template <typename Owner>
+void expect_refusals(typename Owner::JobType first, typename Owner::JobType second, typename Owner::JobType third,
+                     std::string_view full, std::string_view gone) {
+  SCOPED_TRACE(full);
+  auto absent = Owner::submit(nullptr, std::move(third));
+  ASSERT_FALSE(absent.has_value());
+  EXPECT_EQ(absent.error().text, gone);
+
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto owner = Owner::start([&entered, released](auto inbox) {
+    bool once = true;
+    while (inbox.next()) {
+      if (std::exchange(once, false)) {
+        entered.set_value();
+        released.wait();
+      }
+    }
+  });
+  ASSERT_TRUE(owner.has_value());
+  ASSERT_TRUE(Owner::submit(owner->get(), std::move(first)).has_value());
+  entered.get_future().wait();
+  ASSERT_TRUE(Owner::submit(owner->get(), std::move(second)).has_value());
+  auto full_refusal = Owner::submit(owner->get(), std::move(absent.error().job));
+  ASSERT_FALSE(full_refusal.has_value());
+  EXPECT_EQ(full_refusal.error().reason, SubmitRefusal::QueueFull);
+  EXPECT_EQ(full_refusal.error().text, full);
+  release.set_value();
+}
+
+TEST(WindowWorkers, EachOwnerRefusesWithItsOwnTexts) {
+  const window::OperationContext context;
+  const auto commit = [&](std::uint64_t operation) {
+    return window::ExportJob{window::ExportJob::Commit{nullptr, operation, context}};
+  };
+  expect_refusals<window::ExportWorker>(commit(1), commit(2), commit(3), "the export worker queue is full",
+                                        "the export worker is unavailable");
+  const auto release = [](std::uint64_t token) {
+    return window::RecoveryJob{window::RecoveryJob::Release{}, nullptr, nullptr, token};
+  };
+  expect_refusals<window::RecoveryWorker>(release(1), release(2), release(3), "the recovery worker queue is full",
+                                          "the recovery worker is unavailable");
+  EXPECT_EQ(window::CaptureTraits::queue_full, "another capture is in progress");
+  EXPECT_EQ(window::CaptureTraits::unavailable, "the capture worker is unavailable");
+  EXPECT_EQ(window::PersistenceTraits::queue_full, "the persistence worker queue is full");
+  EXPECT_EQ(window::ImageTraits::queue_full, "the image worker queue is full");
+  EXPECT_EQ(window::ImageTraits::unavailable, "the image worker is unavailable");
+}
+
 // The window's drop stops the recovery, persistence, capture and export
 // workers in that order, each joined before the next is told, and does not
 // wait for an image job in flight.
