@@ -160,7 +160,9 @@ TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
 
   Testing::welcome(*w)->busy = true;
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
-  EXPECT_FALSE(Testing::welcome(*w)->busy);
+  // The panel's wait ends; the Open job it sends keeps the screen busy.
+  EXPECT_TRUE(Testing::welcome(*w)->busy);
+  EXPECT_EQ(Testing::welcome(*w)->message, "Working\u2026");
   auto job = jobs.try_recv();
   ASSERT_TRUE(job.has_value());
   ASSERT_TRUE(std::holds_alternative<window::WelcomeJob::Open>(job->kind));
