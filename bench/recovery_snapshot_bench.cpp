@@ -1,8 +1,9 @@
 // The recovery journal's two halves on a 100 000-node document: the main
 // thread's snapshot (the record job the window's journal step builds, a
 // copy of the document that shares its nodes) beside the recovery worker's
-// run of that job (compact JSON, write, fsync and rename). The snapshot must
-// cost at most 1/50 of the record.
+// run of that job (`record_with_origin` with the job's parts: compact JSON,
+// write, fsync and rename). The snapshot must cost at most 1/50 of the
+// record.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@
 #include "domain/scene/node_data.hpp"
 #include "domain/scene/scene.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
-#include "renderer/window/recovery_worker.hpp"
+#include "renderer/window/recovery_job.hpp"
 
 namespace {
 
@@ -82,15 +83,15 @@ void BM_JournalSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_JournalSnapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// What the recovery worker pays for the same write.
+// What the recovery worker pays for the same write: its record job runs
+// exactly this call.
 void BM_RecoveryWorkerRecord(benchmark::State& state) {
   auto& f = snapshot_fixture();
   for (auto _ : state) {
-    auto event = renderer::window::run_recovery_job(
-        renderer::window::RecoveryJob{snapshot_of(f.document), f.store, nullptr, 1});
-    const auto& done = std::get<renderer::window::RecoveryOutcome::Done>(event.outcome.kind);
-    if (!done.result) {
-      std::fprintf(stderr, "%s\n", done.result.error().c_str());
+    auto record = snapshot_of(f.document);
+    auto recorded = f.store->record_with_origin(record.document, record.locator, record.assets, record.origin);
+    if (!recorded) {
+      std::fprintf(stderr, "%s\n", recorded.error().message().c_str());
       std::abort();
     }
   }

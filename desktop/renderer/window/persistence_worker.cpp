@@ -21,6 +21,22 @@ constexpr std::string_view kPersistenceAbortThread = "florn-persistence-abort";
 
 using application::documents::DocumentStore;
 
+// A save over a package that holds another document.
+std::string different_document_refusal(std::string_view relative, const domain::DocumentId& other) {
+  return fmt::format(
+      "{} already holds a different document ({}), which is not the one that is open; saving would replace work "
+      "this editor cannot undo. Pass overwrite to replace it, or save to another path",
+      base::quoted_debug(relative), other.to_string());
+}
+
+// A save over a package whose document cannot be identified.
+std::string unidentified_document_refusal(std::string_view relative) {
+  return fmt::format(
+      "{} already holds a document this build cannot identify, so it may not be the one that is open; saving would "
+      "replace work this editor cannot undo. Pass overwrite to replace it, or save to another path",
+      base::quoted_debug(relative));
+}
+
 // Inspection before staging: a refusal text, or nothing when the save may
 // be staged.
 std::optional<std::string> overwrite_refusal(const DocumentStore& store, const PersistenceJob::Prepare& job) {
@@ -40,20 +56,6 @@ PersistenceOutcome run_prepare(const DocumentStore& store, PersistenceJob::Prepa
 }
 
 }  // namespace
-
-std::string different_document_refusal(std::string_view relative, const domain::DocumentId& other) {
-  return fmt::format(
-      "{} already holds a different document ({}), which is not the one that is open; saving would replace work "
-      "this editor cannot undo. Pass overwrite to replace it, or save to another path",
-      base::quoted_debug(relative), other.to_string());
-}
-
-std::string unidentified_document_refusal(std::string_view relative) {
-  return fmt::format(
-      "{} already holds a document this build cannot identify, so it may not be the one that is open; saving would "
-      "replace work this editor cannot undo. Pass overwrite to replace it, or save to another path",
-      base::quoted_debug(relative));
-}
 
 PersistenceEvent run_persistence_job(PersistenceJob job) {
   PackageLocator locator = std::visit(

@@ -9,18 +9,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 
 #include "application/documents/document_store.hpp"
-#include "domain/scene/ids.hpp"
 #include "renderer/window/persistence_job.hpp"
 
 namespace florn::renderer::window {
-
-// The refusal of a save over a package that holds another document.
-std::string different_document_refusal(std::string_view relative, const domain::DocumentId& other);
-// The refusal of a save over a package whose document cannot be identified.
-std::string unidentified_document_refusal(std::string_view relative);
 
 // Runs one job on the calling thread and gives the event to post: the
 // outcome with the job's locator, operation id, context and store.
