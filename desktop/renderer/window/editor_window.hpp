@@ -364,15 +364,41 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] shell::Window* present_native_window() const;
 
   // ========================================== Persistence and recovery work
+  // A "save" (or "open", "importzqv") request handed over unclaimed: refused
+  // at once with its text, or staged on the persistence worker, leaving the
+  // pending persistence record that the results below answer.
+  void start_persistence_request(ControlEvent event);
+  // The staging of the pending save finished (the record already taken):
+  // refused, aborted when the project moved on or the requester withdrew,
+  // else claimed and its commit job submitted (the record put back).
   void finish_save_staging(PendingPersistence pending, PersistenceEvent event);
+  // Takes the pending record and answers it when its claim still succeeds.
   void fail_persistence(protocol::Reply reply);
+  // Takes the pending record and answers it; it was claimed at commit time.
   void fail_save_commit(protocol::Reply reply);
+  // The commit finished: the saved location, a clean document and the
+  // project summary; "document saved" is logged.
   void finish_save_commit(PendingPersistence pending, PersistenceEvent event);
   void finish_open(PendingPersistence pending, PersistenceEvent event);
   void finish_import(PendingPersistence pending, PersistenceEvent event);
   // A result that answers no pending operation: a staged save in it is
   // aborted; anything else is dropped.
   void discard_stale_persistence(PersistenceEvent event);
+  // An abort job for `staged`; when the worker is absent or busy, the
+  // emergency abort thread instead, never this thread.
+  void abort_prepared_save(std::shared_ptr<const application::documents::DocumentStore> store,
+                           std::uint64_t operation, const OperationContext& context, const PackageLocator& locator,
+                           std::unique_ptr<application::documents::PreparedSave> staged);
+  // The project menu's Save: a "save" request for the document's package,
+  // posted as a control client's would be; the refusal text when there is
+  // no open project or no package. Its answer joins `take_project_replies`.
+  [[nodiscard]] std::optional<std::string> save_shortcut();
+  // Ctrl+S (the "Save" row of the shortcut table) runs `save_shortcut`;
+  // true when the key was that shortcut.
+  bool save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers);
+  // The answers of project requests the window posted itself, refusals of
+  // the shortcut included, in arrival order; each is given once.
+  [[nodiscard]] std::vector<protocol::Reply> take_project_replies();
 
   // =============================== Export, capture, images and preferences
   void finish_export(ExportOutcome outcome);
@@ -417,6 +443,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void receive_theme_saved(std::expected<void, std::string> outcome);
   [[nodiscard]] protocol::Reply adopt_checked(RecoveryOutcome::Checked checked);
   void release_in_order();
+  // Persistence and recovery work.
+  void start_save(const protocol::Project::Save& save, const std::optional<protocol::ProjectVersion>& version,
+                  PendingRequest request);
+  [[nodiscard]] std::optional<std::string> save_refusal(const std::optional<protocol::ProjectVersion>& version) const;
+  void refuse_unclaimed(PendingRequest request, std::string text);
+  void send_persistence_reply(PendingPersistence pending, protocol::Reply reply);
   [[nodiscard]] std::optional<domain::SceneId> first_2d_or_first_scene() const;
 
   // 1. Settings and native furniture
@@ -576,6 +608,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   };
   CursorPosition cursor_position_;
   std::optional<platform::ChooserSheet> welcome_chooser_;
+  // ------------------------------------- persistence and recovery work
+  // The id of the last persistence job a worker accepted; 0 at first.
+  std::uint64_t last_persistence_operation_ = 0;
+  // Answers still to come for project requests the window posted itself.
+  std::vector<base::Receiver<protocol::ControlOutcome>> project_replies_;
+  // Refusals of the Save shortcut given before any request was posted.
+  std::vector<std::string> project_refusals_;
 };
 
 }  // namespace florn::renderer::window

@@ -23,51 +23,6 @@ void EditorWindow::open_present(shell::ActiveEventLoop&) {}
 void EditorWindow::close_present() { present_open_ = false; }
 shell::Window* EditorWindow::present_native_window() const { return nullptr; }
 
-// -------------------------------------------------------------- persistence
-
-void EditorWindow::finish_save_staging(PendingPersistence pending, PersistenceEvent event) {
-  discard_stale_persistence(std::move(event));
-  answer_pending(std::move(pending.request), protocol::Reply::refused("saving is not available in this build"));
-}
-
-void EditorWindow::fail_persistence(protocol::Reply reply) {
-  if (!pending_persistence_) return;
-  PendingPersistence pending = std::move(*pending_persistence_);
-  pending_persistence_.reset();
-  if (!pending.request.claim || !pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-  answer_pending(std::move(pending.request), std::move(reply));
-}
-
-void EditorWindow::fail_save_commit(protocol::Reply reply) { fail_persistence(std::move(reply)); }
-
-void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEvent) {
-  answer_pending(std::move(pending.request), protocol::Reply{protocol::Reply::Ok{}});
-}
-
-void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent) {
-  answer_pending(std::move(pending.request), protocol::Reply::refused("opening is not available in this build"));
-}
-
-void EditorWindow::finish_import(PendingPersistence pending, PersistenceEvent) {
-  answer_pending(std::move(pending.request), protocol::Reply::refused("importing is not available in this build"));
-}
-
-void EditorWindow::discard_stale_persistence(PersistenceEvent event) {
-  auto* prepared = std::get_if<PersistenceOutcome::Prepared>(&event.outcome.kind);
-  if (prepared == nullptr || !prepared->result || !*prepared->result) return;
-  std::unique_ptr<application::documents::PreparedSave> staged = std::move(*prepared->result);
-  auto submitted = PersistenceWorker::submit(
-      persistence_worker_.get(),
-      PersistenceJob{PersistenceJob::Abort{event.locator, std::move(staged)}, event.store, event.operation,
-                     event.context});
-  if (submitted) return;
-  auto* refused = std::get_if<PersistenceJob::Abort>(&submitted.error().job.kind);
-  std::thread([handle = std::move(refused->prepared)]() mutable {
-    name_current_thread("florn-persistence-abort");
-    std::move(*handle).abort();
-  }).detach();
-}
-
 // ------------------------------------------------------------------ exports
 
 void EditorWindow::finish_export(ExportOutcome) {}
@@ -101,39 +56,6 @@ std::expected<void, std::string> start_control_listener(ListenerInputs inputs) {
 
 // ------------------------------------------------------------ worker bodies
 
-void persistence_worker_body(WorkerInbox<PersistenceJob> inbox, EventProxy proxy) {
-  while (auto job = inbox.next()) {
-    if (inbox.stopping()) return;
-    PersistenceOutcome outcome{PersistenceOutcome::Aborted{}};
-    PackageLocator locator = std::visit(
-        base::Overloaded{
-            [&](PersistenceJob::Import& import) {
-              outcome.kind = PersistenceOutcome::Imported{std::unexpected(std::string("import unavailable"))};
-              return import.request.source;
-            },
-            [&](PersistenceJob::Prepare& prepare) {
-              outcome.kind = PersistenceOutcome::Prepared{
-                  job->store->prepare_save(prepare.target, prepare.document, prepare.assets)};
-              return prepare.target;
-            },
-            [&](PersistenceJob::Commit& commit) {
-              outcome.kind = PersistenceOutcome::Committed{std::move(*commit.prepared).commit_with_assets()};
-              return commit.target;
-            },
-            [&](PersistenceJob::Abort& abort) {
-              std::move(*abort.prepared).abort();
-              return abort.target;
-            },
-            [&](PersistenceJob::Open& open) {
-              outcome.kind = PersistenceOutcome::Opened{job->store->open(open.locator)};
-              return open.locator;
-            },
-        },
-        job->kind);
-    (void)proxy.send_event(PersistenceEvent{std::move(outcome), locator, job->operation, job->context, job->store});
-  }
-}
-
 void image_worker_body(WorkerInbox<ImageJob> inbox, EventProxy proxy,
                        std::shared_ptr<const application::assets::AssetImportSource> import_source,
                        std::shared_ptr<const application::assets::AssetWorkspaceFactory> workspaces,
@@ -160,37 +82,6 @@ void export_worker_body(WorkerInbox<ExportJob> inbox, EventProxy proxy) {
   }
 }
 
-void recovery_worker_body(WorkerInbox<RecoveryJob> inbox, EventProxy proxy) {
-  while (auto job = inbox.next()) {
-    if (inbox.stopping()) return;
-    const auto text = [](auto result) -> std::expected<void, std::string> {
-      if (!result) return std::unexpected(result.error().message());
-      return {};
-    };
-    RecoveryOutcome outcome{RecoveryOutcome::Done{}};
-    std::visit(base::Overloaded{
-                   [&](RecoveryJob::Record& record) {
-                     outcome.kind = RecoveryOutcome::Done{text(job->store->record_with_origin(
-                         record.document, record.locator, record.assets, record.origin))};
-                   },
-                   [&](RecoveryJob::Release&) { outcome.kind = RecoveryOutcome::Done{text(job->store->release())}; },
-                   [&](RecoveryJob::List&) {
-                     outcome.kind = RecoveryOutcome::Listed{std::unexpected(std::string("listing unavailable"))};
-                   },
-                   [&](RecoveryJob::Adopt&) {
-                     outcome.kind = RecoveryOutcome::Adopted{std::unexpected(std::string("adoption unavailable"))};
-                   },
-                   [&](RecoveryJob::Check&) {
-                     outcome.kind = RecoveryOutcome::Checked{std::unexpected(std::string("adoption unavailable"))};
-                   },
-                   [&](RecoveryJob::Discard& discard) {
-                     outcome.kind = RecoveryOutcome::Discarded{text(job->store->discard(discard.id))};
-                   },
-               },
-               job->kind);
-    (void)proxy.send_event(RecoveryEvent{std::move(outcome), job->token});
-  }
-}
 
 void preferences_thread_body(std::shared_ptr<const application::preferences::Preferences> preferences,
                              base::Receiver<application::preferences::ThemeChoice> jobs, EventProxy proxy) {

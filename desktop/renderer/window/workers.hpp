@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "application/preferences/preferences.hpp"
 #include "renderer/window/capture_job.hpp"
 #include "renderer/window/export_job.hpp"
 #include "renderer/window/persistence_job.hpp"

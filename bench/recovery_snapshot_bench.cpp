@@ -1,0 +1,103 @@
+// The recovery journal's two halves on a 100 000-node document: the main
+// thread's snapshot (the record job the window's journal step builds, a
+// copy of the document that shares its nodes) beside the recovery worker's
+// run of that job (`record_with_origin` with the job's parts: compact JSON,
+// write, fsync and rename). The snapshot must cost at most 1/50 of the
+// record.
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "domain/document/document.hpp"
+#include "domain/scene/node.hpp"
+#include "domain/scene/node_data.hpp"
+#include "domain/scene/scene.hpp"
+#include "infrastructure/recovery/file_recovery_store.hpp"
+#include "renderer/window/recovery_job.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace florn;
+
+constexpr std::size_t kNodes = 100000;
+
+domain::Document snapshot_bench_document() {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::NodeId group;
+  for (std::size_t i = 0; i < kNodes; ++i) {
+    if (i % 1000 == 0) {
+      domain::Node holder;
+      holder.id = domain::NodeId::fresh();
+      holder.name = "Group";
+      holder.data = domain::NodeData{domain::Group{}};
+      group = holder.id;
+      if (!scene.push_root(std::move(holder))) std::abort();
+    }
+    domain::Node node;
+    node.id = domain::NodeId::fresh();
+    node.name = "R" + std::to_string(i);
+    node.data = domain::NodeData{domain::Frame::with_size(10.0F, 10.0F)};
+    if (!scene.insert(group, std::move(node), UINT64_MAX)) std::abort();
+  }
+  document.add_scene(std::move(scene));
+  return document;
+}
+
+struct SnapshotFixture {
+  fs::path folder;
+  domain::Document document = snapshot_bench_document();
+  std::shared_ptr<const application::recovery::RecoveryStore> store;
+  SnapshotFixture() {
+    std::string pattern = (fs::temp_directory_path() / "florn-snapshot-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    folder = pattern;
+    store = *infrastructure::recovery::FileRecoveryStore::open_as(
+        folder / "recovery", application::recovery::RecoveryId(base::Uuid{{1, 2, 3, 4, 5, 6, 0x70, 8, 0x80}}));
+  }
+};
+
+SnapshotFixture& snapshot_fixture() {
+  static auto* made = new SnapshotFixture();
+  return *made;
+}
+
+renderer::window::RecoveryJob::Record snapshot_of(const domain::Document& document) {
+  return renderer::window::RecoveryJob::Record{document, std::nullopt, nullptr, std::nullopt};
+}
+
+// What the main thread pays per journal write.
+void BM_JournalSnapshot(benchmark::State& state) {
+  auto& f = snapshot_fixture();
+  for (auto _ : state) {
+    auto record = snapshot_of(f.document);
+    benchmark::DoNotOptimize(record);
+  }
+}
+BENCHMARK(BM_JournalSnapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the recovery worker pays for the same write: its record job runs
+// exactly this call.
+void BM_RecoveryWorkerRecord(benchmark::State& state) {
+  auto& f = snapshot_fixture();
+  for (auto _ : state) {
+    auto record = snapshot_of(f.document);
+    auto recorded = f.store->record_with_origin(record.document, record.locator, record.assets, record.origin);
+    if (!recorded) {
+      std::fprintf(stderr, "%s\n", recorded.error().message().c_str());
+      std::abort();
+    }
+  }
+}
+BENCHMARK(BM_RecoveryWorkerRecord)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
