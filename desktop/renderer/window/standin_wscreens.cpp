@@ -9,14 +9,6 @@
 
 namespace florn::renderer::window {
 
-void EditorWindow::start_welcome_worker() {
-  // The welcome worker (spawn_welcome_worker) takes the slot's port and
-  // queue end; until it lands, the queue's receiving end is dropped, so
-  // jobs find the worker unavailable.
-  if (!welcome_access_) return;
-  welcome_access_.reset();
-}
-
 void EditorWindow::start_font_warm_up(std::shared_ptr<shell::Window> /*window*/) {}
 void EditorWindow::reset_orbit_camera() {}
 void EditorWindow::collect_open_scene_3d() {}
@@ -34,19 +26,6 @@ bool EditorWindow::gpu_stage_busy() const { return pending_capture_.has_value();
 std::optional<ui::Target> EditorWindow::panel_tooltip_target(float /*x*/, float /*y*/) const { return std::nullopt; }
 
 void EditorWindow::present_window_event(shell::ActiveEventLoop& /*loop*/, const shell::WindowEvent& /*event*/) {}
-
-void EditorWindow::handle_window_input(shell::ActiveEventLoop& /*loop*/, const shell::WindowEvent& event) {
-  if (route_screen_input(event)) return;
-  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
-    cursor_position_ = {moved->x, moved->y};
-    update_tooltip(panel_clock_ms(), true);
-  } else if (const auto* resized = std::get_if<shell::events::Resized>(&event)) {
-    window_resized(resized->size.width, resized->size.height);
-  } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
-    tooltip_.button_held = button->pressed;
-    update_tooltip(panel_clock_ms(), true);
-  }
-}
 
 protocol::Event EditorWindow::omnibar_context() const { return protocol::Event{protocol::Event::Deselected{}}; }
 protocol::Event EditorWindow::inspector_key() const { return protocol::Event{protocol::Event::Deselected{}}; }
