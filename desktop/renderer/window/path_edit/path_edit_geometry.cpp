@@ -17,8 +17,6 @@ bool closes_on_start(const domain::Subpath& subpath) {
   return subpath.closed && !subpath.segments.empty() && subpath.segments.back().to() == subpath.start;
 }
 
-bool finite(base::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-
 bool within(base::Vec2 point, float min_x, float min_y, float max_x, float max_y) {
   return point.x >= min_x && point.x <= max_x && point.y >= min_y && point.y <= max_y;
 }
