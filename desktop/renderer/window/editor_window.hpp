@@ -49,6 +49,9 @@
 #include "renderer/import/imported_meshes.hpp"
 #include "renderer/window/agent_port.hpp"
 #include "renderer/window/control_slot.hpp"
+#include "renderer/window/path_edit/mesh_point_editing.hpp"
+#include "renderer/window/path_edit/path_edit_session.hpp"
+#include "renderer/window/path_edit/path_point_editing.hpp"
 #include "renderer/window/pending.hpp"
 #include "renderer/window/user_event.hpp"
 #include "renderer/window/window_config.hpp"
@@ -363,6 +366,35 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The Present window's native window while it is open, else null.
   [[nodiscard]] shell::Window* present_native_window() const;
 
+  // Moves the selected layers among their siblings (direction 0 bring
+  // forward, 1 send backward, 2 bring to front, 3 send to back) as one undo
+  // step; nothing while a gesture or playback runs or no scene is open.
+  void reorder_selection(std::uint8_t direction);
+
+  // Path point editing (path_edit/path_point_editing.hpp holds the rules).
+  [[nodiscard]] std::optional<path_edit::PathEditTarget> path_edit_target();
+  bool enter_path_edit(const domain::NodeId& node);
+  void settle_path_edit();
+  void drag_path_edit();
+  void release_pointer_press(bool cancel);
+  path_edit::PathEditOutcome apply_path_edit(std::vector<domain::Subpath> subpaths);
+  path_edit::PathEditOutcome remove_selected_points();
+  [[nodiscard]] std::optional<path_edit::PathEditSession>& path_edit_session() { return path_edit_; }
+
+  // Mesh-gradient point editing (path_edit/mesh_point_editing.hpp).
+  [[nodiscard]] std::optional<path_edit::MeshEditTarget> mesh_edit_target();
+  void begin_mesh_point_edit(path_edit::MeshPaintList list, std::uint64_t stroke_index, std::uint64_t paint_index);
+  void drag_mesh_point();
+  void finish_mesh_point_gesture(bool abort);
+  [[nodiscard]] path_edit::MeshPointEdit& mesh_point_edit() { return mesh_point_edit_; }
+
+  // Where the pointer handlers last saw the pointer (physical pixels) and
+  // whether Option (Alt) was held; point drags read them.
+  void set_pointer(base::Vec2 position, bool option_held) {
+    pointer_position_ = position;
+    option_held_ = option_held;
+  }
+
   // ========================================== Persistence and recovery work
   // A "save" (or "open", "importzqv") request handed over unclaimed: refused
   // at once with its text, or staged on the persistence worker, leaving the
@@ -615,6 +647,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::vector<base::Receiver<protocol::ControlOutcome>> project_replies_;
   // Refusals of the Save shortcut given before any request was posted.
   std::vector<std::string> project_refusals_;
+  // ---------------------------------- Present, reorder, point editing
+  std::optional<path_edit::PathEditSession> path_edit_;
+  path_edit::MeshPointEdit mesh_point_edit_;
+  base::Vec2 pointer_position_;
+  bool option_held_ = false;
 };
 
 }  // namespace florn::renderer::window
