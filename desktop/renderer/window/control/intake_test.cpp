@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/uuid/uuid_generator.hpp"
 #include "renderer/window/editor_window.hpp"
 #include "renderer/window/testing/window_testing.hpp"
 
@@ -48,7 +49,9 @@ std::string answer_of(Posted& posted) {
 std::string handle(EditorWindow& window, Posted posted) {
   window.handle_control_event(std::move(posted.event));
   std::string answer = answer_of(posted);
-  if (answer != "<none>") EXPECT_EQ(posted.claim->state(), ClaimState::Done);
+  if (answer != "<none>") {
+    EXPECT_EQ(posted.claim->state(), ClaimState::Done);
+  }
   return answer;
 }
 
