@@ -11,32 +11,15 @@
 #include <string_view>
 #include <utility>
 
-#include "protocol/control/line_io.hpp"
-#include "protocol/wire/escape.hpp"
+#include "protocol/control/conversation.hpp"
 
 namespace florn::protocol::control {
 namespace {
-
-constexpr std::string_view kOmnibarSuffix = "\x1fomnibar";
-constexpr std::string_view kResolvedSuffix = "\x1fresolved=1";
 
 // The system keeps 15 bytes of a thread's name; the full name is ours.
 void name_thread(std::string_view name) {
   const std::string kept(name.substr(0, 15));
   ::pthread_setname_np(::pthread_self(), kept.c_str());
-}
-
-// A poll not marked resolved gets its agent prompt without the prompt's
-// resolved context.
-bool write_outcome(int fd, ControlOutcome outcome, bool unresolved_poll) {
-  if (unresolved_poll) std::visit([](auto& held) { drop_unresolved_context(held.reply); }, outcome.value);
-  if (const auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome.value)) {
-    std::string line = escape_line(encode_control_result(versioned->version, versioned->reply));
-    line += '\n';
-    return write_all(fd, line);
-  }
-  if (const auto* plain = std::get_if<ControlOutcome::Plain>(&outcome.value)) return write_reply_line(fd, plain->reply);
-  return write_reply_line(fd, std::get<ControlOutcome::Final>(outcome.value).reply);
 }
 
 }  // namespace
@@ -128,76 +111,8 @@ void ControlService::accept_loop() {
 
 void ControlService::converse(Connection& connection) {
   name_thread("florn-control-client");
-  const int fd = connection.fd;
-  const timeval auth_timeout{1, 0};
-  if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &auth_timeout, sizeof auth_timeout) != 0) return;
-
-  // The whole auth line has one deadline: a client cannot keep the
-  // connection by trickling a byte at a time.
-  LineReader reader(fd);
-  reader.set_deadline(LineReader::Clock::now() + std::chrono::duration_cast<LineReader::Clock::duration>(timings_.auth_wait));
-  auto auth = reader.read_line_limited(kAuthLineLimit);
-  std::string line = std::holds_alternative<std::string>(auth) ? std::move(std::get<std::string>(auth)) : std::string();
-  const bool omnibar = line.ends_with(kOmnibarSuffix);
-  if (omnibar) line.resize(line.size() - kOmnibarSuffix.size());
-  if (!authenticates(line, token_)) {
-    (void)write_refusal(fd, "authentication failed");
-    return;
-  }
-  reader.set_deadline(std::nullopt);
-  const timeval no_timeout{0, 0};
-  if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &no_timeout, sizeof no_timeout) != 0) return;
-
-  Slot& slot = omnibar ? omnibar_ : controller_;
-  bool expected = false;
-  if (!slot.held.compare_exchange_strong(expected, true)) {
-    (void)write_refusal(fd, "another controller is active");
-    return;
-  }
-
-  if (write_all(fd, "ok\n")) {
-    while (running_) {
-      auto read = reader.read_line_limited(kRequestLineLimit);
-      if (std::holds_alternative<EndOfStream>(read) || std::holds_alternative<IoError>(read)) break;
-      if (std::holds_alternative<TooLarge>(read)) {
-        (void)write_refusal(fd, "request too large");
-        break;
-      }
-      if (std::holds_alternative<NotUtf8>(read)) {
-        if (!write_refusal(fd, "unrecognised request")) break;
-        continue;
-      }
-      std::string raw = std::move(std::get<std::string>(read));
-      // Several CRs before the LF read like one.
-      while (!raw.empty() && raw.back() == '\r') raw.pop_back();
-      std::string text = unescape_line(raw);
-      bool resolved_poll = false;
-      if (text.ends_with(kResolvedSuffix) &&
-          is_agent_poll(std::string_view(text).substr(0, text.size() - kResolvedSuffix.size()))) {
-        // A resolved poll also receives the prompt's resolution record,
-        // which the agent prompt reply carries.
-        text.resize(text.size() - kResolvedSuffix.size());
-        resolved_poll = true;
-      }
-      const auto envelope = decode_request_envelope(text);
-      const bool allowed = envelope ? envelope->request.is_agent_request() == omnibar : !omnibar;
-      if (!allowed) {
-        if (!write_refusal(fd, kNotAllowed)) break;
-        continue;
-      }
-      const ControlOutcome outcome = forward_request_line(escape_line(text), proxy_, timings_);
-      if (!write_outcome(fd, outcome, !resolved_poll && is_agent_poll(text))) break;
-      if (std::holds_alternative<ControlOutcome::Final>(outcome.value)) break;
-    }
-  }
-
-  // Release action first, then the slot is free again.
-  if (omnibar) {
-    post_omnibar_release(proxy_);
-  } else {
-    (void)proxy_.send_event(ControllerLeft{});
-  }
-  slot.held = false;
+  control::converse(connection.fd,
+                    ConnectionContext{token_, running_, controller_.held, omnibar_.held, proxy_, proxy_, timings_});
 }
 
 }  // namespace florn::protocol::control

@@ -16,13 +16,11 @@
 #include <string>
 #include <thread>
 
+#include "protocol/control/conversation.hpp"
 #include "protocol/control/forward.hpp"
 #include "protocol/control/user_event.hpp"
 
 namespace florn::protocol::control {
-
-inline constexpr std::size_t kAuthLineLimit = 256;
-inline constexpr std::size_t kRequestLineLimit = 1048576;
 
 class ControlService {
  public:

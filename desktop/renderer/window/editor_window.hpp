@@ -444,6 +444,19 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // ============================================ Control transport and agent
   // Claims, checks and runs (or hands to a worker) one posted request.
   void handle_control_event(ControlEvent event);
+  // Answers a request nobody has claimed yet: claims it (a withdrawn one is
+  // dropped unanswered), sends the reply with the project version now and
+  // marks it answered.
+  void send_control_reply(PendingRequest request, protocol::Reply reply);
+  // Whether requests beyond the welcome screen's own are served now.
+  [[nodiscard]] bool control_gate_open() const;
+  // The worker roads' dispatch points. Each takes a request that is still
+  // unclaimed and either refuses it through `send_control_reply` or records
+  // its pending operation; the persistence area defines the first ("save",
+  // "open", "importzqv"), the image area the second ("importpng",
+  // "importsvg").
+  void start_persistence_request(ControlEvent event);
+  void start_image_import(ControlEvent event);
 
   // ================================================== Platform adapters
 

@@ -32,28 +32,6 @@ void EditorWindow::handle_image_event(ImageOutcome) {}
 void EditorWindow::handle_colour_sampled() {}
 void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent) {}
 
-// ------------------------------------------------------------------ control
-
-void EditorWindow::handle_control_event(ControlEvent event) {
-  if (!event.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-  answer_pending(PendingRequest{std::move(event.reply), event.claim}, control(event.envelope.request));
-}
-
-std::expected<void, std::string> start_control_listener(ListenerInputs inputs) {
-  try {
-    std::thread([inputs = std::move(inputs)] {
-      name_current_thread("florn-control");
-      while (inputs.running->load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      ::close(inputs.socket);
-    }).detach();
-  } catch (const std::system_error& error) {
-    return std::unexpected(thread_start_error(error));
-  }
-  return {};
-}
-
 // ------------------------------------------------------------ worker bodies
 
 void image_worker_body(WorkerInbox<ImageJob> inbox, EventProxy proxy,

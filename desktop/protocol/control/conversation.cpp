@@ -1,0 +1,106 @@
+#include "protocol/control/conversation.hpp"
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "protocol/control/line_io.hpp"
+#include "protocol/wire/escape.hpp"
+
+namespace florn::protocol::control {
+namespace {
+
+constexpr std::string_view kOmnibarSuffix = "\x1fomnibar";
+constexpr std::string_view kResolvedSuffix = "\x1fresolved=1";
+
+// A poll not marked resolved gets its agent prompt without the prompt's
+// resolved context.
+bool write_outcome(int fd, ControlOutcome outcome, bool unresolved_poll) {
+  if (unresolved_poll) std::visit([](auto& held) { drop_unresolved_context(held.reply); }, outcome.value);
+  if (const auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome.value)) {
+    std::string line = escape_line(encode_control_result(versioned->version, versioned->reply));
+    line += '\n';
+    return write_all(fd, line);
+  }
+  if (const auto* plain = std::get_if<ControlOutcome::Plain>(&outcome.value)) return write_reply_line(fd, plain->reply);
+  return write_reply_line(fd, std::get<ControlOutcome::Final>(outcome.value).reply);
+}
+
+}  // namespace
+
+void converse(int fd, const ConnectionContext& context) {
+  const timeval auth_timeout{1, 0};
+  if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &auth_timeout, sizeof auth_timeout) != 0) return;
+
+  // The whole auth line has one deadline: a client cannot keep the
+  // connection by trickling a byte at a time.
+  LineReader reader(fd);
+  reader.set_deadline(LineReader::Clock::now() + std::chrono::duration_cast<LineReader::Clock::duration>(context.timings.auth_wait));
+  auto auth = reader.read_line_limited(kAuthLineLimit);
+  std::string line = std::holds_alternative<std::string>(auth) ? std::move(std::get<std::string>(auth)) : std::string();
+  const bool omnibar = line.ends_with(kOmnibarSuffix);
+  if (omnibar) line.resize(line.size() - kOmnibarSuffix.size());
+  if (!authenticates(line, context.token)) {
+    (void)write_refusal(fd, kAuthFailed);
+    return;
+  }
+  reader.set_deadline(std::nullopt);
+  const timeval no_timeout{0, 0};
+  if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &no_timeout, sizeof no_timeout) != 0) return;
+
+  std::atomic<bool>& slot = omnibar ? context.omnibar_slot : context.standard_slot;
+  bool expected = false;
+  if (!slot.compare_exchange_strong(expected, true)) {
+    (void)write_refusal(fd, kAnotherController);
+    return;
+  }
+
+  if (write_all(fd, "ok\n")) {
+    while (context.running) {
+      auto read = reader.read_line_limited(kRequestLineLimit);
+      if (std::holds_alternative<EndOfStream>(read) || std::holds_alternative<IoError>(read)) break;
+      if (std::holds_alternative<TooLarge>(read)) {
+        (void)write_refusal(fd, "request too large");
+        break;
+      }
+      if (std::holds_alternative<NotUtf8>(read)) {
+        if (!write_refusal(fd, "unrecognised request")) break;
+        continue;
+      }
+      std::string raw = std::move(std::get<std::string>(read));
+      // Several CRs before the LF read like one.
+      while (!raw.empty() && raw.back() == '\r') raw.pop_back();
+      std::string text = unescape_line(raw);
+      bool resolved_poll = false;
+      if (text.ends_with(kResolvedSuffix) &&
+          is_agent_poll(std::string_view(text).substr(0, text.size() - kResolvedSuffix.size()))) {
+        // A resolved poll also receives the prompt's resolution record,
+        // which the agent prompt reply carries.
+        text.resize(text.size() - kResolvedSuffix.size());
+        resolved_poll = true;
+      }
+      const auto envelope = decode_request_envelope(text);
+      const bool allowed = envelope ? envelope->request.is_agent_request() == omnibar : !omnibar;
+      if (!allowed) {
+        if (!write_refusal(fd, kNotAllowed)) break;
+        continue;
+      }
+      const ControlOutcome outcome = forward_request_line(escape_line(text), context.requests, context.timings);
+      if (!write_outcome(fd, outcome, !resolved_poll && is_agent_poll(text))) break;
+      if (std::holds_alternative<ControlOutcome::Final>(outcome.value)) break;
+    }
+  }
+
+  // Release action first, then the slot is free again.
+  if (omnibar) {
+    post_omnibar_release(context.requests);
+  } else {
+    (void)context.leaves.send_event(ControllerLeft{});
+  }
+  slot = false;
+}
+
+}  // namespace florn::protocol::control

@@ -1,0 +1,53 @@
+#pragma once
+// The editor's control listener: the "florn-control" thread accepts
+// loopback connections and gives each its own detached
+// "florn-control-client" thread, at most `kMaxConnections` at once; one
+// more is answered "authentication failed" and closed before anything is
+// read. Every connection holds a permit (one unit of the shared count and
+// its socket) until it ends. The conversation itself, with the controller
+// slots and the leave notices, is the control protocol's `converse`.
+// Start with `start_listener`.
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "protocol/control/forward.hpp"
+#include "protocol/control/user_event.hpp"
+
+namespace florn::renderer::control {
+
+inline constexpr std::uint32_t kMaxConnections = 8;
+
+// Shared by reference counting between the listener, every connection
+// thread and the window's control slot.
+struct ListenerState {
+  // The bound, listening socket; the listener thread closes it when it ends.
+  int socket = -1;
+  // Cleared by the window's slot: the listener ends after its next accept,
+  // connections stop before their next read.
+  std::shared_ptr<std::atomic<bool>> running;
+  // Connections holding a permit; never more than `kMaxConnections`.
+  std::shared_ptr<std::atomic<std::uint32_t>> connections;
+  std::shared_ptr<std::atomic<bool>> standard_slot;
+  std::shared_ptr<std::atomic<bool>> omnibar_slot;
+  // Requests and the omnibar role's leave notice; the standard role's.
+  protocol::EventLoopProxy requests;
+  protocol::EventLoopProxy leaves;
+  // Never logged.
+  std::shared_ptr<const std::string> token;
+  protocol::control::ControlTimings timings{};
+};
+
+// Body of "florn-control": accepts until it finds the running flag cleared
+// after an accept; closes the listening socket then.
+void accept_connections(ListenerState state);
+
+// Starts "florn-control" with the state, detached. On failure the socket is
+// closed and the thread's start error comes back.
+[[nodiscard]] std::expected<void, std::system_error> start_listener(ListenerState state);
+
+}  // namespace florn::renderer::control

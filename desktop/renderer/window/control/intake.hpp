@@ -1,0 +1,31 @@
+#pragma once
+// The window's front door for control requests: the refusal texts of the
+// intake and the rule for unsaved changes. The intake itself is
+// `EditorWindow::handle_control_event` (intake.cpp): the welcome gate, the
+// recovery question, the open-gesture rule, then the road by kind.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/codec/request.hpp"
+
+namespace florn::renderer::window {
+
+inline constexpr std::string_view kChooseProjectFirst = "Choose a project in Welcome before controlling the editor";
+inline constexpr std::string_view kRecoveryChoiceInProgress = "a recovery choice is in progress; try again";
+inline constexpr std::string_view kGestureAlreadyOpen = "a gesture is already open";
+inline constexpr std::string_view kStaleOrMissingVersion = "stale or missing project version";
+inline constexpr std::string_view kAsyncOperationOrDrag = "another asynchronous operation or drag is in progress";
+inline constexpr std::string_view kExportUnavailable = "export worker/store unavailable";
+// Requests whose road this build does not have yet.
+inline constexpr std::string_view kNotAvailable = "this request is not available in this build";
+
+// Nothing when the document is clean or `discard` is set; otherwise the
+// refusal that asks to save first.
+[[nodiscard]] std::optional<std::string> unsaved_changes_refusal(bool dirty, bool discard);
+
+// Whether the request passes the welcome gate while it is closed.
+[[nodiscard]] bool passes_welcome_gate(const protocol::Request& request);
+
+}  // namespace florn::renderer::window
