@@ -41,7 +41,7 @@ void abort_here(std::unique_ptr<PreparedPngExport> prepared) {
 }
 
 std::string_view effect_word(const domain::Effect& effect) {
-  return std::visit(base::overloaded{
+  return std::visit(base::Overloaded{
                         [](const domain::Effect::DropShadow&) { return std::string_view("dropShadow"); },
                         [](const domain::Effect::InnerShadow&) { return std::string_view("innerShadow"); },
                         [](const domain::Effect::LayerBlur&) { return std::string_view("layerBlur"); },
@@ -153,7 +153,7 @@ ReadbackFinisher finish_within(std::chrono::nanoseconds deadline) {
 
 ExportOutcome run_export_job(ExportJob job, const std::atomic<bool>& stop, const ReadbackFinisher& finish) {
   return std::visit(
-      base::overloaded{
+      base::Overloaded{
           [&](ExportJob::Html& html) { return ExportOutcome{run_html(html, stop), html.operation, html.context}; },
           [&](ExportJob::Raster& raster) {
             return ExportOutcome{run_raster(raster, stop, finish), raster.operation, raster.context};

@@ -11,7 +11,8 @@ void preferences_thread_body(std::shared_ptr<const application::preferences::Pre
                              base::Receiver<application::preferences::ThemeChoice> jobs, EventProxy proxy) {
   while (auto choice = jobs.recv()) {
     auto saved = preferences->set_theme(*choice);
-    ThemeSavedEvent event{saved ? std::expected<void, std::string>() : std::unexpected(std::move(saved.error()))};
+    ThemeSavedEvent event;
+    if (!saved) event.outcome = std::unexpected(std::move(saved.error()));
     (void)proxy.send_event(UserEvent{std::move(event)});
   }
 }

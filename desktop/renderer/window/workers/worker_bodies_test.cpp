@@ -1,7 +1,7 @@
 // The image worker's and the preferences thread's bodies, run by their real
 // owners over a real project folder and preference file: SVG files at and
 // one byte past the read bound, an importer refusal's exact text, and theme
-// saves answered one by one in order.
+// saves answered one by one in order; and the one font loading thread.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "renderer/window/workers.hpp"
+#include "renderer/window/workers/font_threads.hpp"
 #include "renderer/window/workers/worker_test_support.hpp"
 
 namespace florn::renderer::window {
@@ -95,7 +96,7 @@ TEST(PreferencesThread, SavesEveryChoiceInOrderAndEndsWithItsQueue) {
   using application::preferences::ThemeChoice;
   auto [jobs, inbox] = base::channel<ThemeChoice>();
   std::thread thread(preferences_thread_body, preferences, std::move(inbox), events.proxy());
-  for (ThemeChoice choice : {ThemeChoice::Dark, ThemeChoice::Light, ThemeChoice::Dark}) {
+  for (ThemeChoice choice : {ThemeChoice::Light, ThemeChoice::System, ThemeChoice::Dark}) {
     ASSERT_TRUE(jobs.send(choice).has_value());
   }
   for (int i = 0; i < 3; ++i) {
@@ -108,6 +109,21 @@ TEST(PreferencesThread, SavesEveryChoiceInOrderAndEndsWithItsQueue) {
   { auto closing = std::move(jobs); }
   thread.join();
   EXPECT_EQ(preferences->theme(), ThemeChoice::Dark);
+}
+
+TEST(FontLoadingThread, StartsOnceAndThePickerSharesTheWarmUpCatalogue) {
+  testing::PostedEvents events;
+  std::atomic<int> picker_redraws{0};
+  start_font_warmup(redraw_through(events.proxy()));
+  const auto catalogue = start_picker_fonts([&] { ++picker_redraws; });
+  // The warm-up's redraw is the loop's plain wake: an empty colour sample.
+  const auto event = events.next();
+  ASSERT_TRUE(event.has_value());
+  EXPECT_TRUE(std::holds_alternative<ColourSampledEvent>(*event));
+  ASSERT_TRUE(catalogue->loaded());
+  EXPECT_FALSE(catalogue->names()->empty());
+  EXPECT_EQ(start_picker_fonts({}), catalogue);
+  EXPECT_EQ(picker_redraws.load(), 0);
 }
 
 }  // namespace
