@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "base/system/testing/scoped_environment.hpp"
+#include "base/uuid/uuid_generator.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/window/workers.hpp"
 #include "renderer/window/workers/readback_pixels.hpp"
@@ -51,7 +52,7 @@ class CaptureWorkerTest : public gpu::testing::GpuTest {
   testing::TestFolder folder_;
   testing::PostedEvents events_;
   SharedClaim claim_ = protocol::ControlClaim::posted();
-  OperationContext context_{base::Uuid::v7(), domain::DocumentId::fresh(), 8};
+  OperationContext context_{base::new_v7(), domain::DocumentId::fresh(), 8};
   std::atomic<bool> stop_{false};
   ReadbackFinisher finish_ = finish_within(readback_deadline);
 };

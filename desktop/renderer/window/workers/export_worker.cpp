@@ -50,11 +50,20 @@ std::string_view effect_word(const domain::Effect& effect) {
                     effect.kind);
 }
 
-// The frame an HTML export writes: the root frame of the job's scene. A
-// scene that is gone gives an id no scene holds, which the exporter refuses.
+// The frame an HTML export writes. The job names only its scene, so this
+// is the scene's root when that is a frame, else the root's first frame
+// child; a scene that is gone (or holds no frame) gives the root or an id
+// no scene holds, which the exporter refuses with its own text.
 domain::NodeId html_frame(const domain::Document& document, const domain::SceneId& scene) {
   const domain::Scene* found = document.scene(scene);
-  return found != nullptr ? found->root() : domain::NodeId();
+  if (found == nullptr) return domain::NodeId();
+  const domain::Node* root = found->node(found->root());
+  if (root == nullptr || std::holds_alternative<domain::Frame>(root->data.kind)) return found->root();
+  for (const domain::NodeId& child : root->children) {
+    const domain::Node* node = found->node(child);
+    if (node != nullptr && std::holds_alternative<domain::Frame>(node->data.kind)) return child;
+  }
+  return found->root();
 }
 
 ExportResult run_html(ExportJob::Html& job, const std::atomic<bool>& stop) {

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "domain/layout/testing/layout_fixture.hpp"
+#include "base/uuid/uuid_generator.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "renderer/window/workers.hpp"
@@ -88,13 +89,13 @@ class ExportWorkerTest : public gpu::testing::GpuTest {
   domain::Scene scene_ = domain::layout::testing::empty_scene();
   domain::NodeId frame_;
   SharedClaim claim_ = protocol::ControlClaim::posted();
-  OperationContext context_{base::Uuid::v7(), domain::DocumentId::fresh(), 3};
+  OperationContext context_{base::new_v7(), domain::DocumentId::fresh(), 3};
   std::atomic<bool> stop_{false};
   ReadbackFinisher finish_ = finish_within(readback_deadline);
 };
 
 TEST_F(ExportWorkerTest, HtmlNeedsAnAssetSourceOnlyForImages) {
-  const ExportOutcome plain = run_export_job(html_job(nullptr), stop_, finish_);
+  ExportOutcome plain = run_export_job(html_job(nullptr), stop_, finish_);
   EXPECT_EQ(plain.operation, 4U);
   EXPECT_EQ(plain.context, context_);
   auto* prepared = std::get_if<ExportResult::HtmlPrepared>(&plain.result.kind);
@@ -151,7 +152,7 @@ TEST_F(ExportWorkerTest, APdfWithoutEffectsGoesStraightToTheExporter) {
 }
 
 TEST_F(ExportWorkerTest, ARasterIsStagedThenCommitted) {
-  const ExportOutcome staged = run_export_job(raster_job(readback(5, 3)), stop_, finish_);
+  ExportOutcome staged = run_export_job(raster_job(readback(5, 3)), stop_, finish_);
   auto* prepared = std::get_if<ExportResult::Prepared>(&staged.result.kind);
   ASSERT_NE(prepared, nullptr) << (failure(staged) ? failure(staged)->message : "");
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "project" / "shot.png"));
@@ -166,18 +167,16 @@ TEST_F(ExportWorkerTest, ARasterIsStagedThenCommitted) {
 
 TEST_F(ExportWorkerTest, WithdrawnOrStoppingJobsAreCancelledButCommitsStillRun) {
   // A staged artifact to commit while stopping.
-  const ExportOutcome staged = run_export_job(raster_job(readback(2, 2), "kept.png"), stop_, finish_);
+  ExportOutcome staged = run_export_job(raster_job(readback(2, 2), "kept.png"), stop_, finish_);
   auto* prepared = std::get_if<ExportResult::Prepared>(&staged.result.kind);
   ASSERT_NE(prepared, nullptr) << (failure(staged) ? failure(staged)->message : "");
 
   ASSERT_TRUE(claim_->move(ClaimState::Posted, ClaimState::Withdrawn));
-  for (ExportJob job : [&] {
-         std::vector<ExportJob> jobs;
-         jobs.push_back(html_job(nullptr));
-         jobs.push_back(raster_job(readback(2, 2)));
-         jobs.push_back(pdf_job({}));
-         return jobs;
-       }()) {
+  std::vector<ExportJob> jobs;
+  jobs.push_back(html_job(nullptr));
+  jobs.push_back(raster_job(readback(2, 2)));
+  jobs.push_back(pdf_job({}));
+  for (ExportJob& job : jobs) {
     const ExportOutcome outcome = run_export_job(std::move(job), stop_, finish_);
     EXPECT_TRUE(std::holds_alternative<ExportResult::Cancelled>(outcome.result.kind));
   }

@@ -34,6 +34,7 @@ std::string prefixed_readback_message(const ReadbackError& error) {
 application::images::PixelBuffer tight_rows(const ReadbackImage& readback) {
   const std::uint64_t row_bytes = std::uint64_t{readback.width} * 4;
   const std::uint64_t available = readback.bytes.size();
+  if (row_bytes == 0) return {};
   std::uint64_t rows = 0;
   while (rows < readback.height && rows * readback.bytes_per_row + row_bytes <= available) ++rows;
   auto pixels = application::images::PixelBuffer::uninitialized(static_cast<std::size_t>(rows * row_bytes));

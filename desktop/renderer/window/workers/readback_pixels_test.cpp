@@ -67,7 +67,7 @@ TEST(ExportImage, ChecksEdgesThenLengthAndGivesStraightAlpha) {
     std::string error;
   };
   std::vector<Case> cases;
-  cases.push_back({readback(8193, 1, 32768), "export dimensions 8193x1 are invalid; each edge must be between 1 and 8192"});
+  cases.push_back({readback(8193, 1, 33024), "export dimensions 8193x1 are invalid; each edge must be between 1 and 8192"});
   cases.push_back({readback(0, 4, 256), "export dimensions 0x4 are invalid; each edge must be between 1 and 8192"});
   cases.push_back({readback(3, 2, 256, 256 - 11), "export image has 12 RGBA bytes; expected exactly 24"});
   for (Case& c : cases) {
