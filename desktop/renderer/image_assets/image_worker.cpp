@@ -19,7 +19,8 @@ SvgOutcome execute_svg_import(SvgImportJob job, const application::assets::Asset
   }
   auto imported = application::svg::import_svg(*bytes);
   if (!imported) {
-    outcome.imported = std::unexpected("SVG refused: " + imported.error().message());
+    // The importer's text already reads "SVG refused: " and the reason.
+    outcome.imported = std::unexpected(imported.error().message());
     return outcome;
   }
   outcome.imported = std::move(*imported);

@@ -17,6 +17,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@
 #include "renderer/window/path_edit/mesh_point_editing.hpp"
 #include "renderer/window/path_edit/path_edit_session.hpp"
 #include "renderer/window/path_edit/path_point_editing.hpp"
+#include "renderer/window/image_work.hpp"
 #include "renderer/window/pending.hpp"
 #include "renderer/window/user_event.hpp"
 #include "renderer/window/window_config.hpp"
@@ -440,6 +442,36 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void handle_image_event(ImageOutcome outcome);
   void handle_colour_sampled();
   void handle_image_file_chosen(ImageFileChosenEvent event);
+  // An image ("importpng") or SVG ("importsvg") import for a control
+  // request or the canvas placement: checked, handed to the image worker
+  // and recorded; every refusal is answered at once.
+  void start_image_import(const protocol::ImageImport& import, const std::optional<protocol::ProjectVersion>& version,
+                          PendingRequest request, ImageImportKind kind);
+  // Answers a request an image-worker job finished (already claimed): a
+  // refusal is logged, the reply carries the current project version.
+  void answer_image_operation(PendingRequest request, protocol::Reply reply);
+  // Records the open panel of a canvas image placement (the image tool's
+  // click); its chosen file arrives as `ImageFileChosenEvent`.
+  void await_image_file(ImagePickerRequest request);
+  // The images the open scene draws, ascending.
+  [[nodiscard]] std::set<domain::AssetId> visible_image_assets() const;
+  // Keeps queued only what is visible (or a waiting export needs) and
+  // queues every visible image that is not loaded.
+  void request_visible_images(std::set<domain::AssetId> visible);
+  // Sends queued loads to the image worker until one is accepted.
+  void drain_image_requests();
+  void refresh_image_assets();
+  // Uploads decoded pixels, or holds them (within 384 MiB) until the GPU
+  // exists; the asset's status follows.
+  void admit_decoded_image(const domain::AssetId& id, application::images::DecodedImage image);
+  // Once the GPU exists: every held image admitted again, ascending.
+  void admit_held_images();
+  // Every image the document draws that its source reports missing is
+  // marked failed "asset is missing", so it is never sent to the worker.
+  void mark_missing_image_assets();
+  [[nodiscard]] const std::optional<image_assets::ImageAssets>& image_assets() const { return image_assets_; }
+  struct ImageTesting;
+  friend struct ImageTesting;
 
   // ============================================ Control transport and agent
   // Claims, checks and runs (or hands to a worker) one posted request.
@@ -494,6 +526,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] std::optional<std::string> save_refusal(const std::optional<protocol::ProjectVersion>& version) const;
   void refuse_unclaimed(PendingRequest request, std::string text);
   void send_persistence_reply(PendingPersistence pending, protocol::Reply reply);
+  // Export, capture, images and preferences: the image worker's results.
+  void finish_image_import(image_assets::ImportOutcome outcome);
+  [[nodiscard]] protocol::Reply place_imported_image(const PendingImageImport& pending,
+                                                     image_assets::ImportOutcome outcome);
+  void finish_svg_import(image_assets::SvgOutcome outcome);
+  void adopt_workspace(image_assets::WorkspaceOutcome outcome);
+  void finish_image_load(image_assets::LoadOutcome outcome);
   [[nodiscard]] std::optional<domain::SceneId> first_2d_or_first_scene() const;
 
   // 1. Settings and native furniture
@@ -577,6 +616,18 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The refusal text when the asset workspace could not be created.
   std::optional<std::string> workspace_failure_;
   bool workspace_creating_ = false;
+  // Export, capture, images and preferences
+  std::optional<image_assets::ImageAssets> image_assets_;
+  // Where imported files' bytes go: the store's own workspace.
+  std::shared_ptr<const application::assets::AssetWorkspace> image_workspace_;
+  // The pending asynchronous control operation of the image worker.
+  std::optional<PendingImageImport> pending_image_import_;
+  std::optional<ImagePickerRequest> image_picker_request_;
+  // Loads waiting for the image worker, without duplicates.
+  std::deque<domain::AssetId> image_requests_;
+  HeldImages held_images_;
+  // The images a waiting export still needs.
+  std::set<domain::AssetId> export_images_;
   // 23
   std::optional<EventProxy> proxy_;
   // 24. View

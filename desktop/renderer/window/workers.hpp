@@ -4,9 +4,15 @@
 // image worker (image_assets), capture_worker.cpp, export_worker.cpp,
 // recovery_worker.cpp; each posts its outcomes through an `EventProxy`.
 
+#include <chrono>
+#include <memory>
 #include <string_view>
 
+#include "application/assets/asset_source.hpp"
 #include "application/preferences/preferences.hpp"
+#include "application/raster/png_decoder.hpp"
+#include "base/channel/channel.hpp"
+
 #include "renderer/window/capture_job.hpp"
 #include "renderer/window/export_job.hpp"
 #include "renderer/window/persistence_job.hpp"
