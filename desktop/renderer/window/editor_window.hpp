@@ -487,7 +487,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // its pending operation; the persistence area defines the first ("save",
   // "open", "importzqv"), the image area the second ("importpng",
   // "importsvg").
-  void start_persistence_request(ControlEvent event);
   void start_image_import(ControlEvent event);
 
   // ================================================== Platform adapters

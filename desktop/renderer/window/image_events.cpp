@@ -54,6 +54,15 @@ using namespace image_events_detail;
 
 // ------------------------------------------------------------ start import
 
+void EditorWindow::start_image_import(ControlEvent event) {
+  PendingRequest request{std::move(event.reply), event.claim};
+  if (const auto* png = std::get_if<protocol::Request::PngImport>(&event.envelope.request.value)) {
+    return start_image_import(png->import, event.envelope.version, std::move(request), ImageImportKind::Raster);
+  }
+  const auto& svg = std::get<protocol::Request::SvgImport>(event.envelope.request.value);
+  start_image_import(svg.import, event.envelope.version, std::move(request), ImageImportKind::Svg);
+}
+
 void EditorWindow::start_image_import(const protocol::ImageImport& import,
                                       const std::optional<protocol::ProjectVersion>& version, PendingRequest request,
                                       ImageImportKind kind) {

@@ -47,7 +47,7 @@ TEST(BarLayout, HitAnswersTheControlUnderThePoint) {
       {{kWidth - 24, 41}, BarControl::None},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y);
+    SCOPED_TRACE(::testing::Message() << c.point.x << ", " << c.point.y);
     EXPECT_EQ(layout.hit(c.point), c.expected);
   }
 }
