@@ -386,7 +386,16 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
   };
   while (have) {
     switch (event.type) {
-      case SDL_QUIT: break;
+      // SIGTERM and SIGINT arrive as SDL's quit: the first window still
+      // open (the main one) is asked to close; without a window the loop ends.
+      case SDL_QUIT:
+        flush_key();
+        if (s.windows.empty()) {
+          exit_requested = true;
+        } else {
+          emit(s.windows.begin()->first, events::CloseRequested{});
+        }
+        break;
       case SDL_WINDOWEVENT: {
         flush_key();
         const WindowId id = event.window.windowID;

@@ -35,7 +35,7 @@ std::string find_program(const char* name) {
 
 }  // namespace
 
-std::expected<std::unique_ptr<Xvfb>, std::string> Xvfb::start(bool& missing) {
+std::expected<std::unique_ptr<Xvfb>, std::string> Xvfb::start(bool& missing, const std::string& screen) {
   missing = false;
   const std::string program = find_program("Xvfb");
   if (program.empty()) {
@@ -46,7 +46,7 @@ std::expected<std::unique_ptr<Xvfb>, std::string> Xvfb::start(bool& missing) {
     const int number = 100 + (getpid() + attempt * 7) % 800;
     if (std::filesystem::exists(fmt::format("/tmp/.X{}-lock", number))) continue;
     const std::string display = fmt::format(":{}", number);
-    std::vector<std::string> args = {program, display, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"};
+    std::vector<std::string> args = {program, display, "-screen", "0", screen, "-noreset", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

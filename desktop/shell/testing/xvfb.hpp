@@ -15,8 +15,10 @@ namespace florn::shell::testing {
 class Xvfb {
  public:
   // Starts Xvfb (with -noreset) on a free display and points DISPLAY at it.
-  // `missing` is set when no Xvfb program is installed.
-  static std::expected<std::unique_ptr<Xvfb>, std::string> start(bool& missing);
+  // `missing` is set when no Xvfb program is installed. `screen` is the
+  // screen's size and depth.
+  static std::expected<std::unique_ptr<Xvfb>, std::string> start(bool& missing,
+                                                                  const std::string& screen = "1280x1024x24");
   ~Xvfb();
   const std::string& display() const { return display_; }
 

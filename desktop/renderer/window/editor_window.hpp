@@ -1,0 +1,449 @@
+#pragma once
+// `EditorWindow`: the editor's whole interactive state, owned by the main
+// thread: the open document and its history, the view, the screens, the
+// renderer, the worker owners, the ports to storage and decoding, the agent
+// panel and every timer. Other threads reach it only through `UserEvent`s.
+// Start at `create` and `run` (lifecycle.cpp); the event-loop hooks are
+// `resumed`, `user_event`, `window_event` and `about_to_wait`.
+//
+// Members are grouped by area, each area in a titled section of its own.
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "application/assets/asset_source.hpp"
+#include "application/documents/document_store.hpp"
+#include "application/exports/png_export_store.hpp"
+#include "application/preferences/preferences.hpp"
+#include "application/raster/png_decoder.hpp"
+#include "application/recovery/recovery_store.hpp"
+#include "application/welcome/welcome_access.hpp"
+#include "application/zqv/zqv_importer.hpp"
+#include "base/channel/channel.hpp"
+#include "base/uuid/uuid.hpp"
+#include "domain/document/document.hpp"
+#include "domain/document/document_error.hpp"
+#include "domain/scene/command/command.hpp"
+#include "domain/scene/command/history.hpp"
+#include "domain/geometry/transform.hpp"
+#include "domain/scene/ids.hpp"
+#include "protocol/codec/event.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
+#include "protocol/codec/tool.hpp"
+#include "protocol/control/outbox.hpp"
+#include "renderer/camera/camera_2d.hpp"
+#include "renderer/camera/camera_3d.hpp"
+#include "renderer/canvas_chrome/toast.hpp"
+#include "renderer/image_assets/image_assets.hpp"
+#include "renderer/import/imported_meshes.hpp"
+#include "renderer/window/agent_port.hpp"
+#include "renderer/window/control_slot.hpp"
+#include "renderer/window/pending.hpp"
+#include "renderer/window/user_event.hpp"
+#include "renderer/window/window_config.hpp"
+#include "renderer/window/window_error.hpp"
+#include "renderer/window/workers.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::renderer {
+class Gpu;
+}
+
+namespace florn::renderer::window {
+
+using Instant = std::chrono::steady_clock::time_point;
+
+// Milliseconds since the process-wide start instant (set on first use); 0
+// when the clock went backwards. The panels' clock.
+std::uint64_t panel_clock_ms();
+std::uint64_t panel_clock_ms_at(Instant now);
+
+// A refused document change (its text reaches the user unchanged).
+struct MutationError {
+  std::string text;
+  std::string message() const { return text; }
+  bool operator==(const MutationError&) const = default;
+};
+
+// Whether the recovery journal has to be told about the document.
+enum class JournalState : std::uint8_t { Idle, Pending, Reset };
+
+// The import ports, installed and released together.
+struct ImportPorts {
+  std::shared_ptr<const application::assets::AssetImportSource> import_source;
+  std::shared_ptr<const application::assets::AssetWorkspaceFactory> workspaces;
+  std::shared_ptr<const application::images::PngDecoder> decoder;
+  std::shared_ptr<const application::zqv::ZqvImporter> zqv;
+};
+
+// The welcome access and the receiving end of the welcome job queue, kept
+// until the start hook starts the welcome worker with them.
+struct WelcomeAccessSlot {
+  std::shared_ptr<const application::welcome::WelcomeAccess> access;
+  base::Receiver<WelcomeJob> jobs;
+};
+
+// The welcome screen while it is the full-window screen.
+struct WelcomeScreen {
+  base::Sender<WelcomeJob> jobs;
+  // Waiting for a worker answer or an open panel.
+  bool busy = false;
+  std::string message;
+  // The recovery question on show.
+  std::optional<RecoveryOffer> question;
+  // The folder chosen in the folder-grant panel.
+  std::optional<std::string> chosen_folder;
+};
+
+// Splits an absolute path under the approved roots (component by
+// component): the root holding it and the rest; none when no root does.
+[[nodiscard]] std::optional<PackageLocator> locate_under_roots(
+    const std::vector<application::documents::ProjectRoot>& roots, const std::filesystem::path& path);
+
+enum class ScreenKind : std::uint8_t { None, Welcome, Onboarding, Settings };
+
+// The agent panel's state that the window's loop reads.
+struct AgentPanel {
+  std::shared_ptr<const AgentPort> port;
+  protocol::AgentWake wake;
+  // The window's end of the in-process control channel handed to the port.
+  std::optional<base::Receiver<protocol::InProcessRequest>> requests;
+  std::string agent = "codex";
+  std::string status = "Codex · Offline";
+  bool omnibar_focus = false;
+  bool native_keyboard = false;
+  bool thread_open = false;
+  bool thread_keyboard = false;
+  bool turn_running = false;
+  bool item_pending = false;
+  std::string omnibar_text;
+  std::optional<Instant> next_deadline;
+  std::optional<Instant> onboarding_poll_deadline;
+  bool wake_installed = false;
+};
+
+// A hover over a top-bar tool button: when it started (panel clock) and
+// which flyouts it arms.
+struct FlyoutHover {
+  std::optional<std::uint64_t> shape_started_ms;
+  std::optional<std::uint64_t> move_started_ms;
+};
+
+struct ToolFlyouts {
+  FlyoutHover hover;
+  bool shape_armed = false;
+  bool move_armed = false;
+  bool shape_open = false;
+  bool move_open = false;
+  bool shape_just_opened = false;
+  bool move_just_opened = false;
+  // The top bar's flyout markers ("rectangle", "select").
+  bool rectangle_marker = false;
+  bool select_marker = false;
+};
+
+// A client's drag recorded so that it can be rewound when the client
+// leaves: the transforms it replaced, or a drag that ran as a gesture.
+struct ControllerDrag {
+  domain::SceneId scene;
+  std::vector<std::pair<domain::NodeId, domain::Transform3>> transforms;
+  bool gesture = false;
+};
+
+// An open gesture: the document before it (an abort restores it) and the
+// commands previewed since, which its commit records as one undo step.
+struct OpenGesture {
+  domain::Document before;
+  std::vector<domain::command::Command> commands;
+};
+
+// What one idle pass decided.
+struct IdleOutcome {
+  std::optional<Instant> wake_at;  // none: wait for the next event
+  bool redraw = false;
+};
+
+class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
+ public:
+  // ------------------------------------------------------------ lifecycle
+  // Builds the state for `document`; no native window, GPU, thread or file.
+  [[nodiscard]] static std::unique_ptr<EditorWindow> create(WindowConfig config, domain::Document document);
+  // Creates the event loop, starts the workers and the control surface,
+  // runs the loop and shuts down in order. Only one loop per process.
+  [[nodiscard]] static std::expected<void, WindowError> run(std::unique_ptr<EditorWindow> window);
+  // Releases threads and shared services in the fixed shutdown order.
+  ~EditorWindow() override;
+  EditorWindow(const EditorWindow&) = delete;
+  EditorWindow& operator=(const EditorWindow&) = delete;
+
+  // Event-loop hooks.
+  void resumed(shell::ActiveEventLoop& loop) override;
+  void user_event(shell::ActiveEventLoop& loop, UserEvent event) override;
+  void window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) override;
+  void about_to_wait(shell::ActiveEventLoop& loop) override;
+
+  // -------------------------------------------------------------- ports
+  void set_agent_port(std::shared_ptr<const AgentPort> port);
+  void show_welcome(std::shared_ptr<const application::welcome::WelcomeAccess> access);
+  void set_document_store(std::shared_ptr<const application::documents::DocumentStore> store);
+  void set_export_store(std::shared_ptr<const application::exports::PngExportStore> store);
+  // Installs the group, releasing any group installed before.
+  void set_import_ports(ImportPorts ports);
+  void set_recovery_store(std::shared_ptr<const application::recovery::RecoveryStore> store);
+  void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source);
+
+  // ------------------------------------------------------------- queries
+  [[nodiscard]] const WindowConfig& config() const { return config_; }
+  [[nodiscard]] const domain::Document& document() const { return document_; }
+  [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const { return open_scene_; }
+  // The open scene's index in the document; none when no scene is open.
+  [[nodiscard]] std::optional<std::size_t> open_scene_index() const;
+  [[nodiscard]] std::uint64_t revision() const { return revision_; }
+  [[nodiscard]] bool dirty() const { return dirty_; }
+  [[nodiscard]] const base::Uuid& project_id() const { return project_id_; }
+  [[nodiscard]] OperationContext operation_context() const;
+  [[nodiscard]] protocol::ProjectVersion project_version() const;
+  [[nodiscard]] ScreenKind screen() const { return screen_kind_; }
+  [[nodiscard]] const AgentPanel& agent_panel() const { return agent_; }
+  [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
+  [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
+  [[nodiscard]] const ToolFlyouts& tool_flyouts() const { return flyouts_; }
+  [[nodiscard]] JournalState journal_state() const { return journal_state_; }
+  [[nodiscard]] const std::optional<Instant>& journal_deadline() const { return journal_deadline_; }
+  [[nodiscard]] bool recovery_job_in_flight() const { return recovery_job_in_flight_; }
+  [[nodiscard]] const std::optional<OpenGesture>& gesture() const { return gesture_; }
+  [[nodiscard]] const domain::command::History& history() const { return history_; }
+  [[nodiscard]] const std::optional<PackageLocator>& package() const { return package_; }
+
+  // ---------------------------------------------------- document changes
+  // One scene command as one undo step, or part of the open gesture.
+  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command);
+  // Installs another document (opened, created, imported or adopted).
+  [[nodiscard]] std::expected<void, MutationError> replace_document(
+      domain::Document document, std::optional<PackageLocator> package,
+      std::shared_ptr<const application::assets::AssetSource> assets);
+  void mark_dirty();
+  void journal_document();
+  void journal_document_at(Instant now);
+  // The project summary several replies carry.
+  [[nodiscard]] protocol::Reply project_context() const;
+  // The identity event: the package's last component ("Untitled" without
+  // one) and the workspace.
+  [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const;
+  [[nodiscard]] std::expected<std::uint64_t, std::string> submit_recovery_job(RecoveryJob::Kind job);
+  void reset_interaction_state();
+  void settle_active_scene();
+  void document_changed();
+  // Gestures: one undo step from begin to commit; abort restores.
+  [[nodiscard]] std::expected<void, MutationError> begin_gesture();
+  [[nodiscard]] std::expected<void, MutationError> commit_gesture();
+  [[nodiscard]] std::expected<void, MutationError> abort_gesture();
+  void abandon_gesture();
+  // Runs one control request against the window and gives its reply.
+  [[nodiscard]] protocol::Reply control(const protocol::Request& request);
+
+  // ------------------------------------------------------------- loop
+  // One posted event, then the common tail (a redraw); true when the loop
+  // must end because a fatal error was recorded.
+  [[nodiscard]] bool handle_user_event(UserEvent event);
+  // One idle pass at `now`: the timers, then the next wake-up. Without a
+  // loop nothing that needs one (opening Present) happens.
+  IdleOutcome idle_pass(shell::ActiveEventLoop* loop, Instant now);
+  // Asks a redraw of the window on screen.
+  void request_redraw();
+  // Answers a pending request and marks its claim answered.
+  void answer_pending(PendingRequest request, protocol::Reply reply);
+
+  // Sections of the other areas. Each lists what the window's loop calls
+  // there; the area adds the rest of its members to its own section.
+
+  // ============================================== Screens and window events
+  // (resume and readiness, welcome flow, window events, screen upkeep,
+  // control tooltips)
+  // Reads the stored theme at once (a failure is a warning) and keeps the port.
+  void set_preferences(std::shared_ptr<const application::preferences::Preferences> preferences);
+  void rebuild_overlay_bands();
+  void update_tooltip(std::uint64_t now_ms, bool moved);
+  void apply_welcome_outcome(WelcomeOutcome outcome);
+  void refresh_welcome();
+  void submit_welcome_job(WelcomeJob::Kind job);
+  // The settings screen's preference status text, while it is open.
+  void set_preference_status(std::string text);
+
+  // ============================================== Frame drawing and overlays
+
+  // ===================================== Present, reorder, point editing
+  void open_present(shell::ActiveEventLoop& loop);
+  void close_present();
+  // The Present window's native window while it is open, else null.
+  [[nodiscard]] shell::Window* present_native_window() const;
+
+  // ========================================== Persistence and recovery work
+  void finish_save_staging(PendingPersistence pending, PersistenceEvent event);
+  void fail_persistence(protocol::Reply reply);
+  void fail_save_commit(protocol::Reply reply);
+  void finish_save_commit(PendingPersistence pending, PersistenceEvent event);
+  void finish_open(PendingPersistence pending, PersistenceEvent event);
+  void finish_import(PendingPersistence pending, PersistenceEvent event);
+  // A result that answers no pending operation: a staged save in it is
+  // aborted; anything else is dropped.
+  void discard_stale_persistence(PersistenceEvent event);
+
+  // =============================== Export, capture, images and preferences
+  void finish_export(ExportOutcome outcome);
+  void poll_export_worker();
+  void restore_capture_surface();
+  // The image, colour-sample and chosen-file events.
+  void handle_image_event(ImageOutcome outcome);
+  void handle_colour_sampled();
+  void handle_image_file_chosen(ImageFileChosenEvent event);
+
+  // ============================================ Control transport and agent
+  // Claims, checks and runs (or hands to a worker) one posted request.
+  void handle_control_event(ControlEvent event);
+
+  // ================================================== Platform adapters
+
+  // ===================================== Agent panel and playback (least)
+  // Ends the native text entry's idle run and commits it.
+  void commit_text_entry();
+  // Drains the agent port's events; sets the panel's next deadline.
+  void poll_agent(Instant now);
+  void pump_onboarding();
+  // Runs the due after-delay interaction of the playing prototype.
+  void fire_after_delay(const base::Uuid& token, std::uint64_t elapsed_ms);
+  // Whether an after-delay interaction is due `elapsed_ms` from now.
+  [[nodiscard]] bool prototype_due_after_delay(std::uint64_t elapsed_ms) const;
+  // Advances the playback screen to the total playback time.
+  void advance_playback(std::uint64_t total_ms);
+
+  // ------------------------------------------------------ test access
+  // The pieces the tests drive directly.
+  struct Testing;
+  friend struct Testing;
+
+ private:
+  EditorWindow(WindowConfig config, domain::Document document);
+  void handle_persistence(PersistenceEvent event);
+  void handle_capture(CaptureOutcome outcome);
+  void handle_recovery(RecoveryEvent event);
+  void handle_controller_left();
+  void handle_welcome_file_chosen(WelcomeFileChosenEvent event);
+  void receive_theme_saved(std::expected<void, std::string> outcome);
+  [[nodiscard]] protocol::Reply adopt_checked(RecoveryOutcome::Checked checked);
+  void release_in_order();
+  [[nodiscard]] std::optional<domain::SceneId> first_2d_or_first_scene() const;
+
+  // 1. Settings and native furniture
+  WindowConfig config_;
+  std::shared_ptr<shell::Window> native_window_;
+  // 2. Renderer
+  std::unique_ptr<Gpu> gpu_;
+  // 5. Full-window screen
+  ScreenKind screen_kind_ = ScreenKind::None;
+  std::optional<WelcomeScreen> welcome_;
+  // 6. Drawn under a full-window screen.
+  domain::Document surface_document_;
+  // 7
+  std::optional<WelcomeAccessSlot> welcome_access_;
+  // 11
+  canvas_chrome::Toast toast_;
+  // 12
+  AgentPanel agent_;
+  // 13. Prototype playback
+  base::Uuid prototype_token_;
+  bool prototype_running_ = false;
+  std::optional<Instant> prototype_last_tick_;
+  std::uint64_t prototype_total_ms_ = 0;
+  std::uint64_t prototype_generation_ = 0;
+  // The pending timed step: its end (total playback ms) and whether it ran.
+  std::optional<std::uint64_t> prototype_step_end_ms_;
+  bool prototype_step_finished_ = false;
+  // 14
+  bool present_open_ = false;
+  bool present_requested_ = false;
+  // 15. The open document
+  domain::Document document_;
+  std::optional<domain::SceneId> open_scene_;
+  // Where the open scene stood, for falling back to a neighbour.
+  std::size_t open_scene_last_index_ = 0;
+  std::vector<domain::NodeId> selection_;
+  protocol::Tool tool_ = protocol::Tool::Select;
+  std::uint64_t revision_ = 0;
+  bool dirty_ = false;
+  bool recovered_ = false;
+  std::optional<PackageLocator> package_;
+  base::Uuid project_id_;
+  domain::command::History history_{200};
+  std::optional<OpenGesture> gesture_;
+  std::optional<ControllerDrag> controller_drag_;
+  // 16
+  import::ImportedMeshes imported_meshes_;
+  // 17. Ports
+  std::shared_ptr<const application::preferences::Preferences> preferences_;
+  std::shared_ptr<const application::documents::DocumentStore> document_store_;
+  std::shared_ptr<const application::exports::PngExportStore> export_store_;
+  std::shared_ptr<const application::recovery::RecoveryStore> recovery_store_;
+  std::shared_ptr<const application::assets::AssetSource> asset_source_;
+  std::optional<ImportPorts> import_ports_;
+  // 18
+  std::optional<ControlSlot> control_slot_;
+  // 19
+  std::optional<WindowError> pending_error_;
+  // 20
+  protocol::Outbox outbox_;
+  // 21. Workers and pending work
+  std::optional<base::Sender<application::preferences::ThemeChoice>> preferences_jobs_;
+  std::unique_ptr<RecoveryWorker> recovery_worker_;
+  std::unique_ptr<PersistenceWorker> persistence_worker_;
+  std::unique_ptr<CaptureWorker> capture_worker_;
+  std::unique_ptr<ExportWorker> export_worker_;
+  std::unique_ptr<ImageWorker> image_worker_;
+  std::optional<PendingPersistence> pending_persistence_;
+  std::optional<PendingCapture> pending_capture_;
+  std::optional<PendingExport> pending_export_;
+  std::optional<PendingRecovery> pending_recovery_;
+  std::uint64_t highest_capture_number_ = 0;
+  // The recovery journal
+  JournalState journal_state_ = JournalState::Idle;
+  std::optional<Instant> journal_deadline_;
+  std::deque<RecoveryId> discard_queue_;
+  std::uint64_t last_recovery_operation_ = 0;
+  bool recovery_job_in_flight_ = false;
+  // 22. Image assets
+  std::uint64_t workspace_generation_ = 1;
+  // The refusal text when the asset workspace could not be created.
+  std::optional<std::string> workspace_failure_;
+  bool workspace_creating_ = false;
+  // 23
+  std::optional<EventProxy> proxy_;
+  // 24. View
+  DesignSize logical_size_;
+  double scale_factor_ = 1.0;
+  camera::Camera2d camera_;
+  std::optional<camera::Camera3d> orbit_;
+  application::preferences::ThemeChoice theme_ = application::preferences::ThemeChoice::System;
+  // 26. Timers
+  std::optional<Instant> text_entry_instant_;
+  bool text_entry_open_ = false;
+  ToolFlyouts flyouts_;
+  // The panels' clock as the band host last saw it.
+  std::uint64_t band_clock_ms_ = 0;
+  std::optional<std::uint64_t> tooltip_due_ms_;
+  std::uint8_t settings_notice_ = 0;
+  std::optional<Instant> settings_notice_deadline_;
+  std::optional<Instant> caret_blink_epoch_;
+  bool onboarding_open_ = false;
+};
+
+}  // namespace florn::renderer::window
