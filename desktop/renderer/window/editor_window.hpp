@@ -46,7 +46,15 @@
 #include "renderer/canvas_chrome/toast.hpp"
 #include "renderer/image_assets/image_assets.hpp"
 #include "renderer/import/imported_meshes.hpp"
+#include "protocol/capture/capture_report.hpp"
+#include "renderer/gpu/gpu_error.hpp"
+#include "renderer/gpu/palette.hpp"
+#include "renderer/selection/overlay.hpp"
+#include "renderer/window/activity.hpp"
 #include "renderer/window/agent_port.hpp"
+#include "renderer/window/frame_times.hpp"
+#include "renderer/gpu/frame_stats.hpp"
+#include "gpu/gpu.hpp"
 #include "renderer/window/control_slot.hpp"
 #include "renderer/window/pending.hpp"
 #include "renderer/window/user_event.hpp"
@@ -281,6 +289,28 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void set_preference_status(std::string text);
 
   // ============================================== Frame drawing and overlays
+  // A frame's outcome: what it drew ("canvas-render"), or the GPU's error.
+  using FrameResult = std::expected<protocol::CaptureReport, GpuError>;
+  // Draws one frame and updates the frame statistics; the frame's result
+  // goes to `report_out`. `capture` (a screenshot's target) goes unchanged
+  // to the GPU; without it the frame is presented on the window.
+  void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture);
+  // The frame's seven chrome colours from the theme palette.
+  [[nodiscard]] canvas_chrome::ChromePalette chrome_palette() const;
+  [[nodiscard]] const FrameTimes& frame_times() const { return frame_times_; }
+  [[nodiscard]] const Palette& theme_palette() const { return theme_palette_; }
+  // What the control handling fills when someone else changes the document.
+  [[nodiscard]] ActivityCursor& activity_cursor() { return activity_cursor_; }
+  [[nodiscard]] const ActivityFlash& activity_flash() const { return activity_flash_; }
+  // Queues a flash over `target` and asks a redraw.
+  void request_flash(FlashTarget target);
+  // The chrome scene of the full-window screen on show (welcome,
+  // onboarding or settings), else null. Defined by the screens area.
+  [[nodiscard]] const domain::Scene* full_window_scene() const;
+  // A surface reconfigure held back while a capture or export used it.
+  [[nodiscard]] bool surface_refresh_pending() const { return surface_refresh_pending_; }
+  struct FrameTesting;
+  friend struct FrameTesting;
 
   // ===================================== Present, reorder, point editing
   void open_present(shell::ActiveEventLoop& loop);
@@ -342,6 +372,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void receive_theme_saved(std::expected<void, std::string> outcome);
   [[nodiscard]] protocol::Reply adopt_checked(RecoveryOutcome::Checked checked);
   void release_in_order();
+  // Frame drawing (frame.cpp).
+  [[nodiscard]] FrameResult draw_frame(const std::optional<gpu::Texture>& capture, Instant now);
+  [[nodiscard]] FrameResult draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture);
+  [[nodiscard]] selection::OverlayStack canvas_overlays(const camera::Camera2d& view, Instant now,
+                                                        protocol::CaptureReport& report);
+  // What a frame does with the GPU's answer; true when it was counted.
+  [[nodiscard]] FrameResult settle_frame(std::expected<FrameStats, GpuError> outcome, int kind, bool busy,
+                                         float zoom, protocol::CaptureReport report, Instant began);
+  [[nodiscard]] camera::Camera2d window_view() const;
   [[nodiscard]] std::optional<domain::SceneId> first_2d_or_first_scene() const;
 
   // 1. Settings and native furniture
@@ -444,6 +483,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::optional<Instant> settings_notice_deadline_;
   std::optional<Instant> caret_blink_epoch_;
   bool onboarding_open_ = false;
+  // 27. Frames
+  Palette theme_palette_ = Palette::light();
+  FrameTimes frame_times_;
+  ActivityCursor activity_cursor_;
+  ActivityFlash activity_flash_;
+  bool surface_refresh_pending_ = false;
 };
 
 }  // namespace florn::renderer::window
