@@ -29,7 +29,7 @@ namespace florn::renderer {
 
 namespace {
 
-scene_draw::NotePalette note_palette(const Palette& palette) {
+scene_draw::NotePalette canvas_note_palette(const Palette& palette) {
   const auto& b = palette.bytes;
   scene_draw::NotePalette notes;
   notes.border = {b[0], b[1], b[2], b[3]};
@@ -39,18 +39,18 @@ scene_draw::NotePalette note_palette(const Palette& palette) {
   return notes;
 }
 
-camera::Camera2d unit_camera() { return {{0, 0}, {1, 1}, 1.0F}; }
+camera::Camera2d canvas_unit_camera() { return {{0, 0}, {1, 1}, 1.0F}; }
 
 // The canvas key of everything but the drawn scene itself.
-CanvasKey tile_key(const domain::Document& document, const domain::SceneId& scene, std::uint64_t uploads,
+CanvasKey canvas_tile_key(const domain::Document& document, const domain::SceneId& scene, std::uint64_t uploads,
                    const ImportedMeshFigures& meshes) {
-  CanvasKey key = CanvasKey::build(document, scene, unit_camera(), uploads, meshes);
+  CanvasKey key = CanvasKey::build(document, scene, canvas_unit_camera(), uploads, meshes);
   std::erase_if(key.scenes, [&](const CanvasKey::SceneEntry& e) { return e.id == scene; });
   return key;
 }
 
 // Whole viewport pixels of the zoomed scene, as the tiles lie.
-camera::Camera2d snapped(const camera::Camera2d& camera) {
+camera::Camera2d canvas_snapped(const camera::Camera2d& camera) {
   camera::Camera2d out = camera;
   const auto snap = [&](float c, float v) {
     const double zoom = camera.zoom;
@@ -60,19 +60,12 @@ camera::Camera2d snapped(const camera::Camera2d& camera) {
   return out;
 }
 
-ImportedMeshFigures mesh_figures(const import::ImportedMeshes& meshes) {
+ImportedMeshFigures canvas_mesh_figures(const import::ImportedMeshes& meshes) {
   ImportedMeshFigures figures;
   figures.read = meshes.parses();
   figures.held = meshes.revision();
   figures.has_source = meshes.resident() > 0;
   return figures;
-}
-
-void clear_pass(gpu::CommandEncoder& encoder, const gpu::TextureView& colour) {
-  gpu::RenderPassDescriptor d;
-  d.label = "clear";
-  d.color_attachments.push_back({colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, {0, 0, 0, 0}});
-  encoder.begin_render_pass(d).end();
 }
 
 }  // namespace
@@ -150,7 +143,7 @@ void Gpu::track_tiles(const domain::Document& document, const domain::Scene& dra
                       const camera::Camera2d& camera) {
   platform::ensure_memory_pressure_watcher();
   tiles_.begin_frame(platform::memory_pressure_generation());
-  TileSettings settings{tile_key(document, scene, image_upload_generation_, {}), palette_, configuration_.format,
+  TileSettings settings{canvas_tile_key(document, scene, image_upload_generation_, {}), palette_, configuration_.format,
                         scale_factor_};
   tiles_.record_motion(camera);
   const auto layout = layout::of(drawn);
@@ -188,12 +181,12 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
     }
   }
   const domain::Scene& drawn = previewed ? *previewed : *drawn_ref;
-  const ImportedMeshFigures figures = mesh_figures(meshes);
-  const scene_draw::NotePalette notes = note_palette(palette_);
+  const ImportedMeshFigures figures = canvas_mesh_figures(meshes);
+  const scene_draw::NotePalette notes = canvas_note_palette(palette_);
 
   track_tiles(document, drawn, scene_id, given);
   const std::uint64_t pressure = platform::memory_pressure_generation();
-  const camera::Camera2d camera = tiles_.auto_on() ? snapped(given) : given;
+  const camera::Camera2d camera = tiles_.auto_on() ? canvas_snapped(given) : given;
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, figures);
   const std::optional<TilePlan> plan = tiles_.plan(camera);
   const bool tiled = plan && tiles_cover_plan(tiles_, *plan);
@@ -371,7 +364,7 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   passes.encoder() = device_.create_command_encoder("playback frame");
   if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
   const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
-      passes, stack, camera, list.images, &document, {image_upload_generation_, mesh_figures(meshes)});
+      passes, stack, camera, list.images, &document, {image_upload_generation_, canvas_mesh_figures(meshes)});
   FrameStats stats;
   stats.redrawn = 1;
   if (!list.ops.empty()) stats.mesh_tris = prepare_offscreen_list(document, list, camera, passes);

@@ -14,11 +14,11 @@ namespace {
 using canvas_chrome::PointerAction;
 using canvas_chrome::PointerMotion;
 
-double seconds_between(Instant from, Instant to) { return std::chrono::duration<double>(to - from).count(); }
+double activity_seconds(Instant from, Instant to) { return std::chrono::duration<double>(to - from).count(); }
 
 // Every node from `node` up to the root exists and is visible, within as
 // many steps as the scene has nodes.
-bool shown_to_root(const domain::Scene& scene, const domain::NodeId& node) {
+bool activity_shown_to_root(const domain::Scene& scene, const domain::NodeId& node) {
   std::optional<domain::NodeId> at = node;
   for (std::size_t steps = 0; steps <= scene.nodes().size() && at; ++steps) {
     const auto* record = scene.nodes().get(*at);
@@ -29,17 +29,17 @@ bool shown_to_root(const domain::Scene& scene, const domain::NodeId& node) {
   return false;
 }
 
-base::Vec2 origin_of(const hit::Hit& h) { return {h.bounds.x, h.bounds.y}; }
-base::Vec2 size_of(const hit::Hit& h) { return {h.bounds.width, h.bounds.height}; }
-base::Vec2 far_corner(const hit::Hit& h) {
+base::Vec2 activity_origin(const hit::Hit& h) { return {h.bounds.x, h.bounds.y}; }
+base::Vec2 activity_size(const hit::Hit& h) { return {h.bounds.width, h.bounds.height}; }
+base::Vec2 activity_far_corner(const hit::Hit& h) {
   return h.transform.transform_point({h.bounds.x + h.bounds.width, h.bounds.y + h.bounds.height});
 }
-base::Vec2 landing(const hit::Hit& h) {
-  return canvas_chrome::pointer_click_point(origin_of(h), size_of(h), h.transform, h.node);
+base::Vec2 activity_landing(const hit::Hit& h) {
+  return canvas_chrome::pointer_click_point(activity_origin(h), activity_size(h), h.transform, h.node);
 }
 
 // The world box of a hit record's rectangle.
-domain::Bounds world_box(const hit::Hit& h) {
+domain::Bounds activity_world_box(const hit::Hit& h) {
   const base::Vec2 corners[4] = {
       h.transform.transform_point({h.bounds.x, h.bounds.y}),
       h.transform.transform_point({h.bounds.x + h.bounds.width, h.bounds.y}),
@@ -55,14 +55,14 @@ domain::Bounds world_box(const hit::Hit& h) {
   return b;
 }
 
-std::array<float, 4> linear(const Palette& palette, std::size_t at, float alpha) {
+std::array<float, 4> activity_colour(const Palette& palette, std::size_t at, float alpha) {
   return {srgb_to_linear(palette.bytes[at]), srgb_to_linear(palette.bytes[at + 1]),
           srgb_to_linear(palette.bytes[at + 2]), alpha};
 }
 
-constexpr std::size_t kSelection = 50;
-constexpr std::size_t kPrimary = 44;
-constexpr std::size_t kPrimaryForeground = 47;
+constexpr std::size_t kActivitySelection = 50;
+constexpr std::size_t kActivityPrimary = 44;
+constexpr std::size_t kActivityPrimaryForeground = 47;
 
 }  // namespace
 
@@ -88,7 +88,7 @@ void ActivityCursor::advance(const domain::Scene* open, Instant now) {
     outlines.clear();
     if (open != nullptr && open->kind() == domain::SceneKind::TwoD && label) {
       for (const ActivityTarget& target : targets) {
-        if (target.scene != open->id() || !shown_to_root(*open, target.node)) continue;
+        if (target.scene != open->id() || !activity_shown_to_root(*open, target.node)) continue;
         if (auto h = hit::hit_for(*open, target.node)) outlines.push_back(*h);
       }
     }
@@ -102,14 +102,14 @@ void ActivityCursor::advance(const domain::Scene* open, Instant now) {
       const std::optional<hit::Hit> b = std::exchange(before, std::nullopt);
       if (!b || b->node != n.node || (b->transform == n.transform && b->bounds == n.bounds)) {
         if (std::exchange(created, false)) {
-          queue_move({PointerAction::Drag{n.transform.transform_point(origin_of(n)), far_corner(n)}});
+          queue_move({PointerAction::Drag{n.transform.transform_point(activity_origin(n)), activity_far_corner(n)}});
         } else {
-          queue_move({PointerAction::Click{landing(n)}});
+          queue_move({PointerAction::Click{activity_landing(n)}});
         }
       } else if (b->bounds.width == n.bounds.width && b->bounds.height == n.bounds.height) {
-        queue_move({PointerAction::Drag{landing(*b), landing(n)}});
+        queue_move({PointerAction::Drag{activity_landing(*b), activity_landing(n)}});
       } else {
-        queue_move({PointerAction::Drag{far_corner(*b), far_corner(n)}});
+        queue_move({PointerAction::Drag{activity_far_corner(*b), activity_far_corner(n)}});
       }
     }
   }
@@ -120,7 +120,7 @@ void ActivityCursor::advance(const domain::Scene* open, Instant now) {
     }
     return;
   }
-  if (seconds_between(motion.started_at, now) > canvas_chrome::pointer_motion_length(motion).count()) {
+  if (activity_seconds(motion.started_at, now) > canvas_chrome::pointer_motion_length(motion).count()) {
     rest = motion.final;
     motion.kind = PointerMotion::Kind::Idle;
   }
@@ -131,7 +131,7 @@ bool ActivityCursor::animating() const { return !outlines.empty() && (!queue.emp
 // ------------------------------------------------------------------- flash
 
 void ActivityFlash::advance(Instant now) {
-  if (current && seconds_between(current->start, now) >= kLength) {
+  if (current && activity_seconds(current->start, now) >= kLength) {
     next_start = current->start + std::chrono::duration_cast<Instant::duration>(std::chrono::duration<double>(kSpacing));
     current.reset();
   }
@@ -153,17 +153,17 @@ void ActivityFlash::request(FlashTarget target) {
 
 namespace {
 
-void draw_flash(const ActivityFlash& flash, const ActivityFrame& frame, selection::Overlay& out) {
+void draw_activity_flash(const ActivityFlash& flash, const ActivityFrame& frame, selection::Overlay& out) {
   if (!flash.current || frame.open == nullptr || flash.current->target.scene != frame.open->id()) return;
-  const double t = seconds_between(flash.current->start, frame.now);
+  const double t = activity_seconds(flash.current->start, frame.now);
   if (t < 0.0 || t >= ActivityFlash::kLength) return;
   std::optional<domain::Bounds> box;
   if (const auto& nodes = flash.current->target.nodes) {
     for (const domain::NodeId& node : *nodes) {
-      if (!shown_to_root(*frame.open, node)) continue;
+      if (!activity_shown_to_root(*frame.open, node)) continue;
       const auto h = hit::hit_for(*frame.open, node);
       if (!h) continue;
-      const domain::Bounds b = world_box(*h);
+      const domain::Bounds b = activity_world_box(*h);
       if (!box) {
         box = b;
         continue;
@@ -192,12 +192,12 @@ void draw_flash(const ActivityFlash& flash, const ActivityFrame& frame, selectio
     quad.axes = {1, 0, 0, 1};
     quad.place = {box->min_x + static_cast<float>(u0) * width, box->min_y, static_cast<float>(u1 - u0) * width,
                   height};
-    quad.color = linear(frame.palette, kSelection, static_cast<float>(alpha));
+    quad.color = activity_colour(frame.palette, kActivitySelection, static_cast<float>(alpha));
     out.quads.push_back(quad);
   }
 }
 
-void draw_cursor(const ActivityCursor& cursor, const ActivityFrame& frame, selection::Overlay& out) {
+void draw_activity_cursor(const ActivityCursor& cursor, const ActivityFrame& frame, selection::Overlay& out) {
   if (!cursor.label || cursor.outlines.empty()) return;
   const selection::SelectionStyle style = selection::SelectionStyle::from_palette(frame.palette);
   for (const hit::Hit& h : cursor.outlines) {
@@ -215,7 +215,7 @@ void draw_cursor(const ActivityCursor& cursor, const ActivityFrame& frame, selec
   }
   if (!(frame.view.zoom > 0.0F)) return;
   const float s = frame.scale;
-  const auto selection = linear(frame.palette, kSelection, 1.0F);
+  const auto selection = activity_colour(frame.palette, kActivitySelection, 1.0F);
   canvas_chrome::internal::ChromeCanvas canvas(frame.view, out);
   // The icon's tip sits at (4, 4) of its 24-unit box.
   const float icon = 16.0F * s;
@@ -227,10 +227,10 @@ void draw_cursor(const ActivityCursor& cursor, const ActivityFrame& frame, selec
   const float width = frame.measure ? frame.measure(text, "Inter", 12.0F) : 0.0F;
   const base::Vec2 box{tip.x + 18.0F * s, tip.y + 12.0F * s};
   canvas.rect({box.x, box.y, box.x + (width + 8.0F) * s, box.y + 23.0F * s},
-              linear(frame.palette, kPrimary, 1.0F));
+              activity_colour(frame.palette, kActivityPrimary, 1.0F));
   const text::ShapeRequest request = text::ShapeRequest::plain(text, "Inter", 12.0F * s);
   canvas.text(request, {box.x + 4.0F * s, box.y + (23.0F - 15.0F) / 2.0F * s},
-              linear(frame.palette, kPrimaryForeground, 1.0F));
+              activity_colour(frame.palette, kActivityPrimaryForeground, 1.0F));
 }
 
 }  // namespace
@@ -238,8 +238,8 @@ void draw_cursor(const ActivityCursor& cursor, const ActivityFrame& frame, selec
 selection::Overlay activity_overlay(const ActivityFlash& flash, const ActivityCursor& cursor,
                                     const ActivityFrame& frame) {
   selection::Overlay out;
-  draw_flash(flash, frame, out);
-  draw_cursor(cursor, frame, out);
+  draw_activity_flash(flash, frame, out);
+  draw_activity_cursor(cursor, frame, out);
   return out;
 }
 

@@ -6,11 +6,11 @@ namespace florn::renderer::window {
 
 namespace {
 
-std::array<float, 4> linear3(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+std::array<float, 4> chrome_linear3(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return {srgb_to_linear(r), srgb_to_linear(g), srgb_to_linear(b), 1.0F};
 }
 
-std::array<float, 4> at(const Palette& p, std::size_t i) { return linear3(p.bytes[i], p.bytes[i + 1], p.bytes[i + 2]); }
+std::array<float, 4> chrome_at(const Palette& p, std::size_t i) { return chrome_linear3(p.bytes[i], p.bytes[i + 1], p.bytes[i + 2]); }
 
 }  // namespace
 
@@ -24,13 +24,13 @@ canvas_chrome::ChromePalette chrome_palette_of(const Palette& palette) {
     const unsigned card = b[kCard + channel];
     return static_cast<std::uint8_t>((border * p + card * (100 - p) + 50) / 100);
   };
-  return {at(palette, kCard),
-          linear3(mix(0), mix(1), mix(2)),
-          at(palette, kForeground),
-          at(palette, kPrimary),
-          at(palette, kPrimaryForeground),
-          at(palette, kMuted),
-          at(palette, kMutedForeground)};
+  return {chrome_at(palette, kCard),
+          chrome_linear3(mix(0), mix(1), mix(2)),
+          chrome_at(palette, kForeground),
+          chrome_at(palette, kPrimary),
+          chrome_at(palette, kPrimaryForeground),
+          chrome_at(palette, kMuted),
+          chrome_at(palette, kMutedForeground)};
 }
 
 }  // namespace florn::renderer::window

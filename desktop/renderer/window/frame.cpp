@@ -27,12 +27,12 @@ namespace {
 enum FrameKind : int { kCanvas = 0, kPlayback = 1, kEmpty = 2 };
 
 // Milliseconds since the process-wide start instant, as a float clock.
-double clock_ms() {
+double frame_clock_ms() {
   static const Instant start = std::chrono::steady_clock::now();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double elapsed_ms(Instant began, Instant ended) {
+double frame_elapsed_ms(Instant began, Instant ended) {
   if (ended < began) return 0.0;
   const auto d = ended - began;
   const auto secs = std::chrono::duration_cast<std::chrono::seconds>(d);
@@ -40,12 +40,12 @@ double elapsed_ms(Instant began, Instant ended) {
   return (static_cast<double>(secs.count()) + static_cast<double>(nanos.count()) / 1e9) * 1000.0;
 }
 
-float measure_width(std::string_view text, std::string_view family, float size) {
+float frame_measure_width(std::string_view text, std::string_view family, float size) {
   return canvas_chrome::measure_text(text, family, size);
 }
 
 // The surface kind and design size (points) of a full-window screen.
-protocol::SurfaceKind surface_kind(ScreenKind kind) {
+protocol::SurfaceKind screen_surface_kind(ScreenKind kind) {
   switch (kind) {
     case ScreenKind::Onboarding:
       return protocol::SurfaceKind::Onboarding;
@@ -82,7 +82,7 @@ camera::Camera2d EditorWindow::window_view() const {
 
 void EditorWindow::render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) {
   if (gpu_) {
-    gpu_->set_drawable_clock(clock_ms);
+    gpu_->set_drawable_clock(frame_clock_ms);
     gpu_->reset_drawable_wait();
   }
   const Instant began = std::chrono::steady_clock::now();
@@ -90,7 +90,7 @@ void EditorWindow::render_frame_timed(FrameResult& report_out, const std::option
   report_out = draw_frame(capture, began);
   if (frame_times_.frames == frames_before || !gpu_) return;
   const double present = gpu_->drawable_wait();
-  frame_times_.record(cpu_milliseconds(elapsed_ms(began, std::chrono::steady_clock::now()), present));
+  frame_times_.record(cpu_milliseconds(frame_elapsed_ms(began, std::chrono::steady_clock::now()), present));
 }
 
 // -------------------------------------------------------------------- frame
@@ -121,7 +121,7 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   if (open == nullptr) {
     if (!gpu_) return report;
     selection::OverlayStack stack;
-    stack.layers[5] = toast_.overlay_with_context(view, layout, false, palette, measure_width);
+    stack.layers[5] = toast_.overlay_with_context(view, layout, false, palette, frame_measure_width);
     stack.layers[3] = panels;
     auto outcome = gpu_->render_empty_canvas(view, stack, capture);
     return settle_frame(std::move(outcome), kEmpty, busy, view.zoom, std::move(report), now);
@@ -154,7 +154,7 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
                                                         : base::Vec2{720.0F, 480.0F};
   const float w = scale * design.x;
   const float h = scale * design.y;
-  if (w > 0 && h > 0) report.surfaces.push_back({surface_kind(kind), {0.0F, 0.0F, w, h}});
+  if (w > 0 && h > 0) report.surfaces.push_back({screen_surface_kind(kind), {0.0F, 0.0F, w, h}});
   selection::OverlayStack stack;
   if (const domain::Scene* scene = full_window_scene()) {
     const BandView band{scene, {0.0F, 0.0F, design.x, design.y}};
@@ -186,17 +186,17 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   }
   if (open != nullptr) {
     stack.layers[0].merge(selection::Overlay(*canvas_chrome::cached_label_overlay(*open, view, layout, palette,
-                                                                                   measure_width)));
+                                                                                   frame_measure_width)));
   }
   // Slot 1: the activity flash and cursor.
-  ActivityFrame frame{open, view, scale, theme_palette_, now, measure_width};
+  ActivityFrame frame{open, view, scale, theme_palette_, now, frame_measure_width};
   stack.layers[1] = activity_overlay(activity_flash_, activity_cursor_, frame);
   // Slot 4: the omnibar strip; slot 5: the toast.
   canvas_chrome::OmnibarState omnibar{"Agent", agent_.omnibar_text, 0, agent_.omnibar_focus};
   omnibar.caret = 0;
   for (unsigned char c : agent_.omnibar_text) omnibar.caret += (c & 0xC0) != 0x80 ? 1 : 0;
-  stack.layers[4] = canvas_chrome::omnibar_overlay(view, layout, omnibar, palette, measure_width);
-  stack.layers[5] = toast_.overlay_with_context(view, layout, agent_.thread_open, palette, measure_width);
+  stack.layers[4] = canvas_chrome::omnibar_overlay(view, layout, omnibar, palette, frame_measure_width);
+  stack.layers[5] = toast_.overlay_with_context(view, layout, agent_.thread_open, palette, frame_measure_width);
   return stack;
 }
 

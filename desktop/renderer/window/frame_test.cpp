@@ -32,7 +32,7 @@ struct EditorWindow::FrameTesting {
 namespace FLORN_UNIT {
 
 using Testing = EditorWindow::FrameTesting;
-constexpr std::uint32_t kSize = 64;
+constexpr std::uint32_t kSize = 256;  // room for the omnibar strip below the centre
 
 class WindowFrames : public gpu::testing::GpuTest {
  protected:
@@ -101,7 +101,9 @@ TEST_F(WindowFrames, ARedFrameCentredOnTheOriginShowsAtTheCanvasCentre) {
   ASSERT_TRUE(result.has_value()) << result.error().message();
   auto pixels = read_back_texture(device(), queue(), *capture);
   ASSERT_TRUE(pixels.has_value()) << pixels.error().message();
-  EXPECT_TRUE(testing::near(testing::pixel_at(*pixels, kSize, 32, 32), {255, 0, 0, 255}));
+  const testing::Rgba centre = testing::pixel_at(*pixels, kSize, kSize / 2, kSize / 2);
+  EXPECT_TRUE(testing::near(centre, {255, 0, 0, 255})) << centre.r << " " << centre.g << " " << centre.b << " "
+                                                       << centre.a;
   const testing::Rgba corner = testing::pixel_at(*pixels, kSize, 2, 2);
   EXPECT_FALSE(testing::near(corner, {255, 0, 0, 255})) << "the canvas around it";
 }
