@@ -1,5 +1,6 @@
 // The `Florn` executable's entry: "mcp" as the first argument serves MCP on
-// the standard streams; the editor itself is not part of this build yet.
+// the standard streams (no configuration, no logger); anything else runs
+// the editor.
 
 #include <csignal>
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/editor_entry.hpp"
 #include "mcp/lib/mcp_server.hpp"
 
 int main(int argc, char** argv) {
@@ -21,6 +23,5 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  fmt::print(stderr, "florn: the editor is not part of this build; run \"Florn mcp\" for the MCP server\n");
-  return 2;
+  florn::app::run_editor();
 }

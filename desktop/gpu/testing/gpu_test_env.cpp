@@ -18,7 +18,8 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libX11.so\n"
          "leak:libxcb.so\n"
          "leak:libSDL2\n"
-         "leak:libdbus-1.so\n";
+         "leak:libdbus-1.so\n"
+         "leak:libfontconfig.so\n";
 }
 
 namespace florn::gpu::testing {

@@ -7,6 +7,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "application/themes/builtin_themes.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "renderer/window/editor_window.hpp"
@@ -101,6 +102,11 @@ void EditorWindow::abandon_gesture() {
 }
 
 protocol::Reply EditorWindow::control(const protocol::Request& request) {
+  if (const auto* project = std::get_if<protocol::Project>(&request.value)) {
+    if (const auto* fresh = std::get_if<protocol::Project::New>(&project->value)) {
+      return new_document(fresh->discard, fresh->name);
+    }
+  }
   const auto* command = std::get_if<protocol::Command>(&request.value);
   if (command == nullptr) return protocol::Reply::refused("this request is not available in this build");
   const auto answer = [](std::expected<void, MutationError> done) {
@@ -217,6 +223,28 @@ protocol::Reply EditorWindow::project_context() const {
   project.snap_to_pixel = document_.snap_to_pixel();
   project.name = document_.name();
   return protocol::Reply{std::move(project)};
+}
+
+protocol::Reply EditorWindow::new_document(bool discard, const std::string& name) {
+  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
+    return protocol::Reply::refused("a save commit is in progress");
+  }
+  if (revision_ == kLastRevision) return protocol::Reply::refused("the document revision is exhausted");
+  if (!document_store_) {
+    return protocol::Reply::refused("this build has no document store, so nothing can be saved or opened");
+  }
+  if (dirty_ && !discard) {
+    return protocol::Reply::refused(
+        "the open document has unsaved changes; save it first, or pass discard to throw them away");
+  }
+  auto created = application::themes::new_project(name);
+  if (!created) return protocol::Reply::refused(created.error().message());
+  created->add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  const std::string created_name = created->name();
+  auto replaced = replace_document(std::move(*created), std::nullopt, nullptr);
+  if (!replaced) return protocol::Reply::refused(replaced.error().text);
+  spdlog::info("new document name={}", created_name);
+  return project_context();
 }
 
 // ---------------------------------------------------------------- journal

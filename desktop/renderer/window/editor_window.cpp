@@ -1,8 +1,10 @@
 #include "renderer/window/editor_window.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "base/uuid/uuid_generator.hpp"
@@ -37,6 +39,13 @@ std::uint64_t panel_clock_ms_at(Instant now) {
 }
 
 std::uint64_t panel_clock_ms() { return panel_clock_ms_at(std::chrono::steady_clock::now()); }
+
+std::string clock_label(std::chrono::system_clock::time_point now) {
+  const auto since = now.time_since_epoch();
+  const std::int64_t seconds =
+      since.count() < 0 ? 0 : std::chrono::duration_cast<std::chrono::seconds>(since).count();
+  return fmt::format("{:02}:{:02} UTC", (seconds / 3600) % 24, (seconds / 60) % 60);
+}
 
 // ------------------------------------------------------------ construction
 
@@ -152,6 +161,25 @@ OperationContext EditorWindow::operation_context() const {
 protocol::ProjectVersion EditorWindow::project_version() const {
   return protocol::ProjectVersion{project_id_, document_.id(), revision_};
 }
+
+ViewSnapshot EditorWindow::view_snapshot() const {
+  ViewSnapshot view;
+  view.logical_size = logical_size_;
+  view.scale_factor = scale_factor_;
+  view.camera_2d = camera_;
+  if (auto index = open_scene_index()) {
+    const auto& scene = document_.scenes()[*index];
+    view.scene_name = scene.name();
+    if (*index <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      view.scene_index = static_cast<std::int64_t>(*index);
+    }
+    view.kind = scene.kind();
+    if (scene.kind() == domain::SceneKind::ThreeD) view.camera_3d = orbit_;
+  }
+  return view;
+}
+
+void EditorWindow::post_project_identity() { outbox_.post(protocol::Event{project_identity()}); }
 
 void EditorWindow::request_redraw() {
   if (shell::Window* present = present_native_window()) {

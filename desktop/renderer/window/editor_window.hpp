@@ -36,6 +36,7 @@
 #include "domain/scene/command/history.hpp"
 #include "domain/geometry/transform.hpp"
 #include "domain/scene/ids.hpp"
+#include "domain/scene/scene_kind.hpp"
 #include "protocol/codec/event.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
@@ -75,6 +76,21 @@ using Instant = std::chrono::steady_clock::time_point;
 // when the clock went backwards. The panels' clock.
 std::uint64_t panel_clock_ms();
 std::uint64_t panel_clock_ms_at(Instant now);
+
+// The wall clock in UTC as "HH:MM UTC"; a time before the epoch counts as 0.
+[[nodiscard]] std::string clock_label(std::chrono::system_clock::time_point now);
+
+// What control replies read of the view.
+struct ViewSnapshot {
+  std::string scene_name;  // empty when no scene is open
+  std::int64_t scene_index = -1;  // -1 when none or beyond the 32-bit range
+  std::optional<domain::SceneKind> kind;
+  std::optional<domain::NodeId> editing_path;
+  DesignSize logical_size;
+  double scale_factor = 1.0;
+  camera::Camera2d camera_2d;
+  std::optional<camera::Camera3d> camera_3d;  // when a 3D scene is shown
+};
 
 // A refused document change (its text reaches the user unchanged).
 struct MutationError {
@@ -220,6 +236,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] bool dirty() const { return dirty_; }
   [[nodiscard]] const base::Uuid& project_id() const { return project_id_; }
   [[nodiscard]] OperationContext operation_context() const;
+  [[nodiscard]] ViewSnapshot view_snapshot() const;
+  // Posts the project identity event to the Outbox.
+  void post_project_identity();
   [[nodiscard]] protocol::ProjectVersion project_version() const;
   [[nodiscard]] ScreenKind screen() const { return screen_kind_; }
   [[nodiscard]] const AgentPanel& agent_panel() const { return agent_; }
@@ -240,6 +259,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] std::expected<void, MutationError> replace_document(
       domain::Document document, std::optional<PackageLocator> package,
       std::shared_ptr<const application::assets::AssetSource> assets);
+  // The synchronous "new" request: a new project with one 2D scene
+  // "Scene 1"; refused while unsaved changes would be lost without `discard`.
+  [[nodiscard]] protocol::Reply new_document(bool discard, const std::string& name);
   void mark_dirty();
   void journal_document();
   void journal_document_at(Instant now);

@@ -1,0 +1,168 @@
+#include "app/editor_entry.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "app/log_filter.hpp"
+#include "base/uuid/uuid_generator.hpp"
+#include "domain/document/document.hpp"
+#include "domain/scene/scene_kind.hpp"
+#include "infrastructure/config/desktop_config.hpp"
+#include "infrastructure/credential/control_credential.hpp"
+#include "infrastructure/preferences/local_preferences.hpp"
+#include "infrastructure/raster/process_raster_decoder.hpp"
+#include "infrastructure/recovery/file_recovery_store.hpp"
+#include "infrastructure/storage/scoped_package_store.hpp"
+#include "infrastructure/welcome/local_welcome_access.hpp"
+#include "infrastructure/zqv/import_zqv.hpp"
+#include "renderer/window/agent_port.hpp"
+#include "renderer/window/editor_window.hpp"
+
+namespace florn::app {
+
+namespace {
+
+namespace window = renderer::window;
+
+// Ends the process without running static destructors: detached threads
+// (the agent, the welcome and image workers, the control listener) may
+// still use what those would destroy.
+[[noreturn]] void end_process(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+[[noreturn]] void fatal(const std::string& line) {
+  std::fputs(line.c_str(), stderr);
+  std::fputc('\n', stderr);
+  end_process(2);
+}
+
+std::string control_port_text(const std::optional<std::uint16_t>& port) {
+  return port ? fmt::format("Some({})", *port) : std::string("None");
+}
+
+// The running executable's own path.
+std::optional<std::filesystem::path> own_executable() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || path.empty()) return std::nullopt;
+  return path;
+}
+
+// The agent port: the host is not part of this build yet, so after the
+// folder check the unavailable port is installed.
+std::shared_ptr<const window::AgentPort> start_agent() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr) {
+    spdlog::error("native agent unavailable reason=Could not find the local agent thread directory");
+  }
+  return std::make_shared<const window::UnavailableAgent>();
+}
+
+}  // namespace
+
+void run_editor() {
+  // 2. Configuration.
+  auto config = infrastructure::config::DesktopConfig::from_env();
+  if (!config) fatal(fmt::format("configuration error: {}", config.error().message()));
+
+  // 3 to 5. Logging.
+  install_logger(LogFilter::from_setting(config->log_filter), colour_wanted(std::getenv("NO_COLOR")));
+
+  // 6. The control credential, when a token file is configured.
+  std::optional<infrastructure::control_credential::ControlCredential> credential;
+  std::optional<std::string> token;
+  if (config->control_token_file) {
+    auto published = infrastructure::control_credential::ControlCredential::publish(*config->control_token_file);
+    if (!published) fatal(fmt::format("control credential error: {}", published.error().message()));
+    credential.emplace(std::move(*published));
+    token = credential->token();
+  }
+
+  // 7.
+  window::WindowConfig window_config;
+  window_config.application_name = "florn";
+  window_config.control_token = std::move(token);
+  window_config.control_port = config->control_port;
+  spdlog::info(
+      "starting florn desktop backend_url={} control_port={} target_fps={} frame_budget_us={} design_width={:.1f} "
+      "design_height={:.1f}",
+      config->backend_url, control_port_text(config->control_port), config->render_target_fps,
+      frame_budget_us(config->render_target_fps), window_config.design.width, window_config.design.height);
+
+  // 8. The initial document.
+  domain::Document document = domain::Document::untitled();
+  if (spdlog::should_log(spdlog::level::info)) {
+    for (const auto& scene : document.scenes()) {
+      spdlog::info("loaded scene scene={} kind={} nodes={} dependencies={}", scene.name(),
+                   domain::scene_kind_name(scene.kind()), scene.nodes().size(), scene.dependencies().size());
+    }
+  }
+
+  // 9.
+  auto editor = window::EditorWindow::create(std::move(window_config), std::move(document));
+
+  // 10. The design agent.
+  editor->set_agent_port(start_agent());
+
+  // 11. The package store over the approved roots.
+  auto store = infrastructure::storage::ScopedPackageStore::open(config->project_roots);
+  if (!store) fatal(fmt::format("project root error: {}", store.error().message()));
+  std::shared_ptr<infrastructure::storage::ScopedPackageStore> shared_store = std::move(*store);
+
+  // 12, 13.
+  editor->show_welcome(std::make_shared<const infrastructure::welcome::LocalWelcomeAccess>(
+      shared_store, config->recent_projects_file()));
+  editor->set_preferences(
+      std::make_shared<const infrastructure::preferences::LocalPreferences>(config->theme_preference_file()));
+
+  // 14.
+  editor->set_document_store(shared_store);
+  editor->set_export_store(shared_store);
+
+  // 15, 16.
+  auto executable = own_executable();
+  if (!executable) fatal("image decoder executable unavailable");
+  editor->set_import_ports(window::ImportPorts{
+      shared_store, shared_store,
+      std::make_shared<const infrastructure::raster_worker::ProcessRasterDecoder>(executable->parent_path() /
+                                                                           "florn-raster-worker"),
+      std::make_shared<const infrastructure::zqv::TovrekImporter>()});
+
+  // 17. This run's recovery session.
+  const application::recovery::RecoveryId session(base::new_v7());
+  auto recovery = infrastructure::recovery::FileRecoveryStore::open_as(config->recovery_dir, session);
+  if (!recovery) {
+    spdlog::error("unsaved work will not survive a crash: the recovery journal is unavailable error={}",
+                  recovery.error().message());
+  } else {
+    spdlog::info("journalling unsaved work journal={} session={}",
+                 ((*recovery)->display_path() / (session.to_string() + ".recovery.json")).string(),
+                 session.to_string());
+    editor->set_recovery_store(std::move(*recovery));
+  }
+
+  // 18, 19.
+  auto ran = window::EditorWindow::run(std::move(editor));
+  if (!ran) {
+    spdlog::error("editor window exited with an error error={}", ran.error().message());
+    end_process(1);
+  }
+  shared_store.reset();
+  credential.reset();
+  end_process(0);
+}
+
+}  // namespace florn::app

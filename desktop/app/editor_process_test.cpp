@@ -1,0 +1,343 @@
+// The `Florn` executable's editor role, run for real: fatal start-up lines,
+// the log on standard output and its filter, the control credential's file
+// and an orderly quit by SIGTERM under Xvfb on lavapipe.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "gpu/testing/gpu_test_env.hpp"
+#include "shell/testing/xvfb.hpp"
+
+extern char** environ;
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A private folder for one child: HOME, data, recovery and output files.
+class Sandbox {
+ public:
+  Sandbox() {
+    std::string pattern = (fs::temp_directory_path() / "florn-editor-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ / "home");
+    fs::create_directories(root_ / "data");
+  }
+  ~Sandbox() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  const fs::path& root() const { return root_; }
+
+  // The environment the editor gets: nothing of this process's but what
+  // the test names.
+  std::vector<std::string> environment(const std::vector<std::string>& extra) const {
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + (root_ / "home").string(),
+                                    "XDG_DATA_HOME=" + (root_ / "data").string(),
+                                    "FLORN_RECOVERY_DIR=" + (root_ / "data" / "recovery").string()};
+    for (const auto& entry : extra) {
+      const auto name = entry.substr(0, entry.find('=') + 1);
+      std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+      env.push_back(entry);
+    }
+    return env;
+  }
+
+ private:
+  fs::path root_;
+};
+
+struct Child {
+  pid_t pid = -1;
+  fs::path out;
+  fs::path err;
+
+  // The exit status, or -1 when it did not exit within the time (it is then
+  // killed).
+  int wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      const pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      if (Clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  std::string output() const { return slurp(out); }
+  std::string errors() const { return slurp(err); }
+};
+
+// Starts Florn with `arguments` and exactly `env`, standard input empty,
+// the two outputs in files of the sandbox.
+Child start(const Sandbox& box, const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+            const std::string& tag) {
+  Child child;
+  child.out = box.root() / (tag + ".out");
+  child.err = box.root() / (tag + ".err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> args = {FLORN_EXECUTABLE};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> owned = env;
+  std::vector<char*> envp;
+  for (auto& e : owned) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  EXPECT_EQ(::posix_spawn(&child.pid, FLORN_EXECUTABLE, &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+// A listening loopback socket on a free port.
+struct Listener {
+  int fd = -1;
+  std::uint16_t port = 0;
+  Listener() {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd, 1);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+  }
+  ~Listener() { ::close(fd); }
+};
+
+std::uint16_t free_port() {
+  const Listener probe;
+  return probe.port;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// -------------------------------------------------------- without a display
+
+TEST(EditorProcess, AnUnusableTokenFileIsAFatalCredentialErrorBeforeAnyLog) {
+  Sandbox box;
+  auto child = start(box, {}, box.environment({fmt::format("FLORN_CONTROL_PORT={}", free_port()),
+                                               "FLORN_CONTROL_TOKEN_FILE=/", "FLORN_LOG=debug"}),
+                     "credential");
+  EXPECT_EQ(child.wait(), 2);
+  EXPECT_TRUE(child.errors().starts_with("control credential error: ")) << child.errors();
+  EXPECT_TRUE(child.errors().ends_with("\n"));
+  EXPECT_EQ(count_of(child.errors(), "\n"), 1U);
+  EXPECT_EQ(child.output(), "") << "nothing is logged before the credential";
+}
+
+TEST(EditorProcess, AnInvalidSettingIsAFatalConfigurationError) {
+  Sandbox box;
+  auto child = start(box, {}, box.environment({"FLORN_RENDER_TARGET_FPS=fast"}), "config");
+  EXPECT_EQ(child.wait(), 2);
+  EXPECT_EQ(child.errors(), "configuration error: FLORN_RENDER_TARGET_FPS must be a valid positive integer\n")
+      << "the text is the configuration's own";
+  EXPECT_EQ(child.output(), "");
+}
+
+TEST(EditorProcess, McpModeWritesNoLogEvenWhenDebugIsAsked) {
+  Sandbox box;
+  auto child = start(box, {"mcp", "x"}, box.environment({"FLORN_LOG=debug"}), "mcp");
+  child.wait();
+  EXPECT_EQ(child.output(), "") << "standard output stays the MCP channel";
+  EXPECT_TRUE(child.errors().starts_with("florn mcp: ")) << child.errors();
+
+  // Any other first argument runs the editor, which logs.
+  auto editor = start(box, {"MCP"}, box.environment({"FLORN_LOG=debug"}), "MCP");
+  EXPECT_EQ(editor.wait(), 1) << "no display: the window cannot start";
+  EXPECT_NE(editor.output().find("starting florn desktop"), std::string::npos) << editor.output();
+}
+
+TEST(EditorProcess, TheLogFilterAndColourChoice) {
+  struct Case {
+    std::vector<std::string> env;
+    bool start_event;     // INFO "starting florn desktop"
+    bool window_error;    // ERROR "editor window exited with an error"
+    bool colour;
+  };
+  const Case cases[] = {
+      {{}, true, true, true},
+      {{"FLORN_LOG=warn"}, false, true, true},
+      {{"FLORN_LOG=warn,x=bogus"}, true, true, true},  // a bad directive: "info", silently
+      {{"FLORN_LOG=info,x=bogus"}, true, true, true},
+      {{"FLORN_LOG="}, false, false, true},  // no directive: nothing at all
+      {{"NO_COLOR=1"}, true, true, false},
+      {{"NO_COLOR="}, true, true, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    Sandbox box;
+    SCOPED_TRACE(c.env.empty() ? std::string("defaults") : c.env[0]);
+    auto child = start(box, {}, box.environment(c.env), fmt::format("log{}", n++));
+    EXPECT_EQ(child.wait(), 1);
+    const std::string out = child.output();
+    EXPECT_EQ(out.find("starting florn desktop") != std::string::npos, c.start_event) << out;
+    EXPECT_EQ(out.find("editor window exited with an error error=could not start the event loop: ") !=
+                  std::string::npos,
+              c.window_error)
+        << out;
+    if (!out.empty()) {
+      EXPECT_EQ(out.find("\x1b[") != std::string::npos, c.colour) << out;
+    }
+    EXPECT_EQ(child.errors(), "") << "the log goes to standard output; a bad filter says nothing";
+  }
+}
+
+TEST(EditorProcess, TheStartEventCarriesTheFrameBudget) {
+  struct Case {
+    std::string fps;
+    std::string fields;
+  };
+  const Case cases[] = {
+      {"", "target_fps=60 frame_budget_us=16666 design_width=1680.0 design_height=1050.0"},
+      {"FLORN_RENDER_TARGET_FPS=0", "target_fps=0 frame_budget_us=1000000"},
+      {"FLORN_RENDER_TARGET_FPS=120", "target_fps=120 frame_budget_us=8333"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    Sandbox box;
+    SCOPED_TRACE(c.fps);
+    auto child = start(box, {}, box.environment({c.fps.empty() ? "NO_COLOR=1" : c.fps, "NO_COLOR=1"}),
+                       fmt::format("fps{}", n++));
+    child.wait();
+    const std::string out = child.output();
+    EXPECT_NE(out.find("INFO florn: starting florn desktop backend_url=http://127.0.0.1:4317 control_port=None"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(c.fields), std::string::npos) << out;
+  }
+}
+
+TEST(EditorProcess, WithoutHomeTheAgentIsUnavailableAndTheEditorGoesOn) {
+  Sandbox box;
+  auto env = box.environment({"NO_COLOR=1"});
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME="); });
+  auto child = start(box, {}, env, "nohome");
+  EXPECT_EQ(child.wait(), 1) << "it went on to the window (no display here)";
+  EXPECT_NE(child.output().find("ERROR florn: native agent unavailable reason=Could not find the local agent thread "
+                                "directory"),
+            std::string::npos)
+      << child.output();
+}
+
+// ------------------------------------------------------------ under Xvfb
+
+class EditorUnderXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bool missing = false;
+    auto server = florn::shell::testing::Xvfb::start(missing, "1280x720x24");
+    if (missing) GTEST_SKIP() << server.error();
+    ASSERT_TRUE(server.has_value()) << server.error();
+    server_ = std::move(*server);
+    florn::gpu::testing::use_lavapipe();
+  }
+
+  std::vector<std::string> display_environment(const Sandbox& box, std::vector<std::string> extra) const {
+    for (const char* name : {"DISPLAY", "VK_DRIVER_FILES", "XDG_RUNTIME_DIR", "FONTCONFIG_FILE"}) {
+      if (const char* value = std::getenv(name)) extra.push_back(std::string(name) + "=" + value);
+    }
+    extra.push_back("NO_COLOR=1");
+    return box.environment(extra);
+  }
+
+  std::unique_ptr<florn::shell::testing::Xvfb> server_;
+};
+
+TEST_F(EditorUnderXvfb, TheTokenFileIsPrivateAndSigtermQuitsInOrderRemovingIt) {
+  Sandbox box;
+  const fs::path token = box.root() / "control.token";
+  const auto port = free_port();
+  auto child = start(box, {},
+                     display_environment(box, {fmt::format("FLORN_CONTROL_PORT={}", port),
+                                               "FLORN_CONTROL_TOKEN_FILE=" + token.string()}),
+                     "run");
+  // Wait for the loop: the open surface is logged just before it runs.
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < deadline && child.output().find("control surface open") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(fs::exists(token)) << child.output() << child.errors();
+  struct stat info {};
+  ASSERT_EQ(::stat(token.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600U);
+  const std::string content = slurp(token);
+  ASSERT_EQ(content.size(), 65U);
+  EXPECT_EQ(content.find_first_not_of("0123456789abcdef"), 64U);
+  EXPECT_EQ(content.back(), '\n');
+  EXPECT_NE(child.output().find(fmt::format("address=127.0.0.1:{}", port)), std::string::npos);
+  EXPECT_EQ(child.output().find(content.substr(0, 64)), std::string::npos) << "the token is never logged";
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(::kill(child.pid, SIGTERM), 0);
+  EXPECT_EQ(child.wait(), 0) << child.output() << child.errors();
+  EXPECT_FALSE(fs::exists(token)) << "a normal quit removes the token file";
+  EXPECT_NE(child.output().find("journalling unsaved work journal="), std::string::npos) << child.output();
+}
+
+TEST_F(EditorUnderXvfb, ATakenPortEndsTheWindowWithTheBindErrorAndStatusOne) {
+  Sandbox box;
+  const Listener taken;
+  const fs::path token = box.root() / "control.token";
+  auto child = start(box, {},
+                     display_environment(box, {fmt::format("FLORN_CONTROL_PORT={}", taken.port),
+                                               "FLORN_CONTROL_TOKEN_FILE=" + token.string()}),
+                     "taken");
+  EXPECT_EQ(child.wait(), 1);
+  const std::string out = child.output();
+  EXPECT_NE(out.find(fmt::format("ERROR florn: editor window exited with an error error=could not bind the control "
+                                 "surface on port {}: Address already in use (os error 98)",
+                                 taken.port)),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(fs::exists(token)) << "the error path leaves the token file";
+  EXPECT_EQ(child.errors(), "");
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
