@@ -126,6 +126,8 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
   // The overlay draws the merged overlays with quads and paths of its own.
   FLORN_TRY(gpu.overlay_.quads, QuadRenderer::create(gpu.device_, format, kSampleCount));
   FLORN_TRY(gpu.overlay_.paths, PathRenderer::create(gpu.device_, format, kSampleCount));
+  FLORN_TRY(gpu.overlay_.texts, text::TextRenderer::create(gpu.device_, format, kSampleCount));
+  gpu.overlay_preparation_.emplace(format);
   FLORN_TRY(gpu.offscreen_,
             RendererSet::create(gpu.device_, gpu::TextureFormat::rgba8unorm_srgb, image_budget));
   FLORN_TRY(gpu.canvas_3d_, Scene3dPasses::create(gpu.device_, gpu.queue_, format, dot_grid_style,
@@ -157,6 +159,7 @@ void Gpu::resize(std::uint32_t width, std::uint32_t height) {
   if (width == configuration_.width && height == configuration_.height) return;
   retained_canvas_.reset();
   invalidate_retained_canvas();
+  canvas_list_.reset();
   configuration_.width = width;
   configuration_.height = height;
   wait_for_device();
@@ -229,7 +232,10 @@ void Gpu::set_grid_style(const GridStyle& style) {
 void Gpu::set_pixel_grid_style(const Palette& palette, float scale_factor) {
   // max with NaN first keeps 0.1.
   const float scale = std::max(0.1f, std::isnan(scale_factor) ? 0.1f : scale_factor);
-  if (palette != palette_ || scale != scale_factor_) invalidate_retained_canvas();
+  if (palette != palette_ || scale != scale_factor_) {
+    invalidate_retained_canvas();
+    canvas_list_.reset();
+  }
   palette_ = palette;
   GridStyle style = pixel_grid_.style();
   style.dot = kPixelGridOpacity;

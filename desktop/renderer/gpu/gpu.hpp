@@ -19,11 +19,14 @@
 #include "renderer/gpu/frame_stats.hpp"
 #include "renderer/gpu/gpu_error.hpp"
 #include "renderer/gpu/grid_renderer.hpp"
+#include "renderer/gpu/overlay_prepare.hpp"
 #include "renderer/gpu/palette.hpp"
 #include "renderer/gpu/pass_set.hpp"
 #include "renderer/gpu/scene_3d.hpp"
 #include "renderer/gpu/targets.hpp"
 #include "renderer/gpu/tiles/canvas_tiles.hpp"
+#include "renderer/gpu/tiles/scene_diff.hpp"
+#include "renderer/selection/overlay.hpp"
 #include "renderer/timing/frame_timer.hpp"
 #include "renderer/upload/staging.hpp"
 
@@ -56,6 +59,16 @@ struct RendererSet {
   static std::expected<RendererSet, gpu::GpuError> create(const gpu::Device& device, gpu::TextureFormat format,
                                                           std::uint64_t image_budget);
   PassRenderers pass_renderers();
+};
+
+// The live text of a node being edited on the canvas: drawn instead of the
+// node's stored spans until the preview is cleared.
+struct TextPreview {
+  domain::SceneId scene;
+  domain::NodeId node;
+  std::vector<domain::TextSpan> spans;
+
+  friend bool operator==(const TextPreview&, const TextPreview&) = default;
 };
 
 class Gpu {
@@ -111,6 +124,33 @@ class Gpu {
   std::expected<FrameStats, GpuError> render_3d(const domain::Document& document, const domain::SceneId& scene,
                                                 const camera::Camera3d& camera, import::ImportedMeshes& meshes,
                                                 const std::optional<gpu::Texture>& offscreen);
+  // One frame of an open 2D scene: background and dot grid, the scene
+  // (composited from cached tiles where tiling is on), the pixel grid, then
+  // the eight overlays. A missing scene draws nothing and answers all-zero
+  // statistics. With `offscreen` the frame resolves into it and nothing is
+  // presented; otherwise a surface error is answered unchanged.
+  std::expected<FrameStats, GpuError> render(const domain::Document& document, const domain::SceneId& scene,
+                                             const camera::Camera2d& camera, const selection::OverlayStack& stack,
+                                             import::ImportedMeshes& meshes,
+                                             const std::optional<gpu::Texture>& offscreen);
+  // The window with no scene open: background, dot grid and the overlays.
+  std::expected<FrameStats, GpuError> render_empty_canvas(const camera::Camera2d& camera,
+                                                          const selection::OverlayStack& stack,
+                                                          const std::optional<gpu::Texture>& offscreen);
+  // A prototype playback frame: `list` (the composed screen) over the
+  // background, then the overlays. `document` supplies instanced scenes.
+  std::expected<FrameStats, GpuError> render_playback_list(const domain::Document& document,
+                                                           const scene_draw::DrawList& list,
+                                                           const camera::Camera2d& camera,
+                                                           const selection::OverlayStack& stack,
+                                                           import::ImportedMeshes& meshes,
+                                                           const std::optional<gpu::Texture>& offscreen);
+  // Replaces the live text; a different preview drops the cached canvas list.
+  void set_text_preview(std::optional<TextPreview> preview);
+  const std::optional<TextPreview>& text_preview() const { return text_preview_; }
+  // How many times the canvas frame collected the scene's draw list.
+  std::uint64_t canvas_collections() const { return canvas_collections_; }
+
   // The key-light uniform the last 3D frame wrote.
   const shadow::KeyLightUniform& key_light() const { return canvas_3d_->shadow->light(); }
 
@@ -153,6 +193,13 @@ class Gpu {
   Gpu() = default;
   void invalidate_retained_canvas();
   void wait_for_device() const;
+  // The shared end of the 2D frames: overlays, resolve, submit, present.
+  struct FrameBracket;
+  std::expected<FrameStats, GpuError> finish_2d_frame(FrameBracket& bracket);
+  // Tile bookkeeping of a canvas frame; answers whether the cached list
+  // must be dropped.
+  void track_tiles(const domain::Document& document, const domain::Scene& drawn, const domain::SceneId& scene,
+                   const camera::Camera2d& camera);
   void configure_surface() const;
 
   std::shared_ptr<shell::Window> window_;
@@ -180,6 +227,27 @@ class Gpu {
   std::optional<gpu::Texture> retained_canvas_;
   std::optional<CanvasKey> canvas_key_;
   std::uint64_t image_upload_generation_ = 0;
+
+  // What the canvas frame keeps between frames.
+  struct CanvasList {
+    CanvasKey key;
+    std::uint64_t revision = 0;
+    std::uint64_t pressure = 0;
+    base::Shared<scene_draw::DrawList> list;
+    selection::Overlay notes;
+  };
+  struct TileSettings {
+    CanvasKey key;
+    Palette palette;
+    gpu::TextureFormat format{};
+    float scale = 1.0F;
+  };
+  std::optional<OverlayPreparation> overlay_preparation_;
+  std::optional<TextPreview> text_preview_;
+  std::optional<CanvasList> canvas_list_;
+  std::optional<TileSettings> tile_settings_;
+  std::optional<TileSnapshot> tile_snapshot_;
+  std::uint64_t canvas_collections_ = 0;
   std::function<double()> drawable_clock_;
   double drawable_wait_ = 0.0;
 };

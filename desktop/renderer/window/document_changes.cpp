@@ -146,6 +146,7 @@ void EditorWindow::settle_active_scene() {
 }
 
 void EditorWindow::document_changed() {
+  activity_cursor_.document_changed = true;
   if (auto index = open_scene_index()) {
     outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
   }

@@ -48,7 +48,15 @@
 #include "renderer/canvas_chrome/toast.hpp"
 #include "renderer/image_assets/image_assets.hpp"
 #include "renderer/import/imported_meshes.hpp"
+#include "protocol/capture/capture_report.hpp"
+#include "renderer/gpu/gpu_error.hpp"
+#include "renderer/gpu/palette.hpp"
+#include "renderer/selection/overlay.hpp"
+#include "renderer/window/activity.hpp"
 #include "renderer/window/agent_port.hpp"
+#include "renderer/window/frame_times.hpp"
+#include "renderer/gpu/frame_stats.hpp"
+#include "gpu/gpu.hpp"
 #include "renderer/window/control_slot.hpp"
 #include "renderer/window/path_edit/mesh_point_editing.hpp"
 #include "renderer/window/path_edit/path_edit_session.hpp"
@@ -361,6 +369,28 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] protocol::Outbox& outbox() { return outbox_; }
 
   // ============================================== Frame drawing and overlays
+  // A frame's outcome: what it drew ("canvas-render"), or the GPU's error.
+  using FrameResult = std::expected<protocol::CaptureReport, GpuError>;
+  // Draws one frame and updates the frame statistics; the frame's result
+  // goes to `report_out`. `capture` (a screenshot's target) goes unchanged
+  // to the GPU; without it the frame is presented on the window.
+  void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture);
+  // The frame's seven chrome colours from the theme palette.
+  [[nodiscard]] canvas_chrome::ChromePalette chrome_palette() const;
+  [[nodiscard]] const FrameTimes& frame_times() const { return frame_times_; }
+  [[nodiscard]] const Palette& theme_palette() const { return theme_palette_; }
+  // What the control handling fills when someone else changes the document.
+  [[nodiscard]] ActivityCursor& activity_cursor() { return activity_cursor_; }
+  [[nodiscard]] const ActivityFlash& activity_flash() const { return activity_flash_; }
+  // Queues a flash over `target` and asks a redraw.
+  void request_flash(FlashTarget target);
+  // The chrome scene of the full-window screen on show (welcome,
+  // onboarding or settings), else null. Defined by the screens area.
+  [[nodiscard]] const domain::Scene* full_window_scene() const;
+  // A surface reconfigure held back while a capture or export used it.
+  [[nodiscard]] bool surface_refresh_pending() const { return surface_refresh_pending_; }
+  struct FrameTesting;
+  friend struct FrameTesting;
 
   // ===================================== Present, reorder, point editing
   void open_present(shell::ActiveEventLoop& loop);
@@ -532,6 +562,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void finish_svg_import(image_assets::SvgOutcome outcome);
   void adopt_workspace(image_assets::WorkspaceOutcome outcome);
   void finish_image_load(image_assets::LoadOutcome outcome);
+  // Frame drawing (frame.cpp).
+  [[nodiscard]] FrameResult draw_frame(const std::optional<gpu::Texture>& capture, Instant now);
+  [[nodiscard]] FrameResult draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture);
+  [[nodiscard]] selection::OverlayStack canvas_overlays(const camera::Camera2d& view, Instant now,
+                                                        protocol::CaptureReport& report);
+  // What a frame does with the GPU's answer; true when it was counted.
+  [[nodiscard]] FrameResult settle_frame(std::expected<FrameStats, GpuError> outcome, int kind, bool busy,
+                                         float zoom, protocol::CaptureReport report, Instant began);
+  [[nodiscard]] camera::Camera2d window_view() const;
   [[nodiscard]] std::optional<domain::SceneId> first_2d_or_first_scene() const;
 
   // 1. Settings and native furniture
@@ -681,7 +720,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] protocol::Event omnibar_context() const;
   [[nodiscard]] protocol::Event inspector_key() const;
   [[nodiscard]] ui::SettingsModel settings_model() const;
-  [[nodiscard]] std::expected<void, WindowError> render_frame_timed();
 
   std::optional<shell::Cursor> rotation_cursor_;
   // The window system's appearance; none: unknown (X11 tells none).
@@ -715,6 +753,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   path_edit::MeshPointEdit mesh_point_edit_;
   base::Vec2 pointer_position_;
   bool option_held_ = false;
+  // 27. Frames
+  Palette theme_palette_ = Palette::light();
+  FrameTimes frame_times_;
+  ActivityCursor activity_cursor_;
+  ActivityFlash activity_flash_;
+  bool surface_refresh_pending_ = false;
 };
 
 }  // namespace florn::renderer::window

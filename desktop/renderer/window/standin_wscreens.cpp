@@ -43,28 +43,4 @@ ui::SettingsModel EditorWindow::settings_model() const {
   return model;
 }
 
-// Frame drawing clears the surface to the palette's background.
-std::expected<void, WindowError> EditorWindow::render_frame_timed() {
-  if (!gpu_) return {};
-  auto target = gpu_->acquire_frame_target(std::nullopt);
-  if (!target) return std::unexpected(WindowErrorCases::Gpu{target.error().message()});
-  const ui::Rgb background = palette_.rgb(ui::Token::Background);
-  const auto linear = [](std::uint8_t byte) {
-    const double c = byte / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  gpu::CommandEncoder encoder = gpu_->device().create_command_encoder("screen");
-  {
-    gpu::RenderPassDescriptor pass;
-    pass.label = "screen";
-    pass.color_attachments.push_back({target->view, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store,
-                                      gpu::Color{linear(background.red), linear(background.green),
-                                                 linear(background.blue), 1.0}});
-    encoder.begin_render_pass(pass).end();
-  }
-  gpu_->queue().submit({encoder.finish()});
-  if (target->surface_texture) target->surface_texture->present();
-  return {};
-}
-
 }  // namespace florn::renderer::window

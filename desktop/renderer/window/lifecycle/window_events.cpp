@@ -36,7 +36,9 @@ void EditorWindow::fatal_renderer_error(shell::ActiveEventLoop& loop, WindowErro
 }
 
 void EditorWindow::draw_frame(shell::ActiveEventLoop& loop) {
-  if (auto drawn = render_frame_timed(); !drawn) fatal_renderer_error(loop, std::move(drawn.error()));
+  FrameResult drawn;
+  render_frame_timed(drawn, std::nullopt);
+  if (!drawn) fatal_renderer_error(loop, WindowErrorCases::Gpu{drawn.error().message()});
 }
 
 void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) {

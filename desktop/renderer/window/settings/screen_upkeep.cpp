@@ -120,6 +120,7 @@ void EditorWindow::set_preferences(std::shared_ptr<const application::preference
 void EditorWindow::apply_theme() {
   const bool dark = dark_theme(theme_, system_theme_);
   palette_ = ui::Palette::of(dark);
+  theme_palette_ = dark ? Palette::dark() : Palette::light();
   if (native_window_) {
     if (auto painted = platform::set_window_background(*native_window_, background_word(palette_.rgb(ui::Token::Background)));
         !painted) {

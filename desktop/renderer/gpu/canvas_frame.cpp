@@ -1,0 +1,398 @@
+// The 2D frame entry points of the `Gpu`: the editor canvas of an open
+// scene, the empty canvas and a prototype playback frame. All three clear
+// to the dot grid, draw their content, lay the frame's eight overlays over
+// it, resolve and present.
+//
+// The canvas frame keeps the scene's draw list while nothing that decides
+// it changed, and above about 4000 drawn nodes composites the view from
+// cached tiles, drawing live only what an edit touched.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "domain/scene/text_setters.hpp"
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/frame_counters.hpp"
+#include "renderer/gpu/gpu.hpp"
+#include "renderer/gpu/layer_pass.hpp"
+#include "renderer/gpu/tiles/gpu_tile_source.hpp"
+#include "renderer/gpu/tiles/tiled_frame.hpp"
+#include "renderer/layout/layout_cache.hpp"
+#include "renderer/scene_draw/canvas_walk.hpp"
+#include "renderer/scene_draw/finish_list.hpp"
+#include "renderer/scene_draw/note_cards.hpp"
+
+namespace florn::renderer {
+
+namespace {
+
+scene_draw::NotePalette canvas_note_palette(const Palette& palette) {
+  const auto& b = palette.bytes;
+  scene_draw::NotePalette notes;
+  notes.border = {b[0], b[1], b[2], b[3]};
+  notes.card = {b[23], b[24], b[25]};
+  notes.foreground = {b[35], b[36], b[37]};
+  notes.muted = {b[38], b[39], b[40]};
+  return notes;
+}
+
+camera::Camera2d canvas_unit_camera() { return {{0, 0}, {1, 1}, 1.0F}; }
+
+// The canvas key of everything but the drawn scene itself.
+CanvasKey canvas_tile_key(const domain::Document& document, const domain::SceneId& scene, std::uint64_t uploads,
+                   const ImportedMeshFigures& meshes) {
+  CanvasKey key = CanvasKey::build(document, scene, canvas_unit_camera(), uploads, meshes);
+  std::erase_if(key.scenes, [&](const CanvasKey::SceneEntry& e) { return e.id == scene; });
+  return key;
+}
+
+// Whole viewport pixels of the zoomed scene, as the tiles lie.
+camera::Camera2d canvas_snapped(const camera::Camera2d& camera) {
+  camera::Camera2d out = camera;
+  const auto snap = [&](float c, float v) {
+    const double zoom = camera.zoom;
+    return static_cast<float>((std::round(double{c} * zoom - double{v} / 2) + double{v} / 2) / zoom);
+  };
+  out.center = {snap(camera.center.x, camera.viewport.x), snap(camera.center.y, camera.viewport.y)};
+  return out;
+}
+
+ImportedMeshFigures canvas_mesh_figures(const import::ImportedMeshes& meshes) {
+  ImportedMeshFigures figures;
+  figures.read = meshes.parses();
+  figures.held = meshes.revision();
+  figures.has_source = meshes.resident() > 0;
+  return figures;
+}
+
+}  // namespace
+
+// What the three frames share from their content to the present.
+struct Gpu::FrameBracket {
+  PassSet& passes;
+  const selection::OverlayStack& stack;
+  const camera::Camera2d& camera;
+  const domain::Document* document = nullptr;
+  FrameTarget target;
+  gpu::TextureView colour;
+  FrameStats stats;
+};
+
+// ---------------------------------------------------------------- bracket
+
+std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
+  OverlayDrawers drawers{&*overlay_.quads, &*overlay_.paths, &*overlay_.texts, &*canvas_.images};
+  std::size_t lists = 0;
+  for (const auto& layer : b.stack.layers) lists += layer.recorded.size();
+  const OverlayCounts counts =
+      draw_overlay_layer(b.passes, b.colour, targets_.clip_stencil, b.camera, drawers,
+                         overlay_preparation_->prepared_lists(b.passes, lists), b.stack);
+  SceneTextureCache& cache = *canvas_.textures;
+  cache.retain(b.passes.used_keys());
+  cache.retain(std::vector<TargetKey>(overlay_preparation_->retained_scene_keys().begin(),
+                                      overlay_preparation_->retained_scene_keys().end()));
+  gpu::RenderPassDescriptor resolve;
+  resolve.label = "resolve";
+  resolve.color_attachments.push_back({b.colour, b.target.view, gpu::LoadOp::load, gpu::StoreOp::discard});
+  b.passes.encoder().begin_render_pass(resolve).end();
+  if (frame_timer_) frame_timer_->end_frame(b.passes.encoder());
+  submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
+  cache.finish_frame();
+  if (b.target.surface_texture) {
+    const double before = drawable_clock_ ? drawable_clock_() : 0.0;
+    b.target.surface_texture->present();
+    if (drawable_clock_) drawable_wait_ += std::max(drawable_clock_() - before, 0.0);
+  }
+  if (frame_timer_) {
+    frame_timer_->collect();
+    if (auto polled = device_.poll(gpu::Maintain::poll()); !polled) device_.report_error(polled.error());
+  }
+  FrameStats stats = b.stats;
+  stats.gpu_ms = frame_timer_ ? frame_timer_->last_ms() : std::nullopt;
+  stats.frames = 1;
+  stats.glyphs += counts.glyphs + overlay_.texts->cache().instances().size();
+  stats.path_tris += counts.path_triangles;
+  stats.offscreen_lists = frame_counters().offscreen_list_renders;
+  stats.missing_textures = cache.misses();
+  stats.budget_excess = cache.peak_overage_bytes();
+  const FrameCounters& counters = frame_counters();
+  stats.layer_textures_completed = counters.layer_renders;
+  stats.shadow_masks_rendered = counters.shadow_masks_rendered;
+  stats.blur_passes = counters.blur_passes;
+  const std::uint64_t others = counters.layer_renders + counters.shadow_masks_rendered;
+  stats.scene_textures_rendered = cache.renders() > others ? cache.renders() - others : 0;
+  return stats;
+}
+
+// ------------------------------------------------------------ text preview
+
+void Gpu::set_text_preview(std::optional<TextPreview> preview) {
+  if (!preview && !text_preview_) return;
+  if (preview && text_preview_ && *preview == *text_preview_) return;
+  invalidate_retained_canvas();
+  canvas_list_.reset();
+  text_preview_ = std::move(preview);
+}
+
+// ------------------------------------------------------------------ tiles
+
+void Gpu::track_tiles(const domain::Document& document, const domain::Scene& drawn, const domain::SceneId& scene,
+                      const camera::Camera2d& camera) {
+  platform::ensure_memory_pressure_watcher();
+  tiles_.begin_frame(platform::memory_pressure_generation());
+  TileSettings settings{canvas_tile_key(document, scene, image_upload_generation_, {}), palette_, configuration_.format,
+                        scale_factor_};
+  tiles_.record_motion(camera);
+  const auto layout = layout::of(drawn);
+  const bool same = tile_settings_ && CanvasKey::matches(tile_settings_->key, settings.key) &&
+                    tile_settings_->palette == settings.palette && tile_settings_->format == settings.format &&
+                    tile_settings_->scale == settings.scale;
+  if (!same) {
+    tile_settings_ = std::move(settings);
+    tiles_.invalidate(TileInvalidation::all());
+  } else {
+    const bool empty = tiles_.tiles().empty() && tiles_.live().empty();
+    TileInvalidation what = scene_tile_invalidation(tile_snapshot_, drawn, *layout, empty);
+    tiles_.invalidate(what);
+    if (what.kind == TileInvalidation::Kind::Rects) tiles_.add_damage(what.rects);
+  }
+  tile_snapshot_ = TileSnapshot{drawn, layout};
+}
+
+// ----------------------------------------------------------- canvas frame
+
+std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document, const domain::SceneId& scene_id,
+                                                const camera::Camera2d& given, const selection::OverlayStack& stack,
+                                                import::ImportedMeshes& meshes,
+                                                const std::optional<gpu::Texture>& offscreen) {
+  const domain::Scene* scene = document.scene(scene_id);
+  if (scene == nullptr) return FrameStats{};
+  domain::MaybeOwnedScene drawn_ref = document.drawn(*scene, domain::Overrides{});
+  std::optional<domain::Scene> previewed;
+  if (text_preview_ && text_preview_->scene == scene_id) {
+    previewed.emplace(*drawn_ref);
+    auto set = domain::set_text_spans(*previewed, text_preview_->node, text_preview_->spans);
+    if (!set) {
+      spdlog::warn("text preview refused error={}", set.error().message());
+      previewed.reset();
+    }
+  }
+  const domain::Scene& drawn = previewed ? *previewed : *drawn_ref;
+  const ImportedMeshFigures figures = canvas_mesh_figures(meshes);
+  const scene_draw::NotePalette notes = canvas_note_palette(palette_);
+
+  track_tiles(document, drawn, scene_id, given);
+  const std::uint64_t pressure = platform::memory_pressure_generation();
+  const camera::Camera2d camera = tiles_.auto_on() ? canvas_snapped(given) : given;
+  const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, figures);
+  const std::optional<TilePlan> plan = tiles_.plan(camera);
+  const bool tiled = plan && tiles_cover_plan(tiles_, *plan);
+
+  SceneTextureCache& cache = *canvas_.textures;
+  cache.tick();
+  frame_counters() = {};
+  canvas_.images->advance_use_counter();
+  const SceneTexture3d nested_3d = [&](const domain::Document& d, const domain::Scene& s, const TargetKey& k,
+                                       PixelSize size, std::uint32_t level, PassSet& set) {
+    return render_scene_texture_3d(d, s, k, size, level, set, *canvas_3d_, meshes);
+  };
+  PassRenderers renderers = canvas_.pass_renderers();
+  renderers.scene_3d = &nested_3d;
+  PassSet passes(device_, queue_, canvas_staging_, renderers);
+  passes.encoder() = device_.create_command_encoder("frame");
+  if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
+
+  // Tiles first: they prepare the canvas renderers with lists of their own.
+  if (plan) {
+    GpuTileSource source(device_, configuration_.format, document, drawn, passes, renderers, notes);
+    tiles_.ensure(source, *plan);
+  }
+
+  FrameStats stats;
+  stats.redrawn = 1;
+  scene_draw::DrawList live_list;
+  std::vector<ScissorRect> live;
+  std::vector<std::size_t> composite;
+  const scene_draw::DrawList* list = nullptr;
+  selection::Overlay note_overlay;
+  if (tiled) {
+    live = live_rectangles(live_tiles(tiles_, *plan), plan->snapped.viewport);
+    composite = composite_tiles(tiles_, *plan, live);
+    if (!live.empty()) {
+      ScissorRect all = live.front();
+      for (const ScissorRect& r : live) {
+        const std::uint32_t x1 = std::max(all.x + all.width, r.x + r.width);
+        const std::uint32_t y1 = std::max(all.y + all.height, r.y + r.height);
+        all.x = std::min(all.x, r.x);
+        all.y = std::min(all.y, r.y);
+        all.width = x1 - all.x;
+        all.height = y1 - all.y;
+      }
+      live_list = scene_draw::collect(drawn, live_camera(*plan, all));
+      std::vector<domain::SceneId> ancestors{drawn.id()};
+      scene_draw::finish_list(0, document, live_list, ancestors, 0);
+      scene_draw::theme_note_cards(live_list, notes);
+      note_overlay = scene_draw::note_run_overlay(drawn, live_list, camera, notes);
+    }
+    list = &live_list;
+  } else {
+    const bool reuse = canvas_list_ && canvas_list_->revision == drawn.stamp() &&
+                       canvas_list_->pressure == pressure && canvas_list_->key == key;
+    if (!reuse) {
+      scene_draw::DrawList collected = scene_draw::collect(drawn, camera);
+      std::vector<domain::SceneId> ancestors{drawn.id()};
+      scene_draw::finish_list(0, document, collected, ancestors, 0);
+      scene_draw::theme_note_cards(collected, notes);
+      canvas_collections_ += 1;
+      selection::Overlay run = scene_draw::note_run_overlay(drawn, collected, camera, notes);
+      canvas_list_ = CanvasList{key, drawn.stamp(), pressure, base::Shared<scene_draw::DrawList>(std::move(collected)),
+                                std::move(run)};
+    }
+    list = &*canvas_list_->list;
+    note_overlay = canvas_list_->notes;
+    const std::uint64_t visited = list->visited > list->culled ? list->visited - list->culled : 0;
+    tiles_.switch_by_drawn_nodes(visited);
+  }
+
+  selection::OverlayStack merged = stack;
+  if (!note_overlay.empty()) merged.layers[0].merge(std::move(note_overlay));
+  const std::vector<scene_draw::ImageDraw> images =
+      overlay_preparation_->render_scene_textures(passes, merged, camera, list->images, &document,
+                                                  {image_upload_generation_, figures});
+  if (!list->ops.empty()) stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes);
+  canvas_.images->prepare(images);
+  canvas_.images->upload_prepared_into(device_, passes.upload(),
+                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
+                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
+
+  auto target = acquire_frame_target(offscreen);
+  if (!target) {
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return std::unexpected(target.error());
+  }
+  auto colour = targets_.msaa_colour.create_view();
+  auto stencil = targets_.clip_stencil.create_view();
+  if (!colour || !stencil) {
+    device_.report_error(!colour ? colour.error() : stencil.error());
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return FrameStats{};
+  }
+  dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
+  if (tiled) {
+    record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), *colour, *plan, composite);
+    if (!list->ops.empty()) {
+      for (const ScissorRect& r : live) passes.draw_display_list(*colour, *stencil, *list, r, std::nullopt);
+    }
+  } else if (!list->ops.empty()) {
+    passes.draw_display_list(*colour, *stencil, *list, std::nullopt, std::nullopt);
+  }
+  if (document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F) {
+    pixel_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
+  }
+  stats.quads = list->quads.size();
+  stats.glyphs = canvas_.texts->cache().instances().size();
+  std::uint64_t indices = 0;
+  for (const PathRange& p : canvas_.paths->ranges()) indices += p.end > p.start ? p.end - p.start : 0;
+  stats.path_tris = indices / 3;
+  stats.instances = list->instances.size();
+  stats.visited = list->visited;
+  stats.culled = list->culled;
+  stats.simplified = list->simplified;
+  FrameBracket bracket{passes, merged, camera, &document, std::move(*target), std::move(*colour), stats};
+  return finish_2d_frame(bracket);
+}
+
+// ------------------------------------------------------ empty and playback
+
+std::expected<FrameStats, GpuError> Gpu::render_empty_canvas(const camera::Camera2d& camera,
+                                                             const selection::OverlayStack& stack,
+                                                             const std::optional<gpu::Texture>& offscreen) {
+  static const scene_draw::DrawList nothing;
+  static const domain::Document placeholder = domain::Document::untitled();
+  SceneTextureCache& cache = *canvas_.textures;
+  cache.tick();
+  frame_counters() = {};
+  canvas_.images->advance_use_counter();
+  PassSet passes(device_, queue_, canvas_staging_, canvas_.pass_renderers());
+  passes.encoder() = device_.create_command_encoder("empty canvas frame");
+  if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
+  const std::vector<scene_draw::ImageDraw> images =
+      overlay_preparation_->render_scene_textures(passes, stack, camera, nothing.images, &placeholder, {});
+  canvas_.images->prepare(images);
+  canvas_.images->upload_prepared_into(device_, passes.upload(),
+                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
+                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
+  auto target = acquire_frame_target(offscreen);
+  if (!target) {
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return std::unexpected(target.error());
+  }
+  auto colour = targets_.msaa_colour.create_view();
+  if (!colour) {
+    device_.report_error(colour.error());
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return FrameStats{};
+  }
+  dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
+  FrameBracket bracket{passes, stack, camera, nullptr, std::move(*target), std::move(*colour), {}};
+  return finish_2d_frame(bracket);
+}
+
+std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Document& document,
+                                                              const scene_draw::DrawList& given,
+                                                              const camera::Camera2d& camera,
+                                                              const selection::OverlayStack& stack,
+                                                              import::ImportedMeshes& meshes,
+                                                              const std::optional<gpu::Texture>& offscreen) {
+  scene_draw::DrawList list = scene_draw::clone_display_list(given);
+  std::vector<domain::SceneId> ancestors;
+  scene_draw::finish_list(0, document, list, ancestors, 0);
+  SceneTextureCache& cache = *canvas_.textures;
+  cache.tick();
+  frame_counters() = {};
+  canvas_.images->advance_use_counter();
+  const SceneTexture3d nested_3d = [&](const domain::Document& d, const domain::Scene& s, const TargetKey& k,
+                                       PixelSize size, std::uint32_t level, PassSet& set) {
+    return render_scene_texture_3d(d, s, k, size, level, set, *canvas_3d_, meshes);
+  };
+  PassRenderers renderers = canvas_.pass_renderers();
+  renderers.scene_3d = &nested_3d;
+  PassSet passes(device_, queue_, canvas_staging_, renderers);
+  passes.encoder() = device_.create_command_encoder("playback frame");
+  if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
+  const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
+      passes, stack, camera, list.images, &document, {image_upload_generation_, canvas_mesh_figures(meshes)});
+  FrameStats stats;
+  stats.redrawn = 1;
+  if (!list.ops.empty()) stats.mesh_tris = prepare_offscreen_list(document, list, camera, passes);
+  canvas_.images->prepare(images);
+  canvas_.images->upload_prepared_into(device_, passes.upload(),
+                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
+                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
+  auto target = acquire_frame_target(offscreen);
+  if (!target) {
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return std::unexpected(target.error());
+  }
+  auto colour = targets_.msaa_colour.create_view();
+  auto stencil = targets_.clip_stencil.create_view();
+  if (!colour || !stencil) {
+    device_.report_error(!colour ? colour.error() : stencil.error());
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return FrameStats{};
+  }
+  dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
+  if (!list.ops.empty()) passes.draw_display_list(*colour, *stencil, list, std::nullopt, std::nullopt);
+  stats.quads = list.quads.size();
+  stats.instances = list.instances.size();
+  stats.visited = list.visited;
+  stats.culled = list.culled;
+  stats.simplified = list.simplified;
+  FrameBracket bracket{passes, stack, camera, &document, std::move(*target), std::move(*colour), stats};
+  return finish_2d_frame(bracket);
+}
+
+}  // namespace florn::renderer
