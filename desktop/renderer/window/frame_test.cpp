@@ -101,11 +101,11 @@ TEST_F(WindowFrames, ARedFrameCentredOnTheOriginShowsAtTheCanvasCentre) {
   ASSERT_TRUE(result.has_value()) << result.error().message();
   auto pixels = read_back_texture(device(), queue(), *capture);
   ASSERT_TRUE(pixels.has_value()) << pixels.error().message();
-  const testing::Rgba centre = testing::pixel_at(*pixels, kSize, kSize / 2, kSize / 2);
-  EXPECT_TRUE(testing::near(centre, {255, 0, 0, 255})) << centre.r << " " << centre.g << " " << centre.b << " "
+  const renderer::testing::Rgba centre = renderer::testing::pixel_at(*pixels, kSize, kSize / 2, kSize / 2);
+  EXPECT_TRUE(renderer::testing::near(centre, {255, 0, 0, 255})) << centre.r << " " << centre.g << " " << centre.b << " "
                                                        << centre.a;
-  const testing::Rgba corner = testing::pixel_at(*pixels, kSize, 2, 2);
-  EXPECT_FALSE(testing::near(corner, {255, 0, 0, 255})) << "the canvas around it";
+  const renderer::testing::Rgba corner = renderer::testing::pixel_at(*pixels, kSize, 2, 2);
+  EXPECT_FALSE(renderer::testing::near(corner, {255, 0, 0, 255})) << "the canvas around it";
 }
 
 TEST_F(WindowFrames, FullWindowScreensDrawAloneOnboardingFirst) {

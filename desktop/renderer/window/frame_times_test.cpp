@@ -38,7 +38,7 @@ TEST(FrameTimes, PresentingIsLeftOutAndNeverGoesBelowZero) {
     double elapsed, present, want;
   };
   for (const Case& c : {Case{10, 4, 6}, Case{3, 5, 0}, Case{-2, 0, 0}, Case{-2, 1, 0}, Case{7, 0, 7}}) {
-    SCOPED_TRACE(testing::Message() << c.elapsed << " " << c.present);
+    SCOPED_TRACE(::testing::Message() << c.elapsed << " " << c.present);
     EXPECT_EQ(cpu_milliseconds(c.elapsed, c.present), c.want);
   }
 }

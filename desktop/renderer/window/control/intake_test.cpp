@@ -129,9 +129,10 @@ TEST(ControlIntake, HtmlExportNeedsTheCurrentProjectVersion) {
 
 TEST(ControlIntake, WorkerRoadsReachTheirDispatchPoints) {
   auto window = make_window();
-  // The roads' own refusals come back unclaimed-then-answered.
-  EXPECT_EQ(handle(*window, post(kSave, window->project_version())), kNotAvailable);
-  EXPECT_EQ(handle(*window, post(kPngImport, window->project_version())), kNotAvailable);
+  // The roads' own refusals come back unclaimed-then-answered: a window
+  // without workers has no persistence worker and no image workspace.
+  EXPECT_EQ(handle(*window, post(kSave, window->project_version())), "the persistence worker is unavailable");
+  EXPECT_EQ(handle(*window, post(kPngImport, window->project_version())), "the image asset workspace is not ready");
 }
 
 TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {

@@ -115,7 +115,7 @@ TEST(MeshPointEditing, DraggedPointFollowsThePointerAndPinsAtTheBox) {
       {{35, 900}, {0.25F, 1.0F}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.pointer.x << ", " << c.pointer.y);
+    SCOPED_TRACE(::testing::Message() << c.pointer.x << ", " << c.pointer.y);
     host.pointer = c.pointer;
     drag_mesh_point(host);
     EXPECT_EQ(host.last_sent_position(), c.expected);

@@ -117,6 +117,12 @@ void EditorWindow::set_preferences(std::shared_ptr<const application::preference
   apply_theme();
 }
 
+const domain::Scene* EditorWindow::full_window_scene() const {
+  if (settings_) return &settings_->surface.scene;
+  if (welcome_) return &welcome_->band.surface.scene;
+  return nullptr;
+}
+
 void EditorWindow::apply_theme() {
   const bool dark = dark_theme(theme_, system_theme_);
   palette_ = ui::Palette::of(dark);
