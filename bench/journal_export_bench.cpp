@@ -17,12 +17,11 @@
 
 #include "base/json/writer.hpp"
 #include "domain/document/document.hpp"
-#include "domain/scene/node.hpp"
-#include "domain/scene/node_data.hpp"
-#include "domain/scene/scene.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/export_png.hpp"
+
+#include "grouped_document.hpp"
 
 namespace {
 
@@ -31,32 +30,9 @@ using namespace florn;
 
 constexpr std::size_t kNodes = 100000;
 
-domain::Document journal_bench_document() {
-  domain::Document document = domain::Document::untitled();
-  domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  domain::NodeId group;
-  for (std::size_t i = 0; i < kNodes; ++i) {
-    if (i % 1000 == 0) {
-      domain::Node holder;
-      holder.id = domain::NodeId::fresh();
-      holder.name = "Group";
-      holder.data = domain::NodeData{domain::Group{}};
-      group = holder.id;
-      if (!scene.push_root(std::move(holder))) std::abort();
-    }
-    domain::Node node;
-    node.id = domain::NodeId::fresh();
-    node.name = "R" + std::to_string(i);
-    node.data = domain::NodeData{domain::Frame::with_size(10.0F, 10.0F)};
-    if (!scene.insert(group, std::move(node), UINT64_MAX)) std::abort();
-  }
-  document.add_scene(std::move(scene));
-  return document;
-}
-
 struct JournalFixture {
   fs::path folder;
-  domain::Document document = journal_bench_document();
+  domain::Document document = bench::grouped_frames_document(kNodes);
   std::shared_ptr<infrastructure::recovery::FileRecoveryStore> store;
   JournalFixture() {
     std::string pattern = (fs::temp_directory_path() / "florn-journal-bench-XXXXXX").string();
