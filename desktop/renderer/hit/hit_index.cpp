@@ -15,6 +15,11 @@ namespace index_detail {
 
 constexpr std::size_t leaf_size = 8;
 constexpr std::size_t cache_limit = 4096;
+// A grid is kept only while it lists every box at most this many times on
+// average and no cell holds more than `grid_cell_limit` boxes.
+constexpr std::size_t grid_references_per_entry = 8;
+constexpr std::size_t grid_cell_limit = 32;
+constexpr std::uint32_t grid_max_side = 1024;
 constexpr float epsilon = 1.1920929e-7F;
 
 bool positive(float v) { return std::isfinite(v) && v > 0.0F; }
@@ -180,6 +185,61 @@ struct TreeBuilder {
   }
 };
 
+// The grid over the eligible entries (positions ascending), or none when
+// the boxes crowd into a few cells.
+std::optional<HitGrid> build_grid(const std::vector<HitEntry>& entries, const std::vector<std::uint32_t>& eligible,
+                                  const domain::Bounds& box) {
+  if (eligible.empty()) return std::nullopt;
+  HitGrid grid;
+  grid.box = box;
+  const float width = box.max_x - box.min_x;
+  const float height = box.max_y - box.min_y;
+  // About one cell per entry, shaped like the covered area.
+  const double count = static_cast<double>(eligible.size());
+  const double aspect = width > 0.0F && height > 0.0F ? static_cast<double>(width) / height : 1.0;
+  const auto side = [](double cells) {
+    return static_cast<std::uint32_t>(std::clamp(std::round(cells), 1.0, static_cast<double>(grid_max_side)));
+  };
+  grid.columns = width > 0.0F ? side(std::sqrt(count * aspect)) : 1;
+  grid.rows = height > 0.0F ? side(std::sqrt(count / aspect)) : 1;
+  grid.cells_per_x = width > 0.0F ? static_cast<float>(grid.columns) / width : 0.0F;
+  grid.cells_per_y = height > 0.0F ? static_cast<float>(grid.rows) / height : 0.0F;
+  if (!std::isfinite(grid.cells_per_x) || !std::isfinite(grid.cells_per_y)) return std::nullopt;
+
+  const std::size_t cells = static_cast<std::size_t>(grid.columns) * grid.rows;
+  std::vector<std::uint32_t> counts(cells, 0);
+  std::size_t references = 0;
+  const std::size_t reference_limit = grid_references_per_entry * eligible.size() + cells;
+  for (const auto p : eligible) {
+    const domain::Bounds& b = entries[p].world_box;
+    const std::uint32_t c0 = grid.column_of(b.min_x);
+    const std::uint32_t c1 = grid.column_of(b.max_x);
+    const std::uint32_t r0 = grid.row_of(b.min_y);
+    const std::uint32_t r1 = grid.row_of(b.max_y);
+    references += static_cast<std::size_t>(c1 - c0 + 1) * (r1 - r0 + 1);
+    if (references > reference_limit) return std::nullopt;
+    for (std::uint32_t r = r0; r <= r1; ++r) {
+      for (std::uint32_t c = c0; c <= c1; ++c) {
+        if (++counts[static_cast<std::size_t>(r) * grid.columns + c] > grid_cell_limit) return std::nullopt;
+      }
+    }
+  }
+  grid.starts.resize(cells + 1, 0);
+  for (std::size_t c = 0; c < cells; ++c) grid.starts[c + 1] = grid.starts[c] + counts[c];
+  grid.positions.resize(references);
+  // Topmost first: filled from the last entry in paint order.
+  std::vector<std::uint32_t> next(grid.starts.begin(), grid.starts.end() - 1);
+  for (auto it = eligible.rbegin(); it != eligible.rend(); ++it) {
+    const domain::Bounds& b = entries[*it].world_box;
+    for (std::uint32_t r = grid.row_of(b.min_y); r <= grid.row_of(b.max_y); ++r) {
+      for (std::uint32_t c = grid.column_of(b.min_x); c <= grid.column_of(b.max_x); ++c) {
+        grid.positions[next[static_cast<std::size_t>(r) * grid.columns + c]++] = *it;
+      }
+    }
+  }
+  return grid;
+}
+
 struct CacheSlot {
   std::uint64_t stamp = 0;
   SharedHitIndex index;
@@ -261,7 +321,8 @@ HitIndex HitIndex::build(const domain::Scene& scene) {
   for (std::size_t i = 0; i < index.entries_.size(); ++i) {
     if (index.entries_[i].eligible) positions.push_back(static_cast<std::uint32_t>(i));
   }
-  if (!positions.empty()) TreeBuilder{index.entries_, index.tree_, index.leaf_positions_}.build(std::move(positions));
+  if (!positions.empty()) TreeBuilder{index.entries_, index.tree_, index.leaf_positions_}.build(positions);
+  if (!index.tree_.empty()) index.grid_ = build_grid(index.entries_, positions, index.tree_.front().box);
   index.leaf_boxes_.reserve(index.leaf_positions_.size());
   for (const auto p : index.leaf_positions_) index.leaf_boxes_.push_back(index.entries_[p].world_box);
   return index;
@@ -290,9 +351,27 @@ bool HitIndex::stands_inside(const domain::Scene& scene, const domain::NodeId& c
   return false;
 }
 
+std::uint32_t HitGrid::column_of(float x) const {
+  return static_cast<std::uint32_t>(std::clamp((x - box.min_x) * cells_per_x, 0.0F, static_cast<float>(columns - 1)));
+}
+
+std::uint32_t HitGrid::row_of(float y) const {
+  return static_cast<std::uint32_t>(std::clamp((y - box.min_y) * cells_per_y, 0.0F, static_cast<float>(rows - 1)));
+}
+
 std::optional<Hit> HitIndex::hit_at(const domain::Scene& scene, const std::optional<domain::NodeId>& container,
                                     float x, float y) const {
-  if (tree_.empty()) return std::nullopt;
+  if (tree_.empty() || !box_holds(tree_.front().box, x, y)) return std::nullopt;
+  if (grid_.has_value()) {
+    // The cell lists its boxes topmost first: the first that answers wins.
+    const std::size_t cell = static_cast<std::size_t>(grid_->row_of(y)) * grid_->columns + grid_->column_of(x);
+    for (std::uint32_t i = grid_->starts[cell]; i < grid_->starts[cell + 1]; ++i) {
+      const std::uint32_t p = grid_->positions[i];
+      if (!box_holds(entries_[p].world_box, x, y)) continue;
+      if (auto hit = candidate_hit(scene, container, p, x, y)) return hit;
+    }
+    return std::nullopt;
+  }
   // Per-thread scratch: a query allocates nothing once warm.
   thread_local std::vector<std::uint32_t> candidates;
   thread_local std::vector<std::uint32_t> stack;
@@ -300,7 +379,7 @@ std::optional<Hit> HitIndex::hit_at(const domain::Scene& scene, const std::optio
   stack.clear();
   // Only nodes whose box holds the point are pushed: children are tested
   // from their parent, the first child visited first.
-  if (box_holds(tree_.front().box, x, y)) stack.push_back(0);
+  stack.push_back(0);
   while (!stack.empty()) {
     const HitTreeNode& t = tree_[stack.back()];
     stack.pop_back();
@@ -314,26 +393,29 @@ std::optional<Hit> HitIndex::hit_at(const domain::Scene& scene, const std::optio
     }
   }
   std::sort(candidates.begin(), candidates.end(), std::greater<>());
-  const bool same_version = scene.stamp() == stamp_;
   for (const std::uint32_t p : candidates) {
-    const HitEntry& entry = entries_[p];
-    if (container.has_value() && !stands_inside(scene, *container, entry.node)) continue;
-    if (!same_version) {
-      if (!scene.nodes().contains_key(entry.node)) continue;
-      if (auto hit = node_hit(scene, *layout_, entry.node, entry.transform, x, y)) return hit;
-      continue;
-    }
-    // The scene is the version the index was built from: its records,
-    // rectangles and path meshes hold.
-    const EntryGeometry& g = geometry_[p];
-    const base::Vec2 q = entry.transform.inverse().transform_point({x, y});
-    if (!box_holds(g.hit_rect, q.x, q.y)) continue;
-    if (const auto* path = g.node->data.get_if<domain::Path>()) {
-      if (!path_shows(*path) || !painted_at(*path, mesh_of(p, *path), q)) continue;
-    }
-    return entry.hit();
+    if (auto hit = candidate_hit(scene, container, p, x, y)) return hit;
   }
   return std::nullopt;
+}
+
+std::optional<Hit> HitIndex::candidate_hit(const domain::Scene& scene, const std::optional<domain::NodeId>& container,
+                                           std::uint32_t position, float x, float y) const {
+  const HitEntry& entry = entries_[position];
+  if (container.has_value() && !stands_inside(scene, *container, entry.node)) return std::nullopt;
+  if (scene.stamp() != stamp_) {
+    if (!scene.nodes().contains_key(entry.node)) return std::nullopt;
+    return node_hit(scene, *layout_, entry.node, entry.transform, x, y);
+  }
+  // The scene is the version the index was built from: its records,
+  // rectangles and path meshes hold.
+  const EntryGeometry& g = geometry_[position];
+  const base::Vec2 q = entry.transform.inverse().transform_point({x, y});
+  if (!box_holds(g.hit_rect, q.x, q.y)) return std::nullopt;
+  if (const auto* path = g.node->data.get_if<domain::Path>()) {
+    if (!path_shows(*path) || !painted_at(*path, mesh_of(position, *path), q)) return std::nullopt;
+  }
+  return entry.hit();
 }
 
 const paths::PathMesh& HitIndex::mesh_of(std::size_t position, const domain::Path& path) const {

@@ -65,6 +65,23 @@ struct HitTreeNode {
   std::uint32_t count = 0;  // leaf: how many positions; branch: 0
 };
 
+// A uniform grid over the eligible entries' world boxes: cell `c` lists, in
+// `positions[starts[c]] .. positions[starts[c + 1]]`, every entry whose box
+// overlaps it, topmost first. Built only where the scene spreads evenly
+// enough that no cell's list is long; elsewhere queries descend the tree.
+struct HitGrid {
+  domain::Bounds box;  // the union of the listed boxes
+  float cells_per_x = 0.0F;
+  float cells_per_y = 0.0F;
+  std::uint32_t columns = 0;
+  std::uint32_t rows = 0;
+  std::vector<std::uint32_t> starts;  // columns × rows + 1
+  std::vector<std::uint32_t> positions;
+
+  [[nodiscard]] std::uint32_t column_of(float x) const;
+  [[nodiscard]] std::uint32_t row_of(float y) const;
+};
+
 struct PrototypeHit {
   Hit hit;
   domain::NodeId target;  // the node that receives the prototype trigger
@@ -89,10 +106,16 @@ class HitIndex {
 
   [[nodiscard]] const std::vector<HitEntry>& entries() const { return entries_; }
   [[nodiscard]] bool has_tree() const { return !tree_.empty(); }
+  [[nodiscard]] bool has_grid() const { return grid_.has_value(); }
 
  private:
   [[nodiscard]] bool stands_inside(const domain::Scene& scene, const domain::NodeId& container,
                                    const domain::NodeId& node) const;
+  // Entry `position`'s node when it is under the point and, with a
+  // container, stands inside it.
+  [[nodiscard]] std::optional<Hit> candidate_hit(const domain::Scene& scene,
+                                                 const std::optional<domain::NodeId>& container, std::uint32_t position,
+                                                 float x, float y) const;
   // The tessellation of entry `position`'s path, made once on first use.
   [[nodiscard]] const paths::PathMesh& mesh_of(std::size_t position, const domain::Path& path) const;
 
@@ -115,6 +138,7 @@ class HitIndex {
   std::vector<HitTreeNode> tree_;  // root first; empty without eligible entries
   std::vector<std::uint32_t> leaf_positions_;
   std::vector<domain::Bounds> leaf_boxes_;  // the world box of each leaf position, side by side
+  std::optional<HitGrid> grid_;
   std::shared_ptr<const domain::layout::Resolved> layout_;
 };
 

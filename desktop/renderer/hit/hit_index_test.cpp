@@ -184,6 +184,73 @@ TEST(HitTest, ManyNodesMatchALinearScan) {
   }
 }
 
+// Axis-aligned frames, some nested, checked against a scan of their boxes
+// (topmost first) at random points and on every box edge. The spread scene
+// is answered by the grid, the crowded one (most boxes piled on one corner
+// under a canvas-wide backdrop) by the tree.
+TEST(HitTest, GridAndTreeMatchALinearScan) {
+  struct Case {
+    const char* name;
+    bool crowded;
+    bool expect_grid;
+  };
+  for (const Case c : {Case{"spread", false, true}, Case{"crowded", true, false}}) {
+    SCOPED_TRACE(c.name);
+    domain::Scene scene = empty_scene();
+    std::vector<domain::NodeId> ids;
+    struct Placed {
+      float x, y, width, height;  // world translation and size
+    };
+    std::vector<Placed> boxes;  // paint order
+    const auto place = [&](const domain::NodeId& parent, float px, float py, float w, float h, float x, float y) {
+      ids.push_back(add(scene, parent, at(frame_node(w, h), x, y)));
+      boxes.push_back({px + x, py + y, w, h});
+      return ids.back();
+    };
+    if (c.crowded) place(scene.root(), 0, 0, 4000, 4000, 0, 0);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](float range) {
+      seed = seed * 1664525U + 1013904223U;
+      return static_cast<float>(seed >> 8) / static_cast<float>(1U << 24) * range;
+    };
+    for (int i = 0; i < 400; ++i) {
+      const float extent = c.crowded ? 40.0F : 400.0F;
+      const float x = c.crowded ? next(60) : next(4000);
+      const float y = c.crowded ? next(60) : next(4000);
+      const float w = 1.0F + next(extent);
+      const float h = 1.0F + next(extent);
+      const auto outer = place(scene.root(), 0, 0, w, h, x, y);
+      if (i % 4 == 0) place(outer, x, y, w / 2, h / 2, w / 4, h / 4);  // a child in its middle
+    }
+    EXPECT_EQ(cached_hit_index(scene)->has_grid(), c.expect_grid);
+
+    std::vector<std::pair<float, float>> points;
+    for (int i = 0; i < 3000; ++i) points.emplace_back(c.crowded ? next(120) : next(4400), c.crowded ? next(120) : next(4400));
+    for (const auto& b : boxes) {
+      points.emplace_back(b.x, b.y);
+      points.emplace_back(b.x + b.width, b.y + b.height);
+      points.emplace_back(std::nextafter(b.x + b.width, 1e9F), b.y);
+    }
+    for (const auto& [x, y] : points) {
+      // The world box holds the point, and so does the node's own
+      // rectangle with the point brought into the node's space (the two
+      // round apart on an edge).
+      std::optional<domain::NodeId> expected;
+      for (std::size_t i = boxes.size(); i-- > 0;) {
+        const auto& b = boxes[i];
+        const bool in_box = b.x <= x && x <= b.x + b.width && b.y <= y && y <= b.y + b.height;
+        const float lx = x - b.x;
+        const float ly = y - b.y;
+        if (in_box && lx >= 0 && lx <= b.width && ly >= 0 && ly <= b.height) {
+          expected = ids[i];
+          break;
+        }
+      }
+      ASSERT_EQ(top_at(scene, x, y), expected) << x << ", " << y;
+    }
+  }
+}
+
 TEST(PrototypeHit, LockedButtonsUnderNotesAndTargets) {
   domain::Scene scene = empty_scene();
   const auto screen = add(scene, scene.root(), at(frame_node(375, 812), 0, 0));
