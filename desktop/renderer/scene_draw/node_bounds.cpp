@@ -7,6 +7,7 @@
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "renderer/layout/layout_cache.hpp"
+#include "renderer/scroll/scroll_offsets.hpp"
 
 namespace florn::renderer::scene_draw {
 
@@ -42,28 +43,8 @@ float axis_scale(const WorldAffine& affine) {
 
 // --------------------------------------------------------------- placement
 
-bool kind_has_box(const domain::Node& node) {
-  switch (node.data.node_kind()) {
-    case domain::NodeKind::Unknown:
-    case domain::NodeKind::Group:
-    case domain::NodeKind::Mesh:
-    case domain::NodeKind::Light:
-    case domain::NodeKind::Camera:
-    case domain::NodeKind::Environment:
-      return false;
-    case domain::NodeKind::Frame:
-    case domain::NodeKind::Text:
-    case domain::NodeKind::Note:
-    case domain::NodeKind::Path:
-    case domain::NodeKind::Image:
-    case domain::NodeKind::SceneInstance:
-      return true;
-  }
-  std::unreachable();
-}
-
 std::optional<Rect> laid_out_box(const domain::Node& node, const domain::layout::Resolved& layout) {
-  if (!kind_has_box(node)) return std::nullopt;
+  if (!scroll::has_own_box(node)) return std::nullopt;
   const auto frame = layout.get(node.id);
   if (!frame) return std::nullopt;
   return Rect{frame->origin.x, frame->origin.y, frame->origin.x + frame->width, frame->origin.y + frame->height};

@@ -26,9 +26,6 @@ struct NodeFrame {
   friend bool operator==(const NodeFrame&, const NodeFrame&) = default;
 };
 
-// Whether the kind draws a box of its own (not group, mesh, camera, light,
-// environment or an unknown payload).
-[[nodiscard]] bool kind_has_box(const domain::Node& node);
 // The laid-out box (origin, origin + size) of a node whose kind has a box;
 // none when the layout did not place it.
 [[nodiscard]] std::optional<Rect> laid_out_box(const domain::Node& node, const domain::layout::Resolved& layout);

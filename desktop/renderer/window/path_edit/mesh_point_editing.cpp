@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "renderer/scroll/scroll_offsets.hpp"
 #include "renderer/window/path_edit/path_edit_geometry.hpp"
 
 namespace florn::renderer::window::path_edit {
@@ -10,26 +11,6 @@ namespace florn::renderer::window::path_edit {
 namespace {
 
 constexpr float kSmallestBoxSide = 0.000001F;
-
-bool has_mesh_paint_kind(const domain::NodeData& data) {
-  switch (data.node_kind()) {
-    case domain::NodeKind::Frame:
-    case domain::NodeKind::Text:
-    case domain::NodeKind::Note:
-    case domain::NodeKind::Path:
-    case domain::NodeKind::Image:
-    case domain::NodeKind::SceneInstance:
-      return true;
-    case domain::NodeKind::Unknown:
-    case domain::NodeKind::Group:
-    case domain::NodeKind::Mesh:
-    case domain::NodeKind::Light:
-    case domain::NodeKind::Camera:
-    case domain::NodeKind::Environment:
-      return false;
-  }
-  std::unreachable();
-}
 
 void send_bare(MeshEditHost& host, protocol::Command::Variant command) {
   host.send(protocol::Command{std::move(command)});
@@ -61,7 +42,7 @@ std::optional<MeshEditTarget> mesh_edit_target(MeshEditHost& host) {
   const std::optional<base::Affine2> world = host.world_transform(edit.node);
   if (!world || !finite_inverse(*world)) return std::nullopt;
   const domain::Node* node = scene->node(edit.node);
-  if (node == nullptr || !has_mesh_paint_kind(node->data)) return std::nullopt;
+  if (node == nullptr || !scroll::has_own_box(*node)) return std::nullopt;
   const std::optional<domain::Bounds> box = host.resolved_box(edit.node);
   if (!box) return std::nullopt;
   return MeshEditTarget{paint, *world, *box};
