@@ -390,6 +390,8 @@ void put(std::string& out, const T& value) {
   } else if constexpr (std::is_integral_v<T>) {
     const fmt::format_int digits(value);
     out.append(digits.data(), digits.size());
+  } else if constexpr (requires { append_id(out, value); }) {
+    append_id(out, value);
   } else {
     fmt::format_to(std::back_inserter(out), "{}", value);
   }
