@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,25 @@ Uuid decode_digits(std::string_view body) {
   return uuid;
 }
 
+// The hyphenated form every writer uses, read in one pass; none when the
+// text is anything else, which the general reader then reads or explains.
+std::optional<Uuid> read_hyphenated(std::string_view text) {
+  if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') {
+    return std::nullopt;
+  }
+  Uuid uuid;
+  std::size_t at = 0;
+  for (auto& byte : uuid.bytes) {
+    if (at == 8 || at == 13 || at == 18 || at == 23) ++at;
+    const int high = hex_value(text[at]);
+    const int low = hex_value(text[at + 1]);
+    if ((high | low) < 0) return std::nullopt;
+    byte = static_cast<std::uint8_t>((high << 4) | low);
+    at += 2;
+  }
+  return uuid;
+}
+
 }  // namespace
 
 std::string UuidErrorCases::InvalidCharacter::message() const {
@@ -97,6 +117,7 @@ std::string UuidErrorCases::GroupLength::message() const {
 }
 
 Result<Uuid, UuidError> Uuid::parse(std::string_view text) {
+  if (auto uuid = read_hyphenated(text)) return *uuid;
   // Strip a wrapper; what is inside a wrapper must be the hyphenated form.
   std::string_view body = text;
   std::size_t offset = 0;

@@ -10,10 +10,12 @@
 #include "base/text/utf8.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/wire/escape.hpp"
+#include "protocol/wire/id_text.hpp"
 #include "protocol/wire/ids.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/paint_text.hpp"
 #include "protocol/wire/separators.hpp"
+#include "protocol/wire/word_index.hpp"
 #include "protocol/wire/word_table.hpp"
 
 namespace florn::protocol {
@@ -390,6 +392,8 @@ void put(std::string& out, const T& value) {
   } else if constexpr (std::is_integral_v<T>) {
     const fmt::format_int digits(value);
     out.append(digits.data(), digits.size());
+  } else if constexpr (requires { append_id(out, value); }) {
+    append_id(out, value);
   } else {
     fmt::format_to(std::back_inserter(out), "{}", value);
   }
@@ -492,9 +496,12 @@ std::string_view verb_of(const Command::Variant& value) {
 }  // namespace
 
 std::optional<Command> Command::decode(std::string_view line) {
-  for (const auto& [verb, value] : bare_commands()) {
-    if (line == verb) return Command{value};
-  }
+  static const WordIndex bare_index = [] {
+    std::vector<std::pair<std::string_view, std::size_t>> words;
+    for (const auto& [verb, value] : bare_commands()) words.emplace_back(verb, words.size());
+    return WordIndex(words);
+  }();
+  if (const auto bare = bare_index.find(line)) return Command{bare_commands()[*bare].second};
   FieldIter fields = split_fields(line, US);
   const std::string_view verb = *fields.next();
   bool exact = true;

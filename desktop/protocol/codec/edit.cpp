@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 #include <utility>
 
 #include "base/text/unicode.hpp"
@@ -17,6 +16,7 @@
 #include "protocol/wire/paint_text.hpp"
 #include "protocol/wire/separators.hpp"
 #include "protocol/wire/style_fields.hpp"
+#include "protocol/wire/word_index.hpp"
 
 namespace florn::protocol {
 namespace edit_detail {
@@ -487,12 +487,12 @@ Read read_edit(std::size_t index, std::string_view verb, EditReader& r) {
 
 // Verb to variant index; "newiconstyle" leads to the icon reader and
 // "setnodestyle" to the reader of both node style kinds.
-const std::unordered_map<std::string_view, std::size_t>& verb_index() {
-  static const auto table = [] {
-    std::unordered_map<std::string_view, std::size_t> map;
-    for (std::size_t i = 0; i < kVerbs.size(); ++i) map.emplace(kVerbs[i], i);
-    map.emplace(kStyledIconVerb, index_of<E::NewIcon>());
-    return map;
+const WordIndex& verb_index() {
+  static const WordIndex table = [] {
+    std::vector<std::pair<std::string_view, std::size_t>> words;
+    for (std::size_t i = 0; i < kVerbs.size(); ++i) words.emplace_back(kVerbs[i], i);
+    words.emplace_back(kStyledIconVerb, index_of<E::NewIcon>());
+    return WordIndex(words);
   }();
   return table;
 }
@@ -936,11 +936,15 @@ std::optional<Edit> Edit::decode(std::string_view text) {
   const std::string_view verb = *fields.next();
   const auto& table = verb_index();
   const auto found = table.find(verb);
-  if (found == table.end() || fields.done()) return std::nullopt;
+  if (!found || fields.done()) return std::nullopt;
   EditReader reader(fields);
-  auto value = read_edit(found->second, verb, reader);
+  auto value = read_edit(*found, verb, reader);
   if (!value) return std::nullopt;
   return Edit{std::move(*value)};
+}
+
+bool Edit::is_verb(std::string_view verb) {
+  return verb.starts_with("batch") || edit_detail::verb_index().contains(verb);
 }
 
 std::string Edit::encode() const {

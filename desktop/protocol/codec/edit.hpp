@@ -541,6 +541,9 @@ struct Edit {
 
   // Nothing when the text is no edit.
   static std::optional<Edit> decode(std::string_view text);
+  // Whether a text whose first field is `verb` may be an edit: an edit verb,
+  // or any text starting "batch". Other texts are never edits.
+  static bool is_verb(std::string_view verb);
   std::string encode() const;
   // The verb the edit is written with: the encoded text up to its first US
   // ("batch" for a batch, "newiconstyle" for a styled icon).

@@ -1,5 +1,6 @@
 #include "protocol/codec/prototype_request.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "base/text/float_text.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/wire/fields.hpp"
+#include "protocol/wire/id_text.hpp"
 #include "protocol/wire/ids.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
@@ -88,6 +90,10 @@ std::optional<PrototypeRequest> PrototypeRequest::decode(std::string_view line) 
   return PrototypeRequest{std::move(*value)};
 }
 
+bool PrototypeRequest::is_verb(std::string_view verb) {
+  return std::ranges::find(kVerbs, verb) != kVerbs.end();
+}
+
 std::string_view PrototypeRequest::verb() const { return kVerbs[value.index()]; }
 
 std::string PrototypeRequest::encode() const {
@@ -98,12 +104,19 @@ std::string PrototypeRequest::encode() const {
         if constexpr (std::is_same_v<T, Start>) {
           return fmt::format("{}{}{}", verb(), US, encode_interaction_target(request.screen));
         } else {
-          std::string out = fmt::format("{}{}{}{}{}", verb(), US, request.session.to_string(), US, request.revision);
+          std::string out(verb());
+          out += US;
+          append_id(out, request.session);
+          out += US;
+          out += fmt::format_int(request.revision).str();
           if constexpr (std::is_same_v<T, Trigger>) {
             fmt::format_to(std::back_inserter(out), "{}{}{}{}", US, domain::to_wire(request.kind), US,
                            domain::to_wire(request.phase));
             if (const auto* node = std::get_if<TriggerTarget::Node>(&request.target.value)) {
-              fmt::format_to(std::back_inserter(out), "{}node{}{}", US, US, node->node);
+              out += US;
+              out += "node";
+              out += US;
+              append_id(out, node->node);
             } else {
               const auto& point = std::get<TriggerTarget::Point>(request.target.value);
               fmt::format_to(std::back_inserter(out), "{}point{}{}{}{}", US, US, base::display_f32(point.x), US,
@@ -114,7 +127,8 @@ std::string PrototypeRequest::encode() const {
           } else if constexpr (std::is_same_v<T, OpenOverlay>) {
             fmt::format_to(std::back_inserter(out), "{}{}", US, request.overlay);
           } else if constexpr (std::is_same_v<T, ScrollTo>) {
-            fmt::format_to(std::back_inserter(out), "{}{}", US, request.node);
+            out += US;
+            append_id(out, request.node);
           }
           return out;
         }

@@ -75,6 +75,8 @@ struct PrototypeRequest {
 
   // Nothing when the line is no playback request.
   static std::optional<PrototypeRequest> decode(std::string_view line);
+  // Whether `verb` is a playback request's verb; no other line is one.
+  static bool is_verb(std::string_view verb);
   std::string encode() const;
   std::string_view verb() const;
 

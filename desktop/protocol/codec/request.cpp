@@ -9,9 +9,11 @@
 #include "protocol/json/comments.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/fields.hpp"
+#include "protocol/wire/id_text.hpp"
 #include "protocol/wire/ids.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
+#include "protocol/wire/word_index.hpp"
 
 namespace florn::protocol {
 namespace {
@@ -234,6 +236,17 @@ std::optional<ReadRequest::Variant> read_with_fields(std::string_view line) {
 // ---------------------------------------------------------------------------
 // Encoding reads
 
+// A verb and one identity: "path" US id.
+template <typename Id>
+std::string verb_with_id(std::string_view verb, const Id& id) {
+  std::string out;
+  out.reserve(verb.size() + 37);
+  out += verb;
+  out += US;
+  append_id(out, id);
+  return out;
+}
+
 std::string encode_read(const ReadRequest& read) {
   using R = ReadRequest;
   return std::visit(
@@ -258,21 +271,25 @@ std::string encode_read(const ReadRequest& read) {
         } else if constexpr (std::is_same_v<T, R::Scenes>) {
           return "scenes";
         } else if constexpr (std::is_same_v<T, R::Nodes>) {
-          return kind.scene ? fmt::format("nodes{}{}", US, *kind.scene) : std::string("nodes");
+          return kind.scene ? verb_with_id("nodes", *kind.scene) : std::string("nodes");
         } else if constexpr (std::is_same_v<T, R::InstanceNodes>) {
           std::string out = "instancenodes";
-          for (const auto& node : kind.path) fmt::format_to(std::back_inserter(out), "{}{}", US, node);
+          out.reserve(out.size() + 37 * kind.path.size());
+          for (const auto& node : kind.path) {
+            out += US;
+            append_id(out, node);
+          }
           return out;
         } else if constexpr (std::is_same_v<T, R::SceneInstances>) {
-          return fmt::format("sceneinstances{}{}", US, kind.scene);
+          return verb_with_id("sceneinstances", kind.scene);
         } else if constexpr (std::is_same_v<T, R::Styles>) {
           return "styles";
         } else if constexpr (std::is_same_v<T, R::Icons>) {
           return fmt::format("icons{}{}{}{}{}{}", US, escape_field(kind.query), US, kind.offset, US, kind.limit);
         } else if constexpr (std::is_same_v<T, R::Path>) {
-          return fmt::format("path{}{}", US, kind.node);
+          return verb_with_id("path", kind.node);
         } else if constexpr (std::is_same_v<T, R::Interactions>) {
-          return fmt::format("interactions{}{}", US, kind.node);
+          return verb_with_id("interactions", kind.node);
         } else if constexpr (std::is_same_v<T, R::Selection>) {
           return "selection";
         } else if constexpr (std::is_same_v<T, R::Screenshot>) {
@@ -293,11 +310,37 @@ std::string encode_read(const ReadRequest& read) {
 }
 
 
+// Whether a reader asked before the command reader may take a line whose
+// first field is `verb`. Lines no earlier reader takes go straight to the
+// command reader: the answer is the same as asking every reader in turn.
+bool earlier_reader_may_take(std::string_view verb) {
+  static const WordIndex verbs = [] {
+    std::vector<std::pair<std::string_view, std::size_t>> words;
+    for (const std::string_view word : {
+      // Verbs with their own rules.
+      "comments", "commentreply", "commentresolve", "onboardingendpoint", "exporthtml", "importzqv",
+      "identitylocal", "agentpoll", "agentfinish", "client", "icons",
+      // Read verbs with fields.
+      "screenshotframe", "asset", "path", "interactions", "instancenodes", "nodes", "sceneinstances",
+      // Project requests, imports and exports.
+      "new", "save", "open", "adoptrecovery", "discardrecovery", "importpng", "importsvg", "exportpng",
+      "exportnode"}) {
+      words.emplace_back(word, 0);
+    }
+    return WordIndex(words);
+  }();
+  return verbs.contains(verb) || Edit::is_verb(verb) || PrototypeRequest::is_verb(verb);
+}
+
 }  // namespace
 
 std::optional<Request> Request::decode(std::string_view line) {
   if (auto read = bare_read(line)) return Request{ReadRequest{std::move(*read)}};
   if (line == "path") return std::nullopt;
+  if (!earlier_reader_may_take(line.substr(0, line.find(US)))) {
+    if (auto command = Command::decode(line)) return Request{std::move(*command)};
+    return std::nullopt;
+  }
   if (auto own = own_rules(line)) {
     if (!*own) return std::nullopt;
     return Request{std::move(**own)};

@@ -4,18 +4,6 @@
 
 namespace florn::protocol {
 
-std::optional<std::string_view> FieldIter::next() {
-  if (done_) return std::nullopt;
-  const std::size_t cut = rest_.find(separator_);
-  if (cut == std::string_view::npos) {
-    done_ = true;
-    return rest_;
-  }
-  const std::string_view piece = rest_.substr(0, cut);
-  rest_.remove_prefix(cut + 1);
-  return piece;
-}
-
 std::optional<std::vector<std::string_view>> FieldIter::remaining() {
   if (done_) return std::nullopt;
   std::vector<std::string_view> pieces;

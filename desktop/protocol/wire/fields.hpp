@@ -20,7 +20,17 @@ class FieldIter {
   FieldIter(std::string_view text, char separator) : rest_(text), separator_(separator) {}
 
   // The next piece, or none once every piece was handed out.
-  std::optional<std::string_view> next();
+  std::optional<std::string_view> next() {
+    if (done_) return std::nullopt;
+    const std::size_t cut = rest_.find(separator_);
+    if (cut == std::string_view::npos) {
+      done_ = true;
+      return rest_;
+    }
+    const std::string_view piece = rest_.substr(0, cut);
+    rest_.remove_prefix(cut + 1);
+    return piece;
+  }
   // Every piece not yet handed out, in order; none when exhausted.
   std::optional<std::vector<std::string_view>> remaining();
   // True once every piece was handed out.
