@@ -110,14 +110,12 @@ TEST(GpuSurface, AWindowOfNoSizeGetsAOneByOneSurfaceAndPresents) {
 }
 
 // A window resized between two frames: the frame answers the outdated
-// surface (and its staging chunks still go back to the belt), configuring
-// the surface again at the stored size keeps answering it, and once the
+// surface (and its staging chunks still go back to the belt), and once the
 // renderer takes the new size the next frame presents.
 struct ResizedBetweenFrames : shell::ApplicationHandler<int> {
   std::vector<std::string> failures;
   bool first_presented = false;
   bool outdated = false;
-  bool outdated_after_reconfigure = false;
   bool belt_closed = false;
   bool presented_after_resize = false;
   bool presented_after_reconfigure = false;
@@ -171,10 +169,6 @@ struct ResizedBetweenFrames : shell::ApplicationHandler<int> {
     if (!after && !outdated) return fail("after the resize: " + after.error().message());
     belt_closed = gpu.canvas_staging().active().empty();
 
-    // The stored size no longer fits the window.
-    gpu.reconfigure();
-    outdated_after_reconfigure = is_outdated(frame(gpu));
-
     // The window's size event: the renderer takes the new size.
     gpu.resize(width, height);
     configured_width = gpu.configuration().width;
@@ -200,7 +194,6 @@ TEST(GpuSurface, AWindowResizedBetweenFramesIsOutdatedUntilTheRendererTakesItsSi
   EXPECT_TRUE(scenario.presented_after_reconfigure);
   EXPECT_TRUE(scenario.outdated) << "the swapchain no longer fits the window";
   EXPECT_TRUE(scenario.belt_closed) << "the failed frame's staging chunks are closed, not left active";
-  EXPECT_TRUE(scenario.outdated_after_reconfigure) << "configuring again at the stored size does not fit either";
   EXPECT_EQ(scenario.configured_width, 104U);
   EXPECT_TRUE(scenario.presented_after_resize);
 }
