@@ -5,8 +5,8 @@
 // cleared frame. Each iteration starts the program with a fresh HOME and XDG
 // folders and polls the window's place on the screen: the bare program's
 // frame is its clear colour at the window's middle; the welcome frame is the
-// first picture with more than 16 colours there (before it the place shows
-// the server's two-colour root or the window's one-colour background). The
+// first picture with more than 16 colours on rows across it (before it the
+// place shows the server's root or the window's one-colour background). The
 // program is then closed with SIGTERM and reaped outside the timing.
 
 #include <fcntl.h>
@@ -145,7 +145,7 @@ class Program {
         pid_ = -1;
         throw std::runtime_error("the program ended before its first frame");
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     throw std::runtime_error("no first frame within a minute");
   }
@@ -161,11 +161,15 @@ bool bare_frame(const Session& s) {
   return s.place(kX + int(kWidth / 2), kY + int(kHeight / 2), 1, 1).front() == 0x336699;
 }
 
+// Rows 20 pixels apart: cheap enough to poll often without taking the
+// processor from the program being timed, close enough to cross its text.
 bool welcome_frame(const Session& s) {
   std::unordered_set<std::uint32_t> colours;
-  for (const std::uint32_t pixel : s.place(kX, kY, kWidth, kHeight)) {
-    colours.insert(pixel);
-    if (colours.size() > 16) return true;
+  for (unsigned row = 10; row < kHeight; row += 20) {
+    for (const std::uint32_t pixel : s.place(kX, kY + int(row), kWidth, 1)) {
+      colours.insert(pixel);
+      if (colours.size() > 16) return true;
+    }
   }
   return false;
 }
