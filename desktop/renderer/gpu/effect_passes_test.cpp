@@ -100,17 +100,25 @@ EffectRecord shadow(EffectRecord::Kind kind, float dx, float dy, float blur, flo
 }
 
 TEST_F(EffectPassTest, ADropShadowWithoutBlurShowsItsColourExactlyInTheBand) {
-  const auto pixels = square_with({shadow(EffectRecord::DropShadow, 4, 4, 0, 0, {0, 0, 1, 1})}, true);
-  struct Probe {
-    std::uint32_t x, y;
-    testing::Rgba want;
+  // The effect keeps the document's sRGB colour; the band shows its bytes.
+  struct Colour {
+    std::array<float, 4> srgb;
+    testing::Rgba bytes;
   };
-  for (const Probe p : {Probe{28, 28, {0, 0, 255, 255}}, Probe{15, 28, {0, 0, 255, 255}},
-                        Probe{28, 15, {0, 0, 255, 255}}, Probe{15, 15, {255, 255, 255, 255}},
-                        Probe{8, 28, {0, 0, 0, 0}}, Probe{28, 8, {0, 0, 0, 0}}, Probe{31, 31, {0, 0, 0, 0}}}) {
-    const testing::Rgba got = at(pixels, p.x, p.y);
-    EXPECT_TRUE(testing::near(got, p.want, 0)) << p.x << "," << p.y << ": " << got.r << " " << got.g << " " << got.b
-                                               << " " << got.a;
+  for (const Colour c : {Colour{{0, 0, 1, 1}, {0, 0, 255, 255}}, Colour{{0.2F, 0.4F, 0.8F, 1}, {51, 102, 204, 255}}}) {
+    layer_cache_state().clear();
+    const auto pixels = square_with({shadow(EffectRecord::DropShadow, 4, 4, 0, 0, c.srgb)}, true);
+    struct Probe {
+      std::uint32_t x, y;
+      testing::Rgba want;
+    };
+    for (const Probe p : {Probe{28, 28, c.bytes}, Probe{15, 28, c.bytes}, Probe{28, 15, c.bytes},
+                          Probe{15, 15, {255, 255, 255, 255}}, Probe{8, 28, {0, 0, 0, 0}}, Probe{28, 8, {0, 0, 0, 0}},
+                          Probe{31, 31, {0, 0, 0, 0}}}) {
+      const testing::Rgba got = at(pixels, p.x, p.y);
+      EXPECT_TRUE(testing::near(got, p.want, 0))
+          << c.bytes.b << " at " << p.x << "," << p.y << ": " << got.r << " " << got.g << " " << got.b << " " << got.a;
+    }
   }
 }
 

@@ -1,7 +1,15 @@
 // The renderer on a real window under Xvfb: a window of no size still gets
-// a 1 x 1 surface, and a cleared frame acquires and presents.
+// a 1 x 1 surface, a cleared frame acquires and presents, and a window
+// resized behind the renderer's back answers an outdated surface until the
+// surface is configured at the new size, without stranding staged bytes.
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/gpu/clear_target.hpp"
@@ -11,6 +19,38 @@
 
 namespace florn::renderer {
 namespace FLORN_UNIT {
+
+// One X server and one event loop serve every test here: a process may
+// create only one loop. `run_app` calls `resumed` each time, where the
+// scenarios do their work.
+struct XSession {
+  std::unique_ptr<shell::testing::Xvfb> server;
+  std::optional<shell::EventLoop<int>> loop;
+  std::string why;
+  bool missing = false;
+};
+
+XSession& x_session() {
+  // Ends with the process: the loop first, then the server.
+  static XSession session = [] {
+    XSession s;
+    auto server = shell::testing::Xvfb::start(s.missing);
+    if (!server) {
+      s.why = server.error();
+      return s;
+    }
+    s.server = std::move(*server);
+    gpu::testing::use_lavapipe();
+    auto loop = shell::EventLoop<int>::create();
+    if (!loop) {
+      s.why = loop.error().message();
+      return s;
+    }
+    s.loop.emplace(std::move(*loop));
+    return s;
+  }();
+  return session;
+}
 
 struct Scenario : shell::ApplicationHandler<int> {
   std::vector<std::string> failures;
@@ -54,15 +94,11 @@ struct Scenario : shell::ApplicationHandler<int> {
 };
 
 TEST(GpuSurface, AWindowOfNoSizeGetsAOneByOneSurfaceAndPresents) {
-  bool missing = false;
-  auto server = shell::testing::Xvfb::start(missing);
-  if (missing) GTEST_SKIP() << "Xvfb is not installed, so no window can be opened: " << server.error();
-  ASSERT_TRUE(server.has_value()) << server.error();
-  gpu::testing::use_lavapipe();
-  auto loop = shell::EventLoop<int>::create();
-  ASSERT_TRUE(loop.has_value()) << loop.error().message();
+  XSession& x = x_session();
+  if (x.missing) GTEST_SKIP() << "Xvfb is not installed, so no window can be opened: " << x.why;
+  ASSERT_TRUE(x.loop.has_value()) << x.why;
   Scenario scenario;
-  ASSERT_TRUE(loop->run_app(scenario).has_value());
+  ASSERT_TRUE(x.loop->run_app(scenario).has_value());
   for (const std::string& f : scenario.failures) ADD_FAILURE() << f;
   ASSERT_TRUE(scenario.inner.has_value());
   ASSERT_TRUE(scenario.configured.has_value());
@@ -71,6 +107,95 @@ TEST(GpuSurface, AWindowOfNoSizeGetsAOneByOneSurfaceAndPresents) {
   EXPECT_TRUE(gpu::is_srgb(scenario.configured->format)) << "an sRGB format comes first where offered";
   EXPECT_TRUE(scenario.presented);
   EXPECT_EQ(scenario.waited, 0.25) << "one clock step between the readings around the acquisition";
+}
+
+// A window resized between two frames: the frame answers the outdated
+// surface (and its staging chunks still go back to the belt), and once the
+// renderer takes the new size the next frame presents.
+struct ResizedBetweenFrames : shell::ApplicationHandler<int> {
+  std::vector<std::string> failures;
+  bool first_presented = false;
+  bool outdated = false;
+  bool belt_closed = false;
+  bool presented_after_resize = false;
+  bool presented_after_reconfigure = false;
+  std::uint32_t configured_width = 0;
+
+  void fail(std::string what) { failures.push_back(std::move(what)); }
+
+  static std::expected<FrameStats, GpuError> frame(Gpu& gpu) {
+    const auto& c = gpu.configuration();
+    const camera::Camera2d view{{float(c.width) / 2, float(c.height) / 2}, {float(c.width), float(c.height)}, 1.0F};
+    return gpu.render_empty_canvas(view, selection::OverlayStack{}, std::nullopt);
+  }
+
+  static bool is_outdated(const std::expected<FrameStats, GpuError>& result) {
+    if (result) return false;
+    const auto* acquire = result.error().get_if<GpuErrorCases::AcquireFrame>();
+    return acquire != nullptr && acquire->surface.is<gpu::SurfaceErrorCases::Outdated>();
+  }
+
+  void resumed(shell::ActiveEventLoop& loop) override {
+    run(loop);
+    loop.exit();
+  }
+
+  void run(shell::ActiveEventLoop& loop) {
+    auto window = loop.create_window({"renderer resize test", 64, 48, true, true, false, std::nullopt});
+    if (!window) return fail("window: " + window.error().message());
+    auto made = Gpu::create(*window, {20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}});
+    if (!made) return fail("gpu: " + made.error().message());
+    Gpu& gpu = *made;
+    auto first = frame(gpu);
+    if (!first) return fail("first frame: " + first.error().message());
+    first_presented = true;
+
+    // A configured surface configured again at the same size keeps presenting.
+    gpu.reconfigure();
+    presented_after_reconfigure = frame(gpu).has_value();
+
+    const std::uint32_t width = gpu.configuration().width + 40;
+    const std::uint32_t height = gpu.configuration().height + 30;
+    (*window)->request_inner_size({width, height});
+    // The server applies the size in its own time: frames before that still
+    // present. The bound only keeps a broken server from hanging the test.
+    std::expected<FrameStats, GpuError> after;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      after = frame(gpu);
+      if (!after) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    outdated = is_outdated(after);
+    if (!after && !outdated) return fail("after the resize: " + after.error().message());
+    belt_closed = gpu.canvas_staging().active().empty();
+
+    // The window's size event: the renderer takes the new size.
+    gpu.resize(width, height);
+    configured_width = gpu.configuration().width;
+    auto resized = frame(gpu);
+    if (!resized) return fail("after taking the new size: " + resized.error().message());
+    presented_after_resize = true;
+    (void)gpu.device().poll(gpu::Maintain::wait());
+  }
+
+  void user_event(shell::ActiveEventLoop&, int) override {}
+  void window_event(shell::ActiveEventLoop&, shell::WindowId, const shell::WindowEvent&) override {}
+  void about_to_wait(shell::ActiveEventLoop& loop) override { loop.exit(); }
+};
+
+TEST(GpuSurface, AWindowResizedBetweenFramesIsOutdatedUntilTheRendererTakesItsSize) {
+  XSession& x = x_session();
+  if (x.missing) GTEST_SKIP() << "Xvfb is not installed, so no window can be opened: " << x.why;
+  ASSERT_TRUE(x.loop.has_value()) << x.why;
+  ResizedBetweenFrames scenario;
+  ASSERT_TRUE(x.loop->run_app(scenario).has_value());
+  for (const std::string& f : scenario.failures) ADD_FAILURE() << f;
+  EXPECT_TRUE(scenario.first_presented);
+  EXPECT_TRUE(scenario.presented_after_reconfigure);
+  EXPECT_TRUE(scenario.outdated) << "the swapchain no longer fits the window";
+  EXPECT_TRUE(scenario.belt_closed) << "the failed frame's staging chunks are closed, not left active";
+  EXPECT_EQ(scenario.configured_width, 104U);
+  EXPECT_TRUE(scenario.presented_after_resize);
 }
 
 }  // namespace FLORN_UNIT

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/math/srgb.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/testing/instance_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
@@ -82,7 +83,8 @@ TEST_F(InstanceRendererTest, LayersByRegionAndShadowsBySlot) {
   ASSERT_EQ(instances_->record_count(), 2U);
   EXPECT_EQ(instances_->record(0).place, (std::array<float, 4>{10, 20, 0, 10})) << "placed by the region";
   EXPECT_EQ(instances_->record(1).place, (std::array<float, 4>{3, 5, 2, 3})) << "offset by the affine";
-  EXPECT_EQ(instances_->record(1).tint, (std::array<float, 4>{0.5F, 0.25F, 0, 0.5F}));
+  EXPECT_EQ(instances_->record(1).tint, (std::array<float, 4>{0.5F, base::decode_srgb(0.5F) * 0.5F, 0, 0.5F}))
+      << "the stored sRGB colour, linear and premultiplied";
   EXPECT_EQ(instances_->ranges(), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 1}, {1, 1}, {1, 2}}));
 
   // A rendered mask without a region is missing.
