@@ -845,6 +845,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // ---------------------------------- Canvas input and overlays: state
   // The pointer over the canvas in scene coordinates.
   [[nodiscard]] base::Vec2 pointer_scene() const;
+  // The general handler's part once no full-window screen took the event.
+  void route_canvas_input(const shell::WindowEvent& event);
   void canvas_press();
   void canvas_release();
   void pointer_moved();

@@ -730,7 +730,9 @@ void EditorWindow::handle_canvas_key(const shell::events::KeyboardInput& key) {
           }
           return;
         }
-        if (!canvas_drag) remove_selection();
+        // Outside point editing the named Delete and Backspace keys remove
+        // the selected layers; the letter stays a point-editing key.
+        if (!canvas_drag && std::holds_alternative<shell::NamedKey>(key.key)) remove_selection();
         return;
       default:
         return;

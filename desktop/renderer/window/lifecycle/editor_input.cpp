@@ -24,6 +24,10 @@ void EditorWindow::start_welcome_worker() {
 
 void EditorWindow::handle_window_input(shell::ActiveEventLoop& /*loop*/, const shell::WindowEvent& event) {
   if (route_screen_input(event)) return;
+  route_canvas_input(event);
+}
+
+void EditorWindow::route_canvas_input(const shell::WindowEvent& event) {
   const std::uint64_t now_ms = panel_clock_ms();
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
   if (button != nullptr) {
