@@ -4,6 +4,7 @@
 // lavapipe, the selection and hover outlines of a frame.
 
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ struct EditorWindow::CanvasTesting {
     w.scale_factor_ = scale;
   }
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
+  static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit_; }
   static EditorWindow::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
     EditorWindow::FrameResult result;
     w.render_frame_timed(result, capture);
@@ -241,6 +243,47 @@ TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
   EXPECT_EQ(canvas.transform(canvas.c), before);
   EXPECT_FALSE(canvas.window->move_drag().has_value());
   EXPECT_TRUE(canvas.window->history().undo_entries().empty());
+}
+
+TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
+  struct Case {
+    const char* name;
+    base::Vec3 eye;
+    base::Vec3 target;
+    float yaw, pitch, distance;
+    base::Vec3 want_target;
+  };
+  const float pi = std::numbers::pi_v<float>;
+  const Case cases[] = {
+      {"straight above", {1, 11, 2}, {1, 1, 2}, 0.0F, pi / 2, 10.0F, {1, 1, 2}},
+      {"far away", {0, 0, 25000}, {0, 0, 0}, 0.0F, 0.0F, 10000.0F, {0, 0, 0}},
+      {"along x", {3, 0, 0}, {0, 0, 0}, pi / 2, 0.0F, 3.0F, {0, 0, 0}},
+      {"eye on the target", {5, 5, 5}, {5, 5, 5}, pi / 4, pi / 6, 8.0F, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const domain::SceneCamera stored{domain::SceneCamera::Perspective{c.eye, c.target, 0.9F, 0.5F, 500.0F}};
+    const domain::Scene flat = domain::Scene::new_with_root("Space", stored);
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(domain::Scene(flat.id(), "Space", domain::SceneKind::ThreeD, stored, domain::PrototypeDevice{},
+                                     flat.root(), flat.nodes()));
+    auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+    ASSERT_TRUE(window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    const std::optional<camera::Camera3d>& orbit = Testing::orbit(*window);
+    ASSERT_TRUE(orbit.has_value());
+    EXPECT_NEAR(orbit->yaw, c.yaw, 1e-5);
+    EXPECT_NEAR(orbit->pitch, c.pitch, 1e-5);
+    EXPECT_NEAR(orbit->distance, c.distance, 1e-3);
+    EXPECT_EQ(orbit->target, c.want_target);
+    EXPECT_EQ(orbit->width, 1.0F) << "no surface yet: the viewport is at least 1";
+  }
+  // A 2D scene has none.
+  Canvas canvas;
+  fx::SceneFixture flat;
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(flat.scene);
+  ASSERT_TRUE(canvas.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  EXPECT_FALSE(Testing::orbit(*canvas.window).has_value());
 }
 
 // ------------------------------------------------------------------ pixels
