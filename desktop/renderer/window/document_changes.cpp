@@ -185,7 +185,7 @@ std::expected<void, MutationError> EditorWindow::replace_document(
   journal_deadline_.reset();
   journal_document();
   set_asset_source(std::move(assets));
-  orbit_.reset();
+  reset_orbit_camera();
   document_changed();
   return {};
 }

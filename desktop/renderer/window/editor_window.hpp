@@ -30,6 +30,7 @@
 #include "application/welcome/welcome_access.hpp"
 #include "application/zqv/zqv_importer.hpp"
 #include "base/channel/channel.hpp"
+#include "base/math/affine2.hpp"
 #include "base/uuid/uuid.hpp"
 #include "domain/document/document.hpp"
 #include "domain/document/document_error.hpp"
@@ -51,6 +52,9 @@
 #include "protocol/capture/capture_report.hpp"
 #include "renderer/gpu/gpu_error.hpp"
 #include "renderer/gpu/palette.hpp"
+#include "renderer/hit/hit_index.hpp"
+#include "renderer/pick/pick.hpp"
+#include "renderer/selection/snap.hpp"
 #include "renderer/selection/overlay.hpp"
 #include "renderer/window/activity.hpp"
 #include "renderer/window/agent_port.hpp"
@@ -178,6 +182,54 @@ struct ControllerDrag {
   domain::SceneId scene;
   std::vector<std::pair<domain::NodeId, domain::Transform3>> transforms;
   bool gesture = false;
+};
+
+// ------------------------------------------------- Canvas input: records
+// A node's selection handle in the open scene: its hit record with the
+// world transform in a 2D scene, its pick bounds in a 3D scene.
+struct NodeHandle {
+  domain::NodeId node;
+  std::optional<hit::Hit> flat;
+  std::optional<pick::WorldBox> spatial;
+};
+
+// What the 3D gizmo stands on: the centre of the selected nodes' bounds.
+struct GizmoTarget {
+  base::Vec3 centre;
+  std::vector<domain::NodeId> nodes;
+};
+
+// One node a move drag carries: its transform at the press and the linear
+// part of the inverse of its parent's world transform.
+struct MoveDragItem {
+  domain::NodeId node;
+  domain::Transform3 press;
+  base::Affine2 inverse_parent;
+};
+
+// A move drag of the 2D selection from the press to the release. Its steps
+// are previews on the document; the release records them as one step.
+struct MoveDrag {
+  domain::SceneId scene;
+  base::Vec2 grab;  // scene point of the press
+  hit::Hit primary;  // the first selected node at the press
+  std::vector<MoveDragItem> items;
+  std::optional<selection::snap::SnapResult> snapping;
+  bool moved = false;  // a preview changed the document
+};
+
+// A marquee selection: the press point, the pointer and the selection it
+// started from (scene points).
+struct MarqueeDrag {
+  base::Vec2 start;
+  base::Vec2 current;
+  std::vector<domain::NodeId> base;
+};
+
+// The press that may begin a double click: when and where (pixels).
+struct RepeatClick {
+  std::optional<Instant> at;
+  base::Vec2 position;
 };
 
 // An open gesture: the document before it (an abort restores it) and the
@@ -534,6 +586,36 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Advances the playback screen to the total playback time.
   void advance_playback(std::uint64_t total_ms);
 
+  // ========================================== Canvas input and overlays
+  // (the general input handler's canvas side: presses, selection, move
+  // drags, marquee, hover, wheel and keys; the overlays they feed; the 3D
+  // camera hooks)
+  // Replaces the selection (nothing when unchanged) and refreshes what
+  // depends on it.
+  void set_selection(std::vector<domain::NodeId> nodes);
+  // The node's selection handle in the open scene; none when it is not
+  // there or has nothing to select.
+  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const;
+  // The gizmo's target for the selection in a 3D scene; none otherwise.
+  [[nodiscard]] std::optional<GizmoTarget> gizmo_target() const;
+  // A right-button press at the cursor.
+  void secondary_click();
+  // One history step back or forward; false when there was none. Refused
+  // while a gesture or a canvas drag is open.
+  [[nodiscard]] std::expected<bool, MutationError> apply_undo();
+  [[nodiscard]] std::expected<bool, MutationError> apply_redo();
+  // One wheel or trackpad scroll over the canvas: pan, or zoom about the
+  // cursor with Ctrl (Command) held or a plain vertical line scroll.
+  void scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels);
+  [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return selection_; }
+  [[nodiscard]] const std::optional<NodeHandle>& hover() const { return hover_; }
+  [[nodiscard]] const camera::Camera2d& canvas_camera() const { return camera_; }
+  [[nodiscard]] const std::optional<MoveDrag>& move_drag() const { return move_drag_; }
+  [[nodiscard]] const std::optional<MarqueeDrag>& marquee_drag() const { return marquee_; }
+  [[nodiscard]] shell::Modifiers modifiers() const { return modifiers_; }
+  struct CanvasTesting;
+  friend struct CanvasTesting;
+
   // ------------------------------------------------------ test access
   // The pieces the tests drive directly.
   struct Testing;
@@ -759,6 +841,48 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   ActivityCursor activity_cursor_;
   ActivityFlash activity_flash_;
   bool surface_refresh_pending_ = false;
+
+  // ---------------------------------- Canvas input and overlays: state
+  // The pointer over the canvas in scene coordinates.
+  [[nodiscard]] base::Vec2 pointer_scene() const;
+  // The general handler's part once no full-window screen took the event.
+  void route_canvas_input(const shell::WindowEvent& event);
+  void canvas_press();
+  void canvas_release();
+  void pointer_moved();
+  void handle_canvas_key(const shell::events::KeyboardInput& key);
+  // Ends whatever the pointer had in flight (focus lost, close).
+  void settle_canvas_input();
+  // The node under the pointer at the scene's top level (or inside the
+  // entered container), as a handle.
+  [[nodiscard]] std::optional<NodeHandle> canvas_hit() const;
+  [[nodiscard]] std::optional<NodeHandle> hover_target() const;
+  void double_click_at_pointer();
+  bool press_mesh_point();
+  bool press_path_edit(bool double_click);
+  bool begin_selection_drag();
+  void update_move_drag();
+  void finish_move_drag(bool cancel);
+  void drag_marquee();
+  void remove_selection();
+  void select_3d_at_pointer(bool add);
+  // The band host: whether a panel covers the point (points) and whether
+  // the panels take an event. Stand-ins until the band host lands.
+  [[nodiscard]] bool panels_cover(float x, float y) const;
+  bool panels_take_input(const shell::WindowEvent& event);
+  // The canvas overlay pieces of slot 0 after the selection.
+  void canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view);
+  void editor_handle_overlays(selection::Overlay& slot, const camera::Camera2d& view);
+
+  shell::Modifiers modifiers_ = 0;
+  std::optional<NodeHandle> hover_;
+  std::optional<MoveDrag> move_drag_;
+  std::optional<MarqueeDrag> marquee_;
+  std::optional<domain::NodeId> entered_container_;
+  RepeatClick repeat_click_;
+  bool middle_pan_ = false;
+  std::optional<base::Vec2> pan_from_;
+  bool primary_held_ = false;
 };
 
 }  // namespace florn::renderer::window

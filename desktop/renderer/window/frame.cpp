@@ -13,12 +13,15 @@
 
 #include "renderer/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas_chrome/omnibar_overlay.hpp"
+#include "renderer/gizmo/gizmo.hpp"
 #include "renderer/gpu/bands_overlay.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/hit/hit_index.hpp"
 #include "renderer/selection/selection_overlay.hpp"
 #include "renderer/window/chrome_palette.hpp"
 #include "renderer/window/editor_window.hpp"
+#include "renderer/window/path_edit/path_edit_geometry.hpp"
+#include "domain/geometry/path_edit.hpp"
 
 namespace florn::renderer::window {
 
@@ -177,12 +180,26 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   const auto scale = static_cast<float>(scale_factor_);
   const canvas_chrome::ChromePalette palette = chrome_palette();
   const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, scale, 0.0F, 0.0F};
-  // Slot 0: the selection, then the frame labels.
-  if (open != nullptr && open->kind() == domain::SceneKind::TwoD) {
-    const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_palette_);
-    for (const domain::NodeId& node : selection_) {
-      if (auto h = hit::hit_for(*open, node)) stack.layers[0].merge(selection::overlay(*h, view, style, scale));
+  const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_palette_);
+  const bool flat = open != nullptr && open->kind() == domain::SceneKind::TwoD;
+  // Slot 0: hover, selection, gestures, measurements, guides, handles, then
+  // the frame labels.
+  if (flat) {
+    const auto selected = [&](const domain::NodeId& node) { return std::ranges::find(selection_, node) != selection_.end(); };
+    if (hover_ && hover_->flat && !selected(hover_->node)) {
+      selection::Overlay outline = selection::overlay(*hover_->flat, view, style, scale);
+      outline.texts.clear();
+      if (outline.quads.size() > 4) outline.quads.resize(4);
+      stack.layers[0].merge(std::move(outline));
     }
+    if (!path_edit_) {
+      const domain::MaybeOwnedScene drawn = document_.drawn(*open, domain::Overrides{});
+      for (const domain::NodeId& node : selection_) {
+        if (auto h = hit::hit_for(*drawn, node)) stack.layers[0].merge(selection::overlay(*h, view, style, scale));
+      }
+    }
+    canvas_gesture_overlays(stack.layers[0], view);
+    editor_handle_overlays(stack.layers[0], view);
   }
   if (open != nullptr) {
     stack.layers[0].merge(selection::Overlay(*canvas_chrome::cached_label_overlay(*open, view, layout, palette,
@@ -191,13 +208,167 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   // Slot 1: the activity flash and cursor.
   ActivityFrame frame{open, view, scale, theme_palette_, now, frame_measure_width};
   stack.layers[1] = activity_overlay(activity_flash_, activity_cursor_, frame);
+  // Slot 2: the gizmo of a 3D selection.
+  if (open != nullptr && open->kind() == domain::SceneKind::ThreeD && orbit_) {
+    if (const std::optional<GizmoTarget> target = gizmo_target()) {
+      const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
+      const gizmo::Gizmo placed = gizmo::at(target->centre, axes, gizmo::Move, *orbit_, scale);
+      const selection::MeasureLabel mono = [](std::string_view text, float size) {
+        return base::Vec2{frame_measure_width(text, "JetBrains Mono", size), size};
+      };
+      stack.layers[2] = gizmo::overlay(placed, *orbit_, view, gizmo::GizmoStyle::from_palette(theme_palette_), mono);
+    }
+  }
   // Slot 4: the omnibar strip; slot 5: the toast.
   canvas_chrome::OmnibarState omnibar{"Agent", agent_.omnibar_text, 0, agent_.omnibar_focus};
   omnibar.caret = 0;
   for (unsigned char c : agent_.omnibar_text) omnibar.caret += (c & 0xC0) != 0x80 ? 1 : 0;
   stack.layers[4] = canvas_chrome::omnibar_overlay(view, layout, omnibar, palette, frame_measure_width);
   stack.layers[5] = toast_.overlay_with_context(view, layout, agent_.thread_open, palette, frame_measure_width);
+  // Slot 7: the control tooltip.
+  stack.layers[7] = tooltip_overlay();
   return stack;
+}
+
+void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view) {
+  const auto scale = static_cast<float>(scale_factor_);
+  const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_palette_);
+  // The marquee being dragged out.
+  if (marquee_) {
+    const base::Vec2 a = marquee_->start;
+    const base::Vec2 b = marquee_->current;
+    slot.merge(selection::marquee(view, style.outline, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                  std::max(a.y, b.y), scale));
+  }
+  // Distances from the selection to the hovered node while Option is held.
+  const bool option = (modifiers_ & shell::Modifier::alt) != 0;
+  const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  const float points_x = pixel.x / std::max(scale, 0.1F);
+  const float points_y = pixel.y / std::max(scale, 0.1F);
+  const bool over_canvas = points_y >= 48.0F && !panels_cover(points_x, points_y);
+  if (option && !move_drag_ && !marquee_ && !canvas_busy() && over_canvas && hover_ && hover_->flat &&
+      std::ranges::find(selection_, hover_->node) == selection_.end()) {
+    const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+    std::optional<domain::Bounds> union_box;
+    if (open != nullptr) {
+      const domain::MaybeOwnedScene drawn = document_.drawn(*open, domain::Overrides{});
+      for (const domain::NodeId& node : selection_) {
+        const std::optional<hit::Hit> h = hit::hit_for(*drawn, node);
+        if (!h) continue;
+        const hit::LocalBounds& l = h->bounds;
+        for (const base::Vec2 corner : {base::Vec2{l.x, l.y}, base::Vec2{l.x + l.width, l.y},
+                                        base::Vec2{l.x, l.y + l.height}, base::Vec2{l.x + l.width, l.y + l.height}}) {
+          const base::Vec2 p = h->transform.transform_point(corner);
+          if (!union_box) union_box = domain::Bounds{p.x, p.y, p.x, p.y};
+          union_box = domain::Bounds{std::min(union_box->min_x, p.x), std::min(union_box->min_y, p.y),
+                                     std::max(union_box->max_x, p.x), std::max(union_box->max_y, p.y)};
+        }
+      }
+    }
+    if (union_box) {
+      const hit::Hit& hovered = *hover_->flat;
+      const hit::LocalBounds& l = hovered.bounds;
+      std::optional<domain::Bounds> box;
+      for (const base::Vec2 corner : {base::Vec2{l.x, l.y}, base::Vec2{l.x + l.width, l.y},
+                                      base::Vec2{l.x, l.y + l.height}, base::Vec2{l.x + l.width, l.y + l.height}}) {
+        const base::Vec2 p = hovered.transform.transform_point(corner);
+        if (!box) box = domain::Bounds{p.x, p.y, p.x, p.y};
+        box = domain::Bounds{std::min(box->min_x, p.x), std::min(box->min_y, p.y), std::max(box->max_x, p.x),
+                             std::max(box->max_y, p.y)};
+      }
+      const selection::MeasureLabel inter = [](std::string_view text, float size) {
+        return base::Vec2{frame_measure_width(text, "Inter", size), size};
+      };
+      slot.merge(selection::measurement_overlay(*union_box, *box, view, style, inter, scale));
+    }
+  }
+  // The guides of a snapped move; Command hides them.
+  if (move_drag_ && move_drag_->snapping && (modifiers_ & shell::Modifier::command) == 0) {
+    slot.merge(selection::guides(*move_drag_->snapping, view, style.outline, scale));
+  }
+}
+
+void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera::Camera2d& view) {
+  const auto scale = static_cast<float>(scale_factor_);
+  const float k = scale / view.zoom;  // scene units per point
+  const selection::Color select = selection::SelectionStyle::from_palette(theme_palette_).outline;
+  constexpr std::size_t kForeground = 35;  // the theme palette's foreground entry
+  const auto& bytes = theme_palette_.bytes;
+  const selection::Color foreground = {srgb_to_linear(bytes[kForeground]), srgb_to_linear(bytes[kForeground + 1]),
+                                       srgb_to_linear(bytes[kForeground + 2]), 1.0F};
+  const auto square = [&](base::Vec2 centre, float side, float radius, const selection::Color& colour,
+                          float width = 0.0F) {
+    scene_draw::QuadDraw q;
+    q.axes = {1.0F, 0.0F, 0.0F, 1.0F};
+    q.place = {centre.x - side * k / 2, centre.y - side * k / 2, side * k, side * k};
+    q.color = colour;
+    q.radius = {radius * k, radius * k, radius * k, radius * k};
+    q.stroke_width = width * k;
+    slot.quads.push_back(q);
+  };
+  const auto line = [&](base::Vec2 from, base::Vec2 to, const selection::Color& colour) {
+    const base::Vec2 d = to - from;
+    const float length = d.length();
+    if (!(length > 0.0F)) return;
+    const float angle = std::atan2(d.y, d.x);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    scene_draw::QuadDraw q;
+    q.axes = {c, s, -s, c};
+    // The line's centre runs along `from`–`to`, one point thick.
+    q.place = {from.x + s * k / 2, from.y - c * k / 2, length, k};
+    q.color = colour;
+    slot.quads.push_back(q);
+  };
+
+  if (mesh_point_edit_.on()) {
+    const std::optional<path_edit::MeshEditTarget> target = mesh_edit_target();
+    if (!target) return;
+    const auto* mesh = std::get_if<domain::Paint::MeshGradient>(&target->paint.kind);
+    if (mesh == nullptr) return;
+    const domain::Bounds& box = target->box;
+    for (std::size_t i = 0; i < mesh->points.size(); ++i) {
+      const base::Vec2 local{box.min_x + mesh->points[i].position.x * (box.max_x - box.min_x),
+                             box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
+      const bool dragged = mesh_point_edit_.drag_active && mesh_point_edit_.dragged == i;
+      square(target->world.transform_point(local), 8.0F, 4.0F, dragged ? foreground : select, dragged ? 0.0F : 1.0F);
+    }
+    return;
+  }
+  if (path_edit_) {
+    const std::optional<path_edit::PathEditTarget> target = path_edit_target();
+    if (!target) return;
+    const path_edit::PathEditSession& session = *path_edit_;
+    for (const path_edit::PointRef& ref : path_edit::anchors(target->subpaths)) {
+      const std::optional<base::Vec2> local = path_edit::anchor_position(target->subpaths, ref);
+      if (!local) continue;
+      const base::Vec2 anchor = target->world.transform_point(*local);
+      const bool chosen = std::ranges::find(session.selected, ref) != session.selected.end();
+      if (chosen && ref.subpath < target->subpaths.size()) {
+        for (const domain::HandleEntry& handle : domain::path_edit::handles_at(target->subpaths[ref.subpath], ref.point)) {
+          const base::Vec2 tip = target->world.transform_point(handle.position);
+          line(anchor, tip, select);
+          square(tip, 5.0F, 2.5F, select);
+        }
+      }
+      square(anchor, 7.0F, 0.0F, chosen ? foreground : select);
+    }
+    if (session.pending) {
+      if (std::holds_alternative<path_edit::PathEditPress::Marquee>(session.pending->kind)) {
+        const base::Vec2 a = session.pending->press_point;
+        const base::Vec2 b = view.screen_to_scene(pointer_position_);
+        const base::Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
+        const base::Vec2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+        line({lo.x, lo.y}, {hi.x, lo.y}, select);
+        line({hi.x, lo.y}, {hi.x, hi.y}, select);
+        line({hi.x, hi.y}, {lo.x, hi.y}, select);
+        line({lo.x, hi.y}, {lo.x, lo.y}, select);
+      }
+    }
+    if (session.snapping && (modifiers_ & shell::Modifier::command) == 0) {
+      slot.merge(selection::guides(*session.snapping, view, select, scale));
+    }
+  }
 }
 
 // ----------------------------------------------------------------- outcome
