@@ -864,7 +864,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void update_move_drag();
   void finish_move_drag(bool cancel);
   void drag_marquee();
-  void remove_selection();
   void select_3d_at_pointer(bool add);
   // The band host: whether a panel covers the point (points) and whether
   // the panels take an event. Stand-ins until the band host lands.

@@ -1,8 +1,8 @@
 // The canvas side of the editor window's input: what a press on the canvas
 // does (mesh-gradient points, path points, selection, the double click, a
 // move drag or a marquee), the drag and its release as one undo step, the
-// hover, wheel panning and zooming, and the canvas keys (Escape, Delete,
-// undo and redo). Also the selection itself, node handles, the 3D gizmo's
+// hover, wheel panning and zooming, and the canvas keys (Escape, point
+// removal, undo and redo). Also the selection itself, node handles, the 3D gizmo's
 // target and the 3D camera hooks the window calls when it becomes ready.
 
 #include <algorithm>
@@ -728,42 +728,12 @@ void EditorWindow::handle_canvas_key(const shell::events::KeyboardInput& key) {
           if (auto removed = remove_selected_points(); !removed) {
             spdlog::debug("keyboard shortcut refused reason={}", removed.error().text);
           }
-          return;
         }
-        // Outside point editing the named Delete and Backspace keys remove
-        // the selected layers; the letter stays a point-editing key.
-        if (!canvas_drag && std::holds_alternative<shell::NamedKey>(key.key)) remove_selection();
         return;
       default:
         return;
     }
   }
-}
-
-void EditorWindow::remove_selection() {
-  const domain::Scene* scene = scene_of(document_, open_scene_);
-  if (scene == nullptr || selection_.empty()) return;
-  // A node inside another selected node goes with it.
-  std::vector<domain::command::Command> removals;
-  for (const domain::NodeId& id : selection_) {
-    const domain::Node* node = scene->node(id);
-    if (node == nullptr || !node->parent) continue;
-    bool inside = false;
-    std::optional<domain::NodeId> at = node->parent;
-    for (std::size_t steps = 0; at && steps <= scene->nodes().size(); ++steps) {
-      if (std::ranges::find(selection_, *at) != selection_.end()) inside = true;
-      const domain::Node* ancestor = scene->node(*at);
-      at = ancestor != nullptr ? ancestor->parent : std::nullopt;
-    }
-    if (!inside) removals.emplace_back(domain::command::RemoveNode{scene->id(), id});
-  }
-  if (removals.empty()) return;
-  auto removed = apply_command(domain::command::Batch(std::move(removals)));
-  if (!removed) {
-    spdlog::debug("keyboard shortcut refused reason={}", removed.error().text);
-    return;
-  }
-  set_selection({});
 }
 
 // ------------------------------------------------------------ undo, redo

@@ -209,21 +209,19 @@ TEST(CanvasInput, TheWheelPansAndZoomsAboutTheCursor) {
   }
 }
 
-TEST(CanvasInput, EscapeClearsDeleteRemovesAndUndoBringsItBack) {
+TEST(CanvasInput, EscapeClearsAndTheRemovalKeysActOnlyInPointEditing) {
   Canvas canvas;
   canvas.click(420, 120);
   canvas.key(shell::NamedKey::escape);
   EXPECT_TRUE(canvas.selection().empty());
 
+  // "Remove selected points" is a point-editing action: outside a path
+  // session neither key removes the selected layer.
   canvas.click(430, 130);
   canvas.key(std::string("x"));
-  EXPECT_NE(canvas.window->document().scene(canvas.scene)->node(canvas.c), nullptr)
-      << "the letter is a point-editing key only";
   canvas.key(shell::NamedKey::delete_key);
-  EXPECT_EQ(canvas.window->document().scene(canvas.scene)->node(canvas.c), nullptr);
-  EXPECT_TRUE(canvas.selection().empty());
-  canvas.key(std::string("z"), shell::Modifier::command);
   EXPECT_NE(canvas.window->document().scene(canvas.scene)->node(canvas.c), nullptr);
+  EXPECT_EQ(canvas.selection().size(), 1U);
 }
 
 TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
