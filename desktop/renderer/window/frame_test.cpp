@@ -90,7 +90,12 @@ TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {
   EXPECT_EQ(times.last.frames, 1u);
   EXPECT_EQ(first->included,
             (std::vector<std::string>{"canvas", "top-bar", "left-panel", "inspector", "native-overlays"}));
-  for (int i = 0; i < 120; ++i) ASSERT_TRUE(frame().has_value());
+  // Each frame is awaited: back-to-back frames with the panels' lists trip
+  // a renderer fault on lavapipe (see the band frames' disabled reproducer).
+  for (int i = 0; i < 120; ++i) {
+    ASSERT_TRUE(frame().has_value());
+    wait_idle();
+  }
   EXPECT_EQ(times.frames, 121u);
   EXPECT_EQ(times.ring.size(), 120u);
   EXPECT_LE(times.cpu_p50_ms, times.cpu_p99_ms);

@@ -19,6 +19,8 @@ namespace {
 using ui::left_panel::LayerKind;
 using ui::left_panel::LayerRow;
 
+constexpr std::string_view kUnavailableSuffix = " \u2014 unavailable";
+
 float finite_or_zero(float v) { return std::isfinite(v) && v > 0.0F ? v : 0.0F; }
 
 LayerKind layer_kind(const domain::NodeData& data) {
@@ -292,7 +294,20 @@ std::optional<ui::Target> Bands::hovered_control(float x, float y) const {
   ui::Rect anchor = band.bounds(*control).value_or(ui::Rect{x - place.x, y - place.y, 0.0F, 0.0F});
   anchor.x += place.x;
   anchor.y += place.y;
-  return ui::Target::make(entry->name, *entry->tooltip, anchor);
+  // The top bar names its buttons without the bar's own prefix.
+  std::string role = entry->name;
+  if (*slot == BandSlot::TopBar && !role.starts_with("top-bar/")) role = "top-bar/" + role;
+  std::string label = *entry->tooltip;
+  if (role.starts_with("top-bar/")) {
+    // A tool's tooltip names the tool before its key; an unavailable
+    // control drops the remark.
+    if (role.find("/tool-") != std::string::npos) {
+      label = label.substr(0, label.find(' '));
+    } else if (label.ends_with(kUnavailableSuffix)) {
+      label.resize(label.size() - kUnavailableSuffix.size());
+    }
+  }
+  return ui::Target::make(std::move(role), std::move(label), anchor);
 }
 
 // --------------------------------------------------------------- floating

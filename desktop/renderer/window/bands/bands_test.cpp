@@ -26,6 +26,8 @@ struct EditorWindow::BandTesting {
   static void cursor(EditorWindow& w, double x, double y) { w.cursor_position_ = {x, y}; }
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
+  static protocol::Event omnibar_context(const EditorWindow& w) { return w.omnibar_context(); }
+  static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
 };
 
 namespace FLORN_UNIT {
@@ -100,7 +102,7 @@ TEST_F(WindowBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
                        Case{279.9F, 400, true}, Case{280, 400, false}, Case{600, 400, false},
                        Case{919.9F, 400, false}, Case{920, 400, true}, Case{1199, 799, true}, Case{1200, 400, false},
                        Case{-1, 400, false}}) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
     EXPECT_EQ(window->bands().covers(c.x, c.y), c.covered);
   }
   // The canvas press is not the panels'.
@@ -238,7 +240,7 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
 
 TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 0}}});
-  const protocol::Event context = window->omnibar_context();
+  const protocol::Event context = Testing::omnibar_context(*window);
   const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
   ASSERT_NE(layers, nullptr);
   ASSERT_EQ(layers->rows.size(), 3u);
@@ -247,7 +249,7 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   EXPECT_FALSE(layers->rows[0].selected);
   EXPECT_EQ(layers->rows[0].view, window->context_fingerprint());
 
-  const protocol::Event key = window->inspector_key();
+  const protocol::Event key = Testing::inspector_key(*window);
   const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->index, 0u);
@@ -256,7 +258,7 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   const std::uint64_t before = window->context_fingerprint();
   window->apply_band_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
   EXPECT_NE(window->context_fingerprint(), before);
-  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(window->inspector_key().value).view, view->view);
+  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(Testing::inspector_key(*window).value).view, view->view);
 }
 
 // ----------------------------------------------------------- on lavapipe
@@ -316,23 +318,39 @@ TEST_F(WindowBandFrames, AnEditorFrameDrawsThePanelsAndReportsTheirRegions) {
 
   auto pixels = read_back_texture(device(), queue(), *capture);
   ASSERT_TRUE(pixels.has_value()) << pixels.error().message();
-  const ui::Rgb card = ui::Palette::light().rgb(ui::Token::Card);
-  const renderer::testing::Rgba card_pixel{card.red, card.green, card.blue, 255};
+  const auto colour = [](ui::Token token) {
+    const ui::Rgb rgb = ui::Palette::light().rgb(token);
+    return renderer::testing::Rgba{rgb.red, rgb.green, rgb.blue, 255};
+  };
   struct Probe {
     std::uint32_t x, y;
+    ui::Token token;
     const char* where;
   };
-  // Empty stretches of the top bar's top edge and of the left panel's
+  // Empty stretches of the top bar's top edge and of the layer list's
   // bottom, well away from text and rows.
-  for (const Probe p : {Probe{300, 3, "top bar"}, Probe{140, 470, "left panel"}}) {
+  for (const Probe p : {Probe{300, 3, ui::Token::Card, "top bar"}, Probe{140, 470, ui::Token::Sidebar, "left panel"}}) {
     const renderer::testing::Rgba got = renderer::testing::pixel_at(*pixels, kWidth, p.x, p.y);
-    EXPECT_TRUE(renderer::testing::near(got, card_pixel, 2))
+    EXPECT_TRUE(renderer::testing::near(got, colour(p.token), 2))
         << p.where << ": " << got.r << " " << got.g << " " << got.b << " " << got.a;
   }
   // The canvas between the panels still shows the scene: frame "A" sits on
   // the origin at the canvas centre.
   const renderer::testing::Rgba centre = renderer::testing::pixel_at(*pixels, kWidth, kWidth / 2, kHeight / 2);
   EXPECT_TRUE(renderer::testing::near(centre, {255, 0, 0, 255}, 2)) << centre.r << " " << centre.g << " " << centre.b;
+}
+
+// Back-to-back frames into one capture target, none awaited: lavapipe
+// faults in its queue thread after about 120 such frames once the panels'
+// recorded lists draw in every frame (the renderer reuses something a
+// submission still reads). Kept as the reproducer; enable it with the fix.
+TEST_F(WindowBandFrames, DISABLED_PanelFramesBackToBackWithoutWaiting) {
+  for (int i = 0; i < 130; ++i) {
+    EditorWindow::FrameResult result;
+    window->render_frame_timed(result, capture);
+    ASSERT_TRUE(result.has_value()) << i << ": " << result.error().message();
+  }
+  EXPECT_EQ(window->frame_times().frames, 130u);
 }
 
 }  // namespace FLORN_UNIT
