@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -58,6 +59,7 @@
 #include "renderer/selection/overlay.hpp"
 #include "renderer/window/activity.hpp"
 #include "renderer/window/agent_port.hpp"
+#include "renderer/window/bands/bands_host.hpp"
 #include "renderer/window/frame_times.hpp"
 #include "renderer/gpu/frame_stats.hpp"
 #include "gpu/gpu.hpp"
@@ -616,6 +618,29 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   struct CanvasTesting;
   friend struct CanvasTesting;
 
+  // ================================================ Panels (band host)
+  // Per-frame upkeep: the panels follow the document, the selection, the
+  // tool, the theme and the window size (rebuilt only when those changed).
+  void sync_bands();
+  // Carries out the panels' intents in order; while the welcome screen is
+  // up they are its band's and go to `handle_welcome_intents`. Intents this
+  // build cannot carry out yet are logged at debug level and counted.
+  void apply_band_intents(std::vector<ui::Intent> intents);
+  // A pointer event (window points) or key offered to the panels and their
+  // floating menu; true when a panel took it. The general input handler
+  // calls these before the canvas gets the event.
+  bool band_pointer(const ui::PointerEvent& event);
+  bool band_key(const ui::KeyEvent& event);
+  [[nodiscard]] const Bands& bands() const { return bands_; }
+  [[nodiscard]] Bands& bands() { return bands_; }
+  // 64-bit fingerprint of the project id, the revision, the open scene and
+  // the selected node ids; stamped on the omnibar context rows.
+  [[nodiscard]] std::uint64_t context_fingerprint() const;
+  // How many panel intents were left undone.
+  [[nodiscard]] std::uint64_t band_intents_left() const { return band_intents_left_; }
+  struct BandTesting;
+  friend struct BandTesting;
+
   // ------------------------------------------------------ test access
   // The pieces the tests drive directly.
   struct Testing;
@@ -835,6 +860,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   path_edit::MeshPointEdit mesh_point_edit_;
   base::Vec2 pointer_position_;
   bool option_held_ = false;
+  // ---------------------------------------- Panels (band host): state
+  // One intent; false when this build cannot carry it out.
+  bool apply_band_intent(const ui::Intent& intent);
+  // The selected nodes that are in the open scene, in selection order.
+  [[nodiscard]] std::vector<domain::NodeId> selection_in_open_scene() const;
+  // One command per selected node of the open scene, as one undo step.
+  void apply_to_selection(
+      const std::function<domain::command::Command(const domain::SceneId&, const domain::Node&)>& make);
+  Bands bands_;
+  std::uint64_t band_intents_left_ = 0;
   // 27. Frames
   Palette theme_palette_ = Palette::light();
   FrameTimes frame_times_;

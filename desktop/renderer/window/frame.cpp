@@ -107,9 +107,12 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   // 2. The editor.
   protocol::CaptureReport report;
   report.source = "canvas-render";
+  sync_bands();
   update_tooltip(panel_clock_ms(), false);
   const camera::Camera2d view = camera_;
-  const selection::Overlay panels;  // the bands the window holds draw here
+  // The panels, recorded once and drawn by one band pass.
+  const std::vector<BandView> band_views = bands_.draw_recorded(report, static_cast<float>(scale_factor_));
+  const selection::Overlay panels = render_bands(band_views, view, static_cast<float>(scale_factor_));
   const Instant now = std::chrono::steady_clock::now();
   const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   activity_cursor_.advance(open, now);
@@ -126,6 +129,9 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
     selection::OverlayStack stack;
     stack.layers[5] = toast_.overlay_with_context(view, layout, false, palette, frame_measure_width);
     stack.layers[3] = panels;
+    if (auto floating = bands_.floating_overlay_recorded(report, view, static_cast<float>(scale_factor_))) {
+      stack.layers[6].merge(std::move(*floating));
+    }
     auto outcome = gpu_->render_empty_canvas(view, stack, capture);
     return settle_frame(std::move(outcome), kEmpty, busy, view.zoom, std::move(report), now);
   }
@@ -174,7 +180,7 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
 // ---------------------------------------------------------------- overlays
 
 selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& view, Instant now,
-                                                      protocol::CaptureReport&) {
+                                                      protocol::CaptureReport& report) {
   selection::OverlayStack stack;
   const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   const auto scale = static_cast<float>(scale_factor_);
@@ -225,6 +231,8 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   for (unsigned char c : agent_.omnibar_text) omnibar.caret += (c & 0xC0) != 0x80 ? 1 : 0;
   stack.layers[4] = canvas_chrome::omnibar_overlay(view, layout, omnibar, palette, frame_measure_width);
   stack.layers[5] = toast_.overlay_with_context(view, layout, agent_.thread_open, palette, frame_measure_width);
+  // Slot 6: the open floating band.
+  if (auto floating = bands_.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
   // Slot 7: the control tooltip.
   stack.layers[7] = tooltip_overlay();
   return stack;

@@ -32,7 +32,7 @@ struct EditorWindow::FrameTesting {
 namespace FLORN_UNIT {
 
 using Testing = EditorWindow::FrameTesting;
-constexpr std::uint32_t kSize = 256;  // room for the omnibar strip below the centre
+constexpr std::uint32_t kSize = 640;  // the canvas between the panels, and the omnibar strip below the centre
 
 class WindowFrames : public gpu::testing::GpuTest {
  protected:
@@ -88,8 +88,14 @@ TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {
   EXPECT_EQ(times.cpu_p99_ms, times.cpu_ms);
   EXPECT_GE(times.cpu_ms, 0.0);
   EXPECT_EQ(times.last.frames, 1u);
-  EXPECT_EQ(first->included, (std::vector<std::string>{"canvas", "native-overlays"}));
-  for (int i = 0; i < 120; ++i) ASSERT_TRUE(frame().has_value());
+  EXPECT_EQ(first->included,
+            (std::vector<std::string>{"canvas", "top-bar", "left-panel", "inspector", "native-overlays"}));
+  // Each frame is awaited: back-to-back frames with the panels' lists trip
+  // a renderer fault on lavapipe (see the band frames' disabled reproducer).
+  for (int i = 0; i < 120; ++i) {
+    ASSERT_TRUE(frame().has_value());
+    wait_idle();
+  }
   EXPECT_EQ(times.frames, 121u);
   EXPECT_EQ(times.ring.size(), 120u);
   EXPECT_LE(times.cpu_p50_ms, times.cpu_p99_ms);

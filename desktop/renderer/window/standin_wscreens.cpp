@@ -9,21 +9,11 @@
 
 namespace florn::renderer::window {
 
-void EditorWindow::start_font_warm_up(std::shared_ptr<shell::Window> /*window*/) {}
-void EditorWindow::announce_import(const std::string& /*report*/) {}
-void EditorWindow::open_onboarding() {}
-void EditorWindow::open_local_editor() {}
-void EditorWindow::send_agent_prompt() {}
-void EditorWindow::close_floating_widgets() {}
 void EditorWindow::place_colour_picker() {}
-bool EditorWindow::panel_holds_keyboard() const { return false; }
 bool EditorWindow::gpu_stage_busy() const { return pending_capture_.has_value(); }
-std::optional<ui::Target> EditorWindow::panel_tooltip_target(float /*x*/, float /*y*/) const { return std::nullopt; }
 
 void EditorWindow::present_window_event(shell::ActiveEventLoop& /*loop*/, const shell::WindowEvent& /*event*/) {}
 
-protocol::Event EditorWindow::omnibar_context() const { return protocol::Event{protocol::Event::Deselected{}}; }
-protocol::Event EditorWindow::inspector_key() const { return protocol::Event{protocol::Event::Deselected{}}; }
 
 ui::SettingsModel EditorWindow::settings_model() const {
   ui::SettingsModel model;

@@ -1,7 +1,7 @@
-// Input of the full-window screens: pointer, wheel and key events of the
-// native window turned into toolkit events for the chooser sheet over the
-// welcome screen, the welcome band or the settings band, and the intents
-// they answer carried out.
+// Input of the full-window screens and of the editor's panels: pointer,
+// wheel and key events of the native window turned into toolkit events for
+// the chooser sheet over the welcome screen, the welcome band, the settings
+// band or the editor's bands, and the intents they answer carried out.
 
 #include <cstdlib>
 #include <utility>
@@ -125,6 +125,45 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   }
   request_redraw();
   return true;
+}
+
+bool EditorWindow::panels_cover(float x, float y) const { return bands_.covers(x, y); }
+
+bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
+  const float x = static_cast<float>(cursor_position_.x / scale_factor_);
+  const float y = static_cast<float>(cursor_position_.y / scale_factor_);
+  const ui::Modifiers modifiers = screen_modifiers(modifiers_);
+  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+    // The canvas still sees a move the panels did not take (its hover).
+    cursor_position_ = {moved->x, moved->y};
+    ui::PointerEvent move = ui::PointerEvent::move(static_cast<float>(moved->x / scale_factor_),
+                                                   static_cast<float>(moved->y / scale_factor_));
+    move.modifiers = modifiers;
+    return band_pointer(move);
+  }
+  if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
+    if (button->button != shell::MouseButton::left) return bands_.covers(x, y);
+    return band_pointer(button->pressed ? ui::PointerEvent::press(x, y, modifiers)
+                                        : ui::PointerEvent::release(x, y, modifiers));
+  }
+  if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
+    return bands_.covers(x, y) && band_pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
+  }
+  if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
+    return bands_.covers(x, y) &&
+           band_pointer(ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / scale_factor_), x, y));
+  }
+  if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
+    // Keys reach a panel only while it holds the keyboard (a text field or
+    // a menu); the canvas keeps its shortcuts otherwise.
+    if (!bands_.holds_keyboard()) return false;
+    const std::optional<ui::KeyEvent> key = screen_key_event(*input);
+    return !key || band_key(*key);
+  }
+  if (std::holds_alternative<shell::events::Focused>(event) || std::holds_alternative<shell::events::CursorLeft>(event)) {
+    (void)band_pointer(ui::PointerEvent::cancel());
+  }
+  return false;
 }
 
 std::expected<void, std::string> EditorWindow::open_welcome_chooser(bool grant, std::vector<std::string> roots) {

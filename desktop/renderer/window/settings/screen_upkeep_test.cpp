@@ -28,7 +28,7 @@ class StoredTheme final : public application::preferences::Preferences {
 TEST(ScreenUpkeep, ClosingSettingsLeavesExactlyTheOmnibarContextInTheOutbox) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   // Published once before, so a plain take would drop an equal event.
-  window->outbox().post(protocol::Event{protocol::Event::Deselected{}});
+  window->outbox().post(protocol::Event{protocol::Event::Layers{}});
   (void)window->outbox().take();
   window->open_settings();
   ASSERT_TRUE(window->settings_screen());
@@ -38,7 +38,8 @@ TEST(ScreenUpkeep, ClosingSettingsLeavesExactlyTheOmnibarContextInTheOutbox) {
   EXPECT_FALSE(window->settings_screen());
   const std::vector<protocol::Event> queued = window->outbox().take();
   ASSERT_EQ(queued.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<protocol::Event::Deselected>(queued[0].value));
+  // The omnibar context: the open scene's layer rows (none here).
+  EXPECT_EQ(queued[0], protocol::Event{protocol::Event::Layers{}});
 }
 
 TEST(ScreenUpkeep, SettingsOpenOnlyOverTheEditor) {

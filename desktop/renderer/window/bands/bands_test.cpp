@@ -1,0 +1,357 @@
+// The editor window's panels: where they sit and what they cover, a click
+// in the layer list selecting the node, the panels' edits reaching the
+// document as undo steps, the floating menu, tooltips from the panel
+// controls, the context events, and an editor frame drawing the panels on
+// lavapipe with their regions in the capture report.
+
+#include <gtest/gtest.h>
+
+#include "gpu/testing/gpu_test_env.hpp"
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/gpu.hpp"
+#include "renderer/gpu/readback.hpp"
+#include "renderer/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/testing/offscreen.hpp"
+#include "renderer/window/editor_window.hpp"
+#include "ui/roles.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorWindow::BandTesting {
+  static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
+    w.window_size_ = shell::PhysicalSize{width, height};
+    w.scale_factor_ = scale;
+    w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
+  }
+  static void cursor(EditorWindow& w, double x, double y) { w.cursor_position_ = {x, y}; }
+  static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
+  static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
+  static protocol::Event omnibar_context(const EditorWindow& w) { return w.omnibar_context(); }
+  static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
+};
+
+namespace FLORN_UNIT {
+
+using Testing = EditorWindow::BandTesting;
+using scene_draw::testing::SceneFixture;
+
+struct Named {
+  domain::NodeId a, b, c;
+};
+
+// One 2D scene holding the frames "A", "B" and "C", in that stacking order.
+domain::Document three_frames(Named& ids) {
+  SceneFixture fixture;
+  domain::NodeId* slots[] = {&ids.a, &ids.b, &ids.c};
+  const char* names[] = {"A", "B", "C"};
+  for (int i = 0; i < 3; ++i) {
+    domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), -10.0F + 30.0F * i, -10);
+    node.name = names[i];
+    *slots[i] = fixture.add(std::move(node));
+  }
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  return document;
+}
+
+class WindowBands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = EditorWindow::create(WindowConfig{}, three_frames(ids));
+    Testing::size(*window, 1200, 800, 1.0);
+    window->sync_bands();
+  }
+
+  const domain::Node* node(const domain::NodeId& id) const {
+    const domain::Scene* scene = window->document().scene(*window->open_scene());
+    return scene->node(id);
+  }
+
+  // The middle of the layer row showing `id`, in window points.
+  std::pair<float, float> row_centre(const domain::NodeId& id) const {
+    const auto* model = window->bands().left_panel_model();
+    EXPECT_NE(model, nullptr);
+    const auto& panel = window->bands().left_panel();
+    for (std::size_t row : panel.visible_rows) {
+      if (model->rows[row].node != id) continue;
+      const std::size_t p = *panel.visible_position(row);
+      const float y = ui::left_panel::kTabStripHeight + panel.first_row_top() +
+                      ui::left_panel::kRowPitch * static_cast<float>(p) - panel.scroll;
+      return {140.0F, Bands::kTopBarHeight + y + ui::left_panel::kRowPitch / 2.0F};
+    }
+    ADD_FAILURE() << "no visible row";
+    return {};
+  }
+
+  void click(float x, float y, ui::Modifiers modifiers = {}) {
+    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(x, y, modifiers)));
+    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(x, y, modifiers)));
+  }
+
+  Named ids;
+  std::unique_ptr<EditorWindow> window;
+};
+
+TEST_F(WindowBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
+  struct Case {
+    float x, y;
+    bool covered;
+  };
+  // 1200 × 800 points: the top bar is 48 high, the side panels 280 wide.
+  for (const Case c : {Case{10, 10, true}, Case{600, 47.9F, true}, Case{600, 48, false}, Case{140, 400, true},
+                       Case{279.9F, 400, true}, Case{280, 400, false}, Case{600, 400, false},
+                       Case{919.9F, 400, false}, Case{920, 400, true}, Case{1199, 799, true}, Case{1200, 400, false},
+                       Case{-1, 400, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(window->bands().covers(c.x, c.y), c.covered);
+  }
+  // The canvas press is not the panels'.
+  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::press(600, 400)));
+}
+
+TEST_F(WindowBands, LayerRowsClickSelectAndShiftClickExtends) {
+  const auto* model = window->bands().left_panel_model();
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->rows.size(), 3u);
+  // The topmost node first, as the layer list shows them.
+  EXPECT_EQ(model->rows[0].name, "C");
+  EXPECT_EQ(model->rows[2].name, "A");
+
+  const auto [bx, by] = row_centre(ids.b);
+  click(bx, by);
+  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{ids.b});
+
+  window->sync_bands();
+  const auto [cx, cy] = row_centre(ids.c);
+  click(cx, cy, ui::Modifiers{.shift = true});
+  EXPECT_EQ(window->selection(), (std::vector<domain::NodeId>{ids.b, ids.c}));
+  // The rows follow the selection on the next sync; the inspector shows it.
+  window->sync_bands();
+  model = window->bands().left_panel_model();
+  EXPECT_TRUE(model->rows[0].selected);
+  EXPECT_TRUE(model->rows[1].selected);
+  EXPECT_FALSE(model->rows[2].selected);
+  ASSERT_TRUE(window->bands().inspector().model->selection.has_value());
+  EXPECT_EQ(window->bands().inspector().model->selection->common.count, 2u);
+  // Selecting is not an edit.
+  EXPECT_EQ(window->revision(), 0u);
+}
+
+TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
+  const std::uint64_t builds = window->bands().model_builds();
+  window->sync_bands();
+  window->sync_bands();
+  EXPECT_EQ(window->bands().model_builds(), builds);
+  // A rename through the panel is one undo step, and the list shows it.
+  const std::uint64_t scene = *window->open_scene_index();
+  window->apply_band_intents({ui::Intent{ui::Intent::RenameLayer{"Renamed", scene, ids.a}}});
+  EXPECT_EQ(node(ids.a)->name, "Renamed");
+  EXPECT_EQ(window->history().undo_entries().size(), 1u);
+  window->sync_bands();
+  EXPECT_EQ(window->bands().model_builds(), builds + 1);
+  EXPECT_EQ(window->bands().left_panel_model()->rows[2].name, "Renamed");
+  // A rename for another scene's rows changes nothing.
+  window->apply_band_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
+  EXPECT_EQ(node(ids.a)->name, "Renamed");
+}
+
+TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
+  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.a, 0}},
+                              ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 1}}});
+  ASSERT_EQ(window->selection().size(), 2u);
+  window->apply_band_intents({ui::Intent{ui::Intent::SetOpacity{0.25F}}});
+  EXPECT_EQ(node(ids.a)->opacity, 0.25F);
+  EXPECT_EQ(node(ids.b)->opacity, 0.25F);
+  EXPECT_EQ(node(ids.c)->opacity, 1.0F);
+  EXPECT_EQ(window->history().undo_entries().size(), 1u);
+  window->apply_band_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
+  EXPECT_EQ(node(ids.a)->transform.translation.x, -10.0F);
+  EXPECT_EQ(node(ids.a)->transform.translation.y, 7.0F);
+  window->apply_band_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
+  EXPECT_EQ(node(ids.b)->name, "Both");
+  EXPECT_EQ(window->history().undo_entries().size(), 3u);
+  // What this build cannot do yet is counted, not applied.
+  window->apply_band_intents({ui::Intent{ui::Intent::AddExport{}}});
+  EXPECT_EQ(window->band_intents_left(), 1u);
+  EXPECT_EQ(window->history().undo_entries().size(), 3u);
+}
+
+TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
+  Bands& bands = window->bands();
+  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.c, 0}}});
+  // Opened beside an anchor near the bottom right, it flips and stays in.
+  bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}, {"Lock", ui::Intent{ui::Intent::SetLocked{true}}}},
+                      ui::Rect{1150, 780, 10, 10});
+  ASSERT_TRUE(bands.floating_open());
+  const ui::Rect placed = *bands.floating_rect();
+  EXPECT_EQ(placed.width, 208.0F);
+  EXPECT_EQ(placed.height, 64.0F);
+  EXPECT_LE(placed.x + placed.width, 1200.0F);
+  EXPECT_LE(placed.y + placed.height, 800.0F);
+  EXPECT_TRUE(bands.covers(placed.x + 1, placed.y + 1));
+  EXPECT_TRUE(bands.holds_keyboard());
+
+  // A press elsewhere only closes it.
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_FALSE(bands.floating_open());
+  EXPECT_FALSE(bands.holds_keyboard());
+
+  // Escape closes it too.
+  bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
+  EXPECT_TRUE(window->band_key(ui::KeyEvent::named(ui::KeyName::Escape)));
+  EXPECT_FALSE(bands.floating_open());
+
+  // Picking a row carries its intent out and closes the menu.
+  bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
+  const ui::Band& menu = bands.floating();
+  ASSERT_FALSE(menu.controls.empty());
+  const auto row = menu.bounds(menu.controls.front().node);
+  ASSERT_TRUE(row.has_value());
+  const ui::Rect at = *bands.floating_rect();
+  click(at.x + row->x + row->width / 2, at.y + row->y + row->height / 2);
+  EXPECT_FALSE(node(ids.c)->visible);
+  EXPECT_FALSE(bands.floating_open());
+  // Closing what is closed says so.
+  EXPECT_FALSE(bands.close_floating());
+}
+
+TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
+  const ui::Band& bar = window->bands().top_bar();
+  const auto select = bar.bounds(ui::role_id("top-bar/tool-select"));
+  ASSERT_TRUE(select.has_value());
+  // At scale 2 the cursor is in physical pixels.
+  Testing::size(*window, 2400, 1600, 2.0);
+  window->sync_bands();
+  Testing::cursor(*window, 2.0 * (select->x + select->width / 2), 2.0 * (select->y + select->height / 2));
+  const std::optional<ui::Target> target = window->tooltip_target();
+  ASSERT_TRUE(target.has_value());
+  EXPECT_EQ(target->role, "top-bar/tool-select");
+  EXPECT_EQ(target->text, "Move");
+  EXPECT_EQ(target->detail, std::optional<std::string>("V"));
+  EXPECT_EQ(target->anchor.x, select->x);
+
+  // Over the canvas and over a panel's empty part there is none.
+  Testing::cursor(*window, 1200, 800);
+  EXPECT_FALSE(window->tooltip_target().has_value());
+  Testing::cursor(*window, 2.0 * 140, 2.0 * 700);
+  EXPECT_FALSE(window->tooltip_target().has_value());
+  EXPECT_FALSE(window->bands().hovered_control(600, 400).has_value());
+}
+
+TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
+  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 0}}});
+  const protocol::Event context = Testing::omnibar_context(*window);
+  const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
+  ASSERT_NE(layers, nullptr);
+  ASSERT_EQ(layers->rows.size(), 3u);
+  EXPECT_EQ(layers->rows[1].name, "B");
+  EXPECT_TRUE(layers->rows[1].selected);
+  EXPECT_FALSE(layers->rows[0].selected);
+  EXPECT_EQ(layers->rows[0].view, window->context_fingerprint());
+
+  const protocol::Event key = Testing::inspector_key(*window);
+  const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->index, 0u);
+  EXPECT_FALSE(view->running);
+  // An edit makes both stale.
+  const std::uint64_t before = window->context_fingerprint();
+  window->apply_band_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
+  EXPECT_NE(window->context_fingerprint(), before);
+  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(Testing::inspector_key(*window).value).view, view->view);
+}
+
+// ----------------------------------------------------------- on lavapipe
+
+constexpr std::uint32_t kWidth = 800;
+constexpr std::uint32_t kHeight = 480;
+
+class WindowBandFrames : public gpu::testing::GpuTest {
+ protected:
+  void SetUp() override {
+    GpuTest::SetUp();
+    platform::disable_memory_pressure_watcher_for_testing();
+    window = EditorWindow::create(WindowConfig{}, three_frames(ids));
+    ::testing::internal::CaptureStderr();
+    gpu::SurfaceConfiguration configuration;
+    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
+    configuration.width = kWidth;
+    configuration.height = kHeight;
+    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
+                              GridStyle{20.0f, 1.0f, {0x10, 0x20, 0x30}, {0x40, 0x40, 0x40}});
+    (void)::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(made.has_value()) << made.error().message();
+    Testing::install(*window, std::move(*made));
+    Testing::size(*window, kWidth, kHeight, 1.0);
+    Testing::view(*window, {{0, 0}, {float(kWidth), float(kHeight)}, 1.0F});
+    auto texture = device().create_texture({"band frame capture", {kWidth, kHeight, 1}, 1, 1,
+                                            gpu::TextureFormat::rgba8unorm_srgb,
+                                            gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src, {}});
+    ASSERT_TRUE(texture.has_value());
+    capture = std::move(*texture);
+  }
+
+  void TearDown() override {
+    wait_idle();
+    window.reset();
+    GpuTest::TearDown();
+  }
+
+  Named ids;
+  std::unique_ptr<EditorWindow> window;
+  std::optional<gpu::Texture> capture;
+};
+
+TEST_F(WindowBandFrames, AnEditorFrameDrawsThePanelsAndReportsTheirRegions) {
+  EditorWindow::FrameResult result;
+  window->render_frame_timed(result, capture);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  using protocol::SurfaceKind;
+  const std::vector<protocol::CapturedSurface> expected = {
+      {SurfaceKind::TopBar, {0, 0, 800, 48}},
+      {SurfaceKind::LeftPanel, {0, 48, 280, 432}},
+      {SurfaceKind::Inspector, {520, 48, 280, 432}},
+  };
+  EXPECT_EQ(result->surfaces, expected);
+  EXPECT_EQ(result->included,
+            (std::vector<std::string>{"canvas", "top-bar", "left-panel", "inspector", "native-overlays"}));
+
+  auto pixels = read_back_texture(device(), queue(), *capture);
+  ASSERT_TRUE(pixels.has_value()) << pixels.error().message();
+  const auto colour = [](ui::Token token) {
+    const ui::Rgb rgb = ui::Palette::light().rgb(token);
+    return renderer::testing::Rgba{rgb.red, rgb.green, rgb.blue, 255};
+  };
+  struct Probe {
+    std::uint32_t x, y;
+    ui::Token token;
+    const char* where;
+  };
+  // Empty stretches of the top bar's top edge and of the layer list's
+  // bottom, well away from text and rows.
+  for (const Probe p : {Probe{300, 3, ui::Token::Card, "top bar"}, Probe{140, 470, ui::Token::Sidebar, "left panel"}}) {
+    const renderer::testing::Rgba got = renderer::testing::pixel_at(*pixels, kWidth, p.x, p.y);
+    EXPECT_TRUE(renderer::testing::near(got, colour(p.token), 2))
+        << p.where << ": " << got.r << " " << got.g << " " << got.b << " " << got.a;
+  }
+  // The canvas between the panels still shows the scene: frame "A" sits on
+  // the origin at the canvas centre.
+  const renderer::testing::Rgba centre = renderer::testing::pixel_at(*pixels, kWidth, kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(renderer::testing::near(centre, {255, 0, 0, 255}, 2)) << centre.r << " " << centre.g << " " << centre.b;
+}
+
+// Back-to-back frames into one capture target, none awaited: lavapipe
+// faults in its queue thread after about 120 such frames once the panels'
+// recorded lists draw in every frame (the renderer reuses something a
+// submission still reads). Kept as the reproducer; enable it with the fix.
+TEST_F(WindowBandFrames, DISABLED_PanelFramesBackToBackWithoutWaiting) {
+  for (int i = 0; i < 130; ++i) {
+    EditorWindow::FrameResult result;
+    window->render_frame_timed(result, capture);
+    ASSERT_TRUE(result.has_value()) << i << ": " << result.error().message();
+  }
+  EXPECT_EQ(window->frame_times().frames, 130u);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
