@@ -13,7 +13,6 @@ void EditorWindow::start_font_warm_up(std::shared_ptr<shell::Window> /*window*/)
 void EditorWindow::reset_orbit_camera() {}
 void EditorWindow::collect_open_scene_3d() {}
 void EditorWindow::upload_ready_images() {}
-void EditorWindow::announce_import(const std::string& /*report*/) {}
 void EditorWindow::open_onboarding() {}
 void EditorWindow::open_local_editor() {}
 void EditorWindow::send_agent_prompt() {}
