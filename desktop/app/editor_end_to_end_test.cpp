@@ -2,7 +2,7 @@
 // folders, one approved root and a control port: a package opened over the
 // control port, an image imported into it, Ctrl+S pressed with xdotool and
 // the package read back from disk; then unsaved work journalled and the
-// process killed, so the next run finds it abandoned in the journal.
+// process killed, and the next run's recovery question brings it back.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -266,7 +266,7 @@ protocol::Request import_png(const std::string& name) {
   return protocol::Request{protocol::Request::PngImport{import}};
 }
 
-TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenAKilledRunLeavesItsWorkInTheJournal) {
+TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenRecoverAKilledRunsWork) {
   // The prepared project and an image beside it.
   domain::Document prepared = domain::Document::untitled();
   prepared.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
@@ -315,6 +315,8 @@ TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenAKilledRunLeavesItsWorkInTheJo
   while (!journalled && Clock::now() < journal_deadline) {
     std::error_code absent;
     for (const auto& entry : fs::directory_iterator(recovery(), absent)) {
+      // Only a committed state counts, never a staged write.
+      if (!entry.path().string().ends_with(".recovery.json")) continue;
       journalled |= slurp(entry.path()).find("Unsaved") != std::string::npos;
     }
     if (!journalled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -322,21 +324,77 @@ TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenAKilledRunLeavesItsWorkInTheJo
   ASSERT_TRUE(journalled) << "the journal never held the unsaved image";
   editor.kill(SIGKILL);
 
-  // The next run starts over the same journal and leaves the state alone
-  // until a choice is made: it is listed as abandoned work.
+  // The next run finds the killed run's state abandoned and asks about
+  // it; "Open the recovered one" (the dialog's first control: Tab, then
+  // Return) brings the unsaved image back.
+  std::optional<application::recovery::RecoveryId> killed;
+  {
+    auto reader = infrastructure::recovery::FileRecoveryStore::open_as(
+        recovery(), application::recovery::RecoveryId(base::new_v7()));
+    ASSERT_TRUE(reader) << reader.error().message();
+    auto abandoned = (*reader)->abandoned();
+    ASSERT_TRUE(abandoned) << abandoned.error().message();
+    for (const auto& state : *abandoned) {
+      auto read = (*reader)->read(state.session);
+      if (read && has_node_named(read->document, "Unsaved")) killed = state.session;
+    }
+    ASSERT_TRUE(killed) << "the killed run's unsaved image is waiting in the journal";
+    (void)(*reader)->release();
+  }
   Editor again(folder_, environment(), "second");
   ASSERT_TRUE(again.wait_for_log("control surface open")) << again.output();
-  auto reader = infrastructure::recovery::FileRecoveryStore::open_as(
-      recovery(), application::recovery::RecoveryId(base::new_v7()));
-  ASSERT_TRUE(reader) << reader.error().message();
-  auto abandoned = (*reader)->abandoned();
-  ASSERT_TRUE(abandoned) << abandoned.error().message();
-  bool offered = false;
-  for (const auto& state : *abandoned) {
-    auto read = (*reader)->read(state.session);
-    offered |= read && has_node_named(read->document, "Unsaved");
+  // The window is made once the loop runs, a little after the surface.
+  std::string again_windows;
+  const auto window_deadline = Clock::now() + kPatience;
+  while (again_windows.empty() && Clock::now() < window_deadline) {
+    again_windows = capture(fmt::format("xdotool search --pid {} 2>/dev/null", again.pid()));
+    if (again_windows.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  EXPECT_TRUE(offered) << "the killed run's unsaved image is waiting in the journal";
+  ASSERT_FALSE(again_windows.empty()) << "no window of the second run";
+  const std::string welcome = again_windows.substr(0, again_windows.find('\n'));
+  const auto still_abandoned = [&] {
+    auto reader = infrastructure::recovery::FileRecoveryStore::open_as(
+        recovery(), application::recovery::RecoveryId(base::new_v7()));
+    if (!reader) return true;
+    auto abandoned = (*reader)->abandoned();
+    (void)(*reader)->release();
+    if (!abandoned) return true;
+    for (const auto& state : *abandoned) {
+      if (state.session == *killed) return true;
+    }
+    return false;
+  };
+  // The question comes with the welcome worker's first findings; a key
+  // pressed before it would act on the project list instead.
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const auto adopt_deadline = Clock::now() + kPatience;
+  bool adopted = false;
+  while (!adopted && Clock::now() < adopt_deadline) {
+    run({"xdotool", "windowfocus", "--sync", welcome});
+    run({"xdotool", "key", "Tab", "Return"});
+    const auto settle = Clock::now() + std::chrono::seconds(3);
+    while (!adopted && Clock::now() < settle) {
+      adopted = !still_abandoned();
+      if (!adopted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  ASSERT_TRUE(adopted) << again.output();
+  // The adopted work is this run's own state now, and the editor serves it.
+  Control again_control(port_, token());
+  const protocol::Reply after = again_control.ask_until_served(import_png("After"));
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Batched>(after.value)) << refusal_of(after) << again.output();
+  bool restored = false;
+  const auto restore_deadline = Clock::now() + kPatience;
+  while (!restored && Clock::now() < restore_deadline) {
+    std::error_code absent;
+    for (const auto& entry : fs::directory_iterator(recovery(), absent)) {
+      if (!entry.path().string().ends_with(".recovery.json")) continue;
+      const std::string text = slurp(entry.path());
+      restored |= text.find("Unsaved") != std::string::npos && text.find("After") != std::string::npos;
+    }
+    if (!restored) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(restored) << "the unsaved image came back into the document being edited";
   again.kill(SIGTERM);
 }
 
