@@ -497,8 +497,36 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The commit finished: the saved location, a clean document and the
   // project summary; "document saved" is logged.
   void finish_save_commit(PendingPersistence pending, PersistenceEvent event);
+  // The opened package (the record already taken): refused while playback
+  // runs, when the project moved on or the store failed; else it waits for
+  // its asset workspace (`prepare_image_store`), or without the import
+  // services replaces the document at once and is answered.
   void finish_open(PendingPersistence pending, PersistenceEvent event);
+  // The outside-tool import finished (the record already taken): refused as
+  // above, else the imported document waits for its asset workspace.
   void finish_import(PendingPersistence pending, PersistenceEvent event);
+  // "new" with the import services: checked, then the new document waits
+  // for its asset workspace; every refusal is answered at once.
+  void start_new_project(ControlEvent event);
+  // Asks the image worker for the workspace of a document that replaces the
+  // open one, at the next workspace generation; the document is installed
+  // when the workspace arrives. A refusal is answered to `request` (none:
+  // logged). A withdrawn request submits nothing.
+  void prepare_image_store(const OperationContext& context, WaitingDocument waiting,
+                           std::optional<PendingRequest> request);
+  // A workspace that a waiting document asked for: installs the document
+  // with it and answers; false when the outcome answers no such adoption.
+  bool adopt_prepared_store(image_assets::WorkspaceOutcome& outcome);
+  // While the welcome screen shows: a reply that installed a project ends
+  // it and fits the window to its screen.
+  void leave_welcome_after_reply(const protocol::Reply& reply);
+  // Image and imported-mesh loading switch to `source` behind the image
+  // workspace, at the next generation; the visible images load again.
+  void rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source);
+  // The "Imported" toast for the open (imported) document and a redraw;
+  // the import report that answers the request.
+  protocol::Reply announce_import(const std::vector<application::zqv::ZqvWarning>& warnings);
+  [[nodiscard]] const std::optional<PendingImageStore>& pending_image_store() const { return pending_image_store_; }
   // A result that answers no pending operation: a staged save in it is
   // aborted; anything else is dropped.
   void discard_stale_persistence(PersistenceEvent event);
@@ -659,6 +687,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Persistence and recovery work.
   void start_save(const protocol::Project::Save& save, const std::optional<protocol::ProjectVersion>& version,
                   PendingRequest request);
+  // "open" and "importzqv": checked, then handed to the persistence worker.
+  void start_replacement(const protocol::Request& request, const std::optional<protocol::ProjectVersion>& version,
+                         PendingRequest request_reply);
   [[nodiscard]] std::optional<std::string> save_refusal(const std::optional<protocol::ProjectVersion>& version) const;
   void refuse_unclaimed(PendingRequest request, std::string text);
   void send_persistence_reply(PendingPersistence pending, protocol::Reply reply);
@@ -811,7 +842,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void reset_orbit_camera();
   void collect_open_scene_3d();
   void upload_ready_images();
-  void announce_import(const std::string& report);
   void open_onboarding();
   void open_local_editor();
   void send_agent_prompt();
@@ -855,6 +885,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::vector<base::Receiver<protocol::ControlOutcome>> project_replies_;
   // Refusals of the Save shortcut given before any request was posted.
   std::vector<std::string> project_refusals_;
+  // A document waiting for its asset workspace from the image worker.
+  std::optional<PendingImageStore> pending_image_store_;
   // ---------------------------------- Present, reorder, point editing
   std::optional<path_edit::PathEditSession> path_edit_;
   path_edit::MeshPointEdit mesh_point_edit_;

@@ -75,7 +75,7 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
   if (revision_ == kLastRevision) return refuse("the document revision is exhausted");
-  if (pending_persistence_ || pending_image_import_) {
+  if (pending_persistence_ || pending_image_import_ || pending_image_store_) {
     return refuse("another asynchronous operation is in progress");
   }
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
@@ -222,6 +222,8 @@ void EditorWindow::finish_svg_import(image_assets::SvgOutcome outcome) {
 }
 
 void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
+  // A new, opened or imported document waiting for its workspace.
+  if (adopt_prepared_store(outcome)) return;
   // The workspace the run asked for at start: the current document's own.
   if (!workspace_creating_ || outcome.generation != workspace_generation_ ||
       outcome.context != image_project_context(operation_context())) {

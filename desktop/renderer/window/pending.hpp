@@ -4,7 +4,10 @@
 // that matches no record of its kind is stale.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <variant>
+#include <vector>
 
 #include "base/channel/channel.hpp"
 #include "protocol/capture/capture_report.hpp"
@@ -28,6 +31,34 @@ struct PendingPersistence {
   OperationContext context;
   PackageLocator locator;
   PendingRequest request;
+};
+
+// A document that replaces the open one once its asset workspace exists.
+struct WaitingDocument {
+  struct Imported {
+    domain::Document document;
+    // Where the import stored the images it read.
+    std::shared_ptr<const application::assets::AssetWorkspace> workspace;
+    std::vector<application::zqv::ZqvWarning> warnings;
+  };
+  struct Created {
+    domain::Document document;
+  };
+  struct Opened {
+    domain::Document document;
+    PackageLocator locator;
+    std::shared_ptr<const application::assets::AssetSource> assets;
+  };
+  std::variant<Imported, Created, Opened> kind;
+};
+
+// The one workspace preparation in flight on the image worker.
+struct PendingImageStore {
+  // None for the window's own follow-ups.
+  std::optional<PendingRequest> request;
+  OperationContext context;
+  std::uint64_t generation = 0;
+  WaitingDocument waiting;
 };
 
 struct PendingCapture {

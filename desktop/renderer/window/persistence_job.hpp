@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "application/assets/asset_source.hpp"
 #include "application/documents/document_store.hpp"
@@ -29,11 +30,11 @@ struct ZqvImportRequest {
 };
 
 // A finished outside-tool import: the new document, the workspace holding
-// its image assets (none when it has none) and the reply JSON text.
+// its image assets and the import's warnings in the importer's order.
 struct ZqvImported {
   domain::Document document;
   std::shared_ptr<const application::assets::AssetWorkspace> workspace;
-  std::string reply;
+  std::vector<application::zqv::ZqvWarning> warnings;
 };
 
 struct PersistenceJob {

@@ -52,8 +52,7 @@ void EditorWindow::start_persistence_request(ControlEvent event) {
   PendingRequest request{std::move(event.reply), std::move(event.claim)};
   const auto* project = std::get_if<protocol::Project>(&event.envelope.request.value);
   const auto* save = project != nullptr ? std::get_if<protocol::Project::Save>(&project->value) : nullptr;
-  // Opening and importing take this road too once they are served here.
-  if (save == nullptr) return refuse_unclaimed(std::move(request), "opening is not available in this build");
+  if (save == nullptr) return start_replacement(event.envelope.request, event.envelope.version, std::move(request));
   start_save(*save, event.envelope.version, std::move(request));
 }
 
@@ -133,7 +132,15 @@ void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEve
     return send_persistence_reply(std::move(pending), protocol::Reply::refused("the document revision is exhausted"));
   }
   ++revision_;
-  if (*committed.result) set_asset_source(std::move(*committed.result));
+  if (*committed.result) {
+    // The saved package goes in front of the packages images load from.
+    if (image_assets_) {
+      image_assets_->prepend_committed_package(std::move(*committed.result));
+      set_asset_source(image_assets_->loader());
+    } else {
+      set_asset_source(std::move(*committed.result));
+    }
+  }
   package_ = event.locator;
   outbox_.post(protocol::Event{project_identity()});
   dirty_ = false;
@@ -181,16 +188,6 @@ void EditorWindow::discard_stale_persistence(PersistenceEvent event) {
   if (prepared == nullptr || !prepared->result) return;
   abort_prepared_save(std::move(event.store), event.operation, event.context, event.locator,
                       std::move(*prepared->result));
-}
-
-void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent) {
-  if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-  send_persistence_reply(std::move(pending), protocol::Reply::refused("opening is not available in this build"));
-}
-
-void EditorWindow::finish_import(PendingPersistence pending, PersistenceEvent) {
-  if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-  send_persistence_reply(std::move(pending), protocol::Reply::refused("importing is not available in this build"));
 }
 
 // -------------------------------------------------------- Save shortcut

@@ -19,8 +19,9 @@ namespace florn::renderer::window {
 // outcome with the job's locator, operation id, context and store.
 PersistenceEvent run_persistence_job(PersistenceJob job);
 
-// The outside-tool import of a `.zqv` document; the reply JSON text or the
-// refusal text.
+// The outside-tool import of a `.zqv` document (workers/zqv_import.cpp):
+// the imported document with its workspace and warnings, or the refusal
+// text.
 std::expected<ZqvImported, std::string> run_zqv_import(const ZqvImportRequest& request);
 
 // Where the emergency abort finds its handle.

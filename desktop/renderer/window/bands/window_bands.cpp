@@ -343,24 +343,6 @@ void EditorWindow::send_agent_prompt() {
   request_redraw();
 }
 
-void EditorWindow::announce_import(const std::string& /*report*/) {
-  // The import's notes are the warnings its nodes carry.
-  std::uint64_t notes = 0;
-  for (const domain::Scene& scene : document_.scenes()) {
-    std::vector<domain::NodeId> stack{scene.root()};
-    while (!stack.empty()) {
-      const domain::Node* node = scene.node(stack.back());
-      stack.pop_back();
-      if (node == nullptr) continue;
-      notes += node->import_warnings.size();
-      stack.insert(stack.end(), node->children.begin(), node->children.end());
-    }
-  }
-  toast_.imported(document_.name(), notes, std::chrono::steady_clock::now());
-  request_redraw();
-  post_project_identity();
-}
-
 void EditorWindow::start_font_warm_up(std::shared_ptr<shell::Window> /*window*/) {
   // The native window's own redraw request is main-thread only; the font
   // thread asks through the loop instead.

@@ -59,7 +59,9 @@ bool passes_welcome_gate(const Request& request) {
          is_read<R::Screenshot>(request);
 }
 
-bool EditorWindow::control_gate_open() const { return !welcome_.has_value(); }
+// Until the window has grown to the editor's size after the welcome screen
+// the gate stays shut as well.
+bool EditorWindow::control_gate_open() const { return !welcome_.has_value() && !fit_.has_value(); }
 
 void EditorWindow::send_control_reply(PendingRequest request, protocol::Reply reply) {
   // A requester that withdrew has answered its client already.
@@ -85,6 +87,7 @@ void EditorWindow::handle_control_event(ControlEvent event) {
       holds<protocol::ZqvImport>(request)) {
     return start_persistence_request(std::move(event));
   }
+  if (is_project<protocol::Project::New>(request) && import_ports_) return start_new_project(std::move(event));
   if (holds<Request::PngImport>(request) || holds<Request::SvgImport>(request)) {
     return start_image_import(std::move(event));
   }
@@ -113,6 +116,8 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   // The synchronous road: claimed, run and answered at once.
   if (!event.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
   protocol::Reply reply = control(request);
+  const bool created = is_project<protocol::Project::New>(request);
+  if (created) leave_welcome_after_reply(reply);
   answer_pending(pending_of(event), std::move(reply));
 }
 

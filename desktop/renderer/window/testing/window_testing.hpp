@@ -35,6 +35,9 @@ struct EditorWindow::Testing {
   static std::uint64_t highest_capture_number(const EditorWindow& w) { return w.highest_capture_number_; }
   static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.discard_queue_; }
   static domain::Document& document(EditorWindow& w) { return w.document_; }
+  // Marks a window fit as pending (as after leaving the welcome screen).
+  static void begin_fit(EditorWindow& w) { w.fit_.emplace(); }
+  static void end_fit(EditorWindow& w) { w.fit_.reset(); }
 };
 
 }  // namespace florn::renderer::window

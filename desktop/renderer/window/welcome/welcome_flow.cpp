@@ -264,6 +264,7 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             refresh_welcome();
             return;
           }
+          rotate_asset_source(assets);
           if (adopted.unsaved) {
             dirty_ = true;
             journal_state_ = JournalState::Pending;
@@ -299,6 +300,7 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             refresh_welcome();
             return;
           }
+          rotate_asset_source(std::move(assets));
           fit_window_to_screen();
         } else if constexpr (std::is_same_v<T, WelcomeOutcome::Imported>) {
           if (!o.result) {
@@ -313,11 +315,13 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             refresh_welcome();
             return;
           }
+          rotate_asset_source(std::move(assets));
           dirty_ = true;
           journal_state_ = JournalState::Pending;
           if (!journal_deadline_) journal_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
           journal_document();
-          announce_import(o.result->reply);
+          // No client waits here: the report is dropped.
+          (void)announce_import(o.result->warnings);
           fit_window_to_screen();
         }
       },
