@@ -161,14 +161,13 @@ class FormValues {
   Value number(const Value& form) {
     const double least = std::max(bound(form, "minimum", bound(form, "exclusiveMinimum", -1000)), -1e6);
     const double most = std::min(bound(form, "maximum", bound(form, "exclusiveMaximum", 1000)), 1e6);
-    // Whole numbers stand as JSON integers now and then; fractions keep clear
-    // of exclusive bounds.
     const double x = least + (most - least) * (0.05 + 0.9 * std::uniform_real_distribution<double>(0, 1)(rng_));
-    if (below(4) == 0 && std::ceil(x) <= most * 0.95 + least * 0.05 + 1 && std::floor(x) >= least) {
-      const double rounded = std::floor(x);
-      if (rounded > least || form.find("exclusiveMinimum") == nullptr) {
-        return rounded < 0 ? Value::integer(static_cast<std::int64_t>(rounded))
-                           : Value::unsigned_integer(static_cast<std::uint64_t>(rounded));
+    // Now and then a whole number inside the bounds, as a JSON integer.
+    if (below(4) == 0) {
+      const double whole = std::round(x);
+      if (whole > least && whole < most) {
+        return whole < 0 ? Value::integer(static_cast<std::int64_t>(whole))
+                         : Value::unsigned_integer(static_cast<std::uint64_t>(whole));
       }
     }
     return Value::floating(std::round(x * 1000) / 1000);
