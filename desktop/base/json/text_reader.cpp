@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -40,11 +41,18 @@ Position TextReader::position_of(std::size_t index) const {
 }
 
 std::optional<char> TextReader::peek_after_whitespace() {
-  while (index_ < text_.size()) {
-    const char c = text_[index_];
-    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
-    ++index_;
+  const char* data = text_.data();
+  const std::size_t size = text_.size();
+  std::size_t i = index_;
+  while (i < size) {
+    const char c = data[i];
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
+      index_ = i;
+      return c;
+    }
+    ++i;
   }
+  index_ = i;
   return std::nullopt;
 }
 
@@ -233,6 +241,40 @@ Status TextReader::parse_escape() {
   return {};
 }
 
+namespace {
+
+// The end of the run of string bytes from `i` that need no attention: no
+// quote, backslash or control character. Eight bytes at a time while they
+// are plain; `non_ascii` is set when the run holds a byte above 0x7F.
+std::size_t plain_run(const char* data, std::size_t i, std::size_t size, bool& non_ascii) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::uint64_t high = 0;
+  while (i + 8 <= size) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    const std::uint64_t quote = word ^ (kOnes * '"');
+    const std::uint64_t backslash = word ^ (kOnes * '\\');
+    // A byte is flagged when it is zero after the xor (quote, backslash) or
+    // below 0x20 (control); a set high bit is not below 0x20.
+    const std::uint64_t flagged = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                                  ((word - kOnes * 0x20) & ~word);
+    if ((flagged & kHighs) != 0) break;
+    high |= word;
+    i += 8;
+  }
+  non_ascii |= (high & kHighs) != 0;
+  while (i < size) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+    non_ascii |= c >= 0x80;
+    ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
 std::expected<std::string_view, Error> TextReader::parse_string() {
   const std::size_t size = text_.size();
   std::size_t start = index_;
@@ -240,12 +282,7 @@ std::expected<std::string_view, Error> TextReader::parse_string() {
   bool non_ascii = false;
   scratch_.clear();
   while (true) {
-    while (index_ < size) {
-      const auto c = static_cast<unsigned char>(text_[index_]);
-      if (c == '"' || c == '\\' || c < 0x20) break;
-      non_ascii |= c >= 0x80;
-      ++index_;
-    }
+    index_ = plain_run(text_.data(), index_, size, non_ascii);
     if (index_ >= size) return std::unexpected(error(Syntax::EofWhileParsingString));
     const char c = text_[index_];
     if (c == '"') {

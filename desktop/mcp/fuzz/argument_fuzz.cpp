@@ -25,6 +25,13 @@
 #include "mcp/params/shared_records.hpp"
 #include "mcp/prototype/prototype_arguments.hpp"
 #include "mcp/session_params/batch_edits.hpp"
+#include "mcp/session_params/export_records.hpp"
+#include "mcp/session_params/interaction_records.hpp"
+#include "mcp/session_params/path_records.hpp"
+#include "mcp/session_params/project_records.hpp"
+#include "mcp/session_params/session_tools.hpp"
+#include "mcp/session_params/style_records.hpp"
+#include "mcp/session_params/text_records.hpp"
 #include "mcp/session_params/layout_arguments.hpp"
 #include "mcp/session_params/property_records.hpp"
 #include "mcp/session_params/stroke_arguments.hpp"
@@ -84,6 +91,27 @@ void feed_type(const json::Value& value) {
   feed(value, params::reader_for<T>());
   feed(value, params::reader_for<std::optional<T>>());
   if constexpr (kRoundTrip) expect_round_trip<T>(value);
+}
+
+// Every record of the session tools, in object and array form, by value
+// and read in place; and each tool's argument object, which decodes again to
+// itself.
+template <typename... R>
+void feed_records(const json::Value& value) {
+  (feed_type<R>(value), ...);
+}
+
+void feed_session_tools(const json::Value& value) {
+  for (const session_params::SessionTool& tool : session_params::session_tools()) {
+    const auto written = tool.arguments(value);
+    expect_sound(written);
+    if (!written) continue;
+    const auto again = tool.arguments(*written);
+    if (again && *again == *written) continue;
+    std::fprintf(stderr, "%.*s: the argument object decodes otherwise: %s\n", static_cast<int>(tool.name.size()),
+                 tool.name.data(), again ? "a different object" : again.error().message().c_str());
+    std::abort();
+  }
 }
 
 template <typename E>
@@ -156,8 +184,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   feed_names(value, sp::note_kind_names());
   feed(value, &params::read_safe_integer);
   // session records
-  feed_type<sp::CreateSceneInstance>(value);
-  feed_type<sp::SetNodeCornerRadius>(value);
+  feed_records<sp::OpenProject, sp::NewProject, sp::SaveProject, sp::GetStyles, params::Empty, sp::ExportPng,
+               sp::ExportNode, sp::ImportPng, sp::ApplyEdits, sp::CreateFrame, sp::CreateText, sp::CreateScene,
+               sp::CreateSceneInstance, sp::DeleteNode, sp::RenameNode, sp::RenameScene, sp::RestackNode,
+               sp::CreateStyle, sp::SetStyle, sp::SetNodeStyle, sp::ClearNodeStyle, sp::SetOverride,
+               sp::SetTextStyle, sp::SetTextSpans, sp::SetNodeText, sp::CreatePath, sp::CombinePaths, sp::SetSizing,
+               sp::SetConstraints, sp::SetAutoLayout, sp::SetFrameScroll, sp::SetNodeFill, sp::SetNodeStrokes,
+               sp::SetNodeEffects, sp::SetNodeExports, sp::SetNodeCornerRadius, sp::AddInteraction>(value);
+  feed_session_tools(value);
   // layout
   feed_type<sp::SetSizingSizing>(value);
   feed_type<sp::SetAutoLayoutAutoLayout>(value);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <type_traits>
 #include <stdexcept>
 
 #include "base/json/text_reader.hpp"
@@ -65,14 +66,116 @@ json::Value read_annotations(std::string_view tool, const json::Value* annotatio
   manifest_fault(tool, "has no annotations");
 }
 
-// Each name's first manifest value: an object whose "name" is that string.
-std::map<std::string_view, const json::Value*> manifest_entries(const json::Value::Array& manifest) {
-  std::map<std::string_view, const json::Value*> entries;
-  for (const json::Value& value : manifest) {
-    const json::Value* name = value.find("name");
-    if (name != nullptr && name->kind() == json::Value::Kind::String) entries.emplace(name->as_string(), &value);
+// One manifest value as read in place: its "name" when that is a string,
+// and the source texts of the members a tool record takes (empty when the
+// value has no such member or is not an object).
+struct ManifestEntry {
+  std::optional<std::string> name;
+  std::string_view title;
+  std::string_view description;
+  std::string_view annotations;
+};
+
+[[noreturn]] void malformed_manifest(const json::Error& error) {
+  manifest_fault("(all)", fmt::format("is not a JSON array: {}", error.message()));
+}
+
+template <typename T>
+T checked(std::expected<T, json::Error> result) {
+  if (!result) malformed_manifest(result.error());
+  if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
+// Reads the whole manifest text as one JSON array, without building its
+// tree: every value is checked as JSON, and only the members a tool record
+// takes are kept, as their source texts. A text that is not one JSON array
+// is a programming fault.
+std::vector<ManifestEntry> read_manifest(std::string_view text) {
+  json::TextReader reader(text);
+  std::vector<ManifestEntry> entries;
+  entries.reserve(160);
+  if (reader.peek_after_whitespace() != '[') manifest_fault("(all)", "is not a JSON array");
+  checked(reader.enter());
+  reader.bump();
+  bool first_element = true;
+  while (checked(reader.has_next_element(first_element))) {
+    ManifestEntry& entry = entries.emplace_back();
+    if (reader.peek_after_whitespace() != '{') {
+      checked(reader.skip_value());
+      continue;
+    }
+    checked(reader.enter());
+    reader.bump();
+    bool first_member = true;
+    // Where a name repeats in an object, the last one counts, as in a tree.
+    while (const auto key = checked(reader.next_key(first_member))) {
+      enum class Kept { None, Name, Title, Description, Annotations };
+      const Kept kept = *key == "name"          ? Kept::Name
+                        : *key == "title"       ? Kept::Title
+                        : *key == "description" ? Kept::Description
+                        : *key == "annotations" ? Kept::Annotations
+                                                : Kept::None;
+      checked(reader.parse_colon());
+      switch (kept) {
+        case Kept::None:
+          checked(reader.skip_value());
+          break;
+        case Kept::Name:
+          if (reader.peek_after_whitespace() == '"') {
+            reader.bump();
+            entry.name = std::string(checked(reader.parse_string()));
+          } else {
+            entry.name.reset();
+            checked(reader.skip_value());
+          }
+          break;
+        case Kept::Title:
+          entry.title = checked(reader.capture_value());
+          break;
+        case Kept::Description:
+          entry.description = checked(reader.capture_value());
+          break;
+        case Kept::Annotations:
+          entry.annotations = checked(reader.capture_value());
+          break;
+      }
+    }
+    reader.leave();
+    checked(reader.end_object());
   }
+  reader.leave();
+  checked(reader.end_array());
+  checked(reader.finish());
   return entries;
+}
+
+// A member's source text as a string when it is one.
+std::optional<std::string> text_member(std::string_view source) {
+  if (!source.starts_with('"')) return std::nullopt;
+  auto value = json::parse(source);
+  if (!value) malformed_manifest(value.error());
+  return value->as_string();
+}
+
+// The record of the registration `entry` named `name`, joined with its
+// manifest value.
+ToolRecord joined_record(const std::string& name, const ToolEntry& entry, const ManifestEntry& words) {
+  std::optional<json::Value> annotations;
+  if (!words.annotations.empty()) {
+    auto parsed = json::parse(words.annotations);
+    if (!parsed) malformed_manifest(parsed.error());
+    annotations = std::move(*parsed);
+  }
+  return ToolRecord{name, text_member(words.title), text_member(words.description),
+                    read_annotations(name, annotations ? &*annotations : nullptr), entry.input_schema};
+}
+
+// The first manifest value whose name is `name`, or null.
+const ManifestEntry* find_entry(const std::vector<ManifestEntry>& entries, std::string_view name) {
+  for (const ManifestEntry& entry : entries) {
+    if (entry.name && *entry.name == name) return &entry;
+  }
+  return nullptr;
 }
 
 // The first `limit` characters of valid UTF-8 text.
@@ -119,33 +222,67 @@ json::Value ToolRecord::to_json() const {
   return json::Value::object(std::move(record));
 }
 
+void ToolRecord::write(json::Writer& out) const {
+  // Members in byte order of their names, as a value's are written.
+  out.begin_object();
+  out.key("annotations");
+  out.value(annotations);
+  if (description) {
+    out.key("description");
+    out.string(*description);
+  }
+  out.key("inputSchema");
+  out.value(*input_schema);
+  out.key("name");
+  out.string(name);
+  if (title) {
+    out.key("title");
+    out.string(*title);
+  }
+  out.end_object();
+}
+
 std::vector<ToolRecord> McpServer::tools() const {
   using namespace mcp_server_detail;
-  auto manifest = json::parse(tool_manifest_text());
-  if (!manifest || manifest->kind() != json::Value::Kind::Array) manifest_fault("(all)", "is not a JSON array");
-  const auto text_member = [](const json::Value& words, std::string_view member) -> std::optional<std::string> {
-    const json::Value* text = words.find(member);
-    if (text == nullptr || text->kind() != json::Value::Kind::String) return std::nullopt;
-    return text->as_string();
-  };
-  const auto entries = manifest_entries(manifest->as_array());
+  const std::vector<ManifestEntry> entries = read_manifest(tool_manifest_text());
+  std::map<std::string_view, const ManifestEntry*> by_name;
+  for (const ManifestEntry& entry : entries) {
+    if (entry.name) by_name.emplace(*entry.name, &entry);
+  }
   std::vector<ToolRecord> list;
   list.reserve(registry_.size());
   // The registry's order is the byte order of the names.
   for (const auto& [name, entry] : registry_) {
-    const auto found = entries.find(name);
-    if (found == entries.end()) manifest_fault(name, "has no entry");
-    const json::Value* words = found->second;
-    list.push_back(ToolRecord{name, text_member(*words, "title"), text_member(*words, "description"),
-                              read_annotations(name, words->find("annotations")), entry.input_schema});
+    const auto found = by_name.find(name);
+    if (found == by_name.end()) manifest_fault(name, "has no entry");
+    list.push_back(joined_record(name, entry, *found->second));
   }
   return list;
+}
+
+std::optional<ToolRecord> McpServer::tool(std::string_view name) const {
+  using namespace mcp_server_detail;
+  const auto registered = registry_.find(name);
+  if (registered == registry_.end()) return std::nullopt;
+  // The manifest is read whole even when one record is wanted.
+  const std::vector<ManifestEntry> entries = read_manifest(tool_manifest_text());
+  const ManifestEntry* words = find_entry(entries, name);
+  if (words == nullptr) manifest_fault(name, "has no entry");
+  return joined_record(registered->first, registered->second, *words);
 }
 
 json::Value McpServer::list_tools() const {
   json::Value::Array records;
   for (const ToolRecord& tool : tools()) records.push_back(tool.to_json());
   return json::Value::object({{"tools", json::Value::array(std::move(records))}});
+}
+
+std::string McpServer::tool_list_text() const {
+  json::Writer out;
+  out.begin_array();
+  for (const ToolRecord& tool : tools()) tool.write(out);
+  out.end_array();
+  return out.take();
 }
 
 asio::awaitable<rpc::MethodResult> McpServer::call_tool(json::Value params, rpc::RequestContext context) {
@@ -168,13 +305,8 @@ asio::awaitable<rpc::MethodResult> McpServer::call_tool(json::Value params, rpc:
 
 asio::awaitable<rpc::MethodResult> McpServer::run_tool_call(std::string name, std::optional<json::Value> arguments) {
   using namespace mcp_server_detail;
-  std::shared_ptr<const json::Value> schema;
-  for (ToolRecord& tool : tools()) {
-    if (tool.name == name) {
-      schema = std::move(tool.input_schema);
-      break;
-    }
-  }
+  std::optional<ToolRecord> record = tool(name);
+  const std::shared_ptr<const json::Value> schema = record ? std::move(record->input_schema) : nullptr;
   if (schema == nullptr) co_return std::unexpected(rpc::RpcError{kInvalidParams, fmt::format("No such tool: {}", name)});
   json::Value object = arguments ? std::move(*arguments) : json::Value::object({});
   const params::Messages lines = check_tool_arguments(name, object, *schema);
@@ -213,7 +345,11 @@ asio::awaitable<json::Value> McpServer::refuse_unbuilt(std::string_view tool) {
 rpc::MethodHandler McpServer::handler() {
   return [this](std::string method, json::Value params, rpc::RequestContext context)
              -> asio::awaitable<rpc::MethodResult> {
-    if (method == "tools/list") co_return list_tools();
+    if (method == "tools/list") {
+      rpc::MethodAnswer answer(json::Value::object({}));
+      answer.written.emplace_back("tools", tool_list_text());
+      co_return answer;
+    }
     co_return co_await call_tool(std::move(params), std::move(context));
   };
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/json/value.hpp"
+#include "base/json/writer.hpp"
 #include "mcp/control/link_state.hpp"
 #include "mcp/lib/tool_table.hpp"
 #include "mcp/rpc/stdio_session.hpp"
@@ -41,6 +42,9 @@ struct ToolRecord {
   // The MCP tool record {"name", "title"?, "description"?, "inputSchema",
   // "annotations"}.
   json::Value to_json() const;
+  // The same record written straight to `out`, its schema from the shared
+  // value.
+  void write(json::Writer& out) const;
 };
 
 class McpServer {
@@ -56,8 +60,14 @@ class McpServer {
   // Every tool, ordered by name. Parses the manifest anew; a manifest that
   // does not fit the registry is a programming fault (std::logic_error).
   std::vector<ToolRecord> tools() const;
+  // The record `tools()` would hold for `name`, or nothing for a name that
+  // is not registered; the manifest is read whole all the same.
+  std::optional<ToolRecord> tool(std::string_view name) const;
   // tools/list: the whole list in one answer (a cursor is not looked at).
   json::Value list_tools() const;
+  // The compact text of the answer's "tools" array, written from the
+  // records without building their tree: what tools/list sends.
+  std::string tool_list_text() const;
 
   // tools/call from an outside client: records the client's name before a
   // reply_to_comment call, then runs the pipeline.

@@ -112,6 +112,22 @@ TEST(McpServer, ListsEveryToolOnceByNameWithTheManifestsWords) {
   EXPECT_EQ(listed(McpServer::with_link(std::make_shared<control::EditorLink>())), tools);
 }
 
+// tools/list sends the list written straight from the records, and a call
+// looks its one record up: both as the joined list has them.
+TEST(McpServer, WrittenListAndOneRecordLookupsMatchTheList) {
+  const testing::Folder folder;
+  const McpServer server = server_without_editor(folder);
+  EXPECT_EQ(text_of(server.list_tools()), R"({"tools":)" + server.tool_list_text() + "}");
+  for (const ToolRecord& record : server.tools()) {
+    const auto one = server.tool(record.name);
+    ASSERT_TRUE(one.has_value()) << record.name;
+    EXPECT_EQ(text_of(one->to_json()), text_of(record.to_json()));
+    EXPECT_EQ(one->input_schema, record.input_schema) << "schemas are shared, not copied";
+  }
+  EXPECT_FALSE(server.tool("Screenshot").has_value());
+  EXPECT_FALSE(server.tool("get_state ").has_value());
+}
+
 TEST(McpServer, ToolRecordsCarryTheirTitlesAndDescriptions) {
   const testing::Folder folder;
   std::map<std::string, json::Value> by_name;

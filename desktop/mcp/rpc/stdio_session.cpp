@@ -11,6 +11,7 @@
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <cerrno>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <fmt/format.h>
@@ -193,8 +194,29 @@ std::string error_line(std::string_view id, const RpcError& error) {
   return fmt::format(R"({{"jsonrpc":"2.0","id":{},"error":{}}})", id, writer.text());
 }
 
-std::string result_line(std::string_view id, const json::Value& result) {
-  return fmt::format(R"({{"jsonrpc":"2.0","id":{},"result":{}}})", id, json::to_text(result));
+// The answer's text: the value's members and the written ones, merged in
+// byte order of their names.
+std::string answer_text(const MethodAnswer& result) {
+  if (result.written.empty() || result.kind() != json::Value::Kind::Object) return json::to_text(result);
+  std::vector<std::pair<std::string_view, std::string>> members;
+  for (const auto& member : result.as_object()) members.emplace_back(member.name, json::to_text(member.value));
+  std::vector<std::pair<std::string_view, std::string_view>> all;
+  for (const auto& [name, text] : members) all.emplace_back(name, text);
+  for (const auto& [name, text] : result.written) all.emplace_back(name, text);
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out = "{";
+  for (const auto& [name, text] : all) {
+    if (out.size() > 1) out += ',';
+    out += json::to_text(json::Value::string(std::string(name)));
+    out += ':';
+    out += text;
+  }
+  out += '}';
+  return out;
+}
+
+std::string result_line(std::string_view id, const MethodAnswer& result) {
+  return fmt::format(R"({{"jsonrpc":"2.0","id":{},"result":{}}})", id, answer_text(result));
 }
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -316,7 +338,7 @@ class Session : public std::enable_shared_from_this<Session> {
                }));
   }
 
-  void answer(const std::string& id, json::Value result) {
+  void answer(const std::string& id, MethodAnswer result) {
     if (version_ == kLatestVersion && result.kind() == json::Value::Kind::Object) {
       result.set("resultType", json::Value::string("complete"));
     }

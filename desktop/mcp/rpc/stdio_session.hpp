@@ -9,6 +9,8 @@
 #include <expected>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/json/value.hpp"
 
@@ -19,7 +21,17 @@ struct RpcError {
   std::string message;
 };
 
-using MethodResult = std::expected<json::Value, RpcError>;
+// A method's answer: a value, and members given as compact JSON text written
+// beforehand (a long list written straight from shared data, without a tree
+// of its own). On the wire the written members join the value's own in byte
+// order of their names; the value must then be an object without them.
+struct MethodAnswer : json::Value {
+  MethodAnswer() = default;
+  MethodAnswer(json::Value value) : json::Value(std::move(value)) {}  // NOLINT: implicit by design
+  std::vector<std::pair<std::string, std::string>> written;
+};
+
+using MethodResult = std::expected<MethodAnswer, RpcError>;
 
 // What the session knows of the request's client.
 struct RequestContext {

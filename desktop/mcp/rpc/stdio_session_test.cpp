@@ -90,6 +90,28 @@ TEST(StdioSession, OnlyPingIsAnsweredBeforeInitialize) {
   EXPECT_EQ(served.out, R"({"jsonrpc":"2.0","id":1,"result":{}})" "\n");
 }
 
+// Members written beforehand join the value's own in name order, also
+// beside the "resultType" of the latest revision.
+TEST(StdioSession, WrittenMembersJoinTheAnswerInNameOrder) {
+  const auto handler = [](std::string, json::Value, RequestContext) -> asio::awaitable<MethodResult> {
+    MethodAnswer answer(json::Value::object({{"b", json::Value::boolean(true)}, {"z", json::Value::null()}}));
+    answer.written.emplace_back("tools", R"([{"name":"x"}])");
+    answer.written.emplace_back("a", "1");
+    co_return answer;
+  };
+  const std::string call = R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})" "\n";
+  auto served = serve(kInitialize + call, handler);
+  ASSERT_TRUE(served.result.has_value());
+  EXPECT_TRUE(served.out.ends_with(R"({"jsonrpc":"2.0","id":1,"result":{"a":1,"b":true,"tools":[{"name":"x"}],"z":null}})" "\n"))
+      << served.out;
+  served = serve(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2026-07-28"}})" "\n" + call,
+                 handler);
+  ASSERT_TRUE(served.result.has_value());
+  EXPECT_TRUE(served.out.ends_with(
+      R"({"jsonrpc":"2.0","id":1,"result":{"a":1,"b":true,"resultType":"complete","tools":[{"name":"x"}],"z":null}})" "\n"))
+      << served.out;
+}
+
 TEST(StdioSession, NegotiatesKnownRevisionsOnly) {
   EXPECT_EQ(negotiate_version("2025-06-18"), "2025-06-18");
   EXPECT_EQ(negotiate_version("2024-10-07"), "2026-07-28");

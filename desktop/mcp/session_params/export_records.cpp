@@ -59,13 +59,14 @@ const RecordSpec<ImportPng>& ImportPng::spec() {
   using R = ImportPng;
   static const RecordSpec<R> spec{"ImportPng", "florn::mcp::session_params::ImportPng", {
       root_member(&R::root),
-      portable_path(params::required("relative", &R::relative),
-                    "Portable path relative to an approved project root; never an absolute path"),
+      params::required("relative", &R::relative).form([](params::SchemaGenerator&) {
+        return relative_path_form("Portable path relative to an approved project root; never an absolute path");
+      }),
       params::optional("parent", &R::parent),
       params::required("index", &R::index).range(0, static_cast<double>(params::kMaxSafeInteger)),
-      params::required("x", &R::x).range(-1000000, 1000000),
-      params::required("y", &R::y).range(-1000000, 1000000),
-      params::optional("name", &R::name).default_value(json::Value::string("Image")).max_length(256),
+      params::required("x", &R::x).form([](params::SchemaGenerator&) { return coordinate_form(); }),
+      params::required("y", &R::y).form([](params::SchemaGenerator&) { return coordinate_form(); }),
+      params::optional("name", &R::name).form([](params::SchemaGenerator&) { return image_name_form(); }),
   }, params::kArgumentRecord};
   return spec;
 }

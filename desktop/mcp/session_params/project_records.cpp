@@ -14,9 +14,7 @@ params::Field<T> project_path(std::string T::*field) {
 
 template <typename T>
 params::Field<T> discard_member(std::optional<bool> T::*field) {
-  return params::optional("discard", field)
-      .default_value(json::Value::boolean(false))
-      .description("True to replace the open document even though it has unsaved changes.");
+  return params::optional("discard", field).form([](params::SchemaGenerator&) { return discard_form(); });
 }
 
 }  // namespace

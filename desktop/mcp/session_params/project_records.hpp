@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mcp/params/record_spec.hpp"
+#include "mcp/session_params/leaf_forms.hpp"
 
 namespace florn::mcp::session_params {
 
@@ -15,10 +16,7 @@ using params::RecordSpec;
 // The "root" member every record naming an approved root shares.
 template <typename T>
 params::Field<T> root_member(std::string T::*field) {
-  return params::required("root", field)
-      .description("Opaque id from list_project_roots. Never a filesystem path.")
-      .max_length(10)
-      .pattern(params::kRootIdPattern);
+  return params::required("root", field).form([](params::SchemaGenerator&) { return root_id_form(); });
 }
 
 // open_project.

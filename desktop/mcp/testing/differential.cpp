@@ -59,15 +59,14 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-// Runs node on the case generator with its output in files; returns the
-// exit status (-1 when it did not exit normally).
-int run_generator(const fs::path& schemas, const fs::path& out, const fs::path& err, std::uint64_t seed,
-                  int rounds) {
-  const std::string script = std::string(kClientDir) + "/schema_cases.mjs";
-  const std::string seed_text = std::to_string(seed);
-  const std::string rounds_text = std::to_string(rounds);
-  const std::string schemas_text = schemas.string();
-  const char* argv[] = {"node", script.c_str(), schemas_text.c_str(), seed_text.c_str(), rounds_text.c_str(), nullptr};
+// Runs node on `script` of the npm folder with `args`, its output in files;
+// returns the exit status (-1 when it did not exit normally).
+int run_node(std::string_view script, const std::vector<std::string>& args, const fs::path& out,
+             const fs::path& err) {
+  const std::string path = std::string(kClientDir) + "/" + std::string(script);
+  std::vector<const char*> argv = {"node", path.c_str()};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -75,7 +74,7 @@ int run_generator(const fs::path& schemas, const fs::path& out, const fs::path& 
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, kClientDir);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "node", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  const int spawned = posix_spawnp(&pid, "node", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
@@ -83,6 +82,28 @@ int run_generator(const fs::path& schemas, const fs::path& out, const fs::path& 
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::expected<void, std::string> client_installed() {
+  if (fs::exists(fs::path(kClientDir) / "node_modules" / "ajv")) return {};
+  return std::unexpected(fmt::format("the npm test folder is not installed: run `npm ci` in {}", kClientDir));
+}
+
+// Runs `script` on `input` written to a file; returns its output as JSON.
+std::expected<json::Value, std::string> run_script(std::string_view script, const json::Value& input,
+                                                   std::vector<std::string> more_args = {}) {
+  if (auto installed = client_installed(); !installed) return std::unexpected(std::move(installed.error()));
+  const TempFolder folder;
+  const fs::path in = folder.path() / "input.json";
+  std::ofstream(in, std::ios::binary) << json::to_text(input);
+  const fs::path output = folder.path() / "output.json";
+  const fs::path errors = folder.path() / "errors.txt";
+  more_args.insert(more_args.begin(), in.string());
+  const int status = run_node(script, more_args, output, errors);
+  if (status != 0) return std::unexpected(fmt::format("{} exited with {}: {}", script, status, read_file(errors)));
+  auto parsed = json::parse(read_file(output));
+  if (!parsed) return std::unexpected(fmt::format("{} wrote no JSON: {}", script, parsed.error().message()));
+  return std::move(*parsed);
 }
 
 bool has_label(const json::Value& labels, std::string_view wanted) {
@@ -112,21 +133,31 @@ std::string tolerated_class(const json::Value& labels, bool refused_here, bool v
 
 std::expected<json::Value, std::string> generate_cases(const std::vector<ToolSchema>& schemas, std::uint64_t seed,
                                                        int rounds) {
-  if (!fs::exists(fs::path(kClientDir) / "node_modules" / "ajv")) {
-    return std::unexpected(fmt::format("the npm test folder is not installed: run `npm ci` in {}", kClientDir));
-  }
   std::vector<json::Value::Member> members;
   for (const ToolSchema& entry : schemas) members.push_back({entry.tool, *entry.schema});
-  const TempFolder folder;
-  const fs::path input = folder.path() / "schemas.json";
-  std::ofstream(input, std::ios::binary) << json::to_text(json::Value::object(std::move(members)));
-  const fs::path output = folder.path() / "cases.json";
-  const fs::path errors = folder.path() / "errors.txt";
-  const int status = run_generator(input, output, errors, seed, rounds);
-  if (status != 0) return std::unexpected(fmt::format("the case generator exited with {}: {}", status, read_file(errors)));
-  auto cases = json::parse(read_file(output));
-  if (!cases) return std::unexpected("the case generator wrote no JSON: " + cases.error().message());
-  return std::move(*cases);
+  auto cases = run_script("schema_cases.mjs", json::Value::object(std::move(members)),
+                          {std::to_string(seed), std::to_string(rounds)});
+  if (!cases) return std::unexpected("the case generator failed: " + cases.error());
+  return cases;
+}
+
+std::expected<AjvCheck, std::string> check_with_ajv(const std::vector<ToolSchema>& schemas,
+                                                    const std::vector<ToolValue>& values) {
+  std::vector<json::Value::Member> by_tool;
+  for (const ToolSchema& entry : schemas) by_tool.push_back({entry.tool, *entry.schema});
+  json::Value::Array listed;
+  listed.reserve(values.size());
+  for (const ToolValue& entry : values) {
+    listed.push_back(json::Value::object({{"tool", json::Value::string(entry.tool)}, {"value", entry.value}}));
+  }
+  auto output = run_script("check_objects.mjs",
+                           json::Value::object({{"schemas", json::Value::object(std::move(by_tool))},
+                                                {"values", json::Value::array(std::move(listed))}}));
+  if (!output) return std::unexpected(std::move(output.error()));
+  AjvCheck check;
+  check.compiled = static_cast<std::size_t>(output->find("compiled")->as_unsigned());
+  for (const json::Value& fault : output->find("faults")->as_array()) check.faults.push_back(fault.as_string());
+  return check;
 }
 
 DifferentialReport run_differential(const std::vector<ToolSchema>& schemas, std::uint64_t seed, int rounds) {

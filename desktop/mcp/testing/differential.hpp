@@ -44,6 +44,24 @@ struct DifferentialReport {
 std::expected<json::Value, std::string> generate_cases(const std::vector<ToolSchema>& schemas, std::uint64_t seed,
                                                        int rounds);
 
+struct ToolValue {
+  std::string tool;
+  json::Value value;
+};
+
+struct AjvCheck {
+  // How many schemas compiled in strict mode.
+  std::size_t compiled = 0;
+  // One text per schema that did not compile and per value refused.
+  std::vector<std::string> faults;
+};
+
+// Compiles every schema with ajv (strict, draft 2020-12) and checks each
+// value against its tool's schema; or the failure text when node could not
+// run.
+std::expected<AjvCheck, std::string> check_with_ajv(const std::vector<ToolSchema>& schemas,
+                                                    const std::vector<ToolValue>& values);
+
 // Runs `rounds` valid values per schema (and their mutations) from `seed`.
 DifferentialReport run_differential(const std::vector<ToolSchema>& schemas, std::uint64_t seed, int rounds);
 
