@@ -25,8 +25,6 @@ bool EditorWindow::canvas_busy() const { return false; }
 bool EditorWindow::gpu_stage_busy() const { return pending_capture_.has_value(); }
 std::optional<ui::Target> EditorWindow::panel_tooltip_target(float /*x*/, float /*y*/) const { return std::nullopt; }
 
-void EditorWindow::present_window_event(shell::ActiveEventLoop& /*loop*/, const shell::WindowEvent& /*event*/) {}
-
 protocol::Event EditorWindow::omnibar_context() const { return protocol::Event{protocol::Event::Deselected{}}; }
 protocol::Event EditorWindow::inspector_key() const { return protocol::Event{protocol::Event::Deselected{}}; }
 
