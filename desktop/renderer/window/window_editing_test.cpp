@@ -111,7 +111,8 @@ TEST(WindowEditing, ADocumentChangeSettlesThePointEditingSession) {
     EditingWindow w;
     ASSERT_TRUE(w.window->enter_path_edit(w.path));
     w.window->path_edit_session()->selected = {PointRef{0, 1}, PointRef{0, 3}};
-    std::vector<domain::Subpath> shorter = {domain::Subpath::polyline({{0, 0}, {10, 0}}, false)};
+    const std::vector<base::Vec2> two = {{0, 0}, {10, 0}};
+    std::vector<domain::Subpath> shorter = {domain::Subpath::polyline(two, false)};
     ASSERT_TRUE(w.window->apply_command(domain::command::SetPathGeometry{w.page, w.path, shorter}));
     ASSERT_TRUE(w.window->path_edit_session().has_value());
     EXPECT_EQ(w.window->path_edit_session()->selected, (std::vector<PointRef>{PointRef{0, 1}}));

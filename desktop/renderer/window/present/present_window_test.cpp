@@ -179,8 +179,11 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     press(loop, {width - 60, 24});
     check(present.controls.fit, "fit stays on");
 
-    // Off the screen below the bar: the clickable areas flash.
+    // Off the screen below the bar: the clickable areas flash. The presses
+    // above dropped the composition; a frame builds the next one.
     check(!present.flash_until.has_value(), "no flash yet");
+    window.window_event(loop, present.window->id(), shell::events::RedrawRequested{});
+    check(present.composition.has_value(), "a frame composes the screen");
     press(loop, {8, 200});
     check(present.flash_until.has_value(), "a press off the screen flashes");
 
