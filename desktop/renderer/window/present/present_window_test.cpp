@@ -184,6 +184,10 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     check(!present.flash_until.has_value(), "no flash yet");
     window.window_event(loop, present.window->id(), shell::events::RedrawRequested{});
     check(present.composition.has_value(), "a frame composes the screen");
+    // "Home" does not scroll: the wheel holds its offset at 0.
+    window.window_event(loop, present.window->id(), shell::events::MouseWheelLines{0, -3});
+    check(present.controls.scroll == 0.0F, "a screen that does not scroll stays put");
+    window.window_event(loop, present.window->id(), shell::events::RedrawRequested{});
     press(loop, {8, 200});
     check(present.flash_until.has_value(), "a press off the screen flashes");
 
