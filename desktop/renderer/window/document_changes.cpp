@@ -147,6 +147,9 @@ void EditorWindow::settle_active_scene() {
 
 void EditorWindow::document_changed() {
   activity_cursor_.document_changed = true;
+  // A point editing session follows its path: gone with it, or keeping only
+  // the points that still exist. A drag it held is abandoned with it.
+  settle_path_edit();
   if (auto index = open_scene_index()) {
     outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
   }

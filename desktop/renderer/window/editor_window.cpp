@@ -11,6 +11,7 @@
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "renderer/gpu/gpu.hpp"
+#include "renderer/window/present/present_window.hpp"
 
 namespace florn::renderer::window {
 
@@ -73,6 +74,7 @@ EditorWindow::~EditorWindow() { release_in_order(); }
 // The settings, native furniture, renderer and panels go first; then the
 // threads and shared services in their fixed order, the proxy last.
 void EditorWindow::release_in_order() {
+  present_.reset();
   native_window_.reset();
   gpu_.reset();
   welcome_.reset();

@@ -86,8 +86,13 @@
 namespace florn::renderer {
 class Gpu;
 }
+namespace florn::renderer::prototype {
+class PrototypeScreenRender;
+}
 
 namespace florn::renderer::window {
+
+struct PresentWindow;
 
 using Instant = std::chrono::steady_clock::time_point;
 
@@ -239,6 +244,24 @@ struct RepeatClick {
 struct OpenGesture {
   domain::Document before;
   std::vector<domain::command::Command> commands;
+};
+
+// The prototype runtime token: the playback session and its clock
+// generation. What is built for one token is rebuilt once it moves on.
+struct PrototypeToken {
+  base::Uuid session;
+  std::uint64_t generation = 0;
+
+  friend bool operator==(const PrototypeToken&, const PrototypeToken&) = default;
+};
+
+// The simulated pointer of the playing prototype, in the playback screen's
+// own view (physical pixels).
+struct PrototypePointer {
+  std::optional<base::Vec2> position;
+  bool pressed = false;
+
+  friend bool operator==(const PrototypePointer&, const PrototypePointer&) = default;
 };
 
 // What one idle pass decided.
@@ -447,10 +470,38 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   friend struct FrameTesting;
 
   // ===================================== Present, reorder, point editing
+  // Plays the open scene's prototype from its root's first frame in the
+  // second native window "Present". Nothing without such a frame; a
+  // refused start or a window that cannot be made is logged and leaves
+  // Present closed (and playback stopped).
   void open_present(shell::ActiveEventLoop& loop);
+  // Drops the Present window with its renderer, stops a running session and
+  // asks the editor window to redraw.
   void close_present();
+  // An event of the Present window other than a redraw request: its size
+  // and scale, the bar and device menu, the wheel, Escape and close; pointer
+  // events over the playing screen go on to the prototype.
+  void present_event(const shell::WindowEvent& event);
+  // One frame of the Present window; a failed draw closes Present.
+  void present_frame(shell::ActiveEventLoop& loop);
   // The Present window's native window while it is open, else null.
   [[nodiscard]] shell::Window* present_native_window() const;
+  // The open Present window's state, else null.
+  [[nodiscard]] const PresentWindow* present_window() const { return present_.get(); }
+
+  // Prototype playback, the least Present needs: a session started on a
+  // top-level frame of a 2D scene (the refusal's text otherwise), stopped
+  // by its token (a stale token changes nothing), and the simulated
+  // pointer fed from window events in the playback screen's own view.
+  [[nodiscard]] std::expected<void, std::string> start_prototype(const domain::SceneId& scene,
+                                                                 const domain::NodeId& frame);
+  [[nodiscard]] std::expected<void, std::string> stop_prototype(const PrototypeToken& token);
+  void prototype_input(const shell::WindowEvent& event);
+  [[nodiscard]] PrototypeToken prototype_runtime_token() const;
+  [[nodiscard]] bool prototype_running() const { return prototype_running_; }
+  // The prepared playback screen while a session runs, else null.
+  [[nodiscard]] const prototype::PrototypeScreenRender* playback_screen() const { return playback_screen_.get(); }
+  [[nodiscard]] const PrototypePointer& prototype_pointer() const { return prototype_pointer_; }
 
   // Moves the selected layers among their siblings (direction 0 bring
   // forward, 1 send backward, 2 bring to front, 3 send to back) as one undo
@@ -736,9 +787,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The pending timed step: its end (total playback ms) and whether it ran.
   std::optional<std::uint64_t> prototype_step_end_ms_;
   bool prototype_step_finished_ = false;
-  // 14
-  bool present_open_ = false;
+  // 14. Presentation; the playing screen and its pointer.
+  std::unique_ptr<PresentWindow> present_;
   bool present_requested_ = false;
+  std::unique_ptr<prototype::PrototypeScreenRender> playback_screen_;
+  PrototypePointer prototype_pointer_;
   // 15. The open document
   domain::Document document_;
   std::optional<domain::SceneId> open_scene_;

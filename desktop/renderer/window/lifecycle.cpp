@@ -137,8 +137,8 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   IdleOutcome outcome;
   // 1, 2. Present.
   const bool present_requested = std::exchange(present_requested_, false);
-  if (present_requested && !present_open_ && open_scene_ && loop != nullptr) open_present(*loop);
-  if (present_open_ && !prototype_running_) close_present();
+  if (present_requested && !present_ && open_scene_ && loop != nullptr) open_present(*loop);
+  if (present_ && !prototype_running_) close_present();
   // 3. A native text entry's idle run commits after 750 ms.
   if (text_entry_open_ && text_entry_instant_ && now >= *text_entry_instant_ + kTextEntryIdle) commit_text_entry();
   // 4.

@@ -17,12 +17,6 @@
 
 namespace florn::renderer::window {
 
-// ------------------------------------------------------------------ present
-
-void EditorWindow::open_present(shell::ActiveEventLoop&) {}
-void EditorWindow::close_present() { present_open_ = false; }
-shell::Window* EditorWindow::present_native_window() const { return nullptr; }
-
 // ------------------------------------------------------------------ exports
 
 void EditorWindow::finish_export(ExportOutcome) {}

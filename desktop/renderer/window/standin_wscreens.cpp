@@ -12,8 +12,6 @@ namespace florn::renderer::window {
 void EditorWindow::place_colour_picker() {}
 bool EditorWindow::gpu_stage_busy() const { return pending_capture_.has_value(); }
 
-void EditorWindow::present_window_event(shell::ActiveEventLoop& /*loop*/, const shell::WindowEvent& /*event*/) {}
-
 
 ui::SettingsModel EditorWindow::settings_model() const {
   ui::SettingsModel model;

@@ -7,6 +7,7 @@
 
 #include "domain/geometry/path.hpp"
 #include "domain/geometry/path_edit.hpp"
+#include "domain/scene/command/command_kinds.hpp"
 #include "renderer/scene_draw/node_constructors.hpp"
 #include "renderer/window/editor_window.hpp"
 
@@ -102,6 +103,34 @@ TEST(WindowEditing, RemovalWaitsForTheDragAndReorderIsOneStep) {
   EXPECT_EQ(w.window->history().undo_entries().size(), steps + 1);
   // The session survived the move: the path is still the one selected node.
   EXPECT_TRUE(w.window->path_edit_target().has_value());
+}
+
+TEST(WindowEditing, ADocumentChangeSettlesThePointEditingSession) {
+  // A change that keeps the path drops the selected points it removed.
+  {
+    EditingWindow w;
+    ASSERT_TRUE(w.window->enter_path_edit(w.path));
+    w.window->path_edit_session()->selected = {PointRef{0, 1}, PointRef{0, 3}};
+    const std::vector<base::Vec2> two = {{0, 0}, {10, 0}};
+    std::vector<domain::Subpath> shorter = {domain::Subpath::polyline(two, false)};
+    ASSERT_TRUE(w.window->apply_command(domain::command::SetPathGeometry{w.page, w.path, shorter}));
+    ASSERT_TRUE(w.window->path_edit_session().has_value());
+    EXPECT_EQ(w.window->path_edit_session()->selected, (std::vector<PointRef>{PointRef{0, 1}}));
+  }
+  // A path removed under a point drag ends the session and the drag's
+  // gesture, which puts the path back.
+  {
+    EditingWindow w;
+    ASSERT_TRUE(w.window->enter_path_edit(w.path));
+    ASSERT_TRUE(w.window->begin_gesture());
+    w.window->path_edit_session()->pending =
+        PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 1}, false}, {110, 50}, std::nullopt, w.subpaths()};
+    ASSERT_TRUE(w.window->apply_command(domain::command::RemoveNode{w.page, w.path}));
+    EXPECT_FALSE(w.window->path_edit_session().has_value());
+    EXPECT_FALSE(w.window->gesture().has_value());
+    EXPECT_NE(w.window->document().scene(w.page)->node(w.path), nullptr);
+    EXPECT_TRUE(w.window->history().undo_entries().empty());
+  }
 }
 
 }  // namespace
