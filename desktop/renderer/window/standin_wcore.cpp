@@ -23,12 +23,6 @@ void EditorWindow::open_present(shell::ActiveEventLoop&) {}
 void EditorWindow::close_present() { present_open_ = false; }
 shell::Window* EditorWindow::present_native_window() const { return nullptr; }
 
-// ------------------------------------------------------------------ exports
-
-void EditorWindow::finish_export(ExportOutcome) {}
-void EditorWindow::poll_export_worker() {}
-void EditorWindow::restore_capture_surface() {}
-
 // ------------------------------------------------------------ worker bodies
 
 

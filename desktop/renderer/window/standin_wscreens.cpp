@@ -22,7 +22,6 @@ void EditorWindow::refit_prototype_screen() {}
 void EditorWindow::place_colour_picker() {}
 bool EditorWindow::panel_holds_keyboard() const { return false; }
 bool EditorWindow::canvas_busy() const { return false; }
-bool EditorWindow::gpu_stage_busy() const { return pending_capture_.has_value(); }
 std::optional<ui::Target> EditorWindow::panel_tooltip_target(float /*x*/, float /*y*/) const { return std::nullopt; }
 
 void EditorWindow::present_window_event(shell::ActiveEventLoop& /*loop*/, const shell::WindowEvent& /*event*/) {}
