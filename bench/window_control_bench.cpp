@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -61,12 +62,30 @@ int connect_to(std::uint16_t port) {
   return fd;
 }
 
-std::string read_line(int fd) {
-  std::string line;
-  char c = 0;
-  while (::recv(fd, &c, 1, 0) == 1 && c != '\n') line += c;
-  return line;
-}
+// Reads as a control client does, a block at a time: the reply line of a
+// refusal carries the project version and the refusal text, and taking it
+// a byte per call would time the client's system calls, not the window.
+class BlockLineReader {
+ public:
+  explicit BlockLineReader(int fd) : fd_(fd) {}
+  std::string next() {
+    for (;;) {
+      if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      char block[4096];
+      const ssize_t got = ::recv(fd_, block, sizeof block, 0);
+      if (got <= 0) return std::exchange(buffer_, {});
+      buffer_.append(block, static_cast<std::size_t>(got));
+    }
+  }
+
+ private:
+  int fd_;
+  std::string buffer_;
+};
 
 void BM_WindowIntakeRoundTrip(benchmark::State& state) {
   window::testing::WindowLoop loop;
@@ -101,13 +120,14 @@ void BM_WindowIntakeRoundTrip(benchmark::State& state) {
   }
 
   const int fd = connect_to(port);
+  BlockLineReader reader(fd);
   (void)protocol::control::write_all(fd, "auth\x1f" "1\x1f" + kToken + "\n");
-  (void)read_line(fd);
+  (void)reader.next();
   std::vector<double> micros;
   for (auto _ : state) {
     const auto start = Clock::now();
     (void)protocol::control::write_all(fd, kRequest);
-    benchmark::DoNotOptimize(read_line(fd));
+    benchmark::DoNotOptimize(reader.next());
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   std::sort(micros.begin(), micros.end());

@@ -598,9 +598,30 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] std::vector<protocol::Reply> take_project_replies();
 
   // =============================== Export, capture, images and preferences
+  // A worker's answer to the export in flight: a staged artifact is
+  // committed (the request claimed first) or aborted off this thread; the
+  // commit or a failure answers the request with the version at its start.
   void finish_export(ExportOutcome outcome);
+  // Takes the inspector export's answer when it is there.
   void poll_export_worker();
+  // Applies the resize or surface refresh put off while a capture or an
+  // export held the GPU, and asks a redraw; nothing when none waits.
   void restore_capture_surface();
+  // Drives the export in flight: fails it on a failed image, queues its
+  // images and waits for them, then renders it and submits the worker job.
+  // Nothing unless it is still preparing.
+  void continue_pending_export();
+  // The "exporthtml" road: checked, handed to the export worker with a copy
+  // of the document and the frame to write; every refusal answered at once.
+  void start_html_export(ControlEvent event);
+  // The "exportpng" road: checked, its images collected, recorded and driven.
+  void start_png_export(const protocol::PngExport& png, const std::optional<protocol::ProjectVersion>& version,
+                        PendingRequest request);
+  // Ends the export in flight with `reply` (claiming it first unless
+  // `claimed`), sent with the version the export started under.
+  void finish_pending_export(PendingExport pending, protocol::Reply reply, bool claimed);
+  struct ExportTesting;
+  friend struct ExportTesting;
   // The image, colour-sample and chosen-file events.
   void handle_image_event(ImageOutcome outcome);
   void handle_colour_sampled();
@@ -940,6 +961,23 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::vector<std::string> project_refusals_;
   // A document waiting for its asset workspace from the image worker.
   std::optional<PendingImageStore> pending_image_store_;
+  // ------------------------------- Exports, colour picker and refusals
+  // The last export operation id a worker accepted; 0 at first.
+  std::uint64_t last_export_operation_ = 0;
+  // Set by the canvas input while a gizmo handle is dragged.
+  bool gizmo_drag_ = false;
+  // The inspector's export: its answer channel and the context fingerprint
+  // at submission; the status line its answer left.
+  struct InspectorExportJob {
+    base::Receiver<protocol::ControlOutcome> answer;
+    std::uint64_t fingerprint = 0;
+  };
+  struct ExportStatus {
+    std::uint64_t fingerprint = 0;
+    std::string text;
+  };
+  std::optional<InspectorExportJob> inspector_export_;
+  std::optional<ExportStatus> export_status_;
   // ---------------------------------- Present, reorder, point editing
   std::optional<path_edit::PathEditSession> path_edit_;
   path_edit::MeshPointEdit mesh_point_edit_;

@@ -37,7 +37,8 @@ struct ExportJob {
     SharedClaim claim;
     std::uint64_t operation = 0;
     OperationContext context;
-    domain::SceneId scene;
+    // The frame the page shows.
+    domain::NodeId frame;
     std::shared_ptr<const application::assets::AssetSource> assets;
   };
   struct Raster {

@@ -249,9 +249,14 @@ void EditorWindow::finish_image_load(image_assets::LoadOutcome outcome) {
   if (outcome.image) {
     export_images_.erase(outcome.id);
     admit_decoded_image(outcome.id, std::move(*outcome.image));
+    if (pending_export_ && pending_export_->phase == ExportPhase::Preparing &&
+        pending_export_->dependencies.contains(outcome.id)) {
+      pending_export_->ready.insert(outcome.id);
+    }
   } else if (image_assets_) {
     image_assets_->mark_error(outcome.id, std::move(outcome.image.error()));
   }
+  continue_pending_export();
   request_redraw();
 }
 

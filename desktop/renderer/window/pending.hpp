@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <variant>
 #include <vector>
 
 #include "base/channel/channel.hpp"
+#include "domain/document/document.hpp"
 #include "protocol/capture/capture_report.hpp"
+#include "protocol/codec/file_request.hpp"
 #include "protocol/control/control_claim.hpp"
 #include "renderer/window/operation_context.hpp"
 #include "renderer/window/persistence_job.hpp"
@@ -69,10 +73,31 @@ struct PendingCapture {
   protocol::CaptureReport report;
 };
 
+// Where the one export in flight stands. Preparing waits for its images;
+// Submitted and Committing have a job with the export worker; the HTML road
+// keeps the exporter's notes through its two phases.
+enum class ExportPhase : std::uint8_t {
+  Preparing,
+  Submitted,
+  Committing,
+  PreparedWithDiagnostics,
+  CommittingWithDiagnostics,
+};
+
 struct PendingExport {
   std::uint64_t operation = 0;
+  // The project version at the start; the answer carries it.
   OperationContext context;
   PendingRequest request;
+  ExportPhase phase = ExportPhase::Preparing;
+  // Preparing only: what to render, the document as it was at the start,
+  // the images it draws and those admitted since the start.
+  std::optional<protocol::PngExport> png;
+  std::optional<domain::Document> document;
+  std::set<domain::AssetId> dependencies;
+  std::set<domain::AssetId> ready;
+  // The HTML exporter's notes on what it could not express.
+  std::vector<std::string> diagnostics;
 };
 
 struct PendingRecovery {

@@ -39,6 +39,7 @@ void EditorWindow::refuse_unclaimed(PendingRequest request, std::string text) {
 
 std::optional<std::string> EditorWindow::save_refusal(const std::optional<protocol::ProjectVersion>& version) const {
   if (gesture_) return "a gesture is already open";
+  if (gizmo_drag_) return "a gizmo drag is in progress";
   if (!version) return "invalid request envelope";
   if (*version != project_version()) return "stale project version";
   if (revision_ == kLastSavedRevision) return "the document revision is exhausted";
@@ -91,13 +92,12 @@ void EditorWindow::finish_save_staging(PendingPersistence pending, PersistenceEv
     return send_persistence_reply(std::move(pending), protocol::Reply::refused(prepared.result.error().message()));
   }
   std::unique_ptr<application::documents::PreparedSave> staged = std::move(*prepared.result);
-  if (pending.context != operation_context()) {
+  if (pending.context != operation_context() || gizmo_drag_) {
+    const char* text = pending.context != operation_context() ? "project changed while the save was being staged"
+                                                              : "a gizmo drag began while the save was being staged";
     const bool claimed = pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed);
     abort_prepared_save(event.store, event.operation, event.context, event.locator, std::move(staged));
-    if (claimed) {
-      send_persistence_reply(std::move(pending),
-                             protocol::Reply::refused("project changed while the save was being staged"));
-    }
+    if (claimed) send_persistence_reply(std::move(pending), protocol::Reply::refused(text));
     return;
   }
   // A requester that withdrew while the worker staged gets nothing.
@@ -123,7 +123,7 @@ void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEve
   }
   // The snapshot reached the disk; only what the window makes of it can
   // still be refused.
-  if (pending.context != operation_context()) {
+  if (pending.context != operation_context() || gizmo_drag_) {
     return send_persistence_reply(
         std::move(pending),
         protocol::Reply::refused("project changed after the save commit began; the saved snapshot is on disk"));

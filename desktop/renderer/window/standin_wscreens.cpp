@@ -10,7 +10,6 @@
 namespace florn::renderer::window {
 
 void EditorWindow::place_colour_picker() {}
-bool EditorWindow::gpu_stage_busy() const { return pending_capture_.has_value(); }
 
 
 ui::SettingsModel EditorWindow::settings_model() const {

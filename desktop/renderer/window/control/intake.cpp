@@ -91,23 +91,16 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   if (holds<Request::PngImport>(request) || holds<Request::SvgImport>(request)) {
     return start_image_import(std::move(event));
   }
-  if (holds<protocol::HtmlExport>(request)) {
-    if (!event.envelope.version || *event.envelope.version != project_version()) {
-      return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kStaleOrMissingVersion)));
-    }
-    if (pending_capture_ || pending_export_ || pending_persistence_) {
-      return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kAsyncOperationOrDrag)));
-    }
-    if (!export_store_ || !export_worker_) {
-      return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kExportUnavailable)));
-    }
-    return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kNotAvailable)));
+  if (holds<protocol::HtmlExport>(request)) return start_html_export(std::move(event));
+  if (const auto* png = std::get_if<protocol::PngExport>(&request.value)) {
+    const protocol::PngExport export_request = *png;
+    return start_png_export(export_request, event.envelope.version, pending_of(event));
   }
   // Roads this build does not have yet. Without the import services "new"
   // runs synchronously.
   const bool synchronous_new = is_project<protocol::Project::New>(request) && !import_ports_;
   if (!synchronous_new && (holds<protocol::Project>(request) || is_read<protocol::ReadRequest::Recovery>(request) ||
-                           holds<protocol::PngExport>(request) || holds<protocol::NodeExport>(request) ||
+                           holds<protocol::NodeExport>(request) ||
                            is_read<protocol::ReadRequest::Screenshot>(request) ||
                            is_read<protocol::ReadRequest::ScreenshotFrame>(request))) {
     return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kNotAvailable)));

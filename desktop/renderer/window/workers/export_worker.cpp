@@ -50,25 +50,9 @@ std::string_view effect_word(const domain::Effect& effect) {
                     effect.kind);
 }
 
-// The frame an HTML export writes. The job names only its scene, so this
-// is the scene's root when that is a frame, else the root's first frame
-// child; a scene that is gone (or holds no frame) gives the root or an id
-// no scene holds, which the exporter refuses with its own text.
-domain::NodeId html_frame(const domain::Document& document, const domain::SceneId& scene) {
-  const domain::Scene* found = document.scene(scene);
-  if (found == nullptr) return domain::NodeId();
-  const domain::Node* root = found->node(found->root());
-  if (root == nullptr || std::holds_alternative<domain::Frame>(root->data.kind)) return found->root();
-  for (const domain::NodeId& child : root->children) {
-    const domain::Node* node = found->node(child);
-    if (node != nullptr && std::holds_alternative<domain::Frame>(node->data.kind)) return child;
-  }
-  return found->root();
-}
-
 ExportResult run_html(ExportJob::Html& job, const std::atomic<bool>& stop) {
   if (abandoned(job.claim, stop)) return cancelled();
-  const domain::NodeId frame = html_frame(job.document, job.scene);
+  const domain::NodeId& frame = job.frame;
   auto required = application::html::required_assets(job.document, frame);
   if (!required) return failed(required.error().message());
   application::html::LoadedAssets assets;

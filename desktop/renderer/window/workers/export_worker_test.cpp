@@ -56,9 +56,9 @@ class ExportWorkerTest : public gpu::testing::GpuTest {
 
   ExportJob html_job(std::shared_ptr<const application::assets::AssetSource> assets) {
     domain::Document document = domain::Document::untitled();
-    const domain::SceneId scene = document.add_scene(scene_);
+    (void)document.add_scene(scene_);
     return ExportJob{ExportJob::Html{std::move(document), ExportLocator{root_, "site"}, store_, claim_, 4, context_,
-                                     scene, std::move(assets)}};
+                                     frame_, std::move(assets)}};
   }
 
   ExportJob raster_job(PendingReadback pending, std::string path = "shot.png") {
