@@ -706,6 +706,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // while a gesture or a canvas drag is open.
   [[nodiscard]] std::expected<bool, MutationError> apply_undo();
   [[nodiscard]] std::expected<bool, MutationError> apply_redo();
+  // One step back (undo) or forward (redo) through the history.
+  [[nodiscard]] std::expected<bool, MutationError> step_history(bool back);
   // One wheel or trackpad scroll over the canvas: pan, or zoom about the
   // cursor with Ctrl (Command) held or a plain vertical line scroll.
   void scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels);

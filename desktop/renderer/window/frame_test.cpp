@@ -11,6 +11,7 @@
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
 #include "renderer/window/editor_window.hpp"
+#include "renderer/window/testing/window_gpu_test.hpp"
 
 namespace florn::renderer::window {
 
@@ -34,38 +35,17 @@ namespace FLORN_UNIT {
 using Testing = EditorWindow::FrameTesting;
 constexpr std::uint32_t kSize = 640;  // the canvas between the panels, and the omnibar strip below the centre
 
-class WindowFrames : public gpu::testing::GpuTest {
+class WindowFrames : public WindowGpuTest {
  protected:
   void SetUp() override {
     GpuTest::SetUp();
-    platform::disable_memory_pressure_watcher_for_testing();
     domain::Document document = domain::Document::untitled();
     scene_draw::testing::SceneFixture fixture;
     fixture.add(scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), -10, -10));
     document.add_scene(fixture.scene);
-    window = EditorWindow::create(WindowConfig{}, std::move(document));
-    ::testing::internal::CaptureStderr();
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-    configuration.width = kSize;
-    configuration.height = kSize;
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{20.0f, 1.0f, {0x10, 0x20, 0x30}, {0x40, 0x40, 0x40}});
-    (void)::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(made.has_value()) << made.error().message();
-    Testing::install(*window, std::move(*made));
+    open_window(std::move(document), kSize, kSize);
+    if (HasFatalFailure()) return;
     Testing::set_view(*window, {{0, 0}, {float(kSize), float(kSize)}, 1.0F}, 1.0);
-    auto texture = device().create_texture({"frame capture", {kSize, kSize, 1}, 1, 1,
-                                            gpu::TextureFormat::rgba8unorm_srgb,
-                                            gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src, {}});
-    ASSERT_TRUE(texture.has_value());
-    capture = std::move(*texture);
-  }
-
-  void TearDown() override {
-    wait_idle();
-    window.reset();
-    GpuTest::TearDown();
   }
 
   EditorWindow::FrameResult frame() {
@@ -74,8 +54,6 @@ class WindowFrames : public gpu::testing::GpuTest {
     return result;
   }
 
-  std::unique_ptr<EditorWindow> window;
-  std::optional<gpu::Texture> capture;
 };
 
 TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {

@@ -13,6 +13,7 @@
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
 #include "renderer/window/editor_window.hpp"
+#include "renderer/window/testing/window_gpu_test.hpp"
 #include "ui/roles.hpp"
 
 namespace florn::renderer::window {
@@ -266,40 +267,17 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
 constexpr std::uint32_t kWidth = 800;
 constexpr std::uint32_t kHeight = 480;
 
-class WindowBandFrames : public gpu::testing::GpuTest {
+class WindowBandFrames : public WindowGpuTest {
  protected:
   void SetUp() override {
     GpuTest::SetUp();
-    platform::disable_memory_pressure_watcher_for_testing();
-    window = EditorWindow::create(WindowConfig{}, three_frames(ids));
-    ::testing::internal::CaptureStderr();
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-    configuration.width = kWidth;
-    configuration.height = kHeight;
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{20.0f, 1.0f, {0x10, 0x20, 0x30}, {0x40, 0x40, 0x40}});
-    (void)::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(made.has_value()) << made.error().message();
-    Testing::install(*window, std::move(*made));
+    open_window(three_frames(ids), kWidth, kHeight);
+    if (HasFatalFailure()) return;
     Testing::size(*window, kWidth, kHeight, 1.0);
     Testing::view(*window, {{0, 0}, {float(kWidth), float(kHeight)}, 1.0F});
-    auto texture = device().create_texture({"band frame capture", {kWidth, kHeight, 1}, 1, 1,
-                                            gpu::TextureFormat::rgba8unorm_srgb,
-                                            gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src, {}});
-    ASSERT_TRUE(texture.has_value());
-    capture = std::move(*texture);
-  }
-
-  void TearDown() override {
-    wait_idle();
-    window.reset();
-    GpuTest::TearDown();
   }
 
   Named ids;
-  std::unique_ptr<EditorWindow> window;
-  std::optional<gpu::Texture> capture;
 };
 
 TEST_F(WindowBandFrames, AnEditorFrameDrawsThePanelsAndReportsTheirRegions) {

@@ -738,31 +738,11 @@ void EditorWindow::handle_canvas_key(const shell::events::KeyboardInput& key) {
 
 // ------------------------------------------------------------ undo, redo
 
-std::expected<bool, MutationError> EditorWindow::apply_undo() {
-  if (gesture_ || move_drag_) return std::unexpected(MutationError{"a gesture is open"});
-  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return std::unexpected(MutationError{"a save commit is in progress"});
-  }
-  if (revision_ == std::numeric_limits<std::uint64_t>::max()) {
-    return std::unexpected(MutationError{"the document revision is exhausted"});
-  }
-  auto undone = history_.undo(document_);
-  if (!undone) return std::unexpected(MutationError{undone.error().message()});
-  if (!*undone) return false;
-  ++revision_;
-  mark_dirty();
-  settle_active_scene();
-  const domain::Scene* scene = scene_of(document_, open_scene_);
-  std::vector<domain::NodeId> kept;
-  for (const domain::NodeId& id : selection_) {
-    if (scene != nullptr && scene->node(id) != nullptr) kept.push_back(id);
-  }
-  set_selection(std::move(kept));
-  document_changed();
-  return true;
-}
+std::expected<bool, MutationError> EditorWindow::apply_undo() { return step_history(true); }
 
-std::expected<bool, MutationError> EditorWindow::apply_redo() {
+std::expected<bool, MutationError> EditorWindow::apply_redo() { return step_history(false); }
+
+std::expected<bool, MutationError> EditorWindow::step_history(bool back) {
   if (gesture_ || move_drag_) return std::unexpected(MutationError{"a gesture is open"});
   if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
     return std::unexpected(MutationError{"a save commit is in progress"});
@@ -770,9 +750,9 @@ std::expected<bool, MutationError> EditorWindow::apply_redo() {
   if (revision_ == std::numeric_limits<std::uint64_t>::max()) {
     return std::unexpected(MutationError{"the document revision is exhausted"});
   }
-  auto redone = history_.redo(document_);
-  if (!redone) return std::unexpected(MutationError{redone.error().message()});
-  if (!*redone) return false;
+  auto stepped = back ? history_.undo(document_) : history_.redo(document_);
+  if (!stepped) return std::unexpected(MutationError{stepped.error().message()});
+  if (!*stepped) return false;
   ++revision_;
   mark_dirty();
   settle_active_scene();

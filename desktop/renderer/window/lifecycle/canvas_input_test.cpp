@@ -15,6 +15,7 @@
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
 #include "renderer/window/editor_window.hpp"
+#include "renderer/window/testing/window_gpu_test.hpp"
 
 namespace florn::renderer::window {
 
@@ -286,53 +287,37 @@ TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
 
 // ------------------------------------------------------------------ pixels
 
-constexpr std::uint32_t kSize = 256;
+// At scale 3 the panels take 840 pixels on each side and 144 on top: the
+// frames sit on the canvas between them, scene points equal to pixels.
+constexpr std::uint32_t kWidth = 1900;
+constexpr std::uint32_t kHeight = 256;
+constexpr float kLeft = 840.0F;
+constexpr float kTop = 140.0F;
 
-class CanvasFrames : public gpu::testing::GpuTest {
+class CanvasFrames : public WindowGpuTest {
  protected:
   void SetUp() override {
     GpuTest::SetUp();
-    platform::disable_memory_pressure_watcher_for_testing();
     domain::Document document = domain::Document::untitled();
     fx::SceneFixture fixture;
-    selected = fixture.add(fx::at(fx::frame(40, 40, {1, 1, 1, 1}), 40, 40));
-    hovered = fixture.add(fx::at(fx::frame(40, 40, {1, 1, 1, 1}), 140, 40));
+    selected = fixture.add(fx::at(fx::frame(40, 40, {1, 1, 1, 1}), kLeft + 40, kTop + 40));
+    hovered = fixture.add(fx::at(fx::frame(40, 40, {1, 1, 1, 1}), kLeft + 140, kTop + 40));
     document.add_scene(fixture.scene);
-    window = EditorWindow::create(WindowConfig{}, std::move(document));
-    ::testing::internal::CaptureStderr();
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-    configuration.width = kSize;
-    configuration.height = kSize;
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{20.0f, 1.0f, {0x10, 0x20, 0x30}, {0x40, 0x40, 0x40}});
-    (void)::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(made.has_value()) << made.error().message();
-    Testing::install(*window, std::move(*made));
+    open_window(std::move(document), kWidth, kHeight);
+    if (HasFatalFailure()) return;
     // Scale 3: outlines three pixels wide, handles 21; scene = pixels.
-    Testing::set_view(*window, {{kSize / 2.0F, kSize / 2.0F}, {float(kSize), float(kSize)}, 1.0F}, 3.0);
-    auto texture = device().create_texture({"canvas capture", {kSize, kSize, 1}, 1, 1,
-                                            gpu::TextureFormat::rgba8unorm_srgb,
-                                            gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src, {}});
-    ASSERT_TRUE(texture.has_value());
-    capture = std::move(*texture);
+    Testing::set_view(*window, {{kWidth / 2.0F, kHeight / 2.0F}, {float(kWidth), float(kHeight)}, 1.0F}, 3.0);
   }
 
-  void TearDown() override {
-    wait_idle();
-    window.reset();
-    GpuTest::TearDown();
-  }
-
+  // The pixel at (x, y) from the canvas's top-left corner.
   renderer::testing::Rgba probe(std::uint32_t x, std::uint32_t y) {
     auto pixels = read_back_texture(device(), queue(), *capture);
     EXPECT_TRUE(pixels.has_value());
     if (!pixels) return {};
-    return renderer::testing::pixel_at(*pixels, kSize, x, y);
+    return renderer::testing::pixel_at(*pixels, kWidth, x + static_cast<std::uint32_t>(kLeft),
+                                      y + static_cast<std::uint32_t>(kTop));
   }
 
-  std::unique_ptr<EditorWindow> window;
-  std::optional<gpu::Texture> capture;
   domain::NodeId selected, hovered;
 };
 
@@ -348,11 +333,11 @@ TEST_F(CanvasFrames, ASelectionAndAHoverDrawTheOutlineColour) {
   EXPECT_FALSE(renderer::testing::near(probe(40, 40), outline)) << describe(probe(40, 40));
   EXPECT_FALSE(renderer::testing::near(probe(160, 38), outline)) << describe(probe(160, 38));
 
-  Testing::input(*window, ev::CursorMoved{60, 60});
+  Testing::input(*window, ev::CursorMoved{kLeft + 60, kTop + 60});
   Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
   Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
   ASSERT_EQ(window->selection(), std::vector{selected});
-  Testing::input(*window, ev::CursorMoved{160, 60});
+  Testing::input(*window, ev::CursorMoved{kLeft + 160, kTop + 60});
   ASSERT_TRUE(window->hover().has_value());
   ASSERT_EQ(window->hover()->node, hovered);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
+#include "renderer/gpu/gpu.hpp"
 #include "renderer/window/editor_window.hpp"
 
 namespace florn::renderer::window {
@@ -38,6 +39,7 @@ struct EditorWindow::Testing {
   // Marks a window fit as pending (as after leaving the welcome screen).
   static void begin_fit(EditorWindow& w) { w.fit_.emplace(); }
   static void end_fit(EditorWindow& w) { w.fit_.reset(); }
+  static void install_gpu(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
 };
 
 }  // namespace florn::renderer::window
