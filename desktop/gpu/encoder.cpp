@@ -263,8 +263,12 @@ RenderPass CommandEncoder::begin_render_pass(const RenderPassDescriptor& d) {
     info.storeOp = a.store_op == StoreOp::store ? VK_ATTACHMENT_STORE_OP_STORE : VK_ATTACHMENT_STORE_OP_DONT_CARE;
     info.clearValue = clear;
     p.attachments.push_back({view.texture, attachment_access(view.texture->vk_format), a.store_op == StoreOp::discard});
+    // The recorded pass names the views themselves: they live until the
+    // submission retires, also when the caller drops them right away.
+    s.keep.push_back(a.view.shared_);
     if (a.resolve_target) {
       TextureViewShared& resolve = *a.resolve_target->shared_;
+      s.keep.push_back(a.resolve_target->shared_);
       info.resolveMode = VK_RESOLVE_MODE_AVERAGE_BIT;
       info.resolveImageView = resolve.view;
       info.resolveImageLayout = VK_IMAGE_LAYOUT_ATTACHMENT_OPTIMAL;
@@ -281,6 +285,7 @@ RenderPass CommandEncoder::begin_render_pass(const RenderPassDescriptor& d) {
   if (d.depth_stencil_attachment) {
     const RenderPassDepthStencilAttachment& a = *d.depth_stencil_attachment;
     TextureViewShared& view = *a.view.shared_;
+    s.keep.push_back(a.view.shared_);
     extent = view.extent;
     const TextureFormat format = view.texture->descriptor.format;
     LocalTexture& t = s.local(view.texture);

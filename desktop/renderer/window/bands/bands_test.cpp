@@ -318,11 +318,10 @@ TEST_F(WindowBandFrames, AnEditorFrameDrawsThePanelsAndReportsTheirRegions) {
   EXPECT_TRUE(renderer::testing::near(centre, {255, 0, 0, 255}, 2)) << centre.r << " " << centre.g << " " << centre.b;
 }
 
-// Back-to-back frames into one capture target, none awaited: lavapipe
-// faults in its queue thread after about 120 such frames once the panels'
-// recorded lists draw in every frame (the renderer reuses something a
-// submission still reads). Kept as the reproducer; enable it with the fix.
-TEST_F(WindowBandFrames, DISABLED_PanelFramesBackToBackWithoutWaiting) {
+// Back-to-back frames into one capture target, none awaited: the views a
+// frame's passes render into are dropped as soon as the frame is recorded,
+// long before the queue has run it.
+TEST_F(WindowBandFrames, PanelFramesBackToBackWithoutWaiting) {
   for (int i = 0; i < 130; ++i) {
     EditorWindow::FrameResult result;
     window->render_frame_timed(result, capture);
