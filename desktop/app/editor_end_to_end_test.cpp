@@ -181,16 +181,12 @@ class Control {
  private:
   void send(const std::string& bytes) { ASSERT_TRUE(protocol::control::write_all(fd_, bytes)); }
   std::string line() {
-    std::string text;
-    char c = 0;
-    for (;;) {
-      const long got = ::recv(fd_, &c, 1, 0);
-      if (got <= 0) return text.empty() ? "<eof>" : text;
-      if (c == '\n') return text;
-      text += c;
-    }
+    auto read = reader_.read_line_limited(std::size_t{1} << 26);
+    if (auto* text = std::get_if<std::string>(&read)) return std::move(*text);
+    return "<eof>";
   }
   int fd_;
+  protocol::control::LineReader reader_{fd_};
   std::optional<protocol::ProjectVersion> version_;
 };
 
