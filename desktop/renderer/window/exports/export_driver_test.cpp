@@ -95,16 +95,18 @@ class WindowExports : public gpu::testing::GpuTest {
   std::vector<std::string> project_files() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(project())) {
-      names.push_back(std::filesystem::relative(entry.path(), project()).generic_string());
+      names.push_back(entry.path().lexically_relative(project()).generic_string());
     }
     std::sort(names.begin(), names.end());
     return names;
   }
 
   void wait_for_no_staging() const {
+    // Only the top level, which an abort thread may be emptying meanwhile.
     const auto staging = [this] {
-      for (const auto& name : project_files()) {
-        if (name.starts_with(".florn")) return true;
+      std::error_code error;
+      for (std::filesystem::directory_iterator it(project(), error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename().string().starts_with(".florn")) return true;
       }
       return false;
     };
