@@ -1,7 +1,7 @@
 #pragma once
-// The sRGB transfer curve on one f32 channel, in both directions. Colours of
-// the document are linear light; files that speak device colours (PDF "rg",
-// PNG pixels) carry them encoded. Neither direction clamps.
+// The sRGB transfer curve on one f32 channel, in both directions: between
+// sRGB-encoded values (stored paints, PNG pixels, palette bytes) and the
+// linear light that blending and GPU targets work in. Neither direction clamps.
 
 #include <cmath>
 
