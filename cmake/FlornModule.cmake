@@ -38,9 +38,138 @@ function(florn_library module)
 endfunction()
 
 # Unity batches for one of our targets. A source that needs flags of its own
-# sets SKIP_UNITY_BUILD_INCLUSION.
+# sets SKIP_UNITY_BUILD_INCLUSION. UNIQUE_ID names a macro each batch defines
+# anew, with a value of its own, before every source it includes.
+#
+# The batch files are our own rather than CMake's UNITY_BUILD: CMake's include
+# every source by its absolute path, which puts the checkout's folder into
+# __FILE__ (every test assertion) and into the batch file itself, so a clone in
+# another folder misses the compiler cache for all of them. Ours include a
+# source through its path from the checkout's root, found on a quote-include
+# path that ccache's base_dir makes relative, so the batches' text and the
+# compiler's input are the same in every folder. The batches are written once
+# the whole tree is configured (a target's sources are complete then) and
+# follow the rules CMake's batching does: sources in the target's order, each
+# language on its own, FLORN_UNITY_BATCH of them a batch, and a source left out
+# when it has flags, definitions or include folders of its own.
 function(florn_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FLORN_UNITY_BATCH})
+  cmake_parse_arguments(U "" "UNIQUE_ID" "" ${ARGN})
+  set_property(TARGET ${target} PROPERTY FLORN_UNITY_ID "${U_UNIQUE_ID}")
+  get_property(targets GLOBAL PROPERTY FLORN_UNITY_TARGETS)
+  if(NOT targets)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL florn_unity_write_all)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY FLORN_UNITY_TARGETS ${target})
+endfunction()
+
+function(florn_unity_write_all)
+  get_property(targets GLOBAL PROPERTY FLORN_UNITY_TARGETS)
+  foreach(target IN LISTS targets)
+    florn_unity_write(${target})
+  endforeach()
+endfunction()
+
+# The language a source of <target> compiles as, or "" for one no batch takes.
+function(florn_unity_language out target source)
+  get_source_file_property(lang "${source}" TARGET_DIRECTORY ${target} LANGUAGE)
+  if(NOT lang)
+    get_filename_component(ext "${source}" LAST_EXT)
+    if(ext STREQUAL ".c")
+      set(lang C)
+    elseif(ext MATCHES "^\\.(cpp|cc|cxx|c\\+\\+|C)$")
+      set(lang CXX)
+    endif()
+  endif()
+  if(NOT lang MATCHES "^(C|CXX)$")
+    set(lang "")
+  endif()
+  set(${out} "${lang}" PARENT_SCOPE)
+endfunction()
+
+function(florn_unity_write target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  get_target_property(unique_id ${target} FLORN_UNITY_ID)
+  set(unity_dir ${binary_dir}/${target}_unity)
+  set(batched_C "")
+  set(batched_CXX "")
+  foreach(source IN LISTS sources)
+    set(take OFF)
+    if(NOT source MATCHES "\\$<")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+      florn_unity_language(lang ${target} "${path}")
+      if(lang)
+        set(take ON)
+        foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY COMPILE_OPTIONS
+                         COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+          get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${property})
+          if(value)
+            set(take OFF)
+          endif()
+        endforeach()
+      endif()
+    endif()
+    if(take)
+      list(APPEND batched_${lang} "${path}")
+    endif()
+  endforeach()
+
+  set(unity_sources "")
+  foreach(lang C CXX)
+    if(lang STREQUAL "C")
+      set(ext c)
+    else()
+      set(ext cxx)
+    endif()
+    set(index 0)
+    set(count 0)
+    set(text "")
+    list(LENGTH batched_${lang} total)
+    set(seen 0)
+    foreach(path IN LISTS batched_${lang})
+      # Sources of the checkout by their path from its root (on the quote
+      # include path the batch adds), generated ones beside the batch.
+      cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE in_source)
+      cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE in_binary)
+      if(in_binary)
+        file(RELATIVE_PATH name ${PROJECT_BINARY_DIR} ${path})
+        set(tag "BLD_${name}")
+        file(RELATIVE_PATH include ${unity_dir} ${path})
+      elseif(in_source)
+        file(RELATIVE_PATH include ${PROJECT_SOURCE_DIR} ${path})
+        set(tag "SRC_${include}")
+      else()
+        set(include ${path})
+        set(tag ${path})
+      endif()
+      string(APPEND text "/* ${tag} */\n")
+      if(unique_id)
+        string(MD5 id "${tag}")
+        string(APPEND text "#undef ${unique_id}\n#define ${unique_id} unity_${id}\n")
+      endif()
+      string(APPEND text "#include \"${include}\"\n\n")
+      math(EXPR count "${count} + 1")
+      math(EXPR seen "${seen} + 1")
+      if(count EQUAL FLORN_UNITY_BATCH OR seen EQUAL total)
+        set(file ${unity_dir}/unity_${index}_${ext}.${ext})
+        file(CONFIGURE OUTPUT ${file} CONTENT "/* generated by FlornModule.cmake */\n\n${text}" @ONLY)
+        list(APPEND unity_sources ${file})
+        math(EXPR index "${index} + 1")
+        set(count 0)
+        set(text "")
+      endif()
+    endforeach()
+  endforeach()
+  if(unity_sources)
+    # The batched sources stay the target's (a generated one keeps the rule
+    # that makes it) but compile only through their batch.
+    set_source_files_properties(${batched_C} ${batched_CXX} TARGET_DIRECTORY ${target}
+      PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${unity_sources} TARGET_DIRECTORY ${target} PROPERTIES
+      COMPILE_OPTIONS "-iquote${PROJECT_SOURCE_DIR}")
+    target_sources(${target} PRIVATE ${unity_sources})
+  endif()
 endfunction()
 
 # florn_tests(<area> SOURCES files... [DEPS targets...]) adds an area's tests
@@ -62,8 +191,7 @@ function(florn_tests area)
     # names in `namespace FLORN_UNIT { ... }`, a namespace CMake names apart
     # for every file of a batch, where a library source would use an
     # anonymous one.
-    florn_unity(${exe})
-    set_target_properties(${exe} PROPERTIES UNITY_BUILD_UNIQUE_ID FLORN_UNIT)
+    florn_unity(${exe} UNIQUE_ID FLORN_UNIT)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "FLORN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

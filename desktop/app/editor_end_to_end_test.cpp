@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/testing/built_paths.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
@@ -100,13 +101,13 @@ class Editor {
     posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, (folder / (tag + ".err")).c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    std::string executable = FLORN_EXECUTABLE;
+    std::string executable = florn::app::testing::florn_executable();
     std::vector<char*> argv{executable.data(), nullptr};
     std::vector<std::string> owned = env;
     std::vector<char*> envp;
     for (auto& e : owned) envp.push_back(e.data());
     envp.push_back(nullptr);
-    EXPECT_EQ(::posix_spawn(&pid_, FLORN_EXECUTABLE, &actions, nullptr, argv.data(), envp.data()), 0);
+    EXPECT_EQ(::posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
   }
   ~Editor() {

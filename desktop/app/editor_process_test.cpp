@@ -25,6 +25,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/testing/built_paths.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "shell/testing/xvfb.hpp"
 
@@ -114,7 +115,7 @@ Child start(const Sandbox& box, const std::vector<std::string>& arguments, const
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> args = {FLORN_EXECUTABLE};
+  std::vector<std::string> args = {florn::app::testing::florn_executable()};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -123,7 +124,7 @@ Child start(const Sandbox& box, const std::vector<std::string>& arguments, const
   std::vector<char*> envp;
   for (auto& e : owned) envp.push_back(e.data());
   envp.push_back(nullptr);
-  EXPECT_EQ(::posix_spawn(&child.pid, FLORN_EXECUTABLE, &actions, nullptr, argv.data(), envp.data()), 0);
+  EXPECT_EQ(::posix_spawn(&child.pid, args.front().c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
   return child;
 }

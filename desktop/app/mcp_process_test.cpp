@@ -20,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include "app/testing/built_paths.hpp"
 #include "base/json/writer.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/tool_call_check.hpp"
@@ -71,7 +72,7 @@ Run run_mcp(const std::string& input, const std::vector<std::string>& env = {}) 
   posix_spawn_file_actions_addopen(&actions, 0, (folder / "in").c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, (folder / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, (folder / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string program = FLORN_EXECUTABLE;
+  std::string program = florn::app::testing::florn_executable();
   std::string mode = "mcp";
   char* argv[] = {program.data(), mode.data(), nullptr};
   pid_t pid = 0;
@@ -209,7 +210,7 @@ class LiveServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::string program = FLORN_EXECUTABLE;
+    std::string program = florn::app::testing::florn_executable();
     std::string mode = "mcp";
     char* argv[] = {program.data(), mode.data(), nullptr};
     EXPECT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
@@ -315,12 +316,12 @@ TEST(McpProcess, ACancelledCallLetsGoOfASilentEditorAndTheNextCallConnectsAfresh
 }
 
 TEST(McpProcess, TheSdkClientSeesTheWholeToolSurface) {
-  const std::string client_dir = FLORN_MCP_CLIENT_DIR;
+  const std::string client_dir = florn::app::testing::mcp_client_folder();
   ASSERT_TRUE(fs::exists(fs::path(client_dir) / "node_modules" / "@modelcontextprotocol"))
       << "the npm test folder is not installed: run `npm ci` in " << client_dir;
   const std::string out = (fs::temp_directory_path() / fmt::format("florn-sdk-{}.txt", ::getpid())).string();
   std::string script = client_dir + "/sdk_session.mjs";
-  std::string program = FLORN_EXECUTABLE;
+  std::string program = florn::app::testing::florn_executable();
   std::string node = "node";
   char* argv[] = {node.data(), script.data(), program.data(), nullptr};
   posix_spawn_file_actions_t actions;

@@ -12,6 +12,7 @@
 
 #include "application/raster/decode.hpp"
 #include "application/raster/testing/image_writers.hpp"
+#include "infrastructure/raster/testing/built_programs.hpp"
 #include "infrastructure/raster/testing/run_process.hpp"
 
 namespace florn::infrastructure::raster_worker {
@@ -22,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 using testing::printf_bytes;
 using testing::TempFolder;
 
-const std::string kWorker = FLORN_RASTER_WORKER;
+const std::string kWorker = testing::worker_program();
 
 // Deadlines no loaded machine comes near, for every test whose subject is
 // not a deadline: only the behaviour under test can fail it.

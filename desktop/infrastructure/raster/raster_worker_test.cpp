@@ -15,6 +15,7 @@
 #include "application/raster/decode.hpp"
 #include "application/raster/testing/image_writers.hpp"
 #include "infrastructure/raster/error_frame.hpp"
+#include "infrastructure/raster/testing/built_programs.hpp"
 #include "infrastructure/raster/testing/run_process.hpp"
 
 extern char** environ;
@@ -32,7 +33,7 @@ using application::raster::testing::PngSpec;
 using application::raster::testing::write_png;
 using testing::run_process;
 
-const std::string kWorker = FLORN_RASTER_WORKER;
+const std::string kWorker = testing::worker_program();
 
 Bytes answer_of(const Bytes& input, std::vector<std::string> arguments = {"--florn-raster-worker"}) {
   const auto finished = run_process(kWorker, arguments, input);
@@ -185,7 +186,7 @@ TEST(RasterWorker, BlocksMadeOutsideTheBudgetGoBackWhereTheyCameFrom) {
   const std::string asan_options =
       std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":verify_asan_link_order=0";
   const auto finished = run_process(kWorker, {}, write_png(png(1, 1, 2, 8, {255, 0, 0})),
-                                    {std::string("LD_PRELOAD=") + FLORN_RASTER_FOREIGN_BLOCKS, asan_options});
+                                    {std::string("LD_PRELOAD=") + testing::foreign_blocks_library(), asan_options});
   EXPECT_EQ(finished.exit_status, 0);
   EXPECT_EQ(finished.output, (Bytes{0x52, 0x00, 1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0x00, 0x00, 0xFF}));
 }

@@ -1,0 +1,9 @@
+#include "app/testing/built_paths.hpp"
+
+namespace florn::app::testing {
+
+const char* florn_executable() { return FLORN_EXECUTABLE; }
+
+const char* mcp_client_folder() { return FLORN_MCP_CLIENT_DIR; }
+
+}  // namespace florn::app::testing
