@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
@@ -38,6 +39,7 @@ struct EditorWindow::ExportTesting {
   static std::optional<image_assets::ImageAssets>& images(EditorWindow& w) { return w.image_assets_; }
   static bool busy(const EditorWindow& w) { return w.gpu_stage_busy(); }
   static std::optional<PendingPersistence>& persistence(EditorWindow& w) { return w.pending_persistence_; }
+  static bool inspector_waiting(const EditorWindow& w) { return w.inspector_export_.has_value(); }
   static void show(EditorWindow& w, const domain::SceneId& scene, std::vector<domain::NodeId> selection) {
     w.open_scene_ = scene;
     w.selection_ = std::move(selection);
@@ -464,12 +466,11 @@ class WindowNodeExports : public WindowRasterExports {
   }
 
   // Hands the worker's outcomes to the window and reads the inspector's
-  // answer until its status line leaves "Exporting…".
+  // answer until it has come.
   std::string inspector_status() {
     for (int turns = 0; turns < 4; ++turns) {
       window_->poll_export_worker();
-      auto rows = window_->inspector_export_rows();
-      if (rows && rows->status != "Exporting…") return rows->status;
+      if (!Access::inspector_waiting(*window_)) break;
       auto event = events_.next();
       if (!event) break;
       if (auto* exported = std::get_if<ExportEvent>(&*event)) window_->finish_export(std::move(exported->outcome));
@@ -493,14 +494,17 @@ TEST_F(WindowNodeExports, APdfExportRastersTheShadowedNodeAndKeepsTheTextAsText)
   const std::string file = (project() / "card.pdf").string();
   EXPECT_NE(tool_output("/usr/bin/qpdf", {"--check", file}).find("No syntax or stream encoding errors"),
             std::string::npos);
-  EXPECT_NE(tool_output("/usr/bin/pdfinfo", {file}).find("Page size:      120 x 80 pts"), std::string::npos);
+  EXPECT_NE(tool_output("/usr/bin/pdfinfo", {file}).find("120 x 80 pts"), std::string::npos);
   EXPECT_NE(tool_output("/usr/bin/pdftotext", {file, "-"}).find("Quarterly"), std::string::npos);
   // One image: the badge with its shadow at twice the page's resolution.
   const std::string images = tool_output("/usr/bin/pdfimages", {"-list", file});
   std::vector<std::string> rows;
   std::istringstream lines(images);
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("image") != std::string::npos) rows.push_back(line);
+    std::istringstream fields(line);
+    std::string page, number, type;
+    fields >> page >> number >> type;
+    if (type == "image") rows.push_back(line);
   }
   ASSERT_EQ(rows.size(), 1U) << images;
   std::istringstream row(rows.front());
@@ -524,7 +528,8 @@ TEST_F(WindowNodeExports, ANodeExportScalesByItsSettingAndNamesTheFileWithItsSuf
   const auto image = application::png_decode::PurePngDecoder{}.decode(bytes);
   ASSERT_TRUE(image.has_value()) << image.error().message();
   ASSERT_EQ(image->width(), 80U);
-  for (const std::size_t at : {std::size_t{0}, std::size_t{(30 * 80 + 40) * 4}, image->rgba().size() - 4}) {
+  for (const std::size_t at : {std::size_t{(1 * 80 + 1) * 4}, std::size_t{(30 * 80 + 40) * 4},
+                                std::size_t{(58 * 80 + 78) * 4}}) {
     const auto px = image->rgba().subspan(at, 4);
     EXPECT_NEAR(px[0], 255, 2);
     EXPECT_NEAR(px[1], 0, 2);

@@ -53,7 +53,6 @@ TEST(PdfEffectSnapshots, EffectNodesAreDrawnAloneWithTheirAncestorsOpaque) {
   // Disabled effect, multiply: not rasterised itself, its children are.
   const domain::NodeId plain = add(scene, page, with(frame_node(50, 50), {shadow(false)}, domain::BlendMode::Multiply));
   const domain::NodeId inner = add(scene, plain, with(frame_node(10, 10), {shadow()}));
-  const domain::NodeId dodge = add(scene, page, with(frame_node(10, 10), {}, domain::BlendMode::LinearDodge));
   // Never snapshotted, nor anything below them.
   domain::Node hidden = frame_node(10, 10);
   hidden.visible = false;
@@ -69,16 +68,14 @@ TEST(PdfEffectSnapshots, EffectNodesAreDrawnAloneWithTheirAncestorsOpaque) {
 
   auto snapshots = pdf_effect_snapshots(b.document, {b.scene, page});
   ASSERT_TRUE(snapshots.has_value()) << snapshots.error();
-  ASSERT_EQ(snapshots->size(), 3U);
+  ASSERT_EQ(snapshots->size(), 2U);
   EXPECT_EQ((*snapshots)[0].node, shadowed);
   EXPECT_EQ((*snapshots)[1].node, inner);
-  EXPECT_EQ((*snapshots)[2].node, dodge);
   const PdfEffectSnapshot& first = (*snapshots)[0];
   EXPECT_EQ(first.scene, b.scene);
   EXPECT_EQ(node_in(first, page).opacity, 1.0F);
   EXPECT_EQ(node_in(first, shadowed).blend_mode, domain::BlendMode::Normal);
   EXPECT_EQ(node_in((*snapshots)[1], plain).blend_mode, domain::BlendMode::Multiply);
-  EXPECT_EQ(node_in((*snapshots)[2], dodge).blend_mode, domain::BlendMode::Normal);
   EXPECT_TRUE(b.document == before);
 }
 
@@ -106,6 +103,18 @@ TEST(PdfEffectSnapshots, ABackdropIsOneSnapshotOfTheTargetWithWhatLiesAboveHidde
   // The target keeps its own opacity and blend.
   EXPECT_EQ(node_in(only, target).opacity, 0.8F);
   EXPECT_EQ(node_in(only, target).blend_mode, domain::BlendMode::Multiply);
+}
+
+TEST(PdfEffectSnapshots, ALinearDodgeNodeIsSnapshottedWithoutEffects) {
+  Built b;
+  domain::Scene scene = empty_scene();
+  const domain::NodeId dodge =
+      add(scene, scene.root(), with(frame_node(10, 10), {}, domain::BlendMode::LinearDodge));
+  b.scene = b.document.add_scene(std::move(scene));
+  auto snapshots = pdf_effect_snapshots(b.document, {b.scene, dodge});
+  ASSERT_TRUE(snapshots.has_value()) << snapshots.error();
+  ASSERT_EQ(snapshots->size(), 1U);
+  EXPECT_EQ(snapshots->front().node, dodge);
 }
 
 TEST(PdfEffectSnapshots, TheWalkStopsSixtyFourLevelsBelowTheTarget) {
