@@ -1,8 +1,9 @@
-// The window's side of an export: the "exporthtml" and "exportpng" roads,
-// the driver that waits for the export's images and renders it on the
-// GPU, the worker's results with the two-step commit, the surface resize
-// put off while a capture or export holds the GPU, and the inspector's
-// export answer.
+// The window's side of an export: the "exporthtml", "exportpng" and
+// "exportnode" roads, the driver that waits for the export's images and
+// renders it on the GPU (for a PDF, one raster per effect snapshot), the
+// worker's results with the two-step commit, the surface resize put off
+// while a capture or export holds the GPU, and the inspector's export
+// answer.
 //
 // An export answers its request once. The request is claimed only when the
 // worker has staged the artifact (the commit is then ours to finish) or
