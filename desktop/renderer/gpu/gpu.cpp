@@ -49,8 +49,9 @@ PassRenderers RendererSet::pass_renderers() {
 
 // ------------------------------------------------------------ clean export
 
-std::expected<PendingReadback, CleanExportError> Gpu::render_clean_export(const domain::Document& document,
-                                                                          const CleanExportRequest& request) {
+std::expected<PendingReadback, CleanExportError> Gpu::render_clean_export(
+    const domain::Document& document, const CleanExportRequest& request,
+    const std::optional<std::array<float, 4>>& frame) {
   std::uint64_t held = offscreen_.textures ? offscreen_.textures->working_set_bytes() : 0;
   const std::uint64_t images = offscreen_.images ? offscreen_.images->budget().resident_bytes() : 0;
   held = images > std::numeric_limits<std::uint64_t>::max() - held ? std::numeric_limits<std::uint64_t>::max()
@@ -58,7 +59,7 @@ std::expected<PendingReadback, CleanExportError> Gpu::render_clean_export(const 
   if (auto checked = check_clean_export_size(request.width, request.height, device_.limits(), held); !checked) {
     return std::unexpected(checked.error());
   }
-  return clean_export_pass(device_, queue_, offscreen_.pass_renderers(), document, request, std::nullopt);
+  return clean_export_pass(device_, queue_, offscreen_.pass_renderers(), document, request, frame);
 }
 
 // ------------------------------------------------------------------ creation

@@ -179,9 +179,11 @@ class Gpu {
   void reset_drawable_wait() { drawable_wait_ = 0.0; }
   // Checks the export's size against the device's limits and what the
   // offscreen caches hold, then renders it offscreen and starts its
-  // readback; a refused size allocates nothing.
-  std::expected<PendingReadback, CleanExportError> render_clean_export(const domain::Document& document,
-                                                                       const CleanExportRequest& request);
+  // readback; a refused size allocates nothing. With `frame` (min and max
+  // corner in scene units) that rectangle of the target's scene is drawn.
+  std::expected<PendingReadback, CleanExportError> render_clean_export(
+      const domain::Document& document, const CleanExportRequest& request,
+      const std::optional<std::array<float, 4>>& frame = std::nullopt);
   // Makes a decoded image resident in the canvas and the offscreen image
   // renderers and raises the upload generation. Answers the assets evicted
   // for room by either renderer, sorted and each once, and removed from

@@ -41,6 +41,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "protocol/codec/event.hpp"
+#include "protocol/codec/property.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
 #include "protocol/codec/tool.hpp"
@@ -114,6 +115,15 @@ struct ViewSnapshot {
   double scale_factor = 1.0;
   camera::Camera2d camera_2d;
   std::optional<camera::Camera3d> camera_3d;  // when a 3D scene is shown
+};
+
+// The inspector's export section: the node's settings, the approved
+// roots' names, the status line and the fingerprint they were built for.
+struct InspectorExportRows {
+  std::vector<domain::ExportSetting> settings;
+  std::vector<std::string> roots;
+  std::string status;
+  std::uint64_t fingerprint = 0;
 };
 
 // A refused document change (its text reaches the user unchanged).
@@ -743,6 +753,26 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   struct BandTesting;
   friend struct BandTesting;
 
+  // ============================ Exports: node road, PDF road, inspector
+  // The "exportnode" road: sized from the node's setting (or the format it
+  // names), its file name given the setting's suffix, then the "exportpng"
+  // road with all of its checks.
+  void start_node_export(const protocol::NodeExport& request, const std::optional<protocol::ProjectVersion>& version,
+                         PendingRequest pending);
+  // The node the inspector's export section shows: the one selected node of
+  // the open 2D scene, not its root, with a stored size.
+  [[nodiscard]] std::optional<domain::NodeId> inspector_export_target() const;
+  // None without a target; the status only while the view is the one its
+  // export was started from.
+  [[nodiscard]] std::optional<InspectorExportRows> inspector_export_rows() const;
+  // Changes with the project, document, revision, open scene, selection
+  // and approved roots.
+  [[nodiscard]] std::uint64_t export_context_fingerprint() const;
+  // "export publish": checked, then the node's setting is exported to an
+  // approved root through the "exportnode" road; "ok" or the refusal, which
+  // also becomes the status line.
+  protocol::Reply publish_inspector_export(const protocol::Property::ExportPublish& publish);
+
   // ------------------------------------------------------ test access
   // The pieces the tests drive directly.
   struct Testing;
@@ -980,6 +1010,21 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   };
   std::optional<InspectorExportJob> inspector_export_;
   std::optional<ExportStatus> export_status_;
+  // ---------------------- Exports: node road, PDF road, inspector (state)
+  // What the export section's destination, path and replace rows hold.
+  struct ExportForm {
+    std::uint64_t destination = 0;
+    std::string path = "exports/Export.png";
+    bool replace = false;
+  };
+  ExportForm export_form_;
+  // The PDF job: a raster per effect snapshot, rendered now.
+  std::expected<ExportJob::Pdf, std::string> render_pdf_effects(const PendingExport& pending);
+  // The export's job is with the worker: what it prepared is released.
+  void mark_submitted(PendingExport pending);
+  // The export section's own intents; false for any other.
+  bool apply_export_intent(const ui::Intent& intent);
+  [[nodiscard]] std::optional<BandExportSection> band_export_section() const;
   // ---------------------------------- Present, reorder, point editing
   std::optional<path_edit::PathEditSession> path_edit_;
   path_edit::MeshPointEdit mesh_point_edit_;

@@ -225,10 +225,12 @@ void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   // A new, opened or imported document waiting for its workspace.
   if (adopt_prepared_store(outcome)) return;
   // The workspace the run asked for at start: the current document's own.
-  if (!workspace_creating_ || outcome.generation != workspace_generation_ ||
-      outcome.context != image_project_context(operation_context())) {
-    return;
-  }
+  if (!workspace_creating_ || outcome.generation != workspace_generation_) return;
+  // A document the welcome screen opened meanwhile was installed without a
+  // workspace of its own (its generation did not move): this one serves
+  // it, in front of the source it already reads, rather than leaving it
+  // without an image store and the start-up wait open for good.
+  const bool replaced = outcome.context != image_project_context(operation_context());
   workspace_creating_ = false;
   if (!outcome.workspace) {
     workspace_failure_ = std::move(outcome.workspace.error());
@@ -236,9 +238,10 @@ void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   }
   workspace_failure_.reset();
   std::shared_ptr<const application::assets::AssetWorkspace> workspace = std::move(*outcome.workspace);
-  set_asset_source(workspace);
   image_workspace_ = workspace;
-  image_assets_ = image_assets::ImageAssets::new_at(outcome.generation, std::move(workspace), nullptr);
+  image_assets_ = image_assets::ImageAssets::new_at(outcome.generation, std::move(workspace),
+                                                    replaced ? asset_source_ : nullptr);
+  set_asset_source(replaced ? image_assets_->loader() : image_workspace_);
   image_requests_.clear();
   mark_missing_image_assets();
   refresh_image_assets();

@@ -163,7 +163,7 @@ bool Bands::sync(const BandsSource& source) {
   SyncKey key{source.document,    source.open_scene, {source.selection.begin(), source.selection.end()},
               source.revision,    source.project_name, source.tool,
               source.dark,        source.prototype_mode, left_tab_,
-              left_search_};
+              left_search_,       source.export_section};
   bool changed = resized;
   if (!synced_ || *synced_ != key) {
     ++model_builds_;
@@ -176,6 +176,15 @@ bool Bands::sync(const BandsSource& source) {
     if (source.document != nullptr) {
       for (const auto& scene : source.document->scenes()) band_model_.scene_names.push_back(scene.name());
       band_model_.selection = selection_model_of(*source.document, source.open_scene, source.selection);
+      if (band_model_.selection && source.export_section) {
+        ui::inspector::CommonModel& c = band_model_.selection->common;
+        c.exports = source.export_section->settings;
+        c.destinations = source.export_section->destinations;
+        c.destination = source.export_section->destination;
+        c.export_path = source.export_section->path;
+        c.replace = source.export_section->replace;
+        c.export_status = source.export_section->status;
+      }
       ui::left_panel::LeftPanelModel left =
           left_panel_model_of(*source.document, source.open_scene, source.selection);
       band_model_.active_scene = left.scene_key;

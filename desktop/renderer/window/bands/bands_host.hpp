@@ -41,6 +41,17 @@ class BandIcons final : public ui::Resources {
   [[nodiscard]] std::optional<domain::Path> icon(std::string_view name) const override;
 };
 
+// The inspector's export section as the window keeps it.
+struct BandExportSection {
+  std::vector<domain::ExportSetting> settings;
+  std::vector<std::string> destinations;
+  std::uint64_t destination = 0;
+  std::string path;
+  bool replace = false;
+  std::string status;
+  bool operator==(const BandExportSection&) const = default;
+};
+
 // What the panels show of the editor, read once per sync.
 struct BandsSource {
   const domain::Document* document = nullptr;
@@ -54,6 +65,8 @@ struct BandsSource {
   // The window's size in points.
   float width = 0.0F;
   float height = 0.0F;
+  // None hides the export section's node rows.
+  std::optional<BandExportSection> export_section;
 };
 
 // Which panel an input went to.
@@ -149,6 +162,7 @@ class Bands {
     bool prototype_mode = false;
     std::uint8_t tab = 0;
     std::string search;
+    std::optional<BandExportSection> export_section;
     bool operator==(const SyncKey&) const = default;
   };
   [[nodiscard]] std::optional<BandSlot> slot_at(float x, float y) const;

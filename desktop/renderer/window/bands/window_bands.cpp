@@ -74,6 +74,7 @@ void EditorWindow::sync_bands() {
   source.tool = std::string(tool_.word());
   source.dark = palette_is_dark();
   source.prototype_mode = prototype_running_;
+  source.export_section = band_export_section();
   // The panels fill the surface the frame draws on.
   shell::PhysicalSize size = window_size_;
   if (gpu_) size = {gpu_->configuration().width, gpu_->configuration().height};
@@ -136,6 +137,7 @@ void EditorWindow::apply_to_selection(const std::function<cmd::Command(const dom
 bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
   using I = ui::Intent;
   if (bands_.take_host_intent(intent)) return true;
+  if (apply_export_intent(intent)) return true;
   const auto open_index = open_scene_index();
   const auto in_open_scene = [&](std::uint64_t scene) { return open_index && *open_index == scene; };
 

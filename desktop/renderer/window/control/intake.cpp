@@ -96,11 +96,14 @@ void EditorWindow::handle_control_event(ControlEvent event) {
     const protocol::PngExport export_request = *png;
     return start_png_export(export_request, event.envelope.version, pending_of(event));
   }
+  if (const auto* node = std::get_if<protocol::NodeExport>(&request.value)) {
+    const protocol::NodeExport export_request = *node;
+    return start_node_export(export_request, event.envelope.version, pending_of(event));
+  }
   // Roads this build does not have yet. Without the import services "new"
   // runs synchronously.
   const bool synchronous_new = is_project<protocol::Project::New>(request) && !import_ports_;
   if (!synchronous_new && (holds<protocol::Project>(request) || is_read<protocol::ReadRequest::Recovery>(request) ||
-                           holds<protocol::NodeExport>(request) ||
                            is_read<protocol::ReadRequest::Screenshot>(request) ||
                            is_read<protocol::ReadRequest::ScreenshotFrame>(request))) {
     return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kNotAvailable)));

@@ -10,6 +10,7 @@
 
 #include "application/pdf/pdf_export.hpp"
 #include "domain/scene/scene.hpp"
+#include "renderer/window/exports/pdf_effect_snapshots.hpp"
 
 namespace florn::renderer::window {
 namespace {
@@ -134,8 +135,13 @@ std::expected<std::set<domain::AssetId>, std::string> export_dependencies(
   auto backdrops = application::pdf::collect_backdrops(document, application::pdf::PdfTarget{node->scene, node->node});
   if (!backdrops) return std::unexpected(backdrops.error().message());
   if (!backdrops->needed) return clean_export_dependencies(document, target);
-  // A backdrop draws the target's whole scene behind it.
-  return clean_export_dependencies(document, protocol::PngExportTarget{protocol::PngExportTarget::Scene{node->scene}});
+  // A backdrop draws the target's whole scene behind it, as its snapshot
+  // leaves it: what lies above the target is not drawn.
+  auto snapshots = pdf_effect_snapshots(document, application::pdf::PdfTarget{node->scene, node->node});
+  if (!snapshots) return std::unexpected(std::move(snapshots.error()));
+  if (snapshots->empty()) return clean_export_dependencies(document, target);
+  return clean_export_dependencies(*snapshots->front().document,
+                                   protocol::PngExportTarget{protocol::PngExportTarget::Scene{node->scene}});
 }
 
 }  // namespace florn::renderer::window

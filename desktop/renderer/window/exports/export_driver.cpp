@@ -1,8 +1,9 @@
-// The window's side of an export: the "exporthtml" and "exportpng" roads,
-// the driver that waits for the export's images and renders it on the
-// GPU, the worker's results with the two-step commit, the surface resize
-// put off while a capture or export holds the GPU, and the inspector's
-// export answer.
+// The window's side of an export: the "exporthtml", "exportpng" and
+// "exportnode" roads, the driver that waits for the export's images and
+// renders it on the GPU (for a PDF, one raster per effect snapshot), the
+// worker's results with the two-step commit, the surface resize put off
+// while a capture or export holds the GPU, and the inspector's export
+// answer.
 //
 // An export answers its request once. The request is claimed only when the
 // worker has staged the artifact (the commit is then ours to finish) or
@@ -21,11 +22,17 @@
 #include <spdlog/spdlog.h>
 
 #include "application/html/html_export.hpp"
+#include "application/pdf/pdf_export.hpp"
+#include "base/text/float_text.hpp"
 #include "base/variant/overloaded.hpp"
 #include "renderer/gpu/gpu.hpp"
+#include "renderer/scene_draw/node_bounds.hpp"
+#include "renderer/text/measure.hpp"
 #include "renderer/window/control/intake.hpp"
 #include "renderer/window/editor_window.hpp"
 #include "renderer/window/exports/export_dependencies.hpp"
+#include "renderer/window/exports/export_roads.hpp"
+#include "renderer/window/exports/pdf_effect_snapshots.hpp"
 #include "renderer/window/workers/export_worker.hpp"
 
 namespace florn::renderer::window {
@@ -77,7 +84,47 @@ bool committing(ExportPhase phase) {
   return phase == ExportPhase::Committing || phase == ExportPhase::CommittingWithDiagnostics;
 }
 
+// Effect rasters are drawn at twice the page's resolution, no edge past the
+// clean export's limit.
+constexpr float kEffectRasterScale = 2.0F;
+constexpr double kCleanExportEdge = 8192.0;
+constexpr std::uint32_t kRasterNodeEdge = 8192;
+
+std::string_view extension_of(domain::ExportFormat format) {
+  switch (format) {
+    case domain::ExportFormat::Png: return "png";
+    case domain::ExportFormat::Jpeg: return "jpeg";
+    case domain::ExportFormat::Webp: return "webp";
+    case domain::ExportFormat::Pdf: return "pdf";
+  }
+  std::unreachable();
+}
+
+// A PDF page edge in whole units: rounded up, a negative or NaN edge 0, the
+// rest saturated.
+std::uint32_t page_edge(float extent) {
+  const float up = std::ceil(extent);
+  if (!(up > 0.0F)) return 0;
+  if (up > 4294967040.0F) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(up);
+}
+
 }  // namespace
+
+std::expected<application::exports::ExportLocator, application::exports::ExportError> validated_export_target(
+    application::documents::ProjectRootId root, std::string path) {
+  if (auto valid = application::exports::validate_export_path(path); !valid) return std::unexpected(valid.error());
+  return application::exports::ExportLocator{root, std::move(path)};
+}
+
+std::expected<void, std::string> submit_pdf_export(ExportWorker* worker, ExportJob::Pdf job) {
+  if (worker == nullptr) return std::unexpected(std::string("export worker unavailable"));
+  auto submitted = ExportWorker::submit(worker, ExportJob{std::move(job)});
+  if (submitted) return {};
+  std::string text(submitted.error().text);
+  discard_export_job(std::move(submitted.error().job));
+  return std::unexpected(std::move(text));
+}
 
 // ------------------------------------------------------------ HTML road
 
@@ -152,6 +199,90 @@ void EditorWindow::start_png_export(const protocol::PngExport& png,
   continue_pending_export();
 }
 
+// ------------------------------------------------------------ node road
+
+void EditorWindow::start_node_export(const protocol::NodeExport& request,
+                                     const std::optional<protocol::ProjectVersion>& version,
+                                     PendingRequest pending) {
+  const auto refuse = [&](std::string text) {
+    send_control_reply(std::move(pending), protocol::Reply::refused(std::move(text)));
+  };
+  if (!version) return refuse("invalid request envelope");
+  if (*version != project_version()) return refuse("stale project version");
+  const domain::Scene* scene = document_.scene(request.scene);
+  if (scene == nullptr) return refuse(fmt::format("no scene {} exists", request.scene.to_string()));
+  const domain::Node* node = scene->node(request.node);
+  if (node == nullptr) {
+    return refuse(fmt::format("no node {} in scene {}", request.node.to_string(), request.scene.to_string()));
+  }
+  domain::ExportSetting setting{domain::ExportFormat::Png, 1.0F, {}};
+  if (request.format) {
+    setting.format = *request.format;
+  } else if (request.setting < node->exports.size()) {
+    setting = node->exports[request.setting];
+  } else {
+    return refuse(fmt::format(
+        "node {} holds {} export settings, so there is none at index {}; set them with set_node_exports and read "
+        "them back from get_nodes",
+        request.node.to_string(), node->exports.size(), request.setting));
+  }
+
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  if (setting.format == domain::ExportFormat::Pdf) {
+    layout::Shaper measure;
+    auto bounds = application::pdf::target_bounds(document_, {request.scene, request.node}, measure);
+    if (!bounds) return refuse(bounds.error().message());
+    width = page_edge(bounds->width);
+    height = page_edge(bounds->height);
+  } else {
+    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const std::optional<scene_draw::Rect> bounds = scene_draw::world_bounds(*drawn, request.node);
+    if (!bounds) {
+      return refuse(fmt::format(
+          "node {} has no visual bounds, so there is no size to scale; a 3D scene's nodes cannot be exported this way",
+          request.node.to_string()));
+    }
+    const auto edge = [&](float extent, std::string_view word) -> std::expected<std::uint32_t, std::string> {
+      if (!(extent > 0.0F)) extent = 0.0F;
+      const float pixels = std::round(extent * setting.scale);
+      if (std::isfinite(pixels) && pixels >= 1.0F && pixels <= static_cast<float>(kRasterNodeEdge)) {
+        return static_cast<std::uint32_t>(pixels);
+      }
+      return std::unexpected(fmt::format(
+          "node {} is {} units {} and its export setting scales by {}, which is {} pixels; each edge must be "
+          "between 1 and {}",
+          request.node.to_string(), base::display_f32(extent), word, base::display_f32(setting.scale),
+          base::display_f32(pixels), kRasterNodeEdge));
+    };
+    auto wide = edge(bounds->max_x - bounds->min_x, "wide");
+    if (!wide) return refuse(std::move(wide.error()));
+    auto tall = edge(bounds->max_y - bounds->min_y, "tall");
+    if (!tall) return refuse(std::move(tall.error()));
+    width = *wide;
+    height = *tall;
+  }
+
+  const std::string ending = fmt::format(".{}", extension_of(setting.format));
+  const std::string& path = request.destination.path;
+  if (!path.ends_with(ending)) {
+    return refuse(fmt::format("the destination {} does not end in {}, which is what this setting's format publishes",
+                              path, ending));
+  }
+  std::string named = path.substr(0, path.size() - ending.size()) + setting.suffix + ending;
+  auto locator = validated_export_target(request.destination.root, std::move(named));
+  if (!locator) return refuse(locator.error().message());
+
+  protocol::PngExport png;
+  png.target = protocol::PngExportTarget{protocol::PngExportTarget::Node{request.scene, request.node}};
+  png.width = width;
+  png.height = height;
+  png.background = request.background;
+  png.overwrite = request.overwrite;
+  png.destination = std::move(*locator);
+  start_png_export(png, version, std::move(pending));
+}
+
 // --------------------------------------------------------------- driver
 
 void EditorWindow::continue_pending_export() {
@@ -196,7 +327,12 @@ void EditorWindow::continue_pending_export() {
 
   const protocol::PngExport& png = *pending.png;
   if (png.destination.format() == domain::ExportFormat::Pdf) {
-    return fail(std::string(kNotAvailable));
+    auto job = render_pdf_effects(pending);
+    if (!job) return fail(std::move(job.error()));
+    if (auto submitted = submit_pdf_export(export_worker_.get(), std::move(*job)); !submitted) {
+      return fail(std::move(submitted.error()));
+    }
+    return mark_submitted(std::move(pending));
   }
   if (!gpu_) return fail("no GPU surface is available for export");
   CleanExportRequest render{background_of(png.background), png.width, png.height, clean_target(png.target)};
@@ -213,12 +349,73 @@ void EditorWindow::continue_pending_export() {
     discard_export_job(std::move(submitted.error().job));
     return fail(std::move(text));
   }
+  mark_submitted(std::move(pending));
+}
+
+void EditorWindow::mark_submitted(PendingExport pending) {
   pending.png.reset();
   pending.document.reset();
   pending.dependencies.clear();
   pending.ready.clear();
   pending.phase = ExportPhase::Submitted;
   pending_export_ = std::move(pending);
+}
+
+// One raster per snapshot, rendered here and read back on the worker: the
+// node drawn alone at twice the page's resolution, or for a backdrop the
+// whole scene around it, widened by three blur radii on every side.
+std::expected<ExportJob::Pdf, std::string> EditorWindow::render_pdf_effects(const PendingExport& pending) {
+  const protocol::PngExport& png = *pending.png;
+  if (!gpu_) return std::unexpected(std::string("no GPU surface is available for export"));
+  const auto* target = std::get_if<protocol::PngExportTarget::Node>(&png.target.value);
+  if (target == nullptr) return std::unexpected(std::string("PDF requires a node"));
+  const application::pdf::PdfTarget page{target->scene, target->node};
+  auto snapshots = pdf_effect_snapshots(*pending.document, page);
+  if (!snapshots) return std::unexpected(std::move(snapshots.error()));
+
+  std::vector<EffectReadback> effects;
+  layout::Shaper measure;
+  for (const PdfEffectSnapshot& snapshot : *snapshots) {
+    const application::pdf::PdfTarget key{snapshot.scene, snapshot.node};
+    auto bounds = application::pdf::target_bounds(*snapshot.document, key, measure);
+    if (!bounds) return std::unexpected(bounds.error().message());
+    auto backdrop = application::pdf::collect_backdrops(*snapshot.document, key);
+    if (!backdrop) return std::unexpected(backdrop.error().message());
+    float x = bounds->x;
+    float y = bounds->y;
+    float width = bounds->width;
+    float height = bounds->height;
+    if (backdrop->needed) {
+      const float margin = 3.0F * backdrop->radius;
+      x -= margin;
+      y -= margin;
+      width += 2.0F * margin;
+      height += 2.0F * margin;
+    }
+    const double pixels_x = std::round(static_cast<double>(width * kEffectRasterScale));
+    const double pixels_y = std::round(static_cast<double>(height * kEffectRasterScale));
+    if (!std::isfinite(pixels_x) || !std::isfinite(pixels_y) || std::min(pixels_x, pixels_y) < 1.0 ||
+        std::max(pixels_x, pixels_y) > kCleanExportEdge) {
+      return std::unexpected(std::string("PDF 2x effect raster exceeds the clean export dimension limit"));
+    }
+    CleanExportRequest render{std::nullopt, static_cast<std::uint32_t>(pixels_x),
+                              static_cast<std::uint32_t>(pixels_y), ExportTarget{snapshot.scene, snapshot.node}};
+    std::optional<std::array<float, 4>> frame;
+    if (backdrop->needed) {
+      render.target.node.reset();
+      frame = std::array<float, 4>{x, y, x + width, y + height};
+    }
+    auto readback = gpu_->render_clean_export(*snapshot.document, render, frame);
+    if (!readback) return std::unexpected(readback.error().message());
+    effects.push_back(EffectReadback{key, x, y, width, height, std::move(*readback)});
+  }
+  if (!export_store_) return std::unexpected(std::string("PDF export store unavailable"));
+  // The loader reads the workspace's images first, then the package's.
+  std::shared_ptr<const application::assets::AssetSource> assets =
+      image_assets_ ? image_assets_->loader() : asset_source_;
+  return ExportJob::Pdf{std::move(effects),   png.destination,   *pending.document, export_store_,
+                        pending.request.claim, pending.operation, pending.context,   page,
+                        std::move(assets),    png.overwrite};
 }
 
 // -------------------------------------------------------------- results

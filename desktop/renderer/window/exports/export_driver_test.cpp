@@ -8,10 +8,15 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
+#include <fmt/format.h>
+
+#include "application/raster/pure_png_decoder.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
+#include "infrastructure/raster/testing/run_process.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -34,6 +39,11 @@ struct EditorWindow::ExportTesting {
   static std::optional<image_assets::ImageAssets>& images(EditorWindow& w) { return w.image_assets_; }
   static bool busy(const EditorWindow& w) { return w.gpu_stage_busy(); }
   static std::optional<PendingPersistence>& persistence(EditorWindow& w) { return w.pending_persistence_; }
+  static bool inspector_waiting(const EditorWindow& w) { return w.inspector_export_.has_value(); }
+  static void show(EditorWindow& w, const domain::SceneId& scene, std::vector<domain::NodeId> selection) {
+    w.open_scene_ = scene;
+    w.selection_ = std::move(selection);
+  }
 };
 
 namespace FLORN_UNIT {
@@ -380,6 +390,260 @@ TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {
   EXPECT_EQ(refusal(take(exhausted)), "the export operation id exhausted");
   EXPECT_EQ(Access::last_operation(*window_), std::numeric_limits<std::uint64_t>::max());
   EXPECT_FALSE(Access::pending(*window_).has_value());
+}
+
+// ------------------------------------------------- PDF, node, inspector
+
+domain::Node filled(domain::Node node, domain::Rgba colour) {
+  std::get<domain::Frame>(node.data.kind).fill = {domain::Paint{domain::Paint::Solid{colour, true}}};
+  return node;
+}
+
+domain::Effect drop_shadow() {
+  domain::Effect::DropShadow shadow;
+  shadow.offset = {2, 2};
+  shadow.blur = 3;
+  shadow.color = domain::Rgba{0, 0, 0, 0.5F};
+  return domain::Effect{shadow};
+}
+
+// A tool's standard output as text; its exit status must be 0.
+std::string tool_output(const std::string& program, const std::vector<std::string>& arguments) {
+  const auto finished = infrastructure::raster_worker::testing::run_process(program, arguments, {});
+  EXPECT_EQ(finished.exit_status, 0) << program;
+  return std::string(finished.output.begin(), finished.output.end());
+}
+
+class WindowNodeExports : public WindowRasterExports {
+ protected:
+  void SetUp() override {
+    WindowRasterExports::SetUp();
+    if (HasFatalFailure()) return;
+    using namespace domain::layout::testing;
+    domain::Scene scene = empty_scene();
+    // A card with a shadowed badge and a caption: the badge is rasterised
+    // into the PDF, the caption stays text.
+    domain::Node card = filled(frame_node(120, 80), domain::Rgba{1, 1, 1, 1});
+    card.exports = {domain::ExportSetting{domain::ExportFormat::Pdf, 1.0F, ""}};
+    card_ = add(scene, scene.root(), std::move(card));
+    domain::Node badge = filled(make_node(domain::NodeData{domain::Frame::with_size(30, 20)}, 10, 10),
+                                domain::Rgba{0, 0, 1, 1});
+    badge.effects = {drop_shadow()};
+    badge_ = add(scene, card_, std::move(badge));
+    domain::Node caption = text_node("Quarterly");
+    caption.transform.translation = base::Vec3{10, 50, 0};
+    add(scene, card_, std::move(caption));
+    domain::Node hero = filled(make_node(domain::NodeData{domain::Frame::with_size(40, 30)}, 300, 0),
+                               domain::Rgba{1, 0, 0, 1});
+    hero.exports = {domain::ExportSetting{domain::ExportFormat::Png, 2.0F, "-large"},
+                    domain::ExportSetting{domain::ExportFormat::Jpeg, 1.0F, ""}};
+    hero_ = add(scene, scene.root(), std::move(hero));
+    sliver_ = add(scene, scene.root(), make_node(domain::NodeData{domain::Frame::with_size(0.2F, 10)}, 0, 200));
+    tower_ = add(scene, scene.root(), make_node(domain::NodeData{domain::Frame::with_size(100, 5000)}, 0, 300));
+    domain::Node wide = make_node(domain::NodeData{domain::Frame::with_size(4096.5F, 10)}, 0, 6000);
+    wide.blend_mode = domain::BlendMode::LinearDodge;
+    wide_ = add(scene, scene.root(), std::move(wide));
+    domain::Document document = domain::Document::untitled();
+    scene_ = document.add_scene(std::move(scene));
+    ASSERT_TRUE(window_->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    window_->set_document_store(store_);
+  }
+
+  Asked export_node(const domain::NodeId& node, std::uint64_t setting, std::string path,
+                    std::optional<domain::ExportFormat> format = std::nullopt) {
+    protocol::NodeExport request;
+    request.scene = scene_;
+    request.node = node;
+    request.setting = setting;
+    request.format = format;
+    request.destination = ExportLocator{root_, std::move(path)};
+    return post(protocol::Request{request}, window_->project_version());
+  }
+
+  const protocol::Reply::Exported* exported(const std::optional<protocol::ControlOutcome>& answered) {
+    const protocol::Reply* reply = reply_of(answered);
+    return reply == nullptr ? nullptr : std::get_if<protocol::Reply::Exported>(&reply->value);
+  }
+
+  // Hands the worker's outcomes to the window and reads the inspector's
+  // answer until it has come.
+  std::string inspector_status() {
+    for (int turns = 0; turns < 4; ++turns) {
+      window_->poll_export_worker();
+      if (!Access::inspector_waiting(*window_)) break;
+      auto event = events_.next();
+      if (!event) break;
+      if (auto* exported = std::get_if<ExportEvent>(&*event)) window_->finish_export(std::move(exported->outcome));
+    }
+    auto rows = window_->inspector_export_rows();
+    return rows ? rows->status : "<no rows>";
+  }
+
+  domain::NodeId card_, badge_, hero_, sliver_, tower_, wide_;
+};
+
+TEST_F(WindowNodeExports, APdfExportRastersTheShadowedNodeAndKeepsTheTextAsText) {
+  // Through "exportnode": the card's PDF setting sizes the page.
+  Asked asked = export_node(card_, 0, "card.pdf");
+  const auto answered = pump(asked);
+  const auto* done = exported(answered);
+  ASSERT_NE(done, nullptr) << refusal(answered);
+  EXPECT_EQ(done->locator.path, "card.pdf");
+  EXPECT_EQ(project_files(), std::vector<std::string>{"card.pdf"});
+
+  const std::string file = (project() / "card.pdf").string();
+  EXPECT_NE(tool_output("/usr/bin/qpdf", {"--check", file}).find("No syntax or stream encoding errors"),
+            std::string::npos);
+  EXPECT_NE(tool_output("/usr/bin/pdfinfo", {file}).find("120 x 80 pts"), std::string::npos);
+  EXPECT_NE(tool_output("/usr/bin/pdftotext", {file, "-"}).find("Quarterly"), std::string::npos);
+  // One image: the badge with its shadow at twice the page's resolution.
+  const std::string images = tool_output("/usr/bin/pdfimages", {"-list", file});
+  std::vector<std::string> rows;
+  std::istringstream lines(images);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string page, number, type;
+    fields >> page >> number >> type;
+    if (type == "image") rows.push_back(line);
+  }
+  ASSERT_EQ(rows.size(), 1U) << images;
+  std::istringstream row(rows.front());
+  int page = 0, number = 0, width = 0, height = 0;
+  std::string type;
+  row >> page >> number >> type >> width >> height;
+  EXPECT_GE(width, 60) << images;
+  EXPECT_GE(height, 40) << images;
+}
+
+TEST_F(WindowNodeExports, ANodeExportScalesByItsSettingAndNamesTheFileWithItsSuffix) {
+  Asked asked = export_node(hero_, 0, "hero.png");
+  const auto answered = pump(asked);
+  const auto* done = exported(answered);
+  ASSERT_NE(done, nullptr) << refusal(answered);
+  EXPECT_EQ(done->locator.path, "hero-large.png");
+  EXPECT_EQ(done->width, 80U);
+  EXPECT_EQ(done->height, 60U);
+  std::ifstream in(project() / "hero-large.png", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto image = application::png_decode::PurePngDecoder{}.decode(bytes);
+  ASSERT_TRUE(image.has_value()) << image.error().message();
+  ASSERT_EQ(image->width(), 80U);
+  for (const std::size_t at : {std::size_t{(1 * 80 + 1) * 4}, std::size_t{(30 * 80 + 40) * 4},
+                                std::size_t{(58 * 80 + 78) * 4}}) {
+    const auto px = image->rgba().subspan(at, 4);
+    EXPECT_NEAR(px[0], 255, 2);
+    EXPECT_NEAR(px[1], 0, 2);
+    EXPECT_NEAR(px[2], 0, 2);
+    EXPECT_NEAR(px[3], 255, 2);
+  }
+
+  // A named format ignores the index: scale 1, no suffix.
+  Asked named = export_node(hero_, 7, "plain.webp", domain::ExportFormat::Webp);
+  const auto plain = pump(named);
+  ASSERT_NE(exported(plain), nullptr) << refusal(plain);
+  EXPECT_EQ(exported(plain)->width, 40U);
+  EXPECT_TRUE(std::filesystem::exists(project() / "plain.webp"));
+}
+
+TEST_F(WindowNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
+  const std::string hero = hero_.to_string();
+  const domain::NodeId missing = domain::NodeId::fresh();
+  const std::string escaping = application::exports::validate_export_path("../hero-large.png").error().message();
+  struct Case {
+    domain::NodeId node;
+    std::uint64_t setting;
+    std::string path;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {missing, 0, "a.png", fmt::format("no node {} in scene {}", missing.to_string(), scene_.to_string())},
+      {hero_, 2, "a.png",
+       fmt::format("node {} holds 2 export settings, so there is none at index 2; set them with set_node_exports "
+                   "and read them back from get_nodes",
+                   hero)},
+      {hero_, 1, "hero.jpg",
+       "the destination hero.jpg does not end in .jpeg, which is what this setting's format publishes"},
+      {hero_, 0, "../hero.png", escaping},
+      {sliver_, 7, "a.png",
+       fmt::format("node {} is 0.2 units wide and its export setting scales by 1, which is 0 pixels; each edge must "
+                   "be between 1 and 8192",
+                   sliver_.to_string())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Asked asked = export_node(c.node, c.setting, c.path, c.node == sliver_ ? std::optional(domain::ExportFormat::Png)
+                                                                           : std::nullopt);
+    EXPECT_EQ(refusal(take(asked)), c.text);
+  }
+  // 100 wide is fine; 5000 tall at scale 2 is not.
+  Asked tall = [&] {
+    domain::Document document = window_->document();
+    (void)document.scene_mut(scene_)->edit_node(
+        tower_, [](domain::Node& n) { n.exports = {domain::ExportSetting{domain::ExportFormat::Png, 2.0F, ""}}; });
+    EXPECT_TRUE(window_->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    return export_node(tower_, 0, "a.png");
+  }();
+  EXPECT_EQ(refusal(take(tall)),
+            fmt::format("node {} is 5000 units tall and its export setting scales by 2, which is 10000 pixels; each "
+                        "edge must be between 1 and 8192",
+                        tower_.to_string()));
+  EXPECT_EQ(Access::last_operation(*window_), 0U);
+
+  // A PDF whose 2x raster would pass the edge limit fails after its start.
+  Asked wide = export_node(wide_, 0, "wide.pdf", domain::ExportFormat::Pdf);
+  EXPECT_EQ(refusal(take(wide)), "PDF 2x effect raster exceeds the clean export dimension limit");
+  EXPECT_EQ(wide.claim->state(), ClaimState::Done);
+  EXPECT_EQ(Access::last_operation(*window_), 1U);
+  EXPECT_FALSE(Access::pending(*window_).has_value());
+  wait_for_no_staging();
+  EXPECT_EQ(project_files(), std::vector<std::string>{});
+}
+
+TEST_F(WindowNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsStatusWithItsView) {
+  Access::show(*window_, scene_, {hero_});
+  auto rows = window_->inspector_export_rows();
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_EQ(rows->settings.size(), 2U);
+  EXPECT_EQ(rows->roots.size(), 1U);
+  EXPECT_EQ(rows->status, "");
+
+  window_->apply_band_intents({ui::Intent{ui::Intent::SetExportPath{"hero.png", 0}},
+                               ui::Intent{ui::Intent::RunExport{0}}});
+  EXPECT_EQ(window_->inspector_export_rows()->status, "Exporting…");
+  // One at a time: a second publish is refused and says so.
+  const protocol::Reply again = window_->publish_inspector_export(
+      protocol::Property::ExportPublish{window_->export_context_fingerprint(), 0, 0, "hero.png", false});
+  EXPECT_EQ(std::get<protocol::Reply::Refused>(again.value).message, "another inspector export is in progress");
+  EXPECT_EQ(window_->inspector_export_rows()->status, "another inspector export is in progress");
+
+  EXPECT_EQ(inspector_status(), "Exported hero-large.png");
+  EXPECT_TRUE(std::filesystem::exists(project() / "hero-large.png"));
+  // Another selection hides the line; the same view shows it again.
+  Access::show(*window_, scene_, {card_});
+  EXPECT_EQ(window_->inspector_export_rows()->status, "");
+  Access::show(*window_, scene_, {hero_});
+  EXPECT_EQ(window_->inspector_export_rows()->status, "Exported hero-large.png");
+
+  // A request from an older view is refused, and so is a node without a
+  // box, and a destination past the roots.
+  const auto refused = [&](protocol::Property::ExportPublish publish) {
+    const protocol::Reply reply = window_->publish_inspector_export(publish);
+    const auto* no = std::get_if<protocol::Reply::Refused>(&reply.value);
+    return no != nullptr ? no->message : std::string("<not refused>");
+  };
+  const std::uint64_t key = window_->export_context_fingerprint();
+  EXPECT_EQ(refused({key + 1, 0, 0, "hero.png", false}), "export view is stale; retry with the refreshed settings");
+  EXPECT_EQ(refused({key, 0, 1, "hero.png", false}), "no approved export destination at this index");
+  Access::show(*window_, scene_, {hero_, card_});
+  EXPECT_FALSE(window_->inspector_export_rows().has_value());
+  EXPECT_EQ(refused({window_->export_context_fingerprint(), 0, 0, "hero.png", false}),
+            "select one 2D node with a stored box");
+  // A refusal from the export road becomes the status line too.
+  Access::show(*window_, scene_, {hero_});
+  Access::gizmo_drag(*window_) = true;
+  window_->apply_band_intents({ui::Intent{ui::Intent::RunExport{0}}});
+  EXPECT_EQ(window_->inspector_export_rows()->status, "a gizmo drag is in progress");
+  Access::gizmo_drag(*window_) = false;
 }
 
 // ---------------------------------------------------------- gizmo drag
