@@ -551,6 +551,11 @@ std::optional<Command> Command::decode(std::string_view line) {
 
 std::string Command::encode() const {
   std::string out(verb_of(value));
+  // A command with fields: most lines fit, one allocation rather than one
+  // for each doubling.
+  const bool bare = std::visit([](const auto& command) { return std::is_empty_v<std::decay_t<decltype(command)>>; },
+                               value);
+  if (!bare) out.reserve(64);
   std::visit(
       [&](const auto& command) {
         using T = std::decay_t<decltype(command)>;
