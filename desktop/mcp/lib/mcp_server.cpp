@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <stdexcept>
@@ -170,14 +171,6 @@ ToolRecord joined_record(const std::string& name, const ToolEntry& entry, const 
                     read_annotations(name, annotations ? &*annotations : nullptr), entry.input_schema};
 }
 
-// The first manifest value whose name is `name`, or null.
-const ManifestEntry* find_entry(const std::vector<ManifestEntry>& entries, std::string_view name) {
-  for (const ManifestEntry& entry : entries) {
-    if (entry.name && *entry.name == name) return &entry;
-  }
-  return nullptr;
-}
-
 // The first `limit` characters of valid UTF-8 text.
 std::string first_chars(std::string text, std::size_t limit) {
   std::size_t chars = 0;
@@ -205,7 +198,8 @@ McpServer::McpServer(control::ControlConfig config)
 McpServer::McpServer(std::shared_ptr<control::LinkState> link)
     : link_(std::move(link)),
       session_(std::make_shared<control::SessionState>()),
-      registry_(mcp_server_detail::build_registry()) {}
+      registry_(mcp_server_detail::build_registry()),
+      list_(build_tool_list(registry_)) {}
 
 McpServer McpServer::with_link(std::shared_ptr<control::EditorLink> link) {
   return McpServer(std::make_shared<control::LinkState>(control::ControlConfig::in_process(), std::move(link)));
@@ -242,47 +236,42 @@ void ToolRecord::write(json::Writer& out) const {
   out.end_object();
 }
 
-std::vector<ToolRecord> McpServer::tools() const {
+std::shared_ptr<const McpServer::ToolList> McpServer::build_tool_list(const ToolRegistry& registry) {
   using namespace mcp_server_detail;
   const std::vector<ManifestEntry> entries = read_manifest(tool_manifest_text());
   std::map<std::string_view, const ManifestEntry*> by_name;
   for (const ManifestEntry& entry : entries) {
     if (entry.name) by_name.emplace(*entry.name, &entry);
   }
-  std::vector<ToolRecord> list;
-  list.reserve(registry_.size());
+  auto list = std::make_shared<ToolList>();
+  list->records.reserve(registry.size());
   // The registry's order is the byte order of the names.
-  for (const auto& [name, entry] : registry_) {
+  for (const auto& [name, entry] : registry) {
     const auto found = by_name.find(name);
     if (found == by_name.end()) manifest_fault(name, "has no entry");
-    list.push_back(joined_record(name, entry, *found->second));
+    list->records.push_back(joined_record(name, entry, *found->second));
   }
+  json::Writer out;
+  out.begin_array();
+  for (const ToolRecord& tool : list->records) tool.write(out);
+  out.end_array();
+  list->text = out.take();
   return list;
 }
 
+std::vector<ToolRecord> McpServer::tools() const { return list_->records; }
+
 std::optional<ToolRecord> McpServer::tool(std::string_view name) const {
-  using namespace mcp_server_detail;
-  const auto registered = registry_.find(name);
-  if (registered == registry_.end()) return std::nullopt;
-  // The manifest is read whole even when one record is wanted.
-  const std::vector<ManifestEntry> entries = read_manifest(tool_manifest_text());
-  const ManifestEntry* words = find_entry(entries, name);
-  if (words == nullptr) manifest_fault(name, "has no entry");
-  return joined_record(registered->first, registered->second, *words);
+  const auto& records = list_->records;
+  const auto found = std::ranges::lower_bound(records, name, std::less<>{}, &ToolRecord::name);
+  if (found == records.end() || found->name != name) return std::nullopt;
+  return *found;
 }
 
 json::Value McpServer::list_tools() const {
   json::Value::Array records;
-  for (const ToolRecord& tool : tools()) records.push_back(tool.to_json());
+  for (const ToolRecord& tool : list_->records) records.push_back(tool.to_json());
   return json::Value::object({{"tools", json::Value::array(std::move(records))}});
-}
-
-std::string McpServer::tool_list_text() const {
-  json::Writer out;
-  out.begin_array();
-  for (const ToolRecord& tool : tools()) tool.write(out);
-  out.end_array();
-  return out.take();
 }
 
 asio::awaitable<rpc::MethodResult> McpServer::call_tool(json::Value params, rpc::RequestContext context) {

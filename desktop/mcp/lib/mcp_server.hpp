@@ -57,17 +57,20 @@ class McpServer {
   static McpServer with_link(std::shared_ptr<control::EditorLink> link);
 
   const ToolRegistry& registry() const { return registry_; }
-  // Every tool, ordered by name. Parses the manifest anew; a manifest that
-  // does not fit the registry is a programming fault (std::logic_error).
+  // Every tool, ordered by name: the registry joined with the manifest when
+  // the server was built (both are fixed for the life of the process). A
+  // manifest that does not fit the registry is a programming fault
+  // (std::logic_error, thrown when the server is built).
   std::vector<ToolRecord> tools() const;
-  // The record `tools()` would hold for `name`, or nothing for a name that
-  // is not registered; the manifest is read whole all the same.
+  // The record `tools()` holds for `name`, or nothing for a name that is not
+  // registered.
   std::optional<ToolRecord> tool(std::string_view name) const;
   // tools/list: the whole list in one answer (a cursor is not looked at).
   json::Value list_tools() const;
   // The compact text of the answer's "tools" array, written from the
-  // records without building their tree: what tools/list sends.
-  std::string tool_list_text() const;
+  // records without building their tree when the server was built: what
+  // tools/list sends.
+  const std::string& tool_list_text() const { return list_->text; }
 
   // tools/call from an outside client: records the client's name before a
   // reply_to_comment call, then runs the pipeline.
@@ -93,9 +96,17 @@ class McpServer {
   // connection and refuses.
   asio::awaitable<json::Value> refuse_unbuilt(std::string_view tool);
 
+  // The tool list as clients see it, built once with the server.
+  struct ToolList {
+    std::vector<ToolRecord> records;  // ordered by name
+    std::string text;                 // the tools/list array
+  };
+  static std::shared_ptr<const ToolList> build_tool_list(const ToolRegistry& registry);
+
   std::shared_ptr<control::LinkState> link_;
   std::shared_ptr<control::SessionState> session_;
   ToolRegistry registry_;
+  std::shared_ptr<const ToolList> list_;
 };
 
 // Reads the control-link settings, then serves MCP on standard input and

@@ -204,7 +204,12 @@ std::string answer_text(const MethodAnswer& result) {
   for (const auto& [name, text] : members) all.emplace_back(name, text);
   for (const auto& [name, text] : result.written) all.emplace_back(name, text);
   std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string out = "{";
+  // Written members can be long (the tool list): one allocation for all.
+  std::size_t size = 2;
+  for (const auto& [name, text] : all) size += name.size() + text.size() + 8;
+  std::string out;
+  out.reserve(size);
+  out += '{';
   for (const auto& [name, text] : all) {
     if (out.size() > 1) out += ',';
     out += json::to_text(json::Value::string(std::string(name)));
@@ -216,7 +221,15 @@ std::string answer_text(const MethodAnswer& result) {
 }
 
 std::string result_line(std::string_view id, const MethodAnswer& result) {
-  return fmt::format(R"({{"jsonrpc":"2.0","id":{},"result":{}}})", id, answer_text(result));
+  const std::string answer = answer_text(result);
+  std::string line;
+  line.reserve(answer.size() + id.size() + 32);
+  line += R"({"jsonrpc":"2.0","id":)";
+  line += id;
+  line += R"(,"result":)";
+  line += answer;
+  line += '}';
+  return line;
 }
 
 class Session : public std::enable_shared_from_this<Session> {

@@ -158,225 +158,264 @@ std::optional<RowPair> read_view_row(FieldIter& fields) {
   return RowPair{*view, *row};
 }
 
+// The verbs that take fields, in the order of `kFieldVerbs`.
+enum class Verb : std::uint8_t {
+  SetTheme, PrototypeMode, ComponentReset, ComponentSwap, ComponentResetAll, StyleCreate, StyleCapture,
+  StyleRename, StyleDelete, StyleApply, StyleUpdate, StyleDetach, SelectionPaint, SelectionPaintFit,
+  SelectionDashes, SelectionInteraction, SelectionInteractionRemove, Tool, Scene, Align, Distribute, Report,
+  Layer, SelectAgentModel, RenameLayer, ReorderLayer, ReparentLayer, LayerVisible, LayerLocked, ExpandLayer,
+  SelectLayerModified, Field, Property, Cursor, Scroll, Click, Press, Key, Select, SelectAdd, ThreadPanel,
+  AgentEffort,
+};
+
+constexpr std::array<std::string_view, 42> kFieldVerbs{
+    "settheme",       "prototypemode",   "componentreset",       "componentswap",
+    "componentresetall", "stylecreate",  "stylecapture",         "stylerename",
+    "styledelete",    "styleapply",      "styleupdate",          "styledetach",
+    "selectionpaint", "selectionpaintfit", "selectiondashes",    "selectioninteraction",
+    "selectioninteractionremove", "tool", "scene",               "align",
+    "distribute",     "report",          "layer",                "selectagentmodel",
+    "renamelayer",    "reorderlayer",    "reparentlayer",        "layervisible",
+    "layerlocked",    "expandlayer",     "selectlayermodified",  "field",
+    "property",       "cursor",          "scroll",               "click",
+    "press",          "key",             "select",               "selectadd",
+    "threadpanel",    "agenteffort",
+};
+static_assert(kFieldVerbs.size() == static_cast<std::size_t>(Verb::AgentEffort) + 1);
+
+// Every verb: those with fields by their `Verb`, the bare ones after them by
+// their place in `bare_commands`.
+const WordIndex& verb_index() {
+  static const WordIndex index = [] {
+    std::vector<std::pair<std::string_view, std::size_t>> words;
+    for (const std::string_view verb : kFieldVerbs) words.emplace_back(verb, words.size());
+    for (const auto& [verb, value] : bare_commands()) words.emplace_back(verb, words.size());
+    return WordIndex(words);
+  }();
+  return index;
+}
+
 // The fields of one verb, read in order; `exact` lines must end after them.
-std::optional<Command::Variant> read_fields(std::string_view verb, FieldIter& fields, bool& exact) {
+std::optional<Command::Variant> read_fields(Verb verb, FieldIter& fields, bool& exact) {
   using C = Command;
   exact = true;
-  if (verb == "settheme") {
-    const auto theme = fields.next().and_then(application::ThemeChoice::from_wire);
-    if (!theme) return std::nullopt;
-    return C::SetTheme{*theme};
-  }
-  if (verb == "prototypemode") {
-    const auto view = fields.next().and_then(parse_canonical_u64);
-    const auto index = fields.next().and_then(parse_canonical_u64);
-    const auto running = fields.next().and_then(parse_flag);
-    if (!view || !index || !running) return std::nullopt;
-    return C::PrototypeMode{*view, *index, *running};
-  }
-  if (verb == "componentreset" || verb == "componentswap") {
-    const auto view = fields.next().and_then(parse_canonical_u64);
-    const auto index = fields.next().and_then(parse_canonical_u64);
-    if (!view || !index) return std::nullopt;
-    if (verb == "componentreset") return C::ComponentReset{*view, *index};
-    return C::ComponentSwap{*view, *index};
-  }
-  if (verb == "componentresetall") {
-    const auto view = fields.next().and_then(parse_canonical_u64);
-    if (!view) return std::nullopt;
-    return C::ComponentResetAll{*view};
-  }
-  if (verb == "stylecreate" || verb == "stylecapture") {
-    const auto view = fields.next().and_then(parse_canonical_u64);
-    const auto kind = fields.next().and_then(domain::from_wire<domain::StyleKind>);
-    if (!view || !kind) return std::nullopt;
-    auto name = read_name(fields, kMaxNameChars);
-    if (!name) return std::nullopt;
-    return C::StyleCreate{*view, *kind, std::move(*name), verb == "stylecapture"};
-  }
-  if (verb == "stylerename") {
-    const auto at = read_view_row(fields);
-    if (!at) return std::nullopt;
-    auto name = read_name(fields, kMaxNameChars);
-    if (!name) return std::nullopt;
-    return C::StyleRename{at->a, at->b, std::move(*name)};
-  }
-  if (verb == "styledelete" || verb == "styleapply" || verb == "styleupdate") {
-    const auto at = read_view_row(fields);
-    if (!at) return std::nullopt;
-    if (verb == "styledelete") return C::StyleDelete{at->a, at->b};
-    if (verb == "styleapply") return C::StyleApply{at->a, at->b};
-    return C::StyleUpdate{at->a, at->b};
-  }
-  if (verb == "styledetach") {
-    const auto view = fields.next().and_then(parse_canonical_u64);
-    const auto kind = fields.next().and_then(domain::from_wire<domain::StyleKind>);
-    if (!view || !kind) return std::nullopt;
-    return C::StyleDetach{*view, *kind};
-  }
-  if (verb == "selectionpaint" || verb == "selectionpaintfit") {
-    const auto target = fields.next().and_then(parse_i32);
-    const auto index = fields.next().and_then(parse_u64);
-    if (!target || !index) return std::nullopt;
-    if (verb == "selectionpaintfit") {
-      const auto fit = fields.next().and_then(domain::from_wire<domain::ImageFit>);
-      if (!fit) return std::nullopt;
-      return C::SelectionPaintFit{*target, *index, *fit};
+  switch (verb) {
+    case Verb::SetTheme: {
+      const auto theme = fields.next().and_then(application::ThemeChoice::from_wire);
+      if (!theme) return std::nullopt;
+      return C::SetTheme{*theme};
     }
-    auto paint = fields.next().and_then(decode_single_paint);
-    if (!paint) return std::nullopt;
-    return C::SelectionPaint{*target, *index, std::move(*paint)};
-  }
-  if (verb == "selectiondashes") {
-    const auto stroke = fields.next().and_then(parse_u64);
-    auto dashes = fields.next().and_then(read_selection_dashes);
-    if (!stroke || !dashes) return std::nullopt;
-    return C::SelectionDashes{*stroke, std::move(*dashes)};
-  }
-  if (verb == "selectioninteraction") {
-    const auto index = fields.next().and_then(parse_u64);
-    if (!index) return std::nullopt;
-    const auto patch = read_patch(fields);
-    if (!patch) return std::nullopt;
-    return C::SelectionInteraction{*index, *patch};
-  }
-  if (verb == "selectioninteractionremove") {
-    const auto index = fields.next().and_then(parse_u64);
-    if (!index) return std::nullopt;
-    return C::SelectionInteractionRemove{*index};
-  }
-  if (verb == "tool" || verb == "scene" || verb == "align" || verb == "distribute" || verb == "report") {
-    exact = false;
-    const auto field = fields.next();
-    if (!field) return std::nullopt;
-    if (verb == "report") return C::Report{std::string(*field)};
-    if (verb == "tool") {
-      const auto tool = Tool::from_wire(*field);
-      if (!tool) return std::nullopt;
-      return C::SelectTool{*tool};
+    case Verb::PrototypeMode: {
+      const auto view = fields.next().and_then(parse_canonical_u64);
+      const auto index = fields.next().and_then(parse_canonical_u64);
+      const auto running = fields.next().and_then(parse_flag);
+      if (!view || !index || !running) return std::nullopt;
+      return C::PrototypeMode{*view, *index, *running};
     }
-    if (verb == "align") {
-      const auto align = domain::from_wire<domain::Align>(*field);
-      if (!align) return std::nullopt;
-      return C::Align{*align};
+    case Verb::ComponentReset: case Verb::ComponentSwap: {
+      const auto view = fields.next().and_then(parse_canonical_u64);
+      const auto index = fields.next().and_then(parse_canonical_u64);
+      if (!view || !index) return std::nullopt;
+      if (verb == Verb::ComponentReset) return C::ComponentReset{*view, *index};
+      return C::ComponentSwap{*view, *index};
     }
-    if (verb == "distribute") {
-      const auto distribute = domain::from_wire<domain::Distribute>(*field);
-      if (!distribute) return std::nullopt;
-      return C::Distribute{*distribute};
+    case Verb::ComponentResetAll: {
+      const auto view = fields.next().and_then(parse_canonical_u64);
+      if (!view) return std::nullopt;
+      return C::ComponentResetAll{*view};
     }
-    const auto row = parse_u64(*field);
-    if (!row) return std::nullopt;
-    return C::Scene{*row};
-  }
-  if (verb == "layer" || verb == "selectagentmodel") {
-    const auto number = fields.next().and_then(parse_u64);
-    if (!number) return std::nullopt;
-    if (verb == "layer") return C::Layer{*number};
-    return C::SelectAgentModel{*number};
-  }
-  if (verb == "renamelayer") {
-    const auto rows = read_row_pair(fields);
-    const auto name = fields.next();
-    if (!rows || !name) return std::nullopt;
-    return C::RenameLayer{rows->a, rows->b, unescape_field(*name)};
-  }
-  if (verb == "reorderlayer") {
-    const auto rows = read_row_pair(fields);
-    const auto c = fields.next().and_then(parse_u64);
-    const auto flag = fields.next().and_then(parse_flag);
-    if (!rows || !c || !flag) return std::nullopt;
-    return C::ReorderLayer{rows->a, rows->b, *c, *flag};
-  }
-  if (verb == "reparentlayer") {
-    const auto rows = read_row_pair(fields);
-    const auto parent = fields.next().and_then(parse_optional_u64);
-    const auto flag1 = fields.next().and_then(parse_flag);
-    const auto flag2 = fields.next().and_then(parse_flag);
-    if (!rows || !parent || !flag1 || !flag2) return std::nullopt;
-    return C::ReparentLayer{rows->a, rows->b, *parent, *flag1, *flag2};
-  }
-  if (verb == "layervisible" || verb == "layerlocked" || verb == "expandlayer") {
-    const auto rows = read_row_pair(fields);
-    const auto flag = fields.next().and_then(parse_flag);
-    if (!rows || !flag) return std::nullopt;
-    if (verb == "layervisible") return C::LayerVisible{rows->a, rows->b, *flag};
-    if (verb == "layerlocked") return C::LayerLocked{rows->a, rows->b, *flag};
-    return C::ExpandLayer{rows->a, rows->b, *flag};
-  }
-  if (verb == "selectlayermodified") {
-    const auto rows = read_row_pair(fields);
-    const auto c = fields.next().and_then(parse_optional_u64);
-    const auto flag = fields.next().and_then(parse_flag);
-    if (!rows || !c || !flag) return std::nullopt;
-    return C::SelectLayerModified{rows->a, rows->b, *c, *flag};
-  }
-  if (verb == "field") {
-    const auto field = fields.next().and_then(frame_field_from_wire);
-    const auto value = fields.next().and_then(parse_coordinate);
-    if (!field || !value) return std::nullopt;
-    return C::Field{*field, *value};
-  }
-  if (verb == "property") {
-    auto property = Property::decode(fields);
-    if (!property) return std::nullopt;
-    return C::SetProperty{std::move(*property)};
-  }
-  if (verb == "cursor") {
-    const auto x = read_finite_f32(fields);
-    const auto y = read_finite_f32(fields);
-    const auto modifiers = read_modifier_flags(fields);
-    if (!x || !y || !modifiers) return std::nullopt;
-    return C::Cursor{*x, *y, *modifiers};
-  }
-  if (verb == "scroll") {
-    const auto x = read_finite_f32(fields);
-    const auto y = read_finite_f32(fields);
-    const auto dx = read_finite_f32(fields);
-    const auto dy = read_finite_f32(fields);
-    if (!x || !y || !dx || !dy) return std::nullopt;
-    return C::Scroll{*x, *y, *dx, *dy};
-  }
-  if (verb == "click") {
-    const auto x = read_finite_f32(fields);
-    const auto y = read_finite_f32(fields);
-    if (!x || !y) return std::nullopt;
-    const auto count_text = fields.next();
-    if (!count_text) return C::Click{*x, *y, 1};
-    const auto count = parse_u8(*count_text);
-    if (!count || *count < 1 || *count > 3) return std::nullopt;
-    return C::Click{*x, *y, *count};
-  }
-  if (verb == "press") {
-    const auto pressed = fields.next().and_then(parse_flag);
-    const auto modifiers = read_modifier_flags(fields);
-    if (!pressed || !modifiers) return std::nullopt;
-    return C::Press{*pressed, *modifiers};
-  }
-  if (verb == "key") {
-    const auto key = fields.next();
-    const auto pressed = fields.next().and_then(parse_flag);
-    if (!key || key->empty() || !pressed) return std::nullopt;
-    if (fields.done()) return C::Key{std::string(*key), *pressed};
-    const auto modifiers = read_modifier_flags(fields);
-    if (!modifiers) return std::nullopt;
-    return C::KeyWithModifiers{std::string(*key), *pressed, *modifiers};
-  }
-  if (verb == "select" || verb == "selectadd") {
-    auto nodes = read_node_ids(fields);
-    if (!nodes) return std::nullopt;
-    if (verb == "select") return C::Select{std::move(*nodes)};
-    return C::SelectAdd{std::move(*nodes)};
-  }
-  if (verb == "threadpanel") {
-    const auto open = fields.next().and_then(parse_flag);
-    if (!open) return std::nullopt;
-    return C::ThreadPanel{*open};
-  }
-  if (verb == "agenteffort") {
-    const auto level = fields.next().and_then(parse_u8);
-    if (!level || *level > 4) return std::nullopt;
-    return C::AgentEffort{*level};
+    case Verb::StyleCreate: case Verb::StyleCapture: {
+      const auto view = fields.next().and_then(parse_canonical_u64);
+      const auto kind = fields.next().and_then(domain::from_wire<domain::StyleKind>);
+      if (!view || !kind) return std::nullopt;
+      auto name = read_name(fields, kMaxNameChars);
+      if (!name) return std::nullopt;
+      return C::StyleCreate{*view, *kind, std::move(*name), verb == Verb::StyleCapture};
+    }
+    case Verb::StyleRename: {
+      const auto at = read_view_row(fields);
+      if (!at) return std::nullopt;
+      auto name = read_name(fields, kMaxNameChars);
+      if (!name) return std::nullopt;
+      return C::StyleRename{at->a, at->b, std::move(*name)};
+    }
+    case Verb::StyleDelete: case Verb::StyleApply: case Verb::StyleUpdate: {
+      const auto at = read_view_row(fields);
+      if (!at) return std::nullopt;
+      if (verb == Verb::StyleDelete) return C::StyleDelete{at->a, at->b};
+      if (verb == Verb::StyleApply) return C::StyleApply{at->a, at->b};
+      return C::StyleUpdate{at->a, at->b};
+    }
+    case Verb::StyleDetach: {
+      const auto view = fields.next().and_then(parse_canonical_u64);
+      const auto kind = fields.next().and_then(domain::from_wire<domain::StyleKind>);
+      if (!view || !kind) return std::nullopt;
+      return C::StyleDetach{*view, *kind};
+    }
+    case Verb::SelectionPaint: case Verb::SelectionPaintFit: {
+      const auto target = fields.next().and_then(parse_i32);
+      const auto index = fields.next().and_then(parse_u64);
+      if (!target || !index) return std::nullopt;
+      if (verb == Verb::SelectionPaintFit) {
+        const auto fit = fields.next().and_then(domain::from_wire<domain::ImageFit>);
+        if (!fit) return std::nullopt;
+        return C::SelectionPaintFit{*target, *index, *fit};
+      }
+      auto paint = fields.next().and_then(decode_single_paint);
+      if (!paint) return std::nullopt;
+      return C::SelectionPaint{*target, *index, std::move(*paint)};
+    }
+    case Verb::SelectionDashes: {
+      const auto stroke = fields.next().and_then(parse_u64);
+      auto dashes = fields.next().and_then(read_selection_dashes);
+      if (!stroke || !dashes) return std::nullopt;
+      return C::SelectionDashes{*stroke, std::move(*dashes)};
+    }
+    case Verb::SelectionInteraction: {
+      const auto index = fields.next().and_then(parse_u64);
+      if (!index) return std::nullopt;
+      const auto patch = read_patch(fields);
+      if (!patch) return std::nullopt;
+      return C::SelectionInteraction{*index, *patch};
+    }
+    case Verb::SelectionInteractionRemove: {
+      const auto index = fields.next().and_then(parse_u64);
+      if (!index) return std::nullopt;
+      return C::SelectionInteractionRemove{*index};
+    }
+    case Verb::Tool: case Verb::Scene: case Verb::Align: case Verb::Distribute: case Verb::Report: {
+      exact = false;
+      const auto field = fields.next();
+      if (!field) return std::nullopt;
+      if (verb == Verb::Report) return C::Report{std::string(*field)};
+      if (verb == Verb::Tool) {
+        const auto tool = Tool::from_wire(*field);
+        if (!tool) return std::nullopt;
+        return C::SelectTool{*tool};
+      }
+      if (verb == Verb::Align) {
+        const auto align = domain::from_wire<domain::Align>(*field);
+        if (!align) return std::nullopt;
+        return C::Align{*align};
+      }
+      if (verb == Verb::Distribute) {
+        const auto distribute = domain::from_wire<domain::Distribute>(*field);
+        if (!distribute) return std::nullopt;
+        return C::Distribute{*distribute};
+      }
+      const auto row = parse_u64(*field);
+      if (!row) return std::nullopt;
+      return C::Scene{*row};
+    }
+    case Verb::Layer: case Verb::SelectAgentModel: {
+      const auto number = fields.next().and_then(parse_u64);
+      if (!number) return std::nullopt;
+      if (verb == Verb::Layer) return C::Layer{*number};
+      return C::SelectAgentModel{*number};
+    }
+    case Verb::RenameLayer: {
+      const auto rows = read_row_pair(fields);
+      const auto name = fields.next();
+      if (!rows || !name) return std::nullopt;
+      return C::RenameLayer{rows->a, rows->b, unescape_field(*name)};
+    }
+    case Verb::ReorderLayer: {
+      const auto rows = read_row_pair(fields);
+      const auto c = fields.next().and_then(parse_u64);
+      const auto flag = fields.next().and_then(parse_flag);
+      if (!rows || !c || !flag) return std::nullopt;
+      return C::ReorderLayer{rows->a, rows->b, *c, *flag};
+    }
+    case Verb::ReparentLayer: {
+      const auto rows = read_row_pair(fields);
+      const auto parent = fields.next().and_then(parse_optional_u64);
+      const auto flag1 = fields.next().and_then(parse_flag);
+      const auto flag2 = fields.next().and_then(parse_flag);
+      if (!rows || !parent || !flag1 || !flag2) return std::nullopt;
+      return C::ReparentLayer{rows->a, rows->b, *parent, *flag1, *flag2};
+    }
+    case Verb::LayerVisible: case Verb::LayerLocked: case Verb::ExpandLayer: {
+      const auto rows = read_row_pair(fields);
+      const auto flag = fields.next().and_then(parse_flag);
+      if (!rows || !flag) return std::nullopt;
+      if (verb == Verb::LayerVisible) return C::LayerVisible{rows->a, rows->b, *flag};
+      if (verb == Verb::LayerLocked) return C::LayerLocked{rows->a, rows->b, *flag};
+      return C::ExpandLayer{rows->a, rows->b, *flag};
+    }
+    case Verb::SelectLayerModified: {
+      const auto rows = read_row_pair(fields);
+      const auto c = fields.next().and_then(parse_optional_u64);
+      const auto flag = fields.next().and_then(parse_flag);
+      if (!rows || !c || !flag) return std::nullopt;
+      return C::SelectLayerModified{rows->a, rows->b, *c, *flag};
+    }
+    case Verb::Field: {
+      const auto field = fields.next().and_then(frame_field_from_wire);
+      const auto value = fields.next().and_then(parse_coordinate);
+      if (!field || !value) return std::nullopt;
+      return C::Field{*field, *value};
+    }
+    case Verb::Property: {
+      auto property = Property::decode(fields);
+      if (!property) return std::nullopt;
+      return C::SetProperty{std::move(*property)};
+    }
+    case Verb::Cursor: {
+      const auto x = read_finite_f32(fields);
+      const auto y = read_finite_f32(fields);
+      const auto modifiers = read_modifier_flags(fields);
+      if (!x || !y || !modifiers) return std::nullopt;
+      return C::Cursor{*x, *y, *modifiers};
+    }
+    case Verb::Scroll: {
+      const auto x = read_finite_f32(fields);
+      const auto y = read_finite_f32(fields);
+      const auto dx = read_finite_f32(fields);
+      const auto dy = read_finite_f32(fields);
+      if (!x || !y || !dx || !dy) return std::nullopt;
+      return C::Scroll{*x, *y, *dx, *dy};
+    }
+    case Verb::Click: {
+      const auto x = read_finite_f32(fields);
+      const auto y = read_finite_f32(fields);
+      if (!x || !y) return std::nullopt;
+      const auto count_text = fields.next();
+      if (!count_text) return C::Click{*x, *y, 1};
+      const auto count = parse_u8(*count_text);
+      if (!count || *count < 1 || *count > 3) return std::nullopt;
+      return C::Click{*x, *y, *count};
+    }
+    case Verb::Press: {
+      const auto pressed = fields.next().and_then(parse_flag);
+      const auto modifiers = read_modifier_flags(fields);
+      if (!pressed || !modifiers) return std::nullopt;
+      return C::Press{*pressed, *modifiers};
+    }
+    case Verb::Key: {
+      const auto key = fields.next();
+      const auto pressed = fields.next().and_then(parse_flag);
+      if (!key || key->empty() || !pressed) return std::nullopt;
+      if (fields.done()) return C::Key{std::string(*key), *pressed};
+      const auto modifiers = read_modifier_flags(fields);
+      if (!modifiers) return std::nullopt;
+      return C::KeyWithModifiers{std::string(*key), *pressed, *modifiers};
+    }
+    case Verb::Select: case Verb::SelectAdd: {
+      auto nodes = read_node_ids(fields);
+      if (!nodes) return std::nullopt;
+      if (verb == Verb::Select) return C::Select{std::move(*nodes)};
+      return C::SelectAdd{std::move(*nodes)};
+    }
+    case Verb::ThreadPanel: {
+      const auto open = fields.next().and_then(parse_flag);
+      if (!open) return std::nullopt;
+      return C::ThreadPanel{*open};
+    }
+    case Verb::AgentEffort: {
+      const auto level = fields.next().and_then(parse_u8);
+      if (!level || *level > 4) return std::nullopt;
+      return C::AgentEffort{*level};
+    }
   }
   return std::nullopt;
 }
@@ -496,22 +535,27 @@ std::string_view verb_of(const Command::Variant& value) {
 }  // namespace
 
 std::optional<Command> Command::decode(std::string_view line) {
-  static const WordIndex bare_index = [] {
-    std::vector<std::pair<std::string_view, std::size_t>> words;
-    for (const auto& [verb, value] : bare_commands()) words.emplace_back(verb, words.size());
-    return WordIndex(words);
-  }();
-  if (const auto bare = bare_index.find(line)) return Command{bare_commands()[*bare].second};
   FieldIter fields = split_fields(line, US);
-  const std::string_view verb = *fields.next();
+  const auto found = verb_index().find(*fields.next());
+  if (!found) return std::nullopt;
+  if (*found >= kFieldVerbs.size()) {
+    // A bare verb is the whole line.
+    if (!fields.done()) return std::nullopt;
+    return Command{bare_commands()[*found - kFieldVerbs.size()].second};
+  }
   bool exact = true;
-  auto value = read_fields(verb, fields, exact);
+  auto value = read_fields(static_cast<Verb>(*found), fields, exact);
   if (!value || (exact && !fields.done())) return std::nullopt;
   return Command{std::move(*value)};
 }
 
 std::string Command::encode() const {
   std::string out(verb_of(value));
+  // A command with fields: most lines fit, one allocation rather than one
+  // for each doubling.
+  const bool bare = std::visit([](const auto& command) { return std::is_empty_v<std::decay_t<decltype(command)>>; },
+                               value);
+  if (!bare) out.reserve(64);
   std::visit(
       [&](const auto& command) {
         using T = std::decay_t<decltype(command)>;

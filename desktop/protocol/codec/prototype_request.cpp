@@ -69,6 +69,12 @@ std::optional<PrototypeRequest::Variant> read_steering(std::size_t verb, FieldIt
   return std::nullopt;
 }
 
+// A count in decimal.
+void append_count(std::string& out, std::uint64_t count) {
+  const fmt::format_int digits(count);
+  out.append(digits.data(), digits.size());
+}
+
 }  // namespace
 
 std::optional<PrototypeRequest> PrototypeRequest::decode(std::string_view line) {
@@ -102,16 +108,21 @@ std::string PrototypeRequest::encode() const {
       [&](const auto& request) -> std::string {
         using T = std::decay_t<decltype(request)>;
         if constexpr (std::is_same_v<T, Start>) {
-          return fmt::format("{}{}{}", verb(), US, encode_interaction_target(request.screen));
+          std::string out(verb());
+          out += US;
+          out += encode_interaction_target(request.screen);
+          return out;
         } else {
           std::string out(verb());
           out += US;
           append_id(out, request.session);
           out += US;
-          out += fmt::format_int(request.revision).str();
+          append_count(out, request.revision);
           if constexpr (std::is_same_v<T, Trigger>) {
-            fmt::format_to(std::back_inserter(out), "{}{}{}{}", US, domain::to_wire(request.kind), US,
-                           domain::to_wire(request.phase));
+            out += US;
+            out += domain::to_wire(request.kind);
+            out += US;
+            out += domain::to_wire(request.phase);
             if (const auto* node = std::get_if<TriggerTarget::Node>(&request.target.value)) {
               out += US;
               out += "node";
@@ -119,13 +130,19 @@ std::string PrototypeRequest::encode() const {
               append_id(out, node->node);
             } else {
               const auto& point = std::get<TriggerTarget::Point>(request.target.value);
-              fmt::format_to(std::back_inserter(out), "{}point{}{}{}{}", US, US, base::display_f32(point.x), US,
-                             base::display_f32(point.y));
+              out += US;
+              out += "point";
+              out += US;
+              out += base::display_f32(point.x);
+              out += US;
+              out += base::display_f32(point.y);
             }
           } else if constexpr (std::is_same_v<T, Advance>) {
-            fmt::format_to(std::back_inserter(out), "{}{}", US, request.milliseconds);
+            out += US;
+            append_count(out, request.milliseconds);
           } else if constexpr (std::is_same_v<T, OpenOverlay>) {
-            fmt::format_to(std::back_inserter(out), "{}{}", US, request.overlay);
+            out += US;
+            append_id(out, request.overlay);
           } else if constexpr (std::is_same_v<T, ScrollTo>) {
             out += US;
             append_id(out, request.node);

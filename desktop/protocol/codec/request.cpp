@@ -1,5 +1,6 @@
 #include "protocol/codec/request.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -43,23 +44,26 @@ bool is_agent_id(std::string_view text) {
 // ---------------------------------------------------------------------------
 // Step 1: bare reads
 
-std::optional<ReadRequest::Variant> bare_read(std::string_view line) {
+// Read verbs without fields: the line is exactly the verb.
+const std::vector<std::pair<std::string_view, ReadRequest::Variant>>& bare_reads() {
   using R = ReadRequest;
-  if (line == "roots") return R::Roots{};
-  if (line == "nodes") return R::Nodes{};
-  if (line == "status") return R::Status{};
-  if (line == "scenes") return R::Scenes{};
-  if (line == "styles") return R::Styles{};
-  if (line == "project") return R::ProjectInfo{};
-  if (line == "recovery") return R::Recovery{};
-  if (line == "libraries") return R::Libraries{};
-  if (line == "selection") return R::Selection{};
-  if (line == "screenshot") return R::Screenshot{};
-  if (line == "diagnostics") return R::Diagnostics{};
-  if (line == "capabilities") return R::Capabilities{};
-  if (line == "prototypeget") return R::PrototypeGet{};
-  if (line == "prototypesettingsget") return R::PrototypeSettingsGet{};
-  return std::nullopt;
+  static const std::vector<std::pair<std::string_view, ReadRequest::Variant>> table{
+      {"roots", R::Roots{}},
+      {"nodes", R::Nodes{}},
+      {"status", R::Status{}},
+      {"scenes", R::Scenes{}},
+      {"styles", R::Styles{}},
+      {"project", R::ProjectInfo{}},
+      {"recovery", R::Recovery{}},
+      {"libraries", R::Libraries{}},
+      {"selection", R::Selection{}},
+      {"screenshot", R::Screenshot{}},
+      {"diagnostics", R::Diagnostics{}},
+      {"capabilities", R::Capabilities{}},
+      {"prototypeget", R::PrototypeGet{}},
+      {"prototypesettingsget", R::PrototypeSettingsGet{}},
+  };
+  return table;
 }
 
 // ---------------------------------------------------------------------------
@@ -139,11 +143,10 @@ std::optional<Request::Variant> icons(FieldIter& fields) {
   return ReadRequest{ReadRequest::Icons{std::move(text), *offset, *limit}};
 }
 
-Own own_rules(std::string_view line) {
-  const auto after = [&](std::string_view verb) -> std::optional<std::string_view> {
-    if (line.size() > verb.size() && line.starts_with(verb) && line[verb.size()] == US) {
-      return line.substr(verb.size() + 1);
-    }
+Own own_rules(std::string_view line, std::string_view verb) {
+  // The fields after `word` when the line's verb is `word` and fields follow.
+  const auto after = [&](std::string_view word) -> std::optional<std::string_view> {
+    if (verb == word && line.size() > verb.size()) return line.substr(verb.size() + 1);
     return std::nullopt;
   };
   if (auto rest = after("comments")) return comments(*rest);
@@ -162,7 +165,7 @@ Own own_rules(std::string_view line) {
   }
 
   FieldIter fields = split_fields(line, US);
-  const std::string_view verb = *fields.next();
+  fields.next();
   if (verb == "identitylocal") {
     if (line.size() != 15 || line[13] != US) return std::optional<Request::Variant>{};
     const auto flag = parse_flag(line.substr(14));
@@ -236,6 +239,13 @@ std::optional<ReadRequest::Variant> read_with_fields(std::string_view line) {
 // ---------------------------------------------------------------------------
 // Encoding reads
 
+// US and a count in decimal.
+void append_count(std::string& out, std::uint64_t count) {
+  out += US;
+  const fmt::format_int digits(count);
+  out.append(digits.data(), digits.size());
+}
+
 // A verb and one identity: "path" US id.
 template <typename Id>
 std::string verb_with_id(std::string_view verb, const Id& id) {
@@ -253,7 +263,12 @@ std::string encode_read(const ReadRequest& read) {
       [](const auto& kind) -> std::string {
         using T = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<T, R::Comments>) {
-          return fmt::format("comments{}{}{}{}", US, kind.state, US, kind.scene ? kind.scene->to_string() : "");
+          std::string out = "comments";
+          out += US;
+          out += kind.state;
+          out += US;
+          if (kind.scene) append_id(out, *kind.scene);
+          return out;
         } else if constexpr (std::is_same_v<T, R::Libraries>) {
           return "libraries";
         } else if constexpr (std::is_same_v<T, R::ProjectInfo>) {
@@ -285,7 +300,12 @@ std::string encode_read(const ReadRequest& read) {
         } else if constexpr (std::is_same_v<T, R::Styles>) {
           return "styles";
         } else if constexpr (std::is_same_v<T, R::Icons>) {
-          return fmt::format("icons{}{}{}{}{}{}", US, escape_field(kind.query), US, kind.offset, US, kind.limit);
+          std::string out = "icons";
+          out += US;
+          out += escape_field(kind.query);
+          append_count(out, kind.offset);
+          append_count(out, kind.limit);
+          return out;
         } else if constexpr (std::is_same_v<T, R::Path>) {
           return verb_with_id("path", kind.node);
         } else if constexpr (std::is_same_v<T, R::Interactions>) {
@@ -295,10 +315,16 @@ std::string encode_read(const ReadRequest& read) {
         } else if constexpr (std::is_same_v<T, R::Screenshot>) {
           return "screenshot";
         } else if constexpr (std::is_same_v<T, R::ScreenshotFrame>) {
-          return fmt::format("screenshotframe{}{}{}{}{}{}", US, kind.scene, US,
-                             kind.node ? kind.node->to_string() : "", US, kind.width);
+          std::string out = verb_with_id("screenshotframe", kind.scene);
+          out += US;
+          if (kind.node) append_id(out, *kind.node);
+          append_count(out, kind.width);
+          return out;
         } else if constexpr (std::is_same_v<T, R::Asset>) {
-          return fmt::format("asset{}{}", US, kind.asset.to_string());
+          std::string out = "asset";
+          out += US;
+          out += kind.asset.to_string();
+          return out;
         } else if constexpr (std::is_same_v<T, R::PrototypeGet>) {
           return "prototypeget";
         } else {
@@ -310,12 +336,17 @@ std::string encode_read(const ReadRequest& read) {
 }
 
 
-// Whether a reader asked before the command reader may take a line whose
-// first field is `verb`. Lines no earlier reader takes go straight to the
-// command reader: the answer is the same as asking every reader in turn.
-bool earlier_reader_may_take(std::string_view verb) {
+// The first fields this codec looks at before the command reader. A word's
+// number holds its place in `bare_reads` (`kNotBare` for the others) and
+// `kEarlierReader` when a reader asked before the command reader may take a
+// line with fields that starts with it.
+constexpr std::size_t kNotBare = 0xff;
+constexpr std::size_t kEarlierReader = 0x100;
+
+const WordIndex& request_verbs() {
   static const WordIndex verbs = [] {
     std::vector<std::pair<std::string_view, std::size_t>> words;
+    for (const auto& [verb, value] : bare_reads()) words.emplace_back(verb, words.size());
     for (const std::string_view word : {
       // Verbs with their own rules.
       "comments", "commentreply", "commentresolve", "onboardingendpoint", "exporthtml", "importzqv",
@@ -325,23 +356,34 @@ bool earlier_reader_may_take(std::string_view verb) {
       // Project requests, imports and exports.
       "new", "save", "open", "adoptrecovery", "discardrecovery", "importpng", "importsvg", "exportpng",
       "exportnode"}) {
-      words.emplace_back(word, 0);
+      const auto bare = std::ranges::find(words, word, &std::pair<std::string_view, std::size_t>::first);
+      if (bare != words.end()) {
+        bare->second |= kEarlierReader;
+      } else {
+        words.emplace_back(word, kNotBare | kEarlierReader);
+      }
     }
     return WordIndex(words);
   }();
-  return verbs.contains(verb) || Edit::is_verb(verb) || PrototypeRequest::is_verb(verb);
+  return verbs;
 }
 
 }  // namespace
 
 std::optional<Request> Request::decode(std::string_view line) {
-  if (auto read = bare_read(line)) return Request{ReadRequest{std::move(*read)}};
+  const std::string_view verb = line.substr(0, line.find(US));
+  const std::size_t known = request_verbs().find(verb).value_or(kNotBare);
+  if ((known & kNotBare) != kNotBare && verb.size() == line.size()) {
+    return Request{ReadRequest{bare_reads()[known & kNotBare].second}};
+  }
   if (line == "path") return std::nullopt;
-  if (!earlier_reader_may_take(line.substr(0, line.find(US)))) {
+  // Lines no earlier reader takes go straight to the command reader: the
+  // answer is the same as asking every reader in turn.
+  if (!(known & kEarlierReader) && !Edit::is_verb(verb) && !PrototypeRequest::is_verb(verb)) {
     if (auto command = Command::decode(line)) return Request{std::move(*command)};
     return std::nullopt;
   }
-  if (auto own = own_rules(line)) {
+  if (auto own = own_rules(line, verb)) {
     if (!*own) return std::nullopt;
     return Request{std::move(**own)};
   }
@@ -370,21 +412,44 @@ std::string Request::encode() const {
       [](const auto& request) -> std::string {
         using T = std::decay_t<decltype(request)>;
         if constexpr (std::is_same_v<T, CommentReply>) {
-          return fmt::format("commentreply{}{}{}{}", US, request.comment.to_string(), US,
-                             escape_field(comment_reply_to_json(request.text, request.activity)));
+          std::string out = verb_with_id("commentreply", request.comment);
+          out += US;
+          out += escape_field(comment_reply_to_json(request.text, request.activity));
+          return out;
         } else if constexpr (std::is_same_v<T, CommentResolve>) {
-          return fmt::format("commentresolve{}{}{}{}", US, request.comment.to_string(), US,
-                             flag_text(request.resolved));
+          std::string out = verb_with_id("commentresolve", request.comment);
+          out += US;
+          out += flag_text(request.resolved);
+          return out;
         } else if constexpr (std::is_same_v<T, OnboardingEndpoint>) {
-          return fmt::format("onboardingendpoint{}{}{}{}", US, request.port, US, request.token);
+          std::string out = "onboardingendpoint";
+          append_count(out, request.port);
+          out += US;
+          out += request.token;
+          return out;
         } else if constexpr (std::is_same_v<T, IdentityLocal>) {
-          return fmt::format("identitylocal{}{}", US, flag_text(request.flag));
+          std::string out = "identitylocal";
+          out += US;
+          out += flag_text(request.flag);
+          return out;
         } else if constexpr (std::is_same_v<T, AgentPoll>) {
-          return fmt::format("agentpoll{}{}{}{}", US, request.agent, US, flag_text(request.flag));
+          std::string out = "agentpoll";
+          out += US;
+          out += request.agent;
+          out += US;
+          out += flag_text(request.flag);
+          return out;
         } else if constexpr (std::is_same_v<T, AgentFinish>) {
-          return fmt::format("agentfinish{}{}{}{}", US, request.number, US, flag_text(request.flag));
+          std::string out = "agentfinish";
+          append_count(out, request.number);
+          out += US;
+          out += flag_text(request.flag);
+          return out;
         } else if constexpr (std::is_same_v<T, Client>) {
-          return fmt::format("client{}{}", US, escape_field(request.name));
+          std::string out = "client";
+          out += US;
+          out += escape_field(request.name);
+          return out;
         } else if constexpr (std::is_same_v<T, ReadRequest>) {
           return encode_read(request);
         } else if constexpr (std::is_same_v<T, PngImport>) {

@@ -1,11 +1,12 @@
 #pragma once
 // `WordIndex`: a fixed set of words, each with a number, looked up by the
-// text of a field. Open addressing over a power-of-two table with a byte
-// hash, so a lookup costs a hash of the field and one or two comparisons:
-// verbs are looked up once for every line read.
+// text of a field. Open addressing over a power-of-two table with a short
+// hash of the word's ends, so a lookup costs a hash of the field and one or
+// two comparisons: verbs are looked up once for every line read.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -44,11 +45,30 @@ class WordIndex {
     bool used = false;
   };
 
-  // FNV-1a, folded with the length so short words sharing a prefix spread.
+  // The length with the first and last (up to) eight bytes, mixed by two
+  // multiplications: a few cycles whatever the word's length, where a
+  // byte-at-a-time hash would chain one multiplication per byte. Words that
+  // share both ends and the length only probe a slot further.
   static std::size_t hash(std::string_view word) {
-    std::uint64_t h = 0xcbf29ce484222325ULL ^ word.size();
-    for (const char c : word) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    const std::size_t size = word.size();
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    if (size >= 8) {
+      std::memcpy(&head, word.data(), 8);
+      std::memcpy(&tail, word.data() + size - 8, 8);
+    } else if (size >= 4) {
+      std::uint32_t a = 0;
+      std::uint32_t b = 0;
+      std::memcpy(&a, word.data(), 4);
+      std::memcpy(&b, word.data() + size - 4, 4);
+      head = a;
+      tail = b;
+    } else {
+      for (const char c : word) head = (head << 8) | static_cast<unsigned char>(c);
+    }
+    std::uint64_t h = (head ^ (static_cast<std::uint64_t>(size) << 56)) * 0x9E3779B97F4A7C15ULL;
+    h ^= (tail + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
+    return static_cast<std::size_t>(h ^ (h >> 32));
   }
 
   std::vector<Slot> slots_;
