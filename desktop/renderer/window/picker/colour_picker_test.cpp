@@ -138,6 +138,19 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
   EXPECT_EQ(window->history().undo_entries().size(), steps);
 }
 
+TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestureAlone) {
+  renderer::testing::LogCapture log;
+  window->open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->begin_gesture().has_value());  // someone else's drag
+  move_to(role::saturation_value, 250, 150);
+  button(true);
+  EXPECT_EQ(log.count("colour picker gesture refused reason=a gesture is already open"), 1);
+  EXPECT_FALSE(window->colour_picker().has_value());
+  EXPECT_TRUE(window->gesture().has_value());
+  EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
+  ASSERT_TRUE(window->abort_gesture().has_value());
+}
+
 TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothing) {
   window->set_selection({card_, other_});
   window->open_colour_picker({1, -1, kRowY});  // the second node has one fill
