@@ -151,14 +151,20 @@ TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestur
   ASSERT_TRUE(window->abort_gesture().has_value());
 }
 
-TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothing) {
+TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothingAndPaintRowIntentsOpenIt) {
   window->set_selection({card_, other_});
   window->open_colour_picker({1, -1, kRowY});  // the second node has one fill
   EXPECT_FALSE(window->colour_picker().has_value());
   window->open_colour_picker({0, 0, kRowY});  // neither has a stroke
   EXPECT_FALSE(window->colour_picker().has_value());
-  window->open_colour_picker({0, -1, kRowY});
-  EXPECT_TRUE(window->colour_picker().has_value());
+  // The inspector's paint rows open it through their intent: the fill list,
+  // or stroke `owner`.
+  window->apply_band_intents({ui::Intent::EditPaint{1, 0, 0}});
+  EXPECT_FALSE(window->colour_picker().has_value());
+  window->apply_band_intents({ui::Intent::EditPaint{0, 0, 0}});
+  ASSERT_TRUE(window->colour_picker().has_value());
+  EXPECT_EQ(picker().slot(), -1);
+  EXPECT_EQ(picker().paint(), fill()[0]);
 }
 
 TEST_F(ColourPickerWindow, AScreenSampleIsAppliedButRefusedWhileAGestureIsOpen) {
