@@ -153,6 +153,7 @@ void EditorWindow::document_changed() {
   if (auto index = open_scene_index()) {
     outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
   }
+  sync_colour_picker();
   request_redraw();
 }
 

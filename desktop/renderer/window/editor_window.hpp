@@ -70,6 +70,7 @@
 #include "renderer/window/path_edit/path_point_editing.hpp"
 #include "renderer/window/image_work.hpp"
 #include "renderer/window/pending.hpp"
+#include "renderer/window/picker/colour_picker_session.hpp"
 #include "renderer/window/user_event.hpp"
 #include "renderer/window/window_config.hpp"
 #include "renderer/window/window_error.hpp"
@@ -1087,6 +1088,65 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   bool middle_pan_ = false;
   std::optional<base::Vec2> pan_from_;
   bool primary_held_ = false;
+
+ public:
+  // ============================================================ Colour picker
+  // (the one picker session bound to an inspector paint row: opening,
+  // placement, its commands, input, image fill and screen samples)
+  // Opens a picker for paint `index` of the fill (slot -1) or of stroke
+  // `slot` of every selected node; nothing while something else holds the
+  // pointer or the document, or when a selected node lacks the paint.
+  void open_colour_picker(const ColourPickerRequest& request);
+  // Closes the picker, aborting its open gesture.
+  void close_colour_picker();
+  // After a change of the document, selection or open scene: a picker whose
+  // selection context moved on is closed.
+  void sync_colour_picker();
+  // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
+  // whenever a picker is open, which then takes every pointer event.
+  bool colour_picker_pointer(std::uint8_t phase);
+  // A key for the open picker; true when it took it.
+  bool colour_picker_key(const shell::events::KeyboardInput& key);
+  // A text edit for the picker's focused field.
+  void colour_picker_edit_key(const ui::KeyEvent& edit);
+  // The imported image becomes the picker's image paint, or the picker
+  // shows that the import failed.
+  void apply_colour_picker_image(const domain::AssetId& asset);
+  void refuse_colour_picker_image(std::string_view reason);
+  // The edit that sets the paint the picker stands for on its nodes (or the
+  // value of the style it is bound to); none when they no longer hold it.
+  [[nodiscard]] std::optional<domain::command::Command> colour_picker_target(
+      const ColourPickerSession& session, const protocol::Property& property) const;
+  // The screen sampler the picker's pipette uses (the X11 one by default).
+  void set_colour_sampler(std::shared_ptr<const application::clipboard::ColourSampler> sampler);
+  [[nodiscard]] const std::optional<ColourPickerSession>& colour_picker() const;
+  // The picker and its image panel as the frame draws them (window points).
+  [[nodiscard]] selection::Overlay colour_picker_overlay(const camera::Camera2d& view);
+  struct PickerTesting;
+  friend struct PickerTesting;
+
+ private:
+  // Runs the widget's commands in order; the first refusal closes the picker.
+  void run_picker_commands(ColourPickerSession& session, widgets::colour::Commands commands);
+  // The end of every picker step: the sampler, closing or putting back,
+  // placement, the image panel and a redraw.
+  void finish_picker_step(ColourPickerSession session);
+  void open_colour_picker_image();
+  // A chosen file that answers the picker's image request; false when it
+  // answers none.
+  bool picker_image_file_chosen(const ImageFileChosenEvent& event);
+  // The image worker's answer to the picker's image fill.
+  void finish_picker_image(image_assets::ImportOutcome outcome);
+  [[nodiscard]] bool colour_picker_current(const ColourPickerSession& session) const;
+  // Input for the picker's image panel while it is up; false when none is.
+  bool route_picker_image_chooser(const shell::WindowEvent& event);
+
+  std::optional<ColourPickerSession> colour_picker_;
+  std::optional<LocalImagePlacement> local_image_placement_;
+  std::optional<platform::ChooserSheet> picker_image_chooser_;
+  std::shared_ptr<const application::clipboard::ColourSampler> colour_sampler_;
+  // Image panel requests, shared by the canvas placement and the picker.
+  std::uint64_t image_request_number_ = 0;
 };
 
 }  // namespace florn::renderer::window

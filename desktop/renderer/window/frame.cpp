@@ -233,6 +233,8 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   stack.layers[5] = toast_.overlay_with_context(view, layout, agent_.thread_open, palette, frame_measure_width);
   // Slot 6: the open floating band.
   if (auto floating = bands_.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
+  // Over it, the colour picker and its image panel.
+  stack.layers[6].merge(colour_picker_overlay(view));
   // Slot 7: the control tooltip.
   stack.layers[7] = tooltip_overlay();
   return stack;

@@ -1,8 +1,8 @@
 // Image work on the main thread: starting an image or SVG import for a
 // control request or a canvas placement, the image worker's results (imports,
-// SVG imports, the document's asset workspace, image loads), the colour
-// sampler's answer and files chosen in the image panel, and feeding the
-// worker the loads the open scene needs.
+// SVG imports, the document's asset workspace, image loads), files chosen in
+// the image panel, and feeding the worker the loads the open scene needs.
+// The colour picker's image fill and screen samples are picker/.
 
 #include <algorithm>
 #include <limits>
@@ -134,6 +134,9 @@ void EditorWindow::handle_image_event(ImageOutcome outcome) {
 }
 
 void EditorWindow::finish_image_import(image_assets::ImportOutcome outcome) {
+  // The colour picker's image fill is answered first (it is only started
+  // while no control import waits).
+  if (local_image_placement_) return finish_picker_image(std::move(outcome));
   if (!pending_image_import_ || pending_image_import_->kind != ImageImportKind::Raster) return;
   PendingImageImport pending = std::move(*pending_image_import_);
   pending_image_import_.reset();
@@ -263,12 +266,10 @@ void EditorWindow::finish_image_load(image_assets::LoadOutcome outcome) {
   request_redraw();
 }
 
-// The window holds no colour picker yet, so no sample is ever waited for.
-void EditorWindow::handle_colour_sampled() {}
-
 // --------------------------------------------------------- chosen files
 
 void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
+  if (picker_image_file_chosen(event)) return;
   const auto refuse = [](std::string_view reason) { spdlog::warn("image placement refused reason={}", reason); };
   if (!image_picker_request_ || image_picker_request_->token != event.token) return refuse("stale image picker");
   ImagePickerRequest picker = std::move(*image_picker_request_);

@@ -9,8 +9,6 @@
 
 namespace florn::renderer::window {
 
-void EditorWindow::place_colour_picker() {}
-
 
 ui::SettingsModel EditorWindow::settings_model() const {
   ui::SettingsModel model;

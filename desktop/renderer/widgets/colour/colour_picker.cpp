@@ -406,6 +406,19 @@ Commands ColourPicker::set_fit(domain::ImageFit fit) {
   return {paint_command()};
 }
 
+void ColourPicker::set_rect(const RegionRect& rect) {
+  surface_.origin = {rect.x, rect.y};
+  surface_.size = {rect.width, rect.height};
+}
+
+Commands ColourPicker::image_chosen(const domain::AssetId& asset) {
+  auto* image = std::get_if<domain::Paint::Image>(&paint_.kind);
+  if (kind_ != PickerKind::Image || image == nullptr) return {};
+  image->asset = asset;
+  error_.reset();
+  return {paint_command()};
+}
+
 Commands ColourPicker::sampled(std::optional<std::array<float, 4>> sample) {
   pipette_requested_ = false;
   if (!sample || kind_ == PickerKind::Image) return {};

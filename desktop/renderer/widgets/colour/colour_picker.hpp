@@ -164,6 +164,18 @@ class ColourPicker {
   // a stop when no field is focused; the rest goes to the focused field.
   Commands edit_key(const ui::KeyEvent& edit);
 
+  // ------------------------------------------------- what the window sets
+  // Places the panel at `rect` (window points).
+  void set_rect(const RegionRect& rect);
+  // The error line the panel shows.
+  void set_error(std::string text) { error_ = std::move(text); }
+  // The window took up (or dropped) the request.
+  void clear_pipette_request() { pipette_requested_ = false; }
+  void clear_choose_image_request() { choose_image_requested_ = false; }
+  // An image chosen for an image paint becomes its image: one whole-paint
+  // command; nothing when the paint is no longer an image.
+  Commands image_chosen(const domain::AssetId& asset);
+
  private:
   explicit ColourPicker(std::shared_ptr<const application::clipboard::Clipboard> clipboard)
       : text_(std::move(clipboard)) {}

@@ -110,6 +110,9 @@ void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
       spdlog::debug("panel intent not carried out in this build index={}", intent.kind.index());
     }
   }
+  // An intent may have moved the selection or the open scene from under
+  // the colour picker.
+  sync_colour_picker();
   request_redraw();
 }
 
@@ -251,6 +254,20 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
   }
   if (intent.get_if<I::AbortGesture>() != nullptr) {
     abandon_gesture();
+    return true;
+  }
+  if (const auto* paint = intent.get_if<I::EditPaint>()) {
+    // The row's top: the pressed control's when the panel names it, else
+    // half a row above the pointer.
+    const double scale = std::max(scale_factor_, 0.1);
+    const auto x = static_cast<float>(cursor_position_.x / scale);
+    const auto y = static_cast<float>(cursor_position_.y / scale);
+    float row_y = std::max(y - 14.0F, 0.0F);
+    if (const std::optional<ui::Target> pressed = bands_.hovered_control(x, y)) row_y = pressed->anchor.y;
+    // A node keeps at most 8 strokes.
+    if (paint->list != 0 && paint->owner >= 8) return true;
+    const std::int32_t slot = paint->list == 0 ? -1 : static_cast<std::int32_t>(paint->owner);
+    open_colour_picker(ColourPickerRequest{paint->index, slot, row_y});
     return true;
   }
   if (const auto* edit_mesh = intent.get_if<I::EditMeshGradient>()) {

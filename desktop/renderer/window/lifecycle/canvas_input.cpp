@@ -153,6 +153,7 @@ void EditorWindow::set_selection(std::vector<domain::NodeId> nodes) {
   settle_path_edit();
   if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
   outbox_.post(omnibar_context());
+  sync_colour_picker();
   request_redraw();
 }
 

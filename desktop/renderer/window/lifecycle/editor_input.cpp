@@ -40,6 +40,19 @@ void EditorWindow::route_canvas_input(const shell::WindowEvent& event) {
     clear_tooltip(now_ms);
   }
 
+  // An open colour picker takes every pointer event, and the keys it wants.
+  if (colour_picker_) {
+    if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+      cursor_position_ = {moved->x, moved->y};
+      if (colour_picker_pointer(0)) return;
+    } else if (button != nullptr && button->button == shell::MouseButton::left) {
+      if (colour_picker_pointer(button->pressed ? 1 : 2)) return;
+    } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
+      modifiers_ = key->modifiers;
+      if (colour_picker_key(*key)) return;
+    }
+  }
+
   // The panels first, while the canvas has nothing in flight.
   if (!canvas_busy() && panels_take_input(event)) {
     if (std::holds_alternative<shell::events::CursorMoved>(event)) update_tooltip(now_ms, true);

@@ -3,6 +3,7 @@
 // the chooser sheet over the welcome screen, the welcome band, the settings
 // band or the editor's bands, and the intents they answer carried out.
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <variant>
@@ -73,7 +74,7 @@ std::optional<ui::KeyEvent> screen_key_event(const shell::events::KeyboardInput&
 }  // namespace
 
 bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
-  if (!welcome_ && !settings_) return false;
+  if (!welcome_ && !settings_) return route_picker_image_chooser(event);
   const float x = static_cast<float>(cursor_position_.x / scale_factor_);
   const float y = static_cast<float>(cursor_position_.y / scale_factor_);
   std::optional<ui::PointerEvent> pointer;
@@ -122,6 +123,38 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) update_tooltip(panel_clock_ms(), true);
   if (!intents.empty() || welcome_->band.dirty || welcome_->band.surface.dirty) {
     handle_welcome_intents(std::move(intents));
+  }
+  request_redraw();
+  return true;
+}
+
+// The colour picker's image panel takes the pointer and the keys while it
+// is up, like a sheet; everything else goes on.
+bool EditorWindow::route_picker_image_chooser(const shell::WindowEvent& event) {
+  if (!picker_image_chooser_) return false;
+  const double scale = std::max(scale_factor_, 0.1);
+  const auto x = static_cast<float>(cursor_position_.x / scale);
+  const auto y = static_cast<float>(cursor_position_.y / scale);
+  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+    cursor_position_ = {moved->x, moved->y};
+    picker_image_chooser_->pointer(ui::PointerEvent::move(static_cast<float>(moved->x / scale),
+                                                          static_cast<float>(moved->y / scale)));
+  } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
+    if (button->button == shell::MouseButton::left) {
+      picker_image_chooser_->pointer(button->pressed ? ui::PointerEvent::press(x, y) : ui::PointerEvent::release(x, y));
+    }
+  } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
+    picker_image_chooser_->pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
+  } else if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
+    if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) picker_image_chooser_->key(*key);
+  } else {
+    return false;
+  }
+  if (picker_image_chooser_->finished()) {
+    picker_image_chooser_.reset();
+  } else {
+    layout::Shaper measure;
+    picker_image_chooser_->surface().layout(measure);
   }
   request_redraw();
   return true;
