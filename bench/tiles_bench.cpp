@@ -108,7 +108,8 @@ void prepare_and_draw(PassSet& passes, const scene_draw::DrawList& list, const c
 void resolve(PassSet& passes, const renderer::testing::OffscreenTarget& target) {
   gpu::RenderPassDescriptor d;
   d.label = "resolve";
-  d.color_attachments.push_back({target.colour_view, target.resolve_view, gpu::LoadOp::load, gpu::StoreOp::discard, {}});
+  d.color_attachments.push_back(
+      {target.colour_view, target.resolve_view, gpu::LoadOp::load, gpu::StoreOp::discard, {}});
   passes.encoder().begin_render_pass(d).end();
 }
 

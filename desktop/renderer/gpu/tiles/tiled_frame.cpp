@@ -165,7 +165,8 @@ void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Stagin
 
   gpu::RenderPassDescriptor d;
   d.label = "canvas tiles";
-  d.color_attachments.push_back({colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{0.0, 0.0, 0.0, 1.0}});
+  d.color_attachments.push_back(
+      {colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{0.0, 0.0, 0.0, 1.0}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
   if (count > 0) pass.set_vertex_buffer(0, tiles.instance_buffer());
   if (!composite.empty()) {

@@ -2,8 +2,9 @@
 // The steps of a tiled canvas frame: whether enough of the plan is cached
 // to draw tiled, which viewport rectangles are drawn live (missing and live
 // tiles merged into at most four scissors), the camera of each live
-// rectangle, which cached tiles are composited, and the composite pass
-// itself. Start with `tiles_cover_plan` and `live_rectangles`.
+// rectangle and its own list, which cached tiles are composited, and the
+// composite pass, which also paints the canvas background. Start with
+// `tiles_cover_plan` and `live_rectangles`.
 
 #include <cstdint>
 #include <span>
