@@ -1,8 +1,9 @@
 // Canvas tiles on lavapipe with a 10 000-node scene: a full redraw of the
-// view (scene walk, preparation, one display-list pass, submitted and
-// waited for) beside the tiled frame after a one-node edit (cached tiles
-// composited, the edited tile's rectangle collected and drawn live under
-// its scissor, submitted and waited for).
+// view (dot grid, scene walk, preparation, one display-list pass, resolve,
+// submitted and waited for) beside the tiled frame after a one-node edit
+// (cached tiles composited over the background in one pass, the edited
+// tile's rectangle collected and drawn live under its scissor, resolve,
+// submitted and waited for).
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +105,14 @@ void prepare_and_draw(PassSet& passes, const scene_draw::DrawList& list, const c
   passes.draw_display_list(target.colour_view, target.stencil_view, list, scissor, resolve);
 }
 
+void resolve(PassSet& passes, const renderer::testing::OffscreenTarget& target) {
+  gpu::RenderPassDescriptor d;
+  d.label = "resolve";
+  d.color_attachments.push_back(
+      {target.colour_view, target.resolve_view, gpu::LoadOp::load, gpu::StoreOp::discard, {}});
+  passes.encoder().begin_render_pass(d).end();
+}
+
 void BM_FullRedraw(benchmark::State& state) {
   Bench& b = Bench::get();
   PassRenderers renderers = b.gpu->canvas_renderers().pass_renderers();
@@ -112,7 +121,9 @@ void BM_FullRedraw(benchmark::State& state) {
     PassSet passes(b.device, b.queue, b.gpu->canvas_staging(), renderers);
     const scene_draw::DrawList list = b.collect(b.camera);
     drawn = list.visited - list.culled;
-    prepare_and_draw(passes, list, b.camera, b.target, std::nullopt, b.target.resolve_view);
+    b.gpu->dot_grid().draw(b.queue, passes.encoder(), b.target.colour_view, std::nullopt, b.camera);
+    prepare_and_draw(passes, list, b.camera, b.target, std::nullopt, std::nullopt);
+    resolve(passes, b.target);
     b.submit_and_wait(passes);
   }
   state.counters["drawn_nodes"] = double(drawn);
@@ -141,24 +152,15 @@ void BM_TiledFrameAfterOneNodeEdit(benchmark::State& state) {
   std::size_t composited = 0;
   for (auto _ : state) {
     PassSet passes(b.device, b.queue, b.gpu->canvas_staging(), renderers);
-    gpu::RenderPassDescriptor clear;
-    clear.label = "clear";
-    clear.color_attachments.push_back({b.target.colour_view, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, {}});
-    passes.encoder().begin_render_pass(clear).end();
     const std::vector<ScissorRect> live = live_rectangles(live_tiles(tiles, plan), plan.snapped.viewport);
     const std::vector<std::size_t> composite = composite_tiles(tiles, plan, live);
     composited = composite.size();
     record_tile_composite(tiles, b.device, b.gpu->canvas_staging(), passes.encoder(), b.target.colour_view, plan,
-                          composite);
-    for (const ScissorRect& rect : live) {
-      const scene_draw::DrawList list = b.collect(live_camera(plan, rect));
-      prepare_and_draw(passes, list, plan.snapped, b.target, rect, std::nullopt);
+                          composite, live, b.gpu->dot_grid().uniform_block(plan.snapped));
+    for (const LiveList& l : collect_live_lists(b.document, b.drawn(), plan, live, {})) {
+      prepare_and_draw(passes, l.list, plan.snapped, b.target, l.rect, std::nullopt);
     }
-    gpu::RenderPassDescriptor resolve;
-    resolve.label = "resolve";
-    resolve.color_attachments.push_back(
-        {b.target.colour_view, b.target.resolve_view, gpu::LoadOp::load, gpu::StoreOp::discard, {}});
-    passes.encoder().begin_render_pass(resolve).end();
+    resolve(passes, b.target);
     b.submit_and_wait(passes);
   }
   state.counters["composited_tiles"] = double(composited);

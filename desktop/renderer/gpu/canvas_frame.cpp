@@ -213,31 +213,29 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
 
   FrameStats stats;
   stats.redrawn = 1;
-  scene_draw::DrawList live_list;
+  static const scene_draw::DrawList no_list;
+  std::vector<LiveList> live_lists;
+  std::vector<scene_draw::ImageDraw> live_images;
   std::vector<ScissorRect> live;
   std::vector<std::size_t> composite;
-  const scene_draw::DrawList* list = nullptr;
+  const scene_draw::DrawList* list = &no_list;
   selection::Overlay note_overlay;
   if (tiled) {
     live = live_rectangles(live_tiles(tiles_, *plan), plan->snapped.viewport);
     composite = composite_tiles(tiles_, *plan, live);
-    if (!live.empty()) {
-      ScissorRect all = live.front();
-      for (const ScissorRect& r : live) {
-        const std::uint32_t x1 = std::max(all.x + all.width, r.x + r.width);
-        const std::uint32_t y1 = std::max(all.y + all.height, r.y + r.height);
-        all.x = std::min(all.x, r.x);
-        all.y = std::min(all.y, r.y);
-        all.width = x1 - all.x;
-        all.height = y1 - all.y;
-      }
-      live_list = scene_draw::collect(drawn, live_camera(*plan, all));
-      std::vector<domain::SceneId> ancestors{drawn.id()};
-      scene_draw::finish_list(0, document, live_list, ancestors, 0);
-      scene_draw::theme_note_cards(live_list, notes);
-      note_overlay = scene_draw::note_run_overlay(drawn, live_list, camera, notes);
+    // One list per live rectangle, each culled to its own rectangle.
+    live_lists = collect_live_lists(document, drawn, *plan, live, notes);
+    scene_draw::DrawList runs;
+    for (const LiveList& l : live_lists) {
+      collect_note_runs(l.list, runs.notes);
+      live_images.insert(live_images.end(), l.list.images.begin(), l.list.images.end());
+      stats.quads += l.list.quads.size();
+      stats.instances += l.list.instances.size();
+      stats.visited += l.list.visited;
+      stats.culled += l.list.culled;
+      stats.simplified += l.list.simplified;
     }
-    list = &live_list;
+    if (!runs.notes.empty()) note_overlay = scene_draw::note_run_overlay(drawn, runs, camera, notes);
   } else {
     const bool reuse = canvas_list_ && canvas_list_->revision == drawn.stamp() &&
                        canvas_list_->pressure == pressure && canvas_list_->key == key;
@@ -260,8 +258,8 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   selection::OverlayStack merged = stack;
   if (!note_overlay.empty()) merged.layers[0].merge(std::move(note_overlay));
   const std::vector<scene_draw::ImageDraw> images =
-      overlay_preparation_->render_scene_textures(passes, merged, camera, list->images, &document,
-                                                  {image_upload_generation_, figures});
+      overlay_preparation_->render_scene_textures(passes, merged, camera, tiled ? live_images : list->images,
+                                                  &document, {image_upload_generation_, figures});
   if (!list->ops.empty()) stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes);
   canvas_.images->prepare(images);
   canvas_.images->upload_prepared_into(device_, passes.upload(),
@@ -280,27 +278,40 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
     submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
     return FrameStats{};
   }
-  dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
   if (tiled) {
-    record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), *colour, *plan, composite);
-    if (!list->ops.empty()) {
-      for (const ScissorRect& r : live) passes.draw_display_list(*colour, *stencil, *list, r, std::nullopt);
+    // The tiles' pass paints the background too: no dot grid pass.
+    record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), *colour, *plan, composite, live,
+                          dot_grid_.uniform_block(camera));
+    std::uint64_t image_base = 0;
+    for (const LiveList& l : live_lists) {
+      if (!l.list.ops.empty()) {
+        stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
+        passes.image_base = image_base;
+        passes.draw_display_list(*colour, *stencil, l.list, l.rect, std::nullopt);
+        frame_counters().passes_since_flush += 1;
+        frame_counters().passes_total += 1;
+        passes.flush_if_due();
+      }
+      image_base += l.list.images.size();
     }
-  } else if (!list->ops.empty()) {
-    passes.draw_display_list(*colour, *stencil, *list, std::nullopt, std::nullopt);
+  } else {
+    dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
+    if (!list->ops.empty()) passes.draw_display_list(*colour, *stencil, *list, std::nullopt, std::nullopt);
   }
   if (document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F) {
     pixel_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
   }
-  stats.quads = list->quads.size();
   stats.glyphs = canvas_.texts->cache().instances().size();
   std::uint64_t indices = 0;
   for (const PathRange& p : canvas_.paths->ranges()) indices += p.end > p.start ? p.end - p.start : 0;
   stats.path_tris = indices / 3;
-  stats.instances = list->instances.size();
-  stats.visited = list->visited;
-  stats.culled = list->culled;
-  stats.simplified = list->simplified;
+  if (!tiled) {
+    stats.quads = list->quads.size();
+    stats.instances = list->instances.size();
+    stats.visited = list->visited;
+    stats.culled = list->culled;
+    stats.simplified = list->simplified;
+  }
   FrameBracket bracket{passes, merged, camera, &document, std::move(*target), std::move(*colour), stats};
   return finish_2d_frame(bracket);
 }

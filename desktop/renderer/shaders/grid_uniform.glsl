@@ -1,5 +1,9 @@
 // The grid block shared by the dot grid and the pixel grid (64 bytes).
-layout(set = 0, binding = 0, std140) uniform Grid {
+// GRID_BINDING, when defined before the include, moves it off binding 0.
+#ifndef GRID_BINDING
+#define GRID_BINDING 0
+#endif
+layout(set = 0, binding = GRID_BINDING, std140) uniform Grid {
   vec2 resolution;  // viewport in physical pixels
   vec2 center;      // scene point at the viewport's middle
   float zoom;       // physical pixels per scene unit

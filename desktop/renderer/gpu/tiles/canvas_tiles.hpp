@@ -180,10 +180,14 @@ class CanvasTiles {
   // Marks a tile used in this frame.
   void touch(const TileKey& key);
 
-  // The composite objects, made by `ensure`.
+  // The composite objects, made by `ensure`. The composite pipeline draws
+  // a tile over the canvas background, the background pipeline the
+  // background alone; both read the grid block of "tile grid".
   [[nodiscard]] const gpu::RenderPipeline& pipeline() const { return pipeline_; }
+  [[nodiscard]] const gpu::RenderPipeline& background_pipeline() const { return background_pipeline_; }
   [[nodiscard]] const gpu::BindGroup& frame_bind_group() const { return frame_bind_group_; }
   [[nodiscard]] const gpu::Buffer& frame_uniform() const { return frame_uniform_; }
+  [[nodiscard]] const gpu::Buffer& grid_uniform() const { return grid_uniform_; }
   [[nodiscard]] const gpu::Buffer& instance_buffer() const { return instances_; }
   [[nodiscard]] std::uint64_t instance_capacity() const { return instance_capacity_; }
   // Grows the instance buffer to the next power of two of `count`.
@@ -206,8 +210,10 @@ class CanvasTiles {
   gpu::BindGroupLayout frame_layout_;
   gpu::BindGroupLayout tile_layout_;
   gpu::RenderPipeline pipeline_;
+  gpu::RenderPipeline background_pipeline_;
   gpu::Sampler sampler_;
   gpu::Buffer frame_uniform_;
+  gpu::Buffer grid_uniform_;
   gpu::BindGroup frame_bind_group_;
   gpu::Buffer instances_;
   std::uint64_t instance_capacity_ = 0;

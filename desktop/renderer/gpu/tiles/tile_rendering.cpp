@@ -53,7 +53,9 @@ using tile_rendering_detail::made;
 
 void CanvasTiles::make_pipeline(const gpu::Device& device, gpu::TextureFormat format) {
   frame_layout_ = made(device, device.create_bind_group_layout(
-                                   {"tile frame layout", {{0, gpu::ShaderStage::vertex, gpu::BindingType::uniform_buffer}}}));
+                                   {"tile frame layout",
+                                    {{0, gpu::ShaderStage::vertex, gpu::BindingType::uniform_buffer},
+                                     {1, gpu::ShaderStage::fragment, gpu::BindingType::uniform_buffer}}}));
   tile_layout_ = made(device, device.create_bind_group_layout(
                                   {"tile layout",
                                    {{0, gpu::ShaderStage::fragment, gpu::BindingType::float_texture},
@@ -71,18 +73,29 @@ void CanvasTiles::make_pipeline(const gpu::Device& device, gpu::TextureFormat fo
   d.vertex.buffers = {{16, gpu::VertexStepMode::instance, {{gpu::VertexFormat::float32x4, 0, 0}}}};
   d.primitive.topology = gpu::PrimitiveTopology::triangle_strip;
   d.multisample.count = 4;
-  gpu::ColorTargetState target{format};
-  target.blend = gpu::BlendState::premultiplied_alpha_blending();
-  d.fragment = gpu::FragmentState{fragment, "main", {target}};
+  // The tile is blended over the background in the shader and written
+  // opaque, so no blending: the background needs no pass of its own.
+  d.fragment = gpu::FragmentState{fragment, "main", {gpu::ColorTargetState{format}}};
   pipeline_ = made(device, device.create_render_pipeline(d));
+  const gpu::ShaderModule background = made(
+      device, device.create_shader_module({"canvas tiles", &gpu::shaders::pass_shaders, "tile_background.frag"}));
+  d.label = "canvas tile background";
+  d.layout = made(device, device.create_pipeline_layout({"canvas tile background", {frame_layout_}}));
+  d.fragment = gpu::FragmentState{background, "main", {gpu::ColorTargetState{format}}};
+  background_pipeline_ = made(device, device.create_render_pipeline(d));
 
   gpu::SamplerDescriptor sampler;
   sampler.label = "canvas tiles";
   sampler_ = made(device, device.create_sampler(sampler));
   frame_uniform_ =
       made(device, device.create_buffer({"tile frame", 16, gpu::BufferUsage::uniform | gpu::BufferUsage::copy_dst}));
-  frame_bind_group_ = made(device, device.create_bind_group(
-                                       {"tile frame", frame_layout_, {{0, gpu::BufferBinding{frame_uniform_}}}}));
+  grid_uniform_ =
+      made(device, device.create_buffer({"tile grid", 64, gpu::BufferUsage::uniform | gpu::BufferUsage::copy_dst}));
+  frame_bind_group_ =
+      made(device, device.create_bind_group({"tile frame",
+                                             frame_layout_,
+                                             {{0, gpu::BufferBinding{frame_uniform_}},
+                                              {1, gpu::BufferBinding{grid_uniform_}}}}));
   instance_capacity_ = 0;
   reserve_instances(device, 256);
 }

@@ -7,6 +7,8 @@
 #include <limits>
 #include <map>
 
+#include "renderer/scene_draw/finish_list.hpp"
+
 namespace florn::renderer {
 
 namespace tiled_frame_detail {
@@ -124,33 +126,62 @@ std::vector<std::size_t> composite_tiles(const CanvasTiles& tiles, const TilePla
   return out;
 }
 
+std::vector<LiveList> collect_live_lists(const domain::Document& document, const domain::Scene& drawn,
+                                         const TilePlan& plan, std::span<const ScissorRect> live,
+                                         const scene_draw::NotePalette& notes) {
+  std::vector<LiveList> lists;
+  lists.reserve(live.size());
+  for (const ScissorRect& rect : live) {
+    scene_draw::DrawList list = scene_draw::collect(drawn, live_camera(plan, rect));
+    std::vector<domain::SceneId> ancestors{drawn.id()};
+    scene_draw::finish_list(0, document, list, ancestors, 0);
+    scene_draw::theme_note_cards(list, notes);
+    lists.push_back({rect, std::move(list)});
+  }
+  return lists;
+}
+
 void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Staging& staging,
                            gpu::CommandEncoder& encoder, const gpu::TextureView& colour, const TilePlan& plan,
-                           std::span<const std::size_t> composite) {
-  if (composite.empty()) return;
-  tiles.reserve_instances(device, composite.size());
-
-  std::array<float, 4> frame{plan.snapped.viewport.x, plan.snapped.viewport.y, 0.0F, 0.0F};
-  staging.write_buffer(device, encoder, tiles.frame_uniform(), 0, std::as_bytes(std::span(frame)));
-  std::vector<std::array<float, 4>> instances;
-  instances.reserve(composite.size());
-  for (std::size_t i : composite) {
-    const VisibleTile& t = plan.visible[i];
-    instances.push_back({float(t.x0), float(t.y0), float(t.x1), float(t.y1)});
+                           std::span<const std::size_t> composite, std::span<const ScissorRect> live,
+                           std::span<const std::byte> grid) {
+  const std::size_t count = composite.size() + live.size();
+  if (count > 0) {
+    tiles.reserve_instances(device, count);
+    std::array<float, 4> frame{plan.snapped.viewport.x, plan.snapped.viewport.y, 0.0F, 0.0F};
+    staging.write_buffer(device, encoder, tiles.frame_uniform(), 0, std::as_bytes(std::span(frame)));
+    staging.write_buffer(device, encoder, tiles.grid_uniform(), 0, grid);
+    std::vector<std::array<float, 4>> instances;
+    instances.reserve(count);
+    for (std::size_t i : composite) {
+      const VisibleTile& t = plan.visible[i];
+      instances.push_back({float(t.x0), float(t.y0), float(t.x1), float(t.y1)});
+    }
+    for (const ScissorRect& r : live) {
+      instances.push_back({float(r.x), float(r.y), float(double(r.x) + r.width), float(double(r.y) + r.height)});
+    }
+    staging.write_buffer(device, encoder, tiles.instance_buffer(), 0, std::as_bytes(std::span(instances)));
   }
-  staging.write_buffer(device, encoder, tiles.instance_buffer(), 0, std::as_bytes(std::span(instances)));
 
   gpu::RenderPassDescriptor d;
   d.label = "canvas tiles";
-  d.color_attachments.push_back({colour, std::nullopt, gpu::LoadOp::load, gpu::StoreOp::store, {}});
+  d.color_attachments.push_back(
+      {colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{0.0, 0.0, 0.0, 1.0}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
-  pass.set_pipeline(tiles.pipeline());
-  pass.set_bind_group(0, tiles.frame_bind_group());
-  pass.set_vertex_buffer(0, tiles.instance_buffer());
-  for (std::size_t n = 0; n < composite.size(); ++n) {
-    const CachedTile& tile = tiles.tiles().at(plan.visible[composite[n]].key);
-    pass.set_bind_group(1, tile.bind_group);
-    pass.draw(4, 1, 0, static_cast<std::uint32_t>(n));
+  if (count > 0) pass.set_vertex_buffer(0, tiles.instance_buffer());
+  if (!composite.empty()) {
+    pass.set_pipeline(tiles.pipeline());
+    pass.set_bind_group(0, tiles.frame_bind_group());
+    for (std::size_t n = 0; n < composite.size(); ++n) {
+      const CachedTile& tile = tiles.tiles().at(plan.visible[composite[n]].key);
+      pass.set_bind_group(1, tile.bind_group);
+      pass.draw(4, 1, 0, static_cast<std::uint32_t>(n));
+    }
+  }
+  if (!live.empty()) {
+    pass.set_pipeline(tiles.background_pipeline());
+    pass.set_bind_group(0, tiles.frame_bind_group());
+    pass.draw(4, static_cast<std::uint32_t>(live.size()), 0, static_cast<std::uint32_t>(composite.size()));
   }
   pass.end();
 }

@@ -2,16 +2,20 @@
 // The steps of a tiled canvas frame: whether enough of the plan is cached
 // to draw tiled, which viewport rectangles are drawn live (missing and live
 // tiles merged into at most four scissors), the camera of each live
-// rectangle, which cached tiles are composited, and the composite pass
-// itself. Start with `tiles_cover_plan` and `live_rectangles`.
+// rectangle and its own list, which cached tiles are composited, and the
+// composite pass, which also paints the canvas background. Start with
+// `tiles_cover_plan` and `live_rectangles`.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "domain/document/document.hpp"
 #include "gpu/gpu.hpp"
 #include "renderer/gpu/display_list_pass.hpp"
 #include "renderer/gpu/tiles/canvas_tiles.hpp"
+#include "renderer/scene_draw/canvas_walk.hpp"
+#include "renderer/scene_draw/note_cards.hpp"
 #include "renderer/upload/staging.hpp"
 
 namespace florn::renderer {
@@ -39,10 +43,28 @@ namespace florn::renderer {
 [[nodiscard]] std::vector<std::size_t> composite_tiles(const CanvasTiles& tiles, const TilePlan& plan,
                                                        std::span<const ScissorRect> live);
 
-// Records "canvas tiles": the listed tiles drawn over `colour` (4 samples,
-// loaded and stored) at their viewport rectangles. Nothing without tiles.
+// One live rectangle and the list collected for exactly it.
+struct LiveList {
+  ScissorRect rect;
+  scene_draw::DrawList list;
+};
+
+// For each rectangle, `drawn`'s list culled to it (`live_camera`), finished
+// and with the theme's note cards: a node that no rectangle reaches is in
+// no list, however close the rectangles lie around it.
+[[nodiscard]] std::vector<LiveList> collect_live_lists(const domain::Document& document, const domain::Scene& drawn,
+                                                       const TilePlan& plan, std::span<const ScissorRect> live,
+                                                       const scene_draw::NotePalette& notes);
+
+// Records "canvas tiles", the whole canvas under the live content in one
+// pass over `colour` (4 samples): cleared to opaque black, each listed tile
+// over the canvas background at its viewport rectangle, and the background
+// alone in each live rectangle. `grid` is the dot grid's uniform block for
+// the frame's camera. Listed tiles and live rectangles together cover the
+// viewport, so this stands in for the dot grid pass.
 void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Staging& staging,
                            gpu::CommandEncoder& encoder, const gpu::TextureView& colour, const TilePlan& plan,
-                           std::span<const std::size_t> composite);
+                           std::span<const std::size_t> composite, std::span<const ScissorRect> live,
+                           std::span<const std::byte> grid);
 
 }  // namespace florn::renderer

@@ -137,15 +137,40 @@ TEST(TiledFrame, LiveCamerasSitOverTheirRectangleAndCoveredTilesAreNotComposited
   EXPECT_TRUE(std::is_sorted(composite.begin(), composite.end()));
 }
 
+TEST(TiledFrame, EachLiveRectangleCollectsOnlyWhatItReaches) {
+  // Two live tiles at opposite corners of the view and a node between
+  // them: a list over both rectangles' bounds would hold all three nodes,
+  // one list per rectangle holds only its own.
+  domain::Document document = domain::Document::untitled();
+  SceneFixture fixture;
+  fixture.add(at(scene_draw::testing::frame(40, 40, {1, 0, 0, 1}), 100, 100));
+  fixture.add(at(scene_draw::testing::frame(40, 40, {0, 1, 0, 1}), 500, 300));
+  fixture.add(at(scene_draw::testing::frame(40, 40, {0, 0, 1, 1}), 900, 600));
+  const domain::Scene& scene = *document.scene(document.add_scene(fixture.scene));
+
+  CanvasTiles tiles;
+  const TilePlan plan = plan_for(tiles, camera_at(0, 0, 1024, 768));
+  std::vector<VisibleTile> live;
+  for (const VisibleTile& t : plan.visible) {
+    if ((t.key.tx == 0 && t.key.ty == 0) || (t.key.tx == 3 && t.key.ty == 2)) live.push_back(t);
+  }
+  const std::vector<ScissorRect> rects = live_rectangles(live, plan.snapped.viewport);
+  ASSERT_EQ(text_of(rects), "(0 0 256 256)(768 512 256 256)");
+
+  const std::vector<LiveList> lists = collect_live_lists(document, scene, plan, rects, {});
+  ASSERT_EQ(lists.size(), 2u);
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(text_of({lists[i].rect}), text_of({rects[i]}));
+    ASSERT_EQ(lists[i].list.quads.size(), 1u);
+    EXPECT_EQ(lists[i].list.visited - lists[i].list.culled, 2u);  // the root and its own node
+  }
+  EXPECT_EQ(lists[0].list.quads[0].color[0], 1.0F);
+  EXPECT_EQ(lists[1].list.quads[0].color[2], 1.0F);
+}
+
 class TiledFramePixels : public tiles_testing::HeadlessGpuTest {
  protected:
-  static void clear_pass(gpu::CommandEncoder& encoder, const gpu::TextureView& colour) {
-    gpu::RenderPassDescriptor d;
-    d.label = "clear";
-    d.color_attachments.push_back({colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, {}});
-    encoder.begin_render_pass(d).end();
-  }
-
   static void resolve_pass(gpu::CommandEncoder& encoder, const gpu::TextureView& colour,
                            const gpu::TextureView& resolve) {
     gpu::RenderPassDescriptor d;
@@ -155,6 +180,8 @@ class TiledFramePixels : public tiles_testing::HeadlessGpuTest {
   }
 };
 
+// The tiled frame after an edit (one tile dropped and drawn live) against a
+// full redraw of the same view, background and dot grid included.
 TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
   domain::Document document = domain::Document::untitled();
   SceneFixture fixture;
@@ -209,12 +236,12 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
   std::vector<ScissorRect> live;
   {
     PassSet passes(device(), queue(), staging, renderers);
-    clear_pass(passes.encoder(), tiled.colour_view);
     live = live_rectangles(live_tiles(tiles, plan), plan.snapped.viewport);
     ASSERT_EQ(live.size(), 1u);
     const std::vector<std::size_t> composite = composite_tiles(tiles, plan, live);
     EXPECT_EQ(composite.size(), plan.visible.size() - 1);
-    record_tile_composite(tiles, device(), staging, passes.encoder(), tiled.colour_view, plan, composite);
+    record_tile_composite(tiles, device(), staging, passes.encoder(), tiled.colour_view, plan, composite, live,
+                          gpu->dot_grid().uniform_block(plan.snapped));
     draw_live(passes, tiled, live_camera(plan, live[0]), plan.snapped, live[0], std::nullopt);
     resolve_pass(passes.encoder(), tiled.colour_view, tiled.resolve_view);
     submit_with_staging(queue(), staging, std::move(passes.encoder()));
@@ -223,7 +250,9 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
   testing::OffscreenTarget ordinary = testing::OffscreenTarget::create(device(), kWidth, kHeight);
   {
     PassSet passes(device(), queue(), staging, renderers);
-    draw_live(passes, ordinary, plan.snapped, plan.snapped, std::nullopt, ordinary.resolve_view);
+    gpu->dot_grid().draw(queue(), passes.encoder(), ordinary.colour_view, std::nullopt, plan.snapped);
+    draw_live(passes, ordinary, plan.snapped, plan.snapped, std::nullopt, std::nullopt);
+    resolve_pass(passes.encoder(), ordinary.colour_view, ordinary.resolve_view);
     submit_with_staging(queue(), staging, std::move(passes.encoder()));
   }
   auto a = read_back_texture(device(), queue(), tiled.resolve);
@@ -238,7 +267,7 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
     const bool in_y = y + 1 >= r.y && y <= r.y + r.height;
     return (in_y && (x + 1 == r.x || x == r.x + r.width)) || (in_x && (y + 1 == r.y || y == r.y + r.height));
   };
-  std::size_t painted = 0;
+  std::size_t painted = 0, dots = 0;
   for (std::uint32_t y = 0; y < kHeight; ++y) {
     for (std::uint32_t x = 0; x < kWidth; ++x) {
       if (seam(x, y)) continue;
@@ -247,10 +276,12 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
       ASSERT_TRUE(testing::near(got, want)) << x << ", " << y << ": " << got.r << " " << got.g << " " << got.b << " "
                                             << got.a << " against " << want.r << " " << want.g << " " << want.b
                                             << " " << want.a;
-      if (want.a > 0) painted += 1;
+      if (want.r > 200 && want.g < 100) painted += 1;
+      if (want.r == want.g && want.g == want.b && want.r > 0x30) dots += 1;
     }
   }
   EXPECT_GT(painted, 10000u) << "the scene shows";
+  EXPECT_GT(dots, 20u) << "the dot grid shows";
 }
 
 }  // namespace FLORN_UNIT
