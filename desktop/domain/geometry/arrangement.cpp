@@ -7,9 +7,11 @@
 #include <expected>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "base/math/float_ops.hpp"
+#include "domain/geometry/internal/arrangement_scanning_all.hpp"
 #include "domain/geometry/internal/edge_crossings.hpp"
 
 namespace florn::domain::region {
@@ -41,7 +43,10 @@ struct Box {
 struct Scale {
   double extent = 1.0;  // S: the diagonal of the edges' box, at least 1
   double epsilon = 1e-9;
-  RegionPoint origin;
+  RegionPoint origin;  // the box's lower corner
+  RegionPoint size;    // the box's width and height
+  // The reference road for tests: every lookup below scans everything.
+  bool scan_all = false;
 };
 
 Scale scale_of(std::span<const RegionEdge> edges) {
@@ -53,132 +58,179 @@ Scale scale_of(std::span<const RegionEdge> edges) {
   Scale scale;
   scale.extent = base::max_ignoring_nan(box.diagonal(), 1.0);
   scale.epsilon = 1e-9 * scale.extent;
-  if (!box.is_empty()) scale.origin = {box.min_x, box.min_y};
+  if (!box.is_empty()) {
+    scale.origin = {box.min_x, box.min_y};
+    scale.size = {box.max_x - box.min_x, box.max_y - box.min_y};
+  }
   return scale;
 }
 
 bool within(RegionPoint a, RegionPoint b, double epsilon) { return a.distance(b) <= epsilon; }
 
-// A square grid of cells over the arrangement's extent, keyed for a hash
-// map. Coordinates past the edges, and non-finite ones, are clamped to
-// `margin` cells beyond them, so every point lands in some cell.
-class GridCells {
+// A grid of cells over the edges' box, stored flat: the entries of cell k
+// are entries_[starts_[k] .. starts_[k + 1]), in the order they were
+// filed. Cells are square, at least `smallest_cell` wide, and sized so that
+// there are about as many cells as entries (never more than that plus two
+// rows of 4 097), so most cells hold one or two entries and a build costs
+// two passes and no allocation per cell. Coordinates past the box, and
+// non-finite ones, are clamped to its border cells; clamping keeps two
+// points less than a cell apart in the same or neighbouring cells.
+class CellGrid {
  public:
   struct Cell {
-    std::int64_t x;
-    std::int64_t y;
+    std::size_t x;
+    std::size_t y;
   };
 
-  GridCells(const Scale& scale, double cells_per_side, double margin)
-      : origin_(scale.origin), cell_(scale.extent / cells_per_side), margin_(margin),
-        last_(cells_per_side + margin) {}
+  CellGrid(const Scale& scale, double smallest_cell, std::size_t entries) : origin_(scale.origin) {
+    const double width = scale.size.x;
+    const double height = scale.size.y;
+    if (!(std::isfinite(width) && std::isfinite(height) && std::isfinite(smallest_cell)) || width < 0.0 ||
+        height < 0.0) {
+      return;  // one cell holds everything
+    }
+    const double area_cell = std::sqrt(width * height / static_cast<double>(std::max<std::size_t>(entries, 1)));
+    cell_ = std::max({smallest_cell, area_cell, std::max(width, height) / 4096.0});
+    if (!(cell_ > 0.0) || !std::isfinite(cell_)) {
+      cell_ = 0.0;
+      return;
+    }
+    columns_ = static_cast<std::size_t>(std::floor(width / cell_)) + 1;
+    rows_ = static_cast<std::size_t>(std::floor(height / cell_)) + 1;
+  }
 
   double cell_size() const { return cell_; }
-  Cell cell_of(RegionPoint p) const { return {axis_cell(p.x, origin_.x), axis_cell(p.y, origin_.y)}; }
-  static std::uint64_t key(Cell cell) {
-    return (static_cast<std::uint64_t>(cell.x + 8) << 32) | static_cast<std::uint64_t>(cell.y + 8);
+  std::size_t cell_count() const { return columns_ * rows_; }
+
+  Cell cell_of(RegionPoint p) const { return {axis_cell(p.x, origin_.x, columns_), axis_cell(p.y, origin_.y, rows_)}; }
+  std::size_t index_of(Cell cell) const { return cell.y * columns_ + cell.x; }
+
+  // Calls `visit(cell index)` for the cell of `p` and its eight neighbours
+  // that lie on the grid.
+  template <typename Visit>
+  void around(RegionPoint p, Visit visit) const {
+    const Cell centre = cell_of(p);
+    const std::size_t x0 = centre.x > 0 ? centre.x - 1 : 0;
+    const std::size_t y0 = centre.y > 0 ? centre.y - 1 : 0;
+    const std::size_t x1 = std::min(centre.x + 1, columns_ - 1);
+    const std::size_t y1 = std::min(centre.y + 1, rows_ - 1);
+    for (std::size_t y = y0; y <= y1; ++y) {
+      for (std::size_t x = x0; x <= x1; ++x) visit(y * columns_ + x);
+    }
   }
 
  private:
-  std::int64_t axis_cell(double coordinate, double origin) const {
-    double index = std::floor((coordinate - origin) / cell_);
-    if (!(index >= -margin_)) index = -margin_;
-    if (index > last_) index = last_;
-    return static_cast<std::int64_t>(index);
+  std::size_t axis_cell(double coordinate, double origin, std::size_t count) const {
+    if (count <= 1) return 0;
+    const double index = std::floor((coordinate - origin) / cell_);
+    if (!(index >= 0.0)) return 0;  // below the box, or not a number
+    if (index >= static_cast<double>(count - 1)) return count - 1;
+    return static_cast<std::size_t>(index);
   }
 
   RegionPoint origin_;
-  double cell_;
-  double margin_;
-  double last_;
+  double cell_ = 0.0;
+  std::size_t columns_ = 1;
+  std::size_t rows_ = 1;
 };
 
-// The lists filed under grid cells. Open addressing with a multiplicative
-// hash: the cell keys are dense in both halves, which a remainder-based
-// table walks slowly, and queries mostly ask for empty cells.
-class CellTable {
+// Entries filed under the cells of a CellGrid, built in two passes over the
+// same filing: first counted, then placed.
+class CellLists {
  public:
-  CellTable() : slots_(64, empty_slot) {}
+  explicit CellLists(std::size_t cells) : starts_(cells + 1, 0) {}
 
-  std::vector<std::uint32_t>& at(std::uint64_t key) {
-    std::size_t slot = find(key);
-    if (slots_[slot].key != empty_key) return lists_[slots_[slot].list];
-    if (2 * (lists_.size() + 1) > slots_.size()) {
-      grow();
-      slot = find(key);
-    }
-    slots_[slot] = Slot{key, static_cast<std::uint32_t>(lists_.size())};
-    return lists_.emplace_back();
+  // First pass: one more entry for `cell`.
+  void count(std::size_t cell) { ++starts_[cell + 1]; }
+  // Between the passes.
+  void allocate() {
+    for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
+    entries_.resize(starts_.back());
+    fill_ = std::vector<std::uint32_t>(starts_.begin(), starts_.end() - 1);
   }
+  // Second pass: the same filing, in the same order.
+  void place(std::size_t cell, std::uint32_t entry) { entries_[fill_[cell]++] = entry; }
 
-  // The list filed under `key`, or nothing.
-  const std::vector<std::uint32_t>* get(std::uint64_t key) const {
-    const Slot& slot = slots_[find(key)];
-    return slot.key == empty_key ? nullptr : &lists_[slot.list];
+  std::span<const std::uint32_t> at(std::size_t cell) const {
+    return {entries_.data() + starts_[cell], entries_.data() + starts_[cell + 1]};
   }
 
  private:
-  // Cell keys are built from small offsets, so all ones is never one.
-  static constexpr std::uint64_t empty_key = ~std::uint64_t{0};
-  struct Slot {
-    std::uint64_t key;
-    std::uint32_t list;
-  };
-  static constexpr Slot empty_slot{empty_key, 0};
-
-  std::size_t find(std::uint64_t key) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-    while (slots_[slot].key != empty_key && slots_[slot].key != key) slot = (slot + 1) & mask;
-    return slot;
-  }
-
-  void grow() {
-    std::vector<Slot> old(2 * slots_.size(), empty_slot);
-    old.swap(slots_);
-    for (const Slot& slot : old) {
-      if (slot.key != empty_key) slots_[find(slot.key)] = slot;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::vector<std::vector<std::uint32_t>> lists_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::uint32_t> entries_;
+  std::vector<std::uint32_t> fill_;
 };
 
 // ---------------------------------------------------------------------------
 // Point lookup
 //
-// Finds the points within ε of a query without scanning them all. Cells are
-// far wider than ε, so the query's cell and its eight neighbours hold every
-// candidate; answers come in ascending index order, as a full scan would.
+// Finds the points within ε of a query without scanning them all. The
+// points are sorted by the square cell of a fine grid (4096 cells across
+// the extent, far wider than ε) that holds them, column by column; a query
+// takes, in each of the three columns around it, the run of the three
+// cells around it, found by binary search. Answers come in ascending index
+// order, as a full scan would.
 
 class PointGrid {
  public:
-  explicit PointGrid(const Scale& scale) : grid_(scale, 4096.0, 2.0) {}
-
-  void insert(RegionPoint point, std::uint32_t index) {
-    cells_.at(GridCells::key(grid_.cell_of(point))).push_back(index);
+  PointGrid(std::span<const RegionPoint> points, const Scale& scale)
+      : origin_(scale.origin), cell_(scale.extent / 4096.0), scan_all_(scale.scan_all), count_(points.size()) {
+    if (scan_all_) return;
+    filed_.reserve(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      filed_.push_back({key_of(column_of(points[k].x), row_of(points[k].y)), static_cast<std::uint32_t>(k)});
+    }
+    std::sort(filed_.begin(), filed_.end(), [](const Filed& a, const Filed& b) {
+      return a.key < b.key || (a.key == b.key && a.index < b.index);
+    });
   }
 
-  // Indexes inserted at points in the query's neighbourhood (a superset of
-  // those within ε), ascending.
+  // Indexes of points in the query's neighbourhood (a superset of those
+  // within ε), ascending.
   void near(RegionPoint point, std::vector<std::uint32_t>& out) const {
     out.clear();
-    const GridCells::Cell centre = grid_.cell_of(point);
+    if (scan_all_) {
+      for (std::size_t k = 0; k < count_; ++k) out.push_back(static_cast<std::uint32_t>(k));
+      return;
+    }
+    const std::int64_t column = column_of(point.x);
+    const std::int64_t row = row_of(point.y);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const std::vector<std::uint32_t>* found = cells_.get(GridCells::key({centre.x + dx, centre.y + dy}));
-        if (found == nullptr) continue;
-        out.insert(out.end(), found->begin(), found->end());
-      }
+      const std::uint64_t low = key_of(column + dx, row - 1);
+      const std::uint64_t high = key_of(column + dx, row + 1);
+      auto at = std::lower_bound(filed_.begin(), filed_.end(), low,
+                                 [](const Filed& f, std::uint64_t key) { return f.key < key; });
+      for (; at != filed_.end() && at->key <= high; ++at) out.push_back(at->index);
     }
     std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
   }
 
  private:
-  GridCells grid_;
-  CellTable cells_;
+  struct Filed {
+    std::uint64_t key;
+    std::uint32_t index;
+  };
+
+  // Cells past the extent, and non-finite coordinates, are clamped to two
+  // cells beyond it, so every point lands in some cell and neighbours stay
+  // neighbours.
+  std::int64_t axis_cell(double coordinate, double origin) const {
+    double index = std::floor((coordinate - origin) / cell_);
+    if (!(index >= -2.0)) index = -2.0;
+    if (index > 4098.0) index = 4098.0;
+    return static_cast<std::int64_t>(index);
+  }
+  std::int64_t column_of(double x) const { return axis_cell(x, origin_.x); }
+  std::int64_t row_of(double y) const { return axis_cell(y, origin_.y); }
+  static std::uint64_t key_of(std::int64_t column, std::int64_t row) {
+    return (static_cast<std::uint64_t>(column + 8) << 32) | static_cast<std::uint64_t>(row + 8);
+  }
+
+  RegionPoint origin_;
+  double cell_;
+  bool scan_all_;
+  std::size_t count_;
+  std::vector<Filed> filed_;
 };
 
 // ---------------------------------------------------------------------------
@@ -214,22 +266,33 @@ bool split(std::span<const RegionEdge> edges, std::vector<std::vector<double>>& 
 std::vector<RegionEdge> without_duplicates(const std::vector<RegionEdge>& pieces,
                                            const Scale& scale) {
   const double epsilon = scale.epsilon;
-  std::vector<RegionEdge> kept;
-  PointGrid ends(scale);
-  std::vector<std::uint32_t> near;
+  // Every piece's two ends, filed at once: point 2k is piece k's start,
+  // 2k + 1 its end. A kept duplicate of a piece has an end within ε of the
+  // piece's start, so the kept earlier pieces near that start are the
+  // candidates.
+  std::vector<RegionPoint> ends;
+  ends.reserve(2 * pieces.size());
   for (const RegionEdge& piece : pieces) {
-    // Any kept duplicate has an end point within ε of this piece's start.
-    ends.near(piece.start, near);
-    const bool repeated = std::any_of(near.begin(), near.end(), [&](std::uint32_t k) {
-      const RegionEdge& other = kept[k];
+    ends.push_back(piece.start);
+    ends.push_back(piece.end);
+  }
+  const PointGrid grid(ends, scale);
+  std::vector<bool> is_kept(pieces.size(), false);
+  std::vector<RegionEdge> kept;
+  std::vector<std::uint32_t> near;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const RegionEdge& piece = pieces[k];
+    grid.near(piece.start, near);
+    const bool repeated = std::any_of(near.begin(), near.end(), [&](std::uint32_t end) {
+      const std::size_t j = end / 2;
+      if (j >= k || !is_kept[j]) return false;
+      const RegionEdge& other = pieces[j];
       return (within(other.start, piece.start, epsilon) && within(other.end, piece.end, epsilon)) ||
              (within(other.start, piece.end, epsilon) && within(other.end, piece.start, epsilon));
     });
     if (repeated) continue;
-    const auto index = static_cast<std::uint32_t>(kept.size());
+    is_kept[k] = true;
     kept.push_back(piece);
-    ends.insert(piece.start, index);
-    ends.insert(piece.end, index);
   }
   return kept;
 }
@@ -245,44 +308,66 @@ double distance_to_segment(RegionPoint p, const RegionEdge& segment) {
   return p.distance(segment.start + t * v);
 }
 
-// Finds the pieces near a point without scanning them all; a cell is wider
-// than twice the largest classification offset. Each piece is
-// filed in the cells of sample points along it, at most half a cell apart,
-// so a piece within one cell's width of a query has a sample within 1.25
-// cells of it: the query's cell and two rings of cells around it hold it.
+// Finds the pieces within `reach` of a point without scanning them all.
+// Each piece is filed in the cells of sample points along it, its ends
+// included, at most a quarter of a cell apart; cells are at least twice
+// `reach` wide. A piece within `reach` of a query then has a sample within
+// `reach` plus an eighth of a cell of it, less than a cell: the query's
+// cell and its eight neighbours hold it. Cells are also at least a quarter
+// of the pieces' mean length wide, so the samples number at most about 17
+// a piece however long the pieces are.
 class PieceGrid {
  public:
-  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale) : grid_(scale, 1024.0, 4.0) {
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-      const RegionEdge& piece = pieces[k];
-      const double samples = std::ceil(piece.start.distance(piece.end) / (0.5 * grid_.cell_size()));
-      const auto steps = static_cast<std::uint64_t>(std::clamp(samples, 1.0, 1e9));
-      std::uint64_t last_key = ~std::uint64_t{0};
-      for (std::uint64_t i = 0; i <= steps; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(steps);
-        const std::uint64_t cell = GridCells::key(grid_.cell_of(piece.start + t * (piece.end - piece.start)));
-        if (cell == last_key) continue;
-        last_key = cell;
-        cells_.at(cell).push_back(static_cast<std::uint32_t>(k));
-      }
-    }
+  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach)
+      : grid_(scale, std::max(2.0 * reach, mean_length(pieces) / 4.0), pieces.size()),
+        lists_(grid_.cell_count()), scan_all_(scale.scan_all), count_(pieces.size()) {
+    if (scan_all_) return;
+    file(pieces, [&](std::size_t cell, std::uint32_t) { lists_.count(cell); });
+    lists_.allocate();
+    file(pieces, [&](std::size_t cell, std::uint32_t k) { lists_.place(cell, k); });
   }
 
   template <typename Visit>
   void visit_near(RegionPoint point, Visit visit) const {
-    const GridCells::Cell centre = grid_.cell_of(point);
-    for (std::int64_t dx = -2; dx <= 2; ++dx) {
-      for (std::int64_t dy = -2; dy <= 2; ++dy) {
-        const std::vector<std::uint32_t>* found = cells_.get(GridCells::key({centre.x + dx, centre.y + dy}));
-        if (found == nullptr) continue;
-        for (const std::uint32_t k : *found) visit(k);
+    if (scan_all_) {
+      for (std::size_t k = 0; k < count_; ++k) visit(static_cast<std::uint32_t>(k));
+      return;
+    }
+    grid_.around(point, [&](std::size_t cell) {
+      for (const std::uint32_t k : lists_.at(cell)) visit(k);
+    });
+  }
+
+ private:
+  static double mean_length(const std::vector<RegionEdge>& pieces) {
+    double total = 0.0;
+    for (const RegionEdge& piece : pieces) total += piece.start.distance(piece.end);
+    return pieces.empty() ? 0.0 : total / static_cast<double>(pieces.size());
+  }
+
+  template <typename File>
+  void file(const std::vector<RegionEdge>& pieces, File file_in) const {
+    const double spacing = 0.25 * grid_.cell_size();
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const RegionEdge& piece = pieces[k];
+      const double samples = spacing > 0.0 ? std::ceil(piece.start.distance(piece.end) / spacing) : 1.0;
+      const auto steps = static_cast<std::uint64_t>(std::clamp(samples, 1.0, 1e9));
+      std::size_t last_cell = SIZE_MAX;
+      for (std::uint64_t i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        const RegionPoint p = i == steps ? piece.end : piece.start + t * (piece.end - piece.start);
+        const std::size_t cell = grid_.index_of(grid_.cell_of(p));
+        if (cell == last_cell) continue;
+        last_cell = cell;
+        file_in(cell, static_cast<std::uint32_t>(k));
       }
     }
   }
 
- private:
-  GridCells grid_;
-  CellTable cells_;
+  CellGrid grid_;
+  CellLists lists_;
+  bool scan_all_;
+  std::size_t count_;
 };
 
 // The pieces that separate inside from outside, each turned so that the
@@ -293,7 +378,7 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
   const double smallest_offset = 1e-12 * scale.extent;
   // Only pieces nearer than twice the largest offset can shrink it, and
   // the grid finds every piece that near.
-  const PieceGrid grid(pieces, scale);
+  const PieceGrid grid(pieces, scale, 2.0 * largest_offset);
 
   std::vector<RegionEdge> edges;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -332,10 +417,10 @@ double turn(RegionPoint w0, RegionPoint w) {
 
 std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale) {
   const double epsilon = scale.epsilon;
-  PointGrid starts(scale);
-  for (std::size_t k = 0; k < edges.size(); ++k) {
-    starts.insert(edges[k].start, static_cast<std::uint32_t>(k));
-  }
+  std::vector<RegionPoint> start_points;
+  start_points.reserve(edges.size());
+  for (const RegionEdge& edge : edges) start_points.push_back(edge.start);
+  const PointGrid starts(start_points, scale);
   std::vector<bool> used(edges.size(), false);
   std::vector<std::uint32_t> near;
   std::vector<Ring> rings;
@@ -389,9 +474,12 @@ Ring simplified(const Ring& ring, double epsilon) {
 
 }  // namespace
 
-base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges,
-                                              const InsideTest& inside) {
-  const Scale scale = scale_of(edges);
+namespace {
+
+base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, const InsideTest& inside,
+                                          bool scan_all) {
+  Scale scale = scale_of(edges);
+  scale.scan_all = scan_all;
 
   std::vector<RegionEdge> kept_edges;
   for (const RegionEdge& edge : edges) {
@@ -402,7 +490,9 @@ base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges,
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
 
-  std::vector<std::vector<double>> params = domain::internal::edge_crossings(kept_edges, scale.epsilon);
+  std::vector<std::vector<double>> params = scan_all
+                                                ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon)
+                                                : domain::internal::edge_crossings(kept_edges, scale.epsilon);
   std::vector<RegionEdge> pieces;
   if (!split(kept_edges, params, scale.epsilon, pieces)) {
     return std::unexpected(RegionError::Kind::TooManyEdges);
@@ -418,4 +508,19 @@ base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges,
   return region;
 }
 
+}  // namespace
+
+base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges, const InsideTest& inside) {
+  return arrange(edges, inside, false);
+}
+
 }  // namespace florn::domain::region
+
+namespace florn::domain::internal {
+
+base::Result<Region, RegionError> arrangement_scanning_all(std::span<const RegionEdge> edges,
+                                                           const region::InsideTest& inside) {
+  return region::arrange(edges, inside, true);
+}
+
+}  // namespace florn::domain::internal
