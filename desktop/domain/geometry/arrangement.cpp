@@ -44,7 +44,6 @@ struct Scale {
   double extent = 1.0;  // S: the diagonal of the edges' box, at least 1
   double epsilon = 1e-9;
   RegionPoint origin;  // the box's lower corner
-  RegionPoint size;    // the box's width and height
   // The reference road for tests: every lookup below scans everything.
   bool scan_all = false;
 };
@@ -58,179 +57,127 @@ Scale scale_of(std::span<const RegionEdge> edges) {
   Scale scale;
   scale.extent = base::max_ignoring_nan(box.diagonal(), 1.0);
   scale.epsilon = 1e-9 * scale.extent;
-  if (!box.is_empty()) {
-    scale.origin = {box.min_x, box.min_y};
-    scale.size = {box.max_x - box.min_x, box.max_y - box.min_y};
-  }
+  if (!box.is_empty()) scale.origin = {box.min_x, box.min_y};
   return scale;
 }
 
 bool within(RegionPoint a, RegionPoint b, double epsilon) { return a.distance(b) <= epsilon; }
 
-// A grid of cells over the edges' box, stored flat: the entries of cell k
-// are entries_[starts_[k] .. starts_[k + 1]), in the order they were
-// filed. Cells are square, at least `smallest_cell` wide, and sized so that
-// there are about as many cells as entries (never more than that plus two
-// rows of 4 097), so most cells hold one or two entries and a build costs
-// two passes and no allocation per cell. Coordinates past the box, and
-// non-finite ones, are clamped to its border cells; clamping keeps two
-// points less than a cell apart in the same or neighbouring cells.
-class CellGrid {
+// A square grid over the extent whose filled cells are kept sorted, column
+// by column and within a column by row, in one flat array: a build is a
+// counting pass over the columns and small sorts within them, and a lookup
+// of the 3 × 3 cells around a point indexes its three columns directly.
+// Coordinates past the extent, and non-finite ones, are clamped to two cells
+// beyond it; clamping keeps two points less than a cell apart in the same
+// or neighbouring cells.
+class SortedCells {
  public:
-  struct Cell {
-    std::size_t x;
-    std::size_t y;
-  };
-
-  CellGrid(const Scale& scale, double smallest_cell, std::size_t entries) : origin_(scale.origin) {
-    const double width = scale.size.x;
-    const double height = scale.size.y;
-    if (!(std::isfinite(width) && std::isfinite(height) && std::isfinite(smallest_cell)) || width < 0.0 ||
-        height < 0.0) {
-      return;  // one cell holds everything
-    }
-    const double area_cell = std::sqrt(width * height / static_cast<double>(std::max<std::size_t>(entries, 1)));
-    cell_ = std::max({smallest_cell, area_cell, std::max(width, height) / 4096.0});
-    if (!(cell_ > 0.0) || !std::isfinite(cell_)) {
-      cell_ = 0.0;
-      return;
-    }
-    columns_ = static_cast<std::size_t>(std::floor(width / cell_)) + 1;
-    rows_ = static_cast<std::size_t>(std::floor(height / cell_)) + 1;
+  SortedCells(const Scale& scale, double cell) : origin_(scale.origin), cell_(cell) {
+    const double across = std::ceil(scale.extent / cell);
+    last_ = across >= 1.0 && across <= 65536.0 ? static_cast<std::int64_t>(across) + 2 : 2;
+    if (!(cell_ > 0.0) || !std::isfinite(cell_)) cell_ = std::numeric_limits<double>::infinity();
   }
 
   double cell_size() const { return cell_; }
-  std::size_t cell_count() const { return columns_ * rows_; }
+  std::int64_t column_of(double x) const { return axis_cell(x, origin_.x); }
+  std::int64_t row_of(double y) const { return axis_cell(y, origin_.y); }
 
-  Cell cell_of(RegionPoint p) const { return {axis_cell(p.x, origin_.x, columns_), axis_cell(p.y, origin_.y, rows_)}; }
-  std::size_t index_of(Cell cell) const { return cell.y * columns_ + cell.x; }
+  // First pass: one entry at (column, row); `value` in filing order.
+  void add(std::int64_t column, std::int64_t row, std::uint32_t value) {
+    filed_.push_back({static_cast<std::int32_t>(column), static_cast<std::int32_t>(row), value});
+  }
+  // After the last add.
+  void sort() {
+    const auto columns = static_cast<std::size_t>(last_ + 1);
+    column_starts_.assign(columns + 1, 0);
+    for (const Filed& f : filed_) ++column_starts_[static_cast<std::size_t>(f.column) + 1];
+    for (std::size_t c = 1; c <= columns; ++c) column_starts_[c] += column_starts_[c - 1];
+    std::vector<std::uint32_t> fill(column_starts_.begin(), column_starts_.end() - 1);
+    entries_.resize(filed_.size());
+    for (const Filed& f : filed_) entries_[fill[static_cast<std::size_t>(f.column)]++] = {f.row, f.value};
+    filed_ = {};
+    for (std::size_t c = 0; c < columns; ++c) {
+      std::sort(entries_.begin() + column_starts_[c], entries_.begin() + column_starts_[c + 1],
+                [](const Entry& x, const Entry& y) { return x.row < y.row || (x.row == y.row && x.value < y.value); });
+    }
+  }
 
-  // Calls `visit(cell index)` for the cell of `p` and its eight neighbours
-  // that lie on the grid.
+  // Calls `visit(value)` for every entry in the 3 × 3 cells around `p`,
+  // column by column.
   template <typename Visit>
   void around(RegionPoint p, Visit visit) const {
-    const Cell centre = cell_of(p);
-    const std::size_t x0 = centre.x > 0 ? centre.x - 1 : 0;
-    const std::size_t y0 = centre.y > 0 ? centre.y - 1 : 0;
-    const std::size_t x1 = std::min(centre.x + 1, columns_ - 1);
-    const std::size_t y1 = std::min(centre.y + 1, rows_ - 1);
-    for (std::size_t y = y0; y <= y1; ++y) {
-      for (std::size_t x = x0; x <= x1; ++x) visit(y * columns_ + x);
+    const std::int64_t column = column_of(p.x);
+    const std::int64_t row = row_of(p.y);
+    for (std::int64_t c = std::max<std::int64_t>(column - 1, 0); c <= std::min(column + 1, last_); ++c) {
+      auto at = entries_.begin() + column_starts_[static_cast<std::size_t>(c)];
+      const auto end = entries_.begin() + column_starts_[static_cast<std::size_t>(c) + 1];
+      while (at != end && at->row < row - 1) ++at;
+      for (; at != end && at->row <= row + 1; ++at) visit(at->value);
     }
   }
 
  private:
-  std::size_t axis_cell(double coordinate, double origin, std::size_t count) const {
-    if (count <= 1) return 0;
-    const double index = std::floor((coordinate - origin) / cell_);
-    if (!(index >= 0.0)) return 0;  // below the box, or not a number
-    if (index >= static_cast<double>(count - 1)) return count - 1;
-    return static_cast<std::size_t>(index);
+  struct Filed {
+    std::int32_t column;
+    std::int32_t row;
+    std::uint32_t value;
+  };
+  struct Entry {
+    std::int32_t row;
+    std::uint32_t value;
+  };
+
+  // 0 for the cells two beyond the extent's lower side, `last_` for two
+  // beyond its upper side.
+  std::int64_t axis_cell(double coordinate, double origin) const {
+    double index = std::floor((coordinate - origin) / cell_) + 2.0;
+    if (!(index >= 0.0)) index = 0.0;
+    if (index > static_cast<double>(last_)) index = static_cast<double>(last_);
+    return static_cast<std::int64_t>(index);
   }
 
   RegionPoint origin_;
-  double cell_ = 0.0;
-  std::size_t columns_ = 1;
-  std::size_t rows_ = 1;
-};
-
-// Entries filed under the cells of a CellGrid, built in two passes over the
-// same filing: first counted, then placed.
-class CellLists {
- public:
-  explicit CellLists(std::size_t cells) : starts_(cells + 1, 0) {}
-
-  // First pass: one more entry for `cell`.
-  void count(std::size_t cell) { ++starts_[cell + 1]; }
-  // Between the passes.
-  void allocate() {
-    for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
-    entries_.resize(starts_.back());
-    fill_ = std::vector<std::uint32_t>(starts_.begin(), starts_.end() - 1);
-  }
-  // Second pass: the same filing, in the same order.
-  void place(std::size_t cell, std::uint32_t entry) { entries_[fill_[cell]++] = entry; }
-
-  std::span<const std::uint32_t> at(std::size_t cell) const {
-    return {entries_.data() + starts_[cell], entries_.data() + starts_[cell + 1]};
-  }
-
- private:
-  std::vector<std::uint32_t> starts_;
-  std::vector<std::uint32_t> entries_;
-  std::vector<std::uint32_t> fill_;
+  double cell_;
+  std::int64_t last_ = 2;
+  std::vector<Filed> filed_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> column_starts_;
 };
 
 // ---------------------------------------------------------------------------
 // Point lookup
 //
-// Finds the points within ε of a query without scanning them all. The
-// points are sorted by the square cell of a fine grid (4096 cells across
-// the extent, far wider than ε) that holds them, column by column; a query
-// takes, in each of the three columns around it, the run of the three
-// cells around it, found by binary search. Answers come in ascending index
-// order, as a full scan would.
+// Finds the points within ε of a query without scanning them all. Cells
+// are 1/4096 of the extent, far wider than ε, so the query's cell and its
+// eight neighbours hold every candidate.
 
 class PointGrid {
  public:
   PointGrid(std::span<const RegionPoint> points, const Scale& scale)
-      : origin_(scale.origin), cell_(scale.extent / 4096.0), scan_all_(scale.scan_all), count_(points.size()) {
+      : cells_(scale, scale.extent / 4096.0), scan_all_(scale.scan_all), count_(points.size()) {
     if (scan_all_) return;
-    filed_.reserve(points.size());
     for (std::size_t k = 0; k < points.size(); ++k) {
-      filed_.push_back({key_of(column_of(points[k].x), row_of(points[k].y)), static_cast<std::uint32_t>(k)});
+      cells_.add(cells_.column_of(points[k].x), cells_.row_of(points[k].y), static_cast<std::uint32_t>(k));
     }
-    std::sort(filed_.begin(), filed_.end(), [](const Filed& a, const Filed& b) {
-      return a.key < b.key || (a.key == b.key && a.index < b.index);
-    });
+    cells_.sort();
   }
 
   // Indexes of points in the query's neighbourhood (a superset of those
-  // within ε), ascending.
-  void near(RegionPoint point, std::vector<std::uint32_t>& out) const {
+  // within ε), ascending when `ordered`, else in no particular order.
+  void near(RegionPoint point, std::vector<std::uint32_t>& out, bool ordered = true) const {
     out.clear();
     if (scan_all_) {
       for (std::size_t k = 0; k < count_; ++k) out.push_back(static_cast<std::uint32_t>(k));
       return;
     }
-    const std::int64_t column = column_of(point.x);
-    const std::int64_t row = row_of(point.y);
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-      const std::uint64_t low = key_of(column + dx, row - 1);
-      const std::uint64_t high = key_of(column + dx, row + 1);
-      auto at = std::lower_bound(filed_.begin(), filed_.end(), low,
-                                 [](const Filed& f, std::uint64_t key) { return f.key < key; });
-      for (; at != filed_.end() && at->key <= high; ++at) out.push_back(at->index);
-    }
-    std::sort(out.begin(), out.end());
+    cells_.around(point, [&](std::uint32_t k) { out.push_back(k); });
+    if (ordered) std::sort(out.begin(), out.end());
   }
 
  private:
-  struct Filed {
-    std::uint64_t key;
-    std::uint32_t index;
-  };
-
-  // Cells past the extent, and non-finite coordinates, are clamped to two
-  // cells beyond it, so every point lands in some cell and neighbours stay
-  // neighbours.
-  std::int64_t axis_cell(double coordinate, double origin) const {
-    double index = std::floor((coordinate - origin) / cell_);
-    if (!(index >= -2.0)) index = -2.0;
-    if (index > 4098.0) index = 4098.0;
-    return static_cast<std::int64_t>(index);
-  }
-  std::int64_t column_of(double x) const { return axis_cell(x, origin_.x); }
-  std::int64_t row_of(double y) const { return axis_cell(y, origin_.y); }
-  static std::uint64_t key_of(std::int64_t column, std::int64_t row) {
-    return (static_cast<std::uint64_t>(column + 8) << 32) | static_cast<std::uint64_t>(row + 8);
-  }
-
-  RegionPoint origin_;
-  double cell_;
+  SortedCells cells_;
   bool scan_all_;
   std::size_t count_;
-  std::vector<Filed> filed_;
 };
 
 // ---------------------------------------------------------------------------
@@ -282,7 +229,7 @@ std::vector<RegionEdge> without_duplicates(const std::vector<RegionEdge>& pieces
   std::vector<std::uint32_t> near;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
-    grid.near(piece.start, near);
+    grid.near(piece.start, near, false);
     const bool repeated = std::any_of(near.begin(), near.end(), [&](std::uint32_t end) {
       const std::size_t j = end / 2;
       if (j >= k || !is_kept[j]) return false;
@@ -313,18 +260,34 @@ double distance_to_segment(RegionPoint p, const RegionEdge& segment) {
 // included, at most a quarter of a cell apart; cells are at least twice
 // `reach` wide. A piece within `reach` of a query then has a sample within
 // `reach` plus an eighth of a cell of it, less than a cell: the query's
-// cell and its eight neighbours hold it. Cells are also at least a quarter
-// of the pieces' mean length wide, so the samples number at most about 17
-// a piece however long the pieces are.
+// cell and its eight neighbours hold it. Cells are also at least the
+// pieces' mean length wide, so a piece is filed about three times and a
+// cell holds few pieces.
 class PieceGrid {
  public:
   PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach)
-      : grid_(scale, std::max(2.0 * reach, mean_length(pieces) / 4.0), pieces.size()),
-        lists_(grid_.cell_count()), scan_all_(scale.scan_all), count_(pieces.size()) {
+      : cells_(scale, std::max(2.0 * reach, mean_length(pieces))), scan_all_(scale.scan_all),
+        count_(pieces.size()) {
     if (scan_all_) return;
-    file(pieces, [&](std::size_t cell, std::uint32_t) { lists_.count(cell); });
-    lists_.allocate();
-    file(pieces, [&](std::size_t cell, std::uint32_t k) { lists_.place(cell, k); });
+    const double spacing = 0.25 * cells_.cell_size();
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const RegionEdge& piece = pieces[k];
+      const double samples = std::ceil(piece.start.distance(piece.end) / spacing);
+      const auto steps = static_cast<std::uint64_t>(samples >= 1.0 ? std::min(samples, 1e9) : 1.0);
+      std::int64_t last_column = -1;
+      std::int64_t last_row = -1;
+      for (std::uint64_t i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        const RegionPoint p = i == steps ? piece.end : piece.start + t * (piece.end - piece.start);
+        const std::int64_t column = cells_.column_of(p.x);
+        const std::int64_t row = cells_.row_of(p.y);
+        if (column == last_column && row == last_row) continue;
+        last_column = column;
+        last_row = row;
+        cells_.add(column, row, static_cast<std::uint32_t>(k));
+      }
+    }
+    cells_.sort();
   }
 
   template <typename Visit>
@@ -333,9 +296,7 @@ class PieceGrid {
       for (std::size_t k = 0; k < count_; ++k) visit(static_cast<std::uint32_t>(k));
       return;
     }
-    grid_.around(point, [&](std::size_t cell) {
-      for (const std::uint32_t k : lists_.at(cell)) visit(k);
-    });
+    cells_.around(point, visit);
   }
 
  private:
@@ -345,27 +306,7 @@ class PieceGrid {
     return pieces.empty() ? 0.0 : total / static_cast<double>(pieces.size());
   }
 
-  template <typename File>
-  void file(const std::vector<RegionEdge>& pieces, File file_in) const {
-    const double spacing = 0.25 * grid_.cell_size();
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-      const RegionEdge& piece = pieces[k];
-      const double samples = spacing > 0.0 ? std::ceil(piece.start.distance(piece.end) / spacing) : 1.0;
-      const auto steps = static_cast<std::uint64_t>(std::clamp(samples, 1.0, 1e9));
-      std::size_t last_cell = SIZE_MAX;
-      for (std::uint64_t i = 0; i <= steps; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(steps);
-        const RegionPoint p = i == steps ? piece.end : piece.start + t * (piece.end - piece.start);
-        const std::size_t cell = grid_.index_of(grid_.cell_of(p));
-        if (cell == last_cell) continue;
-        last_cell = cell;
-        file_in(cell, static_cast<std::uint32_t>(k));
-      }
-    }
-  }
-
-  CellGrid grid_;
-  CellLists lists_;
+  SortedCells cells_;
   bool scan_all_;
   std::size_t count_;
 };
