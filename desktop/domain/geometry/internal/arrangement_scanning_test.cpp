@@ -113,6 +113,19 @@ std::vector<Operands> operand_cases() {
     comb.push_back({0, -1});
     cases.push_back({"comb against a long sliver", {comb}, {{{-5, 9.9}, {70, 10}, {70, 10.2}, {-5, 10.1}}}});
   }
+  {
+    // A triangle and its copy moved by less than the snapping distance, its
+    // corners on the borders of the lookup's cells (1/4096 of the extent,
+    // set by the frame), so each corner and its copy fall in neighbouring
+    // cells.
+    const Ring frame = square(0, 0, 1000);
+    const double cell = std::hypot(1000.0, 1000.0) / 4096.0;
+    const double epsilon = 1e-9 * std::hypot(1000.0, 1000.0);
+    const Ring triangle{{1000 * cell, 1000 * cell}, {2000 * cell, 1100 * cell}, {1500 * cell, 2500 * cell}};
+    const Ring copy = moved(triangle, 0.0, {-0.4 * epsilon, -0.4 * epsilon});
+    cases.push_back({"copies across cell borders", {frame, triangle}, {copy}});
+    cases.push_back({"copies across cell borders, reversed", {frame, copy}, {triangle}});
+  }
   return cases;
 }
 
@@ -152,6 +165,41 @@ TEST(ArrangementScanning, GridsGiveTheRingsOfScanningEverything) {
     }
   }
   EXPECT_GT(rings_seen, 100U);
+}
+
+// The banded index answers as the region does, for points on and off its
+// edges and corners, however its edges spread over the bands.
+TEST(ArrangementScanning, EvenOddIndexAnswersAsTheRegion) {
+  std::mt19937_64 random(5);
+  std::vector<std::vector<Ring>> regions;
+  for (const Operands& c : operand_cases()) {
+    regions.push_back(c.a);
+    regions.push_back(c.b);
+  }
+  // Long edges spanning every band beside many short ones.
+  std::vector<Ring> tall{square(0, 0, 1)};
+  for (int k = 0; k < 200; ++k) tall.push_back({{k * 0.1, -50}, {k * 0.1 + 0.05, -50}, {k * 0.1 + 0.05, 50}});
+  regions.push_back(tall);
+  std::size_t inside = 0;
+  for (const std::vector<Ring>& rings : regions) {
+    const Region region{rings};
+    const EvenOddIndex index(region);
+    std::vector<RegionPoint> probes;
+    for (const Ring& ring : rings) {
+      for (const RegionPoint p : ring) {
+        probes.push_back(p);
+        probes.push_back(p + RegionPoint{1e-9, -1e-9});
+      }
+    }
+    const RegionPoint origin = rings.front().front();
+    std::normal_distribution<double> spread(0.0, 20.0);
+    for (int k = 0; k < 400; ++k) probes.push_back(origin + RegionPoint{spread(random), spread(random)});
+    for (const RegionPoint p : probes) {
+      ASSERT_EQ(index.contains(p), region.contains(p)) << p.x << ", " << p.y;
+      inside += region.contains(p) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inside, 100U);
 }
 
 TEST(ArrangementScanning, DegenerateEdgesGiveTheRingsOfScanningEverything) {
