@@ -65,8 +65,9 @@ bool within(RegionPoint a, RegionPoint b, double epsilon) { return a.distance(b)
 
 // A square grid over the extent whose filled cells are kept sorted, column
 // by column and within a column by row, in one flat array: a build is a
-// counting pass over the columns and small sorts within them, and a lookup
-// of the 3 × 3 cells around a point indexes its three columns directly.
+// counting pass over the columns and sorts within them, and a lookup of the
+// 3 × 3 cells around a point indexes its three columns directly and finds
+// its rows in each by binary search.
 // Coordinates past the extent, and non-finite ones, are clamped to two cells
 // beyond it; clamping keeps two points less than a cell apart in the same
 // or neighbouring cells.
@@ -109,9 +110,9 @@ class SortedCells {
     const std::int64_t column = column_of(p.x);
     const std::int64_t row = row_of(p.y);
     for (std::int64_t c = std::max<std::int64_t>(column - 1, 0); c <= std::min(column + 1, last_); ++c) {
-      auto at = entries_.begin() + column_starts_[static_cast<std::size_t>(c)];
       const auto end = entries_.begin() + column_starts_[static_cast<std::size_t>(c) + 1];
-      while (at != end && at->row < row - 1) ++at;
+      auto at = std::lower_bound(entries_.begin() + column_starts_[static_cast<std::size_t>(c)], end, row - 1,
+                                 [](const Entry& e, std::int64_t r) { return e.row < r; });
       for (; at != end && at->row <= row + 1; ++at) visit(at->value);
     }
   }
