@@ -7,9 +7,11 @@
 #include <expected>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "base/math/float_ops.hpp"
+#include "domain/geometry/internal/arrangement_scanning_all.hpp"
 #include "domain/geometry/internal/edge_crossings.hpp"
 
 namespace florn::domain::region {
@@ -41,7 +43,9 @@ struct Box {
 struct Scale {
   double extent = 1.0;  // S: the diagonal of the edges' box, at least 1
   double epsilon = 1e-9;
-  RegionPoint origin;
+  RegionPoint origin;  // the box's lower corner
+  // The reference road for tests: every lookup below scans everything.
+  bool scan_all = false;
 };
 
 Scale scale_of(std::span<const RegionEdge> edges) {
@@ -59,126 +63,122 @@ Scale scale_of(std::span<const RegionEdge> edges) {
 
 bool within(RegionPoint a, RegionPoint b, double epsilon) { return a.distance(b) <= epsilon; }
 
-// A square grid of cells over the arrangement's extent, keyed for a hash
-// map. Coordinates past the edges, and non-finite ones, are clamped to
-// `margin` cells beyond them, so every point lands in some cell.
-class GridCells {
+// A square grid over the extent whose filled cells are kept sorted, column
+// by column and within a column by row, in one flat array: a build is a
+// counting pass over the columns and sorts within them, and a lookup of the
+// 3 × 3 cells around a point indexes its three columns directly and finds
+// its rows in each by binary search.
+// Coordinates past the extent, and non-finite ones, are clamped to two cells
+// beyond it; clamping keeps two points less than a cell apart in the same
+// or neighbouring cells.
+class SortedCells {
  public:
-  struct Cell {
-    std::int64_t x;
-    std::int64_t y;
-  };
-
-  GridCells(const Scale& scale, double cells_per_side, double margin)
-      : origin_(scale.origin), cell_(scale.extent / cells_per_side), margin_(margin),
-        last_(cells_per_side + margin) {}
+  SortedCells(const Scale& scale, double cell) : origin_(scale.origin), cell_(cell) {
+    const double across = std::ceil(scale.extent / cell);
+    last_ = across >= 1.0 && across <= 65536.0 ? static_cast<std::int64_t>(across) + 2 : 2;
+    if (!(cell_ > 0.0) || !std::isfinite(cell_)) cell_ = std::numeric_limits<double>::infinity();
+  }
 
   double cell_size() const { return cell_; }
-  Cell cell_of(RegionPoint p) const { return {axis_cell(p.x, origin_.x), axis_cell(p.y, origin_.y)}; }
-  static std::uint64_t key(Cell cell) {
-    return (static_cast<std::uint64_t>(cell.x + 8) << 32) | static_cast<std::uint64_t>(cell.y + 8);
+  std::int64_t column_of(double x) const { return axis_cell(x, origin_.x); }
+  std::int64_t row_of(double y) const { return axis_cell(y, origin_.y); }
+
+  // First pass: one entry at (column, row); `value` in filing order.
+  void add(std::int64_t column, std::int64_t row, std::uint32_t value) {
+    filed_.push_back({static_cast<std::int32_t>(column), static_cast<std::int32_t>(row), value});
+  }
+  // After the last add.
+  void sort() {
+    const auto columns = static_cast<std::size_t>(last_ + 1);
+    column_starts_.assign(columns + 1, 0);
+    for (const Filed& f : filed_) ++column_starts_[static_cast<std::size_t>(f.column) + 1];
+    for (std::size_t c = 1; c <= columns; ++c) column_starts_[c] += column_starts_[c - 1];
+    std::vector<std::uint32_t> fill(column_starts_.begin(), column_starts_.end() - 1);
+    entries_.resize(filed_.size());
+    for (const Filed& f : filed_) entries_[fill[static_cast<std::size_t>(f.column)]++] = {f.row, f.value};
+    filed_ = {};
+    for (std::size_t c = 0; c < columns; ++c) {
+      std::sort(entries_.begin() + column_starts_[c], entries_.begin() + column_starts_[c + 1],
+                [](const Entry& x, const Entry& y) { return x.row < y.row || (x.row == y.row && x.value < y.value); });
+    }
+  }
+
+  // Calls `visit(value)` for every entry in the 3 × 3 cells around `p`,
+  // column by column.
+  template <typename Visit>
+  void around(RegionPoint p, Visit visit) const {
+    const std::int64_t column = column_of(p.x);
+    const std::int64_t row = row_of(p.y);
+    for (std::int64_t c = std::max<std::int64_t>(column - 1, 0); c <= std::min(column + 1, last_); ++c) {
+      const auto end = entries_.begin() + column_starts_[static_cast<std::size_t>(c) + 1];
+      auto at = std::lower_bound(entries_.begin() + column_starts_[static_cast<std::size_t>(c)], end, row - 1,
+                                 [](const Entry& e, std::int64_t r) { return e.row < r; });
+      for (; at != end && at->row <= row + 1; ++at) visit(at->value);
+    }
   }
 
  private:
+  struct Filed {
+    std::int32_t column;
+    std::int32_t row;
+    std::uint32_t value;
+  };
+  struct Entry {
+    std::int32_t row;
+    std::uint32_t value;
+  };
+
+  // 0 for the cells two beyond the extent's lower side, `last_` for two
+  // beyond its upper side.
   std::int64_t axis_cell(double coordinate, double origin) const {
-    double index = std::floor((coordinate - origin) / cell_);
-    if (!(index >= -margin_)) index = -margin_;
-    if (index > last_) index = last_;
+    double index = std::floor((coordinate - origin) / cell_) + 2.0;
+    if (!(index >= 0.0)) index = 0.0;
+    if (index > static_cast<double>(last_)) index = static_cast<double>(last_);
     return static_cast<std::int64_t>(index);
   }
 
   RegionPoint origin_;
   double cell_;
-  double margin_;
-  double last_;
-};
-
-// The lists filed under grid cells. Open addressing with a multiplicative
-// hash: the cell keys are dense in both halves, which a remainder-based
-// table walks slowly, and queries mostly ask for empty cells.
-class CellTable {
- public:
-  CellTable() : slots_(64, empty_slot) {}
-
-  std::vector<std::uint32_t>& at(std::uint64_t key) {
-    std::size_t slot = find(key);
-    if (slots_[slot].key != empty_key) return lists_[slots_[slot].list];
-    if (2 * (lists_.size() + 1) > slots_.size()) {
-      grow();
-      slot = find(key);
-    }
-    slots_[slot] = Slot{key, static_cast<std::uint32_t>(lists_.size())};
-    return lists_.emplace_back();
-  }
-
-  // The list filed under `key`, or nothing.
-  const std::vector<std::uint32_t>* get(std::uint64_t key) const {
-    const Slot& slot = slots_[find(key)];
-    return slot.key == empty_key ? nullptr : &lists_[slot.list];
-  }
-
- private:
-  // Cell keys are built from small offsets, so all ones is never one.
-  static constexpr std::uint64_t empty_key = ~std::uint64_t{0};
-  struct Slot {
-    std::uint64_t key;
-    std::uint32_t list;
-  };
-  static constexpr Slot empty_slot{empty_key, 0};
-
-  std::size_t find(std::uint64_t key) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-    while (slots_[slot].key != empty_key && slots_[slot].key != key) slot = (slot + 1) & mask;
-    return slot;
-  }
-
-  void grow() {
-    std::vector<Slot> old(2 * slots_.size(), empty_slot);
-    old.swap(slots_);
-    for (const Slot& slot : old) {
-      if (slot.key != empty_key) slots_[find(slot.key)] = slot;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::vector<std::vector<std::uint32_t>> lists_;
+  std::int64_t last_ = 2;
+  std::vector<Filed> filed_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> column_starts_;
 };
 
 // ---------------------------------------------------------------------------
 // Point lookup
 //
-// Finds the points within ε of a query without scanning them all. Cells are
-// far wider than ε, so the query's cell and its eight neighbours hold every
-// candidate; answers come in ascending index order, as a full scan would.
+// Finds the points within ε of a query without scanning them all. Cells
+// are 1/4096 of the extent, far wider than ε, so the query's cell and its
+// eight neighbours hold every candidate.
 
 class PointGrid {
  public:
-  explicit PointGrid(const Scale& scale) : grid_(scale, 4096.0, 2.0) {}
-
-  void insert(RegionPoint point, std::uint32_t index) {
-    cells_.at(GridCells::key(grid_.cell_of(point))).push_back(index);
+  PointGrid(std::span<const RegionPoint> points, const Scale& scale)
+      : cells_(scale, scale.extent / 4096.0), scan_all_(scale.scan_all), count_(points.size()) {
+    if (scan_all_) return;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      cells_.add(cells_.column_of(points[k].x), cells_.row_of(points[k].y), static_cast<std::uint32_t>(k));
+    }
+    cells_.sort();
   }
 
-  // Indexes inserted at points in the query's neighbourhood (a superset of
-  // those within ε), ascending.
-  void near(RegionPoint point, std::vector<std::uint32_t>& out) const {
+  // Indexes of points in the query's neighbourhood (a superset of those
+  // within ε), ascending when `ordered`, else in no particular order.
+  void near(RegionPoint point, std::vector<std::uint32_t>& out, bool ordered = true) const {
     out.clear();
-    const GridCells::Cell centre = grid_.cell_of(point);
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const std::vector<std::uint32_t>* found = cells_.get(GridCells::key({centre.x + dx, centre.y + dy}));
-        if (found == nullptr) continue;
-        out.insert(out.end(), found->begin(), found->end());
-      }
+    if (scan_all_) {
+      for (std::size_t k = 0; k < count_; ++k) out.push_back(static_cast<std::uint32_t>(k));
+      return;
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    cells_.around(point, [&](std::uint32_t k) { out.push_back(k); });
+    if (ordered) std::sort(out.begin(), out.end());
   }
 
  private:
-  GridCells grid_;
-  CellTable cells_;
+  SortedCells cells_;
+  bool scan_all_;
+  std::size_t count_;
 };
 
 // ---------------------------------------------------------------------------
@@ -214,22 +214,33 @@ bool split(std::span<const RegionEdge> edges, std::vector<std::vector<double>>& 
 std::vector<RegionEdge> without_duplicates(const std::vector<RegionEdge>& pieces,
                                            const Scale& scale) {
   const double epsilon = scale.epsilon;
-  std::vector<RegionEdge> kept;
-  PointGrid ends(scale);
-  std::vector<std::uint32_t> near;
+  // Every piece's two ends, filed at once: point 2k is piece k's start,
+  // 2k + 1 its end. A kept duplicate of a piece has an end within ε of the
+  // piece's start, so the kept earlier pieces near that start are the
+  // candidates.
+  std::vector<RegionPoint> ends;
+  ends.reserve(2 * pieces.size());
   for (const RegionEdge& piece : pieces) {
-    // Any kept duplicate has an end point within ε of this piece's start.
-    ends.near(piece.start, near);
-    const bool repeated = std::any_of(near.begin(), near.end(), [&](std::uint32_t k) {
-      const RegionEdge& other = kept[k];
+    ends.push_back(piece.start);
+    ends.push_back(piece.end);
+  }
+  const PointGrid grid(ends, scale);
+  std::vector<bool> is_kept(pieces.size(), false);
+  std::vector<RegionEdge> kept;
+  std::vector<std::uint32_t> near;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const RegionEdge& piece = pieces[k];
+    grid.near(piece.start, near, false);
+    const bool repeated = std::any_of(near.begin(), near.end(), [&](std::uint32_t end) {
+      const std::size_t j = end / 2;
+      if (j >= k || !is_kept[j]) return false;
+      const RegionEdge& other = pieces[j];
       return (within(other.start, piece.start, epsilon) && within(other.end, piece.end, epsilon)) ||
              (within(other.start, piece.end, epsilon) && within(other.end, piece.start, epsilon));
     });
     if (repeated) continue;
-    const auto index = static_cast<std::uint32_t>(kept.size());
+    is_kept[k] = true;
     kept.push_back(piece);
-    ends.insert(piece.start, index);
-    ends.insert(piece.end, index);
   }
   return kept;
 }
@@ -245,44 +256,60 @@ double distance_to_segment(RegionPoint p, const RegionEdge& segment) {
   return p.distance(segment.start + t * v);
 }
 
-// Finds the pieces near a point without scanning them all; a cell is wider
-// than twice the largest classification offset. Each piece is
-// filed in the cells of sample points along it, at most half a cell apart,
-// so a piece within one cell's width of a query has a sample within 1.25
-// cells of it: the query's cell and two rings of cells around it hold it.
+// Finds the pieces within `reach` of a point without scanning them all.
+// Each piece is filed in the cells of sample points along it, its ends
+// included, at most a quarter of a cell apart; cells are at least twice
+// `reach` wide. A piece within `reach` of a query then has a sample within
+// `reach` plus an eighth of a cell of it, less than a cell: the query's
+// cell and its eight neighbours hold it. Cells are also at least the
+// pieces' mean length wide, so a piece is filed about three times and a
+// cell holds few pieces.
 class PieceGrid {
  public:
-  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale) : grid_(scale, 1024.0, 4.0) {
+  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach)
+      : cells_(scale, std::max(2.0 * reach, mean_length(pieces))), scan_all_(scale.scan_all),
+        count_(pieces.size()) {
+    if (scan_all_) return;
+    const double spacing = 0.25 * cells_.cell_size();
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const RegionEdge& piece = pieces[k];
-      const double samples = std::ceil(piece.start.distance(piece.end) / (0.5 * grid_.cell_size()));
-      const auto steps = static_cast<std::uint64_t>(std::clamp(samples, 1.0, 1e9));
-      std::uint64_t last_key = ~std::uint64_t{0};
+      const double samples = std::ceil(piece.start.distance(piece.end) / spacing);
+      const auto steps = static_cast<std::uint64_t>(samples >= 1.0 ? std::min(samples, 1e9) : 1.0);
+      std::int64_t last_column = -1;
+      std::int64_t last_row = -1;
       for (std::uint64_t i = 0; i <= steps; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(steps);
-        const std::uint64_t cell = GridCells::key(grid_.cell_of(piece.start + t * (piece.end - piece.start)));
-        if (cell == last_key) continue;
-        last_key = cell;
-        cells_.at(cell).push_back(static_cast<std::uint32_t>(k));
+        const RegionPoint p = i == steps ? piece.end : piece.start + t * (piece.end - piece.start);
+        const std::int64_t column = cells_.column_of(p.x);
+        const std::int64_t row = cells_.row_of(p.y);
+        if (column == last_column && row == last_row) continue;
+        last_column = column;
+        last_row = row;
+        cells_.add(column, row, static_cast<std::uint32_t>(k));
       }
     }
+    cells_.sort();
   }
 
   template <typename Visit>
   void visit_near(RegionPoint point, Visit visit) const {
-    const GridCells::Cell centre = grid_.cell_of(point);
-    for (std::int64_t dx = -2; dx <= 2; ++dx) {
-      for (std::int64_t dy = -2; dy <= 2; ++dy) {
-        const std::vector<std::uint32_t>* found = cells_.get(GridCells::key({centre.x + dx, centre.y + dy}));
-        if (found == nullptr) continue;
-        for (const std::uint32_t k : *found) visit(k);
-      }
+    if (scan_all_) {
+      for (std::size_t k = 0; k < count_; ++k) visit(static_cast<std::uint32_t>(k));
+      return;
     }
+    cells_.around(point, visit);
   }
 
  private:
-  GridCells grid_;
-  CellTable cells_;
+  static double mean_length(const std::vector<RegionEdge>& pieces) {
+    double total = 0.0;
+    for (const RegionEdge& piece : pieces) total += piece.start.distance(piece.end);
+    return pieces.empty() ? 0.0 : total / static_cast<double>(pieces.size());
+  }
+
+  SortedCells cells_;
+  bool scan_all_;
+  std::size_t count_;
 };
 
 // The pieces that separate inside from outside, each turned so that the
@@ -293,7 +320,7 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
   const double smallest_offset = 1e-12 * scale.extent;
   // Only pieces nearer than twice the largest offset can shrink it, and
   // the grid finds every piece that near.
-  const PieceGrid grid(pieces, scale);
+  const PieceGrid grid(pieces, scale, 2.0 * largest_offset);
 
   std::vector<RegionEdge> edges;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -332,10 +359,10 @@ double turn(RegionPoint w0, RegionPoint w) {
 
 std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale) {
   const double epsilon = scale.epsilon;
-  PointGrid starts(scale);
-  for (std::size_t k = 0; k < edges.size(); ++k) {
-    starts.insert(edges[k].start, static_cast<std::uint32_t>(k));
-  }
+  std::vector<RegionPoint> start_points;
+  start_points.reserve(edges.size());
+  for (const RegionEdge& edge : edges) start_points.push_back(edge.start);
+  const PointGrid starts(start_points, scale);
   std::vector<bool> used(edges.size(), false);
   std::vector<std::uint32_t> near;
   std::vector<Ring> rings;
@@ -389,9 +416,12 @@ Ring simplified(const Ring& ring, double epsilon) {
 
 }  // namespace
 
-base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges,
-                                              const InsideTest& inside) {
-  const Scale scale = scale_of(edges);
+namespace {
+
+base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, const InsideTest& inside,
+                                          bool scan_all) {
+  Scale scale = scale_of(edges);
+  scale.scan_all = scan_all;
 
   std::vector<RegionEdge> kept_edges;
   for (const RegionEdge& edge : edges) {
@@ -402,7 +432,9 @@ base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges,
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
 
-  std::vector<std::vector<double>> params = domain::internal::edge_crossings(kept_edges, scale.epsilon);
+  std::vector<std::vector<double>> params = scan_all
+                                                ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon)
+                                                : domain::internal::edge_crossings(kept_edges, scale.epsilon);
   std::vector<RegionEdge> pieces;
   if (!split(kept_edges, params, scale.epsilon, pieces)) {
     return std::unexpected(RegionError::Kind::TooManyEdges);
@@ -418,4 +450,19 @@ base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges,
   return region;
 }
 
+}  // namespace
+
+base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges, const InsideTest& inside) {
+  return arrange(edges, inside, false);
+}
+
 }  // namespace florn::domain::region
+
+namespace florn::domain::internal {
+
+base::Result<Region, RegionError> arrangement_scanning_all(std::span<const RegionEdge> edges,
+                                                           const region::InsideTest& inside) {
+  return region::arrange(edges, inside, true);
+}
+
+}  // namespace florn::domain::internal

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,12 +76,12 @@ struct Pipe {
 
 // Pixels cross in far fewer wake-ups through a 1 MiB pipe (the most an
 // unprivileged process may ask for); a refusal keeps the default size.
-constexpr int kPipeSize = 1 << 20;
+constexpr std::size_t kPipeSize = std::size_t{1} << 20;
 
 std::optional<Pipe> make_pipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  ::fcntl(fds[0], F_SETPIPE_SZ, kPipeSize);
+  ::fcntl(fds[0], F_SETPIPE_SZ, static_cast<int>(kPipeSize));
   return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
@@ -147,6 +148,8 @@ struct Channels {
   bool ready_closed = false;
   std::optional<Answer> answer;
   bool answer_closed = false;
+  // Set by the caller when the input is not to be sent.
+  bool cancelled = false;
 
   void close_all() {
     {
@@ -159,10 +162,13 @@ struct Channels {
 };
 
 // Reads into `out` from `length` on until it is full or the stream ends;
-// false on a read failure.
+// false on a read failure. A read takes at most a quarter of the pipe, so
+// the worker, woken by each read that frees room, refills the pipe while
+// this thread copies out the rest instead of both taking turns.
 bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length) {
   while (length < out.size()) {
-    const ssize_t got = ::read(fd, out.data() + length, out.size() - length);
+    const std::size_t piece = std::min(out.size() - length, kPipeSize / 4);
+    const ssize_t got = ::read(fd, out.data() + length, piece);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
@@ -253,18 +259,33 @@ void run_reader(UniqueFd output, Channels& channels, std::size_t expected_answer
   channels.changed.notify_all();
 }
 
-// Writes the whole input; SIGPIPE is blocked on this thread so a worker that
-// has gone shows up as a failed write, never as the end of the editor.
-void run_writer(UniqueFd input, std::span<const std::uint8_t> bytes) {
+// Hands `bytes` to the pipe: by reference where the kernel allows (the
+// pipe holds the caller's pages, which the worker's reads copy once), by
+// copy otherwise. The caller's bytes stay unchanged and alive until the
+// worker is reaped, and the pipe dies with the worker, so no reference
+// outlives the call. SIGPIPE is blocked on this thread so a worker that has
+// gone shows up as a failed write, never as the end of the editor.
+void send_input(int fd, std::span<const std::uint8_t> bytes) {
   sigset_t pipe_signal;
   sigemptyset(&pipe_signal);
   sigaddset(&pipe_signal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
 
+  bool by_reference = true;
   std::span<const std::uint8_t> rest = bytes;
   while (!rest.empty()) {
     const std::size_t piece = std::min<std::size_t>(rest.size(), INT_MAX);
-    const ssize_t written = ::write(input.get(), rest.data(), piece);
+    ssize_t written = -1;
+    if (by_reference) {
+      iovec part{const_cast<std::uint8_t*>(rest.data()), piece};
+      written = ::vmsplice(fd, &part, 1, 0);
+      if (written < 0 && (errno == EINVAL || errno == EBADF || errno == ENOSYS)) {
+        by_reference = false;
+        continue;
+      }
+    } else {
+      written = ::write(fd, rest.data(), piece);
+    }
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       if (errno == EPIPE) {
@@ -277,6 +298,20 @@ void run_writer(UniqueFd input, std::span<const std::uint8_t> bytes) {
     }
     rest = rest.subspan(static_cast<std::size_t>(written));
   }
+}
+
+// Started with the worker and waits for its ready byte, so the input
+// follows the byte without another thread's start in between; sends
+// nothing when the call gives up first. Closes the input either way.
+void run_writer(UniqueFd input, Channels& channels, std::span<const std::uint8_t> bytes) {
+  bool go = false;
+  {
+    std::unique_lock lock(channels.mutex);
+    channels.changed.wait(
+        lock, [&] { return channels.ready.has_value() || channels.ready_closed || channels.cancelled; });
+    go = channels.ready.has_value() && !channels.cancelled;
+  }
+  if (go) send_input(input.get(), bytes);
   input.reset();
 }
 
@@ -391,28 +426,30 @@ std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
   JoiningThread reader;
   JoiningThread writer;
   Child child(started->pid);
-  UniqueFd input = std::move(started->input);
   const std::size_t expected_answer = announced_answer_length(bytes, *format);
   reader.start([output = std::move(started->output), &channels, expected_answer]() mutable {
     run_reader(std::move(output), channels, expected_answer);
+  });
+  // The writer reads the caller's bytes in place: it is joined on every
+  // road out of this call, so they outlive it without a copy.
+  writer.start([input = std::move(started->input), &channels, bytes]() mutable {
+    run_writer(std::move(input), channels, bytes);
   });
 
   std::unique_lock lock(channels.mutex);
   channels.changed.wait_until(lock, start_deadline,
                               [&] { return channels.ready.has_value() || channels.ready_closed; });
   if (!channels.ready) {
+    channels.cancelled = true;
     lock.unlock();
+    channels.changed.notify_all();
     child.kill_and_reap();
-    input.reset();
+    writer.join();
     reader.join();
     return std::unexpected(ImageDecodeError::invalid("image decoder worker did not start"));
   }
   const Clock::time_point answer_deadline = *channels.ready + deadlines_.answer;
   lock.unlock();
-
-  // The writer reads the caller's bytes in place: it is joined on every
-  // road out of this call, so they outlive it without a copy.
-  writer.start([input = std::move(input), bytes]() mutable { run_writer(std::move(input), bytes); });
 
   lock.lock();
   channels.changed.wait_until(lock, answer_deadline,

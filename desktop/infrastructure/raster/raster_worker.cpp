@@ -1,5 +1,6 @@
 #include "infrastructure/raster/raster_worker.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -103,10 +104,13 @@ class Input {
     return true;
   }
 
-  // Reads once into the free room: the byte count, 0 at the end of input,
-  // or -1 with errno set.
+  // Reads once into the free room, at most a quarter of the editor's 1 MiB
+  // pipe, so that the editor, woken by each read that frees room, refills
+  // the pipe while this copies out the rest: the byte count, 0 at the end
+  // of input, or -1 with errno set.
   ssize_t read_some(int fd) {
-    const ssize_t got = ::read(fd, data_ + length_, capacity_ - length_);
+    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    const ssize_t got = ::read(fd, data_ + length_, std::min(capacity_ - length_, kPiece));
     if (got > 0) length_ += static_cast<std::size_t>(got);
     return got;
   }

@@ -29,29 +29,48 @@ EvenOddIndex::EvenOddIndex(const Region& region) {
       max_y = std::max({max_y, edge.a.y, edge.b.y});
     }
   }
-  const std::size_t bands = std::max<std::size_t>(1, edges_.size() / 4);
   min_y_ = std::isfinite(min_y) ? min_y : 0.0;
   const double span = max_y - min_y;
-  band_height_ = std::isfinite(span) && span > 0.0 ? span / static_cast<double>(bands) : 0.0;
 
-  // The bands an edge may count in; all of them when its y is not finite or
-  // the bands have no height.
-  const auto band_range = [&](const Edge& e) -> std::pair<std::size_t, std::size_t> {
+  // The bands an edge may count in, for `bands` bands of `height`; all of
+  // them when its y is not finite or the bands have no height.
+  const auto band_range = [&](const Edge& e, std::size_t bands,
+                              double height) -> std::pair<std::size_t, std::size_t> {
     const double low = std::min(e.a.y, e.b.y);
     const double high = std::max(e.a.y, e.b.y);
-    if (band_height_ == 0.0 || !std::isfinite(low) || !std::isfinite(high)) return {0, bands - 1};
+    if (height == 0.0 || !std::isfinite(low) || !std::isfinite(high)) return {0, bands - 1};
     const auto band_of = [&](double y) {
-      const double index = std::floor((y - min_y_) / band_height_);
+      const double index = std::floor((y - min_y_) / height);
       return static_cast<std::size_t>(std::clamp(index, 0.0, static_cast<double>(bands - 1)));
     };
     // The band of a row is monotone in its y, so a row an edge spans falls
     // in a band between those of the edge's ends.
     return {band_of(low), band_of(high)};
   };
+  const auto height_of = [&](std::size_t bands) {
+    return std::isfinite(span) && span > 0.0 ? span / static_cast<double>(bands) : 0.0;
+  };
+
+  // As many bands as edges, so a row's band holds little more than the
+  // edges crossing that row, unless edges spanning many bands would then be
+  // filed more than eight times an edge on average: halved until they are
+  // not (the answer is the same for any number of bands).
+  std::size_t bands = std::max<std::size_t>(1, edges_.size());
+  while (bands > 1) {
+    std::size_t filed = 0;
+    for (const Edge& edge : edges_) {
+      const auto [first, last] = band_range(edge, bands, height_of(bands));
+      filed += last - first + 1;
+    }
+    if (filed <= 8 * edges_.size()) break;
+    bands /= 2;
+  }
+  band_height_ = height_of(bands);
+  const auto band_range_here = [&](const Edge& e) { return band_range(e, bands, band_height_); };
 
   std::vector<std::uint32_t> counts(bands + 1, 0);
   for (const Edge& edge : edges_) {
-    const auto [first, last] = band_range(edge);
+    const auto [first, last] = band_range_here(edge);
     for (std::size_t k = first; k <= last; ++k) ++counts[k + 1];
   }
   band_starts_.assign(bands + 1, 0);
@@ -59,7 +78,7 @@ EvenOddIndex::EvenOddIndex(const Region& region) {
   edge_indexes_.resize(band_starts_.back());
   std::vector<std::uint32_t> fill(band_starts_.begin(), band_starts_.end() - 1);
   for (std::size_t i = 0; i < edges_.size(); ++i) {
-    const auto [first, last] = band_range(edges_[i]);
+    const auto [first, last] = band_range_here(edges_[i]);
     for (std::size_t k = first; k <= last; ++k)
       edge_indexes_[fill[k]++] = static_cast<std::uint32_t>(i);
   }

@@ -1,0 +1,225 @@
+// The arrangement's grids against scanning everything: the same rings, bit
+// for bit, for operands that cross, nearly coincide, touch and overlap.
+
+#include "domain/geometry/internal/arrangement_scanning_all.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "domain/geometry/arrangement.hpp"
+#include "domain/geometry/internal/even_odd_index.hpp"
+#include "domain/geometry/path_op.hpp"
+
+namespace florn::domain::internal {
+namespace FLORN_UNIT {
+
+using Ring = std::vector<RegionPoint>;
+
+struct Operands {
+  std::string label;
+  std::vector<Ring> a;
+  std::vector<Ring> b;
+};
+
+Ring moved(const Ring& ring, double angle, RegionPoint shift) {
+  Ring out;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  for (const RegionPoint p : ring) out.push_back(RegionPoint{c * p.x - s * p.y, s * p.x + c * p.y} + shift);
+  return out;
+}
+
+// A star-shaped ring of `n` points around `centre`, radius varying at random.
+Ring random_ring(std::mt19937_64& random, RegionPoint centre, double radius, int n) {
+  std::uniform_real_distribution<double> jitter(0.3, 1.0);
+  Ring points;
+  for (int k = 0; k < n; ++k) {
+    const double angle = 2.0 * M_PI * k / n;
+    const double r = radius * jitter(random);
+    points.push_back({centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)});
+  }
+  return points;
+}
+
+Ring square(double x, double y, double side) { return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}; }
+
+void append_edges(const std::vector<Ring>& rings, std::vector<RegionEdge>& edges) {
+  for (const Ring& ring : rings) {
+    for (std::size_t i = 0; i < ring.size(); ++i) edges.push_back({ring[i], ring[(i + 1) % ring.size()]});
+  }
+}
+
+bool apply(PathOp op, bool a, bool b) {
+  switch (op) {
+    case PathOp::Union: return a || b;
+    case PathOp::Subtract: return a && !b;
+    case PathOp::Intersect: return a && b;
+    case PathOp::Exclude: return a != b;
+  }
+  return false;
+}
+
+std::vector<Operands> operand_cases() {
+  std::vector<Operands> cases;
+  std::mt19937_64 random(23);
+  for (int k = 0; k < 6; ++k) {
+    cases.push_back({"random overlapping rings " + std::to_string(k),
+                     {random_ring(random, {0, 0}, 10.0, 40 + 20 * k)},
+                     {random_ring(random, {3, 1}, 10.0, 40 + 20 * k), random_ring(random, {-4, -2}, 3.0, 17)}});
+  }
+  {
+    // One ring against itself turned by far less than a degree: edges
+    // nearly parallel and nearly on top of one another.
+    const Ring ring = random_ring(random, {0, 0}, 50.0, 200);
+    for (const double angle : {1e-7, 1e-10, 1e-13}) {
+      cases.push_back({"nearly parallel " + std::to_string(angle), {ring}, {moved(ring, angle, {0, 0})}});
+    }
+    cases.push_back({"same ring", {ring}, {ring}});
+  }
+  {
+    // Squares sharing edges and corners, a square inside another, and a
+    // ring slid along one of its own edges.
+    std::vector<Ring> grid_a;
+    std::vector<Ring> grid_b;
+    for (int x = 0; x < 6; ++x) {
+      for (int y = 0; y < 6; ++y) ((x + y) % 2 == 0 ? grid_a : grid_b).push_back(square(x, y, 1));
+    }
+    cases.push_back({"checkerboard", grid_a, grid_b});
+    cases.push_back({"square in square", {square(0, 0, 10)}, {square(2, 2, 3), square(10, 0, 2)}});
+    const Ring ring{{0, 0}, {4, 0}, {4, 3}, {2, 5}, {0, 3}};
+    cases.push_back({"slid along an edge", {ring}, {moved(ring, 0.0, {1.5, 0})}});
+  }
+  {
+    // Far from the origin, where rounding exceeds the snapping distance.
+    cases.push_back({"far from the origin",
+                     {random_ring(random, {1e6, -3e6}, 2.0, 60)},
+                     {random_ring(random, {1e6 + 0.5, -3e6}, 2.0, 60)}});
+  }
+  {
+    // Long thin edges across many short ones.
+    Ring comb;
+    for (int k = 0; k < 60; ++k) {
+      comb.push_back({k * 1.0, 0});
+      comb.push_back({k * 1.0 + 0.5, 20});
+    }
+    comb.push_back({60, -1});
+    comb.push_back({0, -1});
+    cases.push_back({"comb against a long sliver", {comb}, {{{-5, 9.9}, {70, 10}, {70, 10.2}, {-5, 10.1}}}});
+  }
+  {
+    // A triangle and its copy moved by less than the snapping distance, its
+    // corners on the borders of the lookup's cells (1/4096 of the extent,
+    // set by the frame), so each corner and its copy fall in neighbouring
+    // cells.
+    const Ring frame = square(0, 0, 1000);
+    const double cell = std::hypot(1000.0, 1000.0) / 4096.0;
+    const double epsilon = 1e-9 * std::hypot(1000.0, 1000.0);
+    const Ring triangle{{1000 * cell, 1000 * cell}, {2000 * cell, 1100 * cell}, {1500 * cell, 2500 * cell}};
+    const Ring copy = moved(triangle, 0.0, {-0.4 * epsilon, -0.4 * epsilon});
+    cases.push_back({"copies across cell borders", {frame, triangle}, {copy}});
+    cases.push_back({"copies across cell borders, reversed", {frame, copy}, {triangle}});
+  }
+  return cases;
+}
+
+void expect_same_rings(const base::Result<Region, RegionError>& gridded,
+                       const base::Result<Region, RegionError>& scanned) {
+  ASSERT_EQ(gridded.has_value(), scanned.has_value());
+  if (!gridded) {
+    EXPECT_EQ(gridded.error().kind(), scanned.error().kind());
+    return;
+  }
+  ASSERT_EQ(gridded->rings.size(), scanned->rings.size());
+  for (std::size_t r = 0; r < gridded->rings.size(); ++r) {
+    ASSERT_EQ(gridded->rings[r].size(), scanned->rings[r].size()) << "ring " << r;
+    for (std::size_t i = 0; i < gridded->rings[r].size(); ++i) {
+      const RegionPoint g = gridded->rings[r][i];
+      const RegionPoint s = scanned->rings[r][i];
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(g.x), std::bit_cast<std::uint64_t>(s.x)) << "ring " << r << " point " << i;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(g.y), std::bit_cast<std::uint64_t>(s.y)) << "ring " << r << " point " << i;
+    }
+  }
+}
+
+TEST(ArrangementScanning, GridsGiveTheRingsOfScanningEverything) {
+  std::size_t rings_seen = 0;
+  for (const Operands& c : operand_cases()) {
+    std::vector<RegionEdge> edges;
+    append_edges(c.a, edges);
+    append_edges(c.b, edges);
+    const EvenOddIndex in_a(Region{c.a});
+    const EvenOddIndex in_b(Region{c.b});
+    for (const PathOp op : {PathOp::Union, PathOp::Subtract, PathOp::Intersect, PathOp::Exclude}) {
+      SCOPED_TRACE(c.label + ", operation " + std::to_string(static_cast<int>(op)));
+      const region::InsideTest inside = [&](RegionPoint p) { return apply(op, in_a.contains(p), in_b.contains(p)); };
+      const auto gridded = region::arrangement(edges, inside);
+      expect_same_rings(gridded, arrangement_scanning_all(edges, inside));
+      if (gridded) rings_seen += gridded->rings.size();
+    }
+  }
+  EXPECT_GT(rings_seen, 100U);
+}
+
+// The banded index answers as the region does, for points on and off its
+// edges and corners, however its edges spread over the bands.
+TEST(ArrangementScanning, EvenOddIndexAnswersAsTheRegion) {
+  std::mt19937_64 random(5);
+  std::vector<std::vector<Ring>> regions;
+  for (const Operands& c : operand_cases()) {
+    regions.push_back(c.a);
+    regions.push_back(c.b);
+  }
+  // Long edges spanning every band beside many short ones.
+  std::vector<Ring> tall{square(0, 0, 1)};
+  for (int k = 0; k < 200; ++k) tall.push_back({{k * 0.1, -50}, {k * 0.1 + 0.05, -50}, {k * 0.1 + 0.05, 50}});
+  regions.push_back(tall);
+  std::size_t inside = 0;
+  for (const std::vector<Ring>& rings : regions) {
+    const Region region{rings};
+    const EvenOddIndex index(region);
+    std::vector<RegionPoint> probes;
+    for (const Ring& ring : rings) {
+      for (const RegionPoint p : ring) {
+        probes.push_back(p);
+        probes.push_back(p + RegionPoint{1e-9, -1e-9});
+      }
+    }
+    const RegionPoint origin = rings.front().front();
+    std::normal_distribution<double> spread(0.0, 20.0);
+    for (int k = 0; k < 400; ++k) probes.push_back(origin + RegionPoint{spread(random), spread(random)});
+    for (const RegionPoint p : probes) {
+      ASSERT_EQ(index.contains(p), region.contains(p)) << p.x << ", " << p.y;
+      inside += region.contains(p) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inside, 100U);
+}
+
+TEST(ArrangementScanning, DegenerateEdgesGiveTheRingsOfScanningEverything) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<RegionEdge>> cases = {
+      // Zero-length and NaN edges beside a square.
+      {{{0, 0}, {2, 0}}, {{2, 0}, {2, 2}}, {{2, 2}, {0, 2}}, {{0, 2}, {0, 0}}, {{1, 1}, {1, 1}},
+       {{-1, 1}, {nan, 1}}, {{-1, 1.5}, {3, 1.5}}},
+      // An infinite coordinate stretches the extent past every grid.
+      {{{0, 0}, {2, 0}}, {{2, 0}, {2, 2}}, {{2, 2}, {0, 2}}, {{0, 2}, {0, 0}}, {{1, 1}, {inf, 1}}},
+      // All on one line.
+      {{{0, 0}, {4, 0}}, {{4, 0}, {0, 0}}, {{1, 0}, {3, 0}}},
+  };
+  const region::InsideTest inside = [](RegionPoint p) { return p.x > 0.5 && p.x < 1.5 && p.y > 0.5 && p.y < 1.5; };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    expect_same_rings(region::arrangement(cases[k], inside), arrangement_scanning_all(cases[k], inside));
+  }
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::domain::internal
