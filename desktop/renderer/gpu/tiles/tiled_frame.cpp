@@ -126,7 +126,7 @@ std::vector<std::size_t> composite_tiles(const CanvasTiles& tiles, const TilePla
 
 void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Staging& staging,
                            gpu::CommandEncoder& encoder, const gpu::TextureView& colour, const TilePlan& plan,
-                           std::span<const std::size_t> composite) {
+                           std::span<const std::size_t> composite, std::span<const ScissorRect> within) {
   if (composite.empty()) return;
   tiles.reserve_instances(device, composite.size());
 
@@ -147,10 +147,19 @@ void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Stagin
   pass.set_pipeline(tiles.pipeline());
   pass.set_bind_group(0, tiles.frame_bind_group());
   pass.set_vertex_buffer(0, tiles.instance_buffer());
-  for (std::size_t n = 0; n < composite.size(); ++n) {
-    const CachedTile& tile = tiles.tiles().at(plan.visible[composite[n]].key);
-    pass.set_bind_group(1, tile.bind_group);
-    pass.draw(4, 1, 0, static_cast<std::uint32_t>(n));
+  const ScissorRect everything{0, 0, std::numeric_limits<std::uint32_t>::max(),
+                               std::numeric_limits<std::uint32_t>::max()};
+  for (const ScissorRect& r : within.empty() ? std::span<const ScissorRect>(&everything, 1) : within) {
+    if (!within.empty()) pass.set_scissor_rect(r.x, r.y, r.width, r.height);
+    for (std::size_t n = 0; n < composite.size(); ++n) {
+      const VisibleTile& t = plan.visible[composite[n]];
+      if (t.x1 <= double(r.x) || t.y1 <= double(r.y) || t.x0 >= double(r.x) + r.width ||
+          t.y0 >= double(r.y) + r.height) {
+        continue;
+      }
+      pass.set_bind_group(1, tiles.tiles().at(t.key).bind_group);
+      pass.draw(4, 1, 0, static_cast<std::uint32_t>(n));
+    }
   }
   pass.end();
 }

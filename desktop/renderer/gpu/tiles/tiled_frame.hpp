@@ -40,9 +40,10 @@ namespace florn::renderer {
                                                        std::span<const ScissorRect> live);
 
 // Records "canvas tiles": the listed tiles drawn over `colour` (4 samples,
-// loaded and stored) at their viewport rectangles. Nothing without tiles.
+// loaded and stored) at their viewport rectangles, only inside `within`
+// when it holds rectangles. Nothing without tiles.
 void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Staging& staging,
                            gpu::CommandEncoder& encoder, const gpu::TextureView& colour, const TilePlan& plan,
-                           std::span<const std::size_t> composite);
+                           std::span<const std::size_t> composite, std::span<const ScissorRect> within = {});
 
 }  // namespace florn::renderer
