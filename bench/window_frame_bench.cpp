@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -133,10 +134,14 @@ void BM_OneNodeMove(benchmark::State& state) {
   // Warm: tiling switches on and the view's tiles fill, eight a frame.
   platform::raise_memory_pressure();
   for (int i = 0; i < 16; ++i) b.frame();
+  const std::uint64_t partial = Testing::gpu(*b.editor).partial_canvas_frames();
   for (auto _ : state) {
     b.move_one();
     b.frame();
   }
+  // The share of frames drawn over the retained canvas.
+  state.counters["partial"] =
+      double(Testing::gpu(*b.editor).partial_canvas_frames() - partial) / double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_OneNodeMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,6 +5,7 @@
 #include <compare>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "base/text/unicode.hpp"
 #include "domain/scene/scene_kind.hpp"
@@ -84,13 +85,19 @@ selection::Overlay label_overlay(const std::vector<FrameLabel>& labels, const ca
   const float font = 12.0F * scale;
   const float line = font * 1.25F;
   const scene_draw::Rect viewport{0, 0, view.viewport.x, view.viewport.y};
+  // Frames mostly share a handful of names: each text is measured once.
+  std::unordered_map<std::string, float> widths;
   std::vector<d::Candidate> candidates;
   for (const FrameLabel& label : labels) {
     const base::Vec2 a = view.scene_to_screen(label.anchor);
     if (!std::isfinite(a.x) || !std::isfinite(a.y)) continue;
+    // Right of, below or above the viewport whatever the text's width.
+    if (a.x > viewport.max_x || a.y > viewport.max_y || a.y + line < viewport.min_y) continue;
     std::string text = single_line(label.name);
     if (base::trim_white_space(text).empty()) continue;
-    const float w = measure(text, "Inter", font);
+    auto known = widths.find(text);
+    if (known == widths.end()) known = widths.emplace(text, measure(text, "Inter", font)).first;
+    const float w = known->second;
     if (!std::isfinite(w) || !(w > 0.0F)) continue;
     const scene_draw::Rect rect{a.x, a.y, a.x + w, a.y + line};
     if (!d::overlaps(rect, viewport)) continue;
@@ -122,19 +129,30 @@ std::shared_ptr<const selection::Overlay> cached_label_overlay(const domain::Sce
   struct Built {
     domain::SceneId scene;
     std::uint64_t stamp = 0;
+    std::vector<FrameLabel> labels;
+    std::vector<std::string> names;  // what `labels` borrow, owned here
     camera::Camera2d view;
     ChromeLayout layout;
     ChromePalette palette{};
     std::shared_ptr<const selection::Overlay> overlay;
   };
   thread_local std::optional<Built> last;
-  if (last && last->scene == scene.id() && last->stamp == scene.stamp() && last->view == view &&
-      last->layout == layout && last->palette == palette) {
+  const bool same_frame = last && last->view == view && last->layout == layout && last->palette == palette;
+  if (same_frame && last->scene == scene.id() && last->stamp == scene.stamp()) return last->overlay;
+  // An edit renews the stamp; the labels show only the top-level frames'
+  // names and corners, so most edits leave them as they were.
+  std::vector<FrameLabel> labels = frame_labels(scene);
+  if (same_frame && last->scene == scene.id() && labels == last->labels) {
+    last->stamp = scene.stamp();
     return last->overlay;
   }
-  auto overlay = std::make_shared<const selection::Overlay>(
-      label_overlay(frame_labels(scene), view, layout.scale, palette, measure));
-  last = Built{scene.id(), scene.stamp(), view, layout, palette, overlay};
+  auto overlay = std::make_shared<const selection::Overlay>(label_overlay(labels, view, layout.scale, palette, measure));
+  Built built{scene.id(), scene.stamp(), {}, {}, view, layout, palette, overlay};
+  built.names.reserve(labels.size());
+  built.labels.reserve(labels.size());
+  for (const FrameLabel& label : labels) built.names.emplace_back(label.name);
+  for (std::size_t i = 0; i < labels.size(); ++i) built.labels.push_back({built.names[i], labels[i].anchor});
+  last = std::move(built);
   return overlay;
 }
 

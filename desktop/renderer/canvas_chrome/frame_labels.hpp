@@ -36,9 +36,10 @@ using TextMeasure = std::function<float(std::string_view, std::string_view, floa
 // One text per placed label, in palette colour 7, converted to scene units.
 [[nodiscard]] selection::Overlay label_overlay(const std::vector<FrameLabel>& labels, const camera::Camera2d& view,
                                                float scale, const ChromePalette& palette, const TextMeasure& measure);
-// This thread's label overlay for the scene, rebuilt only when the scene
-// (its id or stamp), the view, the chrome layout or the palette differ from
-// the last call's (floats by value); otherwise the same shared overlay.
+// This thread's label overlay for the scene, rebuilt only when what it
+// shows differs from the last call's: the scene's id, its labels (names and
+// corners), the view, the chrome layout or the palette (floats by value).
+// Otherwise the same shared overlay; an unchanged stamp skips even the walk.
 [[nodiscard]] std::shared_ptr<const selection::Overlay> cached_label_overlay(const domain::Scene& scene,
                                                                             const camera::Camera2d& view,
                                                                             const ChromeLayout& layout,

@@ -176,5 +176,40 @@ TEST(LabelOverlayCache, RebuildsOnlyWhenItsInputsChange) {
       << "an edit renews the scene's stamp";
 }
 
+TEST(LabelOverlayCache, KeepsItsOverlayThroughEditsTheLabelsDoNotShow) {
+  Links fixture;
+  ChromePalette colours{};
+  int measured = 0;
+  const TextMeasure counting = [&](std::string_view text, std::string_view family, float size) {
+    ++measured;
+    return bytes_wide(text, family, size);
+  };
+  // A fresh view so that no earlier test's overlay is at hand.
+  const camera::Camera2d view{{790, 500}, {1600, 1000}, 1.0F};
+  const auto first = cached_label_overlay(fixture.scene, view, fixture.layout, colours, counting);
+  ASSERT_FALSE(first->texts.empty());
+  EXPECT_EQ(measured, 2) << "Home and Details; the far frame lies outside the view";
+
+  // A node inside a frame moves: a new stamp, the same labels.
+  ASSERT_TRUE(fixture.scene.edit_node(fixture.button, [](domain::Node& n) { n.transform.translation.x += 5; }));
+  measured = 0;
+  EXPECT_EQ(cached_label_overlay(fixture.scene, view, fixture.layout, colours, counting), first);
+  EXPECT_EQ(measured, 0);
+
+  // A top-level frame moves: its label follows.
+  ASSERT_TRUE(fixture.scene.edit_node(fixture.details, [](domain::Node& n) { n.transform.translation.y += 40; }));
+  const auto moved = cached_label_overlay(fixture.scene, view, fixture.layout, colours, counting);
+  ASSERT_NE(moved, first);
+  ASSERT_EQ(moved->texts.size(), first->texts.size());
+  EXPECT_FLOAT_EQ(moved->texts[1].position.y, first->texts[1].position.y + 40);
+
+  // A renamed frame shows its new name; frames sharing a name measure it once.
+  ASSERT_TRUE(fixture.scene.edit_node(fixture.details, [](domain::Node& n) { n.name = "Home"; }));
+  measured = 0;
+  const auto renamed = cached_label_overlay(fixture.scene, view, fixture.layout, colours, counting);
+  EXPECT_NE(renamed, moved);
+  EXPECT_EQ(measured, 1);
+}
+
 }  // namespace
 }  // namespace florn::renderer::canvas_chrome

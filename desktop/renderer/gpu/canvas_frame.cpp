@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -18,6 +19,7 @@
 #include "renderer/gpu/frame_counters.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/layer_pass.hpp"
+#include "renderer/gpu/retained_canvas.hpp"
 #include "renderer/gpu/tiles/gpu_tile_source.hpp"
 #include "renderer/gpu/tiles/tiled_frame.hpp"
 #include "renderer/layout/layout_cache.hpp"
@@ -68,7 +70,80 @@ ImportedMeshFigures canvas_mesh_figures(const import::ImportedMeshes& meshes) {
   return figures;
 }
 
+bool meets(const VisibleTile& tile, std::span<const ScissorRect> rects) {
+  return std::ranges::any_of(rects, [&](const ScissorRect& r) {
+    return tile.x0 < double(r.x) + r.width && double(r.x) < tile.x1 && tile.y0 < double(r.y) + r.height &&
+           double(r.y) < tile.y1;
+  });
+}
+
+bool holds(const ScissorRect& outer, const ScissorRect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && std::uint64_t{inner.x} + inner.width <= std::uint64_t{outer.x} + outer.width &&
+         std::uint64_t{inner.y} + inner.height <= std::uint64_t{outer.y} + outer.height;
+}
+
 }  // namespace
+
+// The rectangles a tiled frame must draw again over the retained canvas:
+// what it draws live now and what the retained frame drew live (those
+// tiles may be composited now). None when the retained canvas cannot serve:
+// another picture, or a change outside the live rectangles.
+std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidation& change,
+                                                             const camera::Camera2d& camera,
+                                                             std::span<const ScissorRect> live,
+                                                             const CanvasKey& picture) const {
+  if (!retained_ || !retained_picture_ || !(retained_picture_->key == picture)) return std::nullopt;
+  if (retained_->width() != configuration_.width || retained_->height() != configuration_.height) return std::nullopt;
+  if (change.kind == TileInvalidation::Kind::All) return std::nullopt;
+  const auto clamp = [&](ScissorRect r) {
+    r.x = std::min(r.x, retained_->width());
+    r.y = std::min(r.y, retained_->height());
+    r.width = std::min(r.width, retained_->width() - r.x);
+    r.height = std::min(r.height, retained_->height() - r.y);
+    return r;
+  };
+  if (change.kind == TileInvalidation::Kind::Rects) {
+    for (const scene_draw::Rect& rect : change.rects) {
+      const base::Vec2 a = camera.scene_to_screen({rect.min_x, rect.min_y});
+      const base::Vec2 b = camera.scene_to_screen({rect.max_x, rect.max_y});
+      const double x0 = std::clamp(std::floor(double{std::min(a.x, b.x)}), 0.0, double{camera.viewport.x});
+      const double y0 = std::clamp(std::floor(double{std::min(a.y, b.y)}), 0.0, double{camera.viewport.y});
+      const double x1 = std::clamp(std::ceil(double{std::max(a.x, b.x)}), 0.0, double{camera.viewport.x});
+      const double y1 = std::clamp(std::ceil(double{std::max(a.y, b.y)}), 0.0, double{camera.viewport.y});
+      if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
+      if (!(x1 > x0) || !(y1 > y0)) continue;  // off screen
+      const ScissorRect damaged{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
+      if (std::ranges::none_of(live, [&](const ScissorRect& r) { return holds(r, damaged); })) return std::nullopt;
+    }
+  }
+  std::vector<ScissorRect> out;
+  for (const ScissorRect& r : live) out.push_back(clamp(r));
+  for (const ScissorRect& r : retained_picture_->live) {
+    const ScissorRect c = clamp(r);
+    if (std::ranges::none_of(out, [&](const ScissorRect& o) { return holds(o, c); })) out.push_back(c);
+  }
+  std::erase_if(out, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
+  // Blended passes must not cover a pixel twice: overlapping rectangles
+  // become their bounds.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < out.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
+        const ScissorRect& a = out[i];
+        const ScissorRect& b = out[j];
+        if (a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height) continue;
+        const std::uint32_t x0 = std::min(a.x, b.x);
+        const std::uint32_t y0 = std::min(a.y, b.y);
+        const std::uint32_t x1 = std::max(a.x + a.width, b.x + b.width);
+        const std::uint32_t y1 = std::max(a.y + a.height, b.y + b.height);
+        out[i] = {x0, y0, x1 - x0, y1 - y0};
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+      }
+    }
+  }
+  return out;
+}
 
 // What the three frames share from their content to the present.
 struct Gpu::FrameBracket {
@@ -139,8 +214,8 @@ void Gpu::set_text_preview(std::optional<TextPreview> preview) {
 
 // ------------------------------------------------------------------ tiles
 
-void Gpu::track_tiles(const domain::Document& document, const domain::Scene& drawn, const domain::SceneId& scene,
-                      const camera::Camera2d& camera) {
+TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain::Scene& drawn,
+                                  const domain::SceneId& scene, const camera::Camera2d& camera) {
   platform::ensure_memory_pressure_watcher();
   tiles_.begin_frame(platform::memory_pressure_generation());
   TileSettings settings{canvas_tile_key(document, scene, image_upload_generation_, {}), palette_, configuration_.format,
@@ -150,16 +225,18 @@ void Gpu::track_tiles(const domain::Document& document, const domain::Scene& dra
   const bool same = tile_settings_ && CanvasKey::matches(tile_settings_->key, settings.key) &&
                     tile_settings_->palette == settings.palette && tile_settings_->format == settings.format &&
                     tile_settings_->scale == settings.scale;
+  TileInvalidation what = TileInvalidation::all();
   if (!same) {
     tile_settings_ = std::move(settings);
-    tiles_.invalidate(TileInvalidation::all());
+    tiles_.invalidate(what);
   } else {
     const bool empty = tiles_.tiles().empty() && tiles_.live().empty();
-    TileInvalidation what = scene_tile_invalidation(tile_snapshot_, drawn, *layout, empty);
+    what = scene_tile_invalidation(tile_snapshot_, drawn, *layout, empty);
     tiles_.invalidate(what);
     if (what.kind == TileInvalidation::Kind::Rects) tiles_.add_damage(what.rects);
   }
   tile_snapshot_ = TileSnapshot{drawn, layout};
+  return what;
 }
 
 // ----------------------------------------------------------- canvas frame
@@ -184,7 +261,7 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   const ImportedMeshFigures figures = canvas_mesh_figures(meshes);
   const scene_draw::NotePalette notes = canvas_note_palette(palette_);
 
-  track_tiles(document, drawn, scene_id, given);
+  const TileInvalidation change = track_tiles(document, drawn, scene_id, given);
   const std::uint64_t pressure = platform::memory_pressure_generation();
   const camera::Camera2d camera = tiles_.auto_on() ? canvas_snapped(given) : given;
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, figures);
@@ -203,6 +280,7 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);
   passes.encoder() = device_.create_command_encoder("frame");
+  const std::uint64_t misses_before = cache.misses();
   if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
 
   // Tiles first: they prepare the canvas renderers with lists of their own.
@@ -216,6 +294,9 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   static const scene_draw::DrawList no_list;
   std::vector<LiveList> live_lists;
   std::vector<scene_draw::ImageDraw> live_images;
+  // A tiled frame over the retained canvas redraws only these rectangles.
+  std::optional<std::vector<ScissorRect>> redraw;
+  std::optional<CanvasKey> picture;
   std::vector<ScissorRect> live;
   std::vector<std::size_t> composite;
   const scene_draw::DrawList* list = &no_list;
@@ -236,6 +317,10 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
       stats.simplified += l.list.simplified;
     }
     if (!runs.notes.empty()) note_overlay = scene_draw::note_run_overlay(drawn, runs, camera, notes);
+    picture = canvas_tile_key(document, scene_id, image_upload_generation_, figures);
+    picture->camera = camera;
+    redraw = retained_redraw(change, camera, live, *picture);
+    if (redraw) std::erase_if(composite, [&](std::size_t i) { return !meets(plan->visible[i], *redraw); });
   } else {
     const bool reuse = canvas_list_ && canvas_list_->revision == drawn.stamp() &&
                        canvas_list_->pressure == pressure && canvas_list_->key == key;
@@ -278,28 +363,56 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
     submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
     return FrameStats{};
   }
-  if (tiled) {
-    // The tiles' pass paints the background too: no dot grid pass.
-    record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), *colour, *plan, composite, live,
-                          dot_grid_.uniform_block(camera));
-    std::uint64_t image_base = 0;
-    for (const LiveList& l : live_lists) {
-      if (!l.list.ops.empty()) {
-        stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
-        passes.image_base = image_base;
-        passes.draw_display_list(*colour, *stencil, l.list, l.rect, std::nullopt);
-        frame_counters().passes_since_flush += 1;
-        frame_counters().passes_total += 1;
-        passes.flush_if_due();
-      }
-      image_base += l.list.images.size();
+  if (!retained_) {
+    if (auto made = RetainedCanvas::create(device_, configuration_)) {
+      retained_ = std::move(*made);
+    } else {
+      device_.report_error(made.error());
     }
-  } else {
-    dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
-    if (!list->ops.empty()) passes.draw_display_list(*colour, *stencil, *list, std::nullopt, std::nullopt);
   }
-  if (document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F) {
-    pixel_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
+  if (!retained_) redraw.reset();
+  const std::span<const ScissorRect> within = redraw ? std::span<const ScissorRect>(*redraw) : std::span<const ScissorRect>();
+  // Over the retained canvas, the rectangles to redraw; nothing at all when
+  // none is left.
+  const bool whole = !redraw;
+  if (redraw) {
+    retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
+    partial_canvas_frames_ += 1;
+  }
+  if (whole || !redraw->empty()) {
+    if (tiled) {
+      // The tiles' pass paints the background too: no dot grid pass.
+      record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), *colour, *plan, composite, live,
+                            dot_grid_.uniform_block(camera), within);
+      std::uint64_t image_base = 0;
+      for (const LiveList& l : live_lists) {
+        if (!l.list.ops.empty()) {
+          stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
+          passes.image_base = image_base;
+          passes.draw_display_list(*colour, *stencil, l.list, l.rect, std::nullopt);
+          frame_counters().passes_since_flush += 1;
+          frame_counters().passes_total += 1;
+          passes.flush_if_due();
+        }
+        image_base += l.list.images.size();
+      }
+    } else {
+      dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera, within);
+      if (!list->ops.empty()) passes.draw_display_list(*colour, *stencil, *list, std::nullopt, std::nullopt);
+    }
+    if (document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F) {
+      pixel_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera, within);
+    }
+    // The finished canvas is kept, and the overlays go over that very image.
+    if (retained_) {
+      retained_->resolve(passes.encoder(), targets_.msaa_colour, !whole);
+      retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, within);
+    }
+  }
+  if (retained_ && picture && cache.misses() == misses_before) {
+    retained_picture_ = RetainedPicture{std::move(*picture), live};
+  } else {
+    retained_picture_.reset();
   }
   stats.glyphs = canvas_.texts->cache().instances().size();
   std::uint64_t indices = 0;

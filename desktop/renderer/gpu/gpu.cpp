@@ -158,7 +158,7 @@ void Gpu::configure_surface() const {
 void Gpu::resize(std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) return;
   if (width == configuration_.width && height == configuration_.height) return;
-  retained_canvas_.reset();
+  retained_.reset();
   invalidate_retained_canvas();
   canvas_list_.reset();
   configuration_.width = width;
@@ -223,7 +223,10 @@ std::expected<std::vector<domain::AssetId>, ImageUploadRefusal> Gpu::upload_imag
 
 // ------------------------------------------------------------------ styles
 
-void Gpu::invalidate_retained_canvas() { canvas_key_.reset(); }
+void Gpu::invalidate_retained_canvas() {
+  canvas_key_.reset();
+  retained_picture_.reset();
+}
 
 void Gpu::set_grid_style(const GridStyle& style) {
   if (!same_style(style, dot_grid_.style())) invalidate_retained_canvas();

@@ -22,6 +22,7 @@
 #include "renderer/gpu/overlay_prepare.hpp"
 #include "renderer/gpu/palette.hpp"
 #include "renderer/gpu/pass_set.hpp"
+#include "renderer/gpu/retained_canvas.hpp"
 #include "renderer/gpu/scene_3d.hpp"
 #include "renderer/gpu/targets.hpp"
 #include "renderer/gpu/tiles/canvas_tiles.hpp"
@@ -120,9 +121,11 @@ class Gpu {
   // canvas background, resolved into `offscreen` or the surface (then
   // presented). A missing or 2D scene draws nothing and answers all-zero
   // statistics. The 2D scenes meshes sample are rendered into their
-  // material textures first.
+  // material textures first; the eight overlays (the gizmo among them) are
+  // drawn last with the canvas `view`.
   std::expected<FrameStats, GpuError> render_3d(const domain::Document& document, const domain::SceneId& scene,
-                                                const camera::Camera3d& camera, import::ImportedMeshes& meshes,
+                                                const camera::Camera3d& camera, const camera::Camera2d& view,
+                                                const selection::OverlayStack& stack, import::ImportedMeshes& meshes,
                                                 const std::optional<gpu::Texture>& offscreen);
   // One frame of an open 2D scene: background and dot grid, the scene
   // (composited from cached tiles where tiling is on), the pixel grid, then
@@ -150,6 +153,9 @@ class Gpu {
   const std::optional<TextPreview>& text_preview() const { return text_preview_; }
   // How many times the canvas frame collected the scene's draw list.
   std::uint64_t canvas_collections() const { return canvas_collections_; }
+  // How many canvas frames drew over the retained canvas, redrawing only
+  // their live rectangles.
+  std::uint64_t partial_canvas_frames() const { return partial_canvas_frames_; }
 
   // The key-light uniform the last 3D frame wrote.
   const shadow::KeyLightUniform& key_light() const { return canvas_3d_->shadow->light(); }
@@ -198,10 +204,10 @@ class Gpu {
   // The shared end of the 2D frames: overlays, resolve, submit, present.
   struct FrameBracket;
   std::expected<FrameStats, GpuError> finish_2d_frame(FrameBracket& bracket);
-  // Tile bookkeeping of a canvas frame; answers whether the cached list
-  // must be dropped.
-  void track_tiles(const domain::Document& document, const domain::Scene& drawn, const domain::SceneId& scene,
-                   const camera::Camera2d& camera);
+  // Tile bookkeeping of a canvas frame; answers what the scene change
+  // invalidated.
+  TileInvalidation track_tiles(const domain::Document& document, const domain::Scene& drawn,
+                               const domain::SceneId& scene, const camera::Camera2d& camera);
   void configure_surface() const;
 
   std::shared_ptr<shell::Window> window_;
@@ -226,7 +232,6 @@ class Gpu {
   WindowTargets targets_;
 
   CanvasTiles tiles_;
-  std::optional<gpu::Texture> retained_canvas_;
   std::optional<CanvasKey> canvas_key_;
   std::uint64_t image_upload_generation_ = 0;
 
@@ -252,6 +257,22 @@ class Gpu {
   std::uint64_t canvas_collections_ = 0;
   std::function<double()> drawable_clock_;
   double drawable_wait_ = 0.0;
+
+  // ---------------------------------------------------- the retained canvas
+  // The last finished canvas image, and what it shows when a tiled frame
+  // drew it: that frame's key (the drawn scene's own entry left out, the
+  // camera in) and the rectangles it drew live.
+  struct RetainedPicture {
+    CanvasKey key;
+    std::vector<ScissorRect> live;
+  };
+  std::optional<RetainedCanvas> retained_;
+  std::optional<RetainedPicture> retained_picture_;
+  std::uint64_t partial_canvas_frames_ = 0;
+  std::optional<std::vector<ScissorRect>> retained_redraw(const TileInvalidation& change,
+                                                          const camera::Camera2d& camera,
+                                                          std::span<const ScissorRect> live,
+                                                          const CanvasKey& picture) const;
 };
 
 }  // namespace florn::renderer

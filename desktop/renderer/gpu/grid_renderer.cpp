@@ -66,7 +66,8 @@ std::array<std::byte, GridRenderer::kUniformSize> GridRenderer::uniform_block(co
 }
 
 void GridRenderer::draw(const gpu::Queue& queue, gpu::CommandEncoder& encoder, const gpu::TextureView& colour,
-                        const std::optional<gpu::TextureView>& resolve, const camera::Camera2d& view) const {
+                        const std::optional<gpu::TextureView>& resolve, const camera::Camera2d& view,
+                        std::span<const ScissorRect> within) const {
   const auto block = uniform_block(view);
   if (auto written = queue.write_buffer(uniform_, 0, block); !written) {
     gpu::Device{queue.owner_}.report_error(written.error());
@@ -74,12 +75,21 @@ void GridRenderer::draw(const gpu::Queue& queue, gpu::CommandEncoder& encoder, c
   }
   gpu::RenderPassDescriptor d;
   d.label = "canvas";
-  d.color_attachments.push_back({colour, resolve, pixel_ ? gpu::LoadOp::load : gpu::LoadOp::clear,
+  const bool clear = !pixel_ && within.empty();
+  d.color_attachments.push_back({colour, resolve, clear ? gpu::LoadOp::clear : gpu::LoadOp::load,
                                  gpu::StoreOp::store, gpu::Color{0.0, 0.0, 0.0, 1.0}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
   pass.set_pipeline(pipeline_);
   pass.set_bind_group(0, bind_group_);
-  pass.draw(3, 1, 0, 0);
+  if (within.empty()) {
+    pass.draw(3, 1, 0, 0);
+  } else {
+    for (const ScissorRect& r : within) {
+      if (r.width == 0 || r.height == 0) continue;
+      pass.set_scissor_rect(r.x, r.y, r.width, r.height);
+      pass.draw(3, 1, 0, 0);
+    }
+  }
   pass.end();
 }
 

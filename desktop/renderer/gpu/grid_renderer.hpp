@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 
 #include "gpu/gpu.hpp"
 #include "renderer/camera/camera_2d.hpp"
+#include "renderer/gpu/display_list_pass.hpp"
 
 namespace florn::renderer {
 
@@ -41,8 +43,10 @@ class GridRenderer {
 
   // Writes the uniform block through the queue and records "canvas": the
   // dot grid clears `colour` to opaque black first, the pixel grid loads it.
+  // With rectangles, only they are drawn, over what `colour` holds.
   void draw(const gpu::Queue& queue, gpu::CommandEncoder& encoder, const gpu::TextureView& colour,
-            const std::optional<gpu::TextureView>& resolve, const camera::Camera2d& view) const;
+            const std::optional<gpu::TextureView>& resolve, const camera::Camera2d& view,
+            std::span<const ScissorRect> within = {}) const;
 
  private:
   gpu::RenderPipeline pipeline_;

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "domain/layout/testing/layout_fixture.hpp"
+#include "renderer/gizmo/gizmo.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/testing/layer_fixture.hpp"
 #include "renderer/testing/instance_fixture.hpp"
@@ -219,6 +220,9 @@ class Frame3dTest : public testing::InstanceFixture {
     return c;
   }
 
+  // The canvas view the overlays are drawn with: scene units as pixels.
+  static camera::Camera2d view() { return {{kSize / 2.0F, kSize / 2.0F}, {kSize, kSize}, 1.0F}; }
+
   std::optional<Gpu> gpu_;
   import::ImportedMeshes meshes_;
   gpu::Texture out_;
@@ -228,7 +232,7 @@ TEST_F(Frame3dTest, TwoDimensionalOrMissingScenesDrawNothing) {
   domain::Document document = domain::Document::untitled();
   const domain::SceneId flat = document.add_scene(domain::layout::testing::empty_scene());
   for (const domain::SceneId& id : {flat, domain::SceneId::fresh()}) {
-    const auto stats = gpu_->render_3d(document, id, camera(), meshes_, out_);
+    const auto stats = gpu_->render_3d(document, id, camera(), view(), {}, meshes_, out_);
     ASSERT_TRUE(stats);
     EXPECT_EQ(*stats, FrameStats{});
   }
@@ -241,7 +245,7 @@ TEST_F(Frame3dTest, DrawsTheMeshesOnTheBackgroundWithTheirShadowOn) {
   const domain::SceneId with_box = document.add_scene(std::move(object));
   const domain::SceneId empty = document.add_scene(three_d());
 
-  auto stats = gpu_->render_3d(document, with_box, camera(), meshes_, out_);
+  auto stats = gpu_->render_3d(document, with_box, camera(), view(), {}, meshes_, out_);
   ASSERT_TRUE(stats);
   EXPECT_EQ(stats->mesh_tris, 12U);
   EXPECT_EQ(stats->redrawn, 1U);
@@ -252,13 +256,50 @@ TEST_F(Frame3dTest, DrawsTheMeshesOnTheBackgroundWithTheirShadowOn) {
   const testing::Rgba box = testing::pixel_at(pixels, kSize, kSize / 2, kSize / 2);
   EXPECT_GT(box.b, box.r + 40) << "the blue box in the middle";
 
-  stats = gpu_->render_3d(document, empty, camera(), meshes_, out_);
+  stats = gpu_->render_3d(document, empty, camera(), view(), {}, meshes_, out_);
   ASSERT_TRUE(stats);
   EXPECT_EQ(stats->mesh_tris, 0U);
   EXPECT_EQ(gpu_->key_light().kernel[2], 0.0F) << "nothing casts";
   pixels = read_texture(out_);
   EXPECT_TRUE(testing::near(testing::pixel_at(pixels, kSize, kSize / 2, kSize / 2), {40, 40, 40, 255}))
       << "floor lines in the background colour";
+}
+
+TEST_F(Frame3dTest, DrawsTheOverlayStackOverTheScene) {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene object = three_d();
+  add(object, object.root(), box_node(2));
+  const domain::SceneId with_box = document.add_scene(std::move(object));
+  const auto magenta = [](const std::vector<std::uint8_t>& pixels) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+      if (pixels[i] > 200 && pixels[i + 1] < 60 && pixels[i + 2] > 200) ++n;
+    }
+    return n;
+  };
+
+  ASSERT_TRUE(gpu_->render_3d(document, with_box, camera(), view(), {}, meshes_, out_));
+  EXPECT_EQ(magenta(read_texture(out_)), 0U);
+
+  // The move gizmo of a selection at the origin, in its slot, in one colour.
+  const gizmo::GizmoStyle style{{1, 0, 1, 1}, {1, 0, 1, 1}, {1, 0, 1, 1}};
+  const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
+  const gizmo::Gizmo placed = gizmo::at({0, 0, 0}, axes, gizmo::Move, camera(), 0.5F);
+  const selection::MeasureLabel measure = [](std::string_view text, float size) {
+    return base::Vec2{0.6F * size * static_cast<float>(text.size()), size};
+  };
+  selection::OverlayStack stack;
+  stack.layers[2] = gizmo::overlay(placed, camera(), view(), style, measure);
+  ASSERT_FALSE(stack.layers[2].empty());
+  auto stats = gpu_->render_3d(document, with_box, camera(), view(), stack, meshes_, out_);
+  ASSERT_TRUE(stats);
+  EXPECT_EQ(stats->mesh_tris, 12U);
+  EXPECT_EQ(stats->quads, stack.quad_count());
+  const std::vector<std::uint8_t> pixels = read_texture(out_);
+  EXPECT_GT(magenta(pixels), 20U) << "the gizmo drawn over the box";
+  std::size_t blue = 0;
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) blue += pixels[i + 2] > pixels[i] + 40 ? 1 : 0;
+  EXPECT_GT(blue, 20U) << "the box still shows around the gizmo";
 }
 
 }  // namespace FLORN_UNIT

@@ -143,7 +143,7 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   std::expected<FrameStats, GpuError> outcome;
   if (open->kind() == domain::SceneKind::ThreeD) {
     const camera::Camera3d camera3d = orbit_.value_or(camera::Camera3d{});
-    outcome = gpu_->render_3d(document, *open_scene_, camera3d, imported_meshes_, capture);
+    outcome = gpu_->render_3d(document, *open_scene_, camera3d, view, stack, imported_meshes_, capture);
   } else {
     outcome = gpu_->render(document, *open_scene_, view, stack, imported_meshes_, capture);
   }

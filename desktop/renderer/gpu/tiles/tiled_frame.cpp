@@ -144,7 +144,7 @@ std::vector<LiveList> collect_live_lists(const domain::Document& document, const
 void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Staging& staging,
                            gpu::CommandEncoder& encoder, const gpu::TextureView& colour, const TilePlan& plan,
                            std::span<const std::size_t> composite, std::span<const ScissorRect> live,
-                           std::span<const std::byte> grid) {
+                           std::span<const std::byte> grid, std::span<const ScissorRect> within) {
   const std::size_t count = composite.size() + live.size();
   if (count > 0) {
     tiles.reserve_instances(device, count);
@@ -165,23 +165,42 @@ void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Stagin
 
   gpu::RenderPassDescriptor d;
   d.label = "canvas tiles";
-  d.color_attachments.push_back(
-      {colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{0.0, 0.0, 0.0, 1.0}});
+  // Over kept samples the pass loads them; otherwise it paints every pixel.
+  d.color_attachments.push_back({colour, std::nullopt, within.empty() ? gpu::LoadOp::clear : gpu::LoadOp::load,
+                                 gpu::StoreOp::store, gpu::Color{0.0, 0.0, 0.0, 1.0}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
+  const auto meets = [](double x0, double y0, double x1, double y1, const ScissorRect& r) {
+    return x1 > double(r.x) && y1 > double(r.y) && x0 < double(r.x) + r.width && y0 < double(r.y) + r.height;
+  };
   if (count > 0) pass.set_vertex_buffer(0, tiles.instance_buffer());
-  if (!composite.empty()) {
-    pass.set_pipeline(tiles.pipeline());
-    pass.set_bind_group(0, tiles.frame_bind_group());
-    for (std::size_t n = 0; n < composite.size(); ++n) {
-      const CachedTile& tile = tiles.tiles().at(plan.visible[composite[n]].key);
-      pass.set_bind_group(1, tile.bind_group);
-      pass.draw(4, 1, 0, static_cast<std::uint32_t>(n));
+  const ScissorRect everything{0, 0, std::numeric_limits<std::uint32_t>::max(),
+                               std::numeric_limits<std::uint32_t>::max()};
+  const bool scissored = !within.empty();
+  for (const ScissorRect& r : scissored ? within : std::span<const ScissorRect>(&everything, 1)) {
+    if (scissored) pass.set_scissor_rect(r.x, r.y, r.width, r.height);
+    if (!composite.empty()) {
+      pass.set_pipeline(tiles.pipeline());
+      pass.set_bind_group(0, tiles.frame_bind_group());
+      for (std::size_t n = 0; n < composite.size(); ++n) {
+        const VisibleTile& t = plan.visible[composite[n]];
+        if (scissored && !meets(t.x0, t.y0, t.x1, t.y1, r)) continue;
+        pass.set_bind_group(1, tiles.tiles().at(t.key).bind_group);
+        pass.draw(4, 1, 0, static_cast<std::uint32_t>(n));
+      }
     }
-  }
-  if (!live.empty()) {
-    pass.set_pipeline(tiles.background_pipeline());
-    pass.set_bind_group(0, tiles.frame_bind_group());
-    pass.draw(4, static_cast<std::uint32_t>(live.size()), 0, static_cast<std::uint32_t>(composite.size()));
+    if (!live.empty()) {
+      pass.set_pipeline(tiles.background_pipeline());
+      pass.set_bind_group(0, tiles.frame_bind_group());
+      if (!scissored) {
+        pass.draw(4, static_cast<std::uint32_t>(live.size()), 0, static_cast<std::uint32_t>(composite.size()));
+        continue;
+      }
+      for (std::size_t k = 0; k < live.size(); ++k) {
+        const ScissorRect& l = live[k];
+        if (!meets(l.x, l.y, double(l.x) + l.width, double(l.y) + l.height, r)) continue;
+        pass.draw(4, 1, 0, static_cast<std::uint32_t>(composite.size() + k));
+      }
+    }
   }
   pass.end();
 }

@@ -61,10 +61,12 @@ struct LiveList {
 // over the canvas background at its viewport rectangle, and the background
 // alone in each live rectangle. `grid` is the dot grid's uniform block for
 // the frame's camera. Listed tiles and live rectangles together cover the
-// viewport, so this stands in for the dot grid pass.
+// viewport, so this stands in for the dot grid pass. When `within` holds
+// rectangles, `colour` keeps what it holds (the retained canvas's samples)
+// and only those rectangles are painted.
 void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Staging& staging,
                            gpu::CommandEncoder& encoder, const gpu::TextureView& colour, const TilePlan& plan,
                            std::span<const std::size_t> composite, std::span<const ScissorRect> live,
-                           std::span<const std::byte> grid);
+                           std::span<const std::byte> grid, std::span<const ScissorRect> within = {});
 
 }  // namespace florn::renderer

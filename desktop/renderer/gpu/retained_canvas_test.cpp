@@ -1,0 +1,166 @@
+// The retained canvas on lavapipe: a large scene drawn from tiles, one node
+// moved, and the frame that redraws only the live rectangles over the
+// retained canvas against the same view drawn whole.
+
+#include "renderer/gpu/retained_canvas.hpp"
+
+#include <gtest/gtest.h>
+
+#include "domain/document/document.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/gpu.hpp"
+#include "renderer/gpu/readback.hpp"
+#include "renderer/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer {
+namespace FLORN_UNIT {
+
+using scene_draw::testing::at;
+
+constexpr std::uint32_t kWidth = 512;
+constexpr std::uint32_t kHeight = 384;
+
+class RetainedCanvasFrame : public gpu::testing::GpuTest {
+ protected:
+  void SetUp() override {
+    GpuTest::SetUp();
+    platform::disable_memory_pressure_watcher_for_testing();
+    gpu::SurfaceConfiguration configuration;
+    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
+    configuration.width = kWidth;
+    configuration.height = kHeight;
+    ::testing::internal::CaptureStderr();
+    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
+                              GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}});
+    (void)::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(made.has_value()) << made.error().message();
+    gpu_.emplace(std::move(*made));
+    out_ = testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve;
+
+    // 6000 small frames, all in view: enough drawn nodes to tile.
+    scene_draw::testing::SceneFixture fixture;
+    for (int i = 0; i < 6000; ++i) {
+      const domain::Rgba fill{float(i % 7) / 7.0F, 0.4F, float(i % 3) / 3.0F, i % 5 == 0 ? 0.6F : 1.0F};
+      const domain::NodeId id = fixture.add(
+          at(scene_draw::testing::frame(8.5F, 7.25F, fill), float(i % 100) * 10.0F + 0.3F, float(i / 100) * 10.0F + 0.6F));
+      if (i == 2550) moved_ = id;
+    }
+    scene_ = document_.add_scene(fixture.scene);
+    camera_.zoom = 0.5F;
+    camera_.viewport = {float(kWidth), float(kHeight)};
+    camera_.center = {500.3F, 300.2F};
+  }
+
+  void TearDown() override {
+    wait_idle();
+    GpuTest::TearDown();
+  }
+
+  // A selection-like outline over the moved node, so that the overlays
+  // cross the redrawn rectangle's content.
+  selection::OverlayStack overlays() const {
+    selection::OverlayStack stack;
+    const domain::Node* node = document_.scene(scene_)->node(moved_);
+    scene_draw::QuadDraw q;
+    q.axes = {1, 0, 0, 1};
+    q.place = {node->transform.translation.x - 1.3F, node->transform.translation.y - 1.1F, 11.0F, 9.5F};
+    q.color = {0.1F, 0.5F, 1.0F, 1.0F};
+    q.stroke_width = 1.5F;
+    stack.layers[0].quads.push_back(q);
+    return stack;
+  }
+
+  std::vector<std::uint8_t> frame() {
+    auto stats = gpu_->render(document_, scene_, camera_, overlays(), meshes_, out_);
+    EXPECT_TRUE(stats.has_value());
+    auto pixels = read_back_texture(device(), queue(), out_);
+    EXPECT_TRUE(pixels.has_value());
+    return pixels ? std::move(*pixels) : std::vector<std::uint8_t>{};
+  }
+
+  void move_by(float dx) {
+    ASSERT_TRUE(document_.scene_mut(scene_)->edit_node(moved_, [&](domain::Node& n) {
+      n.transform.translation.x += dx;
+    }));
+  }
+
+  // Drops what the retained canvas shows without touching the tiles.
+  void forget_retained_canvas() {
+    gpu_->set_text_preview(TextPreview{domain::SceneId::fresh(), domain::NodeId::fresh(), {}});
+    gpu_->set_text_preview(std::nullopt);
+  }
+
+  static std::size_t differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance,
+                               int* worst = nullptr) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); i += 4) {
+      int d = 0;
+      for (std::size_t c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+      if (worst != nullptr) *worst = std::max(*worst, d);
+      if (d > tolerance) ++n;
+    }
+    return n;
+  }
+
+  std::optional<Gpu> gpu_;
+  gpu::Texture out_;
+  domain::Document document_ = domain::Document::untitled();
+  domain::SceneId scene_;
+  domain::NodeId moved_;
+  camera::Camera2d camera_;
+  import::ImportedMeshes meshes_;
+};
+
+TEST_F(RetainedCanvasFrame, AMovedNodeRedrawsOnlyItsRectanglesWithThePixelsOfAWholeFrame) {
+  platform::raise_memory_pressure();
+  for (int i = 0; i < 16; ++i) frame();  // tiling switches on, the tiles fill
+  ASSERT_TRUE(gpu_->canvas_tiles().auto_on());
+
+  const std::uint64_t partial = gpu_->partial_canvas_frames();
+  std::vector<std::uint8_t> moved;
+  for (float dx : {3.0F, -3.0F, 3.0F}) {  // the retained canvas over several edits
+    move_by(dx);
+    moved = frame();
+  }
+  EXPECT_EQ(gpu_->partial_canvas_frames(), partial + 3) << "each edit drew over the retained canvas";
+
+  // The same view drawn whole from the same tiles.
+  forget_retained_canvas();
+  const std::vector<std::uint8_t> whole = frame();
+  EXPECT_EQ(gpu_->partial_canvas_frames(), partial + 3);
+  int worst = 0;
+  EXPECT_EQ(differing(moved, whole, 0, &worst), 0U) << "largest difference " << worst;
+
+  // And drawn without tiles at all (every renderer cache emptied first):
+  // a tile composited over the dot grid rounds its edge pixels at most one
+  // step away from drawing straight onto it, the whole tiled frame as much
+  // as the one over the retained canvas.
+  platform::raise_memory_pressure();
+  const std::vector<std::uint8_t> redrawn = frame();
+  worst = 0;
+  EXPECT_EQ(differing(moved, redrawn, 1, &worst), 0U) << "largest difference " << worst;
+  EXPECT_EQ(differing(moved, redrawn, 0), differing(whole, redrawn, 0));
+}
+
+TEST_F(RetainedCanvasFrame, AnotherViewOrACacheChangeDrawsTheWholeCanvas) {
+  platform::raise_memory_pressure();
+  for (int i = 0; i < 16; ++i) frame();
+  const std::uint64_t partial = gpu_->partial_canvas_frames();
+  frame();
+  EXPECT_EQ(gpu_->partial_canvas_frames(), partial + 1) << "nothing changed: over the retained canvas";
+
+  camera_.center.x += 7.0F;
+  const std::vector<std::uint8_t> panned = frame();
+  EXPECT_EQ(gpu_->partial_canvas_frames(), partial + 1) << "a pan draws whole";
+  forget_retained_canvas();
+  EXPECT_EQ(differing(panned, frame(), 0), 0U);
+
+  gpu_->set_grid_style(GridStyle{20.0f, 1.0f, {0x30, 0x17, 0x17}, {0x40, 0x40, 0x40}});
+  frame();
+  EXPECT_EQ(gpu_->partial_canvas_frames(), partial + 1) << "a new grid style draws whole";
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer
