@@ -15,6 +15,7 @@
 
 #include "domain/scene/text_setters.hpp"
 #include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/clear_target.hpp"
 #include "renderer/gpu/frame_counters.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/layer_pass.hpp"
@@ -280,7 +281,12 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
     submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
     return FrameStats{};
   }
-  dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
+  if (backdrop_covered_) {
+    const auto& b = dot_grid_.style().background;
+    clear_target(passes.encoder(), *colour, std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8U) | (std::uint32_t{b[2]} << 16U));
+  } else {
+    dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
+  }
   if (tiled) {
     record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), *colour, *plan, composite);
     if (!list->ops.empty()) {
