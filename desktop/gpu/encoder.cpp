@@ -353,7 +353,9 @@ void RenderPass::end() {
 
 void RenderPass::set_pipeline(const RenderPipeline& pipeline) {
   PassState& p = *state_->pass;
-  vkCmdBindPipeline(p.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.shared_->pipeline);
+  const VkPipeline built = pipeline.shared_->ensure_built();
+  p.pipeline_failed = built == VK_NULL_HANDLE;
+  if (!p.pipeline_failed) vkCmdBindPipeline(p.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, built);
   if (p.pipeline != pipeline.shared_) {
     if (p.pipeline) state_->keep.push_back(std::move(p.pipeline));
     p.pipeline = pipeline.shared_;
@@ -413,11 +415,13 @@ void RenderPass::set_blend_constant(const Color& color) {
 
 void RenderPass::draw(std::uint32_t vertex_count, std::uint32_t instance_count, std::uint32_t first_vertex,
                       std::uint32_t first_instance) {
+  if (state_->pass->pipeline_failed) return;
   vkCmdDraw(state_->pass->commands, vertex_count, instance_count, first_vertex, first_instance);
 }
 
 void RenderPass::draw_indexed(std::uint32_t index_count, std::uint32_t instance_count, std::uint32_t first_index,
                               std::int32_t base_vertex, std::uint32_t first_instance) {
+  if (state_->pass->pipeline_failed) return;
   vkCmdDrawIndexed(state_->pass->commands, index_count, instance_count, first_index, base_vertex, first_instance);
 }
 

@@ -28,7 +28,7 @@ BindGroupLayoutShared::~BindGroupLayoutShared() { vkDestroyDescriptorSetLayout(d
 BindGroupShared::~BindGroupShared() { vkDestroyDescriptorPool(device->device, pool, nullptr); }
 PipelineLayoutShared::~PipelineLayoutShared() { vkDestroyPipelineLayout(device->device, layout, nullptr); }
 ShaderModuleShared::~ShaderModuleShared() { vkDestroyShaderModule(device->device, module, nullptr); }
-RenderPipelineShared::~RenderPipelineShared() { vkDestroyPipeline(device->device, pipeline, nullptr); }
+RenderPipelineShared::~RenderPipelineShared() { vkDestroyPipeline(device->device, pipeline.load(), nullptr); }
 QuerySetShared::~QuerySetShared() { vkDestroyQueryPool(device->device, pool, nullptr); }
 
 namespace {
@@ -624,11 +624,11 @@ std::expected<ShaderModule, GpuError> Device::create_shader_module(const ShaderM
   return ShaderModule{std::move(module)};
 }
 
-std::expected<RenderPipeline, GpuError> Device::create_render_pipeline(const RenderPipelineDescriptor& d) const {
-  const auto& device = owner_->shared;
-  if (!d.layout.shared_ || !d.vertex.module.shared_) {
-    return std::unexpected(validation(fmt::format("render pipeline \"{}\" needs a layout and a vertex shader", d.label)));
-  }
+namespace {
+
+std::expected<VkPipeline, GpuError> build_render_pipeline(DeviceShared& device_shared,
+                                                          const RenderPipelineDescriptor& d) {
+  DeviceShared* device = &device_shared;
   std::vector<VkPipelineShaderStageCreateInfo> stages;
   VkPipelineShaderStageCreateInfo vs{VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO};
   vs.stage = VK_SHADER_STAGE_VERTEX_BIT;
@@ -762,14 +762,45 @@ std::expected<RenderPipeline, GpuError> Device::create_render_pipeline(const Ren
   info.pDynamicState = &dynamic;
   info.layout = d.layout.shared_->layout;
 
-  auto pipeline = std::make_shared<RenderPipelineShared>();
-  pipeline->device = device;
-  pipeline->layout = d.layout.shared_;
-  if (VkResult r = vkCreateGraphicsPipelines(device->device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline->pipeline);
+  VkPipeline pipeline = VK_NULL_HANDLE;
+  if (VkResult r = vkCreateGraphicsPipelines(device->device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline);
       r != VK_SUCCESS) {
     return std::unexpected(vk_error(fmt::format("creating render pipeline \"{}\"", d.label), r));
   }
-  device->name_object(VK_OBJECT_TYPE_PIPELINE, reinterpret_cast<std::uint64_t>(pipeline->pipeline), d.label);
+  device->name_object(VK_OBJECT_TYPE_PIPELINE, reinterpret_cast<std::uint64_t>(pipeline), d.label);
+  return pipeline;
+}
+
+}  // namespace
+
+VkPipeline internal::RenderPipelineShared::built() const { return pipeline.load(std::memory_order_acquire); }
+
+VkPipeline internal::RenderPipelineShared::ensure_built() {
+  if (VkPipeline ready = built(); ready != VK_NULL_HANDLE) return ready;
+  std::lock_guard lock(build_mutex);
+  if (!recipe) return built();
+  const RenderPipelineDescriptor d = *std::exchange(recipe, std::nullopt);
+  auto made = build_render_pipeline(*device, d);
+  if (!made) {
+    device->report(made.error());
+    return VK_NULL_HANDLE;
+  }
+  pipeline.store(*made, std::memory_order_release);
+  return *made;
+}
+
+std::expected<RenderPipeline, GpuError> Device::create_render_pipeline(const RenderPipelineDescriptor& d) const {
+  const auto& device = owner_->shared;
+  if (!d.layout.shared_ || !d.vertex.module.shared_) {
+    return std::unexpected(validation(fmt::format("render pipeline \"{}\" needs a layout and a vertex shader", d.label)));
+  }
+  if (d.fragment && !d.fragment->module.shared_) {
+    return std::unexpected(validation(fmt::format("render pipeline \"{}\" names a fragment stage without a shader", d.label)));
+  }
+  auto pipeline = std::make_shared<RenderPipelineShared>();
+  pipeline->device = device;
+  pipeline->layout = d.layout.shared_;
+  pipeline->recipe = d;
   return RenderPipeline{std::move(pipeline)};
 }
 

@@ -210,11 +210,22 @@ struct ShaderModuleShared {
   ~ShaderModuleShared();
 };
 
+// A render pipeline is built on its first binding, not at creation: the
+// driver's work for pipelines a frame never draws with stays off the path
+// to the first picture. The descriptor is kept until then.
 struct RenderPipelineShared {
   std::shared_ptr<DeviceShared> device;
   std::shared_ptr<PipelineLayoutShared> layout;
-  VkPipeline pipeline = VK_NULL_HANDLE;
+  // The built pipeline, or VK_NULL_HANDLE before the build and after a
+  // failed one (reported once through the device).
+  VkPipeline built() const;
+  // Builds the pipeline when not yet tried; safe from several threads.
+  VkPipeline ensure_built();
   ~RenderPipelineShared();
+
+  std::mutex build_mutex;
+  std::optional<RenderPipelineDescriptor> recipe;
+  std::atomic<VkPipeline> pipeline = VK_NULL_HANDLE;
 };
 
 struct QuerySetShared {
@@ -260,6 +271,9 @@ struct PassState {
   std::vector<const BindGroupShared*> groups_seen;
   std::vector<std::shared_ptr<BindGroupShared>> groups;
   std::shared_ptr<RenderPipelineShared> pipeline;
+  // The last pipeline set could not be built: draws are dropped until
+  // another one is set.
+  bool pipeline_failed = false;
   float height = 0.0f;
 };
 

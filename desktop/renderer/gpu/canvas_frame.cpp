@@ -16,6 +16,7 @@
 
 #include "domain/scene/text_setters.hpp"
 #include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/clear_target.hpp"
 #include "renderer/gpu/frame_counters.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/layer_pass.hpp"
@@ -397,7 +398,13 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
         image_base += l.list.images.size();
       }
     } else {
-      dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera, within);
+      if (backdrop_covered_) {
+        const auto& b = dot_grid_.style().background;
+        clear_target(passes.encoder(), *colour,
+                     std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8U) | (std::uint32_t{b[2]} << 16U));
+      } else {
+        dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera, within);
+      }
       if (!list->ops.empty()) passes.draw_display_list(*colour, *stencil, *list, std::nullopt, std::nullopt);
     }
     if (document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F) {

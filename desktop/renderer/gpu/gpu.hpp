@@ -148,6 +148,11 @@ class Gpu {
                                                            const selection::OverlayStack& stack,
                                                            import::ImportedMeshes& meshes,
                                                            const std::optional<gpu::Texture>& offscreen);
+  // While set, `render` clears the canvas to the dot grid's background
+  // instead of drawing the grid: for content that covers the whole target
+  // opaquely, so the grid (and the driver's work for its shader) would
+  // never show.
+  void set_backdrop_covered(bool covered) { backdrop_covered_ = covered; }
   // Replaces the live text; a different preview drops the cached canvas list.
   void set_text_preview(std::optional<TextPreview> preview);
   const std::optional<TextPreview>& text_preview() const { return text_preview_; }
@@ -273,6 +278,7 @@ class Gpu {
                                                           const camera::Camera2d& camera,
                                                           std::span<const ScissorRect> live,
                                                           const CanvasKey& picture) const;
+  bool backdrop_covered_ = false;
 };
 
 }  // namespace florn::renderer

@@ -172,7 +172,12 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
   gpu_->set_text_preview(std::nullopt);
   const auto& scenes = surface_document_.scenes();
   if (scenes.empty()) return report;
+  // The welcome screen's opaque root fills its window: nothing of the grid
+  // beneath it would show.
+  const bool covered = kind == ScreenKind::Welcome && w >= view.viewport.x && h >= view.viewport.y;
+  gpu_->set_backdrop_covered(covered);
   auto outcome = gpu_->render(surface_document_, scenes.front().id(), view, stack, imported_meshes_, capture);
+  gpu_->set_backdrop_covered(false);
   if (!outcome) return std::unexpected(outcome.error());
   return report;
 }

@@ -1,6 +1,10 @@
 // Paint evaluation shared by the quad and path shaders: gradients and mesh
 // gradients read from the paint parameter arena at set 0, binding 1.
 // Include after declaring nothing else at that binding.
+//
+// The mesh-gradient loops stay loops: unrolled, the Newton search alone
+// grows every quad and path shader by a few thousand instructions, and a
+// software driver spends most of a first frame compiling them.
 
 layout(set = 0, binding = 1, std430) readonly buffer PaintParams {
   vec4 paint_params[];
@@ -65,8 +69,8 @@ vec4 mesh_value(uint o, vec2 a, uint which) {
   vec4 wx = mesh_weights(t.x);
   vec4 wy = mesh_weights(t.y);
   vec4 sum = vec4(0.0);
-  for (int dy = -1; dy <= 2; ++dy) {
-    for (int dx = -1; dx <= 2; ++dx) {
+  [[dont_unroll]] for (int dy = -1; dy <= 2; ++dy) {
+    [[dont_unroll]] for (int dx = -1; dx <= 2; ++dx) {
       ivec2 p = clamp(cell + ivec2(dx, dy), ivec2(0), grid - 1);
       uint k = uint(p.y * grid.x + p.x);
       sum += paint_params[o + which + 2u * k] * wx[dx + 1] * wy[dy + 1];
@@ -77,7 +81,7 @@ vec4 mesh_value(uint o, vec2 a, uint which) {
 
 vec4 mesh_color(uint o, vec2 uv) {
   vec2 a = clamp(uv, 0.0, 1.0);
-  for (int step = 0; step < 12; ++step) {
+  [[dont_unroll]] for (int step = 0; step < 12; ++step) {
     vec2 p = mesh_value(o, a, 1u).xy;
     vec2 lo = max(a - 0.001, vec2(0.0));
     vec2 hi = min(a + 0.001, vec2(1.0));

@@ -1,5 +1,6 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
+#extension GL_EXT_control_flow_attributes : require
 // Path paints: solid colours, gradients and mesh gradients from the arena,
 // and image fills placed by their fit inside the item's box.
 

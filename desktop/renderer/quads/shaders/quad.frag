@@ -1,5 +1,6 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
+#extension GL_EXT_control_flow_attributes : require
 // Analytic edge coverage from the rounded-box distance, rings, and paints.
 
 #include "../../paint_params/shaders/paint.glsl"
