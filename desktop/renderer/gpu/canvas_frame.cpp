@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <set>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -261,6 +262,7 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   const domain::Scene& drawn = previewed ? *previewed : *drawn_ref;
   const ImportedMeshFigures figures = canvas_mesh_figures(meshes);
   const scene_draw::NotePalette notes = canvas_note_palette(palette_);
+  canvas_retainable_ = false;
 
   const TileInvalidation change = track_tiles(document, drawn, scene_id, given);
   const std::uint64_t pressure = platform::memory_pressure_generation();
@@ -302,14 +304,24 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   std::vector<std::size_t> composite;
   const scene_draw::DrawList* list = &no_list;
   selection::Overlay note_overlay;
+  std::uint64_t misses_noted = misses_before;
+  std::uint64_t hot = 0;
+  bool live_tile_left = false;
   if (tiled) {
-    live = live_rectangles(live_tiles(tiles_, *plan), plan->snapped.viewport);
+    const std::vector<VisibleTile> live_after_ensure = live_tiles(tiles_, *plan);
+    live_tile_left = !live_after_ensure.empty();
+    hot = hot_tiles(tiles_, live_after_ensure);
+    live = live_rectangles(live_after_ensure, plan->snapped.viewport);
     composite = composite_tiles(tiles_, *plan, live);
     // One list per live rectangle, each culled to its own rectangle.
     live_lists = collect_live_lists(document, drawn, *plan, live, notes);
+    // The composited tiles' notes and images are not in any live list.
     scene_draw::DrawList runs;
+    std::set<domain::AssetId> assets;
+    add_composited_records(tiles_, *plan, composite, runs.notes, assets);
     for (const LiveList& l : live_lists) {
       collect_note_runs(l.list, runs.notes);
+      collect_display_list_assets(document, l.list, 0, assets, plan->zoom);
       live_images.insert(live_images.end(), l.list.images.begin(), l.list.images.end());
       stats.quads += l.list.quads.size();
       stats.instances += l.list.instances.size();
@@ -322,7 +334,9 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
     picture->camera = camera;
     redraw = retained_redraw(change, camera, live, *picture);
     if (redraw) std::erase_if(composite, [&](std::size_t i) { return !meets(plan->visible[i], *redraw); });
+    overlay_preparation_->replace_needed_assets(std::move(assets));
   } else {
+    misses_noted = cache.misses();
     const bool reuse = canvas_list_ && canvas_list_->revision == drawn.stamp() &&
                        canvas_list_->pressure == pressure && canvas_list_->key == key;
     if (!reuse) {
@@ -433,7 +447,12 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
     stats.simplified = list->simplified;
   }
   FrameBracket bracket{passes, merged, camera, &document, std::move(*target), std::move(*colour), stats};
-  return finish_2d_frame(bracket);
+  std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
+  // Only a picture with nothing still to come could be kept.
+  canvas_retainable_ =
+      !live_tile_left && cache.misses() == misses_noted && frame_counters().layer_renders == 0;
+  if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);
+  return finished;
 }
 
 // ------------------------------------------------------ empty and playback

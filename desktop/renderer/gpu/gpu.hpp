@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "gpu/gpu.hpp"
 #include "renderer/camera/camera_3d.hpp"
@@ -100,6 +101,11 @@ class Gpu {
   const std::optional<FrameTimer>& frame_timer() const { return frame_timer_; }
   // The key of the retained canvas; absent once it was invalidated.
   const std::optional<CanvasKey>& canvas_key() const { return canvas_key_; }
+  // Whether the last canvas frame drew a complete picture that could be
+  // kept: no tile left live, no scene texture missing, no layer rendered.
+  bool canvas_retainable() const { return canvas_retainable_; }
+  // The image assets the last frames drew (canvas and overlays).
+  const std::set<domain::AssetId>& needed_assets() const { return overlay_preparation_->needed_assets(); }
   // Seconds spent waiting for surface textures since the last reset.
   double drawable_wait() const { return drawable_wait_; }
 
@@ -238,6 +244,7 @@ class Gpu {
 
   CanvasTiles tiles_;
   std::optional<CanvasKey> canvas_key_;
+  bool canvas_retainable_ = false;
   std::uint64_t image_upload_generation_ = 0;
 
   // What the canvas frame keeps between frames.

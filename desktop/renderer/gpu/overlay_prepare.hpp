@@ -92,6 +92,9 @@ class OverlayPreparation {
   [[nodiscard]] const std::set<domain::AssetId>& needed_assets() const { return needed_assets_; }
   [[nodiscard]] const std::set<TargetKey>& retained_scene_keys() const { return retained_; }
   void clear_needed_assets() { needed_assets_.clear(); }
+  // Starts the frame's set with the canvas's own assets; the overlays'
+  // lists add theirs when they are prepared.
+  void replace_needed_assets(std::set<domain::AssetId> assets) { needed_assets_ = std::move(assets); }
 
  private:
   PassRenderers renderers_of(OverlayPassSet& set, const PassSet& frame) const;

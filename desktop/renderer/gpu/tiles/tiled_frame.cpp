@@ -141,6 +141,39 @@ std::vector<LiveList> collect_live_lists(const domain::Document& document, const
   return lists;
 }
 
+void add_composited_records(const CanvasTiles& tiles, const TilePlan& plan, std::span<const std::size_t> composite,
+                            std::vector<scene_draw::NoteDraw>& runs, std::set<domain::AssetId>& assets) {
+  for (std::size_t i : composite) {
+    const auto found = tiles.tiles().find(plan.visible[i].key);
+    if (found == tiles.tiles().end()) continue;
+    for (const scene_draw::NoteDraw& note : found->second.note_runs) {
+      if (std::find(runs.begin(), runs.end(), note) == runs.end()) runs.push_back(note);
+    }
+    assets.insert(found->second.assets.begin(), found->second.assets.end());
+  }
+}
+
+std::uint64_t hot_tiles(const CanvasTiles& tiles, std::span<const VisibleTile> live) {
+  return static_cast<std::uint64_t>(
+      std::count_if(live.begin(), live.end(), [&](const VisibleTile& t) { return tiles.is_hot(t.key); }));
+}
+
+std::uint64_t tiled_drawn_nodes(const CanvasTiles& tiles, const TilePlan& plan, std::span<const LiveList> lists) {
+  std::uint64_t drawn = 0;
+  for (const VisibleTile& tile : plan.visible) {
+    const auto found = tiles.tiles().find(tile.key);
+    if (found != tiles.tiles().end()) drawn += found->second.cost;
+  }
+  for (const LiveList& l : lists) drawn += l.list.visited > l.list.culled ? l.list.visited - l.list.culled : 0;
+  return drawn;
+}
+
+void settle_tiled_frame(CanvasTiles& tiles, std::uint64_t drawn_nodes, std::uint64_t hot) {
+  if (drawn_nodes <= CanvasTiles::kOffAtMost) tiles.set_auto_on(false);
+  tiles.set_pending(std::max(tiles.pending(), hot));
+  tiles.evict();
+}
+
 void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Staging& staging,
                            gpu::CommandEncoder& encoder, const gpu::TextureView& colour, const TilePlan& plan,
                            std::span<const std::size_t> composite, std::span<const ScissorRect> live,

@@ -7,6 +7,7 @@
 // `tiles_cover_plan` and `live_rectangles`.
 
 #include <cstdint>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -55,6 +56,26 @@ struct LiveList {
 [[nodiscard]] std::vector<LiveList> collect_live_lists(const domain::Document& document, const domain::Scene& drawn,
                                                        const TilePlan& plan, std::span<const ScissorRect> live,
                                                        const scene_draw::NotePalette& notes);
+
+// What the composited tiles contribute to the frame, in composite order:
+// their stored note runs (each once, after those already in `runs`) and
+// their stored asset ids.
+void add_composited_records(const CanvasTiles& tiles, const TilePlan& plan, std::span<const std::size_t> composite,
+                            std::vector<scene_draw::NoteDraw>& runs, std::set<domain::AssetId>& assets);
+
+// The live tiles edited within the last three frames: the tile work that
+// is still owed once their damage has settled.
+[[nodiscard]] std::uint64_t hot_tiles(const CanvasTiles& tiles, std::span<const VisibleTile> live);
+
+// The drawn nodes a tiled frame stands for: the stored costs of the plan's
+// cached tiles plus the drawn nodes of the live lists.
+[[nodiscard]] std::uint64_t tiled_drawn_nodes(const CanvasTiles& tiles, const TilePlan& plan,
+                                              std::span<const LiveList> lists);
+
+// The end of a tiled frame: tiling switches off below 2000 drawn nodes
+// (`tiled_drawn_nodes`), the pending work is at least the hot tiles, and
+// the cache is evicted.
+void settle_tiled_frame(CanvasTiles& tiles, std::uint64_t drawn_nodes, std::uint64_t hot);
 
 // Records "canvas tiles", the whole canvas under the live content in one
 // pass over `colour` (4 samples): cleared to opaque black, each listed tile

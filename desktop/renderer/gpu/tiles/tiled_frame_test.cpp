@@ -15,6 +15,8 @@
 #include "renderer/gpu/readback.hpp"
 #include "renderer/gpu/tiles/gpu_tile_source.hpp"
 #include "renderer/gpu/tiles/tiles_testing.hpp"
+#include "renderer/import/imported_meshes.hpp"
+#include "renderer/scene_draw/note_cards.hpp"
 #include "renderer/scene_draw/canvas_walk.hpp"
 #include "renderer/scene_draw/finish_list.hpp"
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
@@ -169,6 +171,92 @@ TEST(TiledFrame, EachLiveRectangleCollectsOnlyWhatItReaches) {
   EXPECT_EQ(lists[1].list.quads[0].color[2], 1.0F);
 }
 
+TEST(TiledFrame, CompositedTilesBringTheirNotesAndImagesOnce) {
+  CanvasTiles tiles;
+  const TilePlan plan = plan_for(tiles, camera_at(0, 0, 512, 256));
+  ASSERT_EQ(plan.visible.size(), 2u);
+  scene_draw::NoteDraw shared;
+  shared.size = {300, 120};
+  scene_draw::NoteDraw own = shared;
+  own.size = {300, 200};
+  const domain::AssetId a = domain::AssetId::from_content(std::vector<std::uint8_t>{1});
+  const domain::AssetId b = domain::AssetId::from_content(std::vector<std::uint8_t>{2});
+  CachedTile first = held_tile();
+  first.note_runs = {shared};
+  first.assets = {a};
+  CachedTile second = held_tile();
+  second.note_runs = {shared, own};
+  second.assets = {a, b};
+  tiles.adopt(plan.visible[0].key, std::move(first));
+  tiles.adopt(plan.visible[1].key, std::move(second));
+
+  std::vector<scene_draw::NoteDraw> runs;
+  std::set<domain::AssetId> assets;
+  add_composited_records(tiles, plan, std::vector<std::size_t>{0, 1}, runs, assets);
+  EXPECT_EQ(runs, (std::vector<scene_draw::NoteDraw>{shared, own}));
+  EXPECT_EQ(assets, (std::set<domain::AssetId>{a, b}));
+
+  runs.clear();
+  assets.clear();
+  add_composited_records(tiles, plan, std::vector<std::size_t>{0}, runs, assets);
+  EXPECT_EQ(runs.size(), 1u) << "a tile under a live rectangle is not composited and brings nothing";
+}
+
+// Tiling stays on from 2000 drawn nodes (cached tiles' costs plus the live
+// lists' drawn nodes); pending becomes at least the hot tiles; incomplete
+// tiles are dropped.
+TEST(TiledFrame, SettlingSwitchesTilingRaisesPendingAndEvicts) {
+  struct Case {
+    std::uint64_t cost_a, cost_b, live_visited, live_culled;
+    bool stays_on;
+  };
+  for (const Case& c : {Case{1000, 999, 0, 0, false}, Case{1000, 1000, 0, 0, true}, Case{1000, 900, 150, 50, true},
+                        Case{1000, 900, 149, 50, false}, Case{0, 0, 10, 50, false}}) {
+    SCOPED_TRACE(fmt::format("{} + {} + {} - {}", c.cost_a, c.cost_b, c.live_visited, c.live_culled));
+    CanvasTiles tiles;
+    const TilePlan plan = plan_for(tiles, camera_at(0, 0, 512, 256));
+    tiles.adopt(plan.visible[0].key, held_tile(c.cost_a));
+    tiles.adopt(plan.visible[1].key, held_tile(c.cost_b));
+    tiles.adopt(TileKey::at(1.0F, 9, 9), held_tile(5000));  // not visible: does not count
+    std::vector<LiveList> lists(1);
+    lists[0].list.visited = c.live_visited;
+    lists[0].list.culled = c.live_culled;
+    settle_tiled_frame(tiles, tiled_drawn_nodes(tiles, plan, lists), 0);
+    EXPECT_EQ(tiles.auto_on(), c.stays_on);
+  }
+
+  CanvasTiles tiles;
+  tiles.begin_frame(0);
+  tiles.set_pending(5);
+  settle_tiled_frame(tiles, 5000, 3);
+  EXPECT_EQ(tiles.pending(), 5u);
+  tiles.set_pending(0);
+  settle_tiled_frame(tiles, 5000, 3);
+  EXPECT_EQ(tiles.pending(), 3u);
+
+  CachedTile incomplete = held_tile();
+  incomplete.complete = false;
+  tiles.adopt(TileKey::at(1.0F, 0, 0), std::move(incomplete));
+  tiles.adopt(TileKey::at(1.0F, 1, 0), held_tile());
+  settle_tiled_frame(tiles, 5000, 0);
+  EXPECT_EQ(tiles.tiles().size(), 1u);
+  EXPECT_TRUE(tiles.tiles().contains(TileKey::at(1.0F, 1, 0)));
+}
+
+TEST(TiledFrame, HotTilesAreTheLiveTilesEditedWithinThreeFrames) {
+  CanvasTiles tiles;
+  tiles.begin_frame(0);
+  const TilePlan plan = plan_for(tiles, camera_at(0, 0, 768, 256));
+  ASSERT_EQ(plan.visible.size(), 3u);
+  tiles.add_damage({{10, 10, 20, 20}});  // inside tile (0, 0)
+  const std::vector<VisibleTile> live = live_tiles(tiles, plan);
+  EXPECT_EQ(hot_tiles(tiles, live), 1u);
+  for (int i = 0; i < 3; ++i) tiles.begin_frame(0);
+  EXPECT_EQ(hot_tiles(tiles, live), 1u) << "three frames old";
+  tiles.begin_frame(0);
+  EXPECT_EQ(hot_tiles(tiles, live), 0u);
+}
+
 class TiledFramePixels : public tiles_testing::HeadlessGpuTest {
  protected:
   static void resolve_pass(gpu::CommandEncoder& encoder, const gpu::TextureView& colour,
@@ -282,6 +370,106 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
   }
   EXPECT_GT(painted, 10000u) << "the scene shows";
   EXPECT_GT(dots, 20u) << "the dot grid shows";
+}
+
+// Whole canvas frames through `Gpu::render` into an offscreen target.
+class TiledCanvasFrames : public tiles_testing::HeadlessGpuTest {
+ protected:
+  static constexpr std::uint32_t kSize = 512;
+
+  void SetUp() override {
+    HeadlessGpuTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    gpu->resize(kSize, kSize);
+    target = testing::OffscreenTarget::create(device(), kSize, kSize);
+  }
+
+  // One frame with tiling switched on first, as a large scene would have it.
+  FrameStats frame(const domain::Document& document, const domain::SceneId& scene, bool tiling = true) {
+    if (tiling) gpu->canvas_tiles().set_auto_on(true);
+    auto stats = gpu->render(document, scene, camera, selection::OverlayStack{}, meshes,
+                             std::optional<gpu::Texture>(target.resolve));
+    EXPECT_TRUE(stats.has_value());
+    return stats.value_or(FrameStats{});
+  }
+
+  // Frames until every visible tile is cached; the next frame is tiled.
+  void fill_tiles(const domain::Document& document, const domain::SceneId& scene) {
+    frame(document, scene);  // a zoom seen for the first time: no plan
+    frame(document, scene);  // the plan's missing tiles are rendered
+    gpu->canvas_tiles().set_auto_on(true);
+    const std::optional<TilePlan> plan = gpu->canvas_tiles().plan(camera);
+    ASSERT_TRUE(plan.has_value());
+    ASSERT_TRUE(live_tiles(gpu->canvas_tiles(), *plan).empty());
+  }
+
+  std::vector<std::uint8_t> pixels() {
+    auto read = read_back_texture(device(), queue(), target.resolve);
+    EXPECT_TRUE(read.has_value());
+    return read.value_or(std::vector<std::uint8_t>{});
+  }
+
+  camera::Camera2d camera = camera_at(0, 0, float(kSize), float(kSize));
+  testing::OffscreenTarget target;
+  import::ImportedMeshes meshes;
+};
+
+// A prompt note baked into the tiles still gets its run button, which only
+// the note overlay draws: the tiled frame matches the ordinary one.
+TEST_F(TiledCanvasFrames, CachedTilesWithANoteCardDrawItsOverlay) {
+  domain::Document document = domain::Document::untitled();
+  SceneFixture fixture;
+  const domain::NodeId holder = fixture.add(at(scene_draw::testing::frame(480, 480, {0.2F, 0.3F, 0.8F, 1}), 16, 16));
+  domain::Note note;
+  note.kind = domain::NoteKind::Prompt;
+  note.text = "Make it blue";
+  fixture.add(at(scene_draw::new_node_owned_name("Note", domain::NodeData{note}), 100, 100), holder);
+  const domain::SceneId id = document.add_scene(fixture.scene);
+
+  fill_tiles(document, id);
+  const bool noted = std::ranges::any_of(gpu->canvas_tiles().tiles(),
+                                         [](const auto& entry) { return !entry.second.note_runs.empty(); });
+  ASSERT_TRUE(noted) << "the note card is baked into a tile";
+  const FrameStats tiled = frame(document, id);
+  EXPECT_EQ(tiled.visited, 0u) << "nothing drawn live: the frame is composited";
+  const std::vector<std::uint8_t> composited = pixels();
+  ASSERT_FALSE(gpu->canvas_tiles().auto_on());
+  const FrameStats ordinary = frame(document, id, false);
+  EXPECT_GT(ordinary.visited, 0u);
+  const std::vector<std::uint8_t> drawn = pixels();
+  ASSERT_EQ(composited.size(), drawn.size());
+  std::size_t differing = 0;
+  for (std::uint32_t y = 0; y < kSize; ++y) {
+    for (std::uint32_t x = 0; x < kSize; ++x) {
+      if (!testing::near(testing::pixel_at(composited, kSize, x, y), testing::pixel_at(drawn, kSize, x, y))) {
+        differing += 1;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0u);
+}
+
+// A small scene drawn tiled switches tiling off and leaves a picture worth
+// keeping; after an edit the touched tile is drawn live, stays owed as
+// pending work, and the picture is not kept.
+TEST_F(TiledCanvasFrames, SmallScenesSwitchTilingOffAndLiveTilesAreNotRetainable) {
+  domain::Document document = domain::Document::untitled();
+  SceneFixture fixture;
+  const domain::NodeId moved = fixture.add(at(scene_draw::testing::frame(40, 40, {1, 0, 0, 1}), 60, 60));
+  fixture.add(at(scene_draw::testing::frame(40, 40, {0, 1, 0, 1}), 400, 400));
+  const domain::SceneId id = document.add_scene(fixture.scene);
+
+  fill_tiles(document, id);
+  EXPECT_EQ(frame(document, id).visited, 0u);
+  EXPECT_FALSE(gpu->canvas_tiles().auto_on()) << "far below 2000 drawn nodes";
+  EXPECT_TRUE(gpu->canvas_retainable());
+
+  ASSERT_TRUE(document.scene_mut(id)->edit_node(moved, [](domain::Node& n) { n.transform.translation = {70, 70, 0}; }));
+  const FrameStats live = frame(document, id);
+  EXPECT_GT(live.visited, 0u) << "the edited tile is drawn live";
+  EXPECT_EQ(gpu->canvas_tiles().tiles().count(TileKey::at(1.0F, 0, 0)), 0u);
+  EXPECT_GE(gpu->canvas_tiles().pending(), 1u) << "the hot tile is still owed";
+  EXPECT_FALSE(gpu->canvas_retainable());
 }
 
 }  // namespace FLORN_UNIT
