@@ -12,6 +12,7 @@
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/frame_counters.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/scene_draw/node_constructors.hpp"
 #include "renderer/window/editor_window.hpp"
@@ -135,10 +136,19 @@ void BM_OneNodeMove(benchmark::State& state) {
   platform::raise_memory_pressure();
   for (int i = 0; i < 16; ++i) b.frame();
   const std::uint64_t partial = Testing::gpu(*b.editor).partial_canvas_frames();
+  std::uint64_t layer_renders = 0;
+  std::uint64_t offscreen_lists = 0;
   for (auto _ : state) {
     b.move_one();
     b.frame();
+    layer_renders += frame_counters().layer_renders;
+    offscreen_lists += frame_counters().offscreen_list_renders;
   }
+  // Layer textures and offscreen lists rendered per move frame: an unchanged
+  // panel renders none.
+  const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["layers"] = double(layer_renders) / frames;
+  state.counters["offscreen"] = double(offscreen_lists) / frames;
   // The share of frames drawn over the retained canvas.
   state.counters["partial"] =
       double(Testing::gpu(*b.editor).partial_canvas_frames() - partial) / double(std::max<std::int64_t>(state.iterations(), 1));

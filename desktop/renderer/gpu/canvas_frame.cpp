@@ -160,6 +160,14 @@ struct Gpu::FrameBracket {
 
 // ---------------------------------------------------------------- bracket
 
+void Gpu::retain_frame_textures(PassSet& passes) {
+  // One retain over both sets: a second call would keep only what both name.
+  std::vector<TargetKey> keep(passes.used_keys().begin(), passes.used_keys().end());
+  keep.insert(keep.end(), overlay_preparation_->retained_scene_keys().begin(),
+              overlay_preparation_->retained_scene_keys().end());
+  canvas_.textures->retain(keep);
+}
+
 std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   OverlayDrawers drawers{&*overlay_.quads, &*overlay_.paths, &*overlay_.texts, &*canvas_.images};
   std::size_t lists = 0;
@@ -168,9 +176,7 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
       draw_overlay_layer(b.passes, b.colour, targets_.clip_stencil, b.camera, drawers,
                          overlay_preparation_->prepared_lists(b.passes, lists), b.stack);
   SceneTextureCache& cache = *canvas_.textures;
-  cache.retain(b.passes.used_keys());
-  cache.retain(std::vector<TargetKey>(overlay_preparation_->retained_scene_keys().begin(),
-                                      overlay_preparation_->retained_scene_keys().end()));
+  retain_frame_textures(b.passes);
   gpu::RenderPassDescriptor resolve;
   resolve.label = "resolve";
   resolve.color_attachments.push_back({b.colour, b.target.view, gpu::LoadOp::load, gpu::StoreOp::discard});

@@ -88,9 +88,7 @@ std::expected<FrameStats, GpuError> Gpu::render_3d(const domain::Document& docum
   const OverlayCounts counts = draw_overlay_layer(passes, *colour, targets_.clip_stencil, view, drawers,
                                                   overlay_preparation_->prepared_lists(passes, lists), stack);
 
-  cache.retain(passes.used_keys());
-  cache.retain(std::vector<TargetKey>(overlay_preparation_->retained_scene_keys().begin(),
-                                      overlay_preparation_->retained_scene_keys().end()));
+  retain_frame_textures(passes);
   {
     gpu::RenderPassColorAttachment resolve;
     resolve.view = *colour;

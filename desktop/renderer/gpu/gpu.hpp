@@ -215,6 +215,9 @@ class Gpu {
   // The shared end of the 2D frames: overlays, resolve, submit, present.
   struct FrameBracket;
   std::expected<FrameStats, GpuError> finish_2d_frame(FrameBracket& bracket);
+  // Keeps the textures this frame used and the overlays' retained scene
+  // textures, and drops every other.
+  void retain_frame_textures(PassSet& passes);
   // Tile bookkeeping of a canvas frame; answers what the scene change
   // invalidated.
   TileInvalidation track_tiles(const domain::Document& document, const domain::Scene& drawn,

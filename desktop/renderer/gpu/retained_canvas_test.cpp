@@ -162,5 +162,49 @@ TEST_F(RetainedCanvasFrame, AnotherViewOrACacheChangeDrawsTheWholeCanvas) {
   EXPECT_EQ(gpu_->partial_canvas_frames(), partial + 1) << "a new grid style draws whole";
 }
 
+// A docked panel whose recorded list holds one group-opacity layer, as the
+// panels' chrome lists do.
+selection::RecordedOverlay panel_with_layer(std::array<float, 4> color) {
+  scene_draw::QuadDraw q;
+  q.axes = {1, 0, 0, 1};
+  q.place = {10, 10, 60, 40};
+  q.color = color;
+  scene_draw::DrawList content;
+  content.push_quad(q);
+  scene_draw::LayerDraw layer;
+  layer.id = {7};
+  layer.rect = {10, 10, 70, 50};
+  layer.content = base::Shared<scene_draw::DrawList>(std::move(content));
+  layer.opacity = 0.5F;
+  scene_draw::DrawList list;
+  list.push_layer(std::move(layer));
+  selection::RecordedOverlay panel;
+  panel.list = base::Shared<scene_draw::DrawList>(std::move(list));
+  panel.camera.center = {float(kWidth) / 2, float(kHeight) / 2};
+  panel.camera.viewport = {float(kWidth), float(kHeight)};
+  panel.camera.zoom = 1.0F;
+  panel.clip = {0, 0, 120, float(kHeight)};
+  return panel;
+}
+
+TEST_F(RetainedCanvasFrame, APanelLayerIsRenderedAgainOnlyWhenItsContentChanges) {
+  selection::OverlayStack stack = overlays();
+  stack.layers[3].recorded.push_back(panel_with_layer({0.2F, 0.6F, 0.3F, 1.0F}));
+  const auto layer_renders = [&] {
+    auto stats = gpu_->render(document_, scene_, camera_, stack, meshes_, out_);
+    EXPECT_TRUE(stats.has_value());
+    return stats ? stats->layer_textures_completed : ~std::uint64_t{0};
+  };
+  EXPECT_EQ(layer_renders(), 1U) << "first sight";
+  EXPECT_EQ(layer_renders(), 0U) << "nothing changed";
+  move_by(3.0F);
+  EXPECT_EQ(layer_renders(), 0U) << "a node moved on the canvas; the panel shows the same";
+  stack.layers[3].recorded.back() = panel_with_layer({0.2F, 0.6F, 0.3F, 1.0F});
+  EXPECT_EQ(layer_renders(), 0U) << "the panel rebuilt its list with the same content";
+  stack.layers[3].recorded.back() = panel_with_layer({0.9F, 0.1F, 0.3F, 1.0F});
+  EXPECT_EQ(layer_renders(), 1U) << "the panel's content changed";
+  EXPECT_EQ(layer_renders(), 0U);
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer
