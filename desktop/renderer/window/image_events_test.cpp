@@ -25,19 +25,6 @@ namespace {
 
 using Access = EditorWindow::ImageTesting;
 
-class PureDecoder final : public application::images::PngDecoder {
- public:
-  std::string debug_description() const override { return "PureDecoder"; }
-  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode(
-      std::span<const std::uint8_t> bytes) const override {
-    return application::png_decode::PurePngDecoder{}.decode(bytes);
-  }
-  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode_named(
-      std::span<const std::uint8_t> bytes, std::string_view) const override {
-    return decode(bytes);
-  }
-};
-
 protocol::Request select_tool(protocol::Tool tool) {
   return protocol::Request{protocol::Command{protocol::Command::SelectTool{tool}}};
 }
@@ -69,7 +56,7 @@ class ImageEventsTest : public ::testing::Test {
   // A running image worker, then the workspace the run asks for, answered.
   void make_images_ready() {
     auto worker = ImageWorker::start([proxy = events_.proxy(), store = store_](WorkerInbox<ImageJob> inbox) {
-      image_worker_body(std::move(inbox), proxy, store, nullptr, std::make_shared<PureDecoder>());
+      image_worker_body(std::move(inbox), proxy, store, nullptr, std::make_shared<testing::PureDecoder>());
     });
     ASSERT_TRUE(worker.has_value()) << worker.error();
     Access::image_worker(*window_) = std::move(*worker);

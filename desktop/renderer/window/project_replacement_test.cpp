@@ -19,6 +19,7 @@
 #include "renderer/window/persistence_worker.hpp"
 #include "renderer/window/testing/store_fixture.hpp"
 #include "renderer/window/testing/window_testing.hpp"
+#include "renderer/window/workers/worker_test_support.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -26,19 +27,6 @@ namespace {
 
 using Testing = EditorWindow::Testing;
 using testing::StoreFixture;
-
-class PureDecoder final : public application::images::PngDecoder {
- public:
-  std::string debug_description() const override { return "PureDecoder"; }
-  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode(
-      std::span<const std::uint8_t> bytes) const override {
-    return application::png_decode::PurePngDecoder{}.decode(bytes);
-  }
-  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode_named(
-      std::span<const std::uint8_t> bytes, std::string_view) const override {
-    return decode(bytes);
-  }
-};
 
 std::string refusal_of(const protocol::Reply& reply) {
   const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
@@ -59,13 +47,13 @@ struct Replacing {
 
   Replacing() {
     window->set_document_store(fixture.store());
-    window->set_import_ports(ImportPorts{fixture.store(), fixture.store(), std::make_shared<PureDecoder>(),
+    window->set_import_ports(ImportPorts{fixture.store(), fixture.store(), std::make_shared<testing::PureDecoder>(),
                                          std::make_shared<const infrastructure::zqv::TovrekImporter>()});
     Testing::persistence_worker(*window) = std::move(*PersistenceWorker::start(
         [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); }));
     Testing::image_worker(*window) = std::move(*ImageWorker::start(
         [proxy = events.proxy(), store = fixture.store()](WorkerInbox<ImageJob> inbox) {
-          image_worker_body(std::move(inbox), proxy, store, store, std::make_shared<PureDecoder>());
+          image_worker_body(std::move(inbox), proxy, store, store, std::make_shared<testing::PureDecoder>());
         }));
   }
   ~Replacing() {

@@ -36,19 +36,6 @@ constexpr std::uint32_t kWidth = 900;
 constexpr std::uint32_t kHeight = 700;
 constexpr float kRowY = 100.0F;
 
-class PureDecoder final : public application::images::PngDecoder {
- public:
-  std::string debug_description() const override { return "PureDecoder"; }
-  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode(
-      std::span<const std::uint8_t> bytes) const override {
-    return application::png_decode::PurePngDecoder{}.decode(bytes);
-  }
-  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode_named(
-      std::span<const std::uint8_t> bytes, std::string_view) const override {
-    return decode(bytes);
-  }
-};
-
 domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::Solid{colour, true}}; }
 
 class ColourPickerWindow : public WindowGpuTest {
@@ -211,7 +198,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   ASSERT_TRUE(store.has_value()) << store.error().message();
   window->set_document_store(*store);
   auto worker = ImageWorker::start([proxy = events.proxy(), store = *store](WorkerInbox<ImageJob> inbox) {
-    image_worker_body(std::move(inbox), proxy, store, nullptr, std::make_shared<PureDecoder>());
+    image_worker_body(std::move(inbox), proxy, store, nullptr, std::make_shared<testing::PureDecoder>());
   });
   ASSERT_TRUE(worker.has_value()) << worker.error();
   Images::image_worker(*window) = std::move(*worker);

@@ -19,19 +19,6 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-class PureDecoder final : public application::images::PngDecoder {
- public:
-  std::string debug_description() const override { return "PureDecoder"; }
-  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode(
-      std::span<const std::uint8_t> bytes) const override {
-    return application::png_decode::PurePngDecoder{}.decode(bytes);
-  }
-  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode_named(
-      std::span<const std::uint8_t> bytes, std::string_view) const override {
-    return decode(bytes);
-  }
-};
-
 // A rectangle, padded with spaces inside the root element to `size` bytes.
 std::string svg_of_size(std::size_t size) {
   const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)";
@@ -56,7 +43,7 @@ TEST(ImageWorkerBody, SvgFilesAreReadUpToTheBoundAndRefusalsKeepTheirText) {
 
   testing::PostedEvents events;
   auto worker = ImageWorker::start([proxy = events.proxy(), store](WorkerInbox<ImageJob> inbox) {
-    image_worker_body(std::move(inbox), proxy, store, nullptr, std::make_shared<PureDecoder>());
+    image_worker_body(std::move(inbox), proxy, store, nullptr, std::make_shared<testing::PureDecoder>());
   });
   ASSERT_TRUE(worker.has_value()) << worker.error();
   const auto import = [&](const char* name) {

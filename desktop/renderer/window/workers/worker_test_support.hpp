@@ -1,7 +1,7 @@
 #pragma once
 // Tests only: a posting end of the window's event queue without a loop, so
 // worker bodies post into memory and tests take the events back in order;
-// and a private folder per test.
+// a private folder per test; and a PNG decoder that runs in the process.
 
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "application/raster/pure_png_decoder.hpp"
 #include "renderer/window/user_event.hpp"
 
 namespace florn::renderer::window::testing {
@@ -72,6 +73,20 @@ class TestFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// Decodes PNG in the test's own process, without the raster worker.
+class PureDecoder final : public application::images::PngDecoder {
+ public:
+  std::string debug_description() const override { return "PureDecoder"; }
+  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode(
+      std::span<const std::uint8_t> bytes) const override {
+    return application::png_decode::PurePngDecoder{}.decode(bytes);
+  }
+  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode_named(
+      std::span<const std::uint8_t> bytes, std::string_view) const override {
+    return decode(bytes);
+  }
 };
 
 }  // namespace florn::renderer::window::testing
