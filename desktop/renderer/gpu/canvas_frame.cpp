@@ -73,10 +73,7 @@ ImportedMeshFigures canvas_mesh_figures(const import::ImportedMeshes& meshes) {
 }
 
 bool meets(const VisibleTile& tile, std::span<const ScissorRect> rects) {
-  return std::ranges::any_of(rects, [&](const ScissorRect& r) {
-    return tile.x0 < double(r.x) + r.width && double(r.x) < tile.x1 && tile.y0 < double(r.y) + r.height &&
-           double(r.y) < tile.y1;
-  });
+  return std::ranges::any_of(rects, [&](const ScissorRect& r) { return meets(tile.x0, tile.y0, tile.x1, tile.y1, r); });
 }
 
 bool holds(const ScissorRect& outer, const ScissorRect& inner) {

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace florn::renderer {
@@ -250,6 +251,23 @@ void record_display_list_pass(gpu::CommandEncoder& encoder, const gpu::TextureVi
   if (scissor) pass.set_scissor_rect(scissor->x, scissor->y, scissor->width, scissor->height);
   for (const PassStep& step : steps) drawer.draw_step(pass, step);
   pass.end();
+}
+
+void draw_covering_triangle(gpu::RenderPass& pass, std::span<const ScissorRect> within, std::uint32_t limit_width,
+                            std::uint32_t limit_height) {
+  if (within.empty()) {
+    pass.draw(3, 1, 0, 0);
+    return;
+  }
+  for (const ScissorRect& r : within) {
+    const std::uint32_t x = std::min(r.x, limit_width);
+    const std::uint32_t y = std::min(r.y, limit_height);
+    const std::uint32_t w = std::min(r.width, limit_width - x);
+    const std::uint32_t h = std::min(r.height, limit_height - y);
+    if (w == 0 || h == 0) continue;
+    pass.set_scissor_rect(x, y, w, h);
+    pass.draw(3, 1, 0, 0);
+  }
 }
 
 }  // namespace florn::renderer

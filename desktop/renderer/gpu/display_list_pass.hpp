@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -81,6 +82,13 @@ struct ScissorRect {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
+
+// Draws the bound pipeline's one covering triangle: over the whole target
+// when `within` is empty, else once per rectangle under its scissor, each
+// cut to `limit_width` × `limit_height` and skipped when nothing is left.
+void draw_covering_triangle(gpu::RenderPass& pass, std::span<const ScissorRect> within,
+                            std::uint32_t limit_width = std::numeric_limits<std::uint32_t>::max(),
+                            std::uint32_t limit_height = std::numeric_limits<std::uint32_t>::max());
 
 // Begins "2d scene display list" on `encoder` (with a resolve target: clear
 // to transparent black, discard the samples, resolve; without: load and

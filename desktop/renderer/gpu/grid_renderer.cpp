@@ -81,15 +81,7 @@ void GridRenderer::draw(const gpu::Queue& queue, gpu::CommandEncoder& encoder, c
   gpu::RenderPass pass = encoder.begin_render_pass(d);
   pass.set_pipeline(pipeline_);
   pass.set_bind_group(0, bind_group_);
-  if (within.empty()) {
-    pass.draw(3, 1, 0, 0);
-  } else {
-    for (const ScissorRect& r : within) {
-      if (r.width == 0 || r.height == 0) continue;
-      pass.set_scissor_rect(r.x, r.y, r.width, r.height);
-      pass.draw(3, 1, 0, 0);
-    }
-  }
+  draw_covering_triangle(pass, within);
   pass.end();
 }
 

@@ -70,19 +70,7 @@ void RetainedCanvas::reuse_samples(gpu::CommandEncoder& encoder, const gpu::Text
   gpu::RenderPass pass = encoder.begin_render_pass(d);
   pass.set_pipeline(pipeline_);
   pass.set_bind_group(0, binding_);
-  if (within.empty()) {
-    pass.draw(3, 1, 0, 0);
-  } else {
-    for (const ScissorRect& r : within) {
-      const std::uint32_t x = std::min(r.x, width_);
-      const std::uint32_t y = std::min(r.y, height_);
-      const std::uint32_t w = std::min(r.width, width_ - x);
-      const std::uint32_t h = std::min(r.height, height_ - y);
-      if (w == 0 || h == 0) continue;
-      pass.set_scissor_rect(x, y, w, h);
-      pass.draw(3, 1, 0, 0);
-    }
-  }
+  draw_covering_triangle(pass, within, width_, height_);
   pass.end();
 }
 

@@ -202,9 +202,6 @@ void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Stagin
   d.color_attachments.push_back({colour, std::nullopt, within.empty() ? gpu::LoadOp::clear : gpu::LoadOp::load,
                                  gpu::StoreOp::store, gpu::Color{0.0, 0.0, 0.0, 1.0}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
-  const auto meets = [](double x0, double y0, double x1, double y1, const ScissorRect& r) {
-    return x1 > double(r.x) && y1 > double(r.y) && x0 < double(r.x) + r.width && y0 < double(r.y) + r.height;
-  };
   if (count > 0) pass.set_vertex_buffer(0, tiles.instance_buffer());
   const ScissorRect everything{0, 0, std::numeric_limits<std::uint32_t>::max(),
                                std::numeric_limits<std::uint32_t>::max()};

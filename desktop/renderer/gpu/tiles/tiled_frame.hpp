@@ -39,6 +39,12 @@ namespace florn::renderer {
 // drawing with this camera would stretch the rectangle over all of it.
 [[nodiscard]] camera::Camera2d live_camera(const TilePlan& plan, const ScissorRect& rect);
 
+// Whether the viewport area from (x0, y0) to (x1, y1) and `r` overlap by
+// more than an edge.
+[[nodiscard]] inline bool meets(double x0, double y0, double x1, double y1, const ScissorRect& r) {
+  return x1 > double(r.x) && y1 > double(r.y) && x0 < double(r.x) + r.width && y0 < double(r.y) + r.height;
+}
+
 // Indices into `plan.visible` of the cached tiles not wholly inside a live
 // rectangle, in plan order.
 [[nodiscard]] std::vector<std::size_t> composite_tiles(const CanvasTiles& tiles, const TilePlan& plan,
