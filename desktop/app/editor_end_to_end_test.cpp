@@ -34,6 +34,7 @@
 #include "infrastructure/zqv/testing/test_assets.hpp"
 #include "protocol/control/envelope.hpp"
 #include "protocol/control/line_io.hpp"
+#include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
 #include "shell/testing/xvfb.hpp"
 
@@ -77,18 +78,6 @@ std::string capture(const std::string& command) {
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
   ::pclose(pipe);
   return out;
-}
-
-std::uint16_t free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
 }
 
 class Editor {
@@ -138,14 +127,9 @@ class Editor {
 // One authenticated control connection.
 class Control {
  public:
-  Control(std::uint16_t port, const std::string& token) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const timeval timeout{60, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  Control(std::uint16_t port, const std::string& token)
+      : fd_(protocol::connect_loopback(port, std::chrono::seconds(60))) {
+    EXPECT_GE(fd_, 0);
     send("auth\x1f" "1\x1f" + token + "\n");
     EXPECT_EQ(line(), "ok");
   }
@@ -251,7 +235,7 @@ class EditorEndToEnd : public ::testing::Test {
 
   std::unique_ptr<shell::testing::Xvfb> server_;
   fs::path folder_;
-  std::uint16_t port_ = free_port();
+  std::uint16_t port_ = protocol::free_loopback_port();
 };
 
 protocol::Request import_png(const std::string& name) {

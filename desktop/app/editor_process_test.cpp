@@ -28,6 +28,7 @@
 #include "app/testing/built_paths.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "shell/testing/xvfb.hpp"
+#include "protocol/testing/loopback.hpp"
 
 extern char** environ;
 
@@ -131,26 +132,16 @@ Child start(const Sandbox& box, const std::vector<std::string>& arguments, const
 
 // A listening loopback socket on a free port.
 struct Listener {
-  int fd = -1;
-  std::uint16_t port = 0;
-  Listener() {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd, 1);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-  }
+  florn::protocol::LoopbackListener socket = florn::protocol::listen_loopback(1);
+  int fd = socket.fd;
+  std::uint16_t port = socket.port;
+  Listener() { EXPECT_GE(fd, 0); }
   ~Listener() { ::close(fd); }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
 };
 
-std::uint16_t free_port() {
-  const Listener probe;
-  return probe.port;
-}
+std::uint16_t free_port() { return florn::protocol::free_loopback_port(); }
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t n = 0;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/control/line_io.hpp"
+#include "protocol/testing/loopback.hpp"
 
 namespace florn::protocol::control {
 namespace FLORN_UNIT {
@@ -25,15 +26,8 @@ const BackendTimeouts kGenerous{30s, 30s};
 // closes.
 class ScriptedServer {
  public:
-  explicit ScriptedServer(std::string answer, bool silent = false) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(fd_, 1), 0);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+  explicit ScriptedServer(std::string answer, bool silent = false) {
+    EXPECT_GE(fd_, 0);
     thread_ = std::thread([this, answer = std::move(answer), silent] {
       const int client = ::accept(fd_, nullptr, nullptr);
       if (client < 0) return;
@@ -73,8 +67,9 @@ class ScriptedServer {
   }
 
  private:
-  int fd_;
-  std::uint16_t port_ = 0;
+  protocol::LoopbackListener socket_ = protocol::listen_loopback(1);
+  int fd_ = socket_.fd;
+  std::uint16_t port_ = socket_.port;
   std::thread thread_;
   std::string request_;
 };

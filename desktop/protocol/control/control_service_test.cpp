@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/control/line_io.hpp"
+#include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
 
 namespace florn::protocol::control {
@@ -65,15 +66,7 @@ struct TestWindow {
 // fails instead of hanging.
 class Client {
  public:
-  explicit Client(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const timeval timeout{30, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  }
+  explicit Client(std::uint16_t port) : fd_(connect_loopback(port, std::chrono::seconds(30))) { EXPECT_GE(fd_, 0); }
   ~Client() { ::close(fd_); }
 
   void send(std::string_view bytes) { ASSERT_TRUE(write_all(fd_, bytes)); }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/control/line_io.hpp"
+#include "protocol/testing/loopback.hpp"
 
 namespace florn::renderer::workers {
 namespace FLORN_UNIT {
@@ -32,15 +33,8 @@ const base::Uuid kOther = base::Uuid::parse("0191e5d2-7a4b-7c3d-8e9f-fedcba98765
 class BackendServer {
  public:
   explicit BackendServer(std::map<std::string, std::string> bodies)
-      : bodies_(std::move(bodies)), fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(fd_, 8), 0);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+      : bodies_(std::move(bodies)) {
+    EXPECT_GE(fd_, 0);
     thread_ = std::thread([this] { serve(); });
   }
   ~BackendServer() {
@@ -99,8 +93,9 @@ class BackendServer {
   }
 
   std::map<std::string, std::string> bodies_;
-  int fd_;
-  std::uint16_t port_ = 0;
+  protocol::LoopbackListener socket_ = protocol::listen_loopback(8);
+  int fd_ = socket_.fd;
+  std::uint16_t port_ = socket_.port;
   std::thread thread_;
   std::mutex mutex_;
   std::vector<std::string> requests_;

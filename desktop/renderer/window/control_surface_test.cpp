@@ -16,6 +16,7 @@
 
 #include "renderer/testing/log_capture.hpp"
 #include "renderer/window/control_slot.hpp"
+#include "protocol/testing/loopback.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -32,26 +33,16 @@ window::EventProxy detached_proxy() {
 
 // A listening loopback socket on a free port.
 struct Taken {
-  int fd = -1;
-  std::uint16_t port = 0;
-  Taken() {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(fd, 1), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-  }
+  florn::protocol::LoopbackListener socket = florn::protocol::listen_loopback(1);
+  int fd = socket.fd;
+  std::uint16_t port = socket.port;
+  Taken() { EXPECT_GE(fd, 0); }
   ~Taken() { ::close(fd); }
+  Taken(const Taken&) = delete;
+  Taken& operator=(const Taken&) = delete;
 };
 
-std::uint16_t free_port() {
-  const Taken probe;
-  return probe.port;
-}
+std::uint16_t free_port() { return florn::protocol::free_loopback_port(); }
 
 bool can_bind(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

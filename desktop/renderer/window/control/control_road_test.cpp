@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/control/line_io.hpp"
+#include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
 #include "renderer/control/listener.hpp"
 #include "renderer/window/control/intake.hpp"
@@ -47,14 +48,8 @@ const Request kAgentPoll{Request::AgentPoll{"codex", false}};
 // rather than hangs.
 class Client {
  public:
-  explicit Client(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const timeval timeout{30, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  explicit Client(std::uint16_t port) : fd_(protocol::connect_loopback(port, std::chrono::seconds(30))) {
+    EXPECT_GE(fd_, 0);
   }
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
@@ -84,16 +79,10 @@ class Listener {
   Listener(testing::WindowLoop& loop, protocol::control::ControlTimings timings)
       : running_(std::make_shared<std::atomic<bool>>(true)),
         connections_(std::make_shared<std::atomic<std::uint32_t>>(0)) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(fd, 16), 0);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    control::ListenerState state{fd,
+    const protocol::LoopbackListener socket = protocol::listen_loopback(16);
+    EXPECT_GE(socket.fd, 0);
+    port_ = socket.port;
+    control::ListenerState state{socket.fd,
                                  running_,
                                  connections_,
                                  std::make_shared<std::atomic<bool>>(false),

@@ -1,0 +1,62 @@
+#pragma once
+// Test helper: loopback TCP sockets. A listener on a free port, a client
+// whose reads give up after a time-out (so a broken test fails rather than
+// hangs), and a port that nothing listens on.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+
+namespace florn::protocol {
+
+struct LoopbackListener {
+  int fd = -1;
+  std::uint16_t port = 0;
+};
+
+// Binds port 0 on 127.0.0.1 and listens; fd is -1 when that fails.
+inline LoopbackListener listen_loopback(int backlog) {
+  LoopbackListener out;
+  out.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(out.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(out.fd, backlog) != 0 ||
+      ::getsockname(out.fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(out.fd);
+    return {};
+  }
+  out.port = ntohs(address.sin_port);
+  return out;
+}
+
+// A port that was free a moment ago; nothing listens on it once this returns.
+inline std::uint16_t free_loopback_port() {
+  const LoopbackListener probe = listen_loopback(1);
+  ::close(probe.fd);
+  return probe.port;
+}
+
+// A connected client socket, or -1 when the connection is refused.
+inline int connect_loopback(std::uint16_t port, std::chrono::seconds receive_timeout) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  const timeval timeout{static_cast<time_t>(receive_timeout.count()), 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  return fd;
+}
+
+}  // namespace florn::protocol
