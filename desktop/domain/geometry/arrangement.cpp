@@ -8,11 +8,13 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/math/float_ops.hpp"
 #include "domain/geometry/internal/arrangement_scanning_all.hpp"
 #include "domain/geometry/internal/edge_crossings.hpp"
+#include "domain/geometry/internal/operand_arrangement.hpp"
 
 namespace florn::domain::region {
 namespace {
@@ -186,11 +188,13 @@ class PointGrid {
 
 // Cuts every edge at its crossings; pieces no longer than ε are merged into
 // their neighbours. False when there would be too many pieces.
-bool split(std::span<const RegionEdge> edges, std::vector<std::vector<double>>& params,
+bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
            double epsilon, std::vector<RegionEdge>& pieces) {
+  pieces.reserve(edges.size() + edges.size() / 4);
+  std::vector<double> at;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const RegionEdge& edge = edges[i];
-    std::vector<double>& at = params[i];
+    at.assign(params[i].begin(), params[i].end());
     at.push_back(0.0);
     at.push_back(1.0);
     std::sort(at.begin(), at.end());
@@ -248,12 +252,16 @@ std::vector<RegionEdge> without_duplicates(const std::vector<RegionEdge>& pieces
 // ---------------------------------------------------------------------------
 // Classification
 
-double distance_to_segment(RegionPoint p, const RegionEdge& segment) {
+// The square of the distance from `p` to the segment: its square root is
+// the distance, to the bit, and the smallest square gives the smallest
+// distance.
+double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
   const RegionPoint v = segment.end - segment.start;
   const double length_squared = v.dot(v);
-  if (length_squared == 0.0) return p.distance(segment.start);
+  if (length_squared == 0.0) return (p - segment.start).dot(p - segment.start);
   const double t = std::clamp((p - segment.start).dot(v) / length_squared, 0.0, 1.0);
-  return p.distance(segment.start + t * v);
+  const RegionPoint apart = p - (segment.start + t * v);
+  return apart.dot(apart);
 }
 
 // Finds the pieces within `reach` of a point without scanning them all.
@@ -313,16 +321,42 @@ class PieceGrid {
 };
 
 // The pieces that separate inside from outside, each turned so that the
-// inside lies on its left.
+// inside lies on its left. `sides(left, right)` answers the inside test at
+// both points, left first.
+template <typename Sides>
 std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Scale& scale,
-                                 const InsideTest& inside) {
+                                 const Sides& sides) {
   const double largest_offset = 1e-4 * scale.extent;
   const double smallest_offset = 1e-12 * scale.extent;
   // Only pieces nearer than twice the largest offset can shrink it, and
   // the grid finds every piece that near.
   const PieceGrid grid(pieces, scale, 2.0 * largest_offset);
 
+  // A piece whose box lies farther than `reach` from the midpoint along
+  // either axis cannot come nearer than the reach, rounding included (the
+  // slack covers the rounding of the coordinates and of the distance), so
+  // it is passed over without measuring.
+  struct PieceBox {
+    double min_x;
+    double min_y;
+    double max_x;
+    double max_y;
+  };
+  std::vector<PieceBox> boxes;
+  boxes.reserve(pieces.size());
+  double largest = 0.0;
+  for (const RegionEdge& piece : pieces) {
+    boxes.push_back({std::min(piece.start.x, piece.end.x), std::min(piece.start.y, piece.end.y),
+                     std::max(piece.start.x, piece.end.x), std::max(piece.start.y, piece.end.y)});
+    for (const double coordinate : {piece.start.x, piece.start.y, piece.end.x, piece.end.y}) {
+      largest = base::max_ignoring_nan(largest, std::abs(coordinate));
+    }
+  }
+  const double reach = 2.0 * largest_offset;
+  const double passed_over = reach + 1e-6 * reach + 16.0 * std::numeric_limits<double>::epsilon() * largest;
+
   std::vector<RegionEdge> edges;
+  edges.reserve(pieces.size());
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     const RegionPoint along = piece.end - piece.start;
@@ -330,16 +364,31 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
     const RegionPoint mid = 0.5 * (piece.start + piece.end);
     const RegionPoint u = normalize_or_zero(along);
 
-    double nearest = 2.0 * largest_offset;
-    grid.visit_near(mid, [&](std::uint32_t other) {
-      if (other == k) return;
-      nearest = base::min_ignoring_nan(nearest, distance_to_segment(mid, pieces[other]));
-    });
+    double nearest = reach;
+    if (scale.scan_all) {
+      // The reference: every other piece's distance, one by one.
+      for (std::size_t other = 0; other < pieces.size(); ++other) {
+        if (other == k) continue;
+        nearest = base::min_ignoring_nan(nearest, std::sqrt(squared_distance_to_segment(mid, pieces[other])));
+      }
+    } else {
+      // The nearest piece close enough to matter, by its squared distance.
+      double nearest_squared = std::numeric_limits<double>::infinity();
+      grid.visit_near(mid, [&](std::uint32_t other) {
+        if (other == k) return;
+        const PieceBox& box = boxes[other];
+        if (box.min_x - mid.x > passed_over || mid.x - box.max_x > passed_over || box.min_y - mid.y > passed_over ||
+            mid.y - box.max_y > passed_over) {
+          return;
+        }
+        nearest_squared = base::min_ignoring_nan(nearest_squared, squared_distance_to_segment(mid, pieces[other]));
+      });
+      nearest = base::min_ignoring_nan(nearest, std::sqrt(nearest_squared));
+    }
     const double offset =
         base::max_ignoring_nan(std::min(largest_offset, 0.5 * nearest), smallest_offset);
     const RegionPoint normal{-u.y, u.x};
-    const bool left = inside(mid + offset * normal);
-    const bool right = inside(mid - offset * normal);
+    const auto [left, right] = sides(mid + offset * normal, mid - offset * normal);
     if (left == right) continue;
     edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
   }
@@ -414,11 +463,8 @@ Ring simplified(const Ring& ring, double epsilon) {
   return kept;
 }
 
-}  // namespace
-
-namespace {
-
-base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, const InsideTest& inside,
+template <typename Sides>
+base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, const Sides& sides,
                                           bool scan_all) {
   Scale scale = scale_of(edges);
   scale.scan_all = scan_all;
@@ -432,7 +478,7 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
 
-  std::vector<std::vector<double>> params = scan_all
+  const domain::internal::EdgeParams params = scan_all
                                                 ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon)
                                                 : domain::internal::edge_crossings(kept_edges, scale.epsilon);
   std::vector<RegionEdge> pieces;
@@ -442,7 +488,7 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   pieces = without_duplicates(pieces, scale);
 
   Region region;
-  for (const Ring& ring : trace(boundary(pieces, scale, inside), scale)) {
+  for (const Ring& ring : trace(boundary(pieces, scale, sides), scale)) {
     Ring kept = simplified(ring, scale.epsilon);
     if (kept.size() >= 3) region.rings.push_back(std::move(kept));
   }
@@ -450,10 +496,19 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   return region;
 }
 
+// Both sides through the caller's test, the left one first.
+struct SidesOf {
+  const InsideTest& inside;
+  std::pair<bool, bool> operator()(RegionPoint left, RegionPoint right) const {
+    const bool at_left = inside(left);
+    return {at_left, inside(right)};
+  }
+};
+
 }  // namespace
 
 base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges, const InsideTest& inside) {
-  return arrange(edges, inside, false);
+  return arrange(edges, SidesOf{inside}, false);
 }
 
 }  // namespace florn::domain::region
@@ -462,7 +517,31 @@ namespace florn::domain::internal {
 
 base::Result<Region, RegionError> arrangement_scanning_all(std::span<const RegionEdge> edges,
                                                            const region::InsideTest& inside) {
-  return region::arrange(edges, inside, true);
+  return region::arrange(edges, region::SidesOf{inside}, true);
+}
+
+bool apply(PathOp op, bool a, bool b) {
+  switch (op) {
+    case PathOp::Union:
+      return a || b;
+    case PathOp::Subtract:
+      return a && !b;
+    case PathOp::Intersect:
+      return a && b;
+    case PathOp::Exclude:
+      return a != b;
+  }
+  std::unreachable();
+}
+
+base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges,
+                                                      const EvenOddIndex& operands, PathOp op) {
+  const auto sides = [&](RegionPoint left, RegionPoint right) {
+    const EvenOddIndex::Pair in = operands.parities(left, right);
+    return std::pair<bool, bool>{apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0),
+                                 apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
+  };
+  return region::arrange(edges, sides, false);
 }
 
 }  // namespace florn::domain::internal

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "base/math/float_ops.hpp"
-#include "domain/geometry/arrangement.hpp"
 #include "domain/geometry/flatten.hpp"
 #include "domain/geometry/internal/even_odd_index.hpp"
+#include "domain/geometry/internal/operand_arrangement.hpp"
 
 namespace florn::domain::region {
 namespace {
@@ -50,20 +50,6 @@ void append_edges(const std::vector<Ring>& rings, std::vector<RegionEdge>& edges
   }
 }
 
-bool apply(PathOp op, bool a, bool b) {
-  switch (op) {
-    case PathOp::Union:
-      return a || b;
-    case PathOp::Subtract:
-      return a && !b;
-    case PathOp::Intersect:
-      return a && b;
-    case PathOp::Exclude:
-      return a != b;
-  }
-  std::unreachable();
-}
-
 }  // namespace
 
 base::Result<Region, RegionError> combine_paths(std::span<const std::vector<Subpath>> operands,
@@ -77,11 +63,8 @@ base::Result<Region, RegionError> combine_paths(std::span<const std::vector<Subp
     std::vector<RegionEdge> edges;
     append_edges(running.rings, edges);
     append_edges(next.rings, edges);
-    const internal::EvenOddIndex in_running(running);
-    const internal::EvenOddIndex in_next(next);
-    FLORN_TRY(running, arrangement(edges, [&](RegionPoint p) {
-                return apply(op, in_running.contains(p), in_next.contains(p));
-              }));
+    const internal::EvenOddIndex both(running, next);
+    FLORN_TRY(running, internal::operand_arrangement(edges, both, op));
   }
   return running;
 }

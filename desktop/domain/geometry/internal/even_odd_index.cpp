@@ -8,26 +8,40 @@
 namespace florn::domain::internal {
 namespace {
 
-// Winding contribution of the edge a→b for the point (x, y), exactly as
-// `Region::contains` counts it.
-int crossing(RegionPoint a, RegionPoint b, double x, double y) {
-  if (a.y <= y && y < b.y && (y - a.y) * (b.x - a.x) > (x - a.x) * (b.y - a.y)) return 1;
-  if (b.y <= y && y < a.y && (x - a.x) * (b.y - a.y) > (y - a.y) * (b.x - a.x)) return -1;
-  return 0;
+// Whether the edge a→b changes the winding number for the point (x, y),
+// exactly as `Region::contains` counts it: a rise or a fall by one both
+// flip the parity.
+bool crosses(RegionPoint a, RegionPoint b, double x, double y) {
+  if (a.y <= y && y < b.y && (y - a.y) * (b.x - a.x) > (x - a.x) * (b.y - a.y)) return true;
+  return b.y <= y && y < a.y && (x - a.x) * (b.y - a.y) > (y - a.y) * (b.x - a.x);
 }
 
 }  // namespace
 
 EvenOddIndex::EvenOddIndex(const Region& region) {
+  add(region, 1U);
+  file();
+}
+
+EvenOddIndex::EvenOddIndex(const Region& first, const Region& second) {
+  add(first, 1U);
+  add(second, 2U);
+  file();
+}
+
+void EvenOddIndex::add(const Region& region, std::uint32_t bit) {
+  for (const Ring& ring : region.rings) {
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) edges_.push_back({ring[i], ring[i + 1 == n ? 0 : i + 1], bit});
+  }
+}
+
+void EvenOddIndex::file() {
   double min_y = std::numeric_limits<double>::infinity();
   double max_y = -std::numeric_limits<double>::infinity();
-  for (const Ring& ring : region.rings) {
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      const Edge edge{ring[i], ring[(i + 1) % ring.size()]};
-      edges_.push_back(edge);
-      min_y = std::min({min_y, edge.a.y, edge.b.y});
-      max_y = std::max({max_y, edge.a.y, edge.b.y});
-    }
+  for (const Edge& edge : edges_) {
+    min_y = std::min({min_y, edge.a.y, edge.b.y});
+    max_y = std::max({max_y, edge.a.y, edge.b.y});
   }
   min_y_ = std::isfinite(min_y) ? min_y : 0.0;
   const double span = max_y - min_y;
@@ -39,13 +53,13 @@ EvenOddIndex::EvenOddIndex(const Region& region) {
     const double low = std::min(e.a.y, e.b.y);
     const double high = std::max(e.a.y, e.b.y);
     if (height == 0.0 || !std::isfinite(low) || !std::isfinite(high)) return {0, bands - 1};
-    const auto band_of = [&](double y) {
+    const auto band_at = [&](double y) {
       const double index = std::floor((y - min_y_) / height);
       return static_cast<std::size_t>(std::clamp(index, 0.0, static_cast<double>(bands - 1)));
     };
     // The band of a row is monotone in its y, so a row an edge spans falls
     // in a band between those of the edge's ends.
-    return {band_of(low), band_of(high)};
+    return {band_at(low), band_at(high)};
   };
   const auto height_of = [&](std::size_t bands) {
     return std::isfinite(span) && span > 0.0 ? span / static_cast<double>(bands) : 0.0;
@@ -66,40 +80,52 @@ EvenOddIndex::EvenOddIndex(const Region& region) {
     bands /= 2;
   }
   band_height_ = height_of(bands);
-  const auto band_range_here = [&](const Edge& e) { return band_range(e, bands, band_height_); };
 
-  std::vector<std::uint32_t> counts(bands + 1, 0);
-  for (const Edge& edge : edges_) {
-    const auto [first, last] = band_range_here(edge);
-    for (std::size_t k = first; k <= last; ++k) ++counts[k + 1];
-  }
   band_starts_.assign(bands + 1, 0);
-  for (std::size_t k = 0; k < bands; ++k) band_starts_[k + 1] = band_starts_[k] + counts[k + 1];
-  edge_indexes_.resize(band_starts_.back());
+  for (const Edge& edge : edges_) {
+    const auto [first, last] = band_range(edge, bands, band_height_);
+    for (std::size_t k = first; k <= last; ++k) ++band_starts_[k + 1];
+  }
+  for (std::size_t k = 0; k < bands; ++k) band_starts_[k + 1] += band_starts_[k];
+  band_edges_.resize(band_starts_.back());
   std::vector<std::uint32_t> fill(band_starts_.begin(), band_starts_.end() - 1);
-  for (std::size_t i = 0; i < edges_.size(); ++i) {
-    const auto [first, last] = band_range_here(edges_[i]);
-    for (std::size_t k = first; k <= last; ++k)
-      edge_indexes_[fill[k]++] = static_cast<std::uint32_t>(i);
+  for (const Edge& edge : edges_) {
+    const auto [first, last] = band_range(edge, bands, band_height_);
+    for (std::size_t k = first; k <= last; ++k) band_edges_[fill[k]++] = edge;
   }
 }
 
-bool EvenOddIndex::contains(RegionPoint point) const {
-  if (edges_.empty()) return false;
+std::int64_t EvenOddIndex::band_of(double y) const {
+  if (edges_.empty()) return -1;
+  if (!(band_height_ > 0.0)) return 0;
   const std::size_t bands = band_starts_.size() - 1;
-  std::size_t band = 0;
-  if (band_height_ > 0.0) {
-    const double index = std::floor((point.y - min_y_) / band_height_);
-    // Rows outside every edge's y range (and NaN rows) cross nothing.
-    if (!(index >= -1.0) || index > static_cast<double>(bands)) return false;
-    band = static_cast<std::size_t>(std::clamp(index, 0.0, static_cast<double>(bands - 1)));
+  const double index = std::floor((y - min_y_) / band_height_);
+  // Rows outside every edge's y range (and NaN rows) cross nothing.
+  if (!(index >= -1.0) || index > static_cast<double>(bands)) return -1;
+  return static_cast<std::int64_t>(std::clamp(index, 0.0, static_cast<double>(bands - 1)));
+}
+
+std::uint32_t EvenOddIndex::parities(RegionPoint point) const {
+  const std::int64_t band = band_of(point.y);
+  if (band < 0) return 0;
+  std::uint32_t inside = 0;
+  const Edge* const end = band_edges_.data() + band_starts_[static_cast<std::size_t>(band) + 1];
+  for (const Edge* edge = band_edges_.data() + band_starts_[static_cast<std::size_t>(band)]; edge != end; ++edge) {
+    if (crosses(edge->a, edge->b, point.x, point.y)) inside ^= edge->bit;
   }
-  long winding = 0;
-  for (std::uint32_t k = band_starts_[band]; k < band_starts_[band + 1]; ++k) {
-    const Edge& edge = edges_[edge_indexes_[k]];
-    winding += crossing(edge.a, edge.b, point.x, point.y);
+  return inside;
+}
+
+EvenOddIndex::Pair EvenOddIndex::parities(RegionPoint p, RegionPoint q) const {
+  const std::int64_t band = band_of(p.y);
+  if (band < 0 || band != band_of(q.y)) return {parities(p), parities(q)};
+  Pair inside{0, 0};
+  const Edge* const end = band_edges_.data() + band_starts_[static_cast<std::size_t>(band) + 1];
+  for (const Edge* edge = band_edges_.data() + band_starts_[static_cast<std::size_t>(band)]; edge != end; ++edge) {
+    if (crosses(edge->a, edge->b, p.x, p.y)) inside.p ^= edge->bit;
+    if (crosses(edge->a, edge->b, q.x, q.y)) inside.q ^= edge->bit;
   }
-  return winding % 2 != 0;
+  return inside;
 }
 
 }  // namespace florn::domain::internal

@@ -2,7 +2,9 @@
 // `EvenOddIndex`: `Region::contains` for regions asked about many points.
 // Edges are filed into horizontal bands by the y range they span, so a
 // query walks only the edges that can cross its row; the answer is the one
-// `Region::contains` gives, bit for bit.
+// `Region::contains` gives, bit for bit. One index may hold two regions (a
+// boolean operation's operands) and answer for both, and for two points, in
+// one walk.
 
 #include <cstdint>
 #include <vector>
@@ -14,23 +16,43 @@ namespace florn::domain::internal {
 
 class EvenOddIndex {
  public:
-  // Copies the region's edges; the region need not outlive the index.
+  // Copies the regions' edges; the regions need not outlive the index.
   explicit EvenOddIndex(const Region& region);
+  // `first` answers in bit 0 of `parities`, `second` in bit 1.
+  EvenOddIndex(const Region& first, const Region& second);
 
-  [[nodiscard]] bool contains(RegionPoint point) const;
+  // Whether the point is inside the (first) region.
+  [[nodiscard]] bool contains(RegionPoint point) const { return (parities(point) & 1U) != 0; }
+
+  // Bit k set when the point is inside region k.
+  [[nodiscard]] std::uint32_t parities(RegionPoint point) const;
+
+  // `parities` of two points at once: the pair of answers, p's first.
+  struct Pair {
+    std::uint32_t p;
+    std::uint32_t q;
+  };
+  [[nodiscard]] Pair parities(RegionPoint p, RegionPoint q) const;
 
  private:
   struct Edge {
     RegionPoint a;
     RegionPoint b;
+    std::uint32_t bit;  // 1 << the region's number
   };
+
+  void add(const Region& region, std::uint32_t bit);
+  void file();
+  // The band a query row falls in, or -1 when it crosses no edge.
+  [[nodiscard]] std::int64_t band_of(double y) const;
 
   double min_y_ = 0.0;
   double band_height_ = 0.0;
   std::vector<Edge> edges_;
-  // Edges of band k: edge_indexes_[band_starts_[k] .. band_starts_[k + 1]).
+  // Edges of band k: band_edges_[band_starts_[k] .. band_starts_[k + 1]),
+  // copied so that a walk reads them in a row.
   std::vector<std::uint32_t> band_starts_;
-  std::vector<std::uint32_t> edge_indexes_;
+  std::vector<Edge> band_edges_;
 };
 
 }  // namespace florn::domain::internal
