@@ -7,6 +7,7 @@
 #include <expected>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -46,6 +47,9 @@ struct Scale {
   double extent = 1.0;  // S: the diagonal of the edges' box, at least 1
   double epsilon = 1e-9;
   RegionPoint origin;  // the box's lower corner
+  // More than the rounding of any coordinate in the box (infinite when the
+  // box is): lookups widen their windows by it.
+  double rounding = 0.0;
   // The reference road for tests: every lookup below scans everything.
   bool scan_all = false;
 };
@@ -60,6 +64,8 @@ Scale scale_of(std::span<const RegionEdge> edges) {
   scale.extent = base::max_ignoring_nan(box.diagonal(), 1.0);
   scale.epsilon = 1e-9 * scale.extent;
   if (!box.is_empty()) scale.origin = {box.min_x, box.min_y};
+  scale.rounding = 16.0 * std::numeric_limits<double>::epsilon() *
+                   (std::max(std::abs(scale.origin.x), std::abs(scale.origin.y)) + scale.extent);
   return scale;
 }
 
@@ -68,11 +74,11 @@ bool within(RegionPoint a, RegionPoint b, double epsilon) { return a.distance(b)
 // A square grid over the extent whose filled cells are kept sorted, column
 // by column and within a column by row, in one flat array: a build is a
 // counting pass over the columns and sorts within them, and a lookup of the
-// 3 × 3 cells around a point indexes its three columns directly and finds
-// its rows in each by binary search.
+// cells under a window indexes its columns directly and finds its rows in
+// each by binary search.
 // Coordinates past the extent, and non-finite ones, are clamped to two cells
-// beyond it; clamping keeps two points less than a cell apart in the same
-// or neighbouring cells.
+// beyond it. The cell of a coordinate never decreases as it grows, so the
+// cells under a window hold every entry filed at a point inside it.
 class SortedCells {
  public:
   SortedCells(const Scale& scale, double cell) : origin_(scale.origin), cell_(cell) {
@@ -105,17 +111,18 @@ class SortedCells {
     }
   }
 
-  // Calls `visit(value)` for every entry in the 3 × 3 cells around `p`,
-  // column by column.
+  // Calls `visit(value)` for every entry in the cells under the window
+  // `p` ± `half` on both axes, column by column.
   template <typename Visit>
-  void around(RegionPoint p, Visit visit) const {
-    const std::int64_t column = column_of(p.x);
-    const std::int64_t row = row_of(p.y);
-    for (std::int64_t c = std::max<std::int64_t>(column - 1, 0); c <= std::min(column + 1, last_); ++c) {
+  void within(RegionPoint p, double half, Visit visit) const {
+    const std::int64_t first_row = row_of(p.y - half);
+    const std::int64_t last_row = row_of(p.y + half);
+    const std::int64_t last_column = column_of(p.x + half);
+    for (std::int64_t c = column_of(p.x - half); c <= last_column; ++c) {
       const auto end = entries_.begin() + column_starts_[static_cast<std::size_t>(c) + 1];
-      auto at = std::lower_bound(entries_.begin() + column_starts_[static_cast<std::size_t>(c)], end, row - 1,
+      auto at = std::lower_bound(entries_.begin() + column_starts_[static_cast<std::size_t>(c)], end, first_row,
                                  [](const Entry& e, std::int64_t r) { return e.row < r; });
-      for (; at != end && at->row <= row + 1; ++at) visit(at->value);
+      for (; at != end && at->row <= last_row; ++at) visit(at->value);
     }
   }
 
@@ -151,13 +158,14 @@ class SortedCells {
 // Point lookup
 //
 // Finds the points within ε of a query without scanning them all. Cells
-// are 1/4096 of the extent, far wider than ε, so the query's cell and its
-// eight neighbours hold every candidate.
+// are 1/4096 of the extent, far wider than ε; a query reads the cells under
+// a window of twice ε and the coordinates' rounding around it, mostly one.
 
 class PointGrid {
  public:
   PointGrid(std::span<const RegionPoint> points, const Scale& scale)
-      : cells_(scale, scale.extent / 4096.0), scan_all_(scale.scan_all), count_(points.size()) {
+      : cells_(scale, scale.extent / 4096.0), half_(2.0 * scale.epsilon + scale.rounding),
+        scan_all_(scale.scan_all), count_(points.size()) {
     if (scan_all_) return;
     for (std::size_t k = 0; k < points.size(); ++k) {
       cells_.add(cells_.column_of(points[k].x), cells_.row_of(points[k].y), static_cast<std::uint32_t>(k));
@@ -173,12 +181,13 @@ class PointGrid {
       for (std::size_t k = 0; k < count_; ++k) out.push_back(static_cast<std::uint32_t>(k));
       return;
     }
-    cells_.around(point, [&](std::uint32_t k) { out.push_back(k); });
+    cells_.within(point, half_, [&](std::uint32_t k) { out.push_back(k); });
     if (ordered) std::sort(out.begin(), out.end());
   }
 
  private:
   SortedCells cells_;
+  double half_;
   bool scan_all_;
   std::size_t count_;
 };
@@ -268,16 +277,16 @@ double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
 // Each piece is filed in the cells of sample points along it, its ends
 // included, at most a quarter of a cell apart; cells are at least twice
 // `reach` wide. A piece within `reach` of a query then has a sample within
-// `reach` plus an eighth of a cell of it, less than a cell: the query's
-// cell and its eight neighbours hold it. Cells are also at least the
-// pieces' mean length wide, so a piece is filed about three times and a
-// cell holds few pieces.
+// `reach` plus an eighth of a cell of it: the cells under a window that
+// wide, widened by a sixteenth of a cell and the coordinates' rounding,
+// hold it, mostly one or two. Cells are also at least the pieces' mean
+// length wide, so a piece is filed about three times and a cell holds few
+// pieces.
 class PieceGrid {
  public:
   PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach)
-      : cells_(scale, std::max(2.0 * reach, mean_length(pieces))), scan_all_(scale.scan_all),
-        count_(pieces.size()) {
-    if (scan_all_) return;
+      : cells_(scale, std::max(2.0 * reach, mean_length(pieces))) {
+    half_ = reach + 0.1875 * cells_.cell_size() + scale.rounding;
     const double spacing = 0.25 * cells_.cell_size();
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const RegionEdge& piece = pieces[k];
@@ -301,11 +310,7 @@ class PieceGrid {
 
   template <typename Visit>
   void visit_near(RegionPoint point, Visit visit) const {
-    if (scan_all_) {
-      for (std::size_t k = 0; k < count_; ++k) visit(static_cast<std::uint32_t>(k));
-      return;
-    }
-    cells_.around(point, visit);
+    cells_.within(point, half_, visit);
   }
 
  private:
@@ -316,8 +321,7 @@ class PieceGrid {
   }
 
   SortedCells cells_;
-  bool scan_all_;
-  std::size_t count_;
+  double half_ = 0.0;
 };
 
 // The pieces that separate inside from outside, each turned so that the
@@ -330,7 +334,8 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
   const double smallest_offset = 1e-12 * scale.extent;
   // Only pieces nearer than twice the largest offset can shrink it, and
   // the grid finds every piece that near.
-  const PieceGrid grid(pieces, scale, 2.0 * largest_offset);
+  std::optional<PieceGrid> grid;
+  if (!scale.scan_all) grid.emplace(pieces, scale, 2.0 * largest_offset);
 
   // A piece whose box lies farther than `reach` from the midpoint along
   // either axis cannot come nearer than the reach, rounding included (the
@@ -374,7 +379,7 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
     } else {
       // The nearest piece close enough to matter, by its squared distance.
       double nearest_squared = std::numeric_limits<double>::infinity();
-      grid.visit_near(mid, [&](std::uint32_t other) {
+      grid->visit_near(mid, [&](std::uint32_t other) {
         if (other == k) return;
         const PieceBox& box = boxes[other];
         if (box.min_x - mid.x > passed_over || mid.x - box.max_x > passed_over || box.min_y - mid.y > passed_over ||

@@ -198,9 +198,9 @@ TEST(EdgeCrossings, TouchingAndOverlappingOperandsMatchTheAllPairsStep) {
     std::mt19937_64 random(13);
     Edges edges;
     for (int k = 0; k < 12; ++k) add_ring(edges, random_ring(random, {k * 30.0, (k % 4) * 30.0}, 12.0, 160));
-    for (int k = 0; k < 40; ++k) {
-      edges.push_back({{-20.0 + k, -20.0}, {350.0 - k, 110.0 + k * 0.5}});
-      edges.push_back({{-20.0, 110.0 - k}, {350.0, -20.0 + k * 0.7}});
+    for (int k = 0; k < 20; ++k) {
+      edges.push_back({{-20.0 + k, -20.0}, {350.0 - k, 350.0 - k * 0.5}});
+      edges.push_back({{-20.0, 350.0 - k}, {350.0, -20.0 + k * 0.7}});
     }
     cases.push_back({"long diagonals over short edges", edges});
   }
