@@ -85,13 +85,14 @@ class SortedCells {
     const double across = std::ceil(scale.extent / cell);
     last_ = across >= 1.0 && across <= 65536.0 ? static_cast<std::int64_t>(across) + 2 : 2;
     if (!(cell_ > 0.0) || !std::isfinite(cell_)) cell_ = std::numeric_limits<double>::infinity();
+    per_unit_ = 1.0 / cell_;
   }
 
   double cell_size() const { return cell_; }
   std::int64_t column_of(double x) const { return axis_cell(x, origin_.x); }
   std::int64_t row_of(double y) const { return axis_cell(y, origin_.y); }
 
-  // First pass: one entry at (column, row); `value` in filing order.
+  // First pass: one entry at (column, row); `value`s ascending.
   void add(std::int64_t column, std::int64_t row, std::uint32_t value) {
     filed_.push_back({static_cast<std::int32_t>(column), static_cast<std::int32_t>(row), value});
   }
@@ -105,9 +106,22 @@ class SortedCells {
     entries_.resize(filed_.size());
     for (const Filed& f : filed_) entries_[fill[static_cast<std::size_t>(f.column)]++] = {f.row, f.value};
     filed_ = {};
+    // Within a column the entries keep their filing order, so a stable
+    // sort by row leaves equal rows in the order of their values. Columns
+    // mostly hold few entries: an insertion sort for those.
+    const auto by_row = [](const Entry& x, const Entry& y) { return x.row < y.row; };
     for (std::size_t c = 0; c < columns; ++c) {
-      std::sort(entries_.begin() + column_starts_[c], entries_.begin() + column_starts_[c + 1],
-                [](const Entry& x, const Entry& y) { return x.row < y.row || (x.row == y.row && x.value < y.value); });
+      const std::uint32_t first = column_starts_[c];
+      if (column_starts_[c + 1] - first > 32) {
+        std::stable_sort(entries_.begin() + first, entries_.begin() + column_starts_[c + 1], by_row);
+        continue;
+      }
+      for (std::uint32_t k = first + 1; k < column_starts_[c + 1]; ++k) {
+        const Entry entry = entries_[k];
+        std::uint32_t at = k;
+        for (; at > first && entries_[at - 1].row > entry.row; --at) entries_[at] = entries_[at - 1];
+        entries_[at] = entry;
+      }
     }
   }
 
@@ -140,7 +154,7 @@ class SortedCells {
   // 0 for the cells two beyond the extent's lower side, `last_` for two
   // beyond its upper side.
   std::int64_t axis_cell(double coordinate, double origin) const {
-    double index = std::floor((coordinate - origin) / cell_) + 2.0;
+    double index = std::floor((coordinate - origin) * per_unit_) + 2.0;
     if (!(index >= 0.0)) index = 0.0;
     if (index > static_cast<double>(last_)) index = static_cast<double>(last_);
     return static_cast<std::int64_t>(index);
@@ -148,6 +162,7 @@ class SortedCells {
 
   RegionPoint origin_;
   double cell_;
+  double per_unit_;  // cells a unit
   std::int64_t last_ = 2;
   std::vector<Filed> filed_;
   std::vector<Entry> entries_;
@@ -290,18 +305,30 @@ class PieceGrid {
     const double spacing = 0.25 * cells_.cell_size();
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const RegionEdge& piece = pieces[k];
+      // A piece whose box covers at most two cells each way is filed in all
+      // of them: every point of it lies in one.
+      const std::int64_t first_column = cells_.column_of(std::min(piece.start.x, piece.end.x));
+      const std::int64_t last_column = cells_.column_of(std::max(piece.start.x, piece.end.x));
+      const std::int64_t first_row = cells_.row_of(std::min(piece.start.y, piece.end.y));
+      const std::int64_t last_row = cells_.row_of(std::max(piece.start.y, piece.end.y));
+      if (last_column - first_column <= 1 && last_row - first_row <= 1) {
+        for (std::int64_t column = first_column; column <= last_column; ++column) {
+          for (std::int64_t row = first_row; row <= last_row; ++row) cells_.add(column, row, static_cast<std::uint32_t>(k));
+        }
+        continue;
+      }
       const double samples = std::ceil(piece.start.distance(piece.end) / spacing);
       const auto steps = static_cast<std::uint64_t>(samples >= 1.0 ? std::min(samples, 1e9) : 1.0);
-      std::int64_t last_column = -1;
-      std::int64_t last_row = -1;
+      std::int64_t sampled_column = -1;
+      std::int64_t sampled_row = -1;
       for (std::uint64_t i = 0; i <= steps; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(steps);
         const RegionPoint p = i == steps ? piece.end : piece.start + t * (piece.end - piece.start);
         const std::int64_t column = cells_.column_of(p.x);
         const std::int64_t row = cells_.row_of(p.y);
-        if (column == last_column && row == last_row) continue;
-        last_column = column;
-        last_row = row;
+        if (column == sampled_column && row == sampled_row) continue;
+        sampled_column = column;
+        sampled_row = row;
         cells_.add(column, row, static_cast<std::uint32_t>(k));
       }
     }

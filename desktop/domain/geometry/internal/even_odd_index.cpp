@@ -46,23 +46,23 @@ void EvenOddIndex::file() {
   min_y_ = std::isfinite(min_y) ? min_y : 0.0;
   const double span = max_y - min_y;
 
-  // The bands an edge may count in, for `bands` bands of `height`; all of
-  // them when its y is not finite or the bands have no height.
+  // The bands an edge may count in, for `bands` bands of 1 / `per_height`;
+  // all of them when its y is not finite or the bands have no height.
   const auto band_range = [&](const Edge& e, std::size_t bands,
-                              double height) -> std::pair<std::size_t, std::size_t> {
+                              double per_height) -> std::pair<std::size_t, std::size_t> {
     const double low = std::min(e.a.y, e.b.y);
     const double high = std::max(e.a.y, e.b.y);
-    if (height == 0.0 || !std::isfinite(low) || !std::isfinite(high)) return {0, bands - 1};
-    const auto band_at = [&](double y) {
-      const double index = std::floor((y - min_y_) / height);
-      return static_cast<std::size_t>(std::clamp(index, 0.0, static_cast<double>(bands - 1)));
-    };
+    if (per_height == 0.0 || !std::isfinite(low) || !std::isfinite(high)) return {0, bands - 1};
+    const double last = static_cast<double>(bands - 1);
     // The band of a row is monotone in its y, so a row an edge spans falls
     // in a band between those of the edge's ends.
-    return {band_at(low), band_at(high)};
+    return {static_cast<std::size_t>(std::clamp(std::floor((low - min_y_) * per_height), 0.0, last)),
+            static_cast<std::size_t>(std::clamp(std::floor((high - min_y_) * per_height), 0.0, last))};
   };
-  const auto height_of = [&](std::size_t bands) {
-    return std::isfinite(span) && span > 0.0 ? span / static_cast<double>(bands) : 0.0;
+  const auto per_height_of = [&](std::size_t bands) {
+    if (!std::isfinite(span) || !(span > 0.0)) return 0.0;
+    const double per_height = 1.0 / (span / static_cast<double>(bands));
+    return std::isfinite(per_height) ? per_height : 0.0;
   };
 
   // As many bands as edges, so a row's band holds little more than the
@@ -71,35 +71,36 @@ void EvenOddIndex::file() {
   // not (the answer is the same for any number of bands).
   std::size_t bands = std::max<std::size_t>(1, edges_.size());
   while (bands > 1) {
+    const double per_height = per_height_of(bands);
     std::size_t filed = 0;
     for (const Edge& edge : edges_) {
-      const auto [first, last] = band_range(edge, bands, height_of(bands));
+      const auto [first, last] = band_range(edge, bands, per_height);
       filed += last - first + 1;
     }
     if (filed <= 8 * edges_.size()) break;
     bands /= 2;
   }
-  band_height_ = height_of(bands);
+  per_band_ = per_height_of(bands);
 
   band_starts_.assign(bands + 1, 0);
   for (const Edge& edge : edges_) {
-    const auto [first, last] = band_range(edge, bands, band_height_);
+    const auto [first, last] = band_range(edge, bands, per_band_);
     for (std::size_t k = first; k <= last; ++k) ++band_starts_[k + 1];
   }
   for (std::size_t k = 0; k < bands; ++k) band_starts_[k + 1] += band_starts_[k];
   band_edges_.resize(band_starts_.back());
   std::vector<std::uint32_t> fill(band_starts_.begin(), band_starts_.end() - 1);
-  for (const Edge& edge : edges_) {
-    const auto [first, last] = band_range(edge, bands, band_height_);
-    for (std::size_t k = first; k <= last; ++k) band_edges_[fill[k]++] = edge;
+  for (std::size_t i = 0; i < edges_.size(); ++i) {
+    const auto [first, last] = band_range(edges_[i], bands, per_band_);
+    for (std::size_t k = first; k <= last; ++k) band_edges_[fill[k]++] = static_cast<std::uint32_t>(i);
   }
 }
 
 std::int64_t EvenOddIndex::band_of(double y) const {
   if (edges_.empty()) return -1;
-  if (!(band_height_ > 0.0)) return 0;
+  if (!(per_band_ > 0.0)) return 0;
   const std::size_t bands = band_starts_.size() - 1;
-  const double index = std::floor((y - min_y_) / band_height_);
+  const double index = std::floor((y - min_y_) * per_band_);
   // Rows outside every edge's y range (and NaN rows) cross nothing.
   if (!(index >= -1.0) || index > static_cast<double>(bands)) return -1;
   return static_cast<std::int64_t>(std::clamp(index, 0.0, static_cast<double>(bands - 1)));
@@ -109,9 +110,9 @@ std::uint32_t EvenOddIndex::parities(RegionPoint point) const {
   const std::int64_t band = band_of(point.y);
   if (band < 0) return 0;
   std::uint32_t inside = 0;
-  const Edge* const end = band_edges_.data() + band_starts_[static_cast<std::size_t>(band) + 1];
-  for (const Edge* edge = band_edges_.data() + band_starts_[static_cast<std::size_t>(band)]; edge != end; ++edge) {
-    if (crosses(edge->a, edge->b, point.x, point.y)) inside ^= edge->bit;
+  for (std::uint32_t k = band_starts_[static_cast<std::size_t>(band)]; k < band_starts_[static_cast<std::size_t>(band) + 1]; ++k) {
+    const Edge& edge = edges_[band_edges_[k]];
+    if (crosses(edge.a, edge.b, point.x, point.y)) inside ^= edge.bit;
   }
   return inside;
 }
@@ -120,10 +121,10 @@ EvenOddIndex::Pair EvenOddIndex::parities(RegionPoint p, RegionPoint q) const {
   const std::int64_t band = band_of(p.y);
   if (band < 0 || band != band_of(q.y)) return {parities(p), parities(q)};
   Pair inside{0, 0};
-  const Edge* const end = band_edges_.data() + band_starts_[static_cast<std::size_t>(band) + 1];
-  for (const Edge* edge = band_edges_.data() + band_starts_[static_cast<std::size_t>(band)]; edge != end; ++edge) {
-    if (crosses(edge->a, edge->b, p.x, p.y)) inside.p ^= edge->bit;
-    if (crosses(edge->a, edge->b, q.x, q.y)) inside.q ^= edge->bit;
+  for (std::uint32_t k = band_starts_[static_cast<std::size_t>(band)]; k < band_starts_[static_cast<std::size_t>(band) + 1]; ++k) {
+    const Edge& edge = edges_[band_edges_[k]];
+    if (crosses(edge.a, edge.b, p.x, p.y)) inside.p ^= edge.bit;
+    if (crosses(edge.a, edge.b, q.x, q.y)) inside.q ^= edge.bit;
   }
   return inside;
 }

@@ -47,12 +47,11 @@ class EvenOddIndex {
   [[nodiscard]] std::int64_t band_of(double y) const;
 
   double min_y_ = 0.0;
-  double band_height_ = 0.0;
+  double per_band_ = 0.0;  // bands a unit of y; 0 for one band of no height
   std::vector<Edge> edges_;
-  // Edges of band k: band_edges_[band_starts_[k] .. band_starts_[k + 1]),
-  // copied so that a walk reads them in a row.
+  // Edges of band k: the indexes band_edges_[band_starts_[k] .. band_starts_[k + 1]).
   std::vector<std::uint32_t> band_starts_;
-  std::vector<Edge> band_edges_;
+  std::vector<std::uint32_t> band_edges_;
 };
 
 }  // namespace florn::domain::internal
