@@ -10,10 +10,15 @@ namespace {
 
 // Whether the edge a→b changes the winding number for the point (x, y),
 // exactly as `Region::contains` counts it: a rise or a fall by one both
-// flip the parity.
-bool crosses(RegionPoint a, RegionPoint b, double x, double y) {
-  if (a.y <= y && y < b.y && (y - a.y) * (b.x - a.x) > (x - a.x) * (b.y - a.y)) return true;
-  return b.y <= y && y < a.y && (x - a.x) * (b.y - a.y) > (y - a.y) * (b.x - a.x);
+// flip the parity. Both products are those `Region::contains` compares;
+// computed once and combined without branches, which a walk over edges
+// in no particular order would mispredict.
+std::uint32_t crosses(RegionPoint a, RegionPoint b, double x, double y) {
+  const double across = (y - a.y) * (b.x - a.x);
+  const double along = (x - a.x) * (b.y - a.y);
+  const bool rises = (a.y <= y) & (y < b.y) & (across > along);
+  const bool falls = (b.y <= y) & (y < a.y) & (along > across);
+  return static_cast<std::uint32_t>(rises | falls);
 }
 
 }  // namespace
@@ -112,7 +117,7 @@ std::uint32_t EvenOddIndex::parities(RegionPoint point) const {
   std::uint32_t inside = 0;
   for (std::uint32_t k = band_starts_[static_cast<std::size_t>(band)]; k < band_starts_[static_cast<std::size_t>(band) + 1]; ++k) {
     const Edge& edge = edges_[band_edges_[k]];
-    if (crosses(edge.a, edge.b, point.x, point.y)) inside ^= edge.bit;
+    inside ^= edge.bit & (0U - crosses(edge.a, edge.b, point.x, point.y));
   }
   return inside;
 }
@@ -123,8 +128,8 @@ EvenOddIndex::Pair EvenOddIndex::parities(RegionPoint p, RegionPoint q) const {
   Pair inside{0, 0};
   for (std::uint32_t k = band_starts_[static_cast<std::size_t>(band)]; k < band_starts_[static_cast<std::size_t>(band) + 1]; ++k) {
     const Edge& edge = edges_[band_edges_[k]];
-    if (crosses(edge.a, edge.b, p.x, p.y)) inside.p ^= edge.bit;
-    if (crosses(edge.a, edge.b, q.x, q.y)) inside.q ^= edge.bit;
+    inside.p ^= edge.bit & (0U - crosses(edge.a, edge.b, p.x, p.y));
+    inside.q ^= edge.bit & (0U - crosses(edge.a, edge.b, q.x, q.y));
   }
   return inside;
 }
