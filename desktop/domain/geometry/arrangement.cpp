@@ -92,37 +92,29 @@ class SortedCells {
   std::int64_t column_of(double x) const { return axis_cell(x, origin_.x); }
   std::int64_t row_of(double y) const { return axis_cell(y, origin_.y); }
 
+  void reserve(std::size_t entries) { filed_.reserve(entries); }
   // First pass: one entry at (column, row); `value`s ascending.
   void add(std::int64_t column, std::int64_t row, std::uint32_t value) {
     filed_.push_back({static_cast<std::int32_t>(column), static_cast<std::int32_t>(row), value});
   }
   // After the last add.
   void sort() {
-    const auto columns = static_cast<std::size_t>(last_ + 1);
-    column_starts_.assign(columns + 1, 0);
-    for (const Filed& f : filed_) ++column_starts_[static_cast<std::size_t>(f.column) + 1];
-    for (std::size_t c = 1; c <= columns; ++c) column_starts_[c] += column_starts_[c - 1];
-    std::vector<std::uint32_t> fill(column_starts_.begin(), column_starts_.end() - 1);
-    entries_.resize(filed_.size());
-    for (const Filed& f : filed_) entries_[fill[static_cast<std::size_t>(f.column)]++] = {f.row, f.value};
+    // Two stable counting passes, by row and then by column, leave each
+    // column's entries in row order and equal rows in filing order, which
+    // is the order of their values.
+    const auto cells = static_cast<std::size_t>(last_ + 1);
+    std::vector<std::uint32_t> starts(cells + 1, 0);
+    for (const Filed& f : filed_) ++starts[static_cast<std::size_t>(f.row) + 1];
+    for (std::size_t c = 1; c <= cells; ++c) starts[c] += starts[c - 1];
+    std::vector<Filed> by_row(filed_.size());
+    for (const Filed& f : filed_) by_row[starts[static_cast<std::size_t>(f.row)]++] = f;
     filed_ = {};
-    // Within a column the entries keep their filing order, so a stable
-    // sort by row leaves equal rows in the order of their values. Columns
-    // mostly hold few entries: an insertion sort for those.
-    const auto by_row = [](const Entry& x, const Entry& y) { return x.row < y.row; };
-    for (std::size_t c = 0; c < columns; ++c) {
-      const std::uint32_t first = column_starts_[c];
-      if (column_starts_[c + 1] - first > 32) {
-        std::stable_sort(entries_.begin() + first, entries_.begin() + column_starts_[c + 1], by_row);
-        continue;
-      }
-      for (std::uint32_t k = first + 1; k < column_starts_[c + 1]; ++k) {
-        const Entry entry = entries_[k];
-        std::uint32_t at = k;
-        for (; at > first && entries_[at - 1].row > entry.row; --at) entries_[at] = entries_[at - 1];
-        entries_[at] = entry;
-      }
-    }
+    column_starts_.assign(cells + 1, 0);
+    for (const Filed& f : by_row) ++column_starts_[static_cast<std::size_t>(f.column) + 1];
+    for (std::size_t c = 1; c <= cells; ++c) column_starts_[c] += column_starts_[c - 1];
+    std::copy(column_starts_.begin(), column_starts_.end() - 1, starts.begin());
+    entries_.resize(by_row.size());
+    for (const Filed& f : by_row) entries_[starts[static_cast<std::size_t>(f.column)]++] = {f.row, f.value};
   }
 
   // Calls `visit(value)` for every entry in the cells under the window
@@ -182,6 +174,7 @@ class PointGrid {
       : cells_(scale, scale.extent / 4096.0), half_(2.0 * scale.epsilon + scale.rounding),
         scan_all_(scale.scan_all), count_(points.size()) {
     if (scan_all_) return;
+    cells_.reserve(points.size());
     for (std::size_t k = 0; k < points.size(); ++k) {
       cells_.add(cells_.column_of(points[k].x), cells_.row_of(points[k].y), static_cast<std::uint32_t>(k));
     }
@@ -255,6 +248,7 @@ std::vector<RegionEdge> without_duplicates(const std::vector<RegionEdge>& pieces
   const PointGrid grid(ends, scale);
   std::vector<bool> is_kept(pieces.size(), false);
   std::vector<RegionEdge> kept;
+  kept.reserve(pieces.size());
   std::vector<std::uint32_t> near;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
@@ -303,6 +297,7 @@ class PieceGrid {
       : cells_(scale, std::max(2.0 * reach, mean_length(pieces))) {
     half_ = reach + 0.1875 * cells_.cell_size() + scale.rounding;
     const double spacing = 0.25 * cells_.cell_size();
+    cells_.reserve(3 * pieces.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const RegionEdge& piece = pieces[k];
       // A piece whose box covers at most two cells each way is filed in all

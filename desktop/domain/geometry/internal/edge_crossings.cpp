@@ -236,7 +236,9 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon) {
     double param;
   };
   std::vector<Found> found;
-  found.reserve(4 * edges.size());
+  // Neighbours along a ring meet at their ends: about two crossings an
+  // edge, and a few more.
+  found.reserve(5 * edges.size() / 2 + 16);
   const auto test = [&](std::uint32_t a, std::uint32_t b) {
     const std::uint32_t i = std::min(a, b);
     const std::uint32_t j = std::max(a, b);

@@ -75,29 +75,32 @@ void EvenOddIndex::file() {
   // filed more than eight times an edge on average: halved until they are
   // not (the answer is the same for any number of bands).
   std::size_t bands = std::max<std::size_t>(1, edges_.size());
-  while (bands > 1) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges(edges_.size());
+  while (true) {
     const double per_height = per_height_of(bands);
     std::size_t filed = 0;
-    for (const Edge& edge : edges_) {
-      const auto [first, last] = band_range(edge, bands, per_height);
-      filed += last - first + 1;
+    for (std::size_t i = 0; i < edges_.size(); ++i) {
+      ranges[i] = band_range(edges_[i], bands, per_height);
+      filed += ranges[i].second - ranges[i].first + 1;
     }
-    if (filed <= 8 * edges_.size()) break;
+    if (bands == 1 || filed <= 8 * edges_.size()) {
+      per_band_ = per_height;
+      break;
+    }
     bands /= 2;
   }
-  per_band_ = per_height_of(bands);
 
   band_starts_.assign(bands + 1, 0);
-  for (const Edge& edge : edges_) {
-    const auto [first, last] = band_range(edge, bands, per_band_);
+  for (const auto& [first, last] : ranges) {
     for (std::size_t k = first; k <= last; ++k) ++band_starts_[k + 1];
   }
   for (std::size_t k = 0; k < bands; ++k) band_starts_[k + 1] += band_starts_[k];
   band_edges_.resize(band_starts_.back());
   std::vector<std::uint32_t> fill(band_starts_.begin(), band_starts_.end() - 1);
   for (std::size_t i = 0; i < edges_.size(); ++i) {
-    const auto [first, last] = band_range(edges_[i], bands, per_band_);
-    for (std::size_t k = first; k <= last; ++k) band_edges_[fill[k]++] = static_cast<std::uint32_t>(i);
+    for (std::size_t k = ranges[i].first; k <= ranges[i].second; ++k) {
+      band_edges_[fill[k]++] = static_cast<std::uint32_t>(i);
+    }
   }
 }
 
