@@ -170,13 +170,16 @@ class SortedCells {
 
 class PointGrid {
  public:
-  PointGrid(std::span<const RegionPoint> points, const Scale& scale)
+  // Point 2k is piece k's start, 2k + 1 its end.
+  PointGrid(std::span<const RegionEdge> pieces, const Scale& scale)
       : cells_(scale, scale.extent / 4096.0), half_(2.0 * scale.epsilon + scale.rounding),
-        scan_all_(scale.scan_all), count_(points.size()) {
+        scan_all_(scale.scan_all), count_(2 * pieces.size()) {
     if (scan_all_) return;
-    cells_.reserve(points.size());
-    for (std::size_t k = 0; k < points.size(); ++k) {
-      cells_.add(cells_.column_of(points[k].x), cells_.row_of(points[k].y), static_cast<std::uint32_t>(k));
+    cells_.reserve(count_);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const RegionEdge& piece = pieces[k];
+      cells_.add(cells_.column_of(piece.start.x), cells_.row_of(piece.start.y), static_cast<std::uint32_t>(2 * k));
+      cells_.add(cells_.column_of(piece.end.x), cells_.row_of(piece.end.y), static_cast<std::uint32_t>(2 * k + 1));
     }
     cells_.sort();
   }
@@ -231,28 +234,20 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
   return true;
 }
 
-// Drops every piece that repeats an earlier kept one, in either direction.
-std::vector<RegionEdge> without_duplicates(const std::vector<RegionEdge>& pieces,
-                                           const Scale& scale) {
+// The pieces that do not repeat an earlier kept one, in either direction,
+// by index. `ends` files the pieces' ends. A kept duplicate of a piece has
+// an end within ε of the piece's start, so the kept earlier pieces near
+// that start are the candidates.
+std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pieces, const PointGrid& ends,
+                                              const Scale& scale) {
   const double epsilon = scale.epsilon;
-  // Every piece's two ends, filed at once: point 2k is piece k's start,
-  // 2k + 1 its end. A kept duplicate of a piece has an end within ε of the
-  // piece's start, so the kept earlier pieces near that start are the
-  // candidates.
-  std::vector<RegionPoint> ends;
-  ends.reserve(2 * pieces.size());
-  for (const RegionEdge& piece : pieces) {
-    ends.push_back(piece.start);
-    ends.push_back(piece.end);
-  }
-  const PointGrid grid(ends, scale);
   std::vector<bool> is_kept(pieces.size(), false);
-  std::vector<RegionEdge> kept;
+  std::vector<std::uint32_t> kept;
   kept.reserve(pieces.size());
   std::vector<std::uint32_t> near;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
-    grid.near(piece.start, near, false);
+    ends.near(piece.start, near, false);
     const bool repeated = std::any_of(near.begin(), near.end(), [&](std::uint32_t end) {
       const std::size_t j = end / 2;
       if (j >= k || !is_kept[j]) return false;
@@ -262,7 +257,7 @@ std::vector<RegionEdge> without_duplicates(const std::vector<RegionEdge>& pieces
     });
     if (repeated) continue;
     is_kept[k] = true;
-    kept.push_back(piece);
+    kept.push_back(static_cast<std::uint32_t>(k));
   }
   return kept;
 }
@@ -349,9 +344,16 @@ class PieceGrid {
 // The pieces that separate inside from outside, each turned so that the
 // inside lies on its left. `sides(left, right)` answers the inside test at
 // both points, left first.
+// Boundary edges and, for each, the piece it came from (by index) and
+// whether it was turned round.
+struct Boundary {
+  std::vector<RegionEdge> edges;
+  std::vector<std::uint32_t> pieces;
+  std::vector<bool> reversed;
+};
+
 template <typename Sides>
-std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Scale& scale,
-                                 const Sides& sides) {
+Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides) {
   const double largest_offset = 1e-4 * scale.extent;
   const double smallest_offset = 1e-12 * scale.extent;
   // Only pieces nearer than twice the largest offset can shrink it, and
@@ -363,27 +365,13 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
   // either axis cannot come nearer than the reach, rounding included (the
   // slack covers the rounding of the coordinates and of the distance), so
   // it is passed over without measuring.
-  struct PieceBox {
-    double min_x;
-    double min_y;
-    double max_x;
-    double max_y;
-  };
-  std::vector<PieceBox> boxes;
-  boxes.reserve(pieces.size());
-  double largest = 0.0;
-  for (const RegionEdge& piece : pieces) {
-    boxes.push_back({std::min(piece.start.x, piece.end.x), std::min(piece.start.y, piece.end.y),
-                     std::max(piece.start.x, piece.end.x), std::max(piece.start.y, piece.end.y)});
-    for (const double coordinate : {piece.start.x, piece.start.y, piece.end.x, piece.end.y}) {
-      largest = base::max_ignoring_nan(largest, std::abs(coordinate));
-    }
-  }
   const double reach = 2.0 * largest_offset;
-  const double passed_over = reach + 1e-6 * reach + 16.0 * std::numeric_limits<double>::epsilon() * largest;
+  const double passed_over = reach + 1e-6 * reach + scale.rounding;
 
-  std::vector<RegionEdge> edges;
-  edges.reserve(pieces.size());
+  Boundary found;
+  found.edges.reserve(pieces.size());
+  found.pieces.reserve(pieces.size());
+  found.reversed.reserve(pieces.size());
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     const RegionPoint along = piece.end - piece.start;
@@ -403,9 +391,11 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
       double nearest_squared = std::numeric_limits<double>::infinity();
       grid->visit_near(mid, [&](std::uint32_t other) {
         if (other == k) return;
-        const PieceBox& box = boxes[other];
-        if (box.min_x - mid.x > passed_over || mid.x - box.max_x > passed_over || box.min_y - mid.y > passed_over ||
-            mid.y - box.max_y > passed_over) {
+        const RegionEdge& near = pieces[other];
+        if (std::min(near.start.x, near.end.x) - mid.x > passed_over ||
+            mid.x - std::max(near.start.x, near.end.x) > passed_over ||
+            std::min(near.start.y, near.end.y) - mid.y > passed_over ||
+            mid.y - std::max(near.start.y, near.end.y) > passed_over) {
           return;
         }
         nearest_squared = base::min_ignoring_nan(nearest_squared, squared_distance_to_segment(mid, pieces[other]));
@@ -417,9 +407,11 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
     const RegionPoint normal{-u.y, u.x};
     const auto [left, right] = sides(mid + offset * normal, mid - offset * normal);
     if (left == right) continue;
-    edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
+    found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
+    found.pieces.push_back(static_cast<std::uint32_t>(k));
+    found.reversed.push_back(!left);
   }
-  return edges;
+  return found;
 }
 
 // ---------------------------------------------------------------------------
@@ -433,12 +425,11 @@ double turn(RegionPoint w0, RegionPoint w) {
   return angle;
 }
 
-std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale) {
+// `near_starts(point, out)` puts in `out`, ascending, the edges whose start
+// may lie within ε of the point (a superset of those that do).
+template <typename NearStarts>
+std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts near_starts) {
   const double epsilon = scale.epsilon;
-  std::vector<RegionPoint> start_points;
-  start_points.reserve(edges.size());
-  for (const RegionEdge& edge : edges) start_points.push_back(edge.start);
-  const PointGrid starts(start_points, scale);
   std::vector<bool> used(edges.size(), false);
   std::vector<std::uint32_t> near;
   std::vector<Ring> rings;
@@ -457,7 +448,7 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
       const RegionPoint w0 = normalize_or_zero(end - edges[current].start);
       std::optional<std::size_t> next;
       double next_turn = 0.0;
-      starts.near(end, near);
+      near_starts(end, near);
       for (const std::uint32_t k : near) {
         if (used[k] || !within(edges[k].start, end, epsilon)) continue;
         const double angle = turn(w0, normalize_or_zero(edges[k].end - edges[k].start));
@@ -512,10 +503,35 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   if (!split(kept_edges, params, scale.epsilon, pieces)) {
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
-  pieces = without_duplicates(pieces, scale);
+  // One lookup of the pieces' ends serves the duplicates and the tracing:
+  // a boundary edge starts at an end of its piece.
+  const PointGrid ends(pieces, scale);
+  const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, ends, scale);
+  std::vector<RegionEdge> unique_pieces;
+  unique_pieces.reserve(kept_pieces.size());
+  for (const std::uint32_t k : kept_pieces) unique_pieces.push_back(pieces[k]);
+  const Boundary edges_of_rings = boundary(unique_pieces, scale, sides);
+
+  // The end of each piece (2k + 0 its start, 2k + 1 its end) a boundary
+  // edge starts at; boundary edges follow the pieces' order, so ascending
+  // ends give ascending edges.
+  constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> edge_at_end(2 * pieces.size(), none);
+  for (std::size_t b = 0; b < edges_of_rings.edges.size(); ++b) {
+    const std::uint32_t piece = kept_pieces[edges_of_rings.pieces[b]];
+    edge_at_end[2 * piece + (edges_of_rings.reversed[b] ? 1 : 0)] = static_cast<std::uint32_t>(b);
+  }
+  std::vector<std::uint32_t> near_ends;
+  const auto near_starts = [&](RegionPoint point, std::vector<std::uint32_t>& out) {
+    ends.near(point, near_ends);
+    out.clear();
+    for (const std::uint32_t end : near_ends) {
+      if (edge_at_end[end] != none) out.push_back(edge_at_end[end]);
+    }
+  };
 
   Region region;
-  for (const Ring& ring : trace(boundary(pieces, scale, sides), scale)) {
+  for (const Ring& ring : trace(edges_of_rings.edges, scale, near_starts)) {
     Ring kept = simplified(ring, scale.epsilon);
     if (kept.size() >= 3) region.rings.push_back(std::move(kept));
   }
