@@ -144,11 +144,12 @@ class SortedCells {
   };
 
   // 0 for the cells two beyond the extent's lower side, `last_` for two
-  // beyond its upper side.
+  // beyond its upper side. Every step is monotone in the coordinate, the
+  // truncation of a number not below 0 included.
   std::int64_t axis_cell(double coordinate, double origin) const {
-    double index = std::floor((coordinate - origin) * per_unit_) + 2.0;
-    if (!(index >= 0.0)) index = 0.0;
-    if (index > static_cast<double>(last_)) index = static_cast<double>(last_);
+    const double index = (coordinate - origin) * per_unit_ + 2.0;
+    if (!(index >= 0.0)) return 0;
+    if (index > static_cast<double>(last_)) return last_;
     return static_cast<std::int64_t>(index);
   }
 
@@ -487,10 +488,16 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   Scale scale = scale_of(edges);
   scale.scan_all = scan_all;
 
-  std::vector<RegionEdge> kept_edges;
-  for (const RegionEdge& edge : edges) {
-    if (edge.start.distance(edge.end) <= scale.epsilon) continue;
-    kept_edges.push_back(edge);
+  // The edges themselves unless some are too short to keep.
+  std::vector<RegionEdge> long_edges;
+  std::span<const RegionEdge> kept_edges = edges;
+  if (std::any_of(edges.begin(), edges.end(),
+                  [&](const RegionEdge& edge) { return edge.start.distance(edge.end) <= scale.epsilon; })) {
+    for (const RegionEdge& edge : edges) {
+      if (edge.start.distance(edge.end) <= scale.epsilon) continue;
+      long_edges.push_back(edge);
+    }
+    kept_edges = long_edges;
   }
   if (kept_edges.size() > static_cast<std::size_t>(RegionError::edge_limit)) {
     return std::unexpected(RegionError::Kind::TooManyEdges);

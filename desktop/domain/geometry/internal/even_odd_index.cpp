@@ -104,16 +104,6 @@ void EvenOddIndex::file() {
   }
 }
 
-std::int64_t EvenOddIndex::band_of(double y) const {
-  if (edges_.empty()) return -1;
-  if (!(per_band_ > 0.0)) return 0;
-  const std::size_t bands = band_starts_.size() - 1;
-  const double index = std::floor((y - min_y_) * per_band_);
-  // Rows outside every edge's y range (and NaN rows) cross nothing.
-  if (!(index >= -1.0) || index > static_cast<double>(bands)) return -1;
-  return static_cast<std::int64_t>(std::clamp(index, 0.0, static_cast<double>(bands - 1)));
-}
-
 std::uint32_t EvenOddIndex::parities(RegionPoint point) const {
   const std::int64_t band = band_of(point.y);
   if (band < 0) return 0;

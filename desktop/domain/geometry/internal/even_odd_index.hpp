@@ -6,6 +6,8 @@
 // boolean operation's operands) and answer for both, and for two points, in
 // one walk.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +46,15 @@ class EvenOddIndex {
   void add(const Region& region, std::uint32_t bit);
   void file();
   // The band a query row falls in, or -1 when it crosses no edge.
-  [[nodiscard]] std::int64_t band_of(double y) const;
+  [[nodiscard]] std::int64_t band_of(double y) const {
+    if (edges_.empty()) return -1;
+    if (!(per_band_ > 0.0)) return 0;
+    const double index = std::floor((y - min_y_) * per_band_);
+    // Rows outside every edge's y range (and NaN rows) cross nothing.
+    const auto last = static_cast<double>(band_starts_.size() - 2);
+    if (!(index >= -1.0) || index > last + 1.0) return -1;
+    return static_cast<std::int64_t>(std::clamp(index, 0.0, last));
+  }
 
   double min_y_ = 0.0;
   double per_band_ = 0.0;  // bands a unit of y; 0 for one band of no height
