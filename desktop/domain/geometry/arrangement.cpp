@@ -446,14 +446,25 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
         break;
       }
       ring.push_back(end);
-      const RegionPoint w0 = normalize_or_zero(end - edges[current].start);
+      // The turns are measured only when two or more edges continue the
+      // ring: a lone one is taken whatever its turn.
+      std::optional<RegionPoint> w0;
+      const auto turn_onto = [&](std::size_t k) {
+        if (!w0) w0 = normalize_or_zero(end - edges[current].start);
+        return turn(*w0, normalize_or_zero(edges[k].end - edges[k].start));
+      };
       std::optional<std::size_t> next;
-      double next_turn = 0.0;
+      std::optional<double> next_turn;
       near_starts(end, near);
       for (const std::uint32_t k : near) {
         if (used[k] || !within(edges[k].start, end, epsilon)) continue;
-        const double angle = turn(w0, normalize_or_zero(edges[k].end - edges[k].start));
-        if (next && !(angle > next_turn)) continue;
+        if (!next) {
+          next = k;
+          continue;
+        }
+        if (!next_turn) next_turn = turn_onto(*next);
+        const double angle = turn_onto(k);
+        if (!(angle > *next_turn)) continue;
         next = k;
         next_turn = angle;
       }
