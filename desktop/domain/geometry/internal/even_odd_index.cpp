@@ -24,39 +24,44 @@ std::uint32_t crosses(RegionPoint a, RegionPoint b, double x, double y) {
 }  // namespace
 
 EvenOddIndex::EvenOddIndex(const Region& region) {
-  add(region, 1U);
+  add(region);
+  first_count_ = edges_.size();
   file();
 }
 
 EvenOddIndex::EvenOddIndex(const Region& first, const Region& second) {
-  add(first, 1U);
-  add(second, 2U);
+  add(first);
+  first_count_ = edges_.size();
+  add(second);
   file();
 }
 
-void EvenOddIndex::add(const Region& region, std::uint32_t bit) {
+void EvenOddIndex::add(const Region& region) {
+  std::size_t count = edges_.size();
+  for (const Ring& ring : region.rings) count += ring.size();
+  edges_.reserve(count);
   for (const Ring& ring : region.rings) {
     const std::size_t n = ring.size();
-    for (std::size_t i = 0; i < n; ++i) edges_.push_back({ring[i], ring[i + 1 == n ? 0 : i + 1], bit});
+    for (std::size_t i = 0; i < n; ++i) edges_.push_back({ring[i], ring[i + 1 == n ? 0 : i + 1]});
   }
 }
 
 void EvenOddIndex::file() {
   double min_y = std::numeric_limits<double>::infinity();
   double max_y = -std::numeric_limits<double>::infinity();
-  for (const Edge& edge : edges_) {
-    min_y = std::min({min_y, edge.a.y, edge.b.y});
-    max_y = std::max({max_y, edge.a.y, edge.b.y});
+  for (const RegionEdge& edge : edges_) {
+    min_y = std::min({min_y, edge.start.y, edge.end.y});
+    max_y = std::max({max_y, edge.start.y, edge.end.y});
   }
   min_y_ = std::isfinite(min_y) ? min_y : 0.0;
   const double span = max_y - min_y;
 
   // The bands an edge may count in, for `bands` bands of 1 / `per_height`;
   // all of them when its y is not finite or the bands have no height.
-  const auto band_range = [&](const Edge& e, std::size_t bands,
+  const auto band_range = [&](const RegionEdge& e, std::size_t bands,
                               double per_height) -> std::pair<std::size_t, std::size_t> {
-    const double low = std::min(e.a.y, e.b.y);
-    const double high = std::max(e.a.y, e.b.y);
+    const double low = std::min(e.start.y, e.end.y);
+    const double high = std::max(e.start.y, e.end.y);
     if (per_height == 0.0 || !std::isfinite(low) || !std::isfinite(high)) return {0, bands - 1};
     const double last = static_cast<double>(bands - 1);
     // The band of a row is monotone in its y, so a row an edge spans falls
@@ -109,8 +114,9 @@ std::uint32_t EvenOddIndex::parities(RegionPoint point) const {
   if (band < 0) return 0;
   std::uint32_t inside = 0;
   for (std::uint32_t k = band_starts_[static_cast<std::size_t>(band)]; k < band_starts_[static_cast<std::size_t>(band) + 1]; ++k) {
-    const Edge& edge = edges_[band_edges_[k]];
-    inside ^= edge.bit & (0U - crosses(edge.a, edge.b, point.x, point.y));
+    const std::uint32_t i = band_edges_[k];
+    const RegionEdge& edge = edges_[i];
+    inside ^= bit_of(i) & (0U - crosses(edge.start, edge.end, point.x, point.y));
   }
   return inside;
 }
@@ -120,9 +126,11 @@ EvenOddIndex::Pair EvenOddIndex::parities(RegionPoint p, RegionPoint q) const {
   if (band < 0 || band != band_of(q.y)) return {parities(p), parities(q)};
   Pair inside{0, 0};
   for (std::uint32_t k = band_starts_[static_cast<std::size_t>(band)]; k < band_starts_[static_cast<std::size_t>(band) + 1]; ++k) {
-    const Edge& edge = edges_[band_edges_[k]];
-    inside.p ^= edge.bit & (0U - crosses(edge.a, edge.b, p.x, p.y));
-    inside.q ^= edge.bit & (0U - crosses(edge.a, edge.b, q.x, q.y));
+    const std::uint32_t i = band_edges_[k];
+    const RegionEdge& edge = edges_[i];
+    const std::uint32_t bit = bit_of(i);
+    inside.p ^= bit & (0U - crosses(edge.start, edge.end, p.x, p.y));
+    inside.q ^= bit & (0U - crosses(edge.start, edge.end, q.x, q.y));
   }
   return inside;
 }

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "domain/geometry/region.hpp"
@@ -22,6 +24,11 @@ class EvenOddIndex {
   explicit EvenOddIndex(const Region& region);
   // `first` answers in bit 0 of `parities`, `second` in bit 1.
   EvenOddIndex(const Region& first, const Region& second);
+
+  // Every edge of the first region's rings, then of the second's, each
+  // ring's last point joined to its first: the edges of the boolean
+  // operation that combines them.
+  [[nodiscard]] std::span<const RegionEdge> edges() const { return edges_; }
 
   // Whether the point is inside the (first) region.
   [[nodiscard]] bool contains(RegionPoint point) const { return (parities(point) & 1U) != 0; }
@@ -37,13 +44,9 @@ class EvenOddIndex {
   [[nodiscard]] Pair parities(RegionPoint p, RegionPoint q) const;
 
  private:
-  struct Edge {
-    RegionPoint a;
-    RegionPoint b;
-    std::uint32_t bit;  // 1 << the region's number
-  };
-
-  void add(const Region& region, std::uint32_t bit);
+  void add(const Region& region);
+  // 1 << the number of the region edge k belongs to.
+  [[nodiscard]] std::uint32_t bit_of(std::uint32_t k) const { return k < first_count_ ? 1U : 2U; }
   void file();
   // The band a query row falls in, or -1 when it crosses no edge.
   [[nodiscard]] std::int64_t band_of(double y) const {
@@ -58,7 +61,8 @@ class EvenOddIndex {
 
   double min_y_ = 0.0;
   double per_band_ = 0.0;  // bands a unit of y; 0 for one band of no height
-  std::vector<Edge> edges_;
+  std::vector<RegionEdge> edges_;
+  std::size_t first_count_ = 0;  // edges of the first region
   // Edges of band k: the indexes band_edges_[band_starts_[k] .. band_starts_[k + 1]).
   std::vector<std::uint32_t> band_starts_;
   std::vector<std::uint32_t> band_edges_;
