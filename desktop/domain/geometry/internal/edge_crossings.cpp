@@ -43,17 +43,17 @@ struct Box {
 
 bool overlap(const Box& p, const Box& q) { return !(p.x0 > q.x1 || q.x0 > p.x1 || p.y0 > q.y1 || q.y0 > p.y1); }
 
-// One axis of the grid: cells of `size` from `origin`, `count` of them;
-// coordinates past either side fall in the end cells. Monotone in the
+// One axis of the grid: cells of 1 / `per_cell` from `origin`, `count` of
+// them; coordinates past either side fall in the end cells. Monotone in the
 // coordinate, so the cell of the larger of two coordinates is the larger of
 // their cells.
 struct Axis {
   double origin = 0.0;
-  double size = 1.0;
+  double per_cell = 1.0;  // cells a unit
   std::int32_t count = 1;
 
   std::int32_t cell(double coordinate) const {
-    const double index = std::floor((coordinate - origin) / size);
+    const double index = (coordinate - origin) * per_cell;
     if (!(index > 0.0)) return 0;
     if (index >= static_cast<double>(count - 1)) return count - 1;
     return static_cast<std::int32_t>(index);
@@ -88,10 +88,10 @@ bool grid_pairs(std::vector<Box>& boxes, Pair pair) {
   double size = std::max(widths, heights) / static_cast<double>(n);
   size = std::max(size, std::max(spread_x, spread_y) / 4096.0);
   if (!(size > 0.0) || !std::isfinite(size)) size = 1.0;
-  Axis across_x{min_x, size, 1};
-  Axis across_y{min_y, size, 1};
+  Axis across_x{min_x, 1.0 / size, 1};
+  Axis across_y{min_y, 1.0 / size, 1};
   const auto fit = [&] {
-    across_x.size = across_y.size = size;
+    across_x.per_cell = across_y.per_cell = 1.0 / size;
     across_x.count = static_cast<std::int32_t>(std::min(std::ceil(spread_x / size), 4096.0)) + 1;
     across_y.count = static_cast<std::int32_t>(std::min(std::ceil(spread_y / size), 4096.0)) + 1;
   };
