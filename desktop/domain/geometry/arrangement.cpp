@@ -279,32 +279,73 @@ double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
 }
 
 // Finds the pieces within `reach` of a point without scanning them all.
-// Each piece is filed in the cells of sample points along it, its ends
-// included, at most a quarter of a cell apart; cells are at least twice
-// `reach` wide. A piece within `reach` of a query then has a sample within
-// `reach` plus an eighth of a cell of it: the cells under a window that
-// wide, widened by a sixteenth of a cell and the coordinates' rounding,
-// hold it, mostly one or two. Cells are also at least the pieces' mean
-// length wide, so a piece is filed about three times and a cell holds few
-// pieces.
+// A grid of square cells over the pieces' box, every cell's pieces in one
+// flat array, row by row. A short piece is filed in every cell its box
+// covers; a longer one in the cells of sample points along it, its ends
+// included, at most a quarter of a cell apart. Cells are at least twice
+// `reach` wide, so a piece within `reach` of a query has a point of it, or
+// a sample, within `reach` plus an eighth of a cell: the cells under a
+// window that wide, widened by a sixteenth of a cell and the coordinates'
+// rounding, hold it, mostly one or two. Cells are also at least the
+// pieces' mean length wide, and wider when there would be more than four
+// cells a piece, so a piece is filed a few times and a cell holds few.
 class PieceGrid {
  public:
-  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach)
-      : cells_(scale, std::max(2.0 * reach, mean_length(pieces))) {
-    half_ = reach + 0.1875 * cells_.cell_size() + scale.rounding;
-    const double spacing = 0.25 * cells_.cell_size();
-    cells_.reserve(3 * pieces.size());
+  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach) {
+    double min_x = std::numeric_limits<double>::infinity();
+    double min_y = min_x;
+    double max_x = -min_x;
+    double max_y = -min_x;
+    double total = 0.0;
+    for (const RegionEdge& piece : pieces) {
+      for (const RegionPoint p : {piece.start, piece.end}) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        min_x = std::min(min_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_x = std::max(max_x, p.x);
+        max_y = std::max(max_y, p.y);
+      }
+      total += piece.start.distance(piece.end);
+    }
+    const double mean = pieces.empty() ? 0.0 : total / static_cast<double>(pieces.size());
+    double cell = std::max(2.0 * reach, mean);
+    const double spread_x = max_x - min_x;
+    const double spread_y = max_y - min_y;
+    columns_ = {min_x, 0.0, 1};
+    rows_ = {min_y, 0.0, 1};
+    if (cell > 0.0 && std::isfinite(cell) && spread_x >= 0.0 && spread_y >= 0.0) {
+      const double most = 4.0 * static_cast<double>(pieces.size()) + 64.0;
+      while (true) {
+        const double across = std::ceil(spread_x / cell) + 1.0;
+        const double down = std::ceil(spread_y / cell) + 1.0;
+        if (across * down <= most) {
+          columns_ = {min_x, 1.0 / cell, static_cast<std::int64_t>(across)};
+          rows_ = {min_y, 1.0 / cell, static_cast<std::int64_t>(down)};
+          break;
+        }
+        cell *= 1.5;
+      }
+    } else {
+      cell = std::numeric_limits<double>::infinity();
+    }
+    half_ = reach + 0.1875 * cell + scale.rounding;
+
+    // (cell, piece) as filed, then counted into place.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> filed;
+    filed.reserve(3 * pieces.size());
+    const auto file = [&](std::int64_t column, std::int64_t row, std::size_t k) {
+      filed.emplace_back(static_cast<std::uint32_t>(row * columns_.count + column), static_cast<std::uint32_t>(k));
+    };
+    const double spacing = 0.25 * cell;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const RegionEdge& piece = pieces[k];
-      // A piece whose box covers at most two cells each way is filed in all
-      // of them: every point of it lies in one.
-      const std::int64_t first_column = cells_.column_of(std::min(piece.start.x, piece.end.x));
-      const std::int64_t last_column = cells_.column_of(std::max(piece.start.x, piece.end.x));
-      const std::int64_t first_row = cells_.row_of(std::min(piece.start.y, piece.end.y));
-      const std::int64_t last_row = cells_.row_of(std::max(piece.start.y, piece.end.y));
+      const std::int64_t first_column = columns_.cell(std::min(piece.start.x, piece.end.x));
+      const std::int64_t last_column = columns_.cell(std::max(piece.start.x, piece.end.x));
+      const std::int64_t first_row = rows_.cell(std::min(piece.start.y, piece.end.y));
+      const std::int64_t last_row = rows_.cell(std::max(piece.start.y, piece.end.y));
       if (last_column - first_column <= 1 && last_row - first_row <= 1) {
-        for (std::int64_t column = first_column; column <= last_column; ++column) {
-          for (std::int64_t row = first_row; row <= last_row; ++row) cells_.add(column, row, static_cast<std::uint32_t>(k));
+        for (std::int64_t row = first_row; row <= last_row; ++row) {
+          for (std::int64_t column = first_column; column <= last_column; ++column) file(column, row, k);
         }
         continue;
       }
@@ -315,31 +356,58 @@ class PieceGrid {
       for (std::uint64_t i = 0; i <= steps; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(steps);
         const RegionPoint p = i == steps ? piece.end : piece.start + t * (piece.end - piece.start);
-        const std::int64_t column = cells_.column_of(p.x);
-        const std::int64_t row = cells_.row_of(p.y);
+        const std::int64_t column = columns_.cell(p.x);
+        const std::int64_t row = rows_.cell(p.y);
         if (column == sampled_column && row == sampled_row) continue;
         sampled_column = column;
         sampled_row = row;
-        cells_.add(column, row, static_cast<std::uint32_t>(k));
+        file(column, row, k);
       }
     }
-    cells_.sort();
+    starts_.assign(static_cast<std::size_t>(columns_.count * rows_.count) + 1, 0);
+    for (const auto& [at, k] : filed) ++starts_[at + 1];
+    for (std::size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
+    entries_.resize(filed.size());
+    std::vector<std::uint32_t> fill(starts_.begin(), starts_.end() - 1);
+    for (const auto& [at, k] : filed) entries_[fill[at]++] = k;
   }
 
+  // Calls `visit(piece)` for every piece filed under the window around
+  // `point`, some more than once.
   template <typename Visit>
   void visit_near(RegionPoint point, Visit visit) const {
-    cells_.within(point, half_, visit);
+    const std::int64_t first_column = columns_.cell(point.x - half_);
+    const std::int64_t last_column = columns_.cell(point.x + half_);
+    const std::int64_t last_row = rows_.cell(point.y + half_);
+    for (std::int64_t row = rows_.cell(point.y - half_); row <= last_row; ++row) {
+      const auto first = static_cast<std::size_t>(row * columns_.count + first_column);
+      const auto end = static_cast<std::size_t>(row * columns_.count + last_column) + 1;
+      for (std::uint32_t e = starts_[first]; e < starts_[end]; ++e) visit(entries_[e]);
+    }
   }
 
  private:
-  static double mean_length(const std::vector<RegionEdge>& pieces) {
-    double total = 0.0;
-    for (const RegionEdge& piece : pieces) total += piece.start.distance(piece.end);
-    return pieces.empty() ? 0.0 : total / static_cast<double>(pieces.size());
-  }
+  // One axis: cells of 1 / `per_cell` from `origin`, `count` of them;
+  // coordinates past either side, and NaN, fall in the end cells. Every
+  // step is monotone in the coordinate.
+  struct Axis {
+    double origin;
+    double per_cell;
+    std::int64_t count;
 
-  SortedCells cells_;
+    std::int64_t cell(double coordinate) const {
+      const double index = (coordinate - origin) * per_cell;
+      if (!(index > 0.0)) return 0;
+      if (index >= static_cast<double>(count - 1)) return count - 1;
+      return static_cast<std::int64_t>(index);
+    }
+  };
+
+  Axis columns_{0.0, 0.0, 1};
+  Axis rows_{0.0, 0.0, 1};
   double half_ = 0.0;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::uint32_t> entries_;
 };
 
 // The pieces that separate inside from outside, each turned so that the
