@@ -71,110 +71,128 @@ Scale scale_of(std::span<const RegionEdge> edges) {
 
 bool within(RegionPoint a, RegionPoint b, double epsilon) { return a.distance(b) <= epsilon; }
 
-// A square grid over the extent whose filled cells are kept sorted, column
-// by column and within a column by row, in one flat array: a build is a
-// counting pass over the columns and sorts within them, and a lookup of the
-// cells under a window indexes its columns directly and finds its rows in
-// each by binary search.
-// Coordinates past the extent, and non-finite ones, are clamped to two cells
-// beyond it. The cell of a coordinate never decreases as it grows, so the
-// cells under a window hold every entry filed at a point inside it.
-class SortedCells {
+// A grid of square cells over a box, every cell's entries in one flat
+// array, row by row, each cell's in the order they were added: a lookup of
+// the cells under a window reads one stretch of the array a row. Cells are
+// made wider while there would be more than `most` of them. Coordinates
+// past the box, and NaN, fall in its end cells; every step of finding a
+// cell is monotone in the coordinate, so the cells under a window hold
+// every entry added at a point inside it.
+class DenseCells {
  public:
-  SortedCells(const Scale& scale, double cell) : origin_(scale.origin), cell_(cell) {
-    const double across = std::ceil(scale.extent / cell);
-    last_ = across >= 1.0 && across <= 65536.0 ? static_cast<std::int64_t>(across) + 2 : 2;
-    if (!(cell_ > 0.0) || !std::isfinite(cell_)) cell_ = std::numeric_limits<double>::infinity();
-    per_unit_ = 1.0 / cell_;
+  // The box of the finite points among `points`.
+  struct Box {
+    double min_x = std::numeric_limits<double>::infinity();
+    double min_y = std::numeric_limits<double>::infinity();
+    double max_x = -std::numeric_limits<double>::infinity();
+    double max_y = -std::numeric_limits<double>::infinity();
+
+    void include(RegionPoint p) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+      min_x = std::min(min_x, p.x);
+      min_y = std::min(min_y, p.y);
+      max_x = std::max(max_x, p.x);
+      max_y = std::max(max_y, p.y);
+    }
+  };
+
+  // One cell of infinite size when `cell` is not a positive finite number
+  // or the box holds no point.
+  DenseCells(const Box& box, double cell, double most) {
+    const double spread_x = box.max_x - box.min_x;
+    const double spread_y = box.max_y - box.min_y;
+    columns_ = {box.min_x, 0.0, 1};
+    rows_ = {box.min_y, 0.0, 1};
+    cell_ = std::numeric_limits<double>::infinity();
+    if (cell > 0.0 && std::isfinite(cell) && spread_x >= 0.0 && spread_y >= 0.0 && std::isfinite(spread_x) &&
+        std::isfinite(spread_y)) {
+      while (true) {
+        const double across = std::ceil(spread_x / cell) + 1.0;
+        const double down = std::ceil(spread_y / cell) + 1.0;
+        if (across * down <= most) {
+          columns_ = {box.min_x, 1.0 / cell, static_cast<std::int64_t>(across)};
+          rows_ = {box.min_y, 1.0 / cell, static_cast<std::int64_t>(down)};
+          cell_ = cell;
+          break;
+        }
+        cell *= 1.5;
+      }
+    }
   }
 
   double cell_size() const { return cell_; }
-  std::int64_t column_of(double x) const { return axis_cell(x, origin_.x); }
-  std::int64_t row_of(double y) const { return axis_cell(y, origin_.y); }
+  std::int64_t column_of(double x) const { return columns_.cell(x); }
+  std::int64_t row_of(double y) const { return rows_.cell(y); }
 
   void reserve(std::size_t entries) { filed_.reserve(entries); }
-  // First pass: one entry at (column, row); `value`s ascending.
   void add(std::int64_t column, std::int64_t row, std::uint32_t value) {
-    filed_.push_back({static_cast<std::int32_t>(column), static_cast<std::int32_t>(row), value});
+    filed_.push_back({static_cast<std::uint32_t>(row * columns_.count + column), value});
   }
   // After the last add.
-  void sort() {
-    // Two stable counting passes, by row and then by column, leave each
-    // column's entries in row order and equal rows in filing order, which
-    // is the order of their values.
-    const auto cells = static_cast<std::size_t>(last_ + 1);
-    std::vector<std::uint32_t> starts(cells + 1, 0);
-    for (const Filed& f : filed_) ++starts[static_cast<std::size_t>(f.row) + 1];
-    for (std::size_t c = 1; c <= cells; ++c) starts[c] += starts[c - 1];
-    std::vector<Filed> by_row(filed_.size());
-    for (const Filed& f : filed_) by_row[starts[static_cast<std::size_t>(f.row)]++] = f;
+  void finish() {
+    starts_.assign(static_cast<std::size_t>(columns_.count * rows_.count) + 1, 0);
+    for (const Filed& f : filed_) ++starts_[f.cell + 1];
+    for (std::size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
+    entries_.resize(filed_.size());
+    std::vector<std::uint32_t> fill(starts_.begin(), starts_.end() - 1);
+    for (const Filed& f : filed_) entries_[fill[f.cell]++] = f.value;
     filed_ = {};
-    column_starts_.assign(cells + 1, 0);
-    for (const Filed& f : by_row) ++column_starts_[static_cast<std::size_t>(f.column) + 1];
-    for (std::size_t c = 1; c <= cells; ++c) column_starts_[c] += column_starts_[c - 1];
-    std::copy(column_starts_.begin(), column_starts_.end() - 1, starts.begin());
-    entries_.resize(by_row.size());
-    for (const Filed& f : by_row) entries_[starts[static_cast<std::size_t>(f.column)]++] = {f.row, f.value};
   }
 
   // Calls `visit(value)` for every entry in the cells under the window
-  // `p` ± `half` on both axes, column by column.
+  // `p` ± `half` on both axes, row by row.
   template <typename Visit>
   void within(RegionPoint p, double half, Visit visit) const {
-    const std::int64_t first_row = row_of(p.y - half);
-    const std::int64_t last_row = row_of(p.y + half);
+    const std::int64_t first_column = column_of(p.x - half);
     const std::int64_t last_column = column_of(p.x + half);
-    for (std::int64_t c = column_of(p.x - half); c <= last_column; ++c) {
-      const auto end = entries_.begin() + column_starts_[static_cast<std::size_t>(c) + 1];
-      auto at = std::lower_bound(entries_.begin() + column_starts_[static_cast<std::size_t>(c)], end, first_row,
-                                 [](const Entry& e, std::int64_t r) { return e.row < r; });
-      for (; at != end && at->row <= last_row; ++at) visit(at->value);
+    const std::int64_t last_row = row_of(p.y + half);
+    for (std::int64_t row = row_of(p.y - half); row <= last_row; ++row) {
+      const auto first = static_cast<std::size_t>(row * columns_.count + first_column);
+      const auto end = static_cast<std::size_t>(row * columns_.count + last_column) + 1;
+      for (std::uint32_t e = starts_[first]; e < starts_[end]; ++e) visit(entries_[e]);
     }
   }
 
  private:
+  // One axis: cells of 1 / `per_cell` from `origin`, `count` of them.
+  struct Axis {
+    double origin;
+    double per_cell;
+    std::int64_t count;
+
+    std::int64_t cell(double coordinate) const {
+      const double index = (coordinate - origin) * per_cell;
+      if (!(index > 0.0)) return 0;
+      if (index >= static_cast<double>(count - 1)) return count - 1;
+      return static_cast<std::int64_t>(index);
+    }
+  };
   struct Filed {
-    std::int32_t column;
-    std::int32_t row;
-    std::uint32_t value;
-  };
-  struct Entry {
-    std::int32_t row;
+    std::uint32_t cell;
     std::uint32_t value;
   };
 
-  // 0 for the cells two beyond the extent's lower side, `last_` for two
-  // beyond its upper side. Every step is monotone in the coordinate, the
-  // truncation of a number not below 0 included.
-  std::int64_t axis_cell(double coordinate, double origin) const {
-    const double index = (coordinate - origin) * per_unit_ + 2.0;
-    if (!(index >= 0.0)) return 0;
-    if (index > static_cast<double>(last_)) return last_;
-    return static_cast<std::int64_t>(index);
-  }
-
-  RegionPoint origin_;
+  Axis columns_{0.0, 0.0, 1};
+  Axis rows_{0.0, 0.0, 1};
   double cell_;
-  double per_unit_;  // cells a unit
-  std::int64_t last_ = 2;
   std::vector<Filed> filed_;
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> column_starts_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::uint32_t> entries_;
 };
 
 // ---------------------------------------------------------------------------
 // Point lookup
 //
-// Finds the points within ε of a query without scanning them all. Cells
-// are 1/4096 of the extent, far wider than ε; a query reads the cells under
-// a window of twice ε and the coordinates' rounding around it, mostly one.
+// Finds the points within ε of a query without scanning them all: cells
+// hold a few points each, and a query reads the cells under a window of
+// twice ε and the coordinates' rounding around it, mostly one.
 
 class PointGrid {
  public:
   // Point 2k is piece k's start, 2k + 1 its end.
   PointGrid(std::span<const RegionEdge> pieces, const Scale& scale)
-      : cells_(scale, scale.extent / 4096.0), half_(2.0 * scale.epsilon + scale.rounding),
-        scan_all_(scale.scan_all), count_(2 * pieces.size()) {
+      : cells_(box_of(pieces), scale.extent / 4096.0, 8.0 * static_cast<double>(pieces.size()) + 64.0),
+        half_(2.0 * scale.epsilon + scale.rounding), scan_all_(scale.scan_all), count_(2 * pieces.size()) {
     if (scan_all_) return;
     cells_.reserve(count_);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -182,7 +200,7 @@ class PointGrid {
       cells_.add(cells_.column_of(piece.start.x), cells_.row_of(piece.start.y), static_cast<std::uint32_t>(2 * k));
       cells_.add(cells_.column_of(piece.end.x), cells_.row_of(piece.end.y), static_cast<std::uint32_t>(2 * k + 1));
     }
-    cells_.sort();
+    cells_.finish();
   }
 
   // Indexes of points in the query's neighbourhood (a superset of those
@@ -198,7 +216,16 @@ class PointGrid {
   }
 
  private:
-  SortedCells cells_;
+  static DenseCells::Box box_of(std::span<const RegionEdge> pieces) {
+    DenseCells::Box box;
+    for (const RegionEdge& piece : pieces) {
+      box.include(piece.start);
+      box.include(piece.end);
+    }
+    return box;
+  }
+
+  DenseCells cells_;
   double half_;
   bool scan_all_;
   std::size_t count_;
@@ -291,61 +318,22 @@ double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
 // cells a piece, so a piece is filed a few times and a cell holds few.
 class PieceGrid {
  public:
-  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach) {
-    double min_x = std::numeric_limits<double>::infinity();
-    double min_y = min_x;
-    double max_x = -min_x;
-    double max_y = -min_x;
-    double total = 0.0;
-    for (const RegionEdge& piece : pieces) {
-      for (const RegionPoint p : {piece.start, piece.end}) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        min_x = std::min(min_x, p.x);
-        min_y = std::min(min_y, p.y);
-        max_x = std::max(max_x, p.x);
-        max_y = std::max(max_y, p.y);
-      }
-      total += piece.start.distance(piece.end);
-    }
-    const double mean = pieces.empty() ? 0.0 : total / static_cast<double>(pieces.size());
-    double cell = std::max(2.0 * reach, mean);
-    const double spread_x = max_x - min_x;
-    const double spread_y = max_y - min_y;
-    columns_ = {min_x, 0.0, 1};
-    rows_ = {min_y, 0.0, 1};
-    if (cell > 0.0 && std::isfinite(cell) && spread_x >= 0.0 && spread_y >= 0.0) {
-      const double most = 4.0 * static_cast<double>(pieces.size()) + 64.0;
-      while (true) {
-        const double across = std::ceil(spread_x / cell) + 1.0;
-        const double down = std::ceil(spread_y / cell) + 1.0;
-        if (across * down <= most) {
-          columns_ = {min_x, 1.0 / cell, static_cast<std::int64_t>(across)};
-          rows_ = {min_y, 1.0 / cell, static_cast<std::int64_t>(down)};
-          break;
-        }
-        cell *= 1.5;
-      }
-    } else {
-      cell = std::numeric_limits<double>::infinity();
-    }
-    half_ = reach + 0.1875 * cell + scale.rounding;
-
-    // (cell, piece) as filed, then counted into place.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> filed;
-    filed.reserve(3 * pieces.size());
-    const auto file = [&](std::int64_t column, std::int64_t row, std::size_t k) {
-      filed.emplace_back(static_cast<std::uint32_t>(row * columns_.count + column), static_cast<std::uint32_t>(k));
-    };
-    const double spacing = 0.25 * cell;
+  PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach)
+      : cells_(box_of(pieces), std::max(2.0 * reach, mean_length(pieces)),
+               4.0 * static_cast<double>(pieces.size()) + 64.0) {
+    half_ = reach + 0.1875 * cells_.cell_size() + scale.rounding;
+    const double spacing = 0.25 * cells_.cell_size();
+    cells_.reserve(3 * pieces.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const RegionEdge& piece = pieces[k];
-      const std::int64_t first_column = columns_.cell(std::min(piece.start.x, piece.end.x));
-      const std::int64_t last_column = columns_.cell(std::max(piece.start.x, piece.end.x));
-      const std::int64_t first_row = rows_.cell(std::min(piece.start.y, piece.end.y));
-      const std::int64_t last_row = rows_.cell(std::max(piece.start.y, piece.end.y));
+      const auto value = static_cast<std::uint32_t>(k);
+      const std::int64_t first_column = cells_.column_of(std::min(piece.start.x, piece.end.x));
+      const std::int64_t last_column = cells_.column_of(std::max(piece.start.x, piece.end.x));
+      const std::int64_t first_row = cells_.row_of(std::min(piece.start.y, piece.end.y));
+      const std::int64_t last_row = cells_.row_of(std::max(piece.start.y, piece.end.y));
       if (last_column - first_column <= 1 && last_row - first_row <= 1) {
         for (std::int64_t row = first_row; row <= last_row; ++row) {
-          for (std::int64_t column = first_column; column <= last_column; ++column) file(column, row, k);
+          for (std::int64_t column = first_column; column <= last_column; ++column) cells_.add(column, row, value);
         }
         continue;
       }
@@ -356,58 +344,41 @@ class PieceGrid {
       for (std::uint64_t i = 0; i <= steps; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(steps);
         const RegionPoint p = i == steps ? piece.end : piece.start + t * (piece.end - piece.start);
-        const std::int64_t column = columns_.cell(p.x);
-        const std::int64_t row = rows_.cell(p.y);
+        const std::int64_t column = cells_.column_of(p.x);
+        const std::int64_t row = cells_.row_of(p.y);
         if (column == sampled_column && row == sampled_row) continue;
         sampled_column = column;
         sampled_row = row;
-        file(column, row, k);
+        cells_.add(column, row, value);
       }
     }
-    starts_.assign(static_cast<std::size_t>(columns_.count * rows_.count) + 1, 0);
-    for (const auto& [at, k] : filed) ++starts_[at + 1];
-    for (std::size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
-    entries_.resize(filed.size());
-    std::vector<std::uint32_t> fill(starts_.begin(), starts_.end() - 1);
-    for (const auto& [at, k] : filed) entries_[fill[at]++] = k;
+    cells_.finish();
   }
 
   // Calls `visit(piece)` for every piece filed under the window around
   // `point`, some more than once.
   template <typename Visit>
   void visit_near(RegionPoint point, Visit visit) const {
-    const std::int64_t first_column = columns_.cell(point.x - half_);
-    const std::int64_t last_column = columns_.cell(point.x + half_);
-    const std::int64_t last_row = rows_.cell(point.y + half_);
-    for (std::int64_t row = rows_.cell(point.y - half_); row <= last_row; ++row) {
-      const auto first = static_cast<std::size_t>(row * columns_.count + first_column);
-      const auto end = static_cast<std::size_t>(row * columns_.count + last_column) + 1;
-      for (std::uint32_t e = starts_[first]; e < starts_[end]; ++e) visit(entries_[e]);
-    }
+    cells_.within(point, half_, visit);
   }
 
  private:
-  // One axis: cells of 1 / `per_cell` from `origin`, `count` of them;
-  // coordinates past either side, and NaN, fall in the end cells. Every
-  // step is monotone in the coordinate.
-  struct Axis {
-    double origin;
-    double per_cell;
-    std::int64_t count;
-
-    std::int64_t cell(double coordinate) const {
-      const double index = (coordinate - origin) * per_cell;
-      if (!(index > 0.0)) return 0;
-      if (index >= static_cast<double>(count - 1)) return count - 1;
-      return static_cast<std::int64_t>(index);
+  static DenseCells::Box box_of(const std::vector<RegionEdge>& pieces) {
+    DenseCells::Box box;
+    for (const RegionEdge& piece : pieces) {
+      box.include(piece.start);
+      box.include(piece.end);
     }
-  };
+    return box;
+  }
+  static double mean_length(const std::vector<RegionEdge>& pieces) {
+    double total = 0.0;
+    for (const RegionEdge& piece : pieces) total += piece.start.distance(piece.end);
+    return pieces.empty() ? 0.0 : total / static_cast<double>(pieces.size());
+  }
 
-  Axis columns_{0.0, 0.0, 1};
-  Axis rows_{0.0, 0.0, 1};
+  DenseCells cells_;
   double half_ = 0.0;
-  std::vector<std::uint32_t> starts_;
-  std::vector<std::uint32_t> entries_;
 };
 
 // The pieces that separate inside from outside, each turned so that the
