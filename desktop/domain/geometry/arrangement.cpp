@@ -69,7 +69,13 @@ Scale scale_of(std::span<const RegionEdge> edges) {
   return scale;
 }
 
-bool within(RegionPoint a, RegionPoint b, double epsilon) { return a.distance(b) <= epsilon; }
+bool within(RegionPoint a, RegionPoint b, double epsilon) {
+  // Points apart by more than ε on either axis are farther than ε: the
+  // rounded root of a rounded sum of squares is never below either side
+  // (the root of x × x rounded is |x|), so the distance need not be taken.
+  if (std::abs(a.x - b.x) > epsilon || std::abs(a.y - b.y) > epsilon) return false;
+  return a.distance(b) <= epsilon;
+}
 
 // A grid of square cells over a box, every cell's entries in one flat
 // array, row by row, each cell's in the order they were added: a lookup of
@@ -242,10 +248,20 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
   std::vector<double> at;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const RegionEdge& edge = edges[i];
+    // The crossings in order, then the end. (The start, at 0, would be
+    // passed over: nothing is above the initial last parameter there.)
     at.assign(params[i].begin(), params[i].end());
-    at.push_back(0.0);
+    if (at.size() > 16) {
+      std::sort(at.begin(), at.end());
+    } else {
+      for (std::size_t k = 1; k < at.size(); ++k) {
+        const double param = at[k];
+        std::size_t j = k;
+        for (; j > 0 && at[j - 1] > param; --j) at[j] = at[j - 1];
+        at[j] = param;
+      }
+    }
     at.push_back(1.0);
-    std::sort(at.begin(), at.end());
     double last_param = 0.0;
     RegionPoint last_point = edge.start;
     for (const double param : at) {
