@@ -322,23 +322,24 @@ double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
 }
 
 // Finds the pieces within `reach` of a point without scanning them all.
-// A grid of square cells over the pieces' box, every cell's pieces in one
-// flat array, row by row. A short piece is filed in every cell its box
-// covers; a longer one in the cells of sample points along it, its ends
-// included, at most a quarter of a cell apart. Cells are at least twice
-// `reach` wide, so a piece within `reach` of a query has a point of it, or
-// a sample, within `reach` plus an eighth of a cell: the cells under a
-// window that wide, widened by a sixteenth of a cell and the coordinates'
-// rounding, hold it, mostly one or two. Cells are also at least the
-// pieces' mean length wide, and wider when there would be more than four
-// cells a piece, so a piece is filed a few times and a cell holds few.
+// A short piece is filed in every cell its box covers; a longer one around
+// sample points along it, its ends included, at most a quarter of a cell
+// apart, in every cell under a window of an eighth of a cell and the
+// coordinates' rounding around each sample, so every point of it lies in
+// a cell it is filed in. The cells under a window of `reach` and the
+// rounding around a query then hold every piece within `reach` of it.
+// Cells are at least twice `reach` wide, so that window covers mostly one,
+// and at least the pieces' mean length, and wider when there would be more
+// than four cells a piece, so a piece is filed a few times and a cell
+// holds few.
 class PieceGrid {
  public:
   PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach)
       : cells_(box_of(pieces), std::max(2.0 * reach, mean_length(pieces)),
                4.0 * static_cast<double>(pieces.size()) + 64.0) {
-    half_ = reach + 0.1875 * cells_.cell_size() + scale.rounding;
+    half_ = reach + scale.rounding;
     const double spacing = 0.25 * cells_.cell_size();
+    const double around = 0.125 * cells_.cell_size() + scale.rounding;
     cells_.reserve(3 * pieces.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const RegionEdge& piece = pieces[k];
@@ -355,17 +356,17 @@ class PieceGrid {
       }
       const double samples = std::ceil(piece.start.distance(piece.end) / spacing);
       const auto steps = static_cast<std::uint64_t>(samples >= 1.0 ? std::min(samples, 1e9) : 1.0);
-      std::int64_t sampled_column = -1;
-      std::int64_t sampled_row = -1;
+      std::int64_t filed[4] = {-1, -1, -1, -1};  // the last sample's cells
       for (std::uint64_t i = 0; i <= steps; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(steps);
         const RegionPoint p = i == steps ? piece.end : piece.start + t * (piece.end - piece.start);
-        const std::int64_t column = cells_.column_of(p.x);
-        const std::int64_t row = cells_.row_of(p.y);
-        if (column == sampled_column && row == sampled_row) continue;
-        sampled_column = column;
-        sampled_row = row;
-        cells_.add(column, row, value);
+        const std::int64_t cells[4] = {cells_.column_of(p.x - around), cells_.column_of(p.x + around),
+                                       cells_.row_of(p.y - around), cells_.row_of(p.y + around)};
+        if (std::equal(cells, cells + 4, filed)) continue;
+        std::copy(cells, cells + 4, filed);
+        for (std::int64_t row = cells[2]; row <= cells[3]; ++row) {
+          for (std::int64_t column = cells[0]; column <= cells[1]; ++column) cells_.add(column, row, value);
+        }
       }
     }
     cells_.finish();
