@@ -115,6 +115,18 @@ std::vector<Operands> operand_cases() {
     cases.push_back({"comb against a long sliver", {comb}, {{{-5, 9.9}, {70, 10}, {70, 10.2}, {-5, 10.1}}}});
   }
   {
+    // A square's long sides beside small triangles nearer to them than the
+    // classification's largest offset: the long sides' pieces are found
+    // through their samples, and each side finds the triangles' pieces.
+    std::vector<Ring> triangles;
+    for (int k = 0; k < 30; ++k) {
+      const double at = 2.0 + 3.2 * k;
+      triangles.push_back({{at, 0.004}, {at + 1.5, 0.004}, {at + 0.7, 1.0}});
+      triangles.push_back({{0.003, at}, {1.0, at + 0.7}, {0.003, at + 1.5}});
+    }
+    cases.push_back({"long sides beside small triangles", {square(0, 0, 100)}, triangles});
+  }
+  {
     // A triangle and its copy moved by less than the snapping distance, its
     // corners on the borders of the lookup's cells (1/4096 of the extent,
     // set by the frame), so each corner and its copy fall in neighbouring
