@@ -127,10 +127,9 @@ std::vector<Operands> operand_cases() {
     cases.push_back({"long sides beside small triangles", {square(0, 0, 100)}, triangles});
   }
   {
-    // A triangle and its copy moved by less than the snapping distance, its
-    // corners on the borders of the lookup's cells (1/4096 of the extent,
-    // set by the frame), so each corner and its copy fall in neighbouring
-    // cells.
+    // A triangle and its copy moved by less than the snapping distance
+    // inside a frame, each corner and its copy one point to the lookups.
+    // (Where cell borders fall is the lookup grid's own test.)
     const Ring frame = square(0, 0, 1000);
     const double cell = std::hypot(1000.0, 1000.0) / 4096.0;
     const double epsilon = 1e-9 * std::hypot(1000.0, 1000.0);
