@@ -290,9 +290,6 @@ class PieceGrid {
   double half_ = 0.0;
 };
 
-// The pieces that separate inside from outside, each turned so that the
-// inside lies on its left. `sides(left, right)` answers the inside test at
-// both points, left first.
 // Boundary edges and, for each, the piece it came from (by index) and
 // whether it was turned round.
 struct Boundary {
@@ -301,6 +298,9 @@ struct Boundary {
   std::vector<bool> reversed;
 };
 
+// The pieces that separate inside from outside, each turned so that the
+// inside lies on its left. `sides(left, right)` answers the inside test at
+// both points, left first.
 template <typename Sides>
 Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides) {
   const double largest_offset = 1e-4 * scale.extent;
