@@ -2,8 +2,8 @@
 // whose outlines cross many times, with 500 to 8 000 edges between them.
 //   - combine: each operation end to end (up to the arrangement's limit of
 //     4 096 edges);
-//   - crossings: the crossing step alone, by the sweep and by testing every
-//     pair, up to 8 000 edges;
+//   - crossings: the crossing step alone, by the grid over the edges' boxes
+//     and by testing every pair, up to 8 000 edges;
 //   - clipper: Clipper's boolean operation on the same flattened rings,
 //     scaled to its integer coordinates.
 
@@ -87,7 +87,7 @@ BENCHMARK(combine)
     ->ArgsProduct({{0, 1, 2, 3}, {500, 1000, 2000, 4000}})
     ->Unit(benchmark::kMillisecond);
 
-void crossings_sweep(benchmark::State& state) {
+void crossings_grid(benchmark::State& state) {
   const auto edges = edges_of(operands_of(state.range(0)));
   const double epsilon = epsilon_of(edges);
   for (auto _ : state) benchmark::DoNotOptimize(florn::domain::internal::edge_crossings(edges, epsilon));
@@ -98,7 +98,7 @@ void edge_counts(benchmark::internal::Benchmark* bench) {
   bench->ArgName("edges")->Unit(benchmark::kMillisecond)->Complexity();
   for (const int edges : {500, 1000, 2000, 4000, 8000}) bench->Arg(edges);
 }
-BENCHMARK(crossings_sweep)->Apply(edge_counts);
+BENCHMARK(crossings_grid)->Apply(edge_counts);
 
 void crossings_all_pairs(benchmark::State& state) {
   const auto edges = edges_of(operands_of(state.range(0)));

@@ -7,12 +7,16 @@
 #include <expected>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/math/float_ops.hpp"
 #include "domain/geometry/internal/arrangement_scanning_all.hpp"
+#include "domain/geometry/internal/dense_cells.hpp"
 #include "domain/geometry/internal/edge_crossings.hpp"
+#include "domain/geometry/internal/operand_arrangement.hpp"
 
 namespace florn::domain::region {
 namespace {
@@ -44,6 +48,9 @@ struct Scale {
   double extent = 1.0;  // S: the diagonal of the edges' box, at least 1
   double epsilon = 1e-9;
   RegionPoint origin;  // the box's lower corner
+  // More than the rounding of any coordinate in the box (infinite when the
+  // box is): lookups widen their windows by it.
+  double rounding = 0.0;
   // The reference road for tests: every lookup below scans everything.
   bool scan_all = false;
 };
@@ -58,109 +65,40 @@ Scale scale_of(std::span<const RegionEdge> edges) {
   scale.extent = base::max_ignoring_nan(box.diagonal(), 1.0);
   scale.epsilon = 1e-9 * scale.extent;
   if (!box.is_empty()) scale.origin = {box.min_x, box.min_y};
+  scale.rounding = 16.0 * std::numeric_limits<double>::epsilon() *
+                   (std::max(std::abs(scale.origin.x), std::abs(scale.origin.y)) + scale.extent);
   return scale;
 }
 
-bool within(RegionPoint a, RegionPoint b, double epsilon) { return a.distance(b) <= epsilon; }
-
-// A square grid over the extent whose filled cells are kept sorted, column
-// by column and within a column by row, in one flat array: a build is a
-// counting pass over the columns and sorts within them, and a lookup of the
-// 3 × 3 cells around a point indexes its three columns directly and finds
-// its rows in each by binary search.
-// Coordinates past the extent, and non-finite ones, are clamped to two cells
-// beyond it; clamping keeps two points less than a cell apart in the same
-// or neighbouring cells.
-class SortedCells {
- public:
-  SortedCells(const Scale& scale, double cell) : origin_(scale.origin), cell_(cell) {
-    const double across = std::ceil(scale.extent / cell);
-    last_ = across >= 1.0 && across <= 65536.0 ? static_cast<std::int64_t>(across) + 2 : 2;
-    if (!(cell_ > 0.0) || !std::isfinite(cell_)) cell_ = std::numeric_limits<double>::infinity();
-  }
-
-  double cell_size() const { return cell_; }
-  std::int64_t column_of(double x) const { return axis_cell(x, origin_.x); }
-  std::int64_t row_of(double y) const { return axis_cell(y, origin_.y); }
-
-  // First pass: one entry at (column, row); `value` in filing order.
-  void add(std::int64_t column, std::int64_t row, std::uint32_t value) {
-    filed_.push_back({static_cast<std::int32_t>(column), static_cast<std::int32_t>(row), value});
-  }
-  // After the last add.
-  void sort() {
-    const auto columns = static_cast<std::size_t>(last_ + 1);
-    column_starts_.assign(columns + 1, 0);
-    for (const Filed& f : filed_) ++column_starts_[static_cast<std::size_t>(f.column) + 1];
-    for (std::size_t c = 1; c <= columns; ++c) column_starts_[c] += column_starts_[c - 1];
-    std::vector<std::uint32_t> fill(column_starts_.begin(), column_starts_.end() - 1);
-    entries_.resize(filed_.size());
-    for (const Filed& f : filed_) entries_[fill[static_cast<std::size_t>(f.column)]++] = {f.row, f.value};
-    filed_ = {};
-    for (std::size_t c = 0; c < columns; ++c) {
-      std::sort(entries_.begin() + column_starts_[c], entries_.begin() + column_starts_[c + 1],
-                [](const Entry& x, const Entry& y) { return x.row < y.row || (x.row == y.row && x.value < y.value); });
-    }
-  }
-
-  // Calls `visit(value)` for every entry in the 3 × 3 cells around `p`,
-  // column by column.
-  template <typename Visit>
-  void around(RegionPoint p, Visit visit) const {
-    const std::int64_t column = column_of(p.x);
-    const std::int64_t row = row_of(p.y);
-    for (std::int64_t c = std::max<std::int64_t>(column - 1, 0); c <= std::min(column + 1, last_); ++c) {
-      const auto end = entries_.begin() + column_starts_[static_cast<std::size_t>(c) + 1];
-      auto at = std::lower_bound(entries_.begin() + column_starts_[static_cast<std::size_t>(c)], end, row - 1,
-                                 [](const Entry& e, std::int64_t r) { return e.row < r; });
-      for (; at != end && at->row <= row + 1; ++at) visit(at->value);
-    }
-  }
-
- private:
-  struct Filed {
-    std::int32_t column;
-    std::int32_t row;
-    std::uint32_t value;
-  };
-  struct Entry {
-    std::int32_t row;
-    std::uint32_t value;
-  };
-
-  // 0 for the cells two beyond the extent's lower side, `last_` for two
-  // beyond its upper side.
-  std::int64_t axis_cell(double coordinate, double origin) const {
-    double index = std::floor((coordinate - origin) / cell_) + 2.0;
-    if (!(index >= 0.0)) index = 0.0;
-    if (index > static_cast<double>(last_)) index = static_cast<double>(last_);
-    return static_cast<std::int64_t>(index);
-  }
-
-  RegionPoint origin_;
-  double cell_;
-  std::int64_t last_ = 2;
-  std::vector<Filed> filed_;
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> column_starts_;
-};
+bool within(RegionPoint a, RegionPoint b, double epsilon) {
+  // Points apart by more than ε on either axis are farther than ε: the
+  // rounded root of a rounded sum of squares is never below either side
+  // (the root of x × x rounded is |x|), so the distance need not be taken.
+  if (std::abs(a.x - b.x) > epsilon || std::abs(a.y - b.y) > epsilon) return false;
+  return a.distance(b) <= epsilon;
+}
 
 // ---------------------------------------------------------------------------
 // Point lookup
 //
-// Finds the points within ε of a query without scanning them all. Cells
-// are 1/4096 of the extent, far wider than ε, so the query's cell and its
-// eight neighbours hold every candidate.
+// Finds the points within ε of a query without scanning them all: cells
+// hold a few points each, and a query reads the cells under a window of
+// twice ε and the coordinates' rounding around it, mostly one.
 
 class PointGrid {
  public:
-  PointGrid(std::span<const RegionPoint> points, const Scale& scale)
-      : cells_(scale, scale.extent / 4096.0), scan_all_(scale.scan_all), count_(points.size()) {
+  // Point 2k is piece k's start, 2k + 1 its end.
+  PointGrid(std::span<const RegionEdge> pieces, const Scale& scale)
+      : cells_(box_of(pieces), scale.extent / 4096.0, 8.0 * static_cast<double>(pieces.size()) + 64.0),
+        half_(2.0 * scale.epsilon + scale.rounding), scan_all_(scale.scan_all), count_(2 * pieces.size()) {
     if (scan_all_) return;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-      cells_.add(cells_.column_of(points[k].x), cells_.row_of(points[k].y), static_cast<std::uint32_t>(k));
+    cells_.reserve(count_);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const RegionEdge& piece = pieces[k];
+      cells_.add(cells_.column_of(piece.start.x), cells_.row_of(piece.start.y), static_cast<std::uint32_t>(2 * k));
+      cells_.add(cells_.column_of(piece.end.x), cells_.row_of(piece.end.y), static_cast<std::uint32_t>(2 * k + 1));
     }
-    cells_.sort();
+    cells_.finish();
   }
 
   // Indexes of points in the query's neighbourhood (a superset of those
@@ -171,12 +109,22 @@ class PointGrid {
       for (std::size_t k = 0; k < count_; ++k) out.push_back(static_cast<std::uint32_t>(k));
       return;
     }
-    cells_.around(point, [&](std::uint32_t k) { out.push_back(k); });
+    cells_.within(point, half_, [&](std::uint32_t k) { out.push_back(k); });
     if (ordered) std::sort(out.begin(), out.end());
   }
 
  private:
-  SortedCells cells_;
+  static internal::DenseCells::Box box_of(std::span<const RegionEdge> pieces) {
+    internal::DenseCells::Box box;
+    for (const RegionEdge& piece : pieces) {
+      box.include(piece.start);
+      box.include(piece.end);
+    }
+    return box;
+  }
+
+  internal::DenseCells cells_;
+  double half_;
   bool scan_all_;
   std::size_t count_;
 };
@@ -186,14 +134,26 @@ class PointGrid {
 
 // Cuts every edge at its crossings; pieces no longer than ε are merged into
 // their neighbours. False when there would be too many pieces.
-bool split(std::span<const RegionEdge> edges, std::vector<std::vector<double>>& params,
+bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
            double epsilon, std::vector<RegionEdge>& pieces) {
+  pieces.reserve(edges.size() + edges.size() / 4);
+  std::vector<double> at;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const RegionEdge& edge = edges[i];
-    std::vector<double>& at = params[i];
-    at.push_back(0.0);
+    // The crossings in order, then the end. (The start, at 0, would be
+    // passed over: nothing is above the initial last parameter there.)
+    at.assign(params[i].begin(), params[i].end());
+    if (at.size() > 16) {
+      std::sort(at.begin(), at.end());
+    } else {
+      for (std::size_t k = 1; k < at.size(); ++k) {
+        const double param = at[k];
+        std::size_t j = k;
+        for (; j > 0 && at[j - 1] > param; --j) at[j] = at[j - 1];
+        at[j] = param;
+      }
+    }
     at.push_back(1.0);
-    std::sort(at.begin(), at.end());
     double last_param = 0.0;
     RegionPoint last_point = edge.start;
     for (const double param : at) {
@@ -210,27 +170,20 @@ bool split(std::span<const RegionEdge> edges, std::vector<std::vector<double>>& 
   return true;
 }
 
-// Drops every piece that repeats an earlier kept one, in either direction.
-std::vector<RegionEdge> without_duplicates(const std::vector<RegionEdge>& pieces,
-                                           const Scale& scale) {
+// The pieces that do not repeat an earlier kept one, in either direction,
+// by index. `ends` files the pieces' ends. A kept duplicate of a piece has
+// an end within ε of the piece's start, so the kept earlier pieces near
+// that start are the candidates.
+std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pieces, const PointGrid& ends,
+                                              const Scale& scale) {
   const double epsilon = scale.epsilon;
-  // Every piece's two ends, filed at once: point 2k is piece k's start,
-  // 2k + 1 its end. A kept duplicate of a piece has an end within ε of the
-  // piece's start, so the kept earlier pieces near that start are the
-  // candidates.
-  std::vector<RegionPoint> ends;
-  ends.reserve(2 * pieces.size());
-  for (const RegionEdge& piece : pieces) {
-    ends.push_back(piece.start);
-    ends.push_back(piece.end);
-  }
-  const PointGrid grid(ends, scale);
   std::vector<bool> is_kept(pieces.size(), false);
-  std::vector<RegionEdge> kept;
+  std::vector<std::uint32_t> kept;
+  kept.reserve(pieces.size());
   std::vector<std::uint32_t> near;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
-    grid.near(piece.start, near, false);
+    ends.near(piece.start, near, false);
     const bool repeated = std::any_of(near.begin(), near.end(), [&](std::uint32_t end) {
       const std::size_t j = end / 2;
       if (j >= k || !is_kept[j]) return false;
@@ -240,7 +193,7 @@ std::vector<RegionEdge> without_duplicates(const std::vector<RegionEdge>& pieces
     });
     if (repeated) continue;
     is_kept[k] = true;
-    kept.push_back(piece);
+    kept.push_back(static_cast<std::uint32_t>(k));
   }
   return kept;
 }
@@ -248,81 +201,126 @@ std::vector<RegionEdge> without_duplicates(const std::vector<RegionEdge>& pieces
 // ---------------------------------------------------------------------------
 // Classification
 
-double distance_to_segment(RegionPoint p, const RegionEdge& segment) {
+// The square of the distance from `p` to the segment: its square root is
+// the distance, to the bit, and the smallest square gives the smallest
+// distance.
+double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
   const RegionPoint v = segment.end - segment.start;
   const double length_squared = v.dot(v);
-  if (length_squared == 0.0) return p.distance(segment.start);
+  if (length_squared == 0.0) return (p - segment.start).dot(p - segment.start);
   const double t = std::clamp((p - segment.start).dot(v) / length_squared, 0.0, 1.0);
-  return p.distance(segment.start + t * v);
+  const RegionPoint apart = p - (segment.start + t * v);
+  return apart.dot(apart);
 }
 
 // Finds the pieces within `reach` of a point without scanning them all.
-// Each piece is filed in the cells of sample points along it, its ends
-// included, at most a quarter of a cell apart; cells are at least twice
-// `reach` wide. A piece within `reach` of a query then has a sample within
-// `reach` plus an eighth of a cell of it, less than a cell: the query's
-// cell and its eight neighbours hold it. Cells are also at least the
-// pieces' mean length wide, so a piece is filed about three times and a
-// cell holds few pieces.
+// A short piece is filed in every cell its box covers; a longer one around
+// sample points along it, its ends included, at most a quarter of a cell
+// apart, in every cell under a window of an eighth of a cell and the
+// coordinates' rounding around each sample, so every point of it lies in
+// a cell it is filed in. The cells under a window of `reach` and the
+// rounding around a query then hold every piece within `reach` of it.
+// Cells are at least twice `reach` wide, so that window covers mostly one,
+// and at least the pieces' mean length, and wider when there would be more
+// than four cells a piece, so a piece is filed a few times and a cell
+// holds few.
 class PieceGrid {
  public:
   PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach)
-      : cells_(scale, std::max(2.0 * reach, mean_length(pieces))), scan_all_(scale.scan_all),
-        count_(pieces.size()) {
-    if (scan_all_) return;
+      : cells_(box_of(pieces), std::max(2.0 * reach, mean_length(pieces)),
+               4.0 * static_cast<double>(pieces.size()) + 64.0) {
+    half_ = reach + scale.rounding;
     const double spacing = 0.25 * cells_.cell_size();
+    const double around = 0.125 * cells_.cell_size() + scale.rounding;
+    cells_.reserve(3 * pieces.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const RegionEdge& piece = pieces[k];
+      const auto value = static_cast<std::uint32_t>(k);
+      const std::int64_t first_column = cells_.column_of(std::min(piece.start.x, piece.end.x));
+      const std::int64_t last_column = cells_.column_of(std::max(piece.start.x, piece.end.x));
+      const std::int64_t first_row = cells_.row_of(std::min(piece.start.y, piece.end.y));
+      const std::int64_t last_row = cells_.row_of(std::max(piece.start.y, piece.end.y));
+      if (last_column - first_column <= 1 && last_row - first_row <= 1) {
+        for (std::int64_t row = first_row; row <= last_row; ++row) {
+          for (std::int64_t column = first_column; column <= last_column; ++column) cells_.add(column, row, value);
+        }
+        continue;
+      }
       const double samples = std::ceil(piece.start.distance(piece.end) / spacing);
       const auto steps = static_cast<std::uint64_t>(samples >= 1.0 ? std::min(samples, 1e9) : 1.0);
-      std::int64_t last_column = -1;
-      std::int64_t last_row = -1;
+      std::int64_t filed[4] = {-1, -1, -1, -1};  // the last sample's cells
       for (std::uint64_t i = 0; i <= steps; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(steps);
         const RegionPoint p = i == steps ? piece.end : piece.start + t * (piece.end - piece.start);
-        const std::int64_t column = cells_.column_of(p.x);
-        const std::int64_t row = cells_.row_of(p.y);
-        if (column == last_column && row == last_row) continue;
-        last_column = column;
-        last_row = row;
-        cells_.add(column, row, static_cast<std::uint32_t>(k));
+        const std::int64_t cells[4] = {cells_.column_of(p.x - around), cells_.column_of(p.x + around),
+                                       cells_.row_of(p.y - around), cells_.row_of(p.y + around)};
+        if (std::equal(cells, cells + 4, filed)) continue;
+        std::copy(cells, cells + 4, filed);
+        for (std::int64_t row = cells[2]; row <= cells[3]; ++row) {
+          for (std::int64_t column = cells[0]; column <= cells[1]; ++column) cells_.add(column, row, value);
+        }
       }
     }
-    cells_.sort();
+    cells_.finish();
   }
 
+  // Calls `visit(piece)` for every piece filed under the window around
+  // `point`, some more than once.
   template <typename Visit>
   void visit_near(RegionPoint point, Visit visit) const {
-    if (scan_all_) {
-      for (std::size_t k = 0; k < count_; ++k) visit(static_cast<std::uint32_t>(k));
-      return;
-    }
-    cells_.around(point, visit);
+    cells_.within(point, half_, visit);
   }
 
  private:
+  static internal::DenseCells::Box box_of(const std::vector<RegionEdge>& pieces) {
+    internal::DenseCells::Box box;
+    for (const RegionEdge& piece : pieces) {
+      box.include(piece.start);
+      box.include(piece.end);
+    }
+    return box;
+  }
   static double mean_length(const std::vector<RegionEdge>& pieces) {
     double total = 0.0;
     for (const RegionEdge& piece : pieces) total += piece.start.distance(piece.end);
     return pieces.empty() ? 0.0 : total / static_cast<double>(pieces.size());
   }
 
-  SortedCells cells_;
-  bool scan_all_;
-  std::size_t count_;
+  internal::DenseCells cells_;
+  double half_ = 0.0;
+};
+
+// Boundary edges and, for each, the piece it came from (by index) and
+// whether it was turned round.
+struct Boundary {
+  std::vector<RegionEdge> edges;
+  std::vector<std::uint32_t> pieces;
+  std::vector<bool> reversed;
 };
 
 // The pieces that separate inside from outside, each turned so that the
-// inside lies on its left.
-std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Scale& scale,
-                                 const InsideTest& inside) {
+// inside lies on its left. `sides(left, right)` answers the inside test at
+// both points, left first.
+template <typename Sides>
+Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides) {
   const double largest_offset = 1e-4 * scale.extent;
   const double smallest_offset = 1e-12 * scale.extent;
   // Only pieces nearer than twice the largest offset can shrink it, and
   // the grid finds every piece that near.
-  const PieceGrid grid(pieces, scale, 2.0 * largest_offset);
+  std::optional<PieceGrid> grid;
+  if (!scale.scan_all) grid.emplace(pieces, scale, 2.0 * largest_offset);
 
-  std::vector<RegionEdge> edges;
+  // A piece whose box lies farther than `reach` from the midpoint along
+  // either axis cannot come nearer than the reach, rounding included (the
+  // slack covers the rounding of the coordinates and of the distance), so
+  // it is passed over without measuring.
+  const double reach = 2.0 * largest_offset;
+  const double passed_over = reach + 1e-6 * reach + scale.rounding;
+
+  Boundary found;
+  found.edges.reserve(pieces.size());
+  found.pieces.reserve(pieces.size());
+  found.reversed.reserve(pieces.size());
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     const RegionPoint along = piece.end - piece.start;
@@ -330,20 +328,39 @@ std::vector<RegionEdge> boundary(const std::vector<RegionEdge>& pieces, const Sc
     const RegionPoint mid = 0.5 * (piece.start + piece.end);
     const RegionPoint u = normalize_or_zero(along);
 
-    double nearest = 2.0 * largest_offset;
-    grid.visit_near(mid, [&](std::uint32_t other) {
-      if (other == k) return;
-      nearest = base::min_ignoring_nan(nearest, distance_to_segment(mid, pieces[other]));
-    });
+    double nearest = reach;
+    if (scale.scan_all) {
+      // The reference: every other piece's distance, one by one.
+      for (std::size_t other = 0; other < pieces.size(); ++other) {
+        if (other == k) continue;
+        nearest = base::min_ignoring_nan(nearest, std::sqrt(squared_distance_to_segment(mid, pieces[other])));
+      }
+    } else {
+      // The nearest piece close enough to matter, by its squared distance.
+      double nearest_squared = std::numeric_limits<double>::infinity();
+      grid->visit_near(mid, [&](std::uint32_t other) {
+        if (other == k) return;
+        const RegionEdge& near = pieces[other];
+        if (std::min(near.start.x, near.end.x) - mid.x > passed_over ||
+            mid.x - std::max(near.start.x, near.end.x) > passed_over ||
+            std::min(near.start.y, near.end.y) - mid.y > passed_over ||
+            mid.y - std::max(near.start.y, near.end.y) > passed_over) {
+          return;
+        }
+        nearest_squared = base::min_ignoring_nan(nearest_squared, squared_distance_to_segment(mid, pieces[other]));
+      });
+      nearest = base::min_ignoring_nan(nearest, std::sqrt(nearest_squared));
+    }
     const double offset =
         base::max_ignoring_nan(std::min(largest_offset, 0.5 * nearest), smallest_offset);
     const RegionPoint normal{-u.y, u.x};
-    const bool left = inside(mid + offset * normal);
-    const bool right = inside(mid - offset * normal);
+    const auto [left, right] = sides(mid + offset * normal, mid - offset * normal);
     if (left == right) continue;
-    edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
+    found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
+    found.pieces.push_back(static_cast<std::uint32_t>(k));
+    found.reversed.push_back(!left);
   }
-  return edges;
+  return found;
 }
 
 // ---------------------------------------------------------------------------
@@ -357,12 +374,11 @@ double turn(RegionPoint w0, RegionPoint w) {
   return angle;
 }
 
-std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale) {
+// `near_starts(point, out)` puts in `out`, ascending, the edges whose start
+// may lie within ε of the point (a superset of those that do).
+template <typename NearStarts>
+std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts near_starts) {
   const double epsilon = scale.epsilon;
-  std::vector<RegionPoint> start_points;
-  start_points.reserve(edges.size());
-  for (const RegionEdge& edge : edges) start_points.push_back(edge.start);
-  const PointGrid starts(start_points, scale);
   std::vector<bool> used(edges.size(), false);
   std::vector<std::uint32_t> near;
   std::vector<Ring> rings;
@@ -378,14 +394,25 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
         break;
       }
       ring.push_back(end);
-      const RegionPoint w0 = normalize_or_zero(end - edges[current].start);
+      // The turns are measured only when two or more edges continue the
+      // ring: a lone one is taken whatever its turn.
+      std::optional<RegionPoint> w0;
+      const auto turn_onto = [&](std::size_t k) {
+        if (!w0) w0 = normalize_or_zero(end - edges[current].start);
+        return turn(*w0, normalize_or_zero(edges[k].end - edges[k].start));
+      };
       std::optional<std::size_t> next;
-      double next_turn = 0.0;
-      starts.near(end, near);
+      std::optional<double> next_turn;
+      near_starts(end, near);
       for (const std::uint32_t k : near) {
         if (used[k] || !within(edges[k].start, end, epsilon)) continue;
-        const double angle = turn(w0, normalize_or_zero(edges[k].end - edges[k].start));
-        if (next && !(angle > next_turn)) continue;
+        if (!next) {
+          next = k;
+          continue;
+        }
+        if (!next_turn) next_turn = turn_onto(*next);
+        const double angle = turn_onto(k);
+        if (!(angle > *next_turn)) continue;
         next = k;
         next_turn = angle;
       }
@@ -414,35 +441,63 @@ Ring simplified(const Ring& ring, double epsilon) {
   return kept;
 }
 
-}  // namespace
-
-namespace {
-
-base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, const InsideTest& inside,
+template <typename Sides>
+base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, const Sides& sides,
                                           bool scan_all) {
   Scale scale = scale_of(edges);
   scale.scan_all = scan_all;
 
-  std::vector<RegionEdge> kept_edges;
-  for (const RegionEdge& edge : edges) {
-    if (edge.start.distance(edge.end) <= scale.epsilon) continue;
-    kept_edges.push_back(edge);
+  // The edges themselves unless some are too short to keep.
+  std::vector<RegionEdge> long_edges;
+  std::span<const RegionEdge> kept_edges = edges;
+  if (std::any_of(edges.begin(), edges.end(),
+                  [&](const RegionEdge& edge) { return edge.start.distance(edge.end) <= scale.epsilon; })) {
+    for (const RegionEdge& edge : edges) {
+      if (edge.start.distance(edge.end) <= scale.epsilon) continue;
+      long_edges.push_back(edge);
+    }
+    kept_edges = long_edges;
   }
   if (kept_edges.size() > static_cast<std::size_t>(RegionError::edge_limit)) {
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
 
-  std::vector<std::vector<double>> params = scan_all
+  const domain::internal::EdgeParams params = scan_all
                                                 ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon)
                                                 : domain::internal::edge_crossings(kept_edges, scale.epsilon);
   std::vector<RegionEdge> pieces;
   if (!split(kept_edges, params, scale.epsilon, pieces)) {
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
-  pieces = without_duplicates(pieces, scale);
+  // One lookup of the pieces' ends serves the duplicates and the tracing:
+  // a boundary edge starts at an end of its piece.
+  const PointGrid ends(pieces, scale);
+  const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, ends, scale);
+  std::vector<RegionEdge> unique_pieces;
+  unique_pieces.reserve(kept_pieces.size());
+  for (const std::uint32_t k : kept_pieces) unique_pieces.push_back(pieces[k]);
+  const Boundary edges_of_rings = boundary(unique_pieces, scale, sides);
+
+  // The end of each piece (2k + 0 its start, 2k + 1 its end) a boundary
+  // edge starts at; boundary edges follow the pieces' order, so ascending
+  // ends give ascending edges.
+  constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> edge_at_end(2 * pieces.size(), none);
+  for (std::size_t b = 0; b < edges_of_rings.edges.size(); ++b) {
+    const std::uint32_t piece = kept_pieces[edges_of_rings.pieces[b]];
+    edge_at_end[2 * piece + (edges_of_rings.reversed[b] ? 1 : 0)] = static_cast<std::uint32_t>(b);
+  }
+  std::vector<std::uint32_t> near_ends;
+  const auto near_starts = [&](RegionPoint point, std::vector<std::uint32_t>& out) {
+    ends.near(point, near_ends);
+    out.clear();
+    for (const std::uint32_t end : near_ends) {
+      if (edge_at_end[end] != none) out.push_back(edge_at_end[end]);
+    }
+  };
 
   Region region;
-  for (const Ring& ring : trace(boundary(pieces, scale, inside), scale)) {
+  for (const Ring& ring : trace(edges_of_rings.edges, scale, near_starts)) {
     Ring kept = simplified(ring, scale.epsilon);
     if (kept.size() >= 3) region.rings.push_back(std::move(kept));
   }
@@ -450,10 +505,19 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   return region;
 }
 
+// Both sides through the caller's test, the left one first.
+struct SidesOf {
+  const InsideTest& inside;
+  std::pair<bool, bool> operator()(RegionPoint left, RegionPoint right) const {
+    const bool at_left = inside(left);
+    return {at_left, inside(right)};
+  }
+};
+
 }  // namespace
 
 base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges, const InsideTest& inside) {
-  return arrange(edges, inside, false);
+  return arrange(edges, SidesOf{inside}, false);
 }
 
 }  // namespace florn::domain::region
@@ -462,7 +526,31 @@ namespace florn::domain::internal {
 
 base::Result<Region, RegionError> arrangement_scanning_all(std::span<const RegionEdge> edges,
                                                            const region::InsideTest& inside) {
-  return region::arrange(edges, inside, true);
+  return region::arrange(edges, region::SidesOf{inside}, true);
+}
+
+bool apply(PathOp op, bool a, bool b) {
+  switch (op) {
+    case PathOp::Union:
+      return a || b;
+    case PathOp::Subtract:
+      return a && !b;
+    case PathOp::Intersect:
+      return a && b;
+    case PathOp::Exclude:
+      return a != b;
+  }
+  std::unreachable();
+}
+
+base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges,
+                                                      const EvenOddIndex& operands, PathOp op) {
+  const auto sides = [&](RegionPoint left, RegionPoint right) {
+    const EvenOddIndex::Pair in = operands.parities(left, right);
+    return std::pair<bool, bool>{apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0),
+                                 apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
+  };
+  return region::arrange(edges, sides, false);
 }
 
 }  // namespace florn::domain::internal

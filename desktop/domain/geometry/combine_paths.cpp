@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "base/math/float_ops.hpp"
-#include "domain/geometry/arrangement.hpp"
 #include "domain/geometry/flatten.hpp"
 #include "domain/geometry/internal/even_odd_index.hpp"
+#include "domain/geometry/internal/operand_arrangement.hpp"
 
 namespace florn::domain::region {
 namespace {
@@ -42,28 +42,6 @@ double tolerance_for(std::span<const std::vector<Subpath>> operands) {
   return base::clamp_passing_nan(diagonal.length() * 0.0005, 0.01, 1.0);
 }
 
-void append_edges(const std::vector<Ring>& rings, std::vector<RegionEdge>& edges) {
-  for (const Ring& ring : rings) {
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      edges.push_back({ring[i], ring[(i + 1) % ring.size()]});
-    }
-  }
-}
-
-bool apply(PathOp op, bool a, bool b) {
-  switch (op) {
-    case PathOp::Union:
-      return a || b;
-    case PathOp::Subtract:
-      return a && !b;
-    case PathOp::Intersect:
-      return a && b;
-    case PathOp::Exclude:
-      return a != b;
-  }
-  std::unreachable();
-}
-
 }  // namespace
 
 base::Result<Region, RegionError> combine_paths(std::span<const std::vector<Subpath>> operands,
@@ -74,14 +52,10 @@ base::Result<Region, RegionError> combine_paths(std::span<const std::vector<Subp
   Region running{flatten(operands[0], tolerance)};
   for (std::size_t k = 1; k < operands.size(); ++k) {
     const Region next{flatten(operands[k], tolerance)};
-    std::vector<RegionEdge> edges;
-    append_edges(running.rings, edges);
-    append_edges(next.rings, edges);
-    const internal::EvenOddIndex in_running(running);
-    const internal::EvenOddIndex in_next(next);
-    FLORN_TRY(running, arrangement(edges, [&](RegionPoint p) {
-                return apply(op, in_running.contains(p), in_next.contains(p));
-              }));
+    // The index holds both operands' edges, in the order the arrangement
+    // takes them: every ring edge of the running region, then of the next.
+    const internal::EvenOddIndex both(running, next);
+    FLORN_TRY(running, internal::operand_arrangement(both.edges(), both, op));
   }
   return running;
 }

@@ -15,6 +15,7 @@
 
 #include "domain/geometry/arrangement.hpp"
 #include "domain/geometry/internal/even_odd_index.hpp"
+#include "domain/geometry/internal/operand_arrangement.hpp"
 #include "domain/geometry/path_op.hpp"
 
 namespace florn::domain::internal {
@@ -114,10 +115,21 @@ std::vector<Operands> operand_cases() {
     cases.push_back({"comb against a long sliver", {comb}, {{{-5, 9.9}, {70, 10}, {70, 10.2}, {-5, 10.1}}}});
   }
   {
-    // A triangle and its copy moved by less than the snapping distance, its
-    // corners on the borders of the lookup's cells (1/4096 of the extent,
-    // set by the frame), so each corner and its copy fall in neighbouring
-    // cells.
+    // A square's long sides beside small triangles nearer to them than the
+    // classification's largest offset: the long sides' pieces are found
+    // through their samples, and each side finds the triangles' pieces.
+    std::vector<Ring> triangles;
+    for (int k = 0; k < 30; ++k) {
+      const double at = 2.0 + 3.2 * k;
+      triangles.push_back({{at, 0.004}, {at + 1.5, 0.004}, {at + 0.7, 1.0}});
+      triangles.push_back({{0.003, at}, {1.0, at + 0.7}, {0.003, at + 1.5}});
+    }
+    cases.push_back({"long sides beside small triangles", {square(0, 0, 100)}, triangles});
+  }
+  {
+    // A triangle and its copy moved by less than the snapping distance
+    // inside a frame, each corner and its copy one point to the lookups.
+    // (Where cell borders fall is the lookup grid's own test.)
     const Ring frame = square(0, 0, 1000);
     const double cell = std::hypot(1000.0, 1000.0) / 4096.0;
     const double epsilon = 1e-9 * std::hypot(1000.0, 1000.0);
@@ -156,11 +168,18 @@ TEST(ArrangementScanning, GridsGiveTheRingsOfScanningEverything) {
     append_edges(c.b, edges);
     const EvenOddIndex in_a(Region{c.a});
     const EvenOddIndex in_b(Region{c.b});
+    const EvenOddIndex in_both(Region{c.a}, Region{c.b});
     for (const PathOp op : {PathOp::Union, PathOp::Subtract, PathOp::Intersect, PathOp::Exclude}) {
       SCOPED_TRACE(c.label + ", operation " + std::to_string(static_cast<int>(op)));
       const region::InsideTest inside = [&](RegionPoint p) { return apply(op, in_a.contains(p), in_b.contains(p)); };
+      const region::InsideTest by_regions = [&](RegionPoint p) {
+        return apply(op, Region{c.a}.contains(p), Region{c.b}.contains(p));
+      };
       const auto gridded = region::arrangement(edges, inside);
-      expect_same_rings(gridded, arrangement_scanning_all(edges, inside));
+      const auto scanned = arrangement_scanning_all(edges, by_regions);
+      expect_same_rings(gridded, scanned);
+      // The boolean operation's own road: both operands in one index.
+      expect_same_rings(operand_arrangement(edges, in_both, op), scanned);
       if (gridded) rings_seen += gridded->rings.size();
     }
   }
@@ -200,6 +219,44 @@ TEST(ArrangementScanning, EvenOddIndexAnswersAsTheRegion) {
     }
   }
   EXPECT_GT(inside, 100U);
+}
+
+// Two regions in one index answer as each region does, for one point and
+// for two points at once, whether the points share a band or not.
+TEST(ArrangementScanning, EvenOddIndexOfTwoRegionsAnswersAsEach) {
+  std::mt19937_64 random(11);
+  std::size_t both = 0;
+  for (const Operands& c : operand_cases()) {
+    const Region a{c.a};
+    const Region b{c.b};
+    const EvenOddIndex index(a, b);
+    std::vector<RegionPoint> probes;
+    for (const std::vector<Ring>* rings : {&c.a, &c.b}) {
+      for (const Ring& ring : *rings) {
+        for (const RegionPoint p : ring) {
+          probes.push_back(p);
+          probes.push_back(p + RegionPoint{1e-9, -1e-9});
+        }
+      }
+    }
+    const RegionPoint origin = c.a.front().front();
+    std::normal_distribution<double> spread(0.0, 10.0);
+    for (int k = 0; k < 300; ++k) probes.push_back(origin + RegionPoint{spread(random), spread(random)});
+    const auto expected = [&](RegionPoint p) { return (a.contains(p) ? 1U : 0U) | (b.contains(p) ? 2U : 0U); };
+    std::uniform_real_distribution<double> nudge(-1e-3, 1e-3);
+    for (std::size_t k = 0; k < probes.size(); ++k) {
+      const RegionPoint p = probes[k];
+      ASSERT_EQ(index.parities(p), expected(p)) << c.label << ": " << p.x << ", " << p.y;
+      // A near point (usually in the same band) and a far one.
+      for (const RegionPoint q : {p + RegionPoint{nudge(random), nudge(random)}, probes[(k * 7 + 3) % probes.size()]}) {
+        const EvenOddIndex::Pair pair = index.parities(p, q);
+        ASSERT_EQ(pair.p, expected(p)) << c.label << ": " << p.x << ", " << p.y;
+        ASSERT_EQ(pair.q, expected(q)) << c.label << ": " << q.x << ", " << q.y;
+      }
+      both += expected(p) == 3U ? 1 : 0;
+    }
+  }
+  EXPECT_GT(both, 100U);
 }
 
 TEST(ArrangementScanning, DegenerateEdgesGiveTheRingsOfScanningEverything) {

@@ -6,6 +6,8 @@
 // is the all-pairs answer bit for bit. `edge_crossings_all_pairs` is that
 // loop, kept as the reference the sweep is checked against.
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -14,15 +16,24 @@
 namespace florn::domain::internal {
 
 // For each edge, the parameters (0..=1 along it) where another edge crosses
-// it, in the order of the other edge's index. Pairs whose directions are
-// parallel within `epsilon`² never cross; a non-finite `epsilon` gives none.
-// An edge with a non-finite coordinate has no box and is tested against
-// every other edge.
-[[nodiscard]] std::vector<std::vector<double>> edge_crossings(std::span<const RegionEdge> edges,
-                                                              double epsilon);
+// it, in the order of the other edge's index, all edges' in one array.
+struct EdgeParams {
+  // Edge k's parameters: values[starts[k] .. starts[k + 1]).
+  std::vector<std::uint32_t> starts{0};
+  std::vector<double> values;
+
+  [[nodiscard]] std::size_t size() const { return starts.size() - 1; }
+  [[nodiscard]] std::span<const double> operator[](std::size_t edge) const {
+    return {values.data() + starts[edge], values.data() + starts[edge + 1]};
+  }
+};
+
+// Pairs whose directions are parallel within `epsilon`² never cross; a
+// non-finite `epsilon` gives none. An edge with a non-finite coordinate has
+// no box and is tested against every other edge.
+[[nodiscard]] EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon);
 
 // The same answer from testing every pair: quadratic, for tests.
-[[nodiscard]] std::vector<std::vector<double>> edge_crossings_all_pairs(std::span<const RegionEdge> edges,
-                                                                        double epsilon);
+[[nodiscard]] EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double epsilon);
 
 }  // namespace florn::domain::internal

@@ -174,6 +174,36 @@ TEST(EdgeCrossings, TouchingAndOverlappingOperandsMatchTheAllPairsStep) {
     edges.push_back({{-1, 1.5}, {3, 1.5}});
     cases.push_back({"degenerate edges", edges});
   }
+  {
+    // Several edges without a box, one of them infinite, crossing one
+    // another and the boxed ones.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Edges edges;
+    add_ring(edges, {{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    edges.push_back({{-1, 1}, {nan, 1}});
+    edges.push_back({{1, -1}, {1, inf}});
+    edges.push_back({{nan, 0.5}, {3, 0.5}});
+    edges.push_back({{0.5, -1}, {0.5, 3}});
+    cases.push_back({"edges without a box", edges});
+  }
+  {
+    // Vertical edges on one line, and a box with no width or height.
+    Edges edges{{{0, 0}, {0, 1}}, {{0, 1}, {0, 2}}, {{0, 0.5}, {0, 1.5}}, {{0, 1}, {0, 1}}};
+    cases.push_back({"one vertical line", edges});
+  }
+  {
+    // Long diagonals over many short edges: the grid would file each
+    // diagonal in too many cells, so the pairs come from the sweep.
+    std::mt19937_64 random(13);
+    Edges edges;
+    for (int k = 0; k < 12; ++k) add_ring(edges, random_ring(random, {k * 30.0, (k % 4) * 30.0}, 12.0, 160));
+    for (int k = 0; k < 20; ++k) {
+      edges.push_back({{-20.0 + k, -20.0}, {350.0 - k, 350.0 - k * 0.5}});
+      edges.push_back({{-20.0, 350.0 - k}, {350.0, -20.0 + k * 0.7}});
+    }
+    cases.push_back({"long diagonals over short edges", edges});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     expect_same_as_all_pairs(c.edges, seen);
@@ -186,12 +216,14 @@ TEST(EdgeCrossings, CrossingParametersAreWhereTheEdgesMeet) {
   const Edges edges{{{-1, 0}, {1, 0}}, {{0, -2}, {0, 2}}, {{5, 5}, {6, 6}}};
   const auto params = edge_crossings(edges, 1e-9);
   ASSERT_EQ(params.size(), 3U);
-  EXPECT_EQ(params[0], std::vector<double>{0.5});
-  EXPECT_EQ(params[1], std::vector<double>{0.5});
+  const auto at = [&](std::size_t edge) { return std::vector<double>(params[edge].begin(), params[edge].end()); };
+  EXPECT_EQ(at(0), std::vector<double>{0.5});
+  EXPECT_EQ(at(1), std::vector<double>{0.5});
   EXPECT_TRUE(params[2].empty());
   // A snapping distance too large to square finitely leaves nothing to cut.
   const auto none = edge_crossings(edges, 1e200);
-  EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](const auto& at) { return at.empty(); }));
+  ASSERT_EQ(none.size(), 3U);
+  EXPECT_TRUE(none.values.empty());
 }
 
 }  // namespace
