@@ -428,6 +428,16 @@ std::optional<Command> read_fields(Verb verb, FieldIter& fields, bool& exact) {
   return std::nullopt;
 }
 
+// The command of a verb's fields, the line's last unless the verb takes
+// more than it reads. One result, returned from one place, so it is built
+// where the caller's result lives.
+std::optional<Command> read_line_fields(Verb verb, FieldIter& fields) {
+  bool exact = true;
+  std::optional<Command> command = read_fields(verb, fields, exact);
+  if (command && exact && !fields.done()) command.reset();
+  return command;
+}
+
 // ---------------------------------------------------------------------------
 // Writers
 
@@ -560,10 +570,7 @@ std::optional<Command> Command::decode(std::string_view line) {
     if (!fields.done()) return std::nullopt;
     return std::optional<Command>(std::in_place, bare_commands()[*found - kFieldVerbs.size()].second);
   }
-  bool exact = true;
-  std::optional<Command> command = read_fields(static_cast<Verb>(*found), fields, exact);
-  if (command && exact && !fields.done()) command.reset();
-  return command;
+  return read_line_fields(static_cast<Verb>(*found), fields);
 }
 
 std::string Command::encode() const {
