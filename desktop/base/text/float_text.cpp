@@ -1,8 +1,10 @@
 #include "base/text/float_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +39,48 @@ ShortestDecimal parse_scientific(const char* at, const char* end) {
   return decimal;
 }
 
+// Whole values below 2^digits, and multiples of 1/8 below 2^(digits - 9):
+// their exact decimal text is the shortest that reads back, as no decimal
+// with fewer digits lies within half a unit in the last place of them (half
+// a unit is below 1, or below 0.001 for the eighths). The digits then come
+// from an integer, without the general search; most numbers of the control
+// lines (coordinates, colour channels, flags as numbers) take this way.
+template <typename F>
+std::optional<ShortestDecimal> exact_decimal(F value) {
+  constexpr int kDigits = std::numeric_limits<F>::digits;
+  const F magnitude = std::fabs(value);
+  if (!(magnitude < std::ldexp(F(1), kDigits))) return std::nullopt;
+  std::uint64_t units = 0;
+  int fraction_digits = 0;
+  if (magnitude == std::trunc(magnitude)) {
+    units = static_cast<std::uint64_t>(magnitude);
+  } else {
+    const F eighths = magnitude * F(8);
+    if (magnitude >= std::ldexp(F(1), kDigits - 9) || eighths != std::trunc(eighths)) return std::nullopt;
+    units = static_cast<std::uint64_t>(eighths) * 125;
+    fraction_digits = 3;
+  }
+  ShortestDecimal decimal;
+  decimal.negative = std::signbit(value);
+  if (units == 0) {
+    decimal.digit_chars[0] = '0';
+    decimal.digit_count = 1;
+    return decimal;
+  }
+  std::array<char, 20> buffer;
+  const char* const end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), units).ptr;
+  const auto length = static_cast<int>(end - buffer.data());
+  int count = length;
+  while (buffer[static_cast<std::size_t>(count - 1)] == '0') --count;
+  std::copy(buffer.data(), buffer.data() + count, decimal.digit_chars.data());
+  decimal.digit_count = static_cast<std::uint8_t>(count);
+  decimal.exponent = length - 1 - fraction_digits;
+  return decimal;
+}
+
 template <typename F>
 ShortestDecimal shortest_decimal(F value) {
+  if (auto exact = exact_decimal(value)) return *exact;
   // Left uninitialised: to_chars writes what is read.
   std::array<char, 32> buffer;
   const auto [end, error] =
@@ -59,9 +101,21 @@ std::optional<std::string> non_finite_text(F value) {
 }
 
 template <typename F>
+void append_display(std::string& out, F value) {
+  if (std::isnan(value)) {
+    out.append("NaN");
+  } else if (std::isinf(value)) {
+    out.append(value < 0 ? "-inf" : "inf");
+  } else {
+    append_positional(out, shortest_decimal(value), WholeValue::Bare);
+  }
+}
+
+template <typename F>
 std::string display(F value) {
-  if (auto text = non_finite_text(value)) return *std::move(text);
-  return positional_text(shortest_decimal(value), WholeValue::Bare);
+  std::string text;
+  append_display(text, value);
+  return text;
 }
 
 template <typename F>
@@ -76,6 +130,7 @@ std::string debug(F value) {
 }  // namespace
 
 std::string display_f32(float value) { return display(value); }
+void append_display_f32(std::string& out, float value) { append_display(out, value); }
 std::string display_f64(double value) { return display(value); }
 std::string debug_f32(float value) { return debug(value); }
 std::string debug_f64(double value) { return debug(value); }

@@ -18,6 +18,8 @@ namespace florn::base {
 // -0 -> "-0", NaN -> "NaN", infinities -> "inf" / "-inf".
 std::string display_f32(float value);
 std::string display_f64(double value);
+// The display form appended to `out`: writers of many numbers use it.
+void append_display_f32(std::string& out, float value);
 
 // Debug form: the same digits; whole values get ".0" ("16.0", "-0.0"); the
 // exponent form (no "+") when |v| < 1e-4 or |v| >= 1e16: "1e16", "1.5e-5".

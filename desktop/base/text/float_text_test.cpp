@@ -6,8 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace florn::base {
 namespace FLORN_UNIT {
@@ -122,6 +126,66 @@ TEST(FloatText, F64FormsReadBackExactly) {
     ASSERT_EQ(read_back<double>(display), value) << display;
     ASSERT_EQ(read_back<double>(debug), value) << debug;
   }
+}
+
+// The digits std::to_chars finds for `value`, laid out as ShortestDecimal
+// holds them.
+template <typename F>
+std::string to_chars_parts(F value) {
+  char buffer[64];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  return std::string(buffer, written.ptr);
+}
+
+std::string decimal_parts(const ShortestDecimal& decimal) {
+  std::string text = decimal.negative ? "-" : "";
+  const std::string_view digits = decimal.digits();
+  text += digits.front();
+  if (digits.size() > 1) {
+    text += '.';
+    text.append(digits.substr(1));
+  }
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "e%c%02d", decimal.exponent < 0 ? '-' : '+', std::abs(decimal.exponent));
+  return text + exponent;
+}
+
+// Whole values and eighths are written from their integer; the digits are
+// those of the general search, up to and across the bounds of that way.
+TEST(FloatText, WholeValuesAndEighthsKeepTheShortestDigits) {
+  std::vector<float> narrow;
+  for (std::uint32_t i = 0; i < (1u << 24); i += (i < 70000 ? 1 : 997)) narrow.push_back(static_cast<float>(i));
+  for (std::uint32_t i = 0; i < (1u << 18); i += (i < 20000 ? 1 : 31)) narrow.push_back(static_cast<float>(i) / 8.0f);
+  for (const float edge : {32768.0f, 16777216.0f, 2097152.5f, 1048576.5f, 1e7f, 9999999.0f, 1.2e6f}) {
+    narrow.insert(narrow.end(), {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, 1e30f)});
+  }
+  for (const float value : narrow) {
+    for (const float signed_value : {value, -value}) {
+      ASSERT_EQ(decimal_parts(shortest_decimal_f32(signed_value)), to_chars_parts(signed_value))
+          << signed_value;
+    }
+  }
+  for (const double value : {0.0, 1.0, 120.0, 4503599627370495.0, 9007199254740991.0, 9007199254740992.0,
+                             9007199254740993.0, 17592186044415.875, 17592186044416.125, 0.375, 1e15, 123456789012.5}) {
+    for (const double signed_value : {value, -value}) {
+      ASSERT_EQ(decimal_parts(shortest_decimal_f64(signed_value)), to_chars_parts(signed_value))
+          << signed_value;
+    }
+  }
+}
+
+TEST(FloatText, AppendedDisplayFormExtendsTheText) {
+  std::string out = "x,";
+  append_display_f32(out, 12.5f);
+  out += ',';
+  append_display_f32(out, -0.0f);
+  out += ',';
+  append_display_f32(out, kNanF);
+  out += ',';
+  append_display_f32(out, -kInfF);
+  out += ',';
+  append_display_f32(out, 0.1f);
+  EXPECT_EQ(out, "x,12.5,-0,NaN,-inf,0.1");
 }
 
 struct DecimalCase {

@@ -195,34 +195,42 @@ const WordIndex& verb_index() {
   return index;
 }
 
+// A command of one kind, built where the caller's result lives.
+template <typename Kind>
+std::optional<Command> built(Kind&& kind) {
+  return std::optional<Command>(std::in_place, std::forward<Kind>(kind));
+}
+
 // The fields of one verb, read in order; `exact` lines must end after them.
-std::optional<Command::Variant> read_fields(Verb verb, FieldIter& fields, bool& exact) {
+// Each kind is built in the command it returns: the command is not moved
+// again on its way out.
+std::optional<Command> read_fields(Verb verb, FieldIter& fields, bool& exact) {
   using C = Command;
   exact = true;
   switch (verb) {
     case Verb::SetTheme: {
       const auto theme = fields.next().and_then(application::ThemeChoice::from_wire);
       if (!theme) return std::nullopt;
-      return C::SetTheme{*theme};
+      return built(C::SetTheme{*theme});
     }
     case Verb::PrototypeMode: {
       const auto view = fields.next().and_then(parse_canonical_u64);
       const auto index = fields.next().and_then(parse_canonical_u64);
       const auto running = fields.next().and_then(parse_flag);
       if (!view || !index || !running) return std::nullopt;
-      return C::PrototypeMode{*view, *index, *running};
+      return built(C::PrototypeMode{*view, *index, *running});
     }
     case Verb::ComponentReset: case Verb::ComponentSwap: {
       const auto view = fields.next().and_then(parse_canonical_u64);
       const auto index = fields.next().and_then(parse_canonical_u64);
       if (!view || !index) return std::nullopt;
-      if (verb == Verb::ComponentReset) return C::ComponentReset{*view, *index};
-      return C::ComponentSwap{*view, *index};
+      if (verb == Verb::ComponentReset) return built(C::ComponentReset{*view, *index});
+      return built(C::ComponentSwap{*view, *index});
     }
     case Verb::ComponentResetAll: {
       const auto view = fields.next().and_then(parse_canonical_u64);
       if (!view) return std::nullopt;
-      return C::ComponentResetAll{*view};
+      return built(C::ComponentResetAll{*view});
     }
     case Verb::StyleCreate: case Verb::StyleCapture: {
       const auto view = fields.next().and_then(parse_canonical_u64);
@@ -230,27 +238,27 @@ std::optional<Command::Variant> read_fields(Verb verb, FieldIter& fields, bool& 
       if (!view || !kind) return std::nullopt;
       auto name = read_name(fields, kMaxNameChars);
       if (!name) return std::nullopt;
-      return C::StyleCreate{*view, *kind, std::move(*name), verb == Verb::StyleCapture};
+      return built(C::StyleCreate{*view, *kind, std::move(*name), verb == Verb::StyleCapture});
     }
     case Verb::StyleRename: {
       const auto at = read_view_row(fields);
       if (!at) return std::nullopt;
       auto name = read_name(fields, kMaxNameChars);
       if (!name) return std::nullopt;
-      return C::StyleRename{at->a, at->b, std::move(*name)};
+      return built(C::StyleRename{at->a, at->b, std::move(*name)});
     }
     case Verb::StyleDelete: case Verb::StyleApply: case Verb::StyleUpdate: {
       const auto at = read_view_row(fields);
       if (!at) return std::nullopt;
-      if (verb == Verb::StyleDelete) return C::StyleDelete{at->a, at->b};
-      if (verb == Verb::StyleApply) return C::StyleApply{at->a, at->b};
-      return C::StyleUpdate{at->a, at->b};
+      if (verb == Verb::StyleDelete) return built(C::StyleDelete{at->a, at->b});
+      if (verb == Verb::StyleApply) return built(C::StyleApply{at->a, at->b});
+      return built(C::StyleUpdate{at->a, at->b});
     }
     case Verb::StyleDetach: {
       const auto view = fields.next().and_then(parse_canonical_u64);
       const auto kind = fields.next().and_then(domain::from_wire<domain::StyleKind>);
       if (!view || !kind) return std::nullopt;
-      return C::StyleDetach{*view, *kind};
+      return built(C::StyleDetach{*view, *kind});
     }
     case Verb::SelectionPaint: case Verb::SelectionPaintFit: {
       const auto target = fields.next().and_then(parse_i32);
@@ -259,72 +267,72 @@ std::optional<Command::Variant> read_fields(Verb verb, FieldIter& fields, bool& 
       if (verb == Verb::SelectionPaintFit) {
         const auto fit = fields.next().and_then(domain::from_wire<domain::ImageFit>);
         if (!fit) return std::nullopt;
-        return C::SelectionPaintFit{*target, *index, *fit};
+        return built(C::SelectionPaintFit{*target, *index, *fit});
       }
       auto paint = fields.next().and_then(decode_single_paint);
       if (!paint) return std::nullopt;
-      return C::SelectionPaint{*target, *index, std::move(*paint)};
+      return built(C::SelectionPaint{*target, *index, std::move(*paint)});
     }
     case Verb::SelectionDashes: {
       const auto stroke = fields.next().and_then(parse_u64);
       auto dashes = fields.next().and_then(read_selection_dashes);
       if (!stroke || !dashes) return std::nullopt;
-      return C::SelectionDashes{*stroke, std::move(*dashes)};
+      return built(C::SelectionDashes{*stroke, std::move(*dashes)});
     }
     case Verb::SelectionInteraction: {
       const auto index = fields.next().and_then(parse_u64);
       if (!index) return std::nullopt;
       const auto patch = read_patch(fields);
       if (!patch) return std::nullopt;
-      return C::SelectionInteraction{*index, *patch};
+      return built(C::SelectionInteraction{*index, *patch});
     }
     case Verb::SelectionInteractionRemove: {
       const auto index = fields.next().and_then(parse_u64);
       if (!index) return std::nullopt;
-      return C::SelectionInteractionRemove{*index};
+      return built(C::SelectionInteractionRemove{*index});
     }
     case Verb::Tool: case Verb::Scene: case Verb::Align: case Verb::Distribute: case Verb::Report: {
       exact = false;
       const auto field = fields.next();
       if (!field) return std::nullopt;
-      if (verb == Verb::Report) return C::Report{std::string(*field)};
+      if (verb == Verb::Report) return built(C::Report{std::string(*field)});
       if (verb == Verb::Tool) {
         const auto tool = Tool::from_wire(*field);
         if (!tool) return std::nullopt;
-        return C::SelectTool{*tool};
+        return built(C::SelectTool{*tool});
       }
       if (verb == Verb::Align) {
         const auto align = domain::from_wire<domain::Align>(*field);
         if (!align) return std::nullopt;
-        return C::Align{*align};
+        return built(C::Align{*align});
       }
       if (verb == Verb::Distribute) {
         const auto distribute = domain::from_wire<domain::Distribute>(*field);
         if (!distribute) return std::nullopt;
-        return C::Distribute{*distribute};
+        return built(C::Distribute{*distribute});
       }
       const auto row = parse_u64(*field);
       if (!row) return std::nullopt;
-      return C::Scene{*row};
+      return built(C::Scene{*row});
     }
     case Verb::Layer: case Verb::SelectAgentModel: {
       const auto number = fields.next().and_then(parse_u64);
       if (!number) return std::nullopt;
-      if (verb == Verb::Layer) return C::Layer{*number};
-      return C::SelectAgentModel{*number};
+      if (verb == Verb::Layer) return built(C::Layer{*number});
+      return built(C::SelectAgentModel{*number});
     }
     case Verb::RenameLayer: {
       const auto rows = read_row_pair(fields);
       const auto name = fields.next();
       if (!rows || !name) return std::nullopt;
-      return C::RenameLayer{rows->a, rows->b, unescape_field(*name)};
+      return built(C::RenameLayer{rows->a, rows->b, unescape_field(*name)});
     }
     case Verb::ReorderLayer: {
       const auto rows = read_row_pair(fields);
       const auto c = fields.next().and_then(parse_u64);
       const auto flag = fields.next().and_then(parse_flag);
       if (!rows || !c || !flag) return std::nullopt;
-      return C::ReorderLayer{rows->a, rows->b, *c, *flag};
+      return built(C::ReorderLayer{rows->a, rows->b, *c, *flag});
     }
     case Verb::ReparentLayer: {
       const auto rows = read_row_pair(fields);
@@ -332,40 +340,40 @@ std::optional<Command::Variant> read_fields(Verb verb, FieldIter& fields, bool& 
       const auto flag1 = fields.next().and_then(parse_flag);
       const auto flag2 = fields.next().and_then(parse_flag);
       if (!rows || !parent || !flag1 || !flag2) return std::nullopt;
-      return C::ReparentLayer{rows->a, rows->b, *parent, *flag1, *flag2};
+      return built(C::ReparentLayer{rows->a, rows->b, *parent, *flag1, *flag2});
     }
     case Verb::LayerVisible: case Verb::LayerLocked: case Verb::ExpandLayer: {
       const auto rows = read_row_pair(fields);
       const auto flag = fields.next().and_then(parse_flag);
       if (!rows || !flag) return std::nullopt;
-      if (verb == Verb::LayerVisible) return C::LayerVisible{rows->a, rows->b, *flag};
-      if (verb == Verb::LayerLocked) return C::LayerLocked{rows->a, rows->b, *flag};
-      return C::ExpandLayer{rows->a, rows->b, *flag};
+      if (verb == Verb::LayerVisible) return built(C::LayerVisible{rows->a, rows->b, *flag});
+      if (verb == Verb::LayerLocked) return built(C::LayerLocked{rows->a, rows->b, *flag});
+      return built(C::ExpandLayer{rows->a, rows->b, *flag});
     }
     case Verb::SelectLayerModified: {
       const auto rows = read_row_pair(fields);
       const auto c = fields.next().and_then(parse_optional_u64);
       const auto flag = fields.next().and_then(parse_flag);
       if (!rows || !c || !flag) return std::nullopt;
-      return C::SelectLayerModified{rows->a, rows->b, *c, *flag};
+      return built(C::SelectLayerModified{rows->a, rows->b, *c, *flag});
     }
     case Verb::Field: {
       const auto field = fields.next().and_then(frame_field_from_wire);
       const auto value = fields.next().and_then(parse_coordinate);
       if (!field || !value) return std::nullopt;
-      return C::Field{*field, *value};
+      return built(C::Field{*field, *value});
     }
     case Verb::Property: {
       auto property = Property::decode(fields);
       if (!property) return std::nullopt;
-      return C::SetProperty{std::move(*property)};
+      return built(C::SetProperty{std::move(*property)});
     }
     case Verb::Cursor: {
       const auto x = read_finite_f32(fields);
       const auto y = read_finite_f32(fields);
       const auto modifiers = read_modifier_flags(fields);
       if (!x || !y || !modifiers) return std::nullopt;
-      return C::Cursor{*x, *y, *modifiers};
+      return built(C::Cursor{*x, *y, *modifiers});
     }
     case Verb::Scroll: {
       const auto x = read_finite_f32(fields);
@@ -373,60 +381,84 @@ std::optional<Command::Variant> read_fields(Verb verb, FieldIter& fields, bool& 
       const auto dx = read_finite_f32(fields);
       const auto dy = read_finite_f32(fields);
       if (!x || !y || !dx || !dy) return std::nullopt;
-      return C::Scroll{*x, *y, *dx, *dy};
+      return built(C::Scroll{*x, *y, *dx, *dy});
     }
     case Verb::Click: {
       const auto x = read_finite_f32(fields);
       const auto y = read_finite_f32(fields);
       if (!x || !y) return std::nullopt;
       const auto count_text = fields.next();
-      if (!count_text) return C::Click{*x, *y, 1};
+      if (!count_text) return built(C::Click{*x, *y, 1});
       const auto count = parse_u8(*count_text);
       if (!count || *count < 1 || *count > 3) return std::nullopt;
-      return C::Click{*x, *y, *count};
+      return built(C::Click{*x, *y, *count});
     }
     case Verb::Press: {
       const auto pressed = fields.next().and_then(parse_flag);
       const auto modifiers = read_modifier_flags(fields);
       if (!pressed || !modifiers) return std::nullopt;
-      return C::Press{*pressed, *modifiers};
+      return built(C::Press{*pressed, *modifiers});
     }
     case Verb::Key: {
       const auto key = fields.next();
       const auto pressed = fields.next().and_then(parse_flag);
       if (!key || key->empty() || !pressed) return std::nullopt;
-      if (fields.done()) return C::Key{std::string(*key), *pressed};
+      if (fields.done()) return built(C::Key{std::string(*key), *pressed});
       const auto modifiers = read_modifier_flags(fields);
       if (!modifiers) return std::nullopt;
-      return C::KeyWithModifiers{std::string(*key), *pressed, *modifiers};
+      return built(C::KeyWithModifiers{std::string(*key), *pressed, *modifiers});
     }
     case Verb::Select: case Verb::SelectAdd: {
       auto nodes = read_node_ids(fields);
       if (!nodes) return std::nullopt;
-      if (verb == Verb::Select) return C::Select{std::move(*nodes)};
-      return C::SelectAdd{std::move(*nodes)};
+      if (verb == Verb::Select) return built(C::Select{std::move(*nodes)});
+      return built(C::SelectAdd{std::move(*nodes)});
     }
     case Verb::ThreadPanel: {
       const auto open = fields.next().and_then(parse_flag);
       if (!open) return std::nullopt;
-      return C::ThreadPanel{*open};
+      return built(C::ThreadPanel{*open});
     }
     case Verb::AgentEffort: {
       const auto level = fields.next().and_then(parse_u8);
       if (!level || *level > 4) return std::nullopt;
-      return C::AgentEffort{*level};
+      return built(C::AgentEffort{*level});
     }
   }
   return std::nullopt;
 }
 
+// The command of a verb's fields, the line's last unless the verb takes
+// more than it reads. One result, returned from one place, so it is built
+// where the caller's result lives.
+std::optional<Command> read_line_fields(Verb verb, FieldIter& fields) {
+  bool exact = true;
+  std::optional<Command> command = read_fields(verb, fields, exact);
+  if (command && exact && !fields.done()) command.reset();
+  return command;
+}
+
 // ---------------------------------------------------------------------------
 // Writers
+
+// A float in its display form ("1", "0.5", "-0").
+struct F32 {
+  float value;
+};
+
+// A count, or the empty field for none.
+struct OptionalCount {
+  std::optional<std::uint64_t> value;
+};
 
 // One value as fmt writes it; texts and integers without a format string.
 template <typename T>
 void put(std::string& out, const T& value) {
-  if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+  if constexpr (std::is_same_v<T, F32>) {
+    base::append_display_f32(out, value.value);
+  } else if constexpr (std::is_same_v<T, OptionalCount>) {
+    if (value.value) put(out, *value.value);
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     out += std::string_view(value);
   } else if constexpr (std::is_integral_v<T>) {
     const fmt::format_int digits(value);
@@ -444,15 +476,13 @@ void append(std::string& out, const Fields&... values) {
   ((out += US, put(out, values)), ...);
 }
 
-std::string f32(float value) { return base::display_f32(value); }
+F32 f32(float value) { return F32{value}; }
 
 void append_modifiers(std::string& out, const KeyModifiers& m) {
   append(out, flag_text(m.command), flag_text(m.shift), flag_text(m.alt), flag_text(m.control));
 }
 
-std::string optional_u64(const std::optional<std::uint64_t>& value) {
-  return value ? fmt::format("{}", *value) : std::string();
-}
+OptionalCount optional_u64(const std::optional<std::uint64_t>& value) { return OptionalCount{value}; }
 
 void encode_id_list(std::string& out, const std::vector<domain::NodeId>& nodes) {
   for (const auto& node : nodes) append(out, node);
@@ -471,65 +501,62 @@ std::string dash_text(const std::vector<float>& dashes) {
   std::string out;
   for (std::size_t i = 0; i < dashes.size(); ++i) {
     if (i > 0) out += ',';
-    out += f32(dashes[i]);
+    base::append_display_f32(out, dashes[i]);
   }
   return out;
 }
 
-std::string_view verb_of(const Command::Variant& value) {
+// The verb a command of kind T is written with.
+template <typename T>
+std::string_view verb_of(const T& command) {
   using C = Command;
-  return std::visit(
-      [](const auto& command) -> std::string_view {
-        using T = std::decay_t<decltype(command)>;
-        if constexpr (std::is_same_v<T, C::SetTheme>) return "settheme";
-        else if constexpr (std::is_same_v<T, C::PrototypeMode>) return "prototypemode";
-        else if constexpr (std::is_same_v<T, C::ComponentReset>) return "componentreset";
-        else if constexpr (std::is_same_v<T, C::ComponentResetAll>) return "componentresetall";
-        else if constexpr (std::is_same_v<T, C::ComponentSwap>) return "componentswap";
-        else if constexpr (std::is_same_v<T, C::StyleCreate>) return command.capture ? "stylecapture" : "stylecreate";
-        else if constexpr (std::is_same_v<T, C::StyleRename>) return "stylerename";
-        else if constexpr (std::is_same_v<T, C::StyleDelete>) return "styledelete";
-        else if constexpr (std::is_same_v<T, C::StyleApply>) return "styleapply";
-        else if constexpr (std::is_same_v<T, C::StyleUpdate>) return "styleupdate";
-        else if constexpr (std::is_same_v<T, C::StyleDetach>) return "styledetach";
-        else if constexpr (std::is_same_v<T, C::SelectionPaint>) return "selectionpaint";
-        else if constexpr (std::is_same_v<T, C::SelectionPaintFit>) return "selectionpaintfit";
-        else if constexpr (std::is_same_v<T, C::SelectionDashes>) return "selectiondashes";
-        else if constexpr (std::is_same_v<T, C::SelectionInteraction>) return "selectioninteraction";
-        else if constexpr (std::is_same_v<T, C::SelectionInteractionRemove>) return "selectioninteractionremove";
-        else if constexpr (std::is_same_v<T, C::SelectTool>) return "tool";
-        else if constexpr (std::is_same_v<T, C::Scene>) return "scene";
-        else if constexpr (std::is_same_v<T, C::Layer>) return "layer";
-        else if constexpr (std::is_same_v<T, C::RenameLayer>) return "renamelayer";
-        else if constexpr (std::is_same_v<T, C::ReorderLayer>) return "reorderlayer";
-        else if constexpr (std::is_same_v<T, C::ReparentLayer>) return "reparentlayer";
-        else if constexpr (std::is_same_v<T, C::LayerVisible>) return "layervisible";
-        else if constexpr (std::is_same_v<T, C::LayerLocked>) return "layerlocked";
-        else if constexpr (std::is_same_v<T, C::ExpandLayer>) return "expandlayer";
-        else if constexpr (std::is_same_v<T, C::SelectLayerModified>) return "selectlayermodified";
-        else if constexpr (std::is_same_v<T, C::Field>) return "field";
-        else if constexpr (std::is_same_v<T, C::SetProperty>) return "property";
-        else if constexpr (std::is_same_v<T, C::Align>) return "align";
-        else if constexpr (std::is_same_v<T, C::Distribute>) return "distribute";
-        else if constexpr (std::is_same_v<T, C::Report>) return "report";
-        else if constexpr (std::is_same_v<T, C::Cursor>) return "cursor";
-        else if constexpr (std::is_same_v<T, C::Scroll>) return "scroll";
-        else if constexpr (std::is_same_v<T, C::Click>) return "click";
-        else if constexpr (std::is_same_v<T, C::Press>) return "press";
-        else if constexpr (std::is_same_v<T, C::Key> || std::is_same_v<T, C::KeyWithModifiers>) return "key";
-        else if constexpr (std::is_same_v<T, C::Select>) return "select";
-        else if constexpr (std::is_same_v<T, C::SelectAdd>) return "selectadd";
-        else if constexpr (std::is_same_v<T, C::ThreadPanel>) return "threadpanel";
-        else if constexpr (std::is_same_v<T, C::SelectAgentModel>) return "selectagentmodel";
-        else if constexpr (std::is_same_v<T, C::AgentEffort>) return "agenteffort";
-        else {
-          for (const auto& [verb, bare] : bare_commands()) {
-            if (std::holds_alternative<T>(bare)) return verb;
-          }
-          std::unreachable();
-        }
-      },
-      value);
+  if constexpr (std::is_same_v<T, C::SetTheme>) return "settheme";
+  else if constexpr (std::is_same_v<T, C::PrototypeMode>) return "prototypemode";
+  else if constexpr (std::is_same_v<T, C::ComponentReset>) return "componentreset";
+  else if constexpr (std::is_same_v<T, C::ComponentResetAll>) return "componentresetall";
+  else if constexpr (std::is_same_v<T, C::ComponentSwap>) return "componentswap";
+  else if constexpr (std::is_same_v<T, C::StyleCreate>) return command.capture ? "stylecapture" : "stylecreate";
+  else if constexpr (std::is_same_v<T, C::StyleRename>) return "stylerename";
+  else if constexpr (std::is_same_v<T, C::StyleDelete>) return "styledelete";
+  else if constexpr (std::is_same_v<T, C::StyleApply>) return "styleapply";
+  else if constexpr (std::is_same_v<T, C::StyleUpdate>) return "styleupdate";
+  else if constexpr (std::is_same_v<T, C::StyleDetach>) return "styledetach";
+  else if constexpr (std::is_same_v<T, C::SelectionPaint>) return "selectionpaint";
+  else if constexpr (std::is_same_v<T, C::SelectionPaintFit>) return "selectionpaintfit";
+  else if constexpr (std::is_same_v<T, C::SelectionDashes>) return "selectiondashes";
+  else if constexpr (std::is_same_v<T, C::SelectionInteraction>) return "selectioninteraction";
+  else if constexpr (std::is_same_v<T, C::SelectionInteractionRemove>) return "selectioninteractionremove";
+  else if constexpr (std::is_same_v<T, C::SelectTool>) return "tool";
+  else if constexpr (std::is_same_v<T, C::Scene>) return "scene";
+  else if constexpr (std::is_same_v<T, C::Layer>) return "layer";
+  else if constexpr (std::is_same_v<T, C::RenameLayer>) return "renamelayer";
+  else if constexpr (std::is_same_v<T, C::ReorderLayer>) return "reorderlayer";
+  else if constexpr (std::is_same_v<T, C::ReparentLayer>) return "reparentlayer";
+  else if constexpr (std::is_same_v<T, C::LayerVisible>) return "layervisible";
+  else if constexpr (std::is_same_v<T, C::LayerLocked>) return "layerlocked";
+  else if constexpr (std::is_same_v<T, C::ExpandLayer>) return "expandlayer";
+  else if constexpr (std::is_same_v<T, C::SelectLayerModified>) return "selectlayermodified";
+  else if constexpr (std::is_same_v<T, C::Field>) return "field";
+  else if constexpr (std::is_same_v<T, C::SetProperty>) return "property";
+  else if constexpr (std::is_same_v<T, C::Align>) return "align";
+  else if constexpr (std::is_same_v<T, C::Distribute>) return "distribute";
+  else if constexpr (std::is_same_v<T, C::Report>) return "report";
+  else if constexpr (std::is_same_v<T, C::Cursor>) return "cursor";
+  else if constexpr (std::is_same_v<T, C::Scroll>) return "scroll";
+  else if constexpr (std::is_same_v<T, C::Click>) return "click";
+  else if constexpr (std::is_same_v<T, C::Press>) return "press";
+  else if constexpr (std::is_same_v<T, C::Key> || std::is_same_v<T, C::KeyWithModifiers>) return "key";
+  else if constexpr (std::is_same_v<T, C::Select>) return "select";
+  else if constexpr (std::is_same_v<T, C::SelectAdd>) return "selectadd";
+  else if constexpr (std::is_same_v<T, C::ThreadPanel>) return "threadpanel";
+  else if constexpr (std::is_same_v<T, C::SelectAgentModel>) return "selectagentmodel";
+  else if constexpr (std::is_same_v<T, C::AgentEffort>) return "agenteffort";
+  else {
+    for (const auto& [verb, bare] : bare_commands()) {
+      if (std::holds_alternative<T>(bare)) return verb;
+    }
+    std::unreachable();
+  }
 }
 
 }  // namespace
@@ -541,24 +568,20 @@ std::optional<Command> Command::decode(std::string_view line) {
   if (*found >= kFieldVerbs.size()) {
     // A bare verb is the whole line.
     if (!fields.done()) return std::nullopt;
-    return Command{bare_commands()[*found - kFieldVerbs.size()].second};
+    return std::optional<Command>(std::in_place, bare_commands()[*found - kFieldVerbs.size()].second);
   }
-  bool exact = true;
-  auto value = read_fields(static_cast<Verb>(*found), fields, exact);
-  if (!value || (exact && !fields.done())) return std::nullopt;
-  return Command{std::move(*value)};
+  return read_line_fields(static_cast<Verb>(*found), fields);
 }
 
 std::string Command::encode() const {
-  std::string out(verb_of(value));
-  // A command with fields: most lines fit, one allocation rather than one
-  // for each doubling.
-  const bool bare = std::visit([](const auto& command) { return std::is_empty_v<std::decay_t<decltype(command)>>; },
-                               value);
-  if (!bare) out.reserve(64);
-  std::visit(
-      [&](const auto& command) {
+  return std::visit(
+      [](const auto& command) {
         using T = std::decay_t<decltype(command)>;
+        std::string out;
+        // A command with fields: most lines fit, one allocation rather than
+        // one for each doubling.
+        if constexpr (!std::is_empty_v<T>) out.reserve(64);
+        out += verb_of(command);
         if constexpr (std::is_same_v<T, SetTheme>) {
           append(out, command.theme.wire());
         } else if constexpr (std::is_same_v<T, PrototypeMode>) {
@@ -577,8 +600,9 @@ std::string Command::encode() const {
         } else if constexpr (std::is_same_v<T, StyleDetach>) {
           append(out, command.view, domain::to_wire(command.kind));
         } else if constexpr (std::is_same_v<T, SelectionPaint>) {
-          append(out, command.target, command.index,
-                 encode_paints(std::span<const domain::Paint>(&command.paint, 1)));
+          append(out, command.target, command.index);
+          out += US;
+          append_paint(out, command.paint);
         } else if constexpr (std::is_same_v<T, SelectionPaintFit>) {
           append(out, command.target, command.index, domain::to_wire(command.fit));
         } else if constexpr (std::is_same_v<T, SelectionDashes>) {
@@ -642,9 +666,9 @@ std::string Command::encode() const {
         } else if constexpr (std::is_same_v<T, AgentEffort>) {
           append(out, command.level);
         }
+        return out;
       },
       value);
-  return out;
 }
 
 bool Command::is_observation() const {

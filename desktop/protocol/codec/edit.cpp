@@ -943,8 +943,15 @@ std::optional<Edit> Edit::decode(std::string_view text) {
   return Edit{std::move(*value)};
 }
 
-bool Edit::is_verb(std::string_view verb) {
-  return verb.starts_with("batch") || edit_detail::verb_index().contains(verb);
+std::span<const std::string_view> Edit::verbs() {
+  using namespace edit_detail;
+  static constexpr auto kAll = [] {
+    std::array<std::string_view, kVerbs.size() + 1> all{};
+    std::ranges::copy(kVerbs, all.begin());
+    all.back() = kStyledIconVerb;
+    return all;
+  }();
+  return kAll;
 }
 
 std::string Edit::encode() const {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -541,9 +542,9 @@ struct Edit {
 
   // Nothing when the text is no edit.
   static std::optional<Edit> decode(std::string_view text);
-  // Whether a text whose first field is `verb` may be an edit: an edit verb,
-  // or any text starting "batch". Other texts are never edits.
-  static bool is_verb(std::string_view verb);
+  // The verbs an edit's text may start with, "newiconstyle" included; a text
+  // starting "batch" may be one too. Other texts are never edits.
+  static std::span<const std::string_view> verbs();
   std::string encode() const;
   // The verb the edit is written with: the encoded text up to its first US
   // ("batch" for a batch, "newiconstyle" for a styled icon).

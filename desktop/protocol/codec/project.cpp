@@ -73,7 +73,13 @@ std::string Project::encode() const {
           return fmt::format("open{}{}{}{}{}{}", US, flag_text(request.discard), US, request.root, US,
                              escape_field(request.path));
         } else if constexpr (std::is_same_v<T, New>) {
-          return fmt::format("new{}{}{}{}", US, flag_text(request.discard), US, request.name);
+          std::string out = "new";
+          out.reserve(5 + request.name.size() + 1);
+          out += US;
+          out += flag_text(request.discard);
+          out += US;
+          out += request.name;
+          return out;
         } else if constexpr (std::is_same_v<T, AdoptRecovery>) {
           return fmt::format("adoptrecovery{}{}{}{}{}{}", US, flag_text(request.discard), US,
                              flag_text(request.detached), US, request.recovery);

@@ -14,6 +14,7 @@
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/paint_text.hpp"
 #include "protocol/wire/separators.hpp"
+#include "protocol/wire/word_index.hpp"
 
 namespace florn::protocol {
 namespace {
@@ -151,17 +152,23 @@ bool read_field(StyleIdForm, std::string_view text, domain::StyleId& out) {
 }
 bool read_field(EmptyForm, std::string_view text, std::monostate&) { return text.empty(); }
 
-void write_field(CountForm, std::uint64_t value, std::string& out) { fmt::format_to(std::back_inserter(out), "{}", value); }
+void write_field(CountForm, std::uint64_t value, std::string& out) {
+  const fmt::format_int digits(value);
+  out.append(digits.data(), digits.size());
+}
 void write_field(CanonicalForm, std::uint64_t value, std::string& out) { write_field(kCount, value, out); }
 template <std::uint64_t N>
 void write_field(Below<N>, std::uint64_t value, std::string& out) {
   write_field(kCount, value, out);
 }
-void write_field(StackForm, std::int32_t value, std::string& out) { fmt::format_to(std::back_inserter(out), "{}", value); }
-void write_field(NumberForm, float value, std::string& out) { out += base::display_f32(value); }
-void write_field(UnitForm, float value, std::string& out) { out += base::display_f32(value); }
+void write_field(StackForm, std::int32_t value, std::string& out) {
+  const fmt::format_int digits(value);
+  out.append(digits.data(), digits.size());
+}
+void write_field(NumberForm, float value, std::string& out) { base::append_display_f32(out, value); }
+void write_field(UnitForm, float value, std::string& out) { base::append_display_f32(out, value); }
 void write_field(OptionalNumberForm, const std::optional<float>& value, std::string& out) {
-  if (value) out += base::display_f32(*value);
+  if (value) base::append_display_f32(out, *value);
 }
 void write_field(FlagForm, bool value, std::string& out) { out += flag_text(value); }
 void write_field(EncodedForm, const std::string& value, std::string& out) { out += encode_font_family(value); }
@@ -170,9 +177,7 @@ template <typename E>
 void write_field(WordForm, E value, std::string& out) {
   out += word_of(value);
 }
-void write_field(PaintForm, const domain::Paint& value, std::string& out) {
-  out += encode_paints(std::span<const domain::Paint>(&value, 1));
-}
+void write_field(PaintForm, const domain::Paint& value, std::string& out) { append_paint(out, value); }
 void write_field(StyleIdForm, const domain::StyleId& value, std::string& out) { out += value.to_string(); }
 void write_field(EmptyForm, std::monostate, std::string&) {}
 
@@ -721,10 +726,12 @@ constexpr auto kMakers = make_makers(std::make_index_sequence<std::variant_size_
 static_assert(kWords.size() == std::variant_size_v<Property::Variant>);
 
 std::optional<std::size_t> index_of(std::string_view word) {
-  for (std::size_t i = 0; i < kWords.size(); ++i) {
-    if (kWords[i] == word) return i;
-  }
-  return std::nullopt;
+  static const WordIndex index = [] {
+    std::vector<std::pair<std::string_view, std::size_t>> words;
+    for (const std::string_view property : kWords) words.emplace_back(property, words.size());
+    return WordIndex(words);
+  }();
+  return index.find(word);
 }
 
 constexpr std::size_t kPlaceIcon = 5;
@@ -832,7 +839,11 @@ std::string encode_font_family(std::string_view text) {
 
 std::string decode_font_family(std::string_view text) {
   std::string out(text);
-  for (const auto& [plain, code] : kFamilyCodes) out = replace_all(out, code, plain);
+  // Every code starts with "%".
+  if (text.find('%') == std::string_view::npos) return out;
+  for (const auto& [plain, code] : kFamilyCodes) {
+    if (out.find(code) != std::string::npos) out = replace_all(out, code, plain);
+  }
   return out;
 }
 

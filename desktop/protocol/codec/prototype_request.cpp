@@ -96,9 +96,7 @@ std::optional<PrototypeRequest> PrototypeRequest::decode(std::string_view line) 
   return PrototypeRequest{std::move(*value)};
 }
 
-bool PrototypeRequest::is_verb(std::string_view verb) {
-  return std::ranges::find(kVerbs, verb) != kVerbs.end();
-}
+std::span<const std::string_view> PrototypeRequest::verbs() { return kVerbs; }
 
 std::string_view PrototypeRequest::verb() const { return kVerbs[value.index()]; }
 

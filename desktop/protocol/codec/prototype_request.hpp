@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -75,8 +76,8 @@ struct PrototypeRequest {
 
   // Nothing when the line is no playback request.
   static std::optional<PrototypeRequest> decode(std::string_view line);
-  // Whether `verb` is a playback request's verb; no other line is one.
-  static bool is_verb(std::string_view verb);
+  // The playback requests' verbs; no line starting otherwise is one.
+  static std::span<const std::string_view> verbs();
   std::string encode() const;
   std::string_view verb() const;
 

@@ -67,59 +67,72 @@ const std::vector<std::pair<std::string_view, ReadRequest::Variant>>& bare_reads
 }
 
 // ---------------------------------------------------------------------------
-// Step 2: verbs with their own rules. The outer optional says whether the
-// verb was recognised; the inner one whether its fields read.
+// Step 2: verbs with their own rules. Once a line is recognised as one of
+// them, its answer is the answer: the request, or nothing when its fields
+// do not read.
 
-using Own = std::optional<std::optional<Request::Variant>>;
+// A request of one kind, built where the caller's result lives: the
+// request is not moved again on its way out.
+template <typename Kind>
+std::optional<Request> built_request(Kind&& kind) {
+  return std::optional<Request>(std::in_place, std::forward<Kind>(kind));
+}
 
-std::optional<Request::Variant> comment_reply(std::string_view rest) {
+std::optional<Request> comment_reply(std::string_view rest) {
   FieldIter fields = split_fields(rest, US);
   const auto comment = fields.next().and_then(parse_uuid);
   if (!comment || fields.done()) return std::nullopt;
   auto body = comment_reply_from_json(unescape_field(fields.rest()));
   if (!body) return std::nullopt;
-  return Request::CommentReply{*comment, std::move(body->text), std::move(body->activity)};
+  return built_request(Request::CommentReply{*comment, std::move(body->text), std::move(body->activity)});
 }
 
-std::optional<Request::Variant> comment_resolve(std::string_view rest) {
+std::optional<Request> comment_resolve(std::string_view rest) {
   FieldIter fields = split_fields(rest, US);
   const auto comment = fields.next().and_then(parse_uuid);
   const auto resolved = fields.next().and_then(parse_flag);
   if (!comment || !resolved || !fields.done()) return std::nullopt;
-  return Request::CommentResolve{*comment, *resolved};
+  return built_request(Request::CommentResolve{*comment, *resolved});
 }
 
-std::optional<Request::Variant> onboarding_endpoint(std::string_view rest) {
+std::optional<Request> onboarding_endpoint(std::string_view rest) {
   const std::size_t cut = rest.find(US);
   if (cut == std::string_view::npos) return std::nullopt;
   const auto port = parse_u16(rest.substr(0, cut));
   const std::string_view token = rest.substr(cut + 1);
   if (!port || *port == 0 || token.size() != 64 || !is_lower_hex(token)) return std::nullopt;
-  return Request::OnboardingEndpoint{*port, std::string(token)};
+  return built_request(Request::OnboardingEndpoint{*port, std::string(token)});
 }
 
-std::optional<Request::Variant> agent_poll(FieldIter& fields) {
+std::optional<Request> identity_local(std::string_view line) {
+  if (line.size() != 15 || line[13] != US) return std::nullopt;
+  const auto flag = parse_flag(line.substr(14));
+  if (!flag) return std::nullopt;
+  return built_request(Request::IdentityLocal{*flag});
+}
+
+std::optional<Request> agent_poll(FieldIter& fields) {
   const auto agent = fields.next();
   const auto flag = fields.next().and_then(parse_flag);
   if (!agent || !is_agent_id(*agent) || !flag || !fields.done()) return std::nullopt;
-  return Request::AgentPoll{std::string(*agent), *flag};
+  return built_request(Request::AgentPoll{std::string(*agent), *flag});
 }
 
-std::optional<Request::Variant> agent_finish(FieldIter& fields) {
+std::optional<Request> agent_finish(FieldIter& fields) {
   const auto number = fields.next().and_then(parse_u64);
   const auto flag = fields.next().and_then(parse_flag);
   if (!number || !flag || !fields.done()) return std::nullopt;
-  return Request::AgentFinish{*number, *flag};
+  return built_request(Request::AgentFinish{*number, *flag});
 }
 
-std::optional<Request::Variant> client(std::string_view rest) {
+std::optional<Request> client(std::string_view rest) {
   if (rest.find_first_of("\x1f\x1e\x1d") != std::string_view::npos) return std::nullopt;
   std::string name = unescape_field(rest);
   if (base::count_chars(name) > 256) return std::nullopt;
-  return Request::Client{std::move(name)};
+  return built_request(Request::Client{std::move(name)});
 }
 
-std::optional<Request::Variant> comments(std::string_view rest) {
+std::optional<Request> comments(std::string_view rest) {
   const std::size_t cut = rest.find(US);
   if (cut == std::string_view::npos) return std::nullopt;
   const std::string_view state = rest.substr(0, cut);
@@ -130,54 +143,93 @@ std::optional<Request::Variant> comments(std::string_view rest) {
     read.scene = parse_scene_id(scene_text);
     if (!read.scene) return std::nullopt;
   }
-  return ReadRequest{read};
+  return built_request(ReadRequest{std::move(read)});
 }
 
-std::optional<Request::Variant> icons(FieldIter& fields) {
+std::optional<Request> icons(FieldIter& fields) {
   const auto query = fields.next();
   const auto offset = fields.next().and_then(parse_u64);
   const auto limit = fields.next().and_then(parse_u64);
   if (!query || !offset || !limit || *limit < 1 || *limit > 200 || !fields.done()) return std::nullopt;
   std::string text = unescape_field(*query);
   if (text.size() > 256) return std::nullopt;
-  return ReadRequest{ReadRequest::Icons{std::move(text), *offset, *limit}};
+  return built_request(ReadRequest{ReadRequest::Icons{std::move(text), *offset, *limit}});
 }
 
-Own own_rules(std::string_view line, std::string_view verb) {
-  // The fields after `word` when the line's verb is `word` and fields follow.
-  const auto after = [&](std::string_view word) -> std::optional<std::string_view> {
-    if (verb == word && line.size() > verb.size()) return line.substr(verb.size() + 1);
-    return std::nullopt;
-  };
-  if (auto rest = after("comments")) return comments(*rest);
-  if (auto rest = after("commentreply")) return comment_reply(*rest);
-  if (auto rest = after("commentresolve")) return comment_resolve(*rest);
-  if (auto rest = after("onboardingendpoint")) return onboarding_endpoint(*rest);
-  if (auto rest = after("exporthtml")) {
-    auto request = decode_html_export(*rest);
-    if (!request) return std::optional<Request::Variant>{};
-    return std::optional<Request::Variant>{std::move(*request)};
-  }
-  if (auto rest = after("importzqv")) {
-    auto import = decode_zqv_import(*rest);
-    if (!import) return std::optional<Request::Variant>{};
-    return std::optional<Request::Variant>{std::move(*import)};
-  }
+// The verbs with their own rules. Most are recognised only when fields
+// follow the verb; `IdentityLocal`, `AgentPoll` and `AgentFinish` always.
+enum class OwnRule : std::uint8_t {
+  None, Comments, CommentReply, CommentResolve, OnboardingEndpoint, ExportHtml, ImportZqv, IdentityLocal,
+  AgentPoll, AgentFinish, Client, Icons,
+};
 
-  FieldIter fields = split_fields(line, US);
-  fields.next();
-  if (verb == "identitylocal") {
-    if (line.size() != 15 || line[13] != US) return std::optional<Request::Variant>{};
-    const auto flag = parse_flag(line.substr(14));
-    if (!flag) return std::optional<Request::Variant>{};
-    return std::optional<Request::Variant>{Request::IdentityLocal{*flag}};
-  }
-  if (verb == "agentpoll") return agent_poll(fields);
-  if (verb == "agentfinish") return agent_finish(fields);
-  if (auto rest = after("client")) return client(*rest);
-  if (auto rest = after("icons")) {
-    FieldIter icon_fields = split_fields(*rest, US);
-    return icons(icon_fields);
+constexpr std::array<std::pair<std::string_view, OwnRule>, 11> kOwnRuleVerbs{{
+    {"comments", OwnRule::Comments},
+    {"commentreply", OwnRule::CommentReply},
+    {"commentresolve", OwnRule::CommentResolve},
+    {"onboardingendpoint", OwnRule::OnboardingEndpoint},
+    {"exporthtml", OwnRule::ExportHtml},
+    {"importzqv", OwnRule::ImportZqv},
+    {"identitylocal", OwnRule::IdentityLocal},
+    {"agentpoll", OwnRule::AgentPoll},
+    {"agentfinish", OwnRule::AgentFinish},
+    {"client", OwnRule::Client},
+    {"icons", OwnRule::Icons},
+}};
+
+bool recognised(OwnRule rule, std::string_view line, std::string_view verb) {
+  if (rule == OwnRule::None) return false;
+  const bool always = rule == OwnRule::IdentityLocal || rule == OwnRule::AgentPoll || rule == OwnRule::AgentFinish;
+  return always || line.size() > verb.size();
+}
+
+// The answer for a line `recognised` as the verb of `rule`.
+std::optional<Request> own_rules(std::string_view line, std::string_view verb, OwnRule rule) {
+  // The fields after the verb.
+  const std::string_view rest = line.substr(std::min(line.size(), verb.size() + 1));
+  // The fields from the one after the verb: none when the line is the verb.
+  const auto fields_after_verb = [&] {
+    FieldIter fields = split_fields(line, US);
+    fields.next();
+    return fields;
+  };
+  switch (rule) {
+    case OwnRule::Comments:
+      return comments(rest);
+    case OwnRule::CommentReply:
+      return comment_reply(rest);
+    case OwnRule::CommentResolve:
+      return comment_resolve(rest);
+    case OwnRule::OnboardingEndpoint:
+      return onboarding_endpoint(rest);
+    case OwnRule::ExportHtml: {
+      auto request = decode_html_export(rest);
+      if (!request) return std::nullopt;
+      return built_request(std::move(*request));
+    }
+    case OwnRule::ImportZqv: {
+      auto import = decode_zqv_import(rest);
+      if (!import) return std::nullopt;
+      return built_request(std::move(*import));
+    }
+    case OwnRule::IdentityLocal:
+      return identity_local(line);
+    case OwnRule::AgentPoll: {
+      FieldIter fields = fields_after_verb();
+      return agent_poll(fields);
+    }
+    case OwnRule::AgentFinish: {
+      FieldIter fields = fields_after_verb();
+      return agent_finish(fields);
+    }
+    case OwnRule::Client:
+      return client(rest);
+    case OwnRule::Icons: {
+      FieldIter icon_fields = split_fields(rest, US);
+      return icons(icon_fields);
+    }
+    case OwnRule::None:
+      break;
   }
   return std::nullopt;
 }
@@ -185,7 +237,7 @@ Own own_rules(std::string_view line, std::string_view verb) {
 // ---------------------------------------------------------------------------
 // Step 3: read verbs with fields
 
-std::optional<ReadRequest::Variant> read_with_fields(std::string_view line) {
+std::optional<Request> read_with_fields(std::string_view line) {
   FieldIter fields = split_fields(line, US);
   const std::string_view verb = *fields.next();
   if (fields.done()) return std::nullopt;
@@ -200,19 +252,19 @@ std::optional<ReadRequest::Variant> read_with_fields(std::string_view line) {
       frame.node = parse_node_id(*node_text);
       if (!frame.node) return std::nullopt;
     }
-    return frame;
+    return built_request(ReadRequest{frame});
   }
   if (verb == "asset") {
     auto asset = domain::AssetId::from_str(rest);
     if (!asset) return std::nullopt;
-    return ReadRequest::Asset{*asset};
+    return built_request(ReadRequest{ReadRequest::Asset{*asset}});
   }
   if (verb == "path" || verb == "interactions") {
     const auto node = parse_uuid(rest);
     if (!node) return std::nullopt;
     const auto id = domain::NodeId::from_uuid(*node);
-    if (verb == "path") return ReadRequest::Path{id};
-    return ReadRequest::Interactions{id};
+    if (verb == "path") return built_request(ReadRequest{ReadRequest::Path{id}});
+    return built_request(ReadRequest{ReadRequest::Interactions{id}});
   }
   if (verb == "instancenodes") {
     ReadRequest::InstanceNodes nodes;
@@ -221,17 +273,17 @@ std::optional<ReadRequest::Variant> read_with_fields(std::string_view line) {
       if (!node) return std::nullopt;
       nodes.path.push_back(domain::NodeId::from_uuid(*node));
     }
-    return nodes;
+    return built_request(ReadRequest{std::move(nodes)});
   }
   if (verb == "nodes") {
     const auto scene = parse_uuid(rest);
     if (!scene) return std::nullopt;
-    return ReadRequest::Nodes{domain::SceneId::from_uuid(*scene)};
+    return built_request(ReadRequest{ReadRequest::Nodes{domain::SceneId::from_uuid(*scene)}});
   }
   if (verb == "sceneinstances") {
     const auto scene = parse_scene_id(rest);
     if (!scene) return std::nullopt;
-    return ReadRequest::SceneInstances{*scene};
+    return built_request(ReadRequest{ReadRequest::SceneInstances{*scene}});
   }
   return std::nullopt;
 }
@@ -337,32 +389,42 @@ std::string encode_read(const ReadRequest& read) {
 
 
 // The first fields this codec looks at before the command reader. A word's
-// number holds its place in `bare_reads` (`kNotBare` for the others) and
-// `kEarlierReader` when a reader asked before the command reader may take a
-// line with fields that starts with it.
+// number holds its place in `bare_reads` (`kNotBare` for the others),
+// `kEarlierReader` when a reader asked before the edit reader may take a
+// line with fields that starts with it, and `kEditVerb` and `kPlaybackVerb`
+// for the verbs of edits and of playback requests; from `kRuleShift` up, the
+// `OwnRule` of a verb with its own rules.
 constexpr std::size_t kNotBare = 0xff;
 constexpr std::size_t kEarlierReader = 0x100;
+constexpr std::size_t kEditVerb = 0x200;
+constexpr std::size_t kPlaybackVerb = 0x400;
+constexpr std::size_t kRuleShift = 12;
 
 const WordIndex& request_verbs() {
   static const WordIndex verbs = [] {
     std::vector<std::pair<std::string_view, std::size_t>> words;
     for (const auto& [verb, value] : bare_reads()) words.emplace_back(verb, words.size());
+    const auto mark = [&](std::string_view word, std::size_t flag) {
+      const auto known = std::ranges::find(words, word, &std::pair<std::string_view, std::size_t>::first);
+      if (known != words.end()) {
+        known->second |= flag;
+      } else {
+        words.emplace_back(word, kNotBare | flag);
+      }
+    };
+    for (const auto& [word, rule] : kOwnRuleVerbs) {
+      mark(word, kEarlierReader | (static_cast<std::size_t>(rule) << kRuleShift));
+    }
     for (const std::string_view word : {
-      // Verbs with their own rules.
-      "comments", "commentreply", "commentresolve", "onboardingendpoint", "exporthtml", "importzqv",
-      "identitylocal", "agentpoll", "agentfinish", "client", "icons",
       // Read verbs with fields.
       "screenshotframe", "asset", "path", "interactions", "instancenodes", "nodes", "sceneinstances",
       // Project requests, imports and exports.
       "new", "save", "open", "adoptrecovery", "discardrecovery", "importpng", "importsvg", "exportpng",
       "exportnode"}) {
-      const auto bare = std::ranges::find(words, word, &std::pair<std::string_view, std::size_t>::first);
-      if (bare != words.end()) {
-        bare->second |= kEarlierReader;
-      } else {
-        words.emplace_back(word, kNotBare | kEarlierReader);
-      }
+      mark(word, kEarlierReader);
     }
+    for (const std::string_view word : Edit::verbs()) mark(word, kEditVerb);
+    for (const std::string_view word : PrototypeRequest::verbs()) mark(word, kPlaybackVerb);
     return WordIndex(words);
   }();
   return verbs;
@@ -374,36 +436,41 @@ std::optional<Request> Request::decode(std::string_view line) {
   const std::string_view verb = line.substr(0, line.find(US));
   const std::size_t known = request_verbs().find(verb).value_or(kNotBare);
   if ((known & kNotBare) != kNotBare && verb.size() == line.size()) {
-    return Request{ReadRequest{bare_reads()[known & kNotBare].second}};
+    return built_request(ReadRequest{bare_reads()[known & kNotBare].second});
   }
   if (line == "path") return std::nullopt;
-  // Lines no earlier reader takes go straight to the command reader: the
-  // answer is the same as asking every reader in turn.
-  if (!(known & kEarlierReader) && !Edit::is_verb(verb) && !PrototypeRequest::is_verb(verb)) {
-    if (auto command = Command::decode(line)) return Request{std::move(*command)};
+  // Lines no earlier reader takes go only to the readers their verb may
+  // belong to, in the same order: the answer is the same as asking every
+  // reader in turn.
+  if (!(known & kEarlierReader)) {
+    if ((known & kEditVerb) || verb.starts_with("batch")) {
+      if (auto edit = Edit::decode(line)) return built_request(std::move(*edit));
+    }
+    if (known & kPlaybackVerb) {
+      if (auto prototype = PrototypeRequest::decode(line)) return built_request(std::move(*prototype));
+    }
+    if (auto command = Command::decode(line)) return built_request(std::move(*command));
     return std::nullopt;
   }
-  if (auto own = own_rules(line, verb)) {
-    if (!*own) return std::nullopt;
-    return Request{std::move(**own)};
-  }
-  if (auto read = read_with_fields(line)) return Request{ReadRequest{std::move(*read)}};
-  if (auto edit = Edit::decode(line)) return Request{std::move(*edit)};
-  if (auto project = Project::decode(line)) return Request{std::move(*project)};
-  if (auto image = decode_image_import(line)) return Request{PngImport{std::move(*image)}};
+  const auto rule = static_cast<OwnRule>(known >> kRuleShift);
+  if (recognised(rule, line, verb)) return own_rules(line, verb, rule);
+  if (auto read = read_with_fields(line)) return read;
+  if (auto edit = Edit::decode(line)) return built_request(std::move(*edit));
+  if (auto project = Project::decode(line)) return built_request(std::move(*project));
+  if (auto image = decode_image_import(line)) return built_request(PngImport{std::move(*image)});
   if (line.starts_with("importsvg")) {
     std::string swapped(line);
     swapped.replace(0, 9, "importpng");
-    if (auto image = decode_image_import(swapped)) return Request{SvgImport{std::move(*image)}};
+    if (auto image = decode_image_import(swapped)) return built_request(SvgImport{std::move(*image)});
   }
   if (line.starts_with("exportpng\x1f")) {
-    if (auto png = decode_png_export(line.substr(10))) return Request{std::move(*png)};
+    if (auto png = decode_png_export(line.substr(10))) return built_request(std::move(*png));
   }
   if (line.starts_with("exportnode\x1f")) {
-    if (auto node = decode_node_export(line.substr(11))) return Request{std::move(*node)};
+    if (auto node = decode_node_export(line.substr(11))) return built_request(std::move(*node));
   }
-  if (auto prototype = PrototypeRequest::decode(line)) return Request{std::move(*prototype)};
-  if (auto command = Command::decode(line)) return Request{std::move(*command)};
+  if (auto prototype = PrototypeRequest::decode(line)) return built_request(std::move(*prototype));
+  if (auto command = Command::decode(line)) return built_request(std::move(*command));
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "domain/scene/wire_names.hpp"
+#include "protocol/wire/id_text.hpp"
 #include "protocol/wire/ids.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
@@ -159,10 +160,21 @@ bool decode_transition(FieldIter& fields, domain::Transition& transition) {
 }
 
 std::string encode_interaction_target(const PrototypeScreen& screen) {
+  std::string out;
   if (const auto* artboard = std::get_if<PrototypeScreen::Artboard>(&screen.value)) {
-    return fmt::format("artboard{}{}{}{}", US, artboard->scene, US, artboard->frame);
+    out.reserve(9 + 36 + 1 + 36);
+    out += "artboard";
+    out += US;
+    append_id(out, artboard->scene);
+    out += US;
+    append_id(out, artboard->frame);
+    return out;
   }
-  return fmt::format("scene{}{}", US, std::get<PrototypeScreen::Scene>(screen.value).scene);
+  out.reserve(6 + 36);
+  out += "scene";
+  out += US;
+  append_id(out, std::get<PrototypeScreen::Scene>(screen.value).scene);
+  return out;
 }
 
 std::optional<PrototypeScreen> decode_interaction_target(std::string_view text) {

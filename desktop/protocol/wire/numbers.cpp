@@ -1,7 +1,9 @@
 #include "protocol/wire/numbers.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -58,6 +60,30 @@ DecimalShape decimal_shape(std::string_view body) {
   return shape;
 }
 
+// Digits with at most one point between them ("12.5", "0", "0.25"), seven
+// digits at most: the digits as an integer and the power of ten are both
+// exact in a float, so their one quotient rounds as reading the text does.
+// Nothing for any other text, which takes the general reader.
+std::optional<float> plain_decimal(std::string_view body) {
+  constexpr std::array<float, 8> kPowers{1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+  if (body.empty() || body.size() > 8 || !is_digit(body.front()) || !is_digit(body.back())) return std::nullopt;
+  std::uint32_t digits = 0;
+  std::size_t point = body.size();
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (is_digit(c)) {
+      digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
+    } else if (c == '.' && point == body.size()) {
+      point = i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  const std::size_t fraction_digits = point == body.size() ? 0 : body.size() - point - 1;
+  if (body.size() - (point == body.size() ? 0 : 1) > 7) return std::nullopt;
+  return static_cast<float>(digits) / kPowers[fraction_digits];
+}
+
 template <typename T>
 std::optional<T> parse_unsigned(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -81,6 +107,7 @@ std::optional<float> parse_f32(std::string_view text) {
     body.remove_prefix(1);
   }
   const float sign = negative ? -1.0f : 1.0f;
+  if (const auto plain = plain_decimal(body)) return sign * *plain;
   if (equals_folded(body, "inf") || equals_folded(body, "infinity")) {
     return sign * std::numeric_limits<float>::infinity();
   }

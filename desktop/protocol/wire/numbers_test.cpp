@@ -1,6 +1,9 @@
 #include "protocol/wire/numbers.hpp"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -25,6 +28,33 @@ TEST(WireNumbers, FloatGrammar) {
   }
   EXPECT_TRUE(std::isnan(parse_f32("NaN").value()));
   EXPECT_TRUE(std::signbit(parse_f32("-0").value()));
+}
+
+// Short plain decimals take a way of their own; every one reads as the
+// general reader reads it, bit for bit, signs and leading zeros included.
+TEST(WireNumbers, ShortDecimalsReadAsTheGeneralReader) {
+  const auto check = [](const std::string& text) {
+    float expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const auto value = parse_f32(text);
+    ASSERT_TRUE(value) << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(*value), std::bit_cast<std::uint32_t>(expected)) << text;
+    const auto negative = parse_f32("-" + text);
+    ASSERT_TRUE(negative) << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(*negative), std::bit_cast<std::uint32_t>(-expected)) << text;
+  };
+  for (std::uint32_t digits = 0; digits < 10000000; digits += (digits < 20000 ? 1 : 7919)) {
+    const std::string whole = std::to_string(digits);
+    check(whole);
+    const std::string padded = std::string(7 - whole.size(), '0') + whole;
+    for (std::size_t point = 1; point < padded.size(); ++point) {
+      check(padded.substr(0, point) + "." + padded.substr(point));
+      check(whole.size() > point ? whole.substr(0, point) + "." + whole.substr(point) : whole);
+    }
+  }
+  for (const char* text : {"16777215", "16777217", "0.00000001", "12345678.5", "1.000000001", "00000000.5"}) {
+    check(text);
+  }
 }
 
 TEST(WireNumbers, CoordinateAndUnitChecks) {

@@ -29,7 +29,7 @@ std::optional<float> parse_non_negative(std::string_view text) {
 
 void append_float(std::string& out, float value) {
   out += ',';
-  out += base::display_f32(value);
+  base::append_display_f32(out, value);
 }
 
 void append_rgba(std::string& out, const domain::Rgba& color) {
@@ -49,8 +49,6 @@ std::optional<domain::Rgba> read_rgba(FieldIter& parts) {
   if (!red || !green || !blue || !alpha) return std::nullopt;
   return domain::Rgba{*red, *green, *blue, *alpha};
 }
-
-namespace {
 
 // ---------------------------------------------------------------------------
 // Paints
@@ -92,6 +90,8 @@ void append_paint(std::string& out, const Paint& paint) {
       },
       paint.kind);
 }
+
+namespace {
 
 std::optional<Paint::Kind> read_gradient(FieldIter& parts, bool enabled) {
   const auto kind = parts.next().and_then(domain::from_wire<domain::GradientKind>);
@@ -207,7 +207,7 @@ std::string encode_dash_list(std::span<const float> dashes) {
   std::string out;
   for (std::size_t i = 0; i < dashes.size(); ++i) {
     if (i > 0) out += ';';
-    out += base::display_f32(dashes[i]);
+    base::append_display_f32(out, dashes[i]);
   }
   return out;
 }
@@ -229,9 +229,9 @@ std::optional<std::vector<float>> decode_dash_list(std::string_view text) {
 }
 
 std::optional<Paint> decode_single_paint(std::string_view text) {
-  auto paints = decode_paint_list(text);
-  if (!paints || !*paints || (*paints)->size() != 1) return std::nullopt;
-  return std::move((**paints)[0]);
+  // A list of one: not the absent or empty list, no second paint.
+  if (text.empty() || text == "-" || text.find(';') != std::string_view::npos) return std::nullopt;
+  return decode_paint(text);
 }
 
 std::string encode_strokes(const std::optional<std::span<const Stroke>>& strokes) {

@@ -28,6 +28,8 @@ using PaintList = std::optional<std::vector<domain::Paint>>;
 using StrokeList = std::optional<std::vector<domain::Stroke>>;
 
 std::string encode_paints(const std::optional<std::span<const domain::Paint>>& paints);
+// One paint's text appended to `out`.
+void append_paint(std::string& out, const domain::Paint& paint);
 // Nothing when refused; a present result holds an absent or present list.
 std::optional<PaintList> decode_paint_list(std::string_view text);
 std::optional<domain::Paint> decode_paint(std::string_view text);
