@@ -252,7 +252,6 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
                                                 const std::optional<gpu::Texture>& offscreen) {
   const domain::Scene* scene = document.scene(scene_id);
   if (scene == nullptr) return FrameStats{};
-  run_warm_up(document, scene_id, given, stack);
   domain::MaybeOwnedScene drawn_ref = document.drawn(*scene, domain::Overrides{});
   std::optional<domain::Scene> previewed;
   if (text_preview_ && text_preview_->scene == scene_id) {

@@ -8,7 +8,6 @@
 #include <spdlog/spdlog.h>
 
 #include "base/error/error.hpp"
-#include "renderer/gpu/first_frame_warm_up.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer {
@@ -65,8 +64,7 @@ std::expected<PendingReadback, CleanExportError> Gpu::render_clean_export(
 
 // ------------------------------------------------------------------ creation
 
-std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style,
-                                         std::uint32_t warm_up_parts) {
+std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style) {
   auto instance = gpu::Instance::create();
   if (!instance) return std::unexpected(GpuErrorCases::CreateSurface{instance.error().message()});
   auto surface = instance->create_surface(
@@ -101,11 +99,8 @@ std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, 
   if (auto configured = surface->configure(*device, configuration); !configured) {
     return std::unexpected(GpuErrorCases::CreateSurface{configured.error().message()});
   }
-  std::shared_ptr<FirstFrameWarmUp> warm_up;
-  if (warm_up_parts > 0) warm_up = std::make_shared<FirstFrameWarmUp>(configuration, dot_grid_style, warm_up_parts);
   auto gpu = assemble(*surface, *adapter, *device, device->queue(), configuration, dot_grid_style);
   if (!gpu) return std::unexpected(GpuErrorCases::RequestDevice{gpu.error().message()});
-  gpu->warm_up_ = std::move(warm_up);
   gpu->window_ = std::move(window);
   gpu->instance_ = std::move(*instance);
   return std::move(*gpu);
@@ -114,8 +109,7 @@ std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, 
 std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surface, gpu::Adapter adapter,
                                                 gpu::Device device, gpu::Queue queue,
                                                 gpu::SurfaceConfiguration configuration,
-                                                const GridStyle& dot_grid_style, std::uint64_t image_budget,
-                                                bool announce_headless) {
+                                                const GridStyle& dot_grid_style, std::uint64_t image_budget) {
   Gpu gpu;
   gpu.surface_ = std::move(surface);
   gpu.adapter_ = std::move(adapter);
@@ -141,7 +135,7 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
                                                   gpu.canvas_.textures->texture_layout()));
   if (gpu.surface_) {
     gpu.frame_timer_ = FrameTimer::create(gpu.device_, gpu.queue_);
-  } else if (announce_headless) {
+  } else {
     std::fputs("GPU execution timestamps unavailable: headless mapping disabled\n", stderr);
   }
   FLORN_TRY(gpu.targets_, WindowTargets::create(gpu.device_, gpu.configuration_));
@@ -184,15 +178,7 @@ void Gpu::reconfigure() {
   configure_surface();
 }
 
-void Gpu::run_warm_up(const domain::Document& document, const domain::SceneId& scene, const camera::Camera2d& camera,
-                      const selection::OverlayStack& stack) {
-  if (!warm_up_) return;
-  const std::shared_ptr<FirstFrameWarmUp> warm_up = std::move(warm_up_);
-  warm_up->run(document, scene, camera, stack, backdrop_covered_);
-}
-
 std::expected<FrameTarget, GpuError> Gpu::acquire_frame_target(const std::optional<gpu::Texture>& offscreen) {
-  warm_up_.reset();
   if (offscreen) {
     auto view = offscreen->create_view();
     if (!view) {

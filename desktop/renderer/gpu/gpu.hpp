@@ -73,26 +73,18 @@ struct TextPreview {
   friend bool operator==(const TextPreview&, const TextPreview&) = default;
 };
 
-class FirstFrameWarmUp;
-
 class Gpu {
  public:
   // The device and the surface of `window`, configured at the window's
-  // size (each side at least 1); blocks until the device exists. With
-  // `warm_up_parts`, that many threads start compiling the driver's code
-  // for the first `render` as soon as the surface format is known
-  // (`FirstFrameWarmUp`); that frame waits for them.
-  static std::expected<Gpu, GpuError> create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style,
-                                             std::uint32_t warm_up_parts = 0);
+  // size (each side at least 1); blocks until the device exists.
+  static std::expected<Gpu, GpuError> create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style);
   // Builds everything on a device. Without a surface there is no frame
-  // timer, and a line saying so goes to standard error unless
-  // `announce_headless` is false.
+  // timer and a line saying so goes to standard error.
   static std::expected<Gpu, gpu::GpuError> assemble(std::optional<gpu::Surface> surface, gpu::Adapter adapter,
                                                     gpu::Device device, gpu::Queue queue,
                                                     gpu::SurfaceConfiguration configuration,
                                                     const GridStyle& dot_grid_style,
-                                                    std::uint64_t image_budget = ImageBudget::default_budget,
-                                                    bool announce_headless = true);
+                                                    std::uint64_t image_budget = ImageBudget::default_budget);
 
   // ---------------------------------------------------------------- queries
   const gpu::Device& device() const { return device_; }
@@ -297,13 +289,6 @@ class Gpu {
                                                           std::span<const ScissorRect> live,
                                                           const CanvasKey& picture) const;
   bool backdrop_covered_ = false;
-
-  // The first frame's warm-up while it has not run (see `create`); any
-  // frame target acquired first lets it go unused.
-  std::shared_ptr<FirstFrameWarmUp> warm_up_;
-  // Runs the warm-up, once, with the first 2D frame's inputs.
-  void run_warm_up(const domain::Document& document, const domain::SceneId& scene, const camera::Camera2d& camera,
-                   const selection::OverlayStack& stack);
 };
 
 }  // namespace florn::renderer

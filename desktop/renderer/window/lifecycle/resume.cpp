@@ -29,8 +29,6 @@ std::uint32_t logical_side(float side) {
   return static_cast<std::uint32_t>(std::min<double>(std::round(side), std::numeric_limits<std::int32_t>::max()));
 }
 
-constexpr std::uint32_t kWelcomeWarmUpParts = 3;
-
 std::string_view theme_word(std::optional<shell::Theme> theme) {
   if (!theme) return "none";
   switch (*theme) {
@@ -97,9 +95,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   start_welcome_worker();
 
   scale_factor_ = scale;
-  // The welcome frame's shader code is compiled on three threads of their
-  // own while the bands are built, instead of in turn on the driver's queue.
-  auto gpu = Gpu::create(window, canvas_grid_style(), kWelcomeWarmUpParts);
+  auto gpu = Gpu::create(window, canvas_grid_style());
   if (!gpu) {
     fatal_renderer_error(loop, WindowErrorCases::Gpu{gpu.error().message()});
     return;
