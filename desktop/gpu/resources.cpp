@@ -2,6 +2,8 @@
 // pipelines and query sets, and buffer mapping.
 
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "gpu/internal/core.hpp"
 
@@ -613,6 +615,8 @@ std::expected<ShaderModule, GpuError> Device::create_shader_module(const ShaderM
   if (shader == nullptr) return std::unexpected(GpuErrorCases::ShaderNotFound{d.name});
   auto module = std::make_shared<ShaderModuleShared>();
   module->device = device;
+  module->library = d.library;
+  module->name = d.name;
   VkShaderModuleCreateInfo info{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
   info.codeSize = shader->words.size_bytes();
   info.pCode = shader->words.data();
@@ -625,6 +629,77 @@ std::expected<ShaderModule, GpuError> Device::create_shader_module(const ShaderM
 }
 
 namespace {
+
+// The bytes of what decides a pipeline's build, its label left out: the
+// shaders by library and name, the bind group layouts by their entries and
+// the fixed state. Equal bytes build the same pipeline, and pipeline
+// layouts made of identically defined bind group layouts are compatible,
+// so either descriptor's layout serves the other's bind groups.
+class RecipeWriter {
+ public:
+  template <typename T>
+    requires std::is_trivially_copyable_v<T>
+  RecipeWriter& put(const T& value) {
+    out_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    return *this;
+  }
+  RecipeWriter& text(const std::string& value) {
+    put(value.size());
+    out_ += value;
+    return *this;
+  }
+  std::string take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+};
+
+std::string pipeline_recipe(const RenderPipelineDescriptor& d) {
+  RecipeWriter w;
+  const auto& groups = d.layout.shared_->groups;
+  w.put(groups.size());
+  for (const auto& group : groups) {
+    w.put(group->entries.size());
+    for (const BindGroupLayoutEntry& e : group->entries) {
+      w.put(e.binding).put(e.visibility).put(e.type).put(e.has_dynamic_offset).put(e.view_dimension).put(e.multisampled);
+    }
+  }
+  const auto module = [&](const ShaderModule& m, const std::string& entry) {
+    w.put(m.shared_->library).text(m.shared_->name).text(entry);
+  };
+  module(d.vertex.module, d.vertex.entry_point);
+  w.put(d.vertex.buffers.size());
+  for (const VertexBufferLayout& b : d.vertex.buffers) {
+    w.put(b.array_stride).put(b.step_mode).put(b.attributes.size());
+    for (const VertexAttribute& a : b.attributes) w.put(a.format).put(a.offset).put(a.shader_location);
+  }
+  w.put(d.primitive.topology).put(d.primitive.front_face).put(d.primitive.cull_mode);
+  w.put(d.depth_stencil.has_value());
+  if (d.depth_stencil) {
+    const DepthStencilState& ds = *d.depth_stencil;
+    w.put(ds.format).put(ds.depth_write_enabled).put(ds.depth_compare);
+    for (const StencilFaceState& f : {ds.stencil_front, ds.stencil_back}) {
+      w.put(f.compare).put(f.fail_op).put(f.depth_fail_op).put(f.pass_op);
+    }
+    w.put(ds.stencil_read_mask).put(ds.stencil_write_mask).put(ds.depth_bias).put(ds.depth_bias_slope_scale);
+    w.put(ds.depth_bias_clamp);
+  }
+  w.put(d.multisample.count).put(d.multisample.mask).put(d.multisample.alpha_to_coverage_enabled);
+  w.put(d.fragment.has_value());
+  if (d.fragment) {
+    module(d.fragment->module, d.fragment->entry_point);
+    w.put(d.fragment->targets.size());
+    for (const ColorTargetState& t : d.fragment->targets) {
+      w.put(t.format).put(t.write_mask).put(t.blend.has_value());
+      if (t.blend) {
+        for (const BlendComponent& c : {t.blend->color, t.blend->alpha}) {
+          w.put(c.src_factor).put(c.dst_factor).put(c.operation);
+        }
+      }
+    }
+  }
+  return w.take();
+}
 
 std::expected<VkPipeline, GpuError> build_render_pipeline(DeviceShared& device_shared,
                                                           const RenderPipelineDescriptor& d) {
@@ -797,10 +872,17 @@ std::expected<RenderPipeline, GpuError> Device::create_render_pipeline(const Ren
   if (d.fragment && !d.fragment->module.shared_) {
     return std::unexpected(validation(fmt::format("render pipeline \"{}\" names a fragment stage without a shader", d.label)));
   }
+  std::string recipe = pipeline_recipe(d);
+  std::lock_guard lock(device->pipeline_mutex);
+  if (const auto found = device->pipelines.find(recipe); found != device->pipelines.end()) {
+    if (auto same = found->second.lock()) return RenderPipeline{std::move(same)};
+  }
+  std::erase_if(device->pipelines, [](const auto& entry) { return entry.second.expired(); });
   auto pipeline = std::make_shared<RenderPipelineShared>();
   pipeline->device = device;
   pipeline->layout = d.layout.shared_;
   pipeline->recipe = d;
+  device->pipelines.insert_or_assign(std::move(recipe), pipeline);
   return RenderPipeline{std::move(pipeline)};
 }
 

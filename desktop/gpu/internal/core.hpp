@@ -99,6 +99,12 @@ struct DeviceShared {
   std::mutex handler_mutex;
   UncapturedErrorHandler error_handler;
 
+  // The render pipelines made so far, by the bytes of what decides their
+  // build (`pipeline_recipe`): an equal descriptor gets the same pipeline
+  // while any holder keeps it, so the driver compiles it once.
+  std::mutex pipeline_mutex;
+  std::unordered_map<std::string, std::weak_ptr<RenderPipelineShared>> pipelines;
+
   // Staging memory of queue writes, kept for the next write once the queue
   // has passed its use (held across a whole write).
   std::mutex staging_mutex;
@@ -207,6 +213,9 @@ struct PipelineLayoutShared {
 struct ShaderModuleShared {
   std::shared_ptr<DeviceShared> device;
   VkShaderModule module = VK_NULL_HANDLE;
+  // Where the code came from: equal for two modules of the same shader.
+  const ShaderLibrary* library = nullptr;
+  std::string name;
   ~ShaderModuleShared();
 };
 

@@ -381,7 +381,11 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
     submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
     return FrameStats{};
   }
-  if (!retained_) {
+  const bool pixel_grid = document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F;
+  // A canvas that is one clear colour under covering content resolves and
+  // copies back to the very same samples: it is not kept.
+  const bool plain = backdrop_covered_ && !tiled && list->ops.empty() && !pixel_grid;
+  if (!retained_ && !plain) {
     if (auto made = RetainedCanvas::create(device_, configuration_)) {
       retained_ = std::move(*made);
     } else {
@@ -424,11 +428,11 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
       }
       if (!list->ops.empty()) passes.draw_display_list(*colour, *stencil, *list, std::nullopt, std::nullopt);
     }
-    if (document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F) {
+    if (pixel_grid) {
       pixel_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera, within);
     }
     // The finished canvas is kept, and the overlays go over that very image.
-    if (retained_) {
+    if (retained_ && !plain) {
       retained_->resolve(passes.encoder(), targets_.msaa_colour, !whole);
       retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, within);
     }

@@ -216,6 +216,22 @@ std::span<const Binding> bindings() {
   return table;
 }
 
+std::vector<ShortcutRow> rows() {
+  std::vector<ShortcutRow> out;
+  out.reserve(64);
+  for (const Binding& binding : bindings()) {
+    out.push_back({std::string(binding.label), binding.legend(), std::string(binding.section)});
+  }
+  // The gizmo's modes: display name and key, in the order translate,
+  // rotate, scale.
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kGizmoModes{
+      {{"Translate", "w"}, {"Rotate", "e"}, {"Scale", "r"}}};
+  for (const auto& [name, key] : kGizmoModes) {
+    out.push_back({std::string(name), base::to_upper(key), "3D gizmo"});
+  }
+  return out;
+}
+
 std::string chord(const shell::LogicalKey& key, shell::Modifiers modifiers) {
   std::string out;
   if (down(modifiers, shell::Modifier::command)) out += "⌘";

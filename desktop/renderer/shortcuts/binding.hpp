@@ -2,7 +2,8 @@
 // The editor's keyboard shortcuts: `Binding` records, the constant table of
 // 64 bindings in listing order (`bindings`), whether a key event triggers a
 // binding (`Binding::matches`), its legend ("⇧⌘S") and the chord text of
-// any key event (`chord`, for "unbound chord: {0}").
+// any key event (`chord`, for "unbound chord: {0}"), and the display rows
+// of the settings screen's shortcuts list (`rows`).
 
 #include <cstdint>
 #include <span>
@@ -94,6 +95,19 @@ struct Binding {
 
 // The editor's 64 bindings in listing order.
 [[nodiscard]] std::span<const Binding> bindings();
+
+// One line of the shortcuts list the settings screen shows.
+struct ShortcutRow {
+  std::string label;
+  std::string legend;
+  std::string group;
+
+  friend bool operator==(const ShortcutRow&, const ShortcutRow&) = default;
+};
+
+// The 64 bindings in listing order (label, legend, section), then the 3D
+// gizmo's three modes ("Translate" W, "Rotate" E, "Scale" R): 67 rows.
+[[nodiscard]] std::vector<ShortcutRow> rows();
 
 // The chord of a key event: "⌘", "⇧", "⌥", "⌃" as held, then the key.
 [[nodiscard]] std::string chord(const shell::LogicalKey& key, shell::Modifiers modifiers);

@@ -1,18 +1,19 @@
-// Stand-ins for what other areas of the window provide and have not landed
-// on this branch: each does the least the screens need, or nothing. Delete
-// a stand-in when the real member arrives.
+// The settings screen's view model, built fresh from the window each time
+// the full-window screens are rebuilt: the shortcut table's rows, the
+// preference status line and the appearance values.
 
-#include <spdlog/spdlog.h>
-
-#include "renderer/gpu/gpu.hpp"
+#include "renderer/shortcuts/binding.hpp"
 #include "renderer/window/editor_window.hpp"
 
 namespace florn::renderer::window {
 
-
 ui::SettingsModel EditorWindow::settings_model() const {
   ui::SettingsModel model;
+  const std::vector<shortcuts::ShortcutRow> rows = shortcuts::rows();
+  model.shortcuts.reserve(rows.size());
+  for (const shortcuts::ShortcutRow& row : rows) model.shortcuts.push_back({row.group, row.label, row.legend});
   model.status = settings_status_;
+  // An unknown appearance counts as dark, as the theme does.
   model.system_dark = system_theme_ != shell::Theme::light;
   using Value = application::ThemeChoice::Value;
   switch (theme_) {
