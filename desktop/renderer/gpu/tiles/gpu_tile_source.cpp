@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "renderer/gpu/overlay_prepare.hpp"
 #include "renderer/scene_draw/canvas_walk.hpp"
 #include "renderer/scene_draw/finish_list.hpp"
 
@@ -42,6 +43,11 @@ void GpuTileSource::draw(const scene_draw::DrawList& list, const camera::Camera2
 
 std::uint64_t GpuTileSource::missing_textures() const {
   return renderers_.textures != nullptr ? renderers_.textures->misses() : 0;
+}
+
+void GpuTileSource::collect_assets(const scene_draw::DrawList& list, float zoom,
+                                   std::set<domain::AssetId>& out) const {
+  collect_display_list_assets(document_, list, 0, out, zoom);
 }
 
 }  // namespace florn::renderer

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -384,11 +385,12 @@ class TiledCanvasFrames : public tiles_testing::HeadlessGpuTest {
     target = testing::OffscreenTarget::create(device(), kSize, kSize);
   }
 
-  // One frame with tiling switched on first, as a large scene would have it.
+  // One canvas frame drawn (never only the overlays over a kept picture),
+  // with tiling switched on first, as a large scene would have it.
   FrameStats frame(const domain::Document& document, const domain::SceneId& scene, bool tiling = true) {
     if (tiling) gpu->canvas_tiles().set_auto_on(true);
-    auto stats = gpu->render(document, scene, camera, selection::OverlayStack{}, meshes,
-                             std::optional<gpu::Texture>(target.resolve));
+    auto stats = gpu->render_canvas(document, scene, camera, selection::OverlayStack{}, meshes,
+                                    std::optional<gpu::Texture>(target.resolve));
     EXPECT_TRUE(stats.has_value());
     return stats.value_or(FrameStats{});
   }
@@ -447,6 +449,50 @@ TEST_F(TiledCanvasFrames, CachedTilesWithANoteCardDrawItsOverlay) {
     }
   }
   EXPECT_EQ(differing, 0u);
+}
+
+// An image inside an instanced scene baked into a tile: the tile and the
+// frame composited from it ask for the image, and once the image loader has
+// brought it the tile shows it.
+TEST_F(TiledCanvasFrames, ImagesOfInstancedScenesInTilesAreAskedForAndShown) {
+  domain::Document document = domain::Document::untitled();
+  const std::vector<std::uint8_t> bytes{230, 20, 40, 255};
+  const domain::AssetId asset = domain::AssetId::from_content(bytes);
+  SceneFixture component;
+  domain::Node picture = scene_draw::testing::frame(40, 40);
+  picture.data.get_if<domain::Frame>()->fill = {domain::Paint{domain::Paint::Image{asset}}};
+  component.add(at(picture, 0, 0));
+  const domain::SceneId component_id = document.add_scene(component.scene);
+  SceneFixture page;
+  domain::SceneInstance instance;
+  instance.scene = component_id;
+  instance.size = {120, 120};
+  page.add(at(scene_draw::new_node_owned_name("Instance", domain::NodeData{instance}), 60, 60));
+  const domain::SceneId id = document.add_scene(page.scene);
+  const testing::Rgba red{230, 20, 40, 255};
+
+  fill_tiles(document, id);
+  const auto tile = gpu->canvas_tiles().tiles().find(TileKey::at(1.0F, 0, 0));
+  ASSERT_NE(tile, gpu->canvas_tiles().tiles().end());
+  EXPECT_EQ(tile->second.assets, std::vector<domain::AssetId>{asset}) << "the instanced scene's image";
+  EXPECT_EQ(frame(document, id).visited, 0u) << "composited";
+  EXPECT_TRUE(gpu->needed_assets().contains(asset));
+  const testing::Rgba placeholder = testing::pixel_at(pixels(), kSize, 120, 120);
+  EXPECT_FALSE(testing::near(placeholder, red)) << "not loaded yet";
+
+  // What the window's image loader does with the images a frame needs.
+  for (const domain::AssetId& needed : std::vector<domain::AssetId>(gpu->needed_assets().begin(),
+                                                                    gpu->needed_assets().end())) {
+    ASSERT_EQ(needed, asset);
+    auto decoded = application::images::DecodedImage::new_rgba8_srgb(
+        1, 1, application::images::PixelBuffer::copy_of(bytes));
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(gpu->upload_image(needed, std::move(*decoded)));
+  }
+  fill_tiles(document, id);
+  EXPECT_EQ(frame(document, id).visited, 0u);
+  const testing::Rgba shown = testing::pixel_at(pixels(), kSize, 120, 120);
+  EXPECT_TRUE(testing::near(shown, red)) << shown.r << " " << shown.g << " " << shown.b << " " << shown.a;
 }
 
 // A small scene drawn tiled switches tiling off and leaves a picture worth
