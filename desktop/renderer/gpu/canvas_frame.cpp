@@ -418,6 +418,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   std::vector<std::size_t> composite;
   const scene_draw::DrawList* list = &no_list;
   selection::Overlay note_overlay;
+  std::set<domain::AssetId> canvas_assets;
   std::uint64_t hot = 0;
   bool live_tile_left = false;
   if (tiled) {
@@ -447,7 +448,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     picture->camera = camera;
     redraw = retained_redraw(change, camera, live, *picture);
     if (redraw) std::erase_if(composite, [&](std::size_t i) { return !meets(plan->visible[i], *redraw); });
-    reuse_assets_ = std::move(assets);
+    canvas_assets = std::move(assets);
   } else {
     const bool reuse = canvas_list_ && canvas_list_->revision == drawn.stamp() &&
                        canvas_list_->pressure == pressure && canvas_list_->key == key;
@@ -465,7 +466,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     }
     list = &*canvas_list_->list;
     note_overlay = canvas_list_->notes;
-    reuse_assets_ = canvas_list_->assets;
+    canvas_assets = canvas_list_->assets;
     const std::uint64_t visited = list->visited > list->culled ? list->visited - list->culled : 0;
     tiles_.switch_by_drawn_nodes(visited);
     // Tile work is owed while tiling is on; frames that keep this picture
@@ -474,11 +475,10 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   }
   // The frame's needed images start with the canvas's own; the overlays add
   // theirs.
-  overlay_preparation_->replace_needed_assets(reuse_assets_);
-  note_overlay_ = note_overlay;
+  overlay_preparation_->replace_needed_assets(canvas_assets);
 
   selection::OverlayStack merged = stack;
-  if (!note_overlay.empty()) merged.layers[0].merge(std::move(note_overlay));
+  if (!note_overlay.empty()) merged.layers[0].merge(selection::Overlay(note_overlay));
   const std::size_t overlay_keys_from = passes.used_keys().size();
   const std::vector<scene_draw::ImageDraw> images =
       overlay_preparation_->render_scene_textures(passes, merged, camera, tiled ? live_images : list->images,
@@ -505,6 +505,9 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
     return FrameStats{};
   }
+  // What frames that keep this picture draw it with.
+  reuse_assets_ = std::move(canvas_assets);
+  note_overlay_ = std::move(note_overlay);
   if (!retained_) {
     if (auto made = RetainedCanvas::create(device_, configuration_)) {
       retained_ = std::move(*made);

@@ -104,7 +104,8 @@ class Gpu {
   // Whether the last canvas frame drew a complete picture that could be
   // kept: no tile left live, no scene texture missing, no layer rendered.
   bool canvas_retainable() const { return canvas_retainable_; }
-  // The image assets the last frames drew (canvas and overlays).
+  // The image assets the last canvas frame needs: its canvas's (the kept
+  // picture's, when it only drew overlays over it) and its overlays'.
   const std::set<domain::AssetId>& needed_assets() const { return overlay_preparation_->needed_assets(); }
   // Seconds spent waiting for surface textures since the last reset.
   double drawable_wait() const { return drawable_wait_; }
