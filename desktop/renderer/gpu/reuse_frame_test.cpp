@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
@@ -243,6 +245,27 @@ TEST_F(ReuseFrame, TexturesTheKeptCanvasWasDrawnWithSurviveFramesThatOnlyDrawOve
   EXPECT_EQ(whole.missing_textures, 0U);
   EXPECT_EQ(differing(reused, pixels()), 0U);
   EXPECT_EQ(frame(outline_at(80, 10)).redrawn, 0U) << "nothing was rendered: the picture is kept at once";
+}
+
+TEST_F(ReuseFrame, TheNeededImagesAreThoseOfTheViewShownNow) {
+  const domain::AssetId left = domain::AssetId::from_content(std::vector<std::uint8_t>{1});
+  const domain::AssetId right = domain::AssetId::from_content(std::vector<std::uint8_t>{2});
+  SceneFixture fixture;
+  for (const auto& [asset, x] : {std::pair{left, 10.0F}, std::pair{right, 600.0F}}) {
+    domain::Node picture = scene_draw::testing::frame(40, 40);
+    picture.data.get_if<domain::Frame>()->fill = {domain::Paint{domain::Paint::Image{asset}}};
+    fixture.add(at(picture, x, 10));
+  }
+  scene_ = document_.add_scene(fixture.scene);
+  using Assets = std::set<domain::AssetId>;
+
+  EXPECT_EQ(frame(outline_at(0, 0)).redrawn, 1U);
+  EXPECT_EQ(gpu_->needed_assets(), Assets{left});
+  EXPECT_EQ(frame(outline_at(30, 0)).redrawn, 0U);
+  EXPECT_EQ(gpu_->needed_assets(), Assets{left}) << "the kept picture's";
+  camera_.center.x += 590;
+  EXPECT_EQ(frame(outline_at(30, 0)).redrawn, 1U);
+  EXPECT_EQ(gpu_->needed_assets(), Assets{right}) << "what went out of view is no longer needed";
 }
 
 TEST_F(ReuseFrame, TileWorkStillOwedGoesOnWhileThePictureIsKept) {
