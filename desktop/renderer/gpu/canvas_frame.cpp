@@ -26,6 +26,7 @@
 #include "renderer/gpu/frame_counters.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/layer_pass.hpp"
+#include "renderer/gpu/ready_textures.hpp"
 #include "renderer/gpu/retained_canvas.hpp"
 #include "renderer/gpu/tiles/gpu_tile_source.hpp"
 #include "renderer/gpu/tiles/tiled_frame.hpp"
@@ -438,7 +439,6 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       collect_display_list_assets(document, l.list, 0, assets, plan->zoom);
       live_images.insert(live_images.end(), l.list.images.begin(), l.list.images.end());
       stats.quads += l.list.quads.size();
-      stats.instances += l.list.instances.size();
       stats.visited += l.list.visited;
       stats.culled += l.list.culled;
       stats.simplified += l.list.simplified;
@@ -560,6 +560,16 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, within);
     }
   }
+  // What the drawn lists could show of their offscreen content.
+  ReadyTextures ready;
+  if (tiled) {
+    for (const LiveList& l : live_lists) ready += count_ready_textures(l.list, cache);
+  } else {
+    ready = count_ready_textures(*list, cache);
+  }
+  stats.instances = ready.instances;
+  stats.ready_layers = ready.layers;
+  stats.ready_shadows = ready.shadows;
   // Only a complete picture is kept: every texture it needed was there and
   // no layer was rendered for it. A frame that keeps it whole also had no
   // tile left live; one that redraws over it redraws the live rectangles of
@@ -582,7 +592,6 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   stats.path_tris = indices / 3;
   if (!tiled) {
     stats.quads = list->quads.size();
-    stats.instances = list->instances.size();
     stats.visited = list->visited;
     stats.culled = list->culled;
     stats.simplified = list->simplified;
@@ -674,8 +683,11 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   }
   dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
   if (!list.ops.empty()) passes.draw_display_list(*colour, *stencil, list, std::nullopt, std::nullopt);
+  const ReadyTextures ready = count_ready_textures(list, cache);
   stats.quads = list.quads.size();
-  stats.instances = list.instances.size();
+  stats.instances = ready.instances;
+  stats.ready_layers = ready.layers;
+  stats.ready_shadows = ready.shadows;
   stats.visited = list.visited;
   stats.culled = list.culled;
   stats.simplified = list.simplified;
