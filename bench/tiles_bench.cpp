@@ -3,7 +3,9 @@
 // submitted and waited for) beside the tiled frame after a one-node edit
 // (cached tiles composited over the background in one pass, the edited
 // tile's rectangle collected and drawn live under its scissor, resolve,
-// submitted and waited for).
+// submitted and waited for); and the canvas frame through `Gpu::render`
+// drawing the whole view beside the frame where only the selection moved
+// (the retained canvas copied, the selection drawn over it).
 
 #include <benchmark/benchmark.h>
 
@@ -167,6 +169,85 @@ void BM_TiledFrameAfterOneNodeEdit(benchmark::State& state) {
   state.counters["visible_tiles"] = double(plan.visible.size());
 }
 BENCHMARK(BM_TiledFrameAfterOneNodeEdit)->Unit(benchmark::kMillisecond);
+
+// A selection outline with its eight handles at `x` (scene units), in the
+// overlay slot the editor draws selections in.
+selection::OverlayStack selection_at(float x) {
+  selection::OverlayStack stack;
+  scene_draw::QuadDraw outline;
+  outline.axes = {1, 0, 0, 1};
+  outline.place = {x, 480, 60, 40};
+  outline.color = {0.1F, 0.5F, 1.0F, 1.0F};
+  outline.stroke_width = 1.5F;
+  stack.layers[0].quads.push_back(outline);
+  for (int i = 0; i < 8; ++i) {
+    scene_draw::QuadDraw handle = outline;
+    handle.place = {x - 3 + float(i % 3) * 30, 477 + float(i / 3) * 20, 6, 6};
+    handle.color = {1, 1, 1, 1};
+    handle.stroke_width = 0;
+    stack.layers[0].quads.push_back(handle);
+  }
+  return stack;
+}
+
+// Drops the kept picture and the cached draw list, as a new text preview
+// would.
+void forget_picture(Gpu& gpu) {
+  gpu.set_text_preview(TextPreview{domain::SceneId::fresh(), domain::NodeId::fresh(), {}});
+  gpu.set_text_preview(std::nullopt);
+}
+
+void render_and_wait(Bench& b, const selection::OverlayStack& stack, FrameStats& stats) {
+  import::ImportedMeshes meshes;
+  auto done = b.gpu->render(b.document, b.scene, b.camera, stack, meshes, std::optional<gpu::Texture>(b.target.resolve));
+  if (!done) throw std::runtime_error(done.error().message());
+  stats = *done;
+  (void)b.device.poll(gpu::Maintain::wait());
+}
+
+// The canvas frame through `Gpu::render` drawing the whole view: the scene
+// collected again, prepared and drawn over the dot grid, resolved into the
+// retained canvas, the selection over it, resolved, submitted and waited
+// for. Tiling is held off so that the scene itself is drawn.
+void BM_CanvasFrameWhole(benchmark::State& state) {
+  Bench& b = Bench::get();
+  FrameStats stats;
+  std::uint64_t redrawn = 0;
+  float x = 300;
+  for (auto _ : state) {
+    forget_picture(*b.gpu);
+    b.gpu->canvas_tiles().set_auto_on(false);
+    x = x > 700 ? 300 : x + 7;
+    render_and_wait(b, selection_at(x), stats);
+    redrawn += stats.redrawn;
+  }
+  state.counters["drawn_nodes"] = double(stats.visited - stats.culled);
+  state.counters["redrawn"] = double(redrawn) / double(std::max<std::int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_CanvasFrameWhole)->Unit(benchmark::kMillisecond);
+
+// The same view where only the selection moved: the retained canvas copied
+// into the frame's samples, the selection over it, resolved, submitted and
+// waited for.
+void BM_CanvasFrameOverlayOnly(benchmark::State& state) {
+  Bench& b = Bench::get();
+  FrameStats stats;
+  forget_picture(*b.gpu);
+  // Until the picture is kept and the tile work it owes is done.
+  for (int i = 0; i < 64; ++i) {
+    render_and_wait(b, selection_at(300), stats);
+    if (stats.redrawn == 0 && b.gpu->canvas_tiles().pending() == 0) break;
+  }
+  std::uint64_t redrawn = 0;
+  float x = 300;
+  for (auto _ : state) {
+    x = x > 700 ? 300 : x + 7;
+    render_and_wait(b, selection_at(x), stats);
+    redrawn += stats.redrawn;
+  }
+  state.counters["redrawn"] = double(redrawn) / double(std::max<std::int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_CanvasFrameOverlayOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,14 +3,19 @@
 // to the dot grid, draw their content, lay the frame's eight overlays over
 // it, resolve and present.
 //
-// The canvas frame keeps the scene's draw list while nothing that decides
+// The canvas frame keeps its finished canvas, and while nothing that
+// decides the picture changed (the canvas key) draws only the overlays over
+// it. Otherwise it keeps the scene's draw list while nothing that decides
 // it changed, and above about 4000 drawn nodes composites the view from
 // cached tiles, drawing live only what an edit touched.
 
 #include <algorithm>
 #include <cmath>
-#include <span>
+#include <expected>
+#include <optional>
 #include <set>
+#include <span>
+#include <string>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -21,6 +26,7 @@
 #include "renderer/gpu/frame_counters.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/layer_pass.hpp"
+#include "renderer/gpu/ready_textures.hpp"
 #include "renderer/gpu/retained_canvas.hpp"
 #include "renderer/gpu/tiles/gpu_tile_source.hpp"
 #include "renderer/gpu/tiles/tiled_frame.hpp"
@@ -70,6 +76,19 @@ ImportedMeshFigures canvas_mesh_figures(const import::ImportedMeshes& meshes) {
   figures.held = meshes.revision();
   figures.has_source = meshes.resident() > 0;
   return figures;
+}
+
+// `drawn` with the live text of `preview` in a private copy when the
+// preview is for `scene`; nothing to apply answers none, a refusal its
+// message.
+std::expected<std::optional<domain::Scene>, std::string> with_text_preview(const domain::Scene& drawn,
+                                                                           const domain::SceneId& scene,
+                                                                           const std::optional<TextPreview>& preview) {
+  if (!preview || preview->scene != scene) return std::nullopt;
+  domain::Scene copy = drawn;
+  auto set = domain::set_text_spans(copy, preview->node, preview->spans);
+  if (!set) return std::unexpected(set.error().message());
+  return copy;
 }
 
 bool meets(const VisibleTile& tile, std::span<const ScissorRect> rects) {
@@ -247,25 +266,118 @@ TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain
 // ----------------------------------------------------------- canvas frame
 
 std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document, const domain::SceneId& scene_id,
-                                                const camera::Camera2d& given, const selection::OverlayStack& stack,
+                                                const camera::Camera2d& camera, const selection::OverlayStack& stack,
                                                 import::ImportedMeshes& meshes,
                                                 const std::optional<gpu::Texture>& offscreen) {
   const domain::Scene* scene = document.scene(scene_id);
   if (scene == nullptr) return FrameStats{};
-  domain::MaybeOwnedScene drawn_ref = document.drawn(*scene, domain::Overrides{});
-  std::optional<domain::Scene> previewed;
-  if (text_preview_ && text_preview_->scene == scene_id) {
-    previewed.emplace(*drawn_ref);
-    auto set = domain::set_text_spans(*previewed, text_preview_->node, text_preview_->spans);
-    if (!set) {
-      spdlog::warn("text preview refused error={}", set.error().message());
-      previewed.reset();
+  const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
+  if (retained_ && canvas_key_ && *canvas_key_ == key && retained_backdrop_covered_ == backdrop_covered_) {
+    return render_reuse(document, *scene, camera, stack, meshes, offscreen);
+  }
+  std::expected<FrameStats, GpuError> stats = render_canvas(document, scene_id, camera, stack, meshes, offscreen);
+  if (!stats) return stats;
+  // Drawing may have read meshes: the key is built again.
+  if (canvas_retainable_ && retained_) {
+    canvas_key_ = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
+    retained_backdrop_covered_ = backdrop_covered_;
+  } else {
+    canvas_key_.reset();
+  }
+  last_stats_ = *stats;
+  return stats;
+}
+
+// The overlays over the kept canvas: no scene content is drawn, only tile
+// work still owed goes on.
+std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& document, const domain::Scene& scene,
+                                                      const camera::Camera2d& camera,
+                                                      const selection::OverlayStack& stack,
+                                                      import::ImportedMeshes& meshes,
+                                                      const std::optional<gpu::Texture>& offscreen) {
+  SceneTextureCache& cache = *canvas_.textures;
+  frame_counters() = {};
+  cache.tick();
+  canvas_.images->advance_use_counter();
+  selection::OverlayStack merged = stack;
+  if (!note_overlay_.empty()) merged.layers[0].merge(selection::Overlay(note_overlay_));
+  // The overlays add theirs to the canvas's own.
+  overlay_preparation_->replace_needed_assets(reuse_assets_);
+
+  const SceneTexture3d nested_3d = [&](const domain::Document& d, const domain::Scene& s, const TargetKey& k,
+                                       PixelSize size, std::uint32_t level, PassSet& set) {
+    return render_scene_texture_3d(d, s, k, size, level, set, *canvas_3d_, meshes);
+  };
+  PassRenderers renderers = canvas_.pass_renderers();
+  renderers.scene_3d = &nested_3d;
+  PassSet passes(device_, queue_, canvas_staging_, renderers);
+  passes.encoder() = device_.create_command_encoder("overlay frame");
+  if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
+
+  // Tiles keep filling while the picture is kept. They prepare the canvas
+  // renderers with lists of their own, so they come before the overlays.
+  if (tiles_.pending() > 0) {
+    tiles_.begin_frame(platform::memory_pressure_generation());
+    tiles_.hold_still();
+    if (const std::optional<TilePlan> plan = tiles_.plan(canvas_snapped(camera))) {
+      const domain::MaybeOwnedScene drawn_ref = document.drawn(scene, domain::Overrides{});
+      // A refused preview was logged by the frame that drew the canvas.
+      if (auto previewed = with_text_preview(*drawn_ref, scene.id(), text_preview_)) {
+        const domain::Scene& drawn = *previewed ? **previewed : *drawn_ref;
+        GpuTileSource source(device_, configuration_.format, document, drawn, passes, renderers,
+                             canvas_note_palette(palette_));
+        tiles_.ensure(source, *plan);
+      }
     }
   }
-  const domain::Scene& drawn = previewed ? *previewed : *drawn_ref;
+
+  const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
+      passes, merged, camera, {}, &document, {image_upload_generation_, canvas_mesh_figures(meshes)});
+  canvas_.images->prepare(images);
+  canvas_.images->upload_prepared_into(device_, passes.upload(),
+                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
+                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
+  auto target = acquire_frame_target(offscreen);
+  if (!target) {
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return std::unexpected(target.error());
+  }
+  auto colour = targets_.msaa_colour.create_view();
+  if (!colour) {
+    device_.report_error(colour.error());
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return FrameStats{};
+  }
+  retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
+  // The textures the kept picture was drawn with stay in the cache.
+  passes.used_keys().insert(passes.used_keys().end(), reuse_keys_.begin(), reuse_keys_.end());
+
+  FrameStats base = last_stats_;
+  base.glyphs = canvas_.texts->cache().instances().size();
+  FrameBracket bracket{passes, merged, camera, &document, std::move(*target), std::move(*colour), base};
+  std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
+  if (!finished) return finished;
+  finished->redrawn = 0;
+  finished->mesh_tris = 0;
+  finished->path_tris = last_stats_.path_tris;
+  return finished;
+}
+
+std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& document,
+                                                       const domain::SceneId& scene_id,
+                                                       const camera::Camera2d& given,
+                                                       const selection::OverlayStack& stack,
+                                                       import::ImportedMeshes& meshes,
+                                                       const std::optional<gpu::Texture>& offscreen) {
+  canvas_retainable_ = false;
+  const domain::Scene* scene = document.scene(scene_id);
+  if (scene == nullptr) return FrameStats{};
+  domain::MaybeOwnedScene drawn_ref = document.drawn(*scene, domain::Overrides{});
+  auto previewed = with_text_preview(*drawn_ref, scene_id, text_preview_);
+  if (!previewed) spdlog::warn("text preview refused error={}", previewed.error());
+  const domain::Scene& drawn = previewed && *previewed ? **previewed : *drawn_ref;
   const ImportedMeshFigures figures = canvas_mesh_figures(meshes);
   const scene_draw::NotePalette notes = canvas_note_palette(palette_);
-  canvas_retainable_ = false;
 
   const TileInvalidation change = track_tiles(document, drawn, scene_id, given);
   const std::uint64_t pressure = platform::memory_pressure_generation();
@@ -307,7 +419,7 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   std::vector<std::size_t> composite;
   const scene_draw::DrawList* list = &no_list;
   selection::Overlay note_overlay;
-  std::uint64_t misses_noted = misses_before;
+  std::set<domain::AssetId> canvas_assets;
   std::uint64_t hot = 0;
   bool live_tile_left = false;
   if (tiled) {
@@ -327,7 +439,6 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
       collect_display_list_assets(document, l.list, 0, assets, plan->zoom);
       live_images.insert(live_images.end(), l.list.images.begin(), l.list.images.end());
       stats.quads += l.list.quads.size();
-      stats.instances += l.list.instances.size();
       stats.visited += l.list.visited;
       stats.culled += l.list.culled;
       stats.simplified += l.list.simplified;
@@ -337,9 +448,8 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
     picture->camera = camera;
     redraw = retained_redraw(change, camera, live, *picture);
     if (redraw) std::erase_if(composite, [&](std::size_t i) { return !meets(plan->visible[i], *redraw); });
-    overlay_preparation_->replace_needed_assets(std::move(assets));
+    canvas_assets = std::move(assets);
   } else {
-    misses_noted = cache.misses();
     const bool reuse = canvas_list_ && canvas_list_->revision == drawn.stamp() &&
                        canvas_list_->pressure == pressure && canvas_list_->key == key;
     if (!reuse) {
@@ -349,20 +459,34 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
       scene_draw::theme_note_cards(collected, notes);
       canvas_collections_ += 1;
       selection::Overlay run = scene_draw::note_run_overlay(drawn, collected, camera, notes);
+      std::set<domain::AssetId> assets;
+      collect_display_list_assets(document, collected, 0, assets, camera.zoom);
       canvas_list_ = CanvasList{key, drawn.stamp(), pressure, base::Shared<scene_draw::DrawList>(std::move(collected)),
-                                std::move(run)};
+                                std::move(run), std::move(assets)};
     }
     list = &*canvas_list_->list;
     note_overlay = canvas_list_->notes;
+    canvas_assets = canvas_list_->assets;
     const std::uint64_t visited = list->visited > list->culled ? list->visited - list->culled : 0;
     tiles_.switch_by_drawn_nodes(visited);
+    // Tile work is owed while tiling is on; frames that keep this picture
+    // do it. Tiles rendered from a plan this frame have said what is left.
+    if (tiles_.auto_on() && !plan) tiles_.set_pending(std::max<std::uint64_t>(tiles_.pending(), 1));
   }
+  // The frame's needed images start with the canvas's own; the overlays add
+  // theirs.
+  overlay_preparation_->replace_needed_assets(canvas_assets);
 
   selection::OverlayStack merged = stack;
-  if (!note_overlay.empty()) merged.layers[0].merge(std::move(note_overlay));
+  if (!note_overlay.empty()) merged.layers[0].merge(selection::Overlay(note_overlay));
+  const std::size_t overlay_keys_from = passes.used_keys().size();
   const std::vector<scene_draw::ImageDraw> images =
       overlay_preparation_->render_scene_textures(passes, merged, camera, tiled ? live_images : list->images,
                                                   &document, {image_upload_generation_, figures});
+  const std::size_t overlay_keys_to = passes.used_keys().size();
+  // An ordinary picture is complete when its own textures were all there;
+  // a tiled one also needs the tiles rendered this frame to be complete.
+  const std::uint64_t misses_noted = tiled ? misses_before : cache.misses();
   if (!list->ops.empty()) stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes);
   canvas_.images->prepare(images);
   canvas_.images->upload_prepared_into(device_, passes.upload(),
@@ -381,6 +505,9 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
     submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
     return FrameStats{};
   }
+  // What frames that keep this picture draw it with.
+  reuse_assets_ = std::move(canvas_assets);
+  note_overlay_ = std::move(note_overlay);
   const bool pixel_grid = document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F;
   // A canvas that is one clear colour under covering content resolves and
   // copies back to the very same samples: it is not kept.
@@ -437,27 +564,44 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
       retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, within);
     }
   }
-  if (retained_ && picture && cache.misses() == misses_before) {
+  // What the drawn lists could show of their offscreen content.
+  ReadyTextures ready;
+  if (tiled) {
+    for (const LiveList& l : live_lists) ready += count_ready_textures(l.list, cache);
+  } else {
+    ready = count_ready_textures(*list, cache);
+  }
+  stats.instances = ready.instances;
+  stats.ready_layers = ready.layers;
+  stats.ready_shadows = ready.shadows;
+  // Only a complete picture is kept: every texture it needed was there and
+  // no layer was rendered for it. A frame that keeps it whole also had no
+  // tile left live; one that redraws over it redraws the live rectangles of
+  // the picture anyway. A plain canvas was never copied into the kept one.
+  const bool complete = cache.misses() == misses_noted && frame_counters().layer_renders == 0;
+  canvas_retainable_ = complete && !live_tile_left && !plain;
+  if (retained_ && picture && complete) {
     retained_picture_ = RetainedPicture{std::move(*picture), live};
   } else {
     retained_picture_.reset();
   }
+  // The textures the picture was drawn with, for the frames that keep it:
+  // all the frame used but what only the overlays did.
+  const std::vector<TargetKey>& used = passes.used_keys();
+  reuse_keys_.assign(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(overlay_keys_from));
+  reuse_keys_.insert(reuse_keys_.end(), used.begin() + static_cast<std::ptrdiff_t>(overlay_keys_to), used.end());
   stats.glyphs = canvas_.texts->cache().instances().size();
   std::uint64_t indices = 0;
   for (const PathRange& p : canvas_.paths->ranges()) indices += p.end > p.start ? p.end - p.start : 0;
   stats.path_tris = indices / 3;
   if (!tiled) {
     stats.quads = list->quads.size();
-    stats.instances = list->instances.size();
     stats.visited = list->visited;
     stats.culled = list->culled;
     stats.simplified = list->simplified;
   }
   FrameBracket bracket{passes, merged, camera, &document, std::move(*target), std::move(*colour), stats};
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
-  // Only a picture with nothing still to come could be kept.
-  canvas_retainable_ =
-      !live_tile_left && cache.misses() == misses_noted && frame_counters().layer_renders == 0;
   if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);
   return finished;
 }
@@ -543,8 +687,11 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   }
   dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
   if (!list.ops.empty()) passes.draw_display_list(*colour, *stencil, list, std::nullopt, std::nullopt);
+  const ReadyTextures ready = count_ready_textures(list, cache);
   stats.quads = list.quads.size();
-  stats.instances = list.instances.size();
+  stats.instances = ready.instances;
+  stats.ready_layers = ready.layers;
+  stats.ready_shadows = ready.shadows;
   stats.visited = list.visited;
   stats.culled = list.culled;
   stats.simplified = list.simplified;

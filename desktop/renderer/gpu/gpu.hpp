@@ -104,7 +104,8 @@ class Gpu {
   // Whether the last canvas frame drew a complete picture that could be
   // kept: no tile left live, no scene texture missing, no layer rendered.
   bool canvas_retainable() const { return canvas_retainable_; }
-  // The image assets the last frames drew (canvas and overlays).
+  // The image assets the last canvas frame needs: its canvas's (the kept
+  // picture's, when it only drew overlays over it) and its overlays'.
   const std::set<domain::AssetId>& needed_assets() const { return overlay_preparation_->needed_assets(); }
   // Seconds spent waiting for surface textures since the last reset.
   double drawable_wait() const { return drawable_wait_; }
@@ -138,10 +139,21 @@ class Gpu {
   // the eight overlays. A missing scene draws nothing and answers all-zero
   // statistics. With `offscreen` the frame resolves into it and nothing is
   // presented; otherwise a surface error is answered unchanged.
+  //
+  // While the retained canvas holds a complete picture under this frame's
+  // canvas key, only the overlays are drawn over it (`redrawn` 0).
   std::expected<FrameStats, GpuError> render(const domain::Document& document, const domain::SceneId& scene,
                                              const camera::Camera2d& camera, const selection::OverlayStack& stack,
                                              import::ImportedMeshes& meshes,
                                              const std::optional<gpu::Texture>& offscreen);
+  // `render` without the reuse: the scene is drawn (composited from tiles
+  // where tiling is on), resolved into the retained canvas and the
+  // retainable flag set for the picture.
+  std::expected<FrameStats, GpuError> render_canvas(const domain::Document& document, const domain::SceneId& scene,
+                                                    const camera::Camera2d& camera,
+                                                    const selection::OverlayStack& stack,
+                                                    import::ImportedMeshes& meshes,
+                                                    const std::optional<gpu::Texture>& offscreen);
   // The window with no scene open: background, dot grid and the overlays.
   std::expected<FrameStats, GpuError> render_empty_canvas(const camera::Camera2d& camera,
                                                           const selection::OverlayStack& stack,
@@ -218,6 +230,12 @@ class Gpu {
   // Keeps the textures this frame used and the overlays' retained scene
   // textures, and drops every other.
   void retain_frame_textures(PassSet& passes);
+  // The overlays alone over the retained canvas, which must exist.
+  std::expected<FrameStats, GpuError> render_reuse(const domain::Document& document, const domain::Scene& scene,
+                                                   const camera::Camera2d& camera,
+                                                   const selection::OverlayStack& stack,
+                                                   import::ImportedMeshes& meshes,
+                                                   const std::optional<gpu::Texture>& offscreen);
   // Tile bookkeeping of a canvas frame; answers what the scene change
   // invalidated.
   TileInvalidation track_tiles(const domain::Document& document, const domain::Scene& drawn,
@@ -257,6 +275,8 @@ class Gpu {
     std::uint64_t pressure = 0;
     base::Shared<scene_draw::DrawList> list;
     selection::Overlay notes;
+    // The image assets the list draws, instanced scenes' included.
+    std::set<domain::AssetId> assets;
   };
   struct TileSettings {
     CanvasKey key;
@@ -289,6 +309,18 @@ class Gpu {
                                                           std::span<const ScissorRect> live,
                                                           const CanvasKey& picture) const;
   bool backdrop_covered_ = false;
+
+  // ------------------------------------------------------- the reuse frame
+  // What the full frame that drew the retained canvas leaves to the frames
+  // that only draw overlays over it: whether its backdrop was covered, its
+  // statistics, the image assets and scene-texture keys of its canvas (so
+  // the image loader and the texture cache keep what the picture needs) and
+  // its note-run overlay.
+  bool retained_backdrop_covered_ = false;
+  FrameStats last_stats_;
+  std::set<domain::AssetId> reuse_assets_;
+  std::vector<TargetKey> reuse_keys_;
+  selection::Overlay note_overlay_;
 };
 
 }  // namespace florn::renderer

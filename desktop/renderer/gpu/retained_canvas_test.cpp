@@ -86,6 +86,18 @@ class RetainedCanvasFrame : public gpu::testing::GpuTest {
     }));
   }
 
+  // Frames until tiling is on and every visible tile is cached (the frames
+  // that keep the first picture render them), then one frame composited
+  // whole from the tiles, whose picture the retained canvas keeps.
+  void fill_tiles() {
+    for (int i = 0; i < 16; ++i) frame();
+    ASSERT_TRUE(gpu_->canvas_tiles().auto_on());
+    ASSERT_EQ(gpu_->canvas_tiles().pending(), 0U);
+    forget_retained_canvas();
+    frame();
+    ASSERT_TRUE(gpu_->canvas_key().has_value());
+  }
+
   // Drops what the retained canvas shows without touching the tiles.
   void forget_retained_canvas() {
     gpu_->set_text_preview(TextPreview{domain::SceneId::fresh(), domain::NodeId::fresh(), {}});
@@ -115,8 +127,7 @@ class RetainedCanvasFrame : public gpu::testing::GpuTest {
 
 TEST_F(RetainedCanvasFrame, AMovedNodeRedrawsOnlyItsRectanglesWithThePixelsOfAWholeFrame) {
   platform::raise_memory_pressure();
-  for (int i = 0; i < 16; ++i) frame();  // tiling switches on, the tiles fill
-  ASSERT_TRUE(gpu_->canvas_tiles().auto_on());
+  fill_tiles();
 
   const std::uint64_t partial = gpu_->partial_canvas_frames();
   std::vector<std::uint8_t> moved;
@@ -146,9 +157,11 @@ TEST_F(RetainedCanvasFrame, AMovedNodeRedrawsOnlyItsRectanglesWithThePixelsOfAWh
 
 TEST_F(RetainedCanvasFrame, AnotherViewOrACacheChangeDrawsTheWholeCanvas) {
   platform::raise_memory_pressure();
-  for (int i = 0; i < 16; ++i) frame();
+  fill_tiles();
   const std::uint64_t partial = gpu_->partial_canvas_frames();
-  frame();
+  auto drawn = gpu_->render_canvas(document_, scene_, camera_, overlays(), meshes_, out_);
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_EQ(drawn->redrawn, 1U);
   EXPECT_EQ(gpu_->partial_canvas_frames(), partial + 1) << "nothing changed: over the retained canvas";
 
   camera_.center.x += 7.0F;

@@ -18,14 +18,6 @@ gpu::BlendState blend(F colour_src, F colour_dst, F alpha_src, F alpha_dst) {
   return {{colour_src, colour_dst, gpu::BlendOperation::add}, {alpha_src, alpha_dst, gpu::BlendOperation::add}};
 }
 
-// The target a record samples: the previous one first, else the current one
-// once rendered.
-const InstanceTarget* usable(const SceneTextureCache& cache, const TargetKey& key) {
-  if (const InstanceTarget* previous = cache.previous_of(key)) return previous;
-  const InstanceTarget* current = cache.current(key);
-  return current != nullptr && current->rendered ? current : nullptr;
-}
-
 bool inside_ops(const scene_draw::DrawList& list, scene_draw::DrawOp::Kind kind, std::uint64_t index) {
   for (const scene_draw::DrawOp& op : list.ops) {
     if (op.kind != kind) continue;
@@ -127,7 +119,7 @@ std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneT
     const scene_draw::InstanceDraw& item = list.instances[i];
     const std::uint64_t before = records_.size();
     const TargetKey key = TargetKey::scene(item.scene, TargetPurpose::Instance, item.overrides_digest);
-    if (usable(cache, key) != nullptr) {
+    if (cache.ready(key) != nullptr) {
       const auto& t = item.transform;
       records_.push_back({key, {{t.a, t.b, t.c, t.d}, {t.e, t.f, item.size.x, item.size.y}, {1, 1, 1, item.opacity}}});
     } else {
@@ -139,7 +131,7 @@ std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneT
     const scene_draw::LayerDraw& item = list.layers[j];
     const std::uint64_t before = records_.size();
     const TargetKey key = TargetKey::layer(item.id);
-    if (const InstanceTarget* target = usable(cache, key)) {
+    if (const InstanceTarget* target = cache.ready(key)) {
       const scene_draw::Rect r = target->region.value_or(item.rect);
       records_.push_back({key,
                           {{1, 0, 0, 1},
@@ -158,7 +150,7 @@ std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneT
       const scene_draw::EffectRecord& effect = item.shadows[i];
       if (effect.kind != scene_draw::EffectRecord::DropShadow) continue;
       const TargetKey key{TargetKey::ShadowMask{item.id, static_cast<std::uint8_t>(i)}};
-      const InstanceTarget* target = usable(cache, key);
+      const InstanceTarget* target = cache.ready(key);
       if (target == nullptr || !target->region) {
         miss(key, composited && inside_ops(list, scene_draw::DrawOp::Shadowed, j));
         continue;
@@ -206,7 +198,7 @@ void InstanceRenderer::draw_range(gpu::RenderPass& pass, const SceneTextureCache
   pass.set_bind_group(0, camera_bind_group_);
   pass.set_vertex_buffer(0, instances_);
   for (std::uint64_t i = from; i < to; ++i) {
-    const InstanceTarget* target = usable(cache, records_[i].first);
+    const InstanceTarget* target = cache.ready(records_[i].first);
     if (target == nullptr || i > std::numeric_limits<std::uint32_t>::max()) continue;
     pass.set_bind_group(1, target->bind_group);
     pass.draw(4, 1, 0, static_cast<std::uint32_t>(i));

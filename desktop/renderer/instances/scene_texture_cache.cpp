@@ -251,4 +251,10 @@ const InstanceTarget* SceneTextureCache::previous_of(const TargetKey& key) const
   return found == previous_.end() ? nullptr : &found->second;
 }
 
+const InstanceTarget* SceneTextureCache::ready(const TargetKey& key) const {
+  if (const InstanceTarget* previous = previous_of(key)) return previous;
+  const InstanceTarget* target = current(key);
+  return target != nullptr && target->rendered ? target : nullptr;
+}
+
 }  // namespace florn::renderer

@@ -91,6 +91,10 @@ class SceneTextureCache {
   [[nodiscard]] InstanceTarget* current(const TargetKey& key);
   [[nodiscard]] const InstanceTarget* current(const TargetKey& key) const;
   [[nodiscard]] const InstanceTarget* previous_of(const TargetKey& key) const;
+  // The target draws of the key sample: the previous one while its
+  // replacement is pending, else the current one once rendered; none while
+  // the key has nothing to show.
+  [[nodiscard]] const InstanceTarget* ready(const TargetKey& key) const;
   [[nodiscard]] bool is_discarded(const TargetKey& key) const { return discarded_.contains(key); }
   // The instance pass counts textures it found missing.
   void count_miss() { ++misses_; }

@@ -77,11 +77,6 @@ bool layer_is_cacheable(const scene_draw::LayerDraw& layer) {
   return std::all_of(nested.begin(), nested.end(), layer_is_cacheable);
 }
 
-void collect_list_assets(const scene_draw::DrawList& list, std::set<domain::AssetId>& out) {
-  for (const scene_draw::ImageDraw& image : list.images) out.insert(image.asset);
-  for (const scene_draw::LayerDraw& layer : list.layers) collect_list_assets(*layer.content, out);
-}
-
 // ---------------------------------------------------------------- planning
 
 std::optional<TilePlan> CanvasTiles::plan(const camera::Camera2d& camera) const {

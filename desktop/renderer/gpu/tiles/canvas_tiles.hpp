@@ -98,6 +98,9 @@ class TileSource {
                     const gpu::TextureView& resolve) = 0;
   // The scene-texture cache's missing-texture count so far this frame.
   [[nodiscard]] virtual std::uint64_t missing_textures() const = 0;
+  // Adds the asset id of every image `list` draws at `zoom`: its layers'
+  // and those of the scenes it instances.
+  virtual void collect_assets(const scene_draw::DrawList& list, float zoom, std::set<domain::AssetId>& out) const = 0;
 };
 
 // Appends each note run of `list` and of its layers' lists (recursively)
@@ -106,8 +109,6 @@ void collect_note_runs(const scene_draw::DrawList& list, std::vector<scene_draw:
 // Whether a layer can be baked into a tile: normal blending, no enabled
 // background blur, and the same for every nested layer.
 [[nodiscard]] bool layer_is_cacheable(const scene_draw::LayerDraw& layer);
-// Adds the asset id of every image the list and its layers' lists draw.
-void collect_list_assets(const scene_draw::DrawList& list, std::set<domain::AssetId>& out);
 
 class CanvasTiles {
  public:

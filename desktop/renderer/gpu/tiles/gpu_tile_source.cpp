@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "renderer/gpu/layer_pass.hpp"
+#include "renderer/gpu/overlay_prepare.hpp"
 #include "renderer/scene_draw/canvas_walk.hpp"
 #include "renderer/scene_draw/finish_list.hpp"
 
@@ -29,19 +31,22 @@ scene_draw::DrawList GpuTileSource::collect(const camera::Camera2d& camera) {
 void GpuTileSource::draw(const scene_draw::DrawList& list, const camera::Camera2d& camera,
                          const gpu::TextureView& colour, const gpu::TextureView& stencil,
                          const gpu::TextureView& resolve) {
-  if (renderers_.instances != nullptr && renderers_.textures != nullptr) {
-    renderers_.instances->prepare_list(list, *renderers_.textures);
-  }
-  passes_.placeholder_quad_base = list.quads.size();
+  // What the tile samples is made first: its scene textures, shadow masks
+  // and layers, as the tile camera sees them; the frame may never have drawn
+  // these nodes at this zoom, or at all (ring tiles).
+  prepare_offscreen_list(document_, list, camera, passes_);
   passes_.image_base = 0;
-  passes_.composite_base = list.instances.size();
-  passes_.prepare_list(list, camera);
   passes_.draw_display_list(colour, stencil, list, std::nullopt, resolve);
   passes_.flush_if_due();
 }
 
 std::uint64_t GpuTileSource::missing_textures() const {
   return renderers_.textures != nullptr ? renderers_.textures->misses() : 0;
+}
+
+void GpuTileSource::collect_assets(const scene_draw::DrawList& list, float zoom,
+                                   std::set<domain::AssetId>& out) const {
+  collect_display_list_assets(document_, list, 0, out, zoom);
 }
 
 }  // namespace florn::renderer

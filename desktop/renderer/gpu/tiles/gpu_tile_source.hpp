@@ -4,6 +4,7 @@
 // lists drawn with the canvas renderers onto the frame's pass set.
 
 #include <cstdint>
+#include <set>
 
 #include "domain/document/document.hpp"
 #include "renderer/gpu/pass_set.hpp"
@@ -26,6 +27,7 @@ class GpuTileSource final : public TileSource {
   void draw(const scene_draw::DrawList& list, const camera::Camera2d& camera, const gpu::TextureView& colour,
             const gpu::TextureView& stencil, const gpu::TextureView& resolve) override;
   [[nodiscard]] std::uint64_t missing_textures() const override;
+  void collect_assets(const scene_draw::DrawList& list, float zoom, std::set<domain::AssetId>& out) const override;
 
  private:
   const gpu::Device& device_;

@@ -175,7 +175,7 @@ void CanvasTiles::ensure(TileSource& source, const TilePlan& plan) {
       continue;
     }
     std::set<domain::AssetId> assets;
-    collect_list_assets(list, assets);
+    source.collect_assets(list, camera.zoom, assets);
 
     CachedTile tile;
     tile.texture = made(device, device.create_texture(tile_rendering_detail::tile_texture(

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -384,11 +385,12 @@ class TiledCanvasFrames : public tiles_testing::HeadlessGpuTest {
     target = testing::OffscreenTarget::create(device(), kSize, kSize);
   }
 
-  // One frame with tiling switched on first, as a large scene would have it.
+  // One canvas frame drawn (never only the overlays over a kept picture),
+  // with tiling switched on first, as a large scene would have it.
   FrameStats frame(const domain::Document& document, const domain::SceneId& scene, bool tiling = true) {
     if (tiling) gpu->canvas_tiles().set_auto_on(true);
-    auto stats = gpu->render(document, scene, camera, selection::OverlayStack{}, meshes,
-                             std::optional<gpu::Texture>(target.resolve));
+    auto stats = gpu->render_canvas(document, scene, camera, selection::OverlayStack{}, meshes,
+                                    std::optional<gpu::Texture>(target.resolve));
     EXPECT_TRUE(stats.has_value());
     return stats.value_or(FrameStats{});
   }
@@ -447,6 +449,111 @@ TEST_F(TiledCanvasFrames, CachedTilesWithANoteCardDrawItsOverlay) {
     }
   }
   EXPECT_EQ(differing, 0u);
+}
+
+// An image inside an instanced scene baked into a tile: the tile and the
+// frame composited from it ask for the image, and once the image loader has
+// brought it the tile shows it.
+TEST_F(TiledCanvasFrames, ImagesOfInstancedScenesInTilesAreAskedForAndShown) {
+  domain::Document document = domain::Document::untitled();
+  const std::vector<std::uint8_t> bytes{230, 20, 40, 255};
+  const domain::AssetId asset = domain::AssetId::from_content(bytes);
+  SceneFixture component;
+  domain::Node picture = scene_draw::testing::frame(40, 40);
+  picture.data.get_if<domain::Frame>()->fill = {domain::Paint{domain::Paint::Image{asset}}};
+  component.add(at(picture, 0, 0));
+  const domain::SceneId component_id = document.add_scene(component.scene);
+  SceneFixture page;
+  domain::SceneInstance instance;
+  instance.scene = component_id;
+  instance.size = {120, 120};
+  page.add(at(scene_draw::new_node_owned_name("Instance", domain::NodeData{instance}), 60, 60));
+  const domain::SceneId id = document.add_scene(page.scene);
+  const testing::Rgba red{230, 20, 40, 255};
+
+  fill_tiles(document, id);
+  const auto tile = gpu->canvas_tiles().tiles().find(TileKey::at(1.0F, 0, 0));
+  ASSERT_NE(tile, gpu->canvas_tiles().tiles().end());
+  EXPECT_EQ(tile->second.assets, std::vector<domain::AssetId>{asset}) << "the instanced scene's image";
+  EXPECT_EQ(frame(document, id).visited, 0u) << "composited";
+  EXPECT_TRUE(gpu->needed_assets().contains(asset));
+  const testing::Rgba placeholder = testing::pixel_at(pixels(), kSize, 120, 120);
+  EXPECT_FALSE(testing::near(placeholder, red)) << "not loaded yet";
+
+  // What the window's image loader does with the images a frame needs.
+  for (const domain::AssetId& needed : std::vector<domain::AssetId>(gpu->needed_assets().begin(),
+                                                                    gpu->needed_assets().end())) {
+    ASSERT_EQ(needed, asset);
+    auto decoded = application::images::DecodedImage::new_rgba8_srgb(
+        1, 1, application::images::PixelBuffer::copy_of(bytes));
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(gpu->upload_image(needed, std::move(*decoded)));
+  }
+  fill_tiles(document, id);
+  EXPECT_EQ(frame(document, id).visited, 0u);
+  const testing::Rgba shown = testing::pixel_at(pixels(), kSize, 120, 120);
+  EXPECT_TRUE(testing::near(shown, red)) << shown.r << " " << shown.g << " " << shown.b << " " << shown.a;
+}
+
+// A drop shadow and a half-opaque group (a layer) beside the view: the
+// frames never draw them, only their ring tiles do, so those tiles make the
+// shadow mask and the layer texture themselves. They are kept complete, and
+// once the view pans over them the composited frame matches the ordinary
+// one.
+TEST_F(TiledCanvasFrames, RingTilesRenderTheirShadowsAndLayersAndStayCached) {
+  domain::Document document = domain::Document::untitled();
+  SceneFixture fixture;
+  fixture.add(at(scene_draw::testing::frame(200, 200, {0.2F, 0.3F, 0.8F, 1}), 40, 40));
+  domain::Node card = at(scene_draw::testing::frame(100, 80, {1, 0.9F, 0.2F, 1}), 570, 70);  // tile (2, 0)
+  card.effects.push_back(scene_draw::testing::drop_shadow({8, 8}, 6, 0));
+  fixture.add(std::move(card));
+  domain::Node faded = at(scene_draw::testing::group(), 570, 320);  // tile (2, 1)
+  faded.opacity = 0.5F;
+  const domain::NodeId group = fixture.add(std::move(faded));
+  fixture.add(scene_draw::testing::frame(60, 60, {1, 0, 0, 1}), group);
+  fixture.add(at(scene_draw::testing::frame(60, 60, {0, 1, 0, 1}), 30, 30), group);
+  const domain::SceneId id = document.add_scene(fixture.scene);
+
+  const TileKey shadowed = TileKey::at(1.0F, 2, 0);
+  const TileKey layered = TileKey::at(1.0F, 2, 1);
+  const auto cached = [&](const TileKey& key) {
+    const auto found = gpu->canvas_tiles().tiles().find(key);
+    return found != gpu->canvas_tiles().tiles().end() && found->second.complete;
+  };
+  // The first frame has no plan, the next ones render eight tiles each.
+  for (int i = 0; i < 5 && !(cached(shadowed) && cached(layered)); ++i) {
+    frame(document, id);
+  }
+  EXPECT_TRUE(cached(shadowed)) << "the shadow's tile is kept";
+  EXPECT_TRUE(cached(layered)) << "the layer's tile is kept";
+  if (HasFailure()) return;
+
+  camera = camera_at(256, 0, float(kSize), float(kSize));
+  const FrameStats tiled = frame(document, id);
+  EXPECT_EQ(tiled.visited, 0u) << "composited from cached tiles only";
+  const std::vector<std::uint8_t> composited = pixels();
+  ASSERT_FALSE(gpu->canvas_tiles().auto_on());
+  const FrameStats ordinary = frame(document, id, false);
+  EXPECT_GT(ordinary.visited, 0u);
+  EXPECT_GT(ordinary.ready_shadows, 0u);
+  EXPECT_GT(ordinary.ready_layers, 0u);
+  const std::vector<std::uint8_t> drawn = pixels();
+  ASSERT_EQ(composited.size(), drawn.size());
+  std::size_t differing = 0, shadow = 0, layer = 0;
+  for (std::uint32_t y = 0; y < kSize; ++y) {
+    for (std::uint32_t x = 0; x < kSize; ++x) {
+      const testing::Rgba want = testing::pixel_at(drawn, kSize, x, y);
+      if (!testing::near(testing::pixel_at(composited, kSize, x, y), want)) differing += 1;
+      // Right of the card (screen x 314 to 414) its shadow darkens the
+      // background; in the group's red child (screen x 314 to 374, y 320
+      // to 380, the green one from x 344, y 350) red shows at half strength.
+      if (x >= 416 && x < 420 && y >= 90 && y < 140 && want.r + 4 < 0x17) shadow += 1;
+      if (x >= 319 && x < 339 && y >= 325 && y < 345 && want.r > 100 && want.r < 240 && want.g < 60) layer += 1;
+    }
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(shadow, 100u) << "the shadow shows";
+  EXPECT_GT(layer, 300u) << "the group shows at half opacity";
 }
 
 // A small scene drawn tiled switches tiling off and leaves a picture worth

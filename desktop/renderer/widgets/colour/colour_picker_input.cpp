@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/math/float_ops.hpp"
 #include "renderer/widgets/colour/colour_picker.hpp"
 
 namespace florn::renderer::widgets::colour {
