@@ -9,6 +9,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include <sys/resource.h>
+
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -32,6 +34,15 @@ namespace {
 using namespace florn;
 using namespace florn::renderer;
 using Testing = window::EditorWindow::FrameTesting;
+
+// CPU time of every thread of the process (lavapipe's rasteriser threads
+// included), in milliseconds.
+double process_cpu_ms() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 template <typename T, typename E>
 T must(std::expected<T, E> value) {
@@ -120,12 +131,16 @@ struct Bench {
 void BM_FullRedraw(benchmark::State& state) {
   Bench& b = Bench::get();
   b.frame();
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     platform::raise_memory_pressure();
     state.ResumeTiming();
+    const double before = process_cpu_ms();
     b.frame();
+    cpu += process_cpu_ms() - before;
   }
+  state.counters["all_cpu_ms"] = cpu / double(std::max<std::int64_t>(state.iterations(), 1));
   state.counters["collections"] = double(Testing::gpu(*b.editor).canvas_collections());
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -138,15 +153,19 @@ void BM_OneNodeMove(benchmark::State& state) {
   const std::uint64_t partial = Testing::gpu(*b.editor).partial_canvas_frames();
   std::uint64_t layer_renders = 0;
   std::uint64_t offscreen_lists = 0;
+  double cpu = 0;
   for (auto _ : state) {
+    const double before = process_cpu_ms();
     b.move_one();
     b.frame();
+    cpu += process_cpu_ms() - before;
     layer_renders += frame_counters().layer_renders;
     offscreen_lists += frame_counters().offscreen_list_renders;
   }
   // Layer textures and offscreen lists rendered per move frame: an unchanged
   // panel renders none.
   const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["all_cpu_ms"] = cpu / frames;
   state.counters["layers"] = double(layer_renders) / frames;
   state.counters["offscreen"] = double(offscreen_lists) / frames;
   // The share of frames drawn over the retained canvas.

@@ -43,6 +43,8 @@ std::expected<QuadRenderer, gpu::GpuError> QuadRenderer::create(const gpu::Devic
   FLORN_TRY(r.vertex_, device.create_shader_module({"quads", &gpu::shaders::pass_shaders, "quad.vert"}));
   FLORN_TRY(gpu::ShaderModule fragment,
             device.create_shader_module({"quads", &gpu::shaders::pass_shaders, "quad.frag"}));
+  FLORN_TRY(gpu::ShaderModule solid_fragment,
+            device.create_shader_module({"solid quads", &gpu::shaders::pass_shaders, "quad_solid.frag"}));
   FLORN_TRY(r.camera_, device.create_buffer({"quad camera", sizeof(camera::Camera),
                                              gpu::BufferUsage::uniform | gpu::BufferUsage::copy_dst}));
   FLORN_TRY(r.layout_, device.create_bind_group_layout(
@@ -64,6 +66,10 @@ std::expected<QuadRenderer, gpu::GpuError> QuadRenderer::create(const gpu::Devic
   d.multisample.count = sample_count;
   d.fragment = gpu::FragmentState{fragment, "main", {{format, straight_alpha_blend(), gpu::ColorWrite::all}}};
   FLORN_TRY_VOID(create_plain_and_clipped(device, d, "clipped quad pipeline", r.plain_, r.clipped_));
+  d.label = "solid quad pipeline";
+  d.fragment->module = solid_fragment;
+  FLORN_TRY_VOID(
+      create_plain_and_clipped(device, d, "clipped solid quad pipeline", r.solid_plain_, r.solid_clipped_));
   return r;
 }
 
@@ -92,12 +98,26 @@ void QuadRenderer::prepare_into(const gpu::Device& device, const UploadTarget& u
   const camera::Camera uniform = view.uniform();
   upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));
   upload.write_buffer(instances_, 0, std::as_bytes(quads));
+  painted_before_.resize(quads.size() + 1);
+  std::uint32_t painted = 0;
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    painted_before_[i] = painted;
+    const std::uint32_t kind = quads[i].paint[0];
+    if (kind == paint_params::paint_gradient || kind == paint_params::paint_mesh) ++painted;
+  }
+  painted_before_[quads.size()] = painted;
   preparation_ = next_preparation();
+}
+
+bool QuadRenderer::solid_range(std::uint32_t start, std::uint32_t end) const {
+  // Ranges beyond the prepared quads draw with the general pipelines.
+  if (end >= painted_before_.size() || start > end) return false;
+  return painted_before_[start] == painted_before_[end];
 }
 
 void QuadRenderer::draw_prepared_in_pass(gpu::RenderPass& pass, std::uint32_t start, std::uint32_t end) const {
   if (start >= end) return;
-  pass.set_pipeline(plain_);
+  pass.set_pipeline(solid_range(start, end) ? solid_plain_ : plain_);
   pass.set_bind_group(0, bind_group_);
   pass.set_vertex_buffer(0, instances_);
   pass.draw(4, end - start, 0, start);
@@ -107,7 +127,7 @@ void QuadRenderer::draw_clip_range(gpu::RenderPass& pass, std::uint32_t start, s
                                    std::uint32_t reference) const {
   if (start >= end) return;
   pass.set_stencil_reference(reference);
-  pass.set_pipeline(clipped_);
+  pass.set_pipeline(solid_range(start, end) ? solid_clipped_ : clipped_);
   pass.set_bind_group(0, bind_group_);
   pass.set_vertex_buffer(0, instances_);
   pass.draw(4, end - start, 0, start);

@@ -2,11 +2,14 @@
 // `QuadRenderer`: every rounded rectangle of the 2D canvas, one instance a
 // rectangle (the draw list's `QuadDraw`, uploaded unchanged), expanded from a
 // four-vertex strip, edges anti-aliased analytically, paints evaluated from
-// the draw list's paint arena. A plain pipeline and a stencil-clipped twin.
+// the draw list's paint arena. A plain pipeline and a stencil-clipped twin,
+// each with a solid-paint variant that draws the runs without gradient or
+// mesh paints, pixel for pixel alike but far cheaper on a software device.
 
 #include <cstdint>
 #include <expected>
 #include <span>
+#include <vector>
 
 #include "gpu/gpu.hpp"
 #include "renderer/camera/camera_2d.hpp"
@@ -42,6 +45,9 @@ class QuadRenderer {
   [[nodiscard]] const gpu::BindGroupLayout& bind_group_layout() const { return layout_; }
   [[nodiscard]] const gpu::PipelineLayout& pipeline_layout() const { return pipeline_layout_; }
   [[nodiscard]] const gpu::ShaderModule& vertex_module() const { return vertex_; }
+  // Whether quads start..end of the last preparation all have solid paints,
+  // so the solid-paint pipelines draw them.
+  [[nodiscard]] bool solid_range(std::uint32_t start, std::uint32_t end) const;
   // The vertex layout of the instance records, for pipelines that share it.
   [[nodiscard]] static gpu::VertexBufferLayout instance_layout();
 
@@ -57,6 +63,11 @@ class QuadRenderer {
   gpu::PipelineLayout pipeline_layout_;
   gpu::RenderPipeline plain_;
   gpu::RenderPipeline clipped_;
+  gpu::RenderPipeline solid_plain_;
+  gpu::RenderPipeline solid_clipped_;
+  // Per prepared quad, the number of quads before it with a gradient or mesh
+  // paint; one more entry for the end.
+  std::vector<std::uint32_t> painted_before_;
   std::uint64_t instance_capacity_ = initial_instances;
   std::uint64_t paint_capacity_ = initial_paint_entries;
   std::uint64_t preparation_ = 0;

@@ -128,6 +128,48 @@ TEST_F(QuadTest, MeshGradientShowsEachCornersColourAtItsCorner) {
   }
 }
 
+// Runs without gradient or mesh paints draw with the solid-paint pipelines:
+// drawn one quad at a time (solid runs apart from the gradient) the picture
+// is the same, byte for byte, as the whole range through the general shader.
+TEST_F(QuadTest, SolidRunsDrawTheSamePixelsAsTheGeneralShader) {
+  QuadRenderer quads = make();
+  domain::Gradient ramp;
+  ramp.center = {0.5F, 0.5F};
+  ramp.size = {1, 1};
+  ramp.stops = {stop({1, 0, 0, 1}, 0.1F), stop({0, 0, 1, 1}, 0.9F)};
+  paint_params::PaintArena arena;
+  std::vector<QuadDraw> items{quad(2.5F, 3, 20, 30, {0.2F, 0.6F, 0.9F, 0.7F}), quad(20, 10, 30, 40, {1, 1, 1, 1}),
+                              quad(30, 30, 30, 30, {0.9F, 0.3F, 0.1F, 1})};
+  items[0].radius = {6, 6, 6, 6};
+  items[2].stroke_width = 3;
+  items[2].softness = 2;
+  items[1].paint = {paint_params::paint_gradient, arena.push_gradient(ramp)};
+  const auto whole = render(quads, items, arena, centred());
+  EXPECT_TRUE(quads.solid_range(0, 1));
+  EXPECT_FALSE(quads.solid_range(0, 2));
+  EXPECT_FALSE(quads.solid_range(1, 3));
+  EXPECT_TRUE(quads.solid_range(2, 3));
+  EXPECT_FALSE(quads.solid_range(2, 4));  // beyond the prepared quads
+
+  testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kSize, kSize);
+  gpu::CommandEncoder encoder = device().create_command_encoder("quad test");
+  gpu::RenderPassDescriptor d;
+  d.label = "quad test";
+  d.color_attachments.push_back({target.colour_view, target.resolve_view, gpu::LoadOp::clear, gpu::StoreOp::store});
+  {
+    gpu::RenderPass pass = encoder.begin_render_pass(d);
+    for (std::uint32_t i = 0; i < items.size(); ++i) quads.draw_prepared_in_pass(pass, i, i + 1);
+    pass.end();
+  }
+  queue().submit({encoder.finish()});
+  auto apart = read_back_texture(device(), queue(), target.resolve);
+  ASSERT_TRUE(apart.has_value());
+  EXPECT_EQ(*apart, whole);
+  // The gradient quad is drawn as a gradient either way.
+  EXPECT_GT(testing::pixel_at(*apart, kSize, 25, 12).r, 150);
+  EXPECT_GT(testing::pixel_at(*apart, kSize, 25, 48).b, 150);
+}
+
 TEST_F(QuadTest, BuffersGrowToTheNextPowerOfTwo) {
   QuadRenderer quads = make();
   EXPECT_EQ(quads.instance_capacity(), 4096U);

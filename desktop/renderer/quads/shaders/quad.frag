@@ -5,6 +5,7 @@
 
 #include "../../paint_params/shaders/paint.glsl"
 #include "rounded_box.glsl"
+#include "quad_coverage.glsl"
 
 layout(location = 0) in vec4 v_color;
 layout(location = 1) in vec2 v_offset;
@@ -18,17 +19,7 @@ layout(location = 7) in float v_ppu;
 layout(location = 0) out vec4 out_color;
 
 void main() {
-  float ppu = max(v_ppu, 0.0001);
-  vec2 shape_half = max(v_half - v_softness * 0.5, vec2(0.0));
-  float d = rounded_box(v_offset, shape_half, v_radius) * ppu;
-  float falloff = max(v_softness * ppu, 1.0);
-  float coverage = 1.0 - smoothstep(-falloff * 0.5, falloff * 0.5, d);
-  if (v_stroke > 0.0) {
-    vec2 inner_half = max(shape_half - v_stroke, vec2(0.0));
-    vec4 inner_radii = max(v_radius - v_stroke, vec4(0.0));
-    float inner = rounded_box(v_offset, inner_half, inner_radii) * ppu;
-    coverage *= smoothstep(-falloff * 0.5, falloff * 0.5, inner);
-  }
+  float coverage = quad_coverage(v_offset, v_half, v_radius, v_softness, v_stroke, v_ppu);
   vec2 uv = (v_offset + v_half) / max(v_half * 2.0, vec2(0.000001));
   vec4 paint = paint_color(v_paint, uv, v_color);
   out_color = vec4(paint.rgb, paint.a * coverage);
