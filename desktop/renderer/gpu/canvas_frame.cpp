@@ -487,7 +487,9 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // An ordinary picture is complete when its own textures were all there;
   // a tiled one also needs the tiles rendered this frame to be complete.
   const std::uint64_t misses_noted = tiled ? misses_before : cache.misses();
-  if (!list->ops.empty()) stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes);
+  if (!list->ops.empty()) {
+    stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes, ListRole::Canvas);
+  }
   canvas_.images->prepare(images);
   canvas_.images->upload_prepared_into(device_, passes.upload(),
                                        {camera.center, {std::max(camera.viewport.x, 1.0F),

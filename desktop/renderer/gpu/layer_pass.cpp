@@ -157,10 +157,15 @@ std::uint64_t prepare_nested_scene_textures(const domain::Document& document, co
 }
 
 std::uint64_t prepare_offscreen_list(const domain::Document& document, const DrawList& list,
-                                     const camera::Camera2d& view, PassSet& passes) {
+                                     const camera::Camera2d& view, PassSet& passes, ListRole role) {
   std::uint64_t count = render_list_textures(document, list, view, 0, passes);
+  // The canvas flag covers the canvas list's own shadow masks and layers,
+  // not the scene textures above.
+  const bool outer = canvas_flag();
+  if (role == ListRole::Canvas) set_canvas_flag(true);
   count += render_shadow_masks(document, list, view, 0, passes);
   count += draw_layer(document, list, nullptr, view, 0, 0, passes);
+  set_canvas_flag(outer);
   if (passes.renderers().instances != nullptr && passes.renderers().textures != nullptr) {
     passes.renderers().instances->prepare_list(list, *passes.renderers().textures);
   }

@@ -32,10 +32,16 @@ std::uint64_t draw_layer(const domain::Document& document, const scene_draw::Dra
                          const base::Shared<scene_draw::DrawList>* holder, const camera::Camera2d& view,
                          std::uint32_t depth, std::uint32_t nesting, PassSet& passes);
 
+// Which list `prepare_offscreen_list` prepares: the editor canvas's own
+// list places its layers, so that a pan moves their textures instead of
+// rendering them again.
+enum class ListRole : std::uint8_t { Offscreen, Canvas };
+
 // Scene textures, shadow masks and layers of `list`, then its instance
 // records and primitives into the pass set.
 std::uint64_t prepare_offscreen_list(const domain::Document& document, const scene_draw::DrawList& list,
-                                     const camera::Camera2d& view, PassSet& passes);
+                                     const camera::Camera2d& view, PassSet& passes,
+                                     ListRole role = ListRole::Offscreen);
 
 // The scene textures of `list` and, below depth 8, of its visible layers'
 // content, recursively.

@@ -15,6 +15,7 @@
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/frame_counters.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/gpu/tiles/tiled_frame.hpp"
@@ -304,5 +305,24 @@ TEST_F(ReuseFrame, TileWorkStillOwedGoesOnWhileThePictureIsKept) {
   EXPECT_EQ(tiled.visited, 0U) << "nothing drawn live";
 }
 
+
+TEST_F(ReuseFrame, APanMovesTheCanvasLayersTexturesInsteadOfRenderingThem) {
+  SceneFixture fixture;
+  domain::Node faded = scene_draw::testing::frame(80, 60, {0, 0, 1, 1});
+  faded.opacity = 0.5F;
+  const domain::NodeId faded_id = fixture.add(at(faded, 100, 40));
+  fixture.add(at(scene_draw::testing::frame(30, 30, {1, 1, 0, 1}), 10, 10), faded_id);
+  scene_ = document_.add_scene(fixture.scene);
+
+  EXPECT_GE(frame(outline_at(0, 0)).layer_textures_completed, 1U);
+  camera_.center.x += 0.5F;
+  const FrameStats panned = frame(outline_at(0, 0));
+  EXPECT_EQ(panned.redrawn, 1U);
+  EXPECT_EQ(panned.layer_textures_completed, 0U);
+  EXPECT_EQ(frame_counters().moved_target_reuses, 1U);
+  // A zoom renders the layer again.
+  camera_.zoom = 1.5F;
+  EXPECT_GE(frame(outline_at(0, 0)).layer_textures_completed, 1U);
+}
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer
