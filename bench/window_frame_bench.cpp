@@ -1,7 +1,7 @@
 // The editor window's frame on lavapipe with a 10 000-node scene, through
 // `render_frame_timed` into a screenshot target, each frame waited for: a
 // full redraw of the view (every renderer cache emptied by a memory-pressure
-// change first) beside the frame after one node moved by `apply_command`.
+// change first, the kept canvas dropped) beside the frame after one node moved by `apply_command`.
 
 #include <benchmark/benchmark.h>
 
@@ -135,6 +135,11 @@ void BM_FullRedraw(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     platform::raise_memory_pressure();
+    // The kept canvas and its draw list outlive memory pressure: a preview
+    // set and taken back drops both, so the frame draws the scene whole.
+    Gpu& gpu = Testing::gpu(*b.editor);
+    gpu.set_text_preview(TextPreview{domain::SceneId::fresh(), domain::NodeId::fresh(), {}});
+    gpu.set_text_preview(std::nullopt);
     state.ResumeTiming();
     const double before = process_cpu_ms();
     b.frame();
