@@ -263,6 +263,36 @@ TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain
   return what;
 }
 
+// ------------------------------------------------------- 2D frame start
+
+struct Gpu::Frame2dTargets {
+  FrameTarget target;
+  gpu::TextureView colour;
+  gpu::TextureView stencil;
+};
+
+std::expected<Gpu::Frame2dTargets, std::expected<FrameStats, GpuError>> Gpu::acquire_2d_frame(
+    PassSet& passes, const std::vector<scene_draw::ImageDraw>& images, const camera::Camera2d& camera,
+    const std::optional<gpu::Texture>& offscreen) {
+  canvas_.images->prepare(images);
+  canvas_.images->upload_prepared_into(device_, passes.upload(),
+                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
+                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
+  auto target = acquire_frame_target(offscreen);
+  if (!target) {
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return std::unexpected(std::expected<FrameStats, GpuError>(std::unexpect, target.error()));
+  }
+  auto colour = targets_.msaa_colour.create_view();
+  auto stencil = targets_.clip_stencil.create_view();
+  if (!colour || !stencil) {
+    device_.report_error(!colour ? colour.error() : stencil.error());
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return std::unexpected(FrameStats{});
+  }
+  return Frame2dTargets{std::move(*target), std::move(*colour), std::move(*stencil)};
+}
+
 // ----------------------------------------------------------- canvas frame
 
 std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document, const domain::SceneId& scene_id,
@@ -333,28 +363,17 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
 
   const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
       passes, merged, camera, {}, &document, {image_upload_generation_, canvas_mesh_figures(meshes)});
-  canvas_.images->prepare(images);
-  canvas_.images->upload_prepared_into(device_, passes.upload(),
-                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
-                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
-  auto target = acquire_frame_target(offscreen);
-  if (!target) {
-    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
-    return std::unexpected(target.error());
-  }
-  auto colour = targets_.msaa_colour.create_view();
-  if (!colour) {
-    device_.report_error(colour.error());
-    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
-    return FrameStats{};
-  }
+  auto started = acquire_2d_frame(passes, images, camera, offscreen);
+  if (!started) return std::move(started.error());
+  FrameTarget& target = started->target;
+  gpu::TextureView& colour = started->colour;
   retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
   // The textures the kept picture was drawn with stay in the cache.
   passes.used_keys().insert(passes.used_keys().end(), reuse_keys_.begin(), reuse_keys_.end());
 
   FrameStats base = last_stats_;
   base.glyphs = canvas_.texts->cache().instances().size();
-  FrameBracket bracket{passes, merged, camera, &document, std::move(*target), std::move(*colour), base};
+  FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), base};
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
   if (!finished) return finished;
   finished->redrawn = 0;
@@ -490,23 +509,9 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   if (!list->ops.empty()) {
     stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes, ListRole::Canvas);
   }
-  canvas_.images->prepare(images);
-  canvas_.images->upload_prepared_into(device_, passes.upload(),
-                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
-                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
-
-  auto target = acquire_frame_target(offscreen);
-  if (!target) {
-    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
-    return std::unexpected(target.error());
-  }
-  auto colour = targets_.msaa_colour.create_view();
-  auto stencil = targets_.clip_stencil.create_view();
-  if (!colour || !stencil) {
-    device_.report_error(!colour ? colour.error() : stencil.error());
-    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
-    return FrameStats{};
-  }
+  auto started = acquire_2d_frame(passes, images, camera, offscreen);
+  if (!started) return std::move(started.error());
+  auto& [target, colour, stencil] = *started;
   // What frames that keep this picture draw it with.
   reuse_assets_ = std::move(canvas_assets);
   note_overlay_ = std::move(note_overlay);
@@ -533,14 +538,14 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   if (whole || !redraw->empty()) {
     if (tiled) {
       // The tiles' pass paints the background too: no dot grid pass.
-      record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), *colour, *plan, composite, live,
+      record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), colour, *plan, composite, live,
                             dot_grid_.uniform_block(camera), within);
       std::uint64_t image_base = 0;
       for (const LiveList& l : live_lists) {
         if (!l.list.ops.empty()) {
           stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
           passes.image_base = image_base;
-          passes.draw_display_list(*colour, *stencil, l.list, l.rect, std::nullopt);
+          passes.draw_display_list(colour, stencil, l.list, l.rect, std::nullopt);
           frame_counters().passes_since_flush += 1;
           frame_counters().passes_total += 1;
           passes.flush_if_due();
@@ -550,15 +555,15 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     } else {
       if (backdrop_covered_) {
         const auto& b = dot_grid_.style().background;
-        clear_target(passes.encoder(), *colour,
+        clear_target(passes.encoder(), colour,
                      std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8U) | (std::uint32_t{b[2]} << 16U));
       } else {
-        dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera, within);
+        dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
       }
-      if (!list->ops.empty()) passes.draw_display_list(*colour, *stencil, *list, std::nullopt, std::nullopt);
+      if (!list->ops.empty()) passes.draw_display_list(colour, stencil, *list, std::nullopt, std::nullopt);
     }
     if (pixel_grid) {
-      pixel_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera, within);
+      pixel_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
     }
     // The finished canvas is kept, and the overlays go over that very image.
     if (retained_ && !plain) {
@@ -602,7 +607,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     stats.culled = list->culled;
     stats.simplified = list->simplified;
   }
-  FrameBracket bracket{passes, merged, camera, &document, std::move(*target), std::move(*colour), stats};
+  FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), stats};
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
   if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);
   return finished;
@@ -624,23 +629,12 @@ std::expected<FrameStats, GpuError> Gpu::render_empty_canvas(const camera::Camer
   if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
   const std::vector<scene_draw::ImageDraw> images =
       overlay_preparation_->render_scene_textures(passes, stack, camera, nothing.images, &placeholder, {});
-  canvas_.images->prepare(images);
-  canvas_.images->upload_prepared_into(device_, passes.upload(),
-                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
-                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
-  auto target = acquire_frame_target(offscreen);
-  if (!target) {
-    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
-    return std::unexpected(target.error());
-  }
-  auto colour = targets_.msaa_colour.create_view();
-  if (!colour) {
-    device_.report_error(colour.error());
-    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
-    return FrameStats{};
-  }
-  dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
-  FrameBracket bracket{passes, stack, camera, nullptr, std::move(*target), std::move(*colour), {}};
+  auto started = acquire_2d_frame(passes, images, camera, offscreen);
+  if (!started) return std::move(started.error());
+  FrameTarget& target = started->target;
+  gpu::TextureView& colour = started->colour;
+  dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera);
+  FrameBracket bracket{passes, stack, camera, nullptr, std::move(target), std::move(colour), {}};
   return finish_2d_frame(bracket);
 }
 
@@ -671,24 +665,11 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   FrameStats stats;
   stats.redrawn = 1;
   if (!list.ops.empty()) stats.mesh_tris = prepare_offscreen_list(document, list, camera, passes);
-  canvas_.images->prepare(images);
-  canvas_.images->upload_prepared_into(device_, passes.upload(),
-                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
-                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
-  auto target = acquire_frame_target(offscreen);
-  if (!target) {
-    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
-    return std::unexpected(target.error());
-  }
-  auto colour = targets_.msaa_colour.create_view();
-  auto stencil = targets_.clip_stencil.create_view();
-  if (!colour || !stencil) {
-    device_.report_error(!colour ? colour.error() : stencil.error());
-    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
-    return FrameStats{};
-  }
-  dot_grid_.draw(queue_, passes.encoder(), *colour, std::nullopt, camera);
-  if (!list.ops.empty()) passes.draw_display_list(*colour, *stencil, list, std::nullopt, std::nullopt);
+  auto started = acquire_2d_frame(passes, images, camera, offscreen);
+  if (!started) return std::move(started.error());
+  auto& [target, colour, stencil] = *started;
+  dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera);
+  if (!list.ops.empty()) passes.draw_display_list(colour, stencil, list, std::nullopt, std::nullopt);
   const ReadyTextures ready = count_ready_textures(list, cache);
   stats.quads = list.quads.size();
   stats.instances = ready.instances;
@@ -697,7 +678,7 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   stats.visited = list.visited;
   stats.culled = list.culled;
   stats.simplified = list.simplified;
-  FrameBracket bracket{passes, stack, camera, &document, std::move(*target), std::move(*colour), stats};
+  FrameBracket bracket{passes, stack, camera, &document, std::move(target), std::move(colour), stats};
   return finish_2d_frame(bracket);
 }
 

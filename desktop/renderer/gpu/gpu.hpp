@@ -224,6 +224,14 @@ class Gpu {
   Gpu() = default;
   void invalidate_retained_canvas();
   void wait_for_device() const;
+  // The shared start of the 2D frames once their images are prepared: the
+  // images uploaded for the camera, the frame's target and views of the
+  // multisampled colour and clip stencil. When one is unavailable the work
+  // recorded so far is submitted and the frame's answer comes back instead.
+  struct Frame2dTargets;
+  std::expected<Frame2dTargets, std::expected<FrameStats, GpuError>> acquire_2d_frame(
+      PassSet& passes, const std::vector<scene_draw::ImageDraw>& images, const camera::Camera2d& camera,
+      const std::optional<gpu::Texture>& offscreen);
   // The shared end of the 2D frames: overlays, resolve, submit, present.
   struct FrameBracket;
   std::expected<FrameStats, GpuError> finish_2d_frame(FrameBracket& bracket);
