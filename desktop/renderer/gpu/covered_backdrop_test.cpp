@@ -8,6 +8,7 @@
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/gpu/gpu.hpp"
+#include "renderer/gpu/testing/headless_gpu.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/testing/offscreen.hpp"
 
@@ -36,14 +37,8 @@ class CoveredBackdropFrame : public gpu::testing::GpuTest {
   }
 
   Gpu make_gpu() {
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-    configuration.width = kWidth;
-    configuration.height = kHeight;
-    ::testing::internal::CaptureStderr();
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{8.0F, 1.5F, {0x20, 0x30, 0x40}, {0xF0, 0xF0, 0xF0}});
-    (void)::testing::internal::GetCapturedStderr();
+    auto made = headless_gpu(adapter(), device(), queue(), kWidth, kHeight,
+                             GridStyle{8.0F, 1.5F, {0x20, 0x30, 0x40}, {0xF0, 0xF0, 0xF0}});
     if (!made) throw std::runtime_error(made.error().message());
     return std::move(*made);
   }

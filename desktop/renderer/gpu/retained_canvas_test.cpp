@@ -10,6 +10,7 @@
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/gpu/gpu.hpp"
+#include "renderer/gpu/testing/headless_gpu.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
@@ -27,14 +28,7 @@ class RetainedCanvasFrame : public gpu::testing::GpuTest {
   void SetUp() override {
     GpuTest::SetUp();
     platform::disable_memory_pressure_watcher_for_testing();
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-    configuration.width = kWidth;
-    configuration.height = kHeight;
-    ::testing::internal::CaptureStderr();
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}});
-    (void)::testing::internal::GetCapturedStderr();
+    auto made = headless_gpu(adapter(), device(), queue(), kWidth, kHeight);
     ASSERT_TRUE(made.has_value()) << made.error().message();
     gpu_.emplace(std::move(*made));
     out_ = testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve;

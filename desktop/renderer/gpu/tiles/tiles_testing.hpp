@@ -10,6 +10,7 @@
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/camera/camera_2d.hpp"
 #include "renderer/gpu/gpu.hpp"
+#include "renderer/gpu/testing/headless_gpu.hpp"
 
 namespace florn::renderer::tiles_testing {
 
@@ -28,14 +29,7 @@ class HeadlessGpuTest : public gpu::testing::GpuTest {
   void SetUp() override {
     GpuTest::SetUp();
     platform::disable_memory_pressure_watcher_for_testing();
-    ::testing::internal::CaptureStderr();
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-    configuration.width = 64;
-    configuration.height = 64;
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}});
-    (void)::testing::internal::GetCapturedStderr();
+    auto made = headless_gpu(adapter(), device(), queue(), 64, 64);
     ASSERT_TRUE(made.has_value()) << made.error().message();
     gpu.emplace(std::move(*made));
   }
