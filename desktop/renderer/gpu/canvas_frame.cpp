@@ -265,6 +265,13 @@ TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain
 
 // ------------------------------------------------------- 2D frame start
 
+SceneTexture3d Gpu::nested_scene_3d(import::ImportedMeshes& meshes) {
+  return [this, &meshes](const domain::Document& d, const domain::Scene& s, const TargetKey& k, PixelSize size,
+                         std::uint32_t level, PassSet& set) {
+    return render_scene_texture_3d(d, s, k, size, level, set, *canvas_3d_, meshes);
+  };
+}
+
 struct Gpu::Frame2dTargets {
   FrameTarget target;
   gpu::TextureView colour;
@@ -334,10 +341,7 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
   // The overlays add theirs to the canvas's own.
   overlay_preparation_->replace_needed_assets(reuse_assets_);
 
-  const SceneTexture3d nested_3d = [&](const domain::Document& d, const domain::Scene& s, const TargetKey& k,
-                                       PixelSize size, std::uint32_t level, PassSet& set) {
-    return render_scene_texture_3d(d, s, k, size, level, set, *canvas_3d_, meshes);
-  };
+  const SceneTexture3d nested_3d = nested_scene_3d(meshes);
   PassRenderers renderers = canvas_.pass_renderers();
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);
@@ -409,10 +413,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   cache.tick();
   frame_counters() = {};
   canvas_.images->advance_use_counter();
-  const SceneTexture3d nested_3d = [&](const domain::Document& d, const domain::Scene& s, const TargetKey& k,
-                                       PixelSize size, std::uint32_t level, PassSet& set) {
-    return render_scene_texture_3d(d, s, k, size, level, set, *canvas_3d_, meshes);
-  };
+  const SceneTexture3d nested_3d = nested_scene_3d(meshes);
   PassRenderers renderers = canvas_.pass_renderers();
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);
@@ -651,10 +652,7 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   cache.tick();
   frame_counters() = {};
   canvas_.images->advance_use_counter();
-  const SceneTexture3d nested_3d = [&](const domain::Document& d, const domain::Scene& s, const TargetKey& k,
-                                       PixelSize size, std::uint32_t level, PassSet& set) {
-    return render_scene_texture_3d(d, s, k, size, level, set, *canvas_3d_, meshes);
-  };
+  const SceneTexture3d nested_3d = nested_scene_3d(meshes);
   PassRenderers renderers = canvas_.pass_renderers();
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);

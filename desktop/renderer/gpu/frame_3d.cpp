@@ -27,10 +27,7 @@ std::expected<FrameStats, GpuError> Gpu::render_3d(const domain::Document& docum
   spdlog::trace("render frame kind=3d");
   frame_counters() = {};
   // 3D scenes shown inside the material scenes draw through the same passes.
-  const SceneTexture3d nested_3d = [&](const domain::Document& d, const domain::Scene& s, const TargetKey& key,
-                                       PixelSize size, std::uint32_t level, PassSet& set) {
-    return render_scene_texture_3d(d, s, key, size, level, set, passes_3d, meshes);
-  };
+  const SceneTexture3d nested_3d = nested_scene_3d(meshes);
   PassRenderers renderers = canvas_.pass_renderers();
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);

@@ -224,6 +224,9 @@ class Gpu {
   Gpu() = default;
   void invalidate_retained_canvas();
   void wait_for_device() const;
+  // Renders the 3D scenes that 2D lists show, through the canvas's 3D
+  // passes and `meshes`.
+  SceneTexture3d nested_scene_3d(import::ImportedMeshes& meshes);
   // The shared start of the 2D frames once their images are prepared: the
   // images uploaded for the camera, the frame's target and views of the
   // multisampled colour and clip stencil. When one is unavailable the work
