@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "renderer/canvas_chrome/canvas_controls.hpp"
@@ -189,6 +191,63 @@ TEST(FrameLabels, LabelsOfTopLevelFramesNeverOverlap) {
   EXPECT_EQ(overlay.texts[1].position, (base::Vec2{300, 0}));
   EXPECT_EQ(overlay.texts[0].span_colors[0], palette[6]);
   EXPECT_GT(measure_text("Label", "Inter", 12), 0.0F);
+}
+
+TEST(FrameLabels, DenseLabelsPlaceLeftmostFirstAcrossTheWholeViewport) {
+  // Labels on a jittered grid over and around the viewport, of four widths:
+  // every label shown meets no other shown one, and every label left out
+  // meets one shown before it (further left, or as far left and earlier).
+  const std::array<std::string, 4> names{"A", "Bb", "Ccccc", "Dddddddddd"};
+  std::vector<FrameLabel> labels;
+  std::uint32_t seed = 7;
+  const auto next = [&] {
+    seed = seed * 1664525U + 1013904223U;
+    return static_cast<float>((seed >> 8) % 32U) / 4.0F;  // quarters keep every sum exact
+  };
+  for (int row = 0; row < 70; ++row) {
+    for (int column = 0; column < 60; ++column) {
+      labels.push_back({names[static_cast<std::size_t>(row * 7 + column) % names.size()],
+                        {-80.0F + 18.0F * static_cast<float>(column) + next(),
+                         -30.0F + 9.5F * static_cast<float>(row) + next() * 0.75F}});
+    }
+  }
+  const camera::Camera2d view{{500, 300}, {1000, 600}, 1.0F};
+  const auto fixed = [](std::string_view text, std::string_view, float size) {
+    return static_cast<float>(text.size()) * size * 0.5F;
+  };
+  const selection::Overlay overlay = label_overlay(labels, view, 1, ChromePalette{}, fixed);
+  const auto rect_of = [&](base::Vec2 at, std::string_view text) {
+    return scene_draw::Rect{at.x, at.y, at.x + static_cast<float>(text.size()) * 6.0F, at.y + 15.0F};
+  };
+  const auto meet = [](const scene_draw::Rect& a, const scene_draw::Rect& b) {
+    return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y;
+  };
+  std::vector<scene_draw::Rect> shown;
+  for (const scene_draw::TextDraw& text : overlay.texts) {
+    shown.push_back(rect_of(view.scene_to_screen(text.position), text.layout->runs.at(0).text));
+  }
+  ASSERT_GT(shown.size(), 100U);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t j = i + 1; j < shown.size(); ++j) ASSERT_FALSE(meet(shown[i], shown[j])) << i << " " << j;
+  }
+  const scene_draw::Rect viewport{0, 0, 1000, 600};
+  std::size_t left_out = 0;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const scene_draw::Rect r = rect_of(labels[i].anchor, labels[i].name);
+    if (r.min_x > 1000 || r.min_y > 600 || r.max_y < 0 || !meet(r, viewport)) continue;
+    if (std::ranges::find(shown, r) != shown.end()) continue;
+    ++left_out;
+    const bool beaten = std::ranges::any_of(shown, [&](const scene_draw::Rect& s) {
+      if (!meet(s, r)) return false;
+      if (s.min_x != r.min_x) return s.min_x < r.min_x;
+      for (std::size_t k = 0; k < i; ++k) {
+        if (rect_of(labels[k].anchor, labels[k].name) == s) return true;
+      }
+      return false;
+    });
+    EXPECT_TRUE(beaten) << "label " << i << " left out with nothing shown before it in its way";
+  }
+  EXPECT_GT(left_out, 100U);
 }
 
 // 7 device pixels a byte.

@@ -23,14 +23,63 @@ bool blanked(char32_t c) {
 
 constexpr std::size_t max_chars = 256;
 
+// A label that fits the viewport: its screen rectangle and its text's entry.
 struct Candidate {
   scene_draw::Rect rect;
+  std::size_t text = 0;
+};
+
+// One line of a name, measured; `shown` false for a blank text or one
+// without a usable width.
+struct LineText {
   std::string text;
+  float width = 0.0F;
+  bool shown = false;
 };
 
 bool overlaps(const scene_draw::Rect& a, const scene_draw::Rect& b) {
   return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y;
 }
+
+// The rectangles placed so far, filed by the band of screen rows their top
+// edge falls in: a label can only meet those of its own and nearby bands.
+class PlacedRects {
+ public:
+  PlacedRects(float viewport_height, float line) : line_(line) {
+    const float bands = viewport_height / line + 3.0F;
+    if (line > 0.0F && std::isfinite(bands) && bands >= 1.0F && bands < 65536.0F) bands_.resize(static_cast<std::size_t>(bands));
+    if (bands_.empty()) bands_.resize(1);
+  }
+
+  // Whether `rect` meets a placed one. Rectangles that end left of
+  // `rect` are dropped on the way: candidates come in order of their
+  // left edge, so none after it can meet them either.
+  bool meets(const scene_draw::Rect& rect) {
+    const std::size_t at = band(rect.min_y);
+    const std::size_t first = at >= 2 ? at - 2 : 0;
+    const std::size_t last = std::min(at + 2, bands_.size() - 1);
+    for (std::size_t b = first; b <= last; ++b) {
+      std::vector<scene_draw::Rect>& placed = bands_[b];
+      std::erase_if(placed, [&](const scene_draw::Rect& p) { return p.max_x < rect.min_x; });
+      if (std::ranges::any_of(placed, [&](const scene_draw::Rect& p) { return overlaps(p, rect); })) return true;
+    }
+    return false;
+  }
+  void place(const scene_draw::Rect& rect) { bands_[band(rect.min_y)].push_back(rect); }
+
+ private:
+  // Tops lie within a line of the viewport; rectangles that overlap have
+  // tops at most a line (and a rounding) apart, two bands at most.
+  std::size_t band(float top) const {
+    if (bands_.size() == 1) return 0;
+    const float at = std::floor((top + line_) / line_);
+    if (!(at > 0.0F)) return 0;
+    return std::min(static_cast<std::size_t>(at), bands_.size() - 1);
+  }
+
+  float line_;
+  std::vector<std::vector<scene_draw::Rect>> bands_;
+};
 
 }  // namespace frame_labels_detail
 
@@ -85,35 +134,44 @@ selection::Overlay label_overlay(const std::vector<FrameLabel>& labels, const ca
   const float font = 12.0F * scale;
   const float line = font * 1.25F;
   const scene_draw::Rect viewport{0, 0, view.viewport.x, view.viewport.y};
-  // Frames mostly share a handful of names: each text is measured once.
+  // Frames mostly share a handful of names: each name is made one line
+  // once, and each text measured once.
+  std::unordered_map<std::string_view, std::size_t> by_name;
   std::unordered_map<std::string, float> widths;
+  std::vector<d::LineText> texts;
   std::vector<d::Candidate> candidates;
   for (const FrameLabel& label : labels) {
     const base::Vec2 a = view.scene_to_screen(label.anchor);
     if (!std::isfinite(a.x) || !std::isfinite(a.y)) continue;
     // Right of, below or above the viewport whatever the text's width.
     if (a.x > viewport.max_x || a.y > viewport.max_y || a.y + line < viewport.min_y) continue;
-    std::string text = single_line(label.name);
-    if (base::trim_white_space(text).empty()) continue;
-    auto known = widths.find(text);
-    if (known == widths.end()) known = widths.emplace(text, measure(text, "Inter", font)).first;
-    const float w = known->second;
-    if (!std::isfinite(w) || !(w > 0.0F)) continue;
-    const scene_draw::Rect rect{a.x, a.y, a.x + w, a.y + line};
+    const auto [entry, fresh] = by_name.try_emplace(label.name, texts.size());
+    if (fresh) {
+      d::LineText made{single_line(label.name)};
+      if (!base::trim_white_space(made.text).empty()) {
+        auto known = widths.find(made.text);
+        if (known == widths.end()) known = widths.emplace(made.text, measure(made.text, "Inter", font)).first;
+        made.width = known->second;
+        made.shown = std::isfinite(made.width) && made.width > 0.0F;
+      }
+      texts.push_back(std::move(made));
+    }
+    const d::LineText& text = texts[entry->second];
+    if (!text.shown) continue;
+    const scene_draw::Rect rect{a.x, a.y, a.x + text.width, a.y + line};
     if (!d::overlaps(rect, viewport)) continue;
-    candidates.push_back({rect, std::move(text)});
+    candidates.push_back({rect, entry->second});
   }
   std::ranges::stable_sort(candidates, [](const d::Candidate& l, const d::Candidate& r) {
     return std::strong_order(l.rect.min_x, r.rect.min_x) < 0;
   });
-  std::vector<scene_draw::Rect> placed;
-  for (d::Candidate& candidate : candidates) {
-    std::erase_if(placed, [&](const scene_draw::Rect& p) { return p.max_x < candidate.rect.min_x; });
-    if (std::ranges::any_of(placed, [&](const scene_draw::Rect& p) { return d::overlaps(p, candidate.rect); })) continue;
-    placed.push_back(candidate.rect);
+  d::PlacedRects placed(viewport.max_y, line);
+  for (const d::Candidate& candidate : candidates) {
+    if (placed.meets(candidate.rect)) continue;
+    placed.place(candidate.rect);
     scene_draw::TextDraw draw;
     draw.layout = std::make_shared<const text::ShapeRequest>(
-        text::ShapeRequest::plain(std::move(candidate.text), "Inter", font / view.zoom));
+        text::ShapeRequest::plain(texts[candidate.text].text, "Inter", font / view.zoom));
     draw.span_colors = {palette[6]};
     draw.position = view.screen_to_scene({candidate.rect.min_x, candidate.rect.min_y});
     overlay.texts.push_back(std::move(draw));

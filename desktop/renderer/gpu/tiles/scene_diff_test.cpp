@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
 
@@ -70,6 +72,23 @@ TEST(SceneTileInvalidation, EditsGiveTheBoundsOfTheirTopLevelSubtreesBeforeAndAf
     ASSERT_EQ(got.kind, TileInvalidation::Kind::Rects);
     EXPECT_EQ(got.rects, c.rects);
   }
+}
+
+TEST(SceneTileInvalidation, AnEditInALargeSceneFindsItsNodeAmongUnchangedChunks) {
+  SceneFixture fixture;
+  std::vector<domain::NodeId> ids;
+  for (int i = 0; i < 1500; ++i) ids.push_back(fixture.add(at(scene_draw::testing::frame(4, 4), float(i) * 10, 0)));
+  const TileSnapshot before = snapshot_of(fixture);
+  SceneFixture after;
+  after.scene = fixture.scene;
+  ASSERT_TRUE(after.scene.edit_node(ids[700], [](domain::Node& n) { n.transform.translation = {7000, 50, 0}; }));
+  ASSERT_TRUE(after.scene.edit_node(ids[1499], [](domain::Node& n) { n.opacity = 0.5F; }));
+  const TileInvalidation got = diff(before, after);
+  ASSERT_EQ(got.kind, TileInvalidation::Kind::Rects);
+  std::vector<Rect> rects = got.rects;
+  std::ranges::sort(rects, [](const Rect& a, const Rect& b) { return std::tie(a.min_x, a.min_y) < std::tie(b.min_x, b.min_y); });
+  const std::vector<Rect> want{{7000, 0, 7004, 4}, {7000, 50, 7004, 54}, {14990, 0, 14994, 4}, {14990, 0, 14994, 4}};
+  EXPECT_EQ(rects, want);
 }
 
 TEST(SceneTileInvalidation, ManyChangesOrAReorderedRootRedrawEverything) {

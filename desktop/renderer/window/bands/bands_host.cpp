@@ -113,9 +113,12 @@ std::optional<domain::Path> BandIcons::icon(std::string_view name) const {
   return found->path(16.0F, domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F});
 }
 
-ui::left_panel::LeftPanelModel left_panel_model_of(const domain::Document& document,
-                                                   const std::optional<domain::SceneId>& open_scene,
-                                                   std::span<const domain::NodeId> selection) {
+namespace {
+
+// The model with the layer rows left out when `rows` is false.
+ui::left_panel::LeftPanelModel panel_model(const domain::Document& document,
+                                           const std::optional<domain::SceneId>& open_scene,
+                                           std::span<const domain::NodeId> selection, bool rows) {
   ui::left_panel::LeftPanelModel model;
   model.scenes = ui::left_panel::document_scene_rows(document, open_scene);
   if (!open_scene) return model;
@@ -123,10 +126,35 @@ ui::left_panel::LeftPanelModel left_panel_model_of(const domain::Document& docum
   for (std::size_t i = 0; i < scenes.size(); ++i) {
     if (scenes[i].id() != *open_scene) continue;
     model.scene_key = i;
-    layer_rows(scenes[i], selection, model.rows);
+    if (rows) layer_rows(scenes[i], selection, model.rows);
     break;
   }
   return model;
+}
+
+}  // namespace
+
+ui::left_panel::LeftPanelModel left_panel_model_of(const domain::Document& document,
+                                                   const std::optional<domain::SceneId>& open_scene,
+                                                   std::span<const domain::NodeId> selection) {
+  return panel_model(document, open_scene, selection, true);
+}
+
+bool same_layer_rows(const domain::Scene& before, const domain::Scene& now) {
+  if (before.id() != now.id() || before.root() != now.root() || before.nodes().size() != now.nodes().size()) {
+    return false;
+  }
+  for (const auto pair : now.nodes_beside(before)) {
+    if (same_object(pair.other.node, pair.node.node)) continue;
+    const domain::Node& a = *pair.other.node;
+    const domain::Node& b = *pair.node.node;
+    if (a.id != b.id || a.parent != b.parent || a.children != b.children || a.name != b.name ||
+        a.visible != b.visible || a.locked != b.locked || a.mask != b.mask ||
+        layer_kind(a.data) != layer_kind(b.data)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::optional<ui::inspector::SelectionModel> selection_model_of(const domain::Document& document,
@@ -185,13 +213,33 @@ bool Bands::sync(const BandsSource& source) {
         c.replace = source.export_section->replace;
         c.export_status = source.export_section->status;
       }
+      // An edit that leaves every row as it reads (a move, a paint change)
+      // keeps the rows: a large scene's list is neither built nor compared.
+      const domain::Scene* open = source.open_scene ? source.document->scene(*source.open_scene) : nullptr;
+      const bool rows_kept = open != nullptr && left_model_ && synced_ && rows_scene_ &&
+                             synced_->selection == key.selection && same_layer_rows(*rows_scene_, *open);
       ui::left_panel::LeftPanelModel left =
-          left_panel_model_of(*source.document, source.open_scene, source.selection);
+          panel_model(*source.document, source.open_scene, source.selection, !rows_kept);
       band_model_.active_scene = left.scene_key;
       left.tab = left_tab_;
       left.search = left_search_;
       left.dark = source.dark;
-      left_model_ = std::move(left);
+      if (rows_kept) {
+        std::vector<ui::left_panel::LayerRow> rows = std::exchange(left_model_->rows, {});
+        if (left != *left_model_) {
+          left_model_ = std::move(left);
+          left_model_new_ = true;
+        }
+        left_model_->rows = std::move(rows);
+      } else {
+        left_model_ = std::move(left);
+        left_model_new_ = true;
+      }
+      if (open != nullptr) {
+        rows_scene_ = *open;
+      } else {
+        rows_scene_.reset();
+      }
     }
     synced_ = std::move(key);
     top_bar_.set_top_bar_tool(source.tool);
@@ -213,7 +261,12 @@ bool Bands::sync(const BandsSource& source) {
     left_.height = panel_height;
     left_.needs_rebuild = true;
   }
-  if (left_model_) rebuilt = left_.rebuild(*left_model_, icons_) || rebuilt;
+  // The panel holds the model it was last rebuilt from: an unchanged one
+  // rebuilds nothing, so it is not compared row by row again.
+  if (left_model_ && (left_model_new_ || left_.needs_rebuild || !left_.model)) {
+    rebuilt = left_.rebuild(*left_model_, icons_) || rebuilt;
+    left_model_new_ = false;
+  }
   left_.layout(measure);
 
   const std::pair<float, float> viewport{kPanelWidth, panel_height};

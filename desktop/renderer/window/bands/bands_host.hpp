@@ -179,6 +179,10 @@ class Bands {
   ui::TextSession floating_text_;
   std::optional<SyncKey> synced_;
   std::optional<ui::left_panel::LeftPanelModel> left_model_;
+  // The open scene as `left_model_`'s layer rows were built from it.
+  std::optional<domain::Scene> rows_scene_;
+  // Whether `left_model_` changed since the left panel was last rebuilt.
+  bool left_model_new_ = false;
   ui::BandModel band_model_;
   std::uint8_t left_tab_ = 0;
   std::string left_search_;
@@ -196,6 +200,11 @@ class Bands {
 [[nodiscard]] ui::left_panel::LeftPanelModel left_panel_model_of(const domain::Document& document,
                                                                  const std::optional<domain::SceneId>& open_scene,
                                                                  std::span<const domain::NodeId> selection);
+// Whether the layer rows of `now` read as those of `before` under the same
+// selection: the same scene and tree, and every node that changed keeps its
+// name, flags and kind (a move or a paint change, say). False for scenes
+// with different ids.
+[[nodiscard]] bool same_layer_rows(const domain::Scene& before, const domain::Scene& now);
 // The inspector's model of the selected nodes of the open scene; none
 // without a selection.
 [[nodiscard]] std::optional<ui::inspector::SelectionModel> selection_model_of(

@@ -4,6 +4,8 @@
 // controls, the context events, and an editor frame drawing the panels on
 // lavapipe with their regions in the capture report.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "gpu/testing/gpu_test_env.hpp"
@@ -66,6 +68,11 @@ class WindowBands : public ::testing::Test {
   const domain::Node* node(const domain::NodeId& id) const {
     const domain::Scene* scene = window->document().scene(*window->open_scene());
     return scene->node(id);
+  }
+
+  // The open scene's layer rows built afresh from the document.
+  std::vector<ui::left_panel::LayerRow> window_rows_from_scratch() const {
+    return left_panel_model_of(window->document(), window->open_scene(), window->selection()).rows;
   }
 
   // The middle of the layer row showing `id`, in window points.
@@ -154,6 +161,67 @@ TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
   // A rename for another scene's rows changes nothing.
   window->apply_band_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
   EXPECT_EQ(node(ids.a)->name, "Renamed");
+}
+
+TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
+  const domain::SceneId scene = *window->open_scene();
+  const auto move = [&](const domain::NodeId& id, float x) {
+    domain::Transform3 place = node(id)->transform;
+    place.translation.x = x;
+    ASSERT_TRUE(window->apply_command(domain::command::SetTransform{scene, id, place}));
+    window->sync_bands();
+  };
+  const std::vector<ui::left_panel::LayerRow> before = window->bands().left_panel_model()->rows;
+  move(ids.b, 400.0F);
+  EXPECT_EQ(window->bands().left_panel_model()->rows, before);
+  // After a move kept the rows, a visibility change, a rename and a
+  // selection still reach them.
+  ASSERT_TRUE(window->apply_command(domain::command::SetVisible{scene, ids.c, false}));
+  window->sync_bands();
+  EXPECT_FALSE(window->bands().left_panel_model()->rows[0].visible);
+  move(ids.c, 300.0F);
+  window->apply_band_intents(
+      {ui::Intent{ui::Intent::RenameLayer{"Moved", *window->open_scene_index(), ids.b}}});
+  window->sync_bands();
+  EXPECT_EQ(window->bands().left_panel_model()->rows[1].name, "Moved");
+  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.a, 0}}});
+  window->sync_bands();
+  move(ids.a, 200.0F);
+  const std::vector<ui::left_panel::LayerRow>& rows = window->bands().left_panel_model()->rows;
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[2].selected);
+  EXPECT_EQ(rows, window_rows_from_scratch());
+}
+
+TEST(LayerRows, SameOnlyWhereNoRowCouldReadDifferently) {
+  struct Case {
+    const char* name;
+    std::function<void(domain::Node&)> edit;
+    bool same;
+  };
+  const std::vector<Case> cases{
+      {"move", [](domain::Node& n) { n.transform.translation.x += 5.0F; }, true},
+      {"opacity", [](domain::Node& n) { n.opacity = 0.5F; }, true},
+      {"rename", [](domain::Node& n) { n.name = "Other"; }, false},
+      {"hide", [](domain::Node& n) { n.visible = false; }, false},
+      {"lock", [](domain::Node& n) { n.locked = true; }, false},
+      {"mask", [](domain::Node& n) { n.mask = true; }, false},
+      {"kind", [](domain::Node& n) { n.data = domain::NodeData{domain::Group{}}; }, false},
+  };
+  SceneFixture fixture;
+  const domain::NodeId a = fixture.add(scene_draw::testing::frame(10, 10));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    domain::Scene edited = fixture.scene;
+    ASSERT_TRUE(edited.edit_node(a, [&](domain::Node& n) { c.edit(n); }));
+    EXPECT_EQ(same_layer_rows(fixture.scene, edited), c.same);
+  }
+  domain::Scene grown = fixture.scene;
+  ASSERT_TRUE(grown.push_root(scene_draw::testing::frame(5, 5)));
+  EXPECT_FALSE(same_layer_rows(fixture.scene, grown));
+  EXPECT_TRUE(same_layer_rows(fixture.scene, fixture.scene));
+  SceneFixture other;
+  EXPECT_FALSE(same_layer_rows(fixture.scene, other.scene));
 }
 
 TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
