@@ -120,8 +120,19 @@ SipHasher<C, D>& SipHasher<C, D>::write_f32(float value) {
 template class SipHasher<1, 3>;
 template class SipHasher<2, 4>;
 
+// One buffer in one pass, the state kept in registers: the node tables hash
+// every 16-byte id they look up through here.
 uint64_t siphash13(uint64_t k0, uint64_t k1, std::span<const uint8_t> bytes) {
-  return SipHasher13(k0, k1).write(bytes).finish();
+  SipState state{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
+                 k1 ^ 0x7465646279746573ULL};
+  const size_t whole = bytes.size() & ~size_t{7};
+  for (size_t at = 0; at < whole; at += 8) state.compress<1>(load_le64(bytes.data() + at));
+  uint64_t tail = static_cast<uint64_t>(bytes.size()) << 56;
+  for (size_t at = whole; at < bytes.size(); ++at) tail |= static_cast<uint64_t>(bytes[at]) << (8 * (at - whole));
+  state.compress<1>(tail);
+  state.v2 ^= 0xff;
+  for (int i = 0; i < 3; ++i) state.round();
+  return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
 }
 
 // Drawn from the system's random pool, so bucket collisions cannot be planned

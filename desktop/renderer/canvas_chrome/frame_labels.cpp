@@ -47,7 +47,9 @@ class PlacedRects {
  public:
   PlacedRects(float viewport_height, float line) : line_(line) {
     const float bands = viewport_height / line + 3.0F;
-    if (line > 0.0F && std::isfinite(bands) && bands >= 1.0F && bands < 65536.0F) bands_.resize(static_cast<std::size_t>(bands));
+    if (line > 0.0F && std::isfinite(bands) && bands >= 1.0F && bands < 65536.0F) {
+      bands_.resize(static_cast<std::size_t>(bands));
+    }
     if (bands_.empty()) bands_.resize(1);
   }
 
@@ -119,8 +121,9 @@ std::vector<FrameLabel> frame_labels(const domain::Scene& scene) {
     if (frame == nullptr) continue;
     const auto resolved = layout->get(id);
     const base::Vec2 size = resolved ? base::Vec2{resolved->width, resolved->height} : frame->size;
-    const scene_draw::Rect box = scene_draw::transformed_bounds(scene_draw::place_node(root_world, *node, *layout),
-                                                                {0, 0, size.x, size.y});
+    const scene_draw::WorldAffine world =
+        scene_draw::place_node_from(root_world, *node, node->id == id ? resolved : layout->get(node->id));
+    const scene_draw::Rect box = scene_draw::transformed_bounds(world, {0, 0, size.x, size.y});
     labels.push_back({node->name, {box.min_x, box.min_y}});
   }
   return labels;

@@ -9,6 +9,7 @@
 #include "renderer/scene_draw/frame_summary.hpp"
 #include "renderer/scene_draw/node_bounds.hpp"
 #include "renderer/scene_draw/node_painting.hpp"
+#include "renderer/scene_draw/root_leaves.hpp"
 #include "renderer/scene_draw/subtree_bounds_cache.hpp"
 #include "renderer/scene_draw/zoom_band.hpp"
 #include "renderer/text/measure.hpp"
@@ -26,6 +27,8 @@ struct ParentFrame {
   float opacity = 1.0F;
   MaskState mask;
   std::optional<std::uint64_t> frame_clip;
+  // For the root's children: which are plain leaves, and their bounds.
+  std::shared_ptr<const std::vector<RootLeaf>> leaves;
 };
 
 bool supported_blend(domain::BlendMode mode) {
@@ -71,11 +74,11 @@ void report(DrawList& list, const domain::NodeId& id, DiagnosticReason::Kind kin
 }
 
 // Step 8: the frame's clip or swatch. False when the children are skipped.
-bool frame_clip(const WalkContext& context, const domain::Node& node, const WorldAffine& affine, float opacity,
-                ClipState& clip, std::optional<std::uint64_t>& pushed, DrawList& list) {
+bool frame_clip(const WalkContext& context, const domain::Node& node,
+                const std::optional<domain::layout::ResolvedFrame>& resolved, const WorldAffine& affine,
+                float opacity, ClipState& clip, std::optional<std::uint64_t>& pushed, DrawList& list) {
   const auto* frame = node.data.get_if<domain::Frame>();
   if (frame == nullptr || !frame->clips_content || node.children.empty()) return true;
-  const auto resolved = context.layout.get(node.id);
   if (!resolved) return true;
   const Rect s = transformed_bounds(affine, Rect{0, 0, resolved->width, resolved->height});
   std::optional<Rect> m = s;
@@ -103,20 +106,33 @@ bool frame_clip(const WalkContext& context, const domain::Node& node, const Worl
   return true;
 }
 
-std::optional<ParentFrame> visit(const WalkContext& context, const domain::NodeId& id, const WorldAffine& parent,
-                                 const ClipState& clip, float inherited, DrawList& list);
+std::optional<ParentFrame> visit(const WalkContext& context, const domain::NodeId& id, const domain::Node* found,
+                                 const WorldAffine& parent, const ClipState& clip, float inherited, DrawList& list);
 
 // Walks the children on the stack until it is empty.
 void run(const WalkContext& context, std::vector<ParentFrame>& stack, DrawList& list) {
   while (!stack.empty()) {
     ParentFrame& top = stack.back();
     if (top.next < top.children.size()) {
-      const domain::NodeId child = top.children[top.next++];
-      if (open_mask(context.scene, context.layout, child, top.affine, list, top.mask)) continue;
+      const std::size_t at = top.next++;
+      const domain::NodeId child = top.children[at];
+      if (top.leaves != nullptr && at < top.leaves->size()) {
+        // A plain leaf outside the cull rectangle: its visit would count it
+        // as visited and culled and do nothing else.
+        const RootLeaf& leaf = (*top.leaves)[at];
+        if (leaf.plain && !intersects(leaf.bounds, context.cull)) {
+          ++list.visited;
+          ++list.culled;
+          continue;
+        }
+      }
+      // Looked up once for the mask check and the visit.
+      const domain::Node* node = context.scene.node(child);
+      if (open_mask(context.scene, context.layout, child, node, top.affine, list, top.mask)) continue;
       const WorldAffine affine = top.affine;
       const ClipState clip = top.clip;
       const float opacity = top.opacity;
-      if (auto frame = visit(context, child, affine, clip, opacity, list)) stack.push_back(std::move(*frame));
+      if (auto frame = visit(context, child, node, affine, clip, opacity, list)) stack.push_back(std::move(*frame));
       continue;
     }
     if (top.mask.open) list.pop_clip(top.mask.clip);
@@ -125,17 +141,18 @@ void run(const WalkContext& context, std::vector<ParentFrame>& stack, DrawList& 
   }
 }
 
-std::optional<ParentFrame> visit(const WalkContext& context, const domain::NodeId& id, const WorldAffine& parent,
-                                 const ClipState& clip, float inherited, DrawList& list) {
-  const domain::Node* found = context.scene.node(id);
+std::optional<ParentFrame> visit(const WalkContext& context, const domain::NodeId& id, const domain::Node* found,
+                                 const WorldAffine& parent, const ClipState& clip, float inherited, DrawList& list) {
   if (found == nullptr) return std::nullopt;
   const domain::Node& node = *found;
   ++list.visited;
-  const WorldAffine affine = place_node(parent, node, context.layout);
+  // The node's layout entry, looked up once for its place, box and clip.
+  const std::optional<domain::layout::ResolvedFrame> resolved = context.layout.get(node.id);
+  const WorldAffine affine = place_node_from(parent, node, resolved);
   if (!node.visible || node.mask) return std::nullopt;
   report_node_diagnostics(context.layout, node, list);
   const float opacity = std::clamp(inherited * node.opacity, 0.0F, 1.0F);
-  const auto box = laid_out_box(node, context.layout);
+  const auto box = laid_out_box_from(node, resolved);
 
   if (node.opacity > 0.0F) {
     if (const auto reason = layer_reason(node)) {
@@ -198,7 +215,7 @@ std::optional<ParentFrame> visit(const WalkContext& context, const domain::NodeI
   }
 
   ParentFrame frame{node.children, 0, affine, clip, opacity, {}, std::nullopt};
-  if (!frame_clip(context, node, affine, opacity, frame.clip, frame.frame_clip, list)) return std::nullopt;
+  if (!frame_clip(context, node, resolved, affine, opacity, frame.clip, frame.frame_clip, list)) return std::nullopt;
   return frame;
 }
 
@@ -216,6 +233,20 @@ void report_node_diagnostics(const domain::layout::Resolved& layout, const domai
     const float h = frame ? frame->height : text->size.y;
     if (text::measure::truncates(*text, w, h)) report(list, node.id, DiagnosticReason::TextTruncated{});
   }
+}
+
+std::optional<Rect> plain_leaf_bounds(const domain::layout::Resolved& layout, const domain::Node& node,
+                                      const WorldAffine& parent) {
+  if (!node.visible || node.mask || !node.children.empty()) return std::nullopt;
+  if (node.data.node_kind() == domain::NodeKind::Unknown || !canvas_walk_detail::supported_blend(node.blend_mode) ||
+      node.data.get_if<domain::Text>() != nullptr) {
+    return std::nullopt;
+  }
+  if (node.opacity > 0.0F && canvas_walk_detail::layer_reason(node)) return std::nullopt;
+  const std::optional<domain::layout::ResolvedFrame> resolved = layout.get(node.id);
+  const std::optional<Rect> box = laid_out_box_from(node, resolved);
+  if (!box || box->max_x - box->min_x <= 0.0F || box->max_y - box->min_y <= 0.0F) return std::nullopt;
+  return visual_bounds(node, node.effects, place_node_from(parent, node, resolved), *box);
 }
 
 QuadDraw box_clip_shape(const WorldAffine& affine, base::Vec2 size, const domain::Node& node) {
@@ -240,13 +271,19 @@ DrawList collect(const domain::Scene& scene, const domain::layout::Resolved& lay
   if (!root || !root->visible) return list;
   list.zoom = view.zoom;
   const WalkContext context{scene, layout, cull_rect(view), view.zoom};
-  collect_node(context, scene.root(), root->affine, ClipState{}, root->opacity, list);
+  auto frame = canvas_walk_detail::visit(context, scene.root(), scene.node(scene.root()), root->affine, ClipState{},
+                                         root->opacity, list);
+  if (!frame) return list;
+  frame->leaves = root_leaves(scene, layout, frame->affine);
+  std::vector<canvas_walk_detail::ParentFrame> stack;
+  stack.push_back(std::move(*frame));
+  canvas_walk_detail::run(context, stack, list);
   return list;
 }
 
 void collect_node(const WalkContext& context, const domain::NodeId& id, const WorldAffine& parent,
                   const ClipState& clip, float inherited_opacity, DrawList& list) {
-  auto frame = canvas_walk_detail::visit(context, id, parent, clip, inherited_opacity, list);
+  auto frame = canvas_walk_detail::visit(context, id, context.scene.node(id), parent, clip, inherited_opacity, list);
   if (!frame) return;
   std::vector<canvas_walk_detail::ParentFrame> stack;
   stack.push_back(std::move(*frame));
@@ -255,7 +292,11 @@ void collect_node(const WalkContext& context, const domain::NodeId& id, const Wo
 
 bool open_mask(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& child,
                const WorldAffine& parent, DrawList& list, MaskState& mask) {
-  const domain::Node* node = scene.node(child);
+  return open_mask(scene, layout, child, scene.node(child), parent, list, mask);
+}
+
+bool open_mask(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& child,
+               const domain::Node* node, const WorldAffine& parent, DrawList& list, MaskState& mask) {
   if (node == nullptr || !node->visible || !node->mask) return false;
   if (mask.open) {
     list.pop_clip(mask.clip);

@@ -49,10 +49,19 @@ struct WalkContext {
 // One node and its subtree.
 void collect_node(const WalkContext& context, const domain::NodeId& id, const WorldAffine& parent,
                   const ClipState& clip, float inherited_opacity, DrawList& list);
+// The visual bounds of a node whose visit does no more than count it and
+// test those bounds against the cull rectangle: visible, not a mask, no
+// children, nothing reported about it, no layer of its own, and a box of
+// some size under `parent`. None for any other node.
+[[nodiscard]] std::optional<Rect> plain_leaf_bounds(const domain::layout::Resolved& layout, const domain::Node& node,
+                                                    const WorldAffine& parent);
 // Consumes a visible mask child: closes the open mask, pushes a placeholder
 // clip whose shapes are the mask's geometry; true when the child was a mask.
 bool open_mask(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& child,
                const WorldAffine& parent, DrawList& list, MaskState& mask);
+// The same with the child's record already looked up (`scene.node(child)`).
+bool open_mask(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& child,
+               const domain::Node* node, const WorldAffine& parent, DrawList& list, MaskState& mask);
 // A node's mask geometry: frames as clip shapes, paths filled opaque white,
 // groups by their children; other kinds add nothing.
 void mask_shapes(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& id,

@@ -249,3 +249,85 @@ TEST(CanvasWalk, DeepChainOfGroupsCollectsBoundsAndSummarisesWithoutExhaustingTh
 
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::scene_draw
+
+#include <thread>
+
+#include "renderer/layout/layout_cache.hpp"
+#include "renderer/scene_draw/root_leaves.hpp"
+
+namespace florn::renderer::scene_draw {
+namespace FLORN_UNIT {
+
+// The list a thread with nothing cached collects.
+DrawList collect_on_fresh_thread(const domain::Scene& scene, const camera::Camera2d& camera) {
+  DrawList list;
+  std::thread([&] { list = collect(scene, camera); }).join();
+  return list;
+}
+
+TEST(RootLeaves, FollowEveryEditAndLeaveTheListAsAFreshWalkMakesIt) {
+  // Two chunks' worth of small frames in a row, beside a group with a
+  // child, a frame with a shadow and a mask; a walk culls to a small view.
+  SceneFixture fixture;
+  std::vector<domain::NodeId> leaves;
+  for (int i = 0; i < 700; ++i) leaves.push_back(fixture.add(at(frame(8, 8), float(i) * 10.0F, 0.0F)));
+  const domain::NodeId holder = fixture.add(at(group(), 30, 30));
+  fixture.add(at(frame(5, 5), 0, 0), holder);
+  domain::Node shadowed = at(frame(6, 6), 60, 0);
+  shadowed.effects.push_back(testing::drop_shadow({2, 2}, 2, 0));
+  fixture.add(std::move(shadowed));
+  domain::Node mask = at(frame(50, 50), 0, 0);
+  mask.mask = true;
+  fixture.add(std::move(mask));
+  const camera::Camera2d small = view(4.0F, {40, 4}, {200, 100});
+
+  struct Edit {
+    const char* name;
+    std::function<void(domain::Scene&)> apply;
+  };
+  const auto change = [&](std::size_t i, std::function<void(domain::Node&)> edit) {
+    return [i, edit, &leaves](domain::Scene& scene) { ASSERT_TRUE(scene.edit_node(leaves[i], edit)); };
+  };
+  const std::vector<Edit> edits{
+      {"a far leaf moves into view", change(600, [](domain::Node& n) { n.transform.translation = {40, 2, 0}; })},
+      {"a leaf in view moves away", change(3, [](domain::Node& n) { n.transform.translation = {3000, 0, 0}; })},
+      {"a leaf in view is hidden", change(4, [](domain::Node& n) { n.visible = false; })},
+      {"a far leaf turns into a mask", change(650, [](domain::Node& n) { n.mask = true; })},
+      {"a leaf in view grows a shadow",
+       change(5, [](domain::Node& n) { n.effects.push_back(testing::drop_shadow({1, 1}, 1, 0)); })},
+      {"a leaf in view gets a child",
+       [&](domain::Scene& scene) { ASSERT_TRUE(scene.insert(leaves[6], at(frame(2, 2), 0, 0), 0)); }},
+      {"a leaf is removed", [&](domain::Scene& scene) { ASSERT_TRUE(scene.remove(leaves[2])); }},
+      {"the root moves",
+       [&](domain::Scene& scene) {
+         ASSERT_TRUE(scene.edit_node(scene.root(), [](domain::Node& n) { n.transform.translation = {-20, 0, 0}; }));
+       }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    // Collected once before the edit, so the cache holds the last version.
+    reset_zoom_band();
+    (void)collect(fixture.scene, small);
+    edit.apply(fixture.scene);
+    reset_zoom_band();
+    const DrawList kept = collect(fixture.scene, small);
+    reset_zoom_band();
+    const DrawList fresh = collect_on_fresh_thread(fixture.scene, small);
+    EXPECT_EQ(kept, fresh);
+    EXPECT_EQ(kept.visited, fresh.visited);
+    EXPECT_EQ(kept.culled, fresh.culled);
+    EXPECT_EQ(reasons(kept), reasons(fresh));
+    const auto resolved = layout::of(fixture.scene);
+    const auto root = node_frame(fixture.scene, *resolved, fixture.scene.root());
+    ASSERT_TRUE(root.has_value());
+    const WorldAffine world = place_node(root->affine, *fixture.scene.node(fixture.scene.root()), *resolved);
+    EXPECT_EQ(*root_leaves(fixture.scene, *resolved, world), root_leaves_afresh(fixture.scene, *resolved, world));
+  }
+  // Most of the row lies outside the view and is passed over.
+  reset_zoom_band();
+  const DrawList last = collect(fixture.scene, small);
+  EXPECT_GT(last.culled, 600u);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::scene_draw

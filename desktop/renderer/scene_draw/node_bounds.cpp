@@ -45,14 +45,23 @@ float axis_scale(const WorldAffine& affine) {
 
 std::optional<Rect> laid_out_box(const domain::Node& node, const domain::layout::Resolved& layout) {
   if (!scroll::has_own_box(node)) return std::nullopt;
-  const auto frame = layout.get(node.id);
-  if (!frame) return std::nullopt;
+  return laid_out_box_from(node, layout.get(node.id));
+}
+
+std::optional<Rect> laid_out_box_from(const domain::Node& node,
+                                      const std::optional<domain::layout::ResolvedFrame>& frame) {
+  if (!frame || !scroll::has_own_box(node)) return std::nullopt;
   return Rect{frame->origin.x, frame->origin.y, frame->origin.x + frame->width, frame->origin.y + frame->height};
 }
 
 WorldAffine place_node(const WorldAffine& parent, const domain::Node& node, const domain::layout::Resolved& layout) {
+  return place_node_from(parent, node, layout.get(node.id));
+}
+
+WorldAffine place_node_from(const WorldAffine& parent, const domain::Node& node,
+                            const std::optional<domain::layout::ResolvedFrame>& frame) {
   WorldAffine local = node.transform.to_affine_2d();
-  if (const auto frame = layout.get(node.id)) {
+  if (frame) {
     local.e = frame->x;
     local.f = frame->y;
   }
@@ -200,8 +209,9 @@ void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& 
     const domain::Node* node = scene.node(current);
     if (node == nullptr || !node->visible || node->mask) continue;
     if (!include_notes && node->data.node_kind() == domain::NodeKind::Note) continue;
-    const WorldAffine affine = place_node(parent_affine, *node, layout);
-    if (const auto box = laid_out_box(*node, layout)) {
+    const std::optional<domain::layout::ResolvedFrame> frame = layout.get(node->id);
+    const WorldAffine affine = place_node_from(parent_affine, *node, frame);
+    if (const auto box = laid_out_box_from(*node, frame)) {
       const std::span<const domain::Effect> effects =
           include_effects ? std::span<const domain::Effect>(node->effects) : std::span<const domain::Effect>();
       unite_into(accumulator, visual_bounds(*node, effects, affine, *box));

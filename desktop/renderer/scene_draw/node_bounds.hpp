@@ -33,6 +33,12 @@ struct NodeFrame {
 // at its laid-out position (its translation when the layout has no entry).
 [[nodiscard]] WorldAffine place_node(const WorldAffine& parent, const domain::Node& node,
                                      const domain::layout::Resolved& layout);
+// The same two from the node's layout entry, looked up once by the caller
+// (`layout.get(node.id)`).
+[[nodiscard]] std::optional<Rect> laid_out_box_from(const domain::Node& node,
+                                                    const std::optional<domain::layout::ResolvedFrame>& frame);
+[[nodiscard]] WorldAffine place_node_from(const WorldAffine& parent, const domain::Node& node,
+                                          const std::optional<domain::layout::ResolvedFrame>& frame);
 
 // The effect records of a node's effects, in order.
 [[nodiscard]] std::vector<EffectRecord> effect_records(std::span<const domain::Effect> effects);
