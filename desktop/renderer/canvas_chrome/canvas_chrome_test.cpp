@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "renderer/canvas_chrome/canvas_controls.hpp"
@@ -248,6 +249,59 @@ TEST(FrameLabels, DenseLabelsPlaceLeftmostFirstAcrossTheWholeViewport) {
     EXPECT_TRUE(beaten) << "label " << i << " left out with nothing shown before it in its way";
   }
   EXPECT_GT(left_out, 100U);
+}
+
+TEST(FrameLabels, CachedOverlayFollowsEachEditOfALargeScene) {
+  scene_draw::testing::SceneFixture fixture;
+  std::vector<domain::NodeId> ids;
+  for (int i = 0; i < 700; ++i) {
+    domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(30, 30), float(i % 35) * 40.0F,
+                                                float(i / 35) * 40.0F);
+    node.name = i % 2 == 0 ? "Even" : "Odd";
+    ids.push_back(fixture.add(std::move(node)));
+  }
+  const camera::Camera2d view{{500, 300}, {1000, 600}, 1.0F};
+  const ChromeLayout layout{1000, 600, 1.0F, 0, 0};
+  const ChromePalette palette{};
+  const auto fixed = [](std::string_view text, std::string_view, float size) {
+    return static_cast<float>(text.size()) * size * 0.5F;
+  };
+  struct Edit {
+    const char* name;
+    std::function<void(domain::Scene&)> apply;
+  };
+  const auto change = [&](std::size_t i, std::function<void(domain::Node&)> edit) {
+    return [i, edit, &ids](domain::Scene& scene) { ASSERT_TRUE(scene.edit_node(ids[i], edit)); };
+  };
+  const std::vector<Edit> edits{
+      {"a frame moves", change(40, [](domain::Node& n) { n.transform.translation.x += 13; })},
+      {"a frame is renamed", change(41, [](domain::Node& n) { n.name = "Renamed"; })},
+      {"a frame is hidden", change(0, [](domain::Node& n) { n.visible = false; })},
+      {"a hidden frame shows again", change(0, [](domain::Node& n) { n.visible = true; })},
+      {"a frame turns into a group", change(2, [](domain::Node& n) { n.data = domain::NodeData{domain::Group{}}; })},
+      {"a frame gets a child",
+       [&](domain::Scene& scene) {
+         ASSERT_TRUE(scene.insert(ids[5], scene_draw::testing::frame(4, 4), 0));
+       }},
+      {"two frames move",
+       [&](domain::Scene& scene) {
+         ASSERT_TRUE(scene.edit_node(ids[70], [](domain::Node& n) { n.transform.translation.y -= 21; }));
+         ASSERT_TRUE(scene.edit_node(ids[71], [](domain::Node& n) { n.transform.translation.y += 3; }));
+       }},
+  };
+  (void)cached_label_overlay(fixture.scene, view, layout, palette, fixed);
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    edit.apply(fixture.scene);
+    const auto cached = cached_label_overlay(fixture.scene, view, layout, palette, fixed);
+    const selection::Overlay fresh = label_overlay(frame_labels(fixture.scene), view, 1.0F, palette, fixed);
+    const auto shown = [](const selection::Overlay& overlay) {
+      std::vector<std::pair<std::string, base::Vec2>> out;
+      for (const scene_draw::TextDraw& text : overlay.texts) out.emplace_back(text.layout->runs.at(0).text, text.position);
+      return out;
+    };
+    EXPECT_EQ(shown(*cached), shown(fresh));
+  }
 }
 
 // 7 device pixels a byte.

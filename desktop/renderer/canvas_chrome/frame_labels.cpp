@@ -11,6 +11,7 @@
 #include "domain/scene/scene_kind.hpp"
 #include "renderer/layout/layout_cache.hpp"
 #include "renderer/scene_draw/node_bounds.hpp"
+#include "renderer/scene_draw/root_leaves.hpp"
 #include "renderer/text/measure.hpp"
 
 namespace florn::renderer::canvas_chrome {
@@ -107,26 +108,47 @@ std::string single_line(std::string_view text) {
   return out;
 }
 
-std::vector<FrameLabel> frame_labels(const domain::Scene& scene) {
+namespace frame_labels_detail {
+
+// The label of one child of the root; none for a missing, hidden or
+// non-frame node.
+std::optional<FrameLabel> child_label(const domain::Scene& scene, const domain::layout::Resolved& layout,
+                                      const scene_draw::WorldAffine& root_world, const domain::NodeId& id) {
+  const domain::Node* node = scene.node(id);
+  if (node == nullptr || !node->visible) return std::nullopt;
+  const auto* frame = node->data.get_if<domain::Frame>();
+  if (frame == nullptr) return std::nullopt;
+  const auto resolved = layout.get(id);
+  const base::Vec2 size = resolved ? base::Vec2{resolved->width, resolved->height} : frame->size;
+  const scene_draw::WorldAffine world =
+      scene_draw::place_node_from(root_world, *node, node->id == id ? resolved : layout.get(node->id));
+  const scene_draw::Rect box = scene_draw::transformed_bounds(world, {0, 0, size.x, size.y});
+  return FrameLabel{node->name, {box.min_x, box.min_y}};
+}
+
+// The labels, and when `slots` is given, for each child of the root its
+// label's index + 1 (0 for none); `slots` stays empty when no child is
+// looked at.
+std::vector<FrameLabel> labels_of(const domain::Scene& scene, const domain::layout::Resolved& layout,
+                                  std::vector<std::size_t>* slots) {
   std::vector<FrameLabel> labels;
   if (scene.kind() != domain::SceneKind::TwoD) return labels;
   const domain::Node* root = scene.node(scene.root());
   if (root == nullptr || !root->visible || root->children.empty()) return labels;
-  const auto layout = layout::of(scene);
-  const scene_draw::WorldAffine root_world = scene_draw::place_node({}, *root, *layout);
+  const scene_draw::WorldAffine root_world = scene_draw::place_node({}, *root, layout);
   for (const domain::NodeId& id : root->children) {
-    const domain::Node* node = scene.node(id);
-    if (node == nullptr || !node->visible) continue;
-    const auto* frame = node->data.get_if<domain::Frame>();
-    if (frame == nullptr) continue;
-    const auto resolved = layout->get(id);
-    const base::Vec2 size = resolved ? base::Vec2{resolved->width, resolved->height} : frame->size;
-    const scene_draw::WorldAffine world =
-        scene_draw::place_node_from(root_world, *node, node->id == id ? resolved : layout->get(node->id));
-    const scene_draw::Rect box = scene_draw::transformed_bounds(world, {0, 0, size.x, size.y});
-    labels.push_back({node->name, {box.min_x, box.min_y}});
+    std::optional<FrameLabel> label = child_label(scene, layout, root_world, id);
+    if (label) labels.push_back(*label);
+    if (slots != nullptr) slots->push_back(label ? labels.size() : 0);
   }
   return labels;
+}
+
+}  // namespace frame_labels_detail
+
+std::vector<FrameLabel> frame_labels(const domain::Scene& scene) {
+  if (scene.kind() != domain::SceneKind::TwoD) return {};
+  return frame_labels_detail::labels_of(scene, *layout::of(scene), nullptr);
 }
 
 selection::Overlay label_overlay(const std::vector<FrameLabel>& labels, const camera::Camera2d& view, float scale,
@@ -182,33 +204,99 @@ selection::Overlay label_overlay(const std::vector<FrameLabel>& labels, const ca
   return overlay;
 }
 
+namespace frame_labels_detail {
+
+// What the last overlay shows and was made from.
+struct Built {
+  domain::SceneId scene;
+  std::uint64_t stamp = 0;
+  std::vector<FrameLabel> labels;
+  std::vector<std::string> names;  // what `labels` borrow, owned here
+  camera::Camera2d view;
+  ChromeLayout layout;
+  ChromePalette palette{};
+  std::shared_ptr<const selection::Overlay> overlay;
+  // The version the labels were read from, and per child of its root the
+  // label's index + 1 (0 for none).
+  std::optional<domain::Scene> source;
+  layout::SharedLayout resolved;
+  std::vector<std::size_t> slots;
+};
+
+// Past this many changed nodes the labels are read again from every child.
+constexpr std::size_t kMaxChanged = 64;
+
+// Reads again only the labels of the root's children that changed since
+// `built.source`; false, with `built` untouched, when the versions differ
+// in their root, their order, in more than a few nodes, or in which
+// children carry a label. True with `changed` set when a label differs.
+bool bring_labels_forward(Built& built, const domain::Scene& scene, const layout::SharedLayout& resolved,
+                          bool& changed) {
+  if (!built.source || built.source->root() != scene.root() || built.source->kind() != scene.kind()) return false;
+  const domain::Node* root = scene.node(scene.root());
+  if (root == nullptr || root != built.source->node(built.source->root())) return false;
+  if (built.slots.size() != root->children.size()) return false;
+  const std::optional<std::vector<domain::NodeId>> nodes =
+      scene_draw::changed_nodes(*built.source, *built.resolved, scene, *resolved, kMaxChanged);
+  if (!nodes || std::ranges::binary_search(*nodes, scene.root())) return false;
+  const scene_draw::WorldAffine root_world = scene_draw::place_node({}, *root, *resolved);
+  std::vector<std::pair<std::size_t, FrameLabel>> renewed;
+  for (std::size_t i = 0; i < root->children.size() && !nodes->empty(); ++i) {
+    const domain::NodeId& id = root->children[i];
+    if (!std::ranges::binary_search(*nodes, id)) continue;
+    std::optional<FrameLabel> label = child_label(scene, *resolved, root_world, id);
+    if (label.has_value() != (built.slots[i] != 0)) return false;
+    if (label) renewed.emplace_back(built.slots[i] - 1, *label);
+  }
+  changed = false;
+  for (const auto& [at, label] : renewed) {
+    if (built.labels[at] == label) continue;
+    changed = true;
+    built.names[at] = std::string(label.name);
+    built.labels[at] = {built.names[at], label.anchor};
+  }
+  built.stamp = scene.stamp();
+  built.source = scene;
+  built.resolved = resolved;
+  return true;
+}
+
+}  // namespace frame_labels_detail
+
 std::shared_ptr<const selection::Overlay> cached_label_overlay(const domain::Scene& scene,
                                                               const camera::Camera2d& view,
                                                               const ChromeLayout& layout,
                                                               const ChromePalette& palette,
                                                               const TextMeasure& measure) {
-  struct Built {
-    domain::SceneId scene;
-    std::uint64_t stamp = 0;
-    std::vector<FrameLabel> labels;
-    std::vector<std::string> names;  // what `labels` borrow, owned here
-    camera::Camera2d view;
-    ChromeLayout layout;
-    ChromePalette palette{};
-    std::shared_ptr<const selection::Overlay> overlay;
-  };
+  using frame_labels_detail::Built;
   thread_local std::optional<Built> last;
   const bool same_frame = last && last->view == view && last->layout == layout && last->palette == palette;
   if (same_frame && last->scene == scene.id() && last->stamp == scene.stamp()) return last->overlay;
+  const layout::SharedLayout resolved =
+      scene.kind() == domain::SceneKind::TwoD ? layout::of(scene) : std::make_shared<const layout::Resolved>();
   // An edit renews the stamp; the labels show only the top-level frames'
-  // names and corners, so most edits leave them as they were.
-  std::vector<FrameLabel> labels = frame_labels(scene);
+  // names and corners, so most edits leave them as they were, and those
+  // that change one are read again alone.
+  bool relabelled = false;
+  if (same_frame && last->scene == scene.id() &&
+      frame_labels_detail::bring_labels_forward(*last, scene, resolved, relabelled)) {
+    if (relabelled) {
+      last->overlay =
+          std::make_shared<const selection::Overlay>(label_overlay(last->labels, view, layout.scale, palette, measure));
+    }
+    return last->overlay;
+  }
+  std::vector<std::size_t> slots;
+  std::vector<FrameLabel> labels = frame_labels_detail::labels_of(scene, *resolved, &slots);
   if (same_frame && last->scene == scene.id() && labels == last->labels) {
     last->stamp = scene.stamp();
+    last->source = scene;
+    last->resolved = resolved;
+    last->slots = std::move(slots);
     return last->overlay;
   }
   auto overlay = std::make_shared<const selection::Overlay>(label_overlay(labels, view, layout.scale, palette, measure));
-  Built built{scene.id(), scene.stamp(), {}, {}, view, layout, palette, overlay};
+  Built built{scene.id(), scene.stamp(), {}, {}, view, layout, palette, overlay, scene, resolved, std::move(slots)};
   built.names.reserve(labels.size());
   built.labels.reserve(labels.size());
   for (const FrameLabel& label : labels) built.names.emplace_back(label.name);

@@ -29,9 +29,9 @@ RootLeaf leaf_of(const domain::Scene& scene, const domain::layout::Resolved& lay
 }
 
 // Adds the ids whose layout entry differs between the two versions; false
-// when the tables differ in shape (then the caller starts over).
+// when the tables differ in shape or in more than `limit` entries.
 bool layout_changes(const domain::layout::Resolved& before, const domain::layout::Resolved& now,
-                    std::vector<domain::NodeId>& changed) {
+                    std::vector<domain::NodeId>& changed, std::size_t limit) {
   const auto& old_shards = before.frames().shards();
   const auto& new_shards = now.frames().shards();
   for (std::size_t k = 0; k < domain::layout::Resolved::Frames::kShardCount; ++k) {
@@ -40,10 +40,14 @@ bool layout_changes(const domain::layout::Resolved& before, const domain::layout
     const auto new_entries = new_shards.shard(k).entries();
     if (old_entries.size() != new_entries.size()) return false;
     for (std::size_t i = 0; i < new_entries.size(); ++i) {
-      if (old_entries[i].id != new_entries[i].id) return false;
-      if (old_entries[i].value == new_entries[i].value) continue;
+      // An entry taken out and put back sits elsewhere in its shard.
+      const domain::layout::ResolvedFrame* old_value =
+          old_entries[i].id == new_entries[i].id ? &old_entries[i].value
+                                                 : old_shards.shard(k).find(new_entries[i].id);
+      if (old_value == nullptr) return false;
+      if (*old_value == new_entries[i].value) continue;
       changed.push_back(new_entries[i].id);
-      if (changed.size() > kMaxChanged) return false;
+      if (changed.size() > limit) return false;
     }
   }
   return true;
@@ -53,24 +57,16 @@ bool layout_changes(const domain::layout::Resolved& before, const domain::layout
 // false when the versions differ in more than a few nodes, in their order or
 // in the root itself.
 bool bring_forward(Indexed& last, const domain::Scene& scene, const domain::layout::Resolved& layout) {
-  const domain::Scene& before = last.scene;
-  if (before.nodes().size() != scene.nodes().size()) return false;
   const domain::Node* root = scene.node(scene.root());
-  if (root == nullptr || root != before.node(before.root())) return false;
-  std::vector<domain::NodeId> changed;
-  for (const auto pair : scene.nodes_beside(before)) {
-    if (pair.other.id != pair.node.id) return false;
-    if (same_object(pair.other.node, pair.node.node)) continue;
-    changed.push_back(pair.node.id);
-    if (changed.size() > kMaxChanged) return false;
-  }
-  if (!layout_changes(last.layout, layout, changed)) return false;
+  if (root == nullptr || root != last.scene.node(last.scene.root())) return false;
+  const std::optional<std::vector<domain::NodeId>> changed =
+      changed_nodes(last.scene, last.layout, scene, layout, kMaxChanged);
+  if (!changed) return false;
   // Only the root's own children have entries; a change further down
   // leaves its top-level ancestor's (never a plain leaf) as it was.
-  std::ranges::sort(changed);
-  for (std::size_t i = 0; i < root->children.size() && !changed.empty(); ++i) {
+  for (std::size_t i = 0; i < root->children.size() && !changed->empty(); ++i) {
     const domain::NodeId& id = root->children[i];
-    if (!std::ranges::binary_search(changed, id)) continue;
+    if (!std::ranges::binary_search(*changed, id)) continue;
     // A list still held by a walk stays as it was handed out.
     if (last.leaves.use_count() > 1) last.leaves = std::make_shared<std::vector<RootLeaf>>(*last.leaves);
     (*last.leaves)[i] = leaf_of(scene, layout, id, last.root_world);
@@ -81,6 +77,24 @@ bool bring_forward(Indexed& last, const domain::Scene& scene, const domain::layo
 }
 
 }  // namespace root_leaves_detail
+
+std::optional<std::vector<domain::NodeId>> changed_nodes(const domain::Scene& before,
+                                                         const domain::layout::Resolved& before_layout,
+                                                         const domain::Scene& now,
+                                                         const domain::layout::Resolved& now_layout,
+                                                         std::size_t limit) {
+  if (before.nodes().size() != now.nodes().size()) return std::nullopt;
+  std::vector<domain::NodeId> changed;
+  for (const auto pair : now.nodes_beside(before)) {
+    if (pair.other.id != pair.node.id) return std::nullopt;
+    if (same_object(pair.other.node, pair.node.node)) continue;
+    changed.push_back(pair.node.id);
+    if (changed.size() > limit) return std::nullopt;
+  }
+  if (!root_leaves_detail::layout_changes(before_layout, now_layout, changed, limit)) return std::nullopt;
+  std::ranges::sort(changed);
+  return changed;
+}
 
 std::vector<RootLeaf> root_leaves_afresh(const domain::Scene& scene, const domain::layout::Resolved& layout,
                                          const WorldAffine& root_world) {

@@ -6,6 +6,7 @@
 // Kept per thread for the last version asked about and brought forward from
 // it when a later version differs in a few nodes or layout entries.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "renderer/scene_draw/draw_list.hpp"
 
 namespace florn::renderer::scene_draw {
+
+// The nodes whose record or layout entry differs between two versions of a
+// scene that hold the same ids in the same order, sorted; none when the
+// versions differ in their order, in the shape of their layout tables or in
+// more than `limit` nodes.
+[[nodiscard]] std::optional<std::vector<domain::NodeId>> changed_nodes(
+    const domain::Scene& before, const domain::layout::Resolved& before_layout, const domain::Scene& now,
+    const domain::layout::Resolved& now_layout, std::size_t limit);
 
 // One child of the root, by its position among the root's children.
 struct RootLeaf {
