@@ -144,7 +144,7 @@ namespace {
 
 // The process's catalogue, built by the first caller on a database of its
 // own and never changed after.
-std::shared_ptr<const engine::FontCatalogue> build_catalogue() {
+std::shared_ptr<const engine::FaceCatalogue> build_catalogue() {
   auto db = std::make_unique<engine::FontDatabase>();
   for (const auto& font : engine::embedded_inter()) db->load_memory(font.shared(), "Inter");
   for (const auto& font : engine::embedded_jetbrains_mono()) db->load_memory(font.shared());
@@ -181,13 +181,13 @@ std::shared_ptr<const engine::FontCatalogue> build_catalogue() {
 
 }  // namespace
 
-const std::shared_ptr<const engine::FontCatalogue>& font_catalogue() {
-  static const std::shared_ptr<const engine::FontCatalogue> catalogue = build_catalogue();
+const std::shared_ptr<const engine::FaceCatalogue>& face_catalogue() {
+  static const std::shared_ptr<const engine::FaceCatalogue> catalogue = build_catalogue();
   return catalogue;
 }
 
 std::unique_ptr<engine::FontSystem> font_system() {
-  return std::make_unique<engine::FontSystem>(std::make_unique<engine::FontDatabase>(font_catalogue()),
+  return std::make_unique<engine::FontSystem>(std::make_unique<engine::FontDatabase>(face_catalogue()),
                                               system_locale());
 }
 

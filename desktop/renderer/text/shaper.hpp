@@ -174,8 +174,8 @@ namespace shaper {
 // the generic families and the monospace choice. Listing the installed
 // fonts is expensive, so the first call on any thread does it (others wait
 // for it) and every later call shares the result read-only.
-[[nodiscard]] const std::shared_ptr<const florn::text::FontCatalogue>& font_catalogue();
-// A new font system over `font_catalogue()`, with its own FreeType library,
+[[nodiscard]] const std::shared_ptr<const florn::text::FaceCatalogue>& face_catalogue();
+// A new font system over `face_catalogue()`, with its own FreeType library,
 // opened faces and caches: use it from one thread at a time.
 [[nodiscard]] std::unique_ptr<florn::text::FontSystem> font_system();
 }  // namespace shaper

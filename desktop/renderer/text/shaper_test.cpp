@@ -275,10 +275,10 @@ Shaped shape_all(Shaper& shaper) {
   return out;
 }
 
-TEST(Shaper, EveryShaperSharesTheProcessFontCatalogue) {
+TEST(Shaper, EveryShaperSharesTheProcessFaceCatalogue) {
   Shaper first;
   Shaper second;
-  const auto& catalogue = shaper::font_catalogue();
+  const auto& catalogue = shaper::face_catalogue();
   ASSERT_NE(catalogue, nullptr);
   EXPECT_EQ(first.font_system().database().catalogue(), catalogue);
   EXPECT_EQ(second.font_system().database().catalogue(), catalogue);
@@ -295,7 +295,7 @@ TEST(Shaper, TheSharedCatalogueHoldsWhatAPrivateDatabaseLists) {
   for (const auto& font : engine::embedded_jetbrains_mono()) own.load_memory(font.shared());
   const std::array<std::string_view, 3> excluded{"Inter", "Inter Variable", "JetBrains Mono"};
   own.load_system(excluded);
-  const engine::FontCatalogue& shared = *shaper::font_catalogue();
+  const engine::FaceCatalogue& shared = *shaper::face_catalogue();
   ASSERT_EQ(shared.faces.size(), own.faces().size());
   for (std::size_t i = 0; i < shared.faces.size(); ++i) {
     SCOPED_TRACE(i);

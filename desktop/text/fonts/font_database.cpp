@@ -170,10 +170,10 @@ bool same_family(std::string_view a, std::string_view b) {
   return true;
 }
 
-FontDatabase::FontDatabase() : FontDatabase(std::make_shared<FontCatalogue>()) {}
+FontDatabase::FontDatabase() : FontDatabase(std::make_shared<FaceCatalogue>()) {}
 
-FontDatabase::FontDatabase(std::shared_ptr<const FontCatalogue> catalogue) : catalogue_(std::move(catalogue)) {
-  if (!catalogue_) catalogue_ = std::make_shared<FontCatalogue>();
+FontDatabase::FontDatabase(std::shared_ptr<const FaceCatalogue> catalogue) : catalogue_(std::move(catalogue)) {
+  if (!catalogue_) catalogue_ = std::make_shared<FaceCatalogue>();
   init_fontconfig();
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) throw std::bad_alloc();
@@ -192,15 +192,15 @@ FontDatabase::~FontDatabase() {
   FT_Done_FreeType(library_);
 }
 
-FontCatalogue& FontDatabase::own_catalogue() {
+FaceCatalogue& FontDatabase::own_catalogue() {
   // A catalogue only this database holds is still its own to change; one
   // that others hold is copied (they never see the change).
-  if (catalogue_.use_count() != 1) catalogue_ = std::make_shared<FontCatalogue>(*catalogue_);
-  return const_cast<FontCatalogue&>(*catalogue_);
+  if (catalogue_.use_count() != 1) catalogue_ = std::make_shared<FaceCatalogue>(*catalogue_);
+  return const_cast<FaceCatalogue&>(*catalogue_);
 }
 
 FaceRecord& FontDatabase::add_record(FaceRecord record, Coverage coverage) {
-  FontCatalogue& catalogue = own_catalogue();
+  FaceCatalogue& catalogue = own_catalogue();
   record.id = FontFaceId{static_cast<std::uint32_t>(catalogue.faces.size()), 1};
   catalogue.faces.push_back(std::move(record));
   catalogue.coverage.push_back(std::move(coverage));

@@ -3,7 +3,7 @@
 // and installed fonts listed by fontconfig — with family matching by weight
 // and slant, per-character fallback, the generic family names, and the
 // loaded FreeType and HarfBuzz objects of each face. The list of faces (a
-// `FontCatalogue`) can be shared read-only by any number of databases on any
+// `FaceCatalogue`) can be shared read-only by any number of databases on any
 // threads; each database keeps its own FreeType library, opened faces and
 // caches, and serves one owner on one thread at a time. Start with
 // `load_memory`, `load_system` and `match`.
@@ -63,7 +63,7 @@ struct LoadedFace {
 // The faces of a database with their coverage and the generic family
 // names: listing installed fonts is expensive, so one catalogue is built
 // once and shared, never changed once shared.
-struct FontCatalogue {
+struct FaceCatalogue {
   // Code point ranges [first, last], sorted.
   using Coverage = std::vector<std::pair<char32_t, char32_t>>;
   std::vector<FaceRecord> faces;
@@ -77,7 +77,7 @@ class FontDatabase {
   FontDatabase();
   // A database over a shared catalogue; changing it (loading more faces,
   // naming a generic family) gives this database its own copy first.
-  explicit FontDatabase(std::shared_ptr<const FontCatalogue> catalogue);
+  explicit FontDatabase(std::shared_ptr<const FaceCatalogue> catalogue);
   FontDatabase(const FontDatabase&) = delete;
   FontDatabase& operator=(const FontDatabase&) = delete;
   ~FontDatabase();
@@ -95,7 +95,7 @@ class FontDatabase {
 
   [[nodiscard]] const std::vector<FaceRecord>& faces() const { return catalogue_->faces; }
   // The catalogue as it stands, to share with other databases.
-  [[nodiscard]] const std::shared_ptr<const FontCatalogue>& catalogue() const { return catalogue_; }
+  [[nodiscard]] const std::shared_ptr<const FaceCatalogue>& catalogue() const { return catalogue_; }
   // The face in that slot with that generation, or null.
   [[nodiscard]] const FaceRecord* face(FontFaceId id) const;
   [[nodiscard]] const std::string& generic(GenericFamily family) const;
@@ -125,13 +125,13 @@ class FontDatabase {
   [[nodiscard]] FT_LibraryRec_* library() const { return library_; }
 
  private:
-  using Coverage = FontCatalogue::Coverage;
+  using Coverage = FaceCatalogue::Coverage;
   // The catalogue to change: this database's own, copied first when shared.
-  FontCatalogue& own_catalogue();
+  FaceCatalogue& own_catalogue();
   FaceRecord& add_record(FaceRecord record, Coverage coverage);
 
   FT_LibraryRec_* library_ = nullptr;
-  std::shared_ptr<const FontCatalogue> catalogue_;
+  std::shared_ptr<const FaceCatalogue> catalogue_;
   std::vector<std::unique_ptr<LoadedFace>> loaded_;  // by slot; null until loaded
   std::vector<bool> unloadable_;
   std::unordered_map<std::uint64_t, hb_font_t*> shaping_fonts_;
