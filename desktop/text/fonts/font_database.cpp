@@ -170,10 +170,13 @@ bool same_family(std::string_view a, std::string_view b) {
   return true;
 }
 
-FontDatabase::FontDatabase() : FontDatabase(std::make_shared<FaceCatalogue>()) {}
+FontDatabase::FontDatabase() : FontDatabase(nullptr) {}
 
 FontDatabase::FontDatabase(std::shared_ptr<const FaceCatalogue> catalogue) : catalogue_(std::move(catalogue)) {
-  if (!catalogue_) catalogue_ = std::make_shared<FaceCatalogue>();
+  if (!catalogue_) {
+    catalogue_ = std::make_shared<FaceCatalogue>();
+    own_ = true;
+  }
   init_fontconfig();
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) throw std::bad_alloc();
@@ -193,9 +196,13 @@ FontDatabase::~FontDatabase() {
 }
 
 FaceCatalogue& FontDatabase::own_catalogue() {
-  // A catalogue only this database holds is still its own to change; one
-  // that others hold is copied (they never see the change).
-  if (catalogue_.use_count() != 1) catalogue_ = std::make_shared<FaceCatalogue>(*catalogue_);
+  // A catalogue this database made and only it holds is its own to change;
+  // one handed in or shared since is copied (its holders never see the
+  // change).
+  if (!own_ || catalogue_.use_count() != 1) {
+    catalogue_ = std::make_shared<FaceCatalogue>(*catalogue_);
+    own_ = true;
+  }
   return const_cast<FaceCatalogue&>(*catalogue_);
 }
 

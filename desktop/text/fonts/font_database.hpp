@@ -132,6 +132,9 @@ class FontDatabase {
 
   FT_LibraryRec_* library_ = nullptr;
   std::shared_ptr<const FaceCatalogue> catalogue_;
+  // The catalogue was made by this database (never one handed in), so it
+  // may change it while nobody else holds it.
+  bool own_ = false;
   std::vector<std::unique_ptr<LoadedFace>> loaded_;  // by slot; null until loaded
   std::vector<bool> unloadable_;
   std::unordered_map<std::uint64_t, hb_font_t*> shaping_fonts_;

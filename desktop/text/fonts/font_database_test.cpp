@@ -102,6 +102,15 @@ TEST(FontDatabase, DatabasesOverOneCatalogueShareItUntilOneChangesIt) {
   EXPECT_FALSE(a.match("Extra", 400, false));
   EXPECT_EQ(a.generic(GenericFamily::Serif), serif);
   EXPECT_NE(b.load(b.match("Extra", 400, false)->face), nullptr);
+
+  // A catalogue handed in is never changed in place, even when the
+  // database is its only holder.
+  auto handed = std::make_shared<const FaceCatalogue>(*catalogue);
+  const std::weak_ptr<const FaceCatalogue> seen = handed;
+  FontDatabase c(std::move(handed));
+  c.set_generic(GenericFamily::Serif, "Inter");
+  EXPECT_TRUE(seen.expired());
+  EXPECT_EQ(c.generic(GenericFamily::Serif), "Inter");
 }
 
 TEST(FontDatabase, FontFilesAreReadWholeOrNotAtAll) {
