@@ -8,6 +8,12 @@
 // first picture with more than 16 colours on rows across it (before it the
 // place shows the server's root or the window's one-colour background). The
 // program is then closed with SIGTERM and reaped outside the timing.
+//
+// The cold figures give each start a fresh cache folder too, so the Vulkan
+// driver compiles its shaders again every time. The warm figures keep one
+// cache folder across the iterations, filled by one untimed start of the
+// same program first: what remains is the programs' own start-up beside the
+// driver's cached work.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -83,10 +89,12 @@ struct Session {
   }
 };
 
-// A started program with its own HOME and XDG folders.
+// A started program with its own HOME and XDG folders; its cache folder is
+// `cache` when given (kept by the caller), else a fresh one.
 class Program {
  public:
-  explicit Program(const std::string& path) : scratch_(fs::temp_directory_path() / fmt::format("florn-first-frame-{}-{}", ::getpid(), counter_++)) {
+  explicit Program(const std::string& path, const fs::path& cache = {})
+      : scratch_(fs::temp_directory_path() / fmt::format("florn-first-frame-{}-{}", ::getpid(), counter_++)) {
     for (const char* sub : {"home", "config", "data", "state", "cache", "runtime"}) fs::create_directories(scratch_ / sub);
     fs::permissions(scratch_ / "runtime", fs::perms::owner_all);
     std::vector<std::string> env;
@@ -99,7 +107,7 @@ class Program {
     env.push_back("XDG_CONFIG_HOME=" + (scratch_ / "config").string());
     env.push_back("XDG_DATA_HOME=" + (scratch_ / "data").string());
     env.push_back("XDG_STATE_HOME=" + (scratch_ / "state").string());
-    env.push_back("XDG_CACHE_HOME=" + (scratch_ / "cache").string());
+    env.push_back("XDG_CACHE_HOME=" + (cache.empty() ? scratch_ / "cache" : cache).string());
     env.push_back("XDG_RUNTIME_DIR=" + (scratch_ / "runtime").string());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
@@ -182,11 +190,39 @@ void run(benchmark::State& state, const char* path, bool (*shown)(const Session&
   }
 }
 
+// One cache folder for every iteration, warmed by an untimed start.
+void run_warm(benchmark::State& state, const char* path, bool (*shown)(const Session&)) {
+  Session::get();
+  const fs::path cache = fs::temp_directory_path() / fmt::format("florn-first-frame-cache-{}", ::getpid());
+  std::error_code ignored;
+  fs::remove_all(cache, ignored);
+  fs::create_directories(cache);
+  {
+    Program warm_up(path, cache);
+    warm_up.until(shown);
+  }
+  for (auto _ : state) {
+    Program program(path, cache);
+    state.SetIterationTime(program.until(shown));
+  }
+  fs::remove_all(cache, ignored);
+}
+
 void BM_BareWindowFirstFrame(benchmark::State& state) { run(state, FLORN_FIRST_FRAME_BARE, bare_frame); }
 BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_EditorFirstWelcomeFrame(benchmark::State& state) { run(state, FLORN_EXECUTABLE, welcome_frame); }
 BENCHMARK(BM_EditorFirstWelcomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_BareWindowFirstFrameWarmDriverCache(benchmark::State& state) {
+  run_warm(state, FLORN_FIRST_FRAME_BARE, bare_frame);
+}
+BENCHMARK(BM_BareWindowFirstFrameWarmDriverCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_EditorFirstWelcomeFrameWarmDriverCache(benchmark::State& state) {
+  run_warm(state, FLORN_EXECUTABLE, welcome_frame);
+}
+BENCHMARK(BM_EditorFirstWelcomeFrameWarmDriverCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

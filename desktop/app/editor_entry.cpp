@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -25,6 +26,7 @@
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/welcome/local_welcome_access.hpp"
 #include "infrastructure/zqv/import_zqv.hpp"
+#include "renderer/text/shaper.hpp"
 #include "renderer/window/agent_port.hpp"
 #include "renderer/window/editor_window.hpp"
 
@@ -71,9 +73,21 @@ std::shared_ptr<const window::AgentPort> start_agent() {
   return std::make_shared<const window::UnavailableAgent>();
 }
 
+// Listing the installed fonts takes tens of milliseconds and nothing needs
+// them until the welcome screen is laid out, after the window and its
+// renderer are up: a thread of its own lists them meanwhile. Without the
+// thread the first text shaper lists them.
+void start_listing_fonts() {
+  try {
+    std::thread([] { (void)renderer::text::shaper::face_catalogue(); }).detach();
+  } catch (const std::system_error&) {
+  }
+}
+
 }  // namespace
 
 void run_editor() {
+  start_listing_fonts();
   // 2. Configuration.
   auto config = infrastructure::config::DesktopConfig::from_env();
   if (!config) fatal(fmt::format("configuration error: {}", config.error().message()));

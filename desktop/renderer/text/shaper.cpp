@@ -140,7 +140,11 @@ ShapeRequest ShapeRequest::scaled(const ShapeRequest& request, float factor) {
 
 namespace shaper {
 
-std::unique_ptr<engine::FontSystem> font_system() {
+namespace {
+
+// The process's catalogue, built by the first caller on a database of its
+// own and never changed after.
+std::shared_ptr<const engine::FaceCatalogue> build_catalogue() {
   auto db = std::make_unique<engine::FontDatabase>();
   for (const auto& font : engine::embedded_inter()) db->load_memory(font.shared(), "Inter");
   for (const auto& font : engine::embedded_jetbrains_mono()) db->load_memory(font.shared());
@@ -172,7 +176,19 @@ std::unique_ptr<engine::FontSystem> font_system() {
   }
   if (mono.empty()) mono = "Courier New";
   db->set_generic(engine::GenericFamily::Monospace, mono);
-  return std::make_unique<engine::FontSystem>(std::move(db), system_locale());
+  return db->catalogue();
+}
+
+}  // namespace
+
+const std::shared_ptr<const engine::FaceCatalogue>& face_catalogue() {
+  static const std::shared_ptr<const engine::FaceCatalogue> catalogue = build_catalogue();
+  return catalogue;
+}
+
+std::unique_ptr<engine::FontSystem> font_system() {
+  return std::make_unique<engine::FontSystem>(std::make_unique<engine::FontDatabase>(face_catalogue()),
+                                              system_locale());
 }
 
 }  // namespace shaper

@@ -1,7 +1,7 @@
 #pragma once
 // Shaper: turns a `ShapeRequest` (styled runs plus box limits) into a
 // `ShapedText` (positioned glyphs, line count, size, truncation) over its own
-// font system, and keeps results in a run cache so an unchanged request costs
+// font system (sharing the process's list of faces), and keeps results in a run cache so an unchanged request costs
 // one lookup. Also the glyph outlines the glyph cache rasterises. Start with
 // `Shaper::shape`.
 
@@ -169,9 +169,14 @@ class Shaper {
 };
 
 namespace shaper {
-// A new font system: the embedded faces first, then the installed ones
-// (without faces calling themselves Inter or JetBrains Mono), the generic
-// families and the monospace choice. Expensive: it lists every installed font.
+// The process's one list of faces: the embedded faces first, then the
+// installed ones (without faces calling themselves Inter or JetBrains Mono),
+// the generic families and the monospace choice. Listing the installed
+// fonts is expensive, so the first call on any thread does it (others wait
+// for it) and every later call shares the result read-only.
+[[nodiscard]] const std::shared_ptr<const florn::text::FaceCatalogue>& face_catalogue();
+// A new font system over `face_catalogue()`, with its own FreeType library,
+// opened faces and caches: use it from one thread at a time.
 [[nodiscard]] std::unique_ptr<florn::text::FontSystem> font_system();
 }  // namespace shaper
 

@@ -1,9 +1,15 @@
 #include "renderer/text/shaper.hpp"
 
+#include <array>
 #include <bit>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "text/fonts/embedded_fonts.hpp"
 
 namespace florn::renderer::text {
 namespace FLORN_UNIT {
@@ -231,6 +237,101 @@ TEST(Shaper, TheRequestAfterTheCacheHolds4097EmptiesItFirst) {
   request.paragraph_spacing = -1.0F;
   std::ignore = shaper.shape(request);
   EXPECT_EQ(shaper.cached_runs(), 1U);
+}
+
+// Requests across faces, fallback, wrapping, truncation and italics.
+std::vector<ShapeRequest> varied_requests() {
+  std::vector<ShapeRequest> out;
+  out.push_back(ShapeRequest::plain("Hello, world", "Inter", 15.0F));
+  out.push_back(ShapeRequest::plain("mono 0123", "monospace", 12.0F));
+  out.push_back(ShapeRequest::plain("serif text", "serif", 18.0F));
+  out.push_back(ShapeRequest::plain("क ख ग and Ελληνικά", "Inter", 14.0F));
+  out.push_back(three_lines(TextTruncate::Ellipsis, 2));
+  ShapeRequest italic = ShapeRequest::plain("slanted", "JetBrains Mono", 13.0F);
+  italic.runs[0].style = 1;
+  italic.runs[0].weight = 6;
+  out.push_back(italic);
+  return out;
+}
+
+struct Shaped {
+  std::vector<ShapedText> texts;
+  std::vector<std::size_t> outlined;  // outline commands per glyph
+
+  friend bool operator==(const Shaped&, const Shaped&) = default;
+};
+
+Shaped shape_all(Shaper& shaper) {
+  Shaped out;
+  for (const ShapeRequest& request : varied_requests()) {
+    const ShapedText& text = shaper.shape(request);
+    out.texts.push_back(text);
+    std::vector<GlyphKey> keys;
+    for (const ShapedGlyph& glyph : text.glyphs) keys.push_back(glyph.key);
+    for (const GlyphOutline& outline : shaper.glyph_outlines(keys)) {
+      out.outlined.push_back(outline.commands ? outline.commands->size() : 0);
+    }
+  }
+  return out;
+}
+
+TEST(Shaper, EveryShaperSharesTheProcessFaceCatalogue) {
+  Shaper first;
+  Shaper second;
+  const auto& catalogue = shaper::face_catalogue();
+  ASSERT_NE(catalogue, nullptr);
+  EXPECT_EQ(first.font_system().database().catalogue(), catalogue);
+  EXPECT_EQ(second.font_system().database().catalogue(), catalogue);
+  EXPECT_EQ(shaper::font_system()->database().catalogue(), catalogue);
+  // Each keeps its own FreeType library and faces.
+  EXPECT_NE(first.font_system().database().library(), second.font_system().database().library());
+  EXPECT_EQ(shape_all(first), shape_all(second));
+}
+
+TEST(Shaper, TheSharedCatalogueHoldsWhatAPrivateDatabaseLists) {
+  namespace engine = florn::text;
+  engine::FontDatabase own;
+  for (const auto& font : engine::embedded_inter()) own.load_memory(font.shared(), "Inter");
+  for (const auto& font : engine::embedded_jetbrains_mono()) own.load_memory(font.shared());
+  const std::array<std::string_view, 3> excluded{"Inter", "Inter Variable", "JetBrains Mono"};
+  own.load_system(excluded);
+  const engine::FaceCatalogue& shared = *shaper::face_catalogue();
+  ASSERT_EQ(shared.faces.size(), own.faces().size());
+  for (std::size_t i = 0; i < shared.faces.size(); ++i) {
+    SCOPED_TRACE(i);
+    const engine::FaceRecord& a = shared.faces[i];
+    const engine::FaceRecord& b = own.faces()[i];
+    EXPECT_EQ(a.families, b.families);
+    EXPECT_EQ(a.path, b.path);
+    EXPECT_EQ(a.index, b.index);
+    EXPECT_EQ(a.weight, b.weight);
+    EXPECT_EQ(a.italic, b.italic);
+    EXPECT_EQ(bool(a.memory), bool(b.memory));
+  }
+  for (const auto generic : {engine::GenericFamily::Serif, engine::GenericFamily::SansSerif}) {
+    EXPECT_EQ(shared.generics[static_cast<int>(generic)], own.generic(generic));
+  }
+  EXPECT_EQ(shared.generics[static_cast<int>(engine::GenericFamily::Monospace)], "JetBrains Mono");
+}
+
+TEST(Shaper, ShapersOnTwoThreadsAtOnceGiveTheSameResultsAsOneAlone) {
+  Shaper alone;
+  const Shaped expected = shape_all(alone);
+  ASSERT_FALSE(expected.outlined.empty());
+  std::array<Shaped, 2> got;
+  {
+    std::vector<std::jthread> threads;
+    for (Shaped& slot : got) {
+      threads.emplace_back([&slot] {
+        for (int round = 0; round < 5; ++round) {
+          Shaper shaper;
+          slot = shape_all(shaper);
+        }
+      });
+    }
+  }
+  EXPECT_EQ(got[0], expected);
+  EXPECT_EQ(got[1], expected);
 }
 
 TEST(ShapeRequest, ScaledMultipliesLengthsAndKeepsTheRest) {

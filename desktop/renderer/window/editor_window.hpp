@@ -824,6 +824,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // 5. Full-window screen
   ScreenKind screen_kind_ = ScreenKind::None;
   std::optional<WelcomeScreen> welcome_;
+  // Preferences applied before the window exists leave the welcome screen
+  // to be laid out by `resumed`, once the window and its renderer are up.
+  bool welcome_layout_deferred_ = false;
   // 6. Drawn under a full-window screen.
   domain::Document surface_document_;
   // 7

@@ -8,7 +8,9 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <tuple>
 
 #include <ft2build.h>
@@ -168,12 +170,19 @@ bool same_family(std::string_view a, std::string_view b) {
   return true;
 }
 
-FontDatabase::FontDatabase()
-    : generics_{"Times New Roman", "Arial", "Comic Sans MS", "Impact", "Courier New"} {
+FontDatabase::FontDatabase() : FontDatabase(nullptr) {}
+
+FontDatabase::FontDatabase(std::shared_ptr<const FaceCatalogue> catalogue) : catalogue_(std::move(catalogue)) {
+  if (!catalogue_) {
+    catalogue_ = std::make_shared<FaceCatalogue>();
+    own_ = true;
+  }
   init_fontconfig();
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) throw std::bad_alloc();
   library_ = library;
+  loaded_.resize(catalogue_->faces.size());
+  unloadable_.resize(catalogue_->faces.size(), false);
 }
 
 FontDatabase::~FontDatabase() {
@@ -186,13 +195,26 @@ FontDatabase::~FontDatabase() {
   FT_Done_FreeType(library_);
 }
 
+FaceCatalogue& FontDatabase::own_catalogue() {
+  // A catalogue this database made and only it holds is its own to change;
+  // one handed in or shared since is copied (its holders never see the
+  // change).
+  if (!own_ || catalogue_.use_count() != 1) {
+    catalogue_ = std::make_shared<FaceCatalogue>(*catalogue_);
+    own_ = true;
+  }
+  return const_cast<FaceCatalogue&>(*catalogue_);
+}
+
 FaceRecord& FontDatabase::add_record(FaceRecord record, Coverage coverage) {
-  record.id = FontFaceId{static_cast<std::uint32_t>(faces_.size()), 1};
-  faces_.push_back(std::move(record));
-  coverage_.push_back(std::move(coverage));
+  FaceCatalogue& catalogue = own_catalogue();
+  record.id = FontFaceId{static_cast<std::uint32_t>(catalogue.faces.size()), 1};
+  catalogue.faces.push_back(std::move(record));
+  catalogue.coverage.push_back(std::move(coverage));
   loaded_.emplace_back();
   unloadable_.push_back(false);
-  return faces_.back();
+  fallback_cache_.clear();
+  return catalogue.faces.back();
 }
 
 std::vector<FontFaceId> FontDatabase::load_memory(
@@ -306,26 +328,27 @@ void FontDatabase::load_system(std::span<const std::string_view> excluded) {
 }
 
 const FaceRecord* FontDatabase::face(FontFaceId id) const {
-  if (id.slot >= faces_.size()) return nullptr;
-  const FaceRecord& record = faces_[id.slot];
+  if (id.slot >= catalogue_->faces.size()) return nullptr;
+  const FaceRecord& record = catalogue_->faces[id.slot];
   return record.id.generation == id.generation ? &record : nullptr;
 }
 
 const std::string& FontDatabase::generic(GenericFamily family) const {
-  return generics_[static_cast<int>(family)];
+  return catalogue_->generics[static_cast<int>(family)];
 }
 
 void FontDatabase::set_generic(GenericFamily family, std::string name) {
-  generics_[static_cast<int>(family)] = std::move(name);
+  own_catalogue().generics[static_cast<int>(family)] = std::move(name);
+  fallback_cache_.clear();
 }
 
 std::optional<FontDatabase::Match> FontDatabase::match(std::string_view family,
                                                        std::uint16_t weight,
                                                        bool italic) const {
   GenericFamily generic{};
-  if (is_generic(family, generic)) family = generics_[static_cast<int>(generic)];
+  if (is_generic(family, generic)) family = catalogue_->generics[static_cast<int>(generic)];
   std::vector<const FaceRecord*> named;
-  for (const FaceRecord& record : faces_) {
+  for (const FaceRecord& record : catalogue_->faces) {
     for (const std::string& name : record.families) {
       if (same_family(name, family)) {
         named.push_back(&record);
@@ -374,7 +397,7 @@ std::optional<FontDatabase::Match> FontDatabase::match(std::string_view family,
 
 bool FontDatabase::has_char(FontFaceId id, char32_t c) const {
   if (face(id) == nullptr) return false;
-  const Coverage& ranges = coverage_[id.slot];
+  const Coverage& ranges = catalogue_->coverage[id.slot];
   auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
                              [](char32_t v, const auto& range) { return v < range.first; });
   return it != ranges.begin() && c <= std::prev(it)->second;
@@ -389,8 +412,9 @@ std::optional<FontFaceId> FontDatabase::fallback(char32_t c, FontFaceId primary,
   if (auto sans = match("sans-serif", weight, italic); sans && has_char(sans->face, c)) {
     found = sans->face;
   }
-  for (std::size_t i = 0; !found && i < faces_.size(); ++i) {
-    const FaceRecord& record = faces_[i];
+  const std::vector<FaceRecord>& faces = catalogue_->faces;
+  for (std::size_t i = 0; !found && i < faces.size(); ++i) {
+    const FaceRecord& record = faces[i];
     if (!has_char(record.id, c)) continue;
     found = record.id;
     // Prefer the face of that family closest to the weight and slant asked.

@@ -2,9 +2,11 @@
 // FontDatabase: the faces one font system knows — font files held in memory
 // and installed fonts listed by fontconfig — with family matching by weight
 // and slant, per-character fallback, the generic family names, and the
-// loaded FreeType and HarfBuzz objects of each face. One database serves one
-// owner on one thread at a time. Start with `load_memory`, `load_system` and
-// `match`.
+// loaded FreeType and HarfBuzz objects of each face. The list of faces (a
+// `FaceCatalogue`) can be shared read-only by any number of databases on any
+// threads; each database keeps its own FreeType library, opened faces and
+// caches, and serves one owner on one thread at a time. Start with
+// `load_memory`, `load_system` and `match`.
 
 #include <cstdint>
 #include <memory>
@@ -58,9 +60,24 @@ struct LoadedFace {
   float descender = 0.2F;  // in em, positive down
 };
 
+// The faces of a database with their coverage and the generic family
+// names: listing installed fonts is expensive, so one catalogue is built
+// once and shared, never changed once shared.
+struct FaceCatalogue {
+  // Code point ranges [first, last], sorted.
+  using Coverage = std::vector<std::pair<char32_t, char32_t>>;
+  std::vector<FaceRecord> faces;
+  std::vector<Coverage> coverage;  // by slot
+  std::string generics[5] = {"Times New Roman", "Arial", "Comic Sans MS", "Impact", "Courier New"};
+};
+
 class FontDatabase {
  public:
+  // An empty database with a catalogue of its own.
   FontDatabase();
+  // A database over a shared catalogue; changing it (loading more faces,
+  // naming a generic family) gives this database its own copy first.
+  explicit FontDatabase(std::shared_ptr<const FaceCatalogue> catalogue);
   FontDatabase(const FontDatabase&) = delete;
   FontDatabase& operator=(const FontDatabase&) = delete;
   ~FontDatabase();
@@ -76,7 +93,9 @@ class FontDatabase {
   // fontconfig.
   void load_system(std::span<const std::string_view> excluded);
 
-  [[nodiscard]] const std::vector<FaceRecord>& faces() const { return faces_; }
+  [[nodiscard]] const std::vector<FaceRecord>& faces() const { return catalogue_->faces; }
+  // The catalogue as it stands, to share with other databases.
+  [[nodiscard]] const std::shared_ptr<const FaceCatalogue>& catalogue() const { return catalogue_; }
   // The face in that slot with that generation, or null.
   [[nodiscard]] const FaceRecord* face(FontFaceId id) const;
   [[nodiscard]] const std::string& generic(GenericFamily family) const;
@@ -106,18 +125,20 @@ class FontDatabase {
   [[nodiscard]] FT_LibraryRec_* library() const { return library_; }
 
  private:
-  // Code point ranges [first, last], sorted.
-  using Coverage = std::vector<std::pair<char32_t, char32_t>>;
+  using Coverage = FaceCatalogue::Coverage;
+  // The catalogue to change: this database's own, copied first when shared.
+  FaceCatalogue& own_catalogue();
   FaceRecord& add_record(FaceRecord record, Coverage coverage);
 
   FT_LibraryRec_* library_ = nullptr;
-  std::vector<FaceRecord> faces_;
-  std::vector<Coverage> coverage_;
+  std::shared_ptr<const FaceCatalogue> catalogue_;
+  // The catalogue was made by this database (never one handed in), so it
+  // may change it while nobody else holds it.
+  bool own_ = false;
   std::vector<std::unique_ptr<LoadedFace>> loaded_;  // by slot; null until loaded
   std::vector<bool> unloadable_;
   std::unordered_map<std::uint64_t, hb_font_t*> shaping_fonts_;
   std::unordered_map<std::uint64_t, std::optional<FontFaceId>> fallback_cache_;
-  std::string generics_[5];
 };
 
 // A font file read whole by ordinary reads, so a file that shrinks or

@@ -75,6 +75,44 @@ TEST(FontDatabase, UnknownFamilyHasNoMatchAndFallbackFindsACoveringFace) {
   EXPECT_NE(db->load(*deva), nullptr);
 }
 
+TEST(FontDatabase, DatabasesOverOneCatalogueShareItUntilOneChangesIt) {
+  auto built = database_with_embedded();
+  const auto catalogue = built->catalogue();
+  FontDatabase a(catalogue);
+  FontDatabase b(catalogue);
+  EXPECT_EQ(a.catalogue(), catalogue);
+  EXPECT_EQ(a.faces().size(), catalogue->faces.size());
+  const auto mono = a.match("monospace", 400, false);
+  ASSERT_TRUE(mono);
+  EXPECT_EQ(b.match("monospace", 400, false)->face, mono->face);
+  ASSERT_NE(a.load(mono->face), nullptr);
+  EXPECT_NE(a.load(mono->face)->ft_face, b.load(mono->face)->ft_face) << "each opens its own faces";
+
+  // Changing one database leaves the shared catalogue and the other alone.
+  const std::size_t faces = catalogue->faces.size();
+  const std::string serif = catalogue->generics[static_cast<int>(GenericFamily::Serif)];
+  b.set_generic(GenericFamily::Serif, "JetBrains Mono");
+  EXPECT_EQ(b.load_memory(embedded_inter().front().shared(), "Extra").size(), 1U);
+  EXPECT_NE(b.catalogue(), catalogue);
+  EXPECT_EQ(b.faces().size(), faces + 1);
+  EXPECT_TRUE(b.match("Extra", 400, false));
+  EXPECT_EQ(b.generic(GenericFamily::Serif), "JetBrains Mono");
+  EXPECT_EQ(catalogue->faces.size(), faces);
+  EXPECT_EQ(a.faces().size(), faces);
+  EXPECT_FALSE(a.match("Extra", 400, false));
+  EXPECT_EQ(a.generic(GenericFamily::Serif), serif);
+  EXPECT_NE(b.load(b.match("Extra", 400, false)->face), nullptr);
+
+  // A catalogue handed in is never changed in place, even when the
+  // database is its only holder.
+  auto handed = std::make_shared<const FaceCatalogue>(*catalogue);
+  const std::weak_ptr<const FaceCatalogue> seen = handed;
+  FontDatabase c(std::move(handed));
+  c.set_generic(GenericFamily::Serif, "Inter");
+  EXPECT_TRUE(seen.expired());
+  EXPECT_EQ(c.generic(GenericFamily::Serif), "Inter");
+}
+
 TEST(FontDatabase, FontFilesAreReadWholeOrNotAtAll) {
   EXPECT_EQ(read_font_file("/nonexistent/font.ttf"), nullptr);
   const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -103,6 +103,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   gpu_.reset();
   gpu_ = std::make_unique<Gpu>(std::move(*gpu));
   native_window_ = std::move(window);
+  welcome_layout_deferred_ = false;
   if (welcome_) submit_welcome_job(WelcomeJob::Refresh{});
   rebuild_overlay_bands();
   request_redraw();

@@ -114,6 +114,10 @@ void EditorWindow::set_preferences(std::shared_ptr<const application::preference
     theme_ = *stored;
   }
   preferences_ = std::move(preferences);
+  // At start-up the preferences come before the window: laying the welcome
+  // screen out now would wait for the installed fonts, which are listed
+  // while the window and its renderer come up. `resumed` lays it out.
+  if (welcome_ && !native_window_) welcome_layout_deferred_ = true;
   apply_theme();
 }
 

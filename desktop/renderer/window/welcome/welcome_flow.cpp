@@ -83,7 +83,7 @@ void EditorWindow::submit_welcome_job(WelcomeJob::Kind job) {
 }
 
 void EditorWindow::refresh_welcome() {
-  if (!welcome_) return;
+  if (!welcome_ || welcome_layout_deferred_) return;
   WelcomeScreen& screen = *welcome_;
   screen.band.rebuild(welcome_model(screen));
   layout::Shaper measure;
