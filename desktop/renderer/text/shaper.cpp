@@ -182,8 +182,11 @@ std::shared_ptr<const engine::FaceCatalogue> build_catalogue() {
 }  // namespace
 
 const std::shared_ptr<const engine::FaceCatalogue>& face_catalogue() {
-  static const std::shared_ptr<const engine::FaceCatalogue> catalogue = build_catalogue();
-  return catalogue;
+  // Never destroyed: the thread that lists the fonts at start-up is
+  // detached and may still be building it, or a worker reading it, while
+  // the process exits.
+  static const auto* const catalogue = new std::shared_ptr<const engine::FaceCatalogue>(build_catalogue());
+  return *catalogue;
 }
 
 std::unique_ptr<engine::FontSystem> font_system() {
