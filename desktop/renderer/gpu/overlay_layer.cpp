@@ -36,9 +36,19 @@ std::optional<ScissorRect> overlay_scissor(const scene_draw::Rect& clip, base::V
   return ScissorRect{saturate(low_x), saturate(low_y), saturate(high_x - low_x), saturate(high_y - low_y)};
 }
 
+std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b) {
+  const std::uint64_t x0 = std::max(a.x, b.x);
+  const std::uint64_t y0 = std::max(a.y, b.y);
+  const std::uint64_t x1 = std::min(std::uint64_t{a.x} + a.width, std::uint64_t{b.x} + b.width);
+  const std::uint64_t y1 = std::min(std::uint64_t{a.y} + a.height, std::uint64_t{b.y} + b.height);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return ScissorRect{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
+}
+
 OverlayCounts draw_overlay_layer(PassSet& frame, const gpu::TextureView& colour, const gpu::Texture& stencil,
                                  const camera::Camera2d& canvas, const OverlayDrawers& drawers,
-                                 std::span<const PreparedOverlayList> lists, const selection::OverlayStack& stack) {
+                                 std::span<const PreparedOverlayList> lists, const selection::OverlayStack& stack,
+                                 const std::vector<ScissorRect>* within) {
   using overlay_layer_detail::LayerRanges;
   std::vector<scene_draw::QuadDraw> quads;
   std::vector<scene_draw::PathDraw> paths;
@@ -89,20 +99,27 @@ OverlayCounts draw_overlay_layer(PassSet& frame, const gpu::TextureView& colour,
         glyph_end = items[r.text_end - 1].second;
       }
     }
-    if (r.quad_first < r.quad_end || any_path || glyph_first < glyph_end) {
+    const std::size_t cuts = within == nullptr ? 1 : within->size();
+    if ((r.quad_first < r.quad_end || any_path || glyph_first < glyph_end) && cuts > 0) {
       gpu::RenderPassDescriptor d;
       d.label = "overlay layer";
       d.color_attachments.push_back({colour, std::nullopt, gpu::LoadOp::load, gpu::StoreOp::store});
       gpu::RenderPass pass = frame.encoder().begin_render_pass(d);
-      if (drawers.quads != nullptr && r.quad_first < r.quad_end) {
-        drawers.quads->draw_prepared_in_pass(pass, static_cast<std::uint32_t>(r.quad_first),
-                                             static_cast<std::uint32_t>(r.quad_end));
+      for (std::size_t k = 0; k < cuts; ++k) {
+        if (within != nullptr) {
+          const ScissorRect& cut = (*within)[k];
+          pass.set_scissor_rect(cut.x, cut.y, cut.width, cut.height);
+        }
+        if (drawers.quads != nullptr && r.quad_first < r.quad_end) {
+          drawers.quads->draw_prepared_in_pass(pass, static_cast<std::uint32_t>(r.quad_first),
+                                               static_cast<std::uint32_t>(r.quad_end));
+        }
+        if (!records.empty()) {
+          pass.set_pipeline(drawers.paths->plain_pipeline());
+          drawers.paths->draw_range(pass, records, images);
+        }
+        if (glyph_first < glyph_end) drawers.texts->draw_prepared_in_pass(pass, r.text_first, r.text_end);
       }
-      if (!records.empty()) {
-        pass.set_pipeline(drawers.paths->plain_pipeline());
-        drawers.paths->draw_range(pass, records, images);
-      }
-      if (glyph_first < glyph_end) drawers.texts->draw_prepared_in_pass(pass, r.text_first, r.text_end);
       pass.end();
     }
     for (const selection::RecordedOverlay& recorded : stack.layers[i].recorded) {
@@ -126,7 +143,15 @@ OverlayCounts draw_overlay_layer(PassSet& frame, const gpu::TextureView& colour,
         set.image_base = prepared.image_base;
         set.composite_base = list.instances.size();
         set.adopt_prepared(list);
-        set.draw_display_list(colour, *stencil_view, list, *scissor, std::nullopt);
+        if (within == nullptr) {
+          set.draw_display_list(colour, *stencil_view, list, *scissor, std::nullopt);
+        } else {
+          for (const ScissorRect& damage : *within) {
+            if (const auto cut = intersect(*scissor, damage)) {
+              set.draw_display_list(colour, *stencil_view, list, *cut, std::nullopt);
+            }
+          }
+        }
         std::swap(set.encoder(), frame.encoder());
       }
       if (prepared.renderers.texts != nullptr) counts.glyphs += prepared.renderers.texts->cache().instances().size();
