@@ -212,7 +212,7 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
       for (const selection::RecordedOverlay& recorded : b.stack.layers[i].recorded) {
         if (next >= overlay_preparation_->set_count()) break;
         const OverlayPassSet& set = overlay_preparation_->set(next++);
-        states.push_back({set.processed, set.prepared_digest, set.preparations, i, recorded.camera,
+        states.push_back({set.processed, set.prepared_digest, i, recorded.camera,
                           overlay_scissor(recorded.clip, recorded.camera.viewport)});
       }
     }
@@ -363,7 +363,9 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   if (scene == nullptr) return FrameStats{};
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
   if (retained_ && canvas_key_ && *canvas_key_ == key && retained_backdrop_covered_ == backdrop_covered_) {
-    return render_reuse(document, *scene, camera, stack, meshes, offscreen);
+    // The overlays go over the kept picture with the camera it was drawn
+    // with (snapped to whole pixels when it was tiled).
+    return render_reuse(document, *scene, reuse_camera_, stack, meshes, offscreen);
   }
   std::expected<FrameStats, GpuError> stats = render_canvas(document, scene_id, camera, stack, meshes, offscreen);
   if (!stats) return stats;
@@ -569,6 +571,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   if (!started) return std::move(started.error());
   auto& [target, colour, stencil, last] = *started;
   // What frames that keep this picture draw it with.
+  reuse_camera_ = camera;
   reuse_assets_ = std::move(canvas_assets);
   note_overlay_ = std::move(note_overlay);
   const bool pixel_grid = document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F;

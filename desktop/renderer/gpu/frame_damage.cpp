@@ -145,8 +145,7 @@ bool same_scissor(const std::optional<ScissorRect>& a, const std::optional<Sciss
 }
 
 bool same_list(const RecordedListState& a, const RecordedListState& b) {
-  return same_object(a.processed, b.processed) && a.digest == b.digest && a.preparations == b.preparations &&
-         a.layer == b.layer && same_camera(a.camera, b.camera) && same_scissor(a.scissor, b.scissor);
+  return same_object(a.processed, b.processed) && a.digest == b.digest && a.layer == b.layer && same_camera(a.camera, b.camera) && same_scissor(a.scissor, b.scissor);
 }
 
 }  // namespace frame_damage_detail

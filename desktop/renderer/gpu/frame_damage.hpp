@@ -25,13 +25,14 @@
 namespace florn::renderer {
 
 // What decides the pixels of one recorded overlay list as the overlay layer
-// draws it: the prepared list itself (by identity), the digest and count of
-// its preparations, the layer it is drawn in, its camera and its scissor
-// (none when it is not drawn).
+// draws it: the prepared list itself (by identity), the digest of what it
+// samples as it was last prepared (scene textures' freshness, layers,
+// images' residency), the layer it is drawn in, its camera and its scissor
+// (none when it is not drawn). A list prepared again over an edit of the
+// document with the same digest draws the same pixels.
 struct RecordedListState {
   base::Shared<scene_draw::DrawList> processed;
   std::uint64_t digest = 0;
-  std::uint64_t preparations = 0;
   std::size_t layer = 0;
   camera::Camera2d camera;
   std::optional<ScissorRect> scissor;

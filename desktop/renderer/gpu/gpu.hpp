@@ -183,6 +183,8 @@ class Gpu {
   // How many canvas frames started from the last finished picture and drew
   // only inside their damage.
   std::uint64_t damage_frames() const { return damage_frames_; }
+  // Tests reach the last finished picture through it.
+  struct DamageTesting;
 
   // The key-light uniform the last 3D frame wrote.
   const shadow::KeyLightUniform& key_light() const { return canvas_3d_->shadow->light(); }
@@ -350,11 +352,13 @@ class Gpu {
 
   // ------------------------------------------------------- the reuse frame
   // What the full frame that drew the retained canvas leaves to the frames
-  // that only draw overlays over it: whether its backdrop was covered, its
+  // that only draw overlays over it: whether its backdrop was covered, the
+  // camera its overlays were drawn with, its
   // statistics, the image assets and scene-texture keys of its canvas (so
   // the image loader and the texture cache keep what the picture needs) and
   // its note-run overlay.
   bool retained_backdrop_covered_ = false;
+  camera::Camera2d reuse_camera_;
   FrameStats last_stats_;
   std::set<domain::AssetId> reuse_assets_;
   std::vector<TargetKey> reuse_keys_;
