@@ -8,6 +8,14 @@
 // it. Otherwise it keeps the scene's draw list while nothing that decides
 // it changed, and above about 4000 drawn nodes composites the view from
 // cached tiles, drawing live only what an edit touched.
+//
+// It also keeps the finished picture itself: the multisampled target holds
+// it after the final resolve. A canvas frame over it works out its damage
+// (the canvas rectangles it redraws and what its overlays changed), and
+// while that is under half the window it copies the retained canvas back
+// and draws the overlays only inside the damage, resolving into the retained
+// canvas only what it redrew. Only the final resolve stays whole: the
+// surface texture's old content is unknown.
 
 #include <algorithm>
 #include <cmath>
@@ -179,17 +187,19 @@ void Gpu::retain_frame_textures(PassSet& passes) {
 // (their bounds when there are many). None when the picture cannot serve or
 // the damage is not small enough to pay for drawing in pieces.
 std::optional<std::vector<ScissorRect>> Gpu::frame_damage(const FrameBracket& b,
-                                                          std::span<const RecordedListState> lists) const {
+                                                          std::span<const RecordedListState> lists,
+                                                          std::span<const std::optional<ScissorRect>> texts) const {
   if (!b.last || !retained_) return std::nullopt;
   const KeptFrame& last = *b.last;
   const std::uint32_t width = configuration_.width;
   const std::uint32_t height = configuration_.height;
   if (last.width != width || last.height != height || retained_->width() != width ||
       retained_->height() != height || !(last.camera == b.camera) || last.uploads != image_upload_generation_ ||
-      last.pressure != platform::memory_pressure_generation()) {
+      last.pressure != platform::memory_pressure_generation() ||
+      last.text_shift != overlay_.texts->cache().last_shift()) {
     return std::nullopt;
   }
-  auto overlays = overlay_damage(last.stack, last.lists, b.stack, lists, b.camera, width, height);
+  auto overlays = overlay_damage(last.stack, last.lists, last.texts, b.stack, lists, texts, b.camera, width, height);
   if (!overlays) return std::nullopt;
   std::vector<ScissorRect> damage = b.canvas_damage;
   damage.insert(damage.end(), overlays->begin(), overlays->end());
@@ -217,22 +227,30 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
       }
     }
   }
-  // Over the last picture only the damage is restored from the retained
-  // canvas and drawn; otherwise the whole canvas is copied in and the
-  // overlays drawn over all of it.
+  // Once the overlays are prepared (their texts' glyphs placed): over the
+  // last picture only the damage is restored from the retained canvas and
+  // drawn; otherwise the whole canvas is copied in and the overlays drawn
+  // over all of it.
   std::optional<std::vector<ScissorRect>> damage;
-  if (b.restore && retained_) {
-    damage = frame_damage(b, states);
-    if (damage) {
+  std::vector<std::optional<ScissorRect>> texts;
+  BeforeOverlays restore;
+  if (b.canvas) {
+    restore = [&](std::span<const std::optional<ScissorRect>> bounds) -> const std::vector<ScissorRect>* {
+      texts.assign(bounds.begin(), bounds.end());
+      if (!b.restore || !retained_) return nullptr;
+      damage = frame_damage(b, states, texts);
+      if (!damage) {
+        retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour);
+        return nullptr;
+      }
       if (!damage->empty()) retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour, *damage);
       damage_frames_ += 1;
-    } else {
-      retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour);
-    }
+      return &*damage;
+    };
   }
   const OverlayCounts counts =
       draw_overlay_layer(b.passes, b.colour, targets_.clip_stencil, b.camera, drawers,
-                         overlay_preparation_->prepared_lists(b.passes, lists), b.stack, damage ? &*damage : nullptr);
+                         overlay_preparation_->prepared_lists(b.passes, lists), b.stack, restore);
   SceneTextureCache& cache = *canvas_.textures;
   retain_frame_textures(b.passes);
   // The surface texture's old content is unknown: the final resolve is
@@ -246,7 +264,8 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
   if (b.canvas) {
     kept_frame_ = KeptFrame{configuration_.width, configuration_.height, b.camera, image_upload_generation_,
-                            platform::memory_pressure_generation(), b.stack, std::move(states)};
+                            platform::memory_pressure_generation(), b.stack, std::move(texts),
+                            overlay_.texts->cache().last_shift(), std::move(states)};
   }
   cache.finish_frame();
   if (b.target.surface_texture) {

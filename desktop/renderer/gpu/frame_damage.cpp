@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+
+#include "renderer/text/shaper.hpp"
 
 namespace florn::renderer {
 
@@ -116,13 +119,14 @@ class Collector {
 };
 
 // Calls `changed` with each item of `a` and of `b` between their common
-// start and their common end; false as soon as it does.
-template <typename T, typename F>
-bool each_changed(const std::vector<T>& a, const std::vector<T>& b, F&& changed) {
+// start and their common end (items compared with `same`); false as soon as
+// it does.
+template <typename T, typename F, typename Same = std::equal_to<T>>
+bool each_changed(const std::vector<T>& a, const std::vector<T>& b, F&& changed, Same same = {}) {
   std::size_t head = 0;
-  while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+  while (head < a.size() && head < b.size() && same(a[head], b[head])) ++head;
   std::size_t tail = 0;
-  while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
+  while (tail < a.size() - head && tail < b.size() - head && same(a[a.size() - 1 - tail], b[b.size() - 1 - tail])) {
     ++tail;
   }
   for (std::size_t i = head; i < a.size() - tail; ++i) {
@@ -132,6 +136,13 @@ bool each_changed(const std::vector<T>& a, const std::vector<T>& b, F&& changed)
     if (!changed(b[i])) return false;
   }
   return true;
+}
+
+// Texts whose layout requests are equal, also when each frame makes its own.
+bool same_text(const scene_draw::TextDraw& a, const scene_draw::TextDraw& b) {
+  if (a.layout != b.layout && (!a.layout || !b.layout || !(*a.layout == *b.layout))) return false;
+  return a.span_colors == b.span_colors && a.max_height == b.max_height && a.position == b.position &&
+         a.rotation == b.rotation && a.vertical_align == b.vertical_align;
 }
 
 bool same_camera(const camera::Camera2d& a, const camera::Camera2d& b) {
@@ -150,14 +161,15 @@ bool same_list(const RecordedListState& a, const RecordedListState& b) {
 
 }  // namespace frame_damage_detail
 
-std::optional<std::vector<ScissorRect>> overlay_damage(const selection::OverlayStack& before,
-                                                       std::span<const RecordedListState> before_lists,
-                                                       const selection::OverlayStack& now,
-                                                       std::span<const RecordedListState> now_lists,
-                                                       const camera::Camera2d& camera, std::uint32_t width,
-                                                       std::uint32_t height) {
+std::optional<std::vector<ScissorRect>> overlay_damage(
+    const selection::OverlayStack& before, std::span<const RecordedListState> before_lists,
+    std::span<const std::optional<ScissorRect>> before_texts, const selection::OverlayStack& now,
+    std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
+    const camera::Camera2d& camera, std::uint32_t width, std::uint32_t height) {
   using namespace frame_damage_detail;
   Collector out(camera, width, height);
+  std::size_t before_text = 0;
+  std::size_t now_text = 0;
   for (std::size_t i = 0; i < now.layers.size(); ++i) {
     const selection::Overlay& a = before.layers[i];
     const selection::Overlay& b = now.layers[i];
@@ -168,7 +180,27 @@ std::optional<std::vector<ScissorRect>> overlay_damage(const selection::OverlayS
       return std::nullopt;
     }
     // Shaped text is not bounded here.
-    if (!each_changed(a.texts, b.texts, [](const scene_draw::TextDraw&) { return false; })) return std::nullopt;
+    // Texts by the glyphs they were drawn with.
+    std::size_t head = 0;
+    while (head < a.texts.size() && head < b.texts.size() && same_text(a.texts[head], b.texts[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < a.texts.size() - head && tail < b.texts.size() - head &&
+           same_text(a.texts[a.texts.size() - 1 - tail], b.texts[b.texts.size() - 1 - tail])) {
+      ++tail;
+    }
+    const auto glyphs = [&](std::span<const std::optional<ScissorRect>> bounds, std::size_t at) {
+      if (at >= bounds.size() || !bounds[at]) return false;
+      out.add_rect(*bounds[at]);
+      return true;
+    };
+    for (std::size_t k = head; k < a.texts.size() - tail; ++k) {
+      if (!glyphs(before_texts, before_text + k)) return std::nullopt;
+    }
+    for (std::size_t k = head; k < b.texts.size() - tail; ++k) {
+      if (!glyphs(now_texts, now_text + k)) return std::nullopt;
+    }
+    before_text += a.texts.size();
+    now_text += b.texts.size();
   }
   const std::size_t lists = std::max(before_lists.size(), now_lists.size());
   for (std::size_t j = 0; j < lists; ++j) {

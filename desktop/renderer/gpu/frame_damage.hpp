@@ -8,9 +8,9 @@
 //
 // The damage of two overlay stacks drawn with one camera (`overlay_damage`):
 // per layer, the quads, paths and texts that differ between the common start
-// and end of each sequence (bounded with a margin for strokes and
-// antialiasing; changed texts are not bounded, they damage everything), and
-// each recorded list whose drawn state changed, in its old and new clip.
+// and end of each sequence (quads and paths bounded with a margin for
+// strokes and antialiasing, texts by the glyph quads they were drawn with),
+// and each recorded list whose drawn state changed, in its old and new clip.
 
 #include <cstdint>
 #include <optional>
@@ -40,14 +40,15 @@ struct RecordedListState {
 
 // The rectangles, inside `width` × `height`, where drawing `now` over the
 // same canvas may give other pixels than `before` did, both drawn with
-// `camera`; merged so that none overlap. None when the change cannot be
-// bounded: the whole target is damaged.
-[[nodiscard]] std::optional<std::vector<ScissorRect>> overlay_damage(const selection::OverlayStack& before,
-                                                                     std::span<const RecordedListState> before_lists,
-                                                                     const selection::OverlayStack& now,
-                                                                     std::span<const RecordedListState> now_lists,
-                                                                     const camera::Camera2d& camera,
-                                                                     std::uint32_t width, std::uint32_t height);
+// `camera`; merged so that none overlap. `before_texts` and `now_texts` hold
+// the pixels each text of the stack covered, in stack order (see
+// `BeforeOverlays`). None when the change cannot be bounded: the whole
+// target is damaged.
+[[nodiscard]] std::optional<std::vector<ScissorRect>> overlay_damage(
+    const selection::OverlayStack& before, std::span<const RecordedListState> before_lists,
+    std::span<const std::optional<ScissorRect>> before_texts, const selection::OverlayStack& now,
+    std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
+    const camera::Camera2d& camera, std::uint32_t width, std::uint32_t height);
 
 // Drops empty rectangles and merges overlapping ones into their bounds until
 // none overlap: a blended pass drawn once per rectangle must not cover a

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "domain/geometry/path.hpp"
+#include "renderer/text/shaper.hpp"
 
 namespace florn::renderer {
 namespace FLORN_UNIT {
@@ -45,8 +46,10 @@ bool none(const std::optional<std::vector<ScissorRect>>& d) { return d && d->emp
 
 std::optional<std::vector<ScissorRect>> damage(const selection::OverlayStack& a, const selection::OverlayStack& b,
                                                std::span<const RecordedListState> la = {},
-                                               std::span<const RecordedListState> lb = {}) {
-  return overlay_damage(a, la, b, lb, camera(), kWidth, kHeight);
+                                               std::span<const RecordedListState> lb = {},
+                                               std::span<const std::optional<ScissorRect>> ta = {},
+                                               std::span<const std::optional<ScissorRect>> tb = {}) {
+  return overlay_damage(a, la, ta, b, lb, tb, camera(), kWidth, kHeight);
 }
 
 TEST(OverlayDamage, OnlyWhatChangedIsDamagedWithItsMargin) {
@@ -79,8 +82,17 @@ TEST(OverlayDamage, OnlyWhatChangedIsDamagedWithItsMargin) {
 
   selection::OverlayStack texts = before;
   texts.layers[2].texts.emplace_back();
-  EXPECT_FALSE(damage(before, texts).has_value()) << "shaped text is not bounded";
+  EXPECT_FALSE(damage(before, texts).has_value()) << "a text whose glyphs were not bounded";
+  const std::vector<std::optional<ScissorRect>> glyphs{ScissorRect{300, 20, 40, 12}};
+  const auto text_added = damage(before, texts, {}, {}, {}, glyphs);
+  ASSERT_TRUE(text_added.has_value());
+  EXPECT_TRUE(covers(*text_added, 339, 31)) << "inside its glyphs";
+  EXPECT_FALSE(covers(*text_added, 299, 31));
   EXPECT_TRUE(none(damage(texts, texts))) << "unchanged text is no damage";
+  texts.layers[2].texts.back().layout = std::make_shared<const text::ShapeRequest>();
+  selection::OverlayStack remade = texts;
+  remade.layers[2].texts.back().layout = std::make_shared<const text::ShapeRequest>();
+  EXPECT_TRUE(none(damage(texts, remade))) << "an equal layout made again";
 
   selection::OverlayStack far = before;
   far.layers[0].quads[0].place = {1e30F, 0, 1e30F, 1};

@@ -143,6 +143,9 @@ class Gpu {
   //
   // While the retained canvas holds a complete picture under this frame's
   // canvas key, only the overlays are drawn over it (`redrawn` 0).
+  // Over the last finished picture, when the target still holds it, only
+  // the frame's damage is restored and drawn (`damage_frames`), with the
+  // pixels a whole frame would give.
   std::expected<FrameStats, GpuError> render(const domain::Document& document, const domain::SceneId& scene,
                                              const camera::Camera2d& camera, const selection::OverlayStack& stack,
                                              import::ImportedMeshes& meshes,
@@ -245,7 +248,8 @@ class Gpu {
   struct FrameBracket;
   std::expected<FrameStats, GpuError> finish_2d_frame(FrameBracket& bracket);
   std::optional<std::vector<ScissorRect>> frame_damage(const FrameBracket& bracket,
-                                                       std::span<const RecordedListState> lists) const;
+                                                       std::span<const RecordedListState> lists,
+                                                       std::span<const std::optional<ScissorRect>> texts) const;
   // Keeps the textures this frame used and the overlays' retained scene
   // textures, and drops every other.
   void retain_frame_textures(PassSet& passes);
@@ -333,8 +337,9 @@ class Gpu {
   // The last finished picture, which the multisampled colour target holds
   // after a canvas frame (its final resolve keeps the samples): the size,
   // overlay camera, image uploads and memory-pressure generation it was
-  // drawn under, its overlays (the note runs merged in) and the state of
-  // their recorded lists. Every frame takes it at its start; only a canvas
+  // drawn under, its overlays (the note runs merged in), the pixels each of
+  // their texts covered and the glyph mask shift they were drawn at, and the
+  // state of their recorded lists. Every frame takes it at its start; only a canvas
   // frame that finished puts one back, so anything else that draws into the
   // target (the empty canvas, playback, a 3D frame), a resize or an
   // invalidation leaves none.
@@ -345,6 +350,8 @@ class Gpu {
     std::uint64_t uploads = 0;
     std::uint64_t pressure = 0;
     selection::OverlayStack stack;
+    std::vector<std::optional<ScissorRect>> texts;
+    std::uint32_t text_shift = 0;
     std::vector<RecordedListState> lists;
   };
   std::optional<KeptFrame> kept_frame_;

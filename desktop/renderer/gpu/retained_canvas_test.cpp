@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -15,6 +16,7 @@
 #include "renderer/gpu/testing/headless_gpu.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/text/shaper.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
@@ -250,7 +252,22 @@ selection::RecordedOverlay plain_panel(float x, int count, float height = float(
 // panel moved, the node moved under a panel that covers it.
 TEST_F(RetainedCanvasFrame, DamageFramesHaveThePixelsOfTheSameFrameDrawnWhole) {
   platform::raise_memory_pressure();
-  selection::OverlayStack stack = overlays();
+  // The outline with a name label over the node and a label that stays.
+  const auto outline = [&] {
+    selection::Overlay layer = overlays().layers[0];
+    const domain::Node* node = document_.scene(scene_)->node(moved_);
+    for (const auto& [text, at] : {std::pair{"Frame", base::Vec2{node->transform.translation.x, node->transform.translation.y - 14}},
+                                   std::pair{"Page", base::Vec2{200, 400}}}) {
+      scene_draw::TextDraw label;
+      label.layout = std::make_shared<const text::ShapeRequest>(text::ShapeRequest::plain(text, "Inter", 12.0F));
+      label.span_colors = {{0.9F, 0.9F, 0.9F, 1.0F}};
+      label.position = at;
+      layer.texts.push_back(std::move(label));
+    }
+    return layer;
+  };
+  selection::OverlayStack stack;
+  stack.layers[0] = outline();
   stack.layers[3].recorded.push_back(plain_panel(440, 6));
   stack.layers[3].recorded.push_back(panel_with_layer({0.2F, 0.6F, 0.3F, 1.0F}, 40));
   const auto draw = [&] {
@@ -273,10 +290,16 @@ TEST_F(RetainedCanvasFrame, DamageFramesHaveThePixelsOfTheSameFrameDrawnWhole) {
   };
   const std::vector<Step> steps = {
       {"a node moved under unchanged panels", [&] { move_by(3.0F); }, true},
-      {"the node moved back, its outline with it",
+      {"the node moved back, its outline and label with it",
        [&] {
          move_by(-3.0F);
-         stack.layers[0] = overlays().layers[0];
+         stack.layers[0] = outline();
+       },
+       true},
+      {"the node and its label moved again",
+       [&] {
+         move_by(2.0F);
+         stack.layers[0] = outline();
        },
        true},
       {"only the outline moved", [&] { stack.layers[0].quads[0].place[0] += 17.5F; }, false},
@@ -288,7 +311,7 @@ TEST_F(RetainedCanvasFrame, DamageFramesHaveThePixelsOfTheSameFrameDrawnWhole) {
          stack.layers[3].recorded[0] = plain_panel(x, 9, 200);
        },
        false},
-      {"the node moved under that panel", [&] { move_by(3.0F); }, true},
+      {"the node moved under that panel", [&] { move_by(-2.0F); }, true},
       {"the layered panel changed its colour",
        [&] { stack.layers[3].recorded[1] = panel_with_layer({0.9F, 0.1F, 0.3F, 1.0F}, 40); }, false},
   };
