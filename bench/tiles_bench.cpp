@@ -5,11 +5,19 @@
 // tile's rectangle collected and drawn live under its scissor, resolve,
 // submitted and waited for); and the canvas frame through `Gpu::render`
 // drawing the whole view beside the frame where only the selection moved
-// (the retained canvas copied, the selection drawn over it).
+// (the retained canvas copied, the selection drawn over it). Then the real
+// frames through `Gpu::render` with tiling on: a full redraw (every cache
+// emptied by a memory-pressure change, the kept picture dropped) beside the
+// frame after one node was moved by a document edit, its outline following
+// it (the edited rectangle redrawn over the last finished picture). Their
+// process CPU (lavapipe's threads included) is counted too.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -45,6 +53,8 @@ struct Bench {
   domain::SceneId scene;
   camera::Camera2d camera;
   renderer::testing::OffscreenTarget target;
+  domain::NodeId moved;
+  bool flip = false;
 
   static Bench& get() {
     static Bench* bench = [] {
@@ -68,6 +78,7 @@ struct Bench {
         payload.fill = domain::Paint::one(domain::Rgba{float(i % 7) / 7.0F, 0.4F, 0.8F, 1});
         domain::Node node = scene_draw::new_node_owned_name("Frame", domain::NodeData{payload});
         node.transform.translation = base::Vec3{float(i % 100) * 10.0F, float(i / 100) * 10.0F, 0.0F};
+        if (i == 5050) b->moved = node.id;
         if (!scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max())) {
           throw std::runtime_error("insert refused");
         }
@@ -248,6 +259,81 @@ void BM_CanvasFrameOverlayOnly(benchmark::State& state) {
   state.counters["redrawn"] = double(redrawn) / double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_CanvasFrameOverlayOnly)->Unit(benchmark::kMillisecond);
+
+// CPU time of every thread of the process, in milliseconds.
+double process_cpu_ms() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// An outline around the moved node, in the selection's overlay slot.
+selection::OverlayStack outline_of_moved(const Bench& b) {
+  const domain::Node* node = b.drawn().node(b.moved);
+  selection::OverlayStack stack;
+  scene_draw::QuadDraw outline;
+  outline.axes = {1, 0, 0, 1};
+  outline.place = {node->transform.translation.x - 1, node->transform.translation.y - 1, 10, 10};
+  outline.color = {0.1F, 0.5F, 1.0F, 1.0F};
+  outline.stroke_width = 1.5F;
+  stack.layers[0].quads.push_back(outline);
+  return stack;
+}
+
+// The full redraw of the view through `Gpu::render`: caches emptied by a
+// memory-pressure change and the kept picture dropped first, so the scene
+// is collected and drawn whole.
+void BM_RenderFullRedraw(benchmark::State& state) {
+  Bench& b = Bench::get();
+  b.gpu->canvas_tiles().set_auto_on(true);
+  FrameStats stats;
+  double cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::raise_memory_pressure();
+    forget_picture(*b.gpu);
+    state.ResumeTiming();
+    const double before = process_cpu_ms();
+    render_and_wait(b, outline_of_moved(b), stats);
+    cpu += process_cpu_ms() - before;
+  }
+  state.counters["all_cpu_ms"] = cpu / double(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["drawn_nodes"] = double(stats.visited - stats.culled);
+}
+BENCHMARK(BM_RenderFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame through `Gpu::render` after one node was moved by a document
+// edit (back and forth), tiling on and the view's tiles cached.
+void BM_RenderTiledAfterOneNodeEdit(benchmark::State& state) {
+  Bench& b = Bench::get();
+  b.gpu->canvas_tiles().set_auto_on(true);
+  platform::raise_memory_pressure();
+  forget_picture(*b.gpu);
+  FrameStats stats;
+  // Warm: the view's tiles fill, eight a frame.
+  for (int i = 0; i < 16; ++i) render_and_wait(b, outline_of_moved(b), stats);
+  const std::uint64_t partial = b.gpu->partial_canvas_frames();
+  const std::uint64_t damage = b.gpu->damage_frames();
+  double cpu = 0;
+  for (auto _ : state) {
+    const double before = process_cpu_ms();
+    b.flip = !b.flip;
+    const float dx = b.flip ? 3.0F : -3.0F;
+    if (!b.document.scene_mut(b.scene)->edit_node(b.moved, [&](domain::Node& n) { n.transform.translation.x += dx; })) {
+      throw std::runtime_error("edit refused");
+    }
+    render_and_wait(b, outline_of_moved(b), stats);
+    cpu += process_cpu_ms() - before;
+  }
+  const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["all_cpu_ms"] = cpu / frames;
+  // The shares of frames drawn over the retained canvas and of those drawn
+  // only inside their damage.
+  state.counters["partial"] = double(b.gpu->partial_canvas_frames() - partial) / frames;
+  state.counters["damage"] = double(b.gpu->damage_frames() - damage) / frames;
+}
+BENCHMARK(BM_RenderTiledAfterOneNodeEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

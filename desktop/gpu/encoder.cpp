@@ -8,6 +8,8 @@
 // first use in the encoder is left for the submission, which knows the
 // state earlier submissions left it in.
 
+#include <algorithm>
+
 #include "gpu/internal/core.hpp"
 
 namespace florn::gpu {
@@ -320,8 +322,15 @@ RenderPass CommandEncoder::begin_render_pass(const RenderPassDescriptor& d) {
     p.attachments.push_back({view.texture, attachment_access(view.texture->vk_format), all_discarded});
   }
 
+  VkRect2D area{{0, 0}, {extent.width, extent.height}};
+  if (d.render_area) {
+    const std::uint32_t x = std::min(d.render_area->x, extent.width);
+    const std::uint32_t y = std::min(d.render_area->y, extent.height);
+    area = {{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)},
+            {std::min(d.render_area->width, extent.width - x), std::min(d.render_area->height, extent.height - y)}};
+  }
   VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-  rendering.renderArea = {{0, 0}, {extent.width, extent.height}};
+  rendering.renderArea = area;
   rendering.layerCount = 1;
   rendering.colorAttachmentCount = static_cast<std::uint32_t>(colors.size());
   rendering.pColorAttachments = colors.data();
@@ -332,8 +341,7 @@ RenderPass CommandEncoder::begin_render_pass(const RenderPassDescriptor& d) {
   p.height = static_cast<float>(extent.height);
   const VkViewport viewport{0.0f, p.height, static_cast<float>(extent.width), -p.height, 0.0f, 1.0f};
   vkCmdSetViewport(p.commands, 0, 1, &viewport);
-  const VkRect2D scissor{{0, 0}, {extent.width, extent.height}};
-  vkCmdSetScissor(p.commands, 0, 1, &scissor);
+  vkCmdSetScissor(p.commands, 0, 1, &area);
   vkCmdSetStencilReference(p.commands, VK_STENCIL_FACE_FRONT_AND_BACK, 0);
   const float zero[4] = {0, 0, 0, 0};
   vkCmdSetBlendConstants(p.commands, zero);

@@ -251,10 +251,22 @@ struct RenderPassDepthStencilAttachment {
   bool stencil_read_only = false;
 };
 
+// A rectangle of attachment pixels, from the top left.
+struct RenderArea {
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
 struct RenderPassDescriptor {
   std::string label;
   std::vector<RenderPassColorAttachment> color_attachments;
   std::optional<RenderPassDepthStencilAttachment> depth_stencil_attachment;
+  // Where the pass loads, stores, clears and resolves, cut to the
+  // attachments; the whole attachments when unset. Draws start scissored to
+  // it and must stay inside.
+  std::optional<RenderArea> render_area;
 };
 
 struct ImageCopyBuffer {

@@ -1,6 +1,7 @@
 // Rendering on lavapipe: multisampled stencil clipping with a resolve,
 // passes that feed each other without caller barriers, zero contents of
-// new and discarded textures, and textures released while still in use.
+// new and discarded textures, textures released while still in use, and
+// passes that clear, draw and resolve only inside their render area.
 
 #include <algorithm>
 #include <cmath>
@@ -390,6 +391,54 @@ TEST_F(RenderingTest, ALinearViewOfAnSrgbTextureWritesUnencodedValues) {
   TextureViewDescriptor other;
   other.format = TextureFormat::bgra8unorm;
   EXPECT_FALSE(colour.create_view(other).has_value());
+}
+
+TEST_F(RenderingTest, APassClearsDrawsAndResolvesOnlyInsideItsRenderArea) {
+  constexpr std::uint32_t size = 16;
+  Texture samples = texture("samples", size, TextureFormat::rgba8unorm, 4, TextureUsage::render_attachment);
+  Texture resolved = texture("resolved", size, TextureFormat::rgba8unorm, 1,
+                             TextureUsage::render_attachment | TextureUsage::copy_src);
+  BindGroupLayout bgl = must(device().create_bind_group_layout(
+      {"solid layout", {{0, ShaderStage::fragment, BindingType::uniform_buffer}}}));
+  RenderPipelineDescriptor p;
+  p.label = "solid 4x";
+  p.layout = must(device().create_pipeline_layout({"solid pipeline layout", {bgl}}));
+  p.vertex.module = shader("fullscreen.vert");
+  p.multisample.count = 4;
+  p.fragment = FragmentState{shader("solid.frag"), "main", {{TextureFormat::rgba8unorm}}};
+  RenderPipeline green = must(device().create_render_pipeline(p));
+  const std::array<float, 4> colour{0, 1, 0, 1};
+  Buffer uniform = buffer_with(std::as_bytes(std::span(colour)), BufferUsage::uniform, "solid colour");
+  BindGroup group = must(device().create_bind_group({"solid group", bgl, {{0, BufferBinding{uniform}}}}));
+
+  CommandEncoder encoder = device().create_command_encoder("render area");
+  {
+    // Everything red, resolved whole.
+    RenderPassDescriptor d;
+    d.color_attachments.push_back(
+        {must(samples.create_view()), must(resolved.create_view()), LoadOp::clear, StoreOp::store, {1, 0, 0, 1}});
+    encoder.begin_render_pass(d).end();
+  }
+  {
+    // Blue cleared and green drawn over the whole target, resolved: all
+    // only inside (4, 2) 6 × 5.
+    RenderPassDescriptor d;
+    d.color_attachments.push_back(
+        {must(samples.create_view()), must(resolved.create_view()), LoadOp::clear, StoreOp::store, {0, 0, 1, 1}});
+    d.render_area = RenderArea{4, 2, 6, 5};
+    RenderPass pass = encoder.begin_render_pass(d);
+    pass.set_pipeline(green);
+    pass.set_bind_group(0, group);
+    pass.draw(3);
+  }
+  queue().submit({encoder.finish()});
+  const std::vector<std::uint8_t> pixels = read_texture(resolved);
+  for (std::uint32_t y = 0; y < size; ++y) {
+    for (std::uint32_t x = 0; x < size; ++x) {
+      const bool inside = x >= 4 && x < 10 && y >= 2 && y < 7;
+      expect_pixel(pixels, size, x, y, inside ? std::array{0, 255, 0, 255} : std::array{255, 0, 0, 255});
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,14 @@
 // it. Otherwise it keeps the scene's draw list while nothing that decides
 // it changed, and above about 4000 drawn nodes composites the view from
 // cached tiles, drawing live only what an edit touched.
+//
+// It also keeps the finished picture itself: the multisampled target holds
+// it after the final resolve. A canvas frame over it works out its damage
+// (the canvas rectangles it redraws and what its overlays changed), and
+// while that is under half the window it copies the retained canvas back
+// and draws the overlays only inside the damage, resolving into the retained
+// canvas only what it redrew. Only the final resolve stays whole: the
+// surface texture's old content is unknown.
 
 #include <algorithm>
 #include <cmath>
@@ -140,30 +148,16 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
     const ScissorRect c = clamp(r);
     if (std::ranges::none_of(out, [&](const ScissorRect& o) { return holds(o, c); })) out.push_back(c);
   }
-  std::erase_if(out, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
   // Blended passes must not cover a pixel twice: overlapping rectangles
   // become their bounds.
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (std::size_t i = 0; i < out.size() && !merged; ++i) {
-      for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
-        const ScissorRect& a = out[i];
-        const ScissorRect& b = out[j];
-        if (a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height) continue;
-        const std::uint32_t x0 = std::min(a.x, b.x);
-        const std::uint32_t y0 = std::min(a.y, b.y);
-        const std::uint32_t x1 = std::max(a.x + a.width, b.x + b.width);
-        const std::uint32_t y1 = std::max(a.y + a.height, b.y + b.height);
-        out[i] = {x0, y0, x1 - x0, y1 - y0};
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
-        merged = true;
-      }
-    }
-  }
+  merge_overlapping(out);
   return out;
 }
 
-// What the three frames share from their content to the present.
+// What the three frames share from their content to the present. A canvas
+// frame also says whether its overlays go over the retained canvas (which
+// is then copied into the samples first), the rectangles it redrew on the
+// canvas, and the last finished picture, if the target still holds it.
 struct Gpu::FrameBracket {
   PassSet& passes;
   const selection::OverlayStack& stack;
@@ -172,6 +166,10 @@ struct Gpu::FrameBracket {
   FrameTarget target;
   gpu::TextureView colour;
   FrameStats stats;
+  bool canvas = false;
+  bool restore = false;
+  std::vector<ScissorRect> canvas_damage;
+  std::optional<KeptFrame> last;
 };
 
 // ---------------------------------------------------------------- bracket
@@ -184,21 +182,91 @@ void Gpu::retain_frame_textures(PassSet& passes) {
   canvas_.textures->retain(keep);
 }
 
+// The damage of a canvas frame over the last finished picture: its canvas
+// rectangles and what its overlays changed, merged so that none overlap
+// (their bounds when there are many). None when the picture cannot serve or
+// the damage is not small enough to pay for drawing in pieces.
+std::optional<std::vector<ScissorRect>> Gpu::frame_damage(const FrameBracket& b,
+                                                          std::span<const RecordedListState> lists,
+                                                          std::span<const std::optional<ScissorRect>> texts) const {
+  if (!b.last || !retained_) return std::nullopt;
+  const KeptFrame& last = *b.last;
+  const std::uint32_t width = configuration_.width;
+  const std::uint32_t height = configuration_.height;
+  if (last.width != width || last.height != height || retained_->width() != width ||
+      retained_->height() != height || !(last.camera == b.camera) || last.uploads != image_upload_generation_ ||
+      last.pressure != platform::memory_pressure_generation() ||
+      last.text_shift != overlay_.texts->cache().last_shift()) {
+    return std::nullopt;
+  }
+  auto overlays = overlay_damage(last.stack, last.lists, last.texts, b.stack, lists, texts, b.camera, width, height);
+  if (!overlays) return std::nullopt;
+  std::vector<ScissorRect> damage = b.canvas_damage;
+  damage.insert(damage.end(), overlays->begin(), overlays->end());
+  merge_overlapping(damage);
+  constexpr std::size_t kMostPieces = 6;
+  if (damage.size() > kMostPieces) damage = {bounds_of(damage)};
+  if (area_of(damage) * 2 > std::uint64_t{width} * height) return std::nullopt;
+  return damage;
+}
+
 std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   OverlayDrawers drawers{&*overlay_.quads, &*overlay_.paths, &*overlay_.texts, &*canvas_.images};
   std::size_t lists = 0;
   for (const auto& layer : b.stack.layers) lists += layer.recorded.size();
+  // The recorded lists as they are drawn now: the sets were prepared.
+  std::vector<RecordedListState> states;
+  if (b.canvas) {
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < b.stack.layers.size(); ++i) {
+      for (const selection::RecordedOverlay& recorded : b.stack.layers[i].recorded) {
+        if (next >= overlay_preparation_->set_count()) break;
+        const OverlayPassSet& set = overlay_preparation_->set(next++);
+        states.push_back({set.processed, set.prepared_digest, i, recorded.camera,
+                          overlay_scissor(recorded.clip, recorded.camera.viewport)});
+      }
+    }
+  }
+  // Once the overlays are prepared (their texts' glyphs placed): over the
+  // last picture only the damage is restored from the retained canvas and
+  // drawn; otherwise the whole canvas is copied in and the overlays drawn
+  // over all of it.
+  std::optional<std::vector<ScissorRect>> damage;
+  std::vector<std::optional<ScissorRect>> texts;
+  BeforeOverlays restore;
+  if (b.canvas) {
+    restore = [&](std::span<const std::optional<ScissorRect>> bounds) -> const std::vector<ScissorRect>* {
+      texts.assign(bounds.begin(), bounds.end());
+      if (!b.restore || !retained_) return nullptr;
+      damage = frame_damage(b, states, texts);
+      if (!damage) {
+        retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour);
+        return nullptr;
+      }
+      if (!damage->empty()) retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour, *damage);
+      damage_frames_ += 1;
+      return &*damage;
+    };
+  }
   const OverlayCounts counts =
       draw_overlay_layer(b.passes, b.colour, targets_.clip_stencil, b.camera, drawers,
-                         overlay_preparation_->prepared_lists(b.passes, lists), b.stack);
+                         overlay_preparation_->prepared_lists(b.passes, lists), b.stack, restore);
   SceneTextureCache& cache = *canvas_.textures;
   retain_frame_textures(b.passes);
+  // The surface texture's old content is unknown: the final resolve is
+  // always whole. A canvas frame keeps its samples for the next one.
   gpu::RenderPassDescriptor resolve;
   resolve.label = "resolve";
-  resolve.color_attachments.push_back({b.colour, b.target.view, gpu::LoadOp::load, gpu::StoreOp::discard});
+  resolve.color_attachments.push_back(
+      {b.colour, b.target.view, gpu::LoadOp::load, b.canvas ? gpu::StoreOp::store : gpu::StoreOp::discard});
   b.passes.encoder().begin_render_pass(resolve).end();
   if (frame_timer_) frame_timer_->end_frame(b.passes.encoder());
   submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
+  if (b.canvas) {
+    kept_frame_ = KeptFrame{configuration_.width, configuration_.height, b.camera, image_upload_generation_,
+                            platform::memory_pressure_generation(), b.stack, std::move(texts),
+                            overlay_.texts->cache().last_shift(), std::move(states)};
+  }
   cache.finish_frame();
   if (b.target.surface_texture) {
     const double before = drawable_clock_ ? drawable_clock_() : 0.0;
@@ -276,11 +344,15 @@ struct Gpu::Frame2dTargets {
   FrameTarget target;
   gpu::TextureView colour;
   gpu::TextureView stencil;
+  std::optional<KeptFrame> last;
 };
 
 std::expected<Gpu::Frame2dTargets, std::expected<FrameStats, GpuError>> Gpu::acquire_2d_frame(
     PassSet& passes, const std::vector<scene_draw::ImageDraw>& images, const camera::Camera2d& camera,
     const std::optional<gpu::Texture>& offscreen) {
+  // Whatever this frame draws into the target, the last picture is gone
+  // unless it puts it back.
+  std::optional<KeptFrame> last = std::exchange(kept_frame_, std::nullopt);
   canvas_.images->prepare(images);
   canvas_.images->upload_prepared_into(device_, passes.upload(),
                                        {camera.center, {std::max(camera.viewport.x, 1.0F),
@@ -297,7 +369,7 @@ std::expected<Gpu::Frame2dTargets, std::expected<FrameStats, GpuError>> Gpu::acq
     submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
     return std::unexpected(FrameStats{});
   }
-  return Frame2dTargets{std::move(*target), std::move(*colour), std::move(*stencil)};
+  return Frame2dTargets{std::move(*target), std::move(*colour), std::move(*stencil), std::move(last)};
 }
 
 // ----------------------------------------------------------- canvas frame
@@ -310,7 +382,9 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   if (scene == nullptr) return FrameStats{};
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
   if (retained_ && canvas_key_ && *canvas_key_ == key && retained_backdrop_covered_ == backdrop_covered_) {
-    return render_reuse(document, *scene, camera, stack, meshes, offscreen);
+    // The overlays go over the kept picture with the camera it was drawn
+    // with (snapped to whole pixels when it was tiled).
+    return render_reuse(document, *scene, reuse_camera_, stack, meshes, offscreen);
   }
   std::expected<FrameStats, GpuError> stats = render_canvas(document, scene_id, camera, stack, meshes, offscreen);
   if (!stats) return stats;
@@ -371,13 +445,15 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
   if (!started) return std::move(started.error());
   FrameTarget& target = started->target;
   gpu::TextureView& colour = started->colour;
-  retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
   // The textures the kept picture was drawn with stay in the cache.
   passes.used_keys().insert(passes.used_keys().end(), reuse_keys_.begin(), reuse_keys_.end());
 
   FrameStats base = last_stats_;
   base.glyphs = canvas_.texts->cache().instances().size();
   FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), base};
+  bracket.canvas = true;
+  bracket.restore = true;
+  bracket.last = std::move(started->last);
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
   if (!finished) return finished;
   finished->redrawn = 0;
@@ -512,8 +588,9 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   }
   auto started = acquire_2d_frame(passes, images, camera, offscreen);
   if (!started) return std::move(started.error());
-  auto& [target, colour, stencil] = *started;
+  auto& [target, colour, stencil, last] = *started;
   // What frames that keep this picture draw it with.
+  reuse_camera_ = camera;
   reuse_assets_ = std::move(canvas_assets);
   note_overlay_ = std::move(note_overlay);
   const bool pixel_grid = document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F;
@@ -530,10 +607,11 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   if (!retained_) redraw.reset();
   const std::span<const ScissorRect> within = redraw ? std::span<const ScissorRect>(*redraw) : std::span<const ScissorRect>();
   // Over the retained canvas, the rectangles to redraw; nothing at all when
-  // none is left.
+  // none is left. They start from the retained canvas; the rest of the
+  // samples is restored with the overlays' damage.
   const bool whole = !redraw;
   if (redraw) {
-    retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
+    if (!redraw->empty()) retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, *redraw);
     partial_canvas_frames_ += 1;
   }
   if (whole || !redraw->empty()) {
@@ -566,10 +644,15 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     if (pixel_grid) {
       pixel_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
     }
-    // The finished canvas is kept, and the overlays go over that very image.
+    // The finished canvas is kept, and the overlays go over that very image
+    // (copied back with them when only rectangles were redrawn).
     if (retained_ && !plain) {
-      retained_->resolve(passes.encoder(), targets_.msaa_colour, !whole);
-      retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, within);
+      if (whole) {
+        retained_->resolve(passes.encoder(), targets_.msaa_colour, false);
+        retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
+      } else {
+        retained_->resolve(passes.encoder(), targets_.msaa_colour, true, within);
+      }
     }
   }
   // What the drawn lists could show of their offscreen content.
@@ -609,6 +692,10 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     stats.simplified = list->simplified;
   }
   FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), stats};
+  bracket.canvas = true;
+  bracket.restore = redraw.has_value();
+  if (redraw) bracket.canvas_damage = *redraw;
+  bracket.last = std::move(last);
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
   if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);
   return finished;
@@ -665,7 +752,7 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   if (!list.ops.empty()) stats.mesh_tris = prepare_offscreen_list(document, list, camera, passes);
   auto started = acquire_2d_frame(passes, images, camera, offscreen);
   if (!started) return std::move(started.error());
-  auto& [target, colour, stencil] = *started;
+  auto& [target, colour, stencil, last] = *started;
   dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera);
   if (!list.ops.empty()) passes.draw_display_list(colour, stencil, list, std::nullopt, std::nullopt);
   const ReadyTextures ready = count_ready_textures(list, cache);

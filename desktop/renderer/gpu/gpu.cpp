@@ -225,6 +225,7 @@ std::expected<std::vector<domain::AssetId>, ImageUploadRefusal> Gpu::upload_imag
 
 void Gpu::invalidate_retained_canvas() {
   canvas_key_.reset();
+  kept_frame_.reset();
   retained_picture_.reset();
 }
 

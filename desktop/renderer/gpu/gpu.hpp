@@ -17,6 +17,7 @@
 #include "renderer/camera/camera_3d.hpp"
 #include "renderer/gpu/canvas_key.hpp"
 #include "renderer/gpu/clean_export.hpp"
+#include "renderer/gpu/frame_damage.hpp"
 #include "renderer/gpu/frame_stats.hpp"
 #include "renderer/gpu/gpu_error.hpp"
 #include "renderer/gpu/grid_renderer.hpp"
@@ -142,6 +143,9 @@ class Gpu {
   //
   // While the retained canvas holds a complete picture under this frame's
   // canvas key, only the overlays are drawn over it (`redrawn` 0).
+  // Over the last finished picture, when the target still holds it, only
+  // the frame's damage is restored and drawn (`damage_frames`), with the
+  // pixels a whole frame would give.
   std::expected<FrameStats, GpuError> render(const domain::Document& document, const domain::SceneId& scene,
                                              const camera::Camera2d& camera, const selection::OverlayStack& stack,
                                              import::ImportedMeshes& meshes,
@@ -179,6 +183,11 @@ class Gpu {
   // How many canvas frames drew over the retained canvas, redrawing only
   // their live rectangles.
   std::uint64_t partial_canvas_frames() const { return partial_canvas_frames_; }
+  // How many canvas frames started from the last finished picture and drew
+  // only inside their damage.
+  std::uint64_t damage_frames() const { return damage_frames_; }
+  // Tests reach the last finished picture through it.
+  struct DamageTesting;
 
   // The key-light uniform the last 3D frame wrote.
   const shadow::KeyLightUniform& key_light() const { return canvas_3d_->shadow->light(); }
@@ -238,6 +247,9 @@ class Gpu {
   // The shared end of the 2D frames: overlays, resolve, submit, present.
   struct FrameBracket;
   std::expected<FrameStats, GpuError> finish_2d_frame(FrameBracket& bracket);
+  std::optional<std::vector<ScissorRect>> frame_damage(const FrameBracket& bracket,
+                                                       std::span<const RecordedListState> lists,
+                                                       std::span<const std::optional<ScissorRect>> texts) const;
   // Keeps the textures this frame used and the overlays' retained scene
   // textures, and drops every other.
   void retain_frame_textures(PassSet& passes);
@@ -321,13 +333,39 @@ class Gpu {
                                                           const CanvasKey& picture) const;
   bool backdrop_covered_ = false;
 
+  // ------------------------------------------------------- the kept frame
+  // The last finished picture, which the multisampled colour target holds
+  // after a canvas frame (its final resolve keeps the samples): the size,
+  // overlay camera, image uploads and memory-pressure generation it was
+  // drawn under, its overlays (the note runs merged in), the pixels each of
+  // their texts covered and the glyph mask shift they were drawn at, and the
+  // state of their recorded lists. Every frame takes it at its start; only a canvas
+  // frame that finished puts one back, so anything else that draws into the
+  // target (the empty canvas, playback, a 3D frame), a resize or an
+  // invalidation leaves none.
+  struct KeptFrame {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    camera::Camera2d camera;
+    std::uint64_t uploads = 0;
+    std::uint64_t pressure = 0;
+    selection::OverlayStack stack;
+    std::vector<std::optional<ScissorRect>> texts;
+    std::uint32_t text_shift = 0;
+    std::vector<RecordedListState> lists;
+  };
+  std::optional<KeptFrame> kept_frame_;
+  std::uint64_t damage_frames_ = 0;
+
   // ------------------------------------------------------- the reuse frame
   // What the full frame that drew the retained canvas leaves to the frames
-  // that only draw overlays over it: whether its backdrop was covered, its
+  // that only draw overlays over it: whether its backdrop was covered, the
+  // camera its overlays were drawn with, its
   // statistics, the image assets and scene-texture keys of its canvas (so
   // the image loader and the texture cache keep what the picture needs) and
   // its note-run overlay.
   bool retained_backdrop_covered_ = false;
+  camera::Camera2d reuse_camera_;
   FrameStats last_stats_;
   std::set<domain::AssetId> reuse_assets_;
   std::vector<TargetKey> reuse_keys_;

@@ -14,6 +14,38 @@ std::uint32_t saturate(float value) {
   return static_cast<std::uint32_t>(value);
 }
 
+// The target pixels glyph quads may touch (the shader's one-pixel guard
+// included); empty for none, none when a placement is not finite.
+std::optional<ScissorRect> glyph_bounds(std::span<const text::GlyphInstance> glyphs, base::Vec2 viewport) {
+  if (glyphs.empty()) return ScissorRect{};
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool first = true;
+  for (const text::GlyphInstance& g : glyphs) {
+    const double c = g.shape[2];
+    const double s = g.shape[3];
+    for (int corner = 0; corner < 4; ++corner) {
+      const double ax = double(g.placement[2]) - 1.0 + ((corner & 1) != 0 ? double(g.shape[0]) + 2.0 : 0.0);
+      const double ay = double(g.placement[3]) - 1.0 + ((corner & 2) != 0 ? double(g.shape[1]) + 2.0 : 0.0);
+      const double x = double(g.placement[0]) + ax * c - ay * s;
+      const double y = double(g.placement[1]) + ax * s + ay * c;
+      if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+      x0 = first ? x : std::min(x0, x);
+      y0 = first ? y : std::min(y0, y);
+      x1 = first ? x : std::max(x1, x);
+      y1 = first ? y : std::max(y1, y);
+      first = false;
+    }
+  }
+  const double w = std::max(double(viewport.x), 0.0);
+  const double h = std::max(double(viewport.y), 0.0);
+  const double lx = std::clamp(std::floor(x0) - 1.0, 0.0, w);
+  const double ly = std::clamp(std::floor(y0) - 1.0, 0.0, h);
+  const double hx = std::clamp(std::ceil(x1) + 1.0, 0.0, w);
+  const double hy = std::clamp(std::ceil(y1) + 1.0, 0.0, h);
+  if (!(hx > lx) || !(hy > ly)) return ScissorRect{};
+  return ScissorRect{std::uint32_t(lx), std::uint32_t(ly), std::uint32_t(hx - lx), std::uint32_t(hy - ly)};
+}
+
 struct LayerRanges {
   std::size_t quad_first = 0, quad_end = 0;
   std::size_t path_first = 0, path_end = 0;
@@ -36,9 +68,19 @@ std::optional<ScissorRect> overlay_scissor(const scene_draw::Rect& clip, base::V
   return ScissorRect{saturate(low_x), saturate(low_y), saturate(high_x - low_x), saturate(high_y - low_y)};
 }
 
+std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b) {
+  const std::uint64_t x0 = std::max(a.x, b.x);
+  const std::uint64_t y0 = std::max(a.y, b.y);
+  const std::uint64_t x1 = std::min(std::uint64_t{a.x} + a.width, std::uint64_t{b.x} + b.width);
+  const std::uint64_t y1 = std::min(std::uint64_t{a.y} + a.height, std::uint64_t{b.y} + b.height);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return ScissorRect{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
+}
+
 OverlayCounts draw_overlay_layer(PassSet& frame, const gpu::TextureView& colour, const gpu::Texture& stencil,
                                  const camera::Camera2d& canvas, const OverlayDrawers& drawers,
-                                 std::span<const PreparedOverlayList> lists, const selection::OverlayStack& stack) {
+                                 std::span<const PreparedOverlayList> lists, const selection::OverlayStack& stack,
+                                 const BeforeOverlays& before) {
   using overlay_layer_detail::LayerRanges;
   std::vector<scene_draw::QuadDraw> quads;
   std::vector<scene_draw::PathDraw> paths;
@@ -62,6 +104,25 @@ OverlayCounts draw_overlay_layer(PassSet& frame, const gpu::TextureView& colour,
   if (drawers.texts != nullptr) {
     drawers.texts->prepare(canvas, texts, upload);
     drawers.texts->upload_into(device, upload, canvas);
+  }
+  const std::vector<ScissorRect>* within = nullptr;
+  if (before) {
+    std::vector<std::optional<ScissorRect>> bounds;
+    bounds.reserve(texts.size());
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      std::span<const text::GlyphInstance> glyphs;
+      if (drawers.texts != nullptr) {
+        const auto& items = drawers.texts->cache().item_ranges();
+        const auto& all = drawers.texts->cache().instances();
+        if (k >= items.size() || items[k].second > all.size() || items[k].first > items[k].second) {
+          bounds.emplace_back();
+          continue;
+        }
+        glyphs = std::span(all).subspan(items[k].first, items[k].second - items[k].first);
+      }
+      bounds.push_back(overlay_layer_detail::glyph_bounds(glyphs, canvas.viewport));
+    }
+    within = before(bounds);
   }
   static const ImageTextureStore no_images;
   const ImageTextureStore& images = drawers.images != nullptr ? drawers.images->textures() : no_images;
@@ -89,20 +150,27 @@ OverlayCounts draw_overlay_layer(PassSet& frame, const gpu::TextureView& colour,
         glyph_end = items[r.text_end - 1].second;
       }
     }
-    if (r.quad_first < r.quad_end || any_path || glyph_first < glyph_end) {
+    const std::size_t cuts = within == nullptr ? 1 : within->size();
+    if ((r.quad_first < r.quad_end || any_path || glyph_first < glyph_end) && cuts > 0) {
       gpu::RenderPassDescriptor d;
       d.label = "overlay layer";
       d.color_attachments.push_back({colour, std::nullopt, gpu::LoadOp::load, gpu::StoreOp::store});
       gpu::RenderPass pass = frame.encoder().begin_render_pass(d);
-      if (drawers.quads != nullptr && r.quad_first < r.quad_end) {
-        drawers.quads->draw_prepared_in_pass(pass, static_cast<std::uint32_t>(r.quad_first),
-                                             static_cast<std::uint32_t>(r.quad_end));
+      for (std::size_t k = 0; k < cuts; ++k) {
+        if (within != nullptr) {
+          const ScissorRect& cut = (*within)[k];
+          pass.set_scissor_rect(cut.x, cut.y, cut.width, cut.height);
+        }
+        if (drawers.quads != nullptr && r.quad_first < r.quad_end) {
+          drawers.quads->draw_prepared_in_pass(pass, static_cast<std::uint32_t>(r.quad_first),
+                                               static_cast<std::uint32_t>(r.quad_end));
+        }
+        if (!records.empty()) {
+          pass.set_pipeline(drawers.paths->plain_pipeline());
+          drawers.paths->draw_range(pass, records, images);
+        }
+        if (glyph_first < glyph_end) drawers.texts->draw_prepared_in_pass(pass, r.text_first, r.text_end);
       }
-      if (!records.empty()) {
-        pass.set_pipeline(drawers.paths->plain_pipeline());
-        drawers.paths->draw_range(pass, records, images);
-      }
-      if (glyph_first < glyph_end) drawers.texts->draw_prepared_in_pass(pass, r.text_first, r.text_end);
       pass.end();
     }
     for (const selection::RecordedOverlay& recorded : stack.layers[i].recorded) {
@@ -126,7 +194,15 @@ OverlayCounts draw_overlay_layer(PassSet& frame, const gpu::TextureView& colour,
         set.image_base = prepared.image_base;
         set.composite_base = list.instances.size();
         set.adopt_prepared(list);
-        set.draw_display_list(colour, *stencil_view, list, *scissor, std::nullopt);
+        if (within == nullptr) {
+          set.draw_display_list(colour, *stencil_view, list, *scissor, std::nullopt);
+        } else {
+          for (const ScissorRect& damage : *within) {
+            if (const auto cut = intersect(*scissor, damage)) {
+              set.draw_display_list(colour, *stencil_view, list, *cut, std::nullopt);
+            }
+          }
+        }
         std::swap(set.encoder(), frame.encoder());
       }
       if (prepared.renderers.texts != nullptr) counts.glyphs += prepared.renderers.texts->cache().instances().size();

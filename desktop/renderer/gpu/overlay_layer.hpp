@@ -6,8 +6,10 @@
 // Start with `draw_overlay_layer`.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "gpu/gpu.hpp"
 #include "renderer/gpu/display_list_pass.hpp"
@@ -41,11 +43,26 @@ struct OverlayCounts {
   std::uint64_t path_triangles = 0;
 };
 
+// The pixels both rectangles cover; none when they do not meet.
+[[nodiscard]] std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b);
+
+// Called once the overlays' own items are prepared and before anything is
+// drawn, with the target pixels each text of the stack covers (in stack
+// order; empty when it draws no glyph, none when that cannot be told). It
+// may record passes of its own; it answers where to draw (see below).
+using BeforeOverlays =
+    std::function<const std::vector<ScissorRect>*(std::span<const std::optional<ScissorRect>> text_bounds)>;
+
 // Draws `stack` into `colour` (no resolve). `lists` holds one entry per
 // recorded list of the stack in stack order; `stencil` matches `colour`.
-// A layer with nothing of its own opens no pass.
+// A layer with nothing of its own opens no pass. When `before` answers
+// rectangles (that do not overlap; none draws nothing) everything is drawn
+// only inside them: the layer's own items once per rectangle under its
+// scissor, each recorded list once per rectangle its clip meets.
+// Everything is prepared and counted either way.
 OverlayCounts draw_overlay_layer(PassSet& frame, const gpu::TextureView& colour, const gpu::Texture& stencil,
                                  const camera::Camera2d& canvas, const OverlayDrawers& drawers,
-                                 std::span<const PreparedOverlayList> lists, const selection::OverlayStack& stack);
+                                 std::span<const PreparedOverlayList> lists, const selection::OverlayStack& stack,
+                                 const BeforeOverlays& before = {});
 
 }  // namespace florn::renderer

@@ -47,14 +47,24 @@ std::expected<RetainedCanvas, gpu::GpuError> RetainedCanvas::create(const gpu::D
   return canvas;
 }
 
-void RetainedCanvas::resolve(gpu::CommandEncoder& encoder, const gpu::Texture& msaa, bool keep_samples) const {
+void RetainedCanvas::resolve(gpu::CommandEncoder& encoder, const gpu::Texture& msaa, bool keep_samples,
+                             std::span<const ScissorRect> within) const {
   auto colour = msaa.create_view();
   if (!colour) return;
   gpu::RenderPassDescriptor d;
   d.label = "resolve";
   d.color_attachments.push_back({*colour, view_, gpu::LoadOp::load,
-                                 keep_samples ? gpu::StoreOp::store : gpu::StoreOp::discard, {}});
-  encoder.begin_render_pass(d).end();
+                                 keep_samples || !within.empty() ? gpu::StoreOp::store : gpu::StoreOp::discard, {}});
+  if (within.empty()) {
+    encoder.begin_render_pass(d).end();
+    return;
+  }
+  // A pass resolves only inside its render area: one pass a rectangle.
+  for (const ScissorRect& r : within) {
+    if (r.width == 0 || r.height == 0) continue;
+    d.render_area = gpu::RenderArea{r.x, r.y, r.width, r.height};
+    encoder.begin_render_pass(d).end();
+  }
 }
 
 void RetainedCanvas::reuse_samples(gpu::CommandEncoder& encoder, const gpu::Texture& msaa,

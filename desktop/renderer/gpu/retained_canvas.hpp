@@ -27,8 +27,10 @@ class RetainedCanvas {
   [[nodiscard]] std::uint32_t height() const { return height_; }
 
   // Render pass "resolve": `msaa` resolved into the image. The samples are
-  // kept when `keep_samples`, else discarded.
-  void resolve(gpu::CommandEncoder& encoder, const gpu::Texture& msaa, bool keep_samples) const;
+  // kept when `keep_samples`, else discarded. With rectangles only they are
+  // resolved (the rest of the image is left as it is) and the samples kept.
+  void resolve(gpu::CommandEncoder& encoder, const gpu::Texture& msaa, bool keep_samples,
+               std::span<const ScissorRect> within = {}) const;
   // Render pass "reuse canvas samples": every sample of `msaa` takes the
   // image's texel byte for byte. With no rectangles the whole target is
   // cleared and copied; otherwise only the rectangles are, over what is

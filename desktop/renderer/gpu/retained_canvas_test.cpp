@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -13,9 +16,15 @@
 #include "renderer/gpu/testing/headless_gpu.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/text/shaper.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
+
+struct Gpu::DamageTesting {
+  static void forget_last_picture(Gpu& gpu) { gpu.kept_frame_.reset(); }
+};
+
 namespace FLORN_UNIT {
 
 using scene_draw::testing::at;
@@ -171,7 +180,7 @@ TEST_F(RetainedCanvasFrame, AnotherViewOrACacheChangeDrawsTheWholeCanvas) {
 
 // A docked panel whose recorded list holds one group-opacity layer, as the
 // panels' chrome lists do.
-selection::RecordedOverlay panel_with_layer(std::array<float, 4> color) {
+selection::RecordedOverlay panel_with_layer(std::array<float, 4> color, float clip_height = float(kHeight)) {
   scene_draw::QuadDraw q;
   q.axes = {1, 0, 0, 1};
   q.place = {10, 10, 60, 40};
@@ -190,7 +199,7 @@ selection::RecordedOverlay panel_with_layer(std::array<float, 4> color) {
   panel.camera.center = {float(kWidth) / 2, float(kHeight) / 2};
   panel.camera.viewport = {float(kWidth), float(kHeight)};
   panel.camera.zoom = 1.0F;
-  panel.clip = {0, 0, 120, float(kHeight)};
+  panel.clip = {0, 0, 120, clip_height};
   return panel;
 }
 
@@ -211,6 +220,123 @@ TEST_F(RetainedCanvasFrame, APanelLayerIsRenderedAgainOnlyWhenItsContentChanges)
   stack.layers[3].recorded.back() = panel_with_layer({0.9F, 0.1F, 0.3F, 1.0F});
   EXPECT_EQ(layer_renders(), 1U) << "the panel's content changed";
   EXPECT_EQ(layer_renders(), 0U);
+}
+
+// A docked panel of plain quads: a backdrop and a row of `count` swatches.
+selection::RecordedOverlay plain_panel(float x, int count, float height = float(kHeight)) {
+  scene_draw::DrawList list;
+  scene_draw::QuadDraw back;
+  back.axes = {1, 0, 0, 1};
+  back.place = {x, 0, 60, height};
+  back.color = {0.12F, 0.12F, 0.14F, 0.9F};
+  list.push_quad(back);
+  for (int i = 0; i < count; ++i) {
+    scene_draw::QuadDraw swatch = back;
+    swatch.place = {x + 6, 8 + float(i) * 14, 40.5F, 9.25F};
+    swatch.color = {0.8F, float(i % 4) / 4.0F, 0.3F, 0.85F};
+    swatch.radius = {3, 3, 3, 3};
+    list.push_quad(swatch);
+  }
+  selection::RecordedOverlay panel;
+  panel.list = base::Shared<scene_draw::DrawList>(std::move(list));
+  panel.camera.center = {float(kWidth) / 2, float(kHeight) / 2};
+  panel.camera.viewport = {float(kWidth), float(kHeight)};
+  panel.camera.zoom = 1.0F;
+  panel.clip = {x, 0, x + 60, height};
+  return panel;
+}
+
+// Frames that start from the last finished picture and draw only their
+// damage, each against the same frame drawn whole: a tiled edit under
+// unchanged panels, an overlay alone moved, a panel's list changed and a
+// panel moved, the node moved under a panel that covers it.
+TEST_F(RetainedCanvasFrame, DamageFramesHaveThePixelsOfTheSameFrameDrawnWhole) {
+  platform::raise_memory_pressure();
+  // The outline with a name label over the node and a label that stays.
+  const auto outline = [&] {
+    selection::Overlay layer = overlays().layers[0];
+    const domain::Node* node = document_.scene(scene_)->node(moved_);
+    for (const auto& [text, at] : {std::pair{"Frame", base::Vec2{node->transform.translation.x, node->transform.translation.y - 14}},
+                                   std::pair{"Page", base::Vec2{200, 400}}}) {
+      scene_draw::TextDraw label;
+      label.layout = std::make_shared<const text::ShapeRequest>(text::ShapeRequest::plain(text, "Inter", 12.0F));
+      label.span_colors = {{0.9F, 0.9F, 0.9F, 1.0F}};
+      label.position = at;
+      layer.texts.push_back(std::move(label));
+    }
+    return layer;
+  };
+  selection::OverlayStack stack;
+  stack.layers[0] = outline();
+  stack.layers[3].recorded.push_back(plain_panel(440, 6));
+  stack.layers[3].recorded.push_back(panel_with_layer({0.2F, 0.6F, 0.3F, 1.0F}, 40));
+  const auto draw = [&] {
+    auto stats = gpu_->render(document_, scene_, camera_, stack, meshes_, out_);
+    EXPECT_TRUE(stats.has_value());
+    auto pixels = read_back_texture(device(), queue(), out_);
+    EXPECT_TRUE(pixels.has_value());
+    return pixels ? std::move(*pixels) : std::vector<std::uint8_t>{};
+  };
+  for (int i = 0; i < 16; ++i) draw();
+  ASSERT_TRUE(gpu_->canvas_tiles().auto_on());
+  ASSERT_EQ(gpu_->canvas_tiles().pending(), 0U);
+  forget_retained_canvas();
+  draw();
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool partial_canvas;  // the canvas itself redrawn in rectangles
+  };
+  const std::vector<Step> steps = {
+      {"a node moved under unchanged panels", [&] { move_by(3.0F); }, true},
+      {"the node moved back, its outline and label with it",
+       [&] {
+         move_by(-3.0F);
+         stack.layers[0] = outline();
+       },
+       true},
+      {"the node and its label moved again",
+       [&] {
+         move_by(2.0F);
+         stack.layers[0] = outline();
+       },
+       true},
+      {"only the outline moved", [&] { stack.layers[0].quads[0].place[0] += 17.5F; }, false},
+      {"a panel's list changed", [&] { stack.layers[3].recorded[0] = plain_panel(440, 9); }, false},
+      {"a panel moved over the edited node",
+       [&] {
+         const domain::Node* node = document_.scene(scene_)->node(moved_);
+         const float x = camera_.scene_to_screen({node->transform.translation.x, 0}).x - 30;
+         stack.layers[3].recorded[0] = plain_panel(x, 9, 200);
+       },
+       false},
+      {"the node moved under that panel", [&] { move_by(-2.0F); }, true},
+      {"the layered panel changed its colour",
+       [&] { stack.layers[3].recorded[1] = panel_with_layer({0.9F, 0.1F, 0.3F, 1.0F}, 40); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const std::uint64_t damage_frames = gpu_->damage_frames();
+    const std::uint64_t partial = gpu_->partial_canvas_frames();
+    const std::vector<std::uint8_t> damaged = draw();
+    EXPECT_EQ(gpu_->damage_frames(), damage_frames + 1) << "drawn over the last picture";
+    if (step.partial_canvas) {
+      EXPECT_EQ(gpu_->partial_canvas_frames(), partial + 1);
+    }
+    // The same frame with no last picture: the whole canvas copied in and
+    // every overlay drawn whole.
+    Gpu::DamageTesting::forget_last_picture(*gpu_);
+    const std::vector<std::uint8_t> whole = draw();
+    EXPECT_EQ(gpu_->damage_frames(), damage_frames + 1) << "drawn whole";
+    int worst = 0;
+    EXPECT_EQ(differing(damaged, whole, 0, &worst), 0U) << "largest difference " << worst;
+  }
+  // The edits' canvas against the same view composited whole from tiles.
+  const std::vector<std::uint8_t> last = draw();
+  forget_retained_canvas();
+  EXPECT_EQ(differing(last, draw(), 1), 0U) << "a tile composited rounds at most one step away from drawing live";
 }
 
 }  // namespace FLORN_UNIT

@@ -318,5 +318,49 @@ TEST_F(ReuseFrame, APanMovesTheCanvasLayersTexturesInsteadOfRenderingThem) {
   camera_.zoom = 1.5F;
   EXPECT_GE(frame(outline_at(0, 0)).layer_textures_completed, 1U);
 }
+// A frame of another kind draws into the multisampled target, or the
+// targets are made again: the canvas frame after it has no last picture to
+// draw its damage over and is drawn whole.
+TEST_F(ReuseFrame, AnotherUseOfTheTargetLeavesNoPictureToDrawTheDamageOver) {
+  page();
+  // Covers the whole target, so that a picture wrongly taken as the last
+  // one shows.
+  selection::OverlayStack cover;
+  scene_draw::QuadDraw all;
+  all.axes = {1, 0, 0, 1};
+  all.place = {-1000, -1000, 4000, 4000};
+  all.color = {0.9F, 0.9F, 0.1F, 1.0F};
+  cover.layers[2].quads.push_back(all);
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+  };
+  const std::vector<Case> cases = {
+      {"the empty canvas", [&] { ASSERT_TRUE(gpu_->render_empty_canvas(camera_, cover, out_)); }},
+      {"a playback frame",
+       [&] { ASSERT_TRUE(gpu_->render_playback_list(document_, scene_draw::DrawList{}, camera_, cover, meshes_, out_)); }},
+      {"a resize",
+       [&] {
+         gpu_->resize(kWidth + 8, kHeight);
+         gpu_->resize(kWidth, kHeight);
+       }},
+      {"memory pressure", [] { platform::raise_memory_pressure(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame(outline_at(20, 20));
+    const std::uint64_t damage_frames = gpu_->damage_frames();
+    EXPECT_EQ(frame(outline_at(30, 20)).redrawn, 0U);
+    EXPECT_EQ(gpu_->damage_frames(), damage_frames + 1) << "only the outline changed";
+    c.between();
+    frame(outline_at(35, 20));
+    EXPECT_EQ(gpu_->damage_frames(), damage_frames + 1) << "drawn whole";
+    const std::vector<std::uint8_t> after = pixels();
+    forget_retained_canvas();
+    frame(outline_at(35, 20));
+    EXPECT_EQ(differing(after, pixels()), 0U);
+  }
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer

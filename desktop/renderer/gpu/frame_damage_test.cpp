@@ -1,0 +1,159 @@
+// Frame damage between two overlay stacks: what changed is bounded with its
+// margin and nothing else is, unbounded changes damage everything, recorded
+// lists damage their clip when their drawn state changed, and the merged
+// rectangles never overlap.
+
+#include "renderer/gpu/frame_damage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "domain/geometry/path.hpp"
+#include "renderer/text/shaper.hpp"
+
+namespace florn::renderer {
+namespace FLORN_UNIT {
+
+constexpr std::uint32_t kWidth = 400;
+constexpr std::uint32_t kHeight = 300;
+
+camera::Camera2d camera() {
+  camera::Camera2d c;
+  c.center = {200, 150};
+  c.viewport = {float(kWidth), float(kHeight)};
+  c.zoom = 2.0F;
+  return c;
+}
+
+scene_draw::QuadDraw quad(float x, float y, float w, float h) {
+  scene_draw::QuadDraw q;
+  q.axes = {1, 0, 0, 1};
+  q.place = {x, y, w, h};
+  q.color = {1, 0, 0, 1};
+  return q;
+}
+
+bool covers(const std::vector<ScissorRect>& rects, std::uint32_t x, std::uint32_t y) {
+  return std::ranges::any_of(rects, [&](const ScissorRect& r) {
+    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+  });
+}
+
+bool none(const std::optional<std::vector<ScissorRect>>& d) { return d && d->empty(); }
+
+std::optional<std::vector<ScissorRect>> damage(const selection::OverlayStack& a, const selection::OverlayStack& b,
+                                               std::span<const RecordedListState> la = {},
+                                               std::span<const RecordedListState> lb = {},
+                                               std::span<const std::optional<ScissorRect>> ta = {},
+                                               std::span<const std::optional<ScissorRect>> tb = {}) {
+  return overlay_damage(a, la, ta, b, lb, tb, camera(), kWidth, kHeight);
+}
+
+TEST(OverlayDamage, OnlyWhatChangedIsDamagedWithItsMargin) {
+  selection::OverlayStack before;
+  before.layers[0].quads = {quad(100, 100, 10, 10), quad(150, 120, 4, 4), quad(180, 160, 5, 5)};
+  EXPECT_TRUE(none(damage(before, before))) << "nothing changed";
+
+  selection::OverlayStack after = before;
+  after.layers[0].quads[1].place[0] += 5;  // the middle quad moved right
+  const auto moved = damage(before, after);
+  ASSERT_TRUE(moved.has_value());
+  // Screen: x = (150 - 200) · 2 + 200 = 100, y = (120 - 150) · 2 + 150 = 90,
+  // 8 × 8 pixels; moved by 10 pixels.
+  for (const auto& [x, y] : {std::pair{98U, 88U}, std::pair{100U, 90U}, std::pair{117U, 97U}, std::pair{119U, 99U}}) {
+    EXPECT_TRUE(covers(*moved, x, y)) << x << "," << y;
+  }
+  EXPECT_FALSE(covers(*moved, 50, 50)) << "the first quad did not change";
+  EXPECT_FALSE(covers(*moved, 170, 175)) << "nor the last";
+  EXPECT_LT(area_of(*moved), 40U * 40U);
+
+  selection::OverlayStack removed = before;
+  removed.layers[5].paths.push_back(scene_draw::PathDraw::chrome(
+      {}, domain::Path{.subpaths = {domain::Subpath::polyline(std::vector<base::Vec2>{{190, 140}, {210, 160}}, false)}}));
+  removed.layers[5].paths.back().path.strokes = {domain::Stroke::solid({1, 1, 1, 1}, 4)};
+  const auto added = damage(before, removed);
+  ASSERT_TRUE(added.has_value());
+  EXPECT_TRUE(covers(*added, 200, 150)) << "the path's middle";
+  EXPECT_TRUE(covers(*added, 178, 128)) << "its stroke past the start";
+  EXPECT_FALSE(covers(*added, 100, 100));
+
+  selection::OverlayStack texts = before;
+  texts.layers[2].texts.emplace_back();
+  EXPECT_FALSE(damage(before, texts).has_value()) << "a text whose glyphs were not bounded";
+  const std::vector<std::optional<ScissorRect>> glyphs{ScissorRect{300, 20, 40, 12}};
+  const auto text_added = damage(before, texts, {}, {}, {}, glyphs);
+  ASSERT_TRUE(text_added.has_value());
+  EXPECT_TRUE(covers(*text_added, 339, 31)) << "inside its glyphs";
+  EXPECT_FALSE(covers(*text_added, 299, 31));
+  EXPECT_TRUE(none(damage(texts, texts))) << "unchanged text is no damage";
+  texts.layers[2].texts.back().layout = std::make_shared<const text::ShapeRequest>();
+  selection::OverlayStack remade = texts;
+  remade.layers[2].texts.back().layout = std::make_shared<const text::ShapeRequest>();
+  EXPECT_TRUE(none(damage(texts, remade))) << "an equal layout made again";
+
+  selection::OverlayStack far = before;
+  far.layers[0].quads[0].place = {1e30F, 0, 1e30F, 1};
+  EXPECT_TRUE(damage(before, far).has_value()) << "off screen is cut to the target";
+  far.layers[0].quads[0].place = {std::nanf(""), 0, 1, 1};
+  EXPECT_FALSE(damage(before, far).has_value()) << "not finite";
+}
+
+TEST(OverlayDamage, RecordedListsDamageTheirOldAndNewClipWhenTheirDrawnStateChanged) {
+  const base::Shared<scene_draw::DrawList> list(scene_draw::DrawList{});
+  const base::Shared<scene_draw::DrawList> other(scene_draw::DrawList{});
+  RecordedListState panel{list, 7, 3, camera(), ScissorRect{0, 0, 80, 300}};
+  RecordedListState bar{list, 9, 3, camera(), ScissorRect{0, 280, 400, 20}};
+  const selection::OverlayStack stack;
+  const std::vector<RecordedListState> before{panel, bar};
+  EXPECT_TRUE(none(damage(stack, stack, before, before)));
+
+  struct Case {
+    const char* name;
+    std::function<void(RecordedListState&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"another prepared list", [&](RecordedListState& s) { s.processed = other; }},
+      {"another digest", [](RecordedListState& s) { s.digest += 1; }},
+      {"another layer", [](RecordedListState& s) { s.layer = 4; }},
+      {"another camera", [](RecordedListState& s) { s.camera.center.y += 1; }},
+      {"moved", [](RecordedListState& s) { s.scissor->x = 300; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<RecordedListState> after = before;
+    c.change(after[0]);
+    const auto d = damage(stack, stack, before, after);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_TRUE(covers(*d, 40, 150));
+    EXPECT_FALSE(covers(*d, 200, 290)) << "the unchanged bar";
+    EXPECT_EQ(covers(*d, 350, 150), after[0].scissor->x == 300) << "the new place";
+  }
+  const std::vector<RecordedListState> fewer{panel};
+  const auto gone = damage(stack, stack, before, fewer);
+  ASSERT_TRUE(gone.has_value());
+  EXPECT_TRUE(covers(*gone, 200, 290)) << "a list no longer drawn";
+  EXPECT_FALSE(covers(*gone, 40, 150));
+}
+
+TEST(OverlayDamage, MergedRectanglesNeverOverlap) {
+  std::vector<ScissorRect> rects{{0, 0, 10, 10}, {5, 5, 10, 10}, {40, 0, 5, 5}, {14, 14, 20, 2}, {50, 50, 0, 4}};
+  merge_overlapping(rects);
+  ASSERT_EQ(rects.size(), 2U);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    for (std::size_t j = i + 1; j < rects.size(); ++j) {
+      const ScissorRect& a = rects[i];
+      const ScissorRect& b = rects[j];
+      EXPECT_TRUE(a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height);
+    }
+  }
+  const ScissorRect bounds = bounds_of(rects);
+  EXPECT_EQ(bounds.x, 0U);
+  EXPECT_EQ(bounds.width, 45U);
+  EXPECT_EQ(bounds.height, 16U);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer
