@@ -2,9 +2,11 @@
 
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 
 #include "gpu/internal/core.hpp"
@@ -39,8 +41,18 @@ void use_lavapipe() {
     for (const char* library : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"}) {
       dlopen(library, RTLD_NOW | RTLD_NODELETE);
     }
-    char runtime[] = "/tmp/florn-gpu-test-XXXXXX";
-    if (mkdtemp(runtime) != nullptr) setenv("XDG_RUNTIME_DIR", runtime, 1);
+    // A private runtime folder, removed again when the process ends.
+    // A forked child that exits leaves it alone.
+    static char runtime[] = "/tmp/florn-gpu-test-XXXXXX";
+    static const pid_t owner = getpid();
+    if (mkdtemp(runtime) != nullptr) {
+      setenv("XDG_RUNTIME_DIR", runtime, 1);
+      std::atexit([] {
+        if (getpid() != owner) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(runtime, ignored);
+      });
+    }
   });
 }
 
