@@ -3,6 +3,7 @@
 // breaks the reader's rules fails with one line naming the fault.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,8 +35,9 @@ std::string slurp(const fs::path& path) {
 
 // Writes one icon module per (name, nodes) and runs the generator over them.
 GeneratorRun generate(const std::vector<std::pair<std::string, std::string>>& icons) {
-  const fs::path folder = fs::path(::testing::TempDir()) / fmt::format("icons_{}", ::testing::UnitTest::GetInstance()
-                                                                                      ->random_seed());
+  // One folder per process and run: tests run in parallel processes.
+  static int runs = 0;
+  const fs::path folder = fs::path(::testing::TempDir()) / fmt::format("icons_{}_{}", ::getpid(), runs++);
   fs::remove_all(folder);
   fs::create_directories(folder / "icons");
   for (const auto& [name, nodes] : icons) {
