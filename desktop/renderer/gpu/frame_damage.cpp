@@ -214,6 +214,15 @@ std::optional<std::vector<ScissorRect>> overlay_damage(
   return std::move(out.rects());
 }
 
+std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b) {
+  const std::uint64_t x0 = std::max(a.x, b.x);
+  const std::uint64_t y0 = std::max(a.y, b.y);
+  const std::uint64_t x1 = std::min(std::uint64_t{a.x} + a.width, std::uint64_t{b.x} + b.width);
+  const std::uint64_t y1 = std::min(std::uint64_t{a.y} + a.height, std::uint64_t{b.y} + b.height);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return ScissorRect{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
+}
+
 void merge_overlapping(std::vector<ScissorRect>& out) {
   std::erase_if(out, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
   for (bool merged = true; merged;) {
@@ -222,7 +231,7 @@ void merge_overlapping(std::vector<ScissorRect>& out) {
       for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
         const ScissorRect& a = out[i];
         const ScissorRect& b = out[j];
-        if (a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height) continue;
+        if (!intersect(a, b)) continue;
         out[i] = bounds_of(std::span<const ScissorRect>(std::array{a, b}));
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
         merged = true;

@@ -50,6 +50,9 @@ struct RecordedListState {
     std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
     const camera::Camera2d& camera, std::uint32_t width, std::uint32_t height);
 
+// The pixels both rectangles cover; none when they do not meet.
+[[nodiscard]] std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b);
+
 // Drops empty rectangles and merges overlapping ones into their bounds until
 // none overlap: a blended pass drawn once per rectangle must not cover a
 // pixel twice.

@@ -68,15 +68,6 @@ std::optional<ScissorRect> overlay_scissor(const scene_draw::Rect& clip, base::V
   return ScissorRect{saturate(low_x), saturate(low_y), saturate(high_x - low_x), saturate(high_y - low_y)};
 }
 
-std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b) {
-  const std::uint64_t x0 = std::max(a.x, b.x);
-  const std::uint64_t y0 = std::max(a.y, b.y);
-  const std::uint64_t x1 = std::min(std::uint64_t{a.x} + a.width, std::uint64_t{b.x} + b.width);
-  const std::uint64_t y1 = std::min(std::uint64_t{a.y} + a.height, std::uint64_t{b.y} + b.height);
-  if (x1 <= x0 || y1 <= y0) return std::nullopt;
-  return ScissorRect{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
-}
-
 OverlayCounts draw_overlay_layer(PassSet& frame, const gpu::TextureView& colour, const gpu::Texture& stencil,
                                  const camera::Camera2d& canvas, const OverlayDrawers& drawers,
                                  std::span<const PreparedOverlayList> lists, const selection::OverlayStack& stack,

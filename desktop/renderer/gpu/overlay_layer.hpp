@@ -13,6 +13,7 @@
 
 #include "gpu/gpu.hpp"
 #include "renderer/gpu/display_list_pass.hpp"
+#include "renderer/gpu/frame_damage.hpp"
 #include "renderer/gpu/pass_set.hpp"
 #include "renderer/selection/overlay.hpp"
 
@@ -42,9 +43,6 @@ struct OverlayCounts {
   std::uint64_t glyphs = 0;
   std::uint64_t path_triangles = 0;
 };
-
-// The pixels both rectangles cover; none when they do not meet.
-[[nodiscard]] std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b);
 
 // Called once the overlays' own items are prepared and before anything is
 // drawn, with the target pixels each text of the stack covers (in stack
