@@ -3,9 +3,14 @@
 // page column holds 20 hugging sections of 20 fixed-size cards; each card
 // holds two hugging rows of 11 texts. The edited text's card bounds the
 // update to about 25 nodes.
+//
+// And a flat scene, 10 000 small frames straight under the root as the
+// canvas holds them: a fresh resolution beside the update after one of them
+// moved, which touches only the moved frame and the root.
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,6 +90,55 @@ void update_after_one_text_edit(benchmark::State& state) {
   }
 }
 BENCHMARK(update_after_one_text_edit)->Unit(benchmark::kMicrosecond);
+
+// 10 000 8-by-8 frames in rows of 100 under the root; the middle one moves.
+struct Flat {
+  Scene scene = layout::testing::empty_scene();
+  NodeId moved;
+};
+
+Flat build_flat() {
+  Flat flat;
+  for (int i = 0; i < 10000; ++i) {
+    florn::domain::Node node = layout::testing::frame_node(8, 8);
+    node.transform.translation = florn::base::Vec3{float(i % 100) * 10.0F, float(i / 100) * 10.0F, 0.0F};
+    const NodeId id = add(flat.scene, flat.scene.root(), std::move(node));
+    if (i == 5050) flat.moved = id;
+  }
+  return flat;
+}
+
+Scene moved(const Flat& flat) {
+  Scene scene = flat.scene;
+  if (!scene.edit_node(flat.moved, [](florn::domain::Node& node) { node.transform.translation.x += 3.0F; })) {
+    throw std::logic_error("edit refused");
+  }
+  return scene;
+}
+
+void resolve_10000_root_children(benchmark::State& state) {
+  const Scene after = moved(build_flat());
+  FixedMeasure measure;
+  for (auto _ : state) {
+    layout::Resolved resolved = layout::resolve(after, measure);
+    benchmark::DoNotOptimize(resolved);
+  }
+}
+BENCHMARK(resolve_10000_root_children)->Unit(benchmark::kMicrosecond);
+
+void update_after_one_root_child_moved(benchmark::State& state) {
+  const Flat flat = build_flat();
+  const Scene after = moved(flat);
+  FixedMeasure measure;
+  const layout::Resolved before = layout::resolve(flat.scene, measure);
+  const layout::LayoutChange change{layout::LayoutChange::Kind::NodeChanged, flat.moved};
+  for (auto _ : state) {
+    layout::Resolved resolved = before;
+    resolved.update(after, change, measure);
+    benchmark::DoNotOptimize(resolved);
+  }
+}
+BENCHMARK(update_after_one_root_child_moved)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

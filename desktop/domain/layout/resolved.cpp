@@ -34,6 +34,19 @@ void Resolved::update(const Scene& scene, const LayoutChange& change, Measure& m
   const std::vector<NodeId> invalidated = incremental::invalidated_nodes(scene, change);
   const internal::DirtySet dirty(invalidated.begin(), invalidated.end());
   internal::LayoutPasses passes(scene, measure, frames_, natural_, offered_, &dirty);
+  // A top node that keeps its size and lays out none of its children (a
+  // plain root, a fixed frame placing its children by hand) has, as a rule,
+  // one dirty child: the one on the way down to the change. Walking only
+  // its dirty children keeps a move among many siblings from entering them
+  // all.
+  if (top != change.node) {
+    const Node* node = scene.node(top);
+    const Frame* frame = node != nullptr ? node->data.get_if<Frame>() : nullptr;
+    if (node != nullptr && node->sizing.width.mode == SizingMode::Fixed &&
+        node->sizing.height.mode == SizingMode::Fixed && (frame == nullptr || !frame->auto_layout)) {
+      passes.visit_only(top, internal::children_in_dirty(*node, dirty));
+    }
+  }
   passes.measure(top);
   for (const NodeId& id : invalidated) {
     frames_.erase(id);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -65,7 +66,44 @@ float inner_length(float outer, float leading, float trailing) {
 
 bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
+// A quick spread of an id over 64 bits: a fold of both halves and one
+// multiply, enough to pick a bit of a small filter.
+std::uint64_t quick_spread(const NodeId& id) {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  std::memcpy(&high, id.uuid().bytes.data(), sizeof high);
+  std::memcpy(&low, id.uuid().bytes.data() + sizeof high, sizeof low);
+  return (high ^ std::rotl(low, 29)) * 0x9E3779B97F4A7C15ULL;
+}
+
 }  // namespace
+
+std::vector<NodeId> children_in_dirty(const Node& node, const DirtySet& dirty) {
+  std::vector<NodeId> found;
+  if (dirty.empty()) return found;
+  // A filter of at least 4096 bits (it stays in the first-level cache) and
+  // 16 per dirty id: nearly every child that is not dirty misses it and is
+  // never looked up.
+  const unsigned bits = std::max(12U, static_cast<unsigned>(std::bit_width(dirty.size() * 16 - 1)));
+  std::vector<std::uint64_t> filter(std::size_t{1} << (bits - 6U), 0);
+  const auto slot = [&](const NodeId& id) { return quick_spread(id) >> (64U - bits); };
+  for (const NodeId& id : dirty) {
+    const std::uint64_t at = slot(id);
+    filter[at >> 6U] |= std::uint64_t{1} << (at & 63U);
+  }
+  for (const NodeId& child : node.children) {
+    const std::uint64_t at = slot(child);
+    if ((filter[at >> 6U] >> (at & 63U) & 1U) == 0) continue;
+    if (dirty.contains(child)) found.push_back(child);
+  }
+  return found;
+}
+
+const std::vector<NodeId>& LayoutPasses::children_of(const NodeId& id, const Node& node) const {
+  if (only_.empty()) return node.children;
+  const auto found = only_.find(id);
+  return found != only_.end() ? found->second : node.children;
+}
 
 // ---------------------------------------------------------------------------
 // Measuring pass
@@ -74,6 +112,7 @@ void LayoutPasses::measure(const NodeId& id) {
   struct Visit {
     NodeId id;
     const Node* node;
+    const std::vector<NodeId>* children;
     std::size_t next = 0;
   };
   std::vector<Visit> stack;
@@ -81,19 +120,22 @@ void LayoutPasses::measure(const NodeId& id) {
     if (outside_dirty(at)) return;
     const Node* node = scene_.node(at);
     if (node == nullptr || !measured_.insert(at).second) return;
-    stack.push_back(Visit{at, node});
+    stack.push_back(Visit{at, node, &children_of(at, *node)});
   };
 
   begin(id);
   while (!stack.empty()) {
     Visit& top = stack.back();
-    if (top.next < top.node->children.size()) {
-      begin(top.node->children[top.next++]);
+    if (top.next < top.children->size()) {
+      begin((*top.children)[top.next++]);
       continue;
     }
     const Node& node = *top.node;
     const Size own = own_size(node);
-    const Size content = content_size(node);
+    // Only a derived axis reads the children's sizes.
+    const bool derived =
+        node.sizing.width.mode != SizingMode::Fixed || node.sizing.height.mode != SizingMode::Fixed;
+    const Size content = derived ? content_size(node) : Size{};
     const auto axis = [&](const AxisSizing& sizing, float own_length, float content_length) {
       float value = own_length;
       switch (sizing.mode) {
@@ -236,7 +278,7 @@ std::optional<Size> LayoutPasses::enter(const NodeId& id, bool placed, Size offe
     at.text_height = measure_.text(*text, true, at.own.width).height;
   }
 
-  for (const NodeId& child_id : node->children) {
+  for (const NodeId& child_id : children_of(id, *node)) {
     const Node* child = scene_.node(child_id);
     if (child == nullptr || !child->visible) continue;
     if (at.layout != nullptr && child->layout_position == LayoutPosition::Absolute) continue;
@@ -308,8 +350,8 @@ Size LayoutPasses::place(const NodeId& id, bool placed, Size offered) {
           continue;
         case Placing::Phase::Absolute:
           if (at.layout == nullptr) return std::nullopt;
-          while (at.cursor < at.node->children.size()) {
-            const NodeId& child_id = at.node->children[at.cursor++];
+          while (at.cursor < children_of(at.id, *at.node).size()) {
+            const NodeId& child_id = children_of(at.id, *at.node)[at.cursor++];
             const Node* child = scene_.node(child_id);
             if (child == nullptr || !child->visible || child->layout_position != LayoutPosition::Absolute) continue;
             return Call{child_id, false, Size{at.own.width, at.height}};

@@ -8,7 +8,9 @@
 // the call stack and a broken one (a cycle, a node listed twice) ends.
 
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "domain/layout/measure.hpp"
 #include "domain/layout/resolved_frame.hpp"
@@ -28,6 +30,14 @@ class LayoutPasses {
                ShardedMap<Size>& offered, const DirtySet* dirty)
       : scene_(scene), measure_(measure), frames_(frames), natural_(natural), offered_(offered), dirty_(dirty) {}
 
+  // Has both passes visit, below `id`, only `children` in place of the
+  // node's own list. Sound when these are the node's children that are in
+  // the dirty set, in order and with repeats (`children_in_dirty`), and the
+  // node's size and frame depend on no other child: both axes fixed and no
+  // auto layout. The other children would be neither entered nor read, so
+  // nothing changes but the time a long list takes to walk.
+  void visit_only(const NodeId& id, std::vector<NodeId> children) { only_.insert_or_assign(id, std::move(children)); }
+
   // Records natural sizes for `id` and its descendants.
   void measure(const NodeId& id);
 
@@ -38,6 +48,7 @@ class LayoutPasses {
   struct Placing;
 
   [[nodiscard]] bool outside_dirty(const NodeId& id) const { return dirty_ != nullptr && !dirty_->contains(id); }
+  [[nodiscard]] const std::vector<NodeId>& children_of(const NodeId& id, const Node& node) const;
   [[nodiscard]] Size own_size(const Node& node);
   [[nodiscard]] Size content_size(const Node& node) const;
 
@@ -57,6 +68,12 @@ class LayoutPasses {
   const DirtySet* dirty_;
   std::unordered_set<NodeId> measured_;
   std::unordered_set<NodeId> entered_;
+  std::unordered_map<NodeId, std::vector<NodeId>> only_;
 };
+
+// The ids in `node`'s children that are in `dirty`, in order and with
+// repeats. One pass over the list that reads nothing but the ids, so even a
+// node with very many children costs little next to entering them.
+[[nodiscard]] std::vector<NodeId> children_in_dirty(const Node& node, const DirtySet& dirty);
 
 }  // namespace florn::domain::layout::internal
