@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "domain/layout/incremental.hpp"
+#include "domain/layout/internal/layout_passes.hpp"
+#include "domain/layout/resize_answer.hpp"
 #include "domain/layout/resolve.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 
@@ -20,6 +22,7 @@ using testing::column;
 using testing::empty_scene;
 using testing::FixedMeasure;
 using testing::frame_node;
+using testing::make_node;
 using testing::row;
 using testing::text_node;
 using testing::with_sizing;
@@ -178,6 +181,264 @@ TEST(ResolvedUpdate, HiddenNodeLosesItsFrame) {
   EXPECT_EQ(resolved.get(s.card), std::nullopt);
   EXPECT_EQ(resolved.get(s.text), std::nullopt);
   EXPECT_EQ(resolved, resolve(s.scene, measure));
+}
+
+// A canvas as the editor holds one: many small frames and texts straight
+// under the root; a board (a fixed frame placing its children by hand) with
+// children pinned by their constraints, a fixed frame holding a text and a
+// hugging frame without auto layout; a hugging auto-layout column holding a
+// card, a hugging row of texts, a fill text and an absolute child; a fixed
+// row stretching its children.
+struct Canvas {
+  Scene scene = empty_scene();
+  std::vector<NodeId> tiles;
+  NodeId board;
+  std::vector<NodeId> pinned;
+  NodeId inner;
+  NodeId inner_text;
+  NodeId hugger;
+  NodeId hugged;
+  NodeId beside;
+  NodeId stack;
+  NodeId card;
+  NodeId line;
+  NodeId line_text;
+  NodeId fill_text;
+  NodeId absolute;
+  NodeId stretch;
+  NodeId stretched;
+
+  Canvas() {
+    for (int i = 0; i < 300; ++i) {
+      Node node = i % 10 == 3 ? text_node("tile " + std::to_string(i)) : frame_node(8, 8);
+      node.transform.translation = base::Vec3{static_cast<float>(i % 20) * 10, static_cast<float>(i / 20) * 10, 0};
+      tiles.push_back(add(scene, scene.root(), std::move(node)));
+    }
+    Node board_node = frame_node(400, 300);
+    board_node.transform.translation = base::Vec3{500, 0, 0};
+    board = add(scene, scene.root(), std::move(board_node));
+    for (const Anchor anchor : {Anchor::Start, Anchor::End, Anchor::Center, Anchor::Stretch, Anchor::Scale}) {
+      Node node = frame_node(40, 30);
+      node.transform.translation = base::Vec3{100, 50, 0};
+      node.constraints = Constraints{anchor, anchor};
+      pinned.push_back(add(scene, board, std::move(node)));
+    }
+    inner = add(scene, board, frame_node(120, 80));
+    inner_text = add(scene, inner, with_sizing(text_node("inner"), SizingMode::Fill, SizingMode::Hug));
+    hugger = add(scene, board, with_sizing(frame_node(0, 0), SizingMode::Hug, SizingMode::Hug));
+    hugged = add(scene, hugger, frame_node(30, 20));
+    beside = add(scene, hugger, text_node("beside"));
+
+    Node stack_node = with_sizing(frame_node(0, 0, column(6, Padding{4, 4, 4, 4})), SizingMode::Hug, SizingMode::Hug);
+    stack_node.transform.translation = base::Vec3{0, 400, 0};
+    stack = add(scene, scene.root(), std::move(stack_node));
+    card = add(scene, stack, frame_node(150, 40));
+    line = add(scene, stack, with_sizing(frame_node(0, 0, row(3)), SizingMode::Hug, SizingMode::Hug));
+    line_text = add(scene, line, text_node("ab"));
+    add(scene, line, text_node("cdef"));
+    fill_text = add(scene, stack, with_sizing(text_node("a fill text"), SizingMode::Fill, SizingMode::Hug));
+    Node absolute_node = frame_node(10, 10);
+    absolute_node.layout_position = LayoutPosition::Absolute;
+    absolute = add(scene, stack, std::move(absolute_node));
+
+    AutoLayout stretching = row(5);
+    stretching.cross = CrossAlign::Stretch;
+    stretching.primary = PrimaryAlign::SpaceBetween;
+    stretch = add(scene, scene.root(), frame_node(300, 90, stretching));
+    stretched = add(scene, stretch, frame_node(40, 20));
+    add(scene, stretch, with_sizing(frame_node(10, 10), SizingMode::Fill, SizingMode::Fixed));
+  }
+};
+
+// One edit after another, each followed by the update the layout cache
+// would run (a change of structure resolves afresh): after every step the
+// table equals a full layout of the edited scene, and an edit below a top
+// node that keeps its size leaves the shards of every other node shared.
+TEST(ResolvedUpdate, EditsMatchAFullLayout) {
+  Canvas c;
+  Scene& scene = c.scene;
+  const auto node_changed = [](const NodeId& id) { return LayoutChange{LayoutChange::Kind::NodeChanged, id}; };
+  const auto flow_changed = [](const NodeId& id) { return LayoutChange{LayoutChange::Kind::FlowChanged, id}; };
+  const LayoutChange structure{LayoutChange::Kind::SceneChanged, NodeId{}};
+  const auto move_to = [&](const NodeId& id, float x, float y) {
+    edit(scene, id, [&](Node& node) { node.transform.translation = base::Vec3{x, y, 0}; });
+  };
+  const auto resize = [&](const NodeId& id, float width, float height) {
+    edit(scene, id, [&](Node& node) { node.data.get_if<Frame>()->size = base::Vec2{width, height}; });
+  };
+  Node to_insert = frame_node(12, 12, row());
+  const NodeId inserted = to_insert.id;
+
+  struct Step {
+    std::string name;
+    std::function<LayoutChange()> apply;
+    // The nodes whose shards the update may copy; empty: not checked.
+    std::vector<NodeId> touched;
+  };
+  const std::vector<Step> steps{
+      {"move a root child", [&] { move_to(c.tiles[150], 1000, 1000); return node_changed(c.tiles[150]); },
+       {c.tiles[150], scene.root()}},
+      {"resize a root child", [&] { resize(c.tiles[151], 64, 48); return node_changed(c.tiles[151]); },
+       {c.tiles[151], scene.root()}},
+      {"retext a root text", [&] { set_text(scene, c.tiles[153], "a much longer tile"); return node_changed(c.tiles[153]); },
+       {c.tiles[153], scene.root()}},
+      {"hide a root child", [&] { edit(scene, c.tiles[152], [](Node& n) { n.visible = false; });
+         return flow_changed(c.tiles[152]); }, {c.tiles[152], scene.root()}},
+      {"show it again", [&] { edit(scene, c.tiles[152], [](Node& n) { n.visible = true; });
+         return flow_changed(c.tiles[152]); }, {c.tiles[152], scene.root()}},
+      {"make a root child hug", [&] { edit(scene, c.tiles[154], [](Node& n) { n.sizing.width.mode = SizingMode::Hug; });
+         return flow_changed(c.tiles[154]); }, {c.tiles[154], scene.root()}},
+      {"move the board", [&] { move_to(c.board, 600, 10); return node_changed(c.board); }, {}},
+      {"move a board child", [&] { move_to(c.pinned[0], 7, 9); return node_changed(c.pinned[0]); },
+       {c.pinned[0], c.board}},
+      {"retext inside a nested fixed frame", [&] { set_text(scene, c.inner_text, std::string(40, 'w'));
+         return node_changed(c.inner_text); }, {c.inner_text, c.inner}},
+      {"grow a hugging frame's child", [&] { resize(c.hugged, 90, 70); return node_changed(c.hugged); },
+       {c.hugged, c.hugger, c.beside, c.board}},
+      {"move a hugging frame's child", [&] { move_to(c.hugged, 15, 25); return node_changed(c.hugged); },
+       {c.hugged, c.hugger, c.beside, c.board}},
+      {"resize a child of the auto-layout column", [&] { resize(c.card, 220, 60); return node_changed(c.card); }, {}},
+      {"retext inside a hugging row", [&] { set_text(scene, c.line_text, std::string(30, 'x'));
+         return node_changed(c.line_text); }, {}},
+      {"move an absolute child", [&] { move_to(c.absolute, 33, 44); return node_changed(c.absolute); },
+       {c.absolute}},
+      {"take the absolute child into the flow", [&] {
+         edit(scene, c.absolute, [](Node& n) { n.layout_position = LayoutPosition::Auto; });
+         return flow_changed(c.absolute); }, {}},
+      {"make the fill text fixed", [&] {
+         edit(scene, c.fill_text, [](Node& n) { n.sizing.width.mode = SizingMode::Fixed; });
+         return flow_changed(c.fill_text); }, {}},
+      {"resize a stretched child", [&] { resize(c.stretched, 70, 5); return node_changed(c.stretched); }, {}},
+      {"resize the stretching row", [&] { resize(c.stretch, 260, 120); return node_changed(c.stretch); }, {}},
+      {"insert a root child", [&] {
+         EXPECT_TRUE(scene.insert(scene.root(), to_insert, 40).has_value());
+         return structure; }, {}},
+      {"move the inserted child", [&] { move_to(inserted, -5, -6); return node_changed(inserted); },
+       {inserted, scene.root()}},
+      {"reorder the column", [&] { EXPECT_TRUE(scene.reparent(c.card, c.stack, 2).has_value()); return structure; },
+       {}},
+      {"delete a root child", [&] { EXPECT_TRUE(scene.remove(c.tiles[10]).has_value()); return structure; }, {}},
+      {"move a hugging frame into the column", [&] {
+         EXPECT_TRUE(scene.reparent(c.hugger, c.stack, 0).has_value());
+         return structure; }, {}},
+      {"grow the moved hugging frame's child", [&] { resize(c.hugged, 10, 200); return node_changed(c.hugged); },
+       {}},
+  };
+
+  FixedMeasure measure;
+  Resolved resolved = resolve(scene, measure);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const Resolved before = resolved;
+    const LayoutChange change = step.apply();
+    resolved.update(scene, change, measure);
+    ASSERT_EQ(resolved, resolve(scene, measure));
+    if (!step.touched.empty()) expect_untouched_shards_shared(before, resolved, step.touched);
+  }
+}
+
+// The children of a resized board follow it through their constraints:
+// the board's update, then one update per answered child, each match a
+// full layout.
+TEST(ResolvedUpdate, ConstraintChildrenFollowingAResizedParentMatchAFullLayout) {
+  Canvas c;
+  FixedMeasure measure;
+  Resolved resolved = resolve(c.scene, measure);
+  edit(c.scene, c.board, [](Node& node) { node.data.get_if<Frame>()->size = base::Vec2{520, 240}; });
+  resolved.update(c.scene, LayoutChange{LayoutChange::Kind::NodeChanged, c.board}, measure);
+  ASSERT_EQ(resolved, resolve(c.scene, measure));
+
+  const std::vector<ResizeAnswer> answers = answer_resize(c.scene, c.board, 400, 300, 520, 240);
+  ASSERT_FALSE(answers.empty());
+  for (const ResizeAnswer& answer : answers) {
+    SCOPED_TRACE(answer.node.to_string());
+    edit(c.scene, answer.node, [&](Node& node) {
+      node.transform.translation = base::Vec3{answer.x, answer.y, 0};
+      if (answer.resize) node.data.get_if<Frame>()->size = base::Vec2{answer.width, answer.height};
+    });
+    resolved.update(c.scene, LayoutChange{LayoutChange::Kind::NodeChanged, answer.node}, measure);
+    ASSERT_EQ(resolved, resolve(c.scene, measure));
+  }
+  // The stretching child absorbed the 120 more width and 60 less height.
+  EXPECT_EQ(resolved.get(c.pinned[3]), (ResolvedFrame{{}, 160, 0, 100, 50, false}));
+}
+
+// Walking only a top node's dirty children must leave the very tables that
+// walking all of them does, also in trees only a broken document holds: a
+// dirty child listed twice, a sibling also listed below the dirty child, the
+// top listed below its dirty child.
+TEST(ResolvedUpdate, WalkingOnlyDirtyChildrenLeavesTheSameTables) {
+  struct Case {
+    std::string name;
+    // Breaks the tree built below: the top, its changed child, that child's
+    // own child and an untouched sibling of the changed child.
+    std::function<void(Node& top, Node& changed, Node& below, Node& sibling)> damage;
+  };
+  const std::vector<Case> cases{
+      {"sound tree", [](Node&, Node&, Node&, Node&) {}},
+      {"changed child listed twice",
+       [](Node& top, Node& changed, Node&, Node&) { top.children.push_back(changed.id); }},
+      {"sibling listed below the changed child, before it",
+       [](Node& top, Node& changed, Node&, Node& sibling) {
+         changed.children.push_back(sibling.id);
+         std::swap(top.children.front(), top.children.back());
+       }},
+      {"sibling listed below the changed child, after it",
+       [](Node&, Node& changed, Node&, Node& sibling) { changed.children.push_back(sibling.id); }},
+      {"top listed below the changed child", [](Node& top, Node&, Node& below, Node&) { below.children.push_back(top.id); }},
+      {"changed child not listed by its parent",
+       [](Node& top, Node& changed, Node&, Node&) { std::erase(top.children, changed.id); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node top = make_node(NodeData{Group{}});
+    Node changed = with_sizing(frame_node(50, 40), SizingMode::Hug, SizingMode::Fixed);
+    changed.transform.translation = base::Vec3{5, 6, 0};
+    Node below = with_sizing(text_node("below"), SizingMode::Fill, SizingMode::Hug);
+    Node sibling = with_sizing(frame_node(70, 30), SizingMode::Fill, SizingMode::Fixed);
+    changed.parent = top.id;
+    changed.children = {below.id};
+    below.parent = changed.id;
+    sibling.parent = top.id;
+    top.children = {changed.id, sibling.id};
+    c.damage(top, changed, below, sibling);
+    OrderedNodes nodes;
+    for (const Node* node : {&top, &changed, &below, &sibling}) nodes.insert(node->id, *node);
+    const Scene scene(SceneId::fresh(), "Broken", SceneKind::TwoD, SceneCamera{SceneCamera::Orthographic{}},
+                      PrototypeDevice{}, top.id, nodes);
+
+    FixedMeasure measure;
+    const Resolved before = resolve(scene, measure);
+    const LayoutChange change{LayoutChange::Kind::NodeChanged, below.id};
+    const std::vector<NodeId> invalidated = incremental::invalidated_nodes(scene, change);
+    const internal::DirtySet dirty(invalidated.begin(), invalidated.end());
+    const auto run = [&](bool only_dirty) {
+      Resolved::Frames frames = before.frames();
+      Resolved::Sizes natural = before.natural();
+      Resolved::Sizes offered = before.offered();
+      internal::LayoutPasses passes(scene, measure, frames, natural, offered, &dirty);
+      if (only_dirty) passes.visit_only(top.id, internal::children_in_dirty(*scene.node(top.id), dirty));
+      passes.measure(top.id);
+      for (const NodeId& id : invalidated) {
+        frames.erase(id);
+        offered.erase(id);
+      }
+      passes.place(top.id, false, Size{});
+      return Resolved(std::move(frames), std::move(natural), std::move(offered));
+    };
+    EXPECT_EQ(run(true), run(false));
+  }
+}
+
+TEST(ResolvedUpdate, DirtyChildrenOfALongListComeInOrderWithRepeats) {
+  Scene scene = empty_scene();
+  std::vector<NodeId> children;
+  for (int i = 0; i < 5000; ++i) children.push_back(add(scene, scene.root(), frame_node(1, 1)));
+  Node root = *scene.node(scene.root());
+  root.children.push_back(children[10]);
+  const internal::DirtySet dirty{children[4000], children[10], scene.root(), NodeId::fresh()};
+  EXPECT_EQ(internal::children_in_dirty(root, dirty), (std::vector<NodeId>{children[10], children[4000], children[10]}));
+  EXPECT_TRUE(internal::children_in_dirty(root, internal::DirtySet{}).empty());
 }
 
 // Random trees of nested layouts, edited one node at a time: every update
