@@ -1,6 +1,7 @@
 #include "domain/layout/internal/layout_passes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -78,23 +79,40 @@ std::uint64_t quick_spread(const NodeId& id) {
 
 }  // namespace
 
-std::vector<NodeId> children_in_dirty(const Node& node, const DirtySet& dirty) {
-  std::vector<NodeId> found;
-  if (dirty.empty()) return found;
-  // A filter of at least 4096 bits (it stays in the first-level cache) and
-  // 16 per dirty id: nearly every child that is not dirty misses it and is
-  // never looked up.
-  const unsigned bits = std::max(12U, static_cast<unsigned>(std::bit_width(dirty.size() * 16 - 1)));
-  std::vector<std::uint64_t> filter(std::size_t{1} << (bits - 6U), 0);
-  const auto slot = [&](const NodeId& id) { return quick_spread(id) >> (64U - bits); };
+namespace {
+
+// `children_in_dirty` with a filter of 2^bits bits, at least 16 per dirty
+// id: nearly every child that is not dirty misses it and is never looked up.
+template <unsigned bits>
+void find_dirty_children(const Node& node, const DirtySet& dirty, std::vector<NodeId>& found) {
+  constexpr unsigned shift = 64U - bits;
+  std::array<std::uint64_t, (std::size_t{1} << bits) / 64> filter{};
   for (const NodeId& id : dirty) {
-    const std::uint64_t at = slot(id);
+    const std::uint64_t at = quick_spread(id) >> shift;
     filter[at >> 6U] |= std::uint64_t{1} << (at & 63U);
   }
   for (const NodeId& child : node.children) {
-    const std::uint64_t at = slot(child);
-    if ((filter[at >> 6U] >> (at & 63U) & 1U) == 0) continue;
+    const std::uint64_t at = quick_spread(child) >> shift;
+    if (((filter[at >> 6U] >> (at & 63U)) & 1U) == 0) continue;
     if (dirty.contains(child)) found.push_back(child);
+  }
+}
+
+}  // namespace
+
+std::vector<NodeId> children_in_dirty(const Node& node, const DirtySet& dirty) {
+  std::vector<NodeId> found;
+  if (dirty.empty()) return found;
+  // The common small dirty set gets a 4096-bit filter, which stays in the
+  // first-level cache; larger ones take the whole list through the set.
+  if (dirty.size() <= 256) {
+    find_dirty_children<12>(node, dirty, found);
+  } else if (dirty.size() <= 4096) {
+    find_dirty_children<16>(node, dirty, found);
+  } else {
+    for (const NodeId& child : node.children) {
+      if (dirty.contains(child)) found.push_back(child);
+    }
   }
   return found;
 }
