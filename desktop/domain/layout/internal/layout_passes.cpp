@@ -77,10 +77,6 @@ std::uint64_t quick_spread(const NodeId& id) {
   return (high ^ std::rotl(low, 29)) * 0x9E3779B97F4A7C15ULL;
 }
 
-}  // namespace
-
-namespace {
-
 // `children_in_dirty` with a filter of 2^bits bits, at least 16 per dirty
 // id: nearly every child that is not dirty misses it and is never looked up.
 template <unsigned bits>
