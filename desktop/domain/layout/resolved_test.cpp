@@ -280,7 +280,11 @@ TEST(ResolvedUpdate, EditsMatchAFullLayout) {
        {c.tiles[150], scene.root()}},
       {"resize a root child", [&] { resize(c.tiles[151], 64, 48); return node_changed(c.tiles[151]); },
        {c.tiles[151], scene.root()}},
-      {"retext a root text", [&] { set_text(scene, c.tiles[153], "a much longer tile"); return node_changed(c.tiles[153]); },
+      {"retext a root text",
+       [&] {
+         set_text(scene, c.tiles[153], "a much longer tile");
+         return node_changed(c.tiles[153]);
+       },
        {c.tiles[153], scene.root()}},
       {"hide a root child", [&] { edit(scene, c.tiles[152], [](Node& n) { n.visible = false; });
          return flow_changed(c.tiles[152]); }, {c.tiles[152], scene.root()}},
@@ -385,7 +389,8 @@ TEST(ResolvedUpdate, WalkingOnlyDirtyChildrenLeavesTheSameTables) {
        }},
       {"sibling listed below the changed child, after it",
        [](Node&, Node& changed, Node&, Node& sibling) { changed.children.push_back(sibling.id); }},
-      {"top listed below the changed child", [](Node& top, Node&, Node& below, Node&) { below.children.push_back(top.id); }},
+      {"top listed below the changed child",
+       [](Node& top, Node&, Node& below, Node&) { below.children.push_back(top.id); }},
       {"changed child not listed by its parent",
        [](Node& top, Node& changed, Node&, Node&) { std::erase(top.children, changed.id); }},
   };
@@ -433,12 +438,29 @@ TEST(ResolvedUpdate, WalkingOnlyDirtyChildrenLeavesTheSameTables) {
 TEST(ResolvedUpdate, DirtyChildrenOfALongListComeInOrderWithRepeats) {
   Scene scene = empty_scene();
   std::vector<NodeId> children;
-  for (int i = 0; i < 5000; ++i) children.push_back(add(scene, scene.root(), frame_node(1, 1)));
+  for (int i = 0; i < 6000; ++i) children.push_back(add(scene, scene.root(), frame_node(1, 1)));
   Node root = *scene.node(scene.root());
   root.children.push_back(children[10]);
-  const internal::DirtySet dirty{children[4000], children[10], scene.root(), NodeId::fresh()};
-  EXPECT_EQ(internal::children_in_dirty(root, dirty), (std::vector<NodeId>{children[10], children[4000], children[10]}));
+  const internal::DirtySet few{children[4000], children[10], scene.root(), NodeId::fresh()};
+  EXPECT_EQ(internal::children_in_dirty(root, few),
+            (std::vector<NodeId>{children[10], children[4000], children[10]}));
   EXPECT_TRUE(internal::children_in_dirty(root, internal::DirtySet{}).empty());
+
+  // Dirty sets of every size the search is tuned for, each holding every
+  // seventh child and as many ids that are no child.
+  for (const std::size_t size : {100U, 1000U, 5000U}) {
+    SCOPED_TRACE(size);
+    internal::DirtySet dirty;
+    for (std::size_t i = 0; i < size; ++i) {
+      dirty.insert(children[i * 7 % children.size()]);
+      dirty.insert(NodeId::fresh());
+    }
+    std::vector<NodeId> expected;
+    for (const NodeId& child : root.children) {
+      if (dirty.contains(child)) expected.push_back(child);
+    }
+    EXPECT_EQ(internal::children_in_dirty(root, dirty), expected);
+  }
 }
 
 // Random trees of nested layouts, edited one node at a time: every update
