@@ -14,8 +14,9 @@
 // (the canvas rectangles it redraws and what its overlays changed), and
 // while that is under half the window it copies the retained canvas back
 // and draws the overlays only inside the damage, resolving into the retained
-// canvas only what it redrew. Only the final resolve stays whole: the
-// surface texture's old content is unknown.
+// canvas only what it redrew. The final resolve covers what changed in the
+// samples since the frame its target last received (a swapchain's images
+// take turns; a texture written by anything else takes everything).
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +107,24 @@ bool meets(const VisibleTile& tile, std::span<const ScissorRect> rects) {
 bool holds(const ScissorRect& outer, const ScissorRect& inner) {
   return inner.x >= outer.x && inner.y >= outer.y && std::uint64_t{inner.x} + inner.width <= std::uint64_t{outer.x} + outer.width &&
          std::uint64_t{inner.y} + inner.height <= std::uint64_t{outer.y} + outer.height;
+}
+
+// Whether the composite of `composite` and `live` paints every pixel of
+// `within`: each pixel a tile or a live rectangle covers whole.
+bool composite_paints(const TilePlan& plan, std::span<const std::size_t> composite, std::span<const ScissorRect> live,
+                      std::span<const ScissorRect> within) {
+  std::vector<ScissorRect> painted(live.begin(), live.end());
+  for (const std::size_t i : composite) {
+    const VisibleTile& t = plan.visible[i];
+    const double x0 = std::clamp(std::ceil(t.x0), 0.0, double{plan.snapped.viewport.x});
+    const double y0 = std::clamp(std::ceil(t.y0), 0.0, double{plan.snapped.viewport.y});
+    const double x1 = std::clamp(std::floor(t.x1), 0.0, double{plan.snapped.viewport.x});
+    const double y1 = std::clamp(std::floor(t.y1), 0.0, double{plan.snapped.viewport.y});
+    if (x1 > x0 && y1 > y0) {
+      painted.push_back({std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)});
+    }
+  }
+  return std::ranges::all_of(within, [&](const ScissorRect& r) { return covered(r, painted); });
 }
 
 }  // namespace
@@ -253,15 +272,30 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
                          overlay_preparation_->prepared_lists(b.passes, lists), b.stack, restore);
   SceneTextureCache& cache = *canvas_.textures;
   retain_frame_textures(b.passes);
-  // The surface texture's old content is unknown: the final resolve is
-  // always whole. A canvas frame keeps its samples for the next one.
+  // The target takes what changed in the samples since the frame it last
+  // received (all of them when that is not known). A canvas frame keeps its
+  // samples for the next one.
+  std::optional<std::vector<ScissorRect>> changed;
+  if (b.canvas && b.restore && damage) changed = *damage;
+  const std::optional<std::vector<ScissorRect>> stale =
+      target_history_.begin_frame(std::move(changed), b.target.texture, configuration_.width, configuration_.height);
   gpu::RenderPassDescriptor resolve;
   resolve.label = "resolve";
   resolve.color_attachments.push_back(
       {b.colour, b.target.view, gpu::LoadOp::load, b.canvas ? gpu::StoreOp::store : gpu::StoreOp::discard});
-  b.passes.encoder().begin_render_pass(resolve).end();
+  if (!stale) {
+    b.passes.encoder().begin_render_pass(resolve).end();
+  } else {
+    partial_resolves_ += 1;
+    // A pass resolves only inside its render area: one pass a rectangle.
+    for (const ScissorRect& r : *stale) {
+      resolve.render_area = gpu::RenderArea{r.x, r.y, r.width, r.height};
+      b.passes.encoder().begin_render_pass(resolve).end();
+    }
+  }
   if (frame_timer_) frame_timer_->end_frame(b.passes.encoder());
   submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
+  target_history_.resolved(b.target.texture);
   if (b.canvas) {
     kept_frame_ = KeptFrame{configuration_.width, configuration_.height, b.camera, image_upload_generation_,
                             platform::memory_pressure_generation(), b.stack, std::move(texts),
@@ -611,7 +645,12 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // samples is restored with the overlays' damage.
   const bool whole = !redraw;
   if (redraw) {
-    if (!redraw->empty()) retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, *redraw);
+    // The composite paints every pixel its tiles and live rectangles cover
+    // opaquely: only what they leave uncovered starts from the retained
+    // canvas.
+    if (!redraw->empty() && !composite_paints(*plan, composite, live, *redraw)) {
+      retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, *redraw);
+    }
     partial_canvas_frames_ += 1;
   }
   if (whole || !redraw->empty()) {

@@ -44,6 +44,8 @@ namespace florn::renderer {
 struct FrameTarget {
   gpu::TextureView view;
   std::optional<gpu::SurfaceTexture> surface_texture;
+  // The texture `view` shows.
+  gpu::Texture texture;
 };
 
 // The renderers one colour format draws 2D lists with.
@@ -186,6 +188,9 @@ class Gpu {
   // How many canvas frames started from the last finished picture and drew
   // only inside their damage.
   std::uint64_t damage_frames() const { return damage_frames_; }
+  // How many 2D frames resolved only part of their target: the part that
+  // changed since the frame that target last received.
+  std::uint64_t partial_resolves() const { return partial_resolves_; }
   // Tests reach the last finished picture through it.
   struct DamageTesting;
 
@@ -356,6 +361,10 @@ class Gpu {
   };
   std::optional<KeptFrame> kept_frame_;
   std::uint64_t damage_frames_ = 0;
+  // What each frame target holds: the final resolve of a 2D frame covers
+  // only what changed in the samples since its target's last frame.
+  TargetHistory target_history_;
+  std::uint64_t partial_resolves_ = 0;
 
   // ------------------------------------------------------- the reuse frame
   // What the full frame that drew the retained canvas leaves to the frames
