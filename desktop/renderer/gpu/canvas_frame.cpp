@@ -131,9 +131,12 @@ bool composite_paints(const TilePlan& plan, std::span<const std::size_t> composi
 
 // The rectangles a tiled frame must draw again over the retained canvas:
 // what it draws live now and what the retained frame drew live (those
-// tiles may be composited now). None when the retained canvas cannot serve:
-// another picture, or a change outside the live rectangles.
-std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidation& change,
+// tiles may be composited now). A rectangle drawn live in both frames
+// changed only where the scene did: when the change's bounds hold all it
+// painted (`bounded`), only they are drawn again there. None when the
+// retained canvas cannot serve: another picture, or a change outside the
+// live rectangles.
+std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidation& change, bool bounded,
                                                              const camera::Camera2d& camera,
                                                              std::span<const ScissorRect> live,
                                                              const CanvasKey& picture) const {
@@ -147,7 +150,10 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
     r.height = std::min(r.height, retained_->height() - r.y);
     return r;
   };
+  // The changed pixels, with a margin for partly covered ones.
+  std::vector<ScissorRect> changed;
   if (change.kind == TileInvalidation::Kind::Rects) {
+    constexpr double kMargin = 2.0;
     for (const scene_draw::Rect& rect : change.rects) {
       const base::Vec2 a = camera.scene_to_screen({rect.min_x, rect.min_y});
       const base::Vec2 b = camera.scene_to_screen({rect.max_x, rect.max_y});
@@ -159,13 +165,32 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
       if (!(x1 > x0) || !(y1 > y0)) continue;  // off screen
       const ScissorRect damaged{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
       if (std::ranges::none_of(live, [&](const ScissorRect& r) { return holds(r, damaged); })) return std::nullopt;
+      const double wx0 = std::clamp(x0 - kMargin, 0.0, double{camera.viewport.x});
+      const double wy0 = std::clamp(y0 - kMargin, 0.0, double{camera.viewport.y});
+      const double wx1 = std::clamp(x1 + kMargin, 0.0, double{camera.viewport.x});
+      const double wy1 = std::clamp(y1 + kMargin, 0.0, double{camera.viewport.y});
+      changed.push_back({std::uint32_t(wx0), std::uint32_t(wy0), std::uint32_t(wx1 - wx0), std::uint32_t(wy1 - wy0)});
     }
   }
+  const bool only_changed = bounded && change.kind == TileInvalidation::Kind::Rects;
   std::vector<ScissorRect> out;
-  for (const ScissorRect& r : live) out.push_back(clamp(r));
+  for (const ScissorRect& r : live) {
+    const ScissorRect c = clamp(r);
+    const bool live_before = std::ranges::any_of(retained_picture_->live, [&](const ScissorRect& o) {
+      const ScissorRect k = clamp(o);
+      return k.x == c.x && k.y == c.y && k.width == c.width && k.height == c.height;
+    });
+    if (!only_changed || !live_before) {
+      out.push_back(c);
+      continue;
+    }
+    for (const ScissorRect& d : changed) {
+      if (const std::optional<ScissorRect> in = intersect(d, c)) out.push_back(*in);
+    }
+  }
   for (const ScissorRect& r : retained_picture_->live) {
     const ScissorRect c = clamp(r);
-    if (std::ranges::none_of(out, [&](const ScissorRect& o) { return holds(o, c); })) out.push_back(c);
+    if (std::ranges::none_of(live, [&](const ScissorRect& o) { return holds(clamp(o), c); })) out.push_back(c);
   }
   // Blended passes must not cover a pixel twice: overlapping rectangles
   // become their bounds.
@@ -341,7 +366,8 @@ void Gpu::set_text_preview(std::optional<TextPreview> preview) {
 // ------------------------------------------------------------------ tiles
 
 TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain::Scene& drawn,
-                                  const domain::SceneId& scene, const camera::Camera2d& camera) {
+                                  const domain::SceneId& scene, const camera::Camera2d& camera, bool& bounded) {
+  bounded = false;
   platform::ensure_memory_pressure_watcher();
   tiles_.begin_frame(platform::memory_pressure_generation());
   TileSettings settings{canvas_tile_key(document, scene, image_upload_generation_, {}), palette_, configuration_.format,
@@ -357,7 +383,7 @@ TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain
     tiles_.invalidate(what);
   } else {
     const bool empty = tiles_.tiles().empty() && tiles_.live().empty();
-    what = scene_tile_invalidation(tile_snapshot_, drawn, *layout, empty);
+    what = scene_tile_invalidation(tile_snapshot_, drawn, *layout, empty, &bounded);
     tiles_.invalidate(what);
     if (what.kind == TileInvalidation::Kind::Rects) tiles_.add_damage(what.rects);
   }
@@ -512,7 +538,8 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   const ImportedMeshFigures figures = canvas_mesh_figures(meshes);
   const scene_draw::NotePalette notes = canvas_note_palette(palette_);
 
-  const TileInvalidation change = track_tiles(document, drawn, scene_id, given);
+  bool bounded = false;
+  const TileInvalidation change = track_tiles(document, drawn, scene_id, given, bounded);
   const std::uint64_t pressure = platform::memory_pressure_generation();
   const camera::Camera2d camera = tiles_.auto_on() ? canvas_snapped(given) : given;
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, figures);
@@ -576,7 +603,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     if (!runs.notes.empty()) note_overlay = scene_draw::note_run_overlay(drawn, runs, camera, notes);
     picture = canvas_tile_key(document, scene_id, image_upload_generation_, figures);
     picture->camera = camera;
-    redraw = retained_redraw(change, camera, live, *picture);
+    redraw = retained_redraw(change, bounded, camera, live, *picture);
     if (redraw) std::erase_if(composite, [&](std::size_t i) { return !meets(plan->visible[i], *redraw); });
     canvas_assets = std::move(assets);
   } else {
@@ -663,10 +690,21 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
         if (!l.list.ops.empty()) {
           stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
           passes.image_base = image_base;
-          passes.draw_display_list(colour, stencil, l.list, l.rect, std::nullopt);
-          frame_counters().passes_since_flush += 1;
-          frame_counters().passes_total += 1;
-          passes.flush_if_due();
+          // Over the retained canvas only the redrawn part of the
+          // rectangle is drawn.
+          std::vector<ScissorRect> parts{l.rect};
+          if (redraw) {
+            parts.clear();
+            for (const ScissorRect& r : *redraw) {
+              if (const std::optional<ScissorRect> in = intersect(l.rect, r)) parts.push_back(*in);
+            }
+          }
+          for (const ScissorRect& part : parts) {
+            passes.draw_display_list(colour, stencil, l.list, part, std::nullopt);
+            frame_counters().passes_since_flush += 1;
+            frame_counters().passes_total += 1;
+            passes.flush_if_due();
+          }
         }
         image_base += l.list.images.size();
       }

@@ -265,9 +265,10 @@ class Gpu {
                                                    import::ImportedMeshes& meshes,
                                                    const std::optional<gpu::Texture>& offscreen);
   // Tile bookkeeping of a canvas frame; answers what the scene change
-  // invalidated.
+  // invalidated, and in `bounded` whether its rectangles hold every pixel
+  // the change painted (see `scene_tile_invalidation`).
   TileInvalidation track_tiles(const domain::Document& document, const domain::Scene& drawn,
-                               const domain::SceneId& scene, const camera::Camera2d& camera);
+                               const domain::SceneId& scene, const camera::Camera2d& camera, bool& bounded);
   void configure_surface() const;
 
   std::shared_ptr<shell::Window> window_;
@@ -332,7 +333,7 @@ class Gpu {
   std::optional<RetainedCanvas> retained_;
   std::optional<RetainedPicture> retained_picture_;
   std::uint64_t partial_canvas_frames_ = 0;
-  std::optional<std::vector<ScissorRect>> retained_redraw(const TileInvalidation& change,
+  std::optional<std::vector<ScissorRect>> retained_redraw(const TileInvalidation& change, bool bounded,
                                                           const camera::Camera2d& camera,
                                                           std::span<const ScissorRect> live,
                                                           const CanvasKey& picture) const;

@@ -159,6 +159,24 @@ TEST_F(RetainedCanvasFrame, AMovedNodeRedrawsOnlyItsRectanglesWithThePixelsOfAWh
   EXPECT_EQ(differing(moved, redrawn, 0), differing(whole, redrawn, 0));
 }
 
+// A node whose shadow reaches past its bounds: its edits redraw the whole
+// live rectangles, with the pixels of a whole frame.
+TEST_F(RetainedCanvasFrame, AMovedNodeWithAShadowHasThePixelsOfAWholeFrame) {
+  ASSERT_TRUE(document_.scene_mut(scene_)->edit_node(moved_, [&](domain::Node& n) {
+    n.effects.push_back(scene_draw::testing::drop_shadow({3, 2}, 4, 1));
+  }));
+  platform::raise_memory_pressure();
+  fill_tiles();
+  std::vector<std::uint8_t> moved;
+  for (float dx : {3.0F, -3.0F, 3.0F}) {
+    move_by(dx);
+    moved = frame();
+  }
+  forget_retained_canvas();
+  int worst = 0;
+  EXPECT_EQ(differing(moved, frame(), 0, &worst), 0U) << "largest difference " << worst;
+}
+
 TEST_F(RetainedCanvasFrame, AnotherViewOrACacheChangeDrawsTheWholeCanvas) {
   platform::raise_memory_pressure();
   fill_tiles();
