@@ -648,7 +648,12 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes, ListRole::Canvas);
   }
   auto started = acquire_2d_frame(passes, images, camera, offscreen);
-  if (!started) return std::move(started.error());
+  if (!started) {
+    // The tiles' snapshot moved on without this picture: the next frame's
+    // change would not say what differs from the retained one.
+    retained_picture_.reset();
+    return std::move(started.error());
+  }
   auto& [target, colour, stencil, last] = *started;
   // What frames that keep this picture draw it with.
   reuse_camera_ = camera;

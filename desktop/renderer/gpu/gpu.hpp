@@ -147,7 +147,9 @@ class Gpu {
   // canvas key, only the overlays are drawn over it (`redrawn` 0).
   // Over the last finished picture, when the target still holds it, only
   // the frame's damage is restored and drawn (`damage_frames`), with the
-  // pixels a whole frame would give.
+  // pixels a whole frame would give. A target that holds one of the last
+  // few frames and was written by nothing else since takes only what
+  // changed after it (`partial_resolves`).
   std::expected<FrameStats, GpuError> render(const domain::Document& document, const domain::SceneId& scene,
                                              const camera::Camera2d& camera, const selection::OverlayStack& stack,
                                              import::ImportedMeshes& meshes,
