@@ -158,6 +158,29 @@ TEST(OverlayDamage, MergedRectanglesNeverOverlap) {
   EXPECT_EQ(bounds.height, 16U);
 }
 
+TEST(OverlayDamage, ARectangleIsCoveredOnlyWhenNoPixelOfItIsLeft) {
+  const ScissorRect r{10, 10, 20, 10};
+  struct Case {
+    const char* name;
+    std::vector<ScissorRect> covers;
+    bool covered;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, false},
+      {"itself", {r}, true},
+      {"a larger one", {{0, 0, 100, 100}}, true},
+      {"two halves", {{10, 10, 10, 10}, {20, 10, 10, 10}}, true},
+      {"overlapping pieces", {{0, 0, 25, 15}, {15, 5, 40, 40}, {5, 12, 10, 10}}, true},
+      {"one pixel short on the right", {{10, 10, 19, 10}}, false},
+      {"a hole in the middle", {{10, 10, 20, 4}, {10, 15, 20, 5}, {10, 14, 5, 1}, {16, 14, 14, 1}}, false},
+      {"covers beside it", {{0, 0, 10, 40}, {30, 0, 10, 40}}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(covered(r, c.covers), c.covered) << c.name;
+  }
+  EXPECT_TRUE(covered({5, 5, 0, 3}, {})) << "an empty rectangle has nothing to cover";
+}
+
 class TargetHistoryTest : public gpu::testing::GpuTest {
  protected:
   static gpu::Texture target(std::uint32_t width = kWidth, std::uint32_t height = kHeight) {
