@@ -9,7 +9,8 @@
 // frames through `Gpu::render` with tiling on: a full redraw (every cache
 // emptied by a memory-pressure change, the kept picture dropped) beside the
 // frame after one node was moved by a document edit, its outline following
-// it (the edited rectangle redrawn over the last finished picture). Their
+// it (the edited rectangle redrawn over the last finished picture and
+// resolved into the target, which holds the frame before). Their
 // process CPU (lavapipe's threads included) is counted too.
 
 #include <benchmark/benchmark.h>
@@ -315,6 +316,7 @@ void BM_RenderTiledAfterOneNodeEdit(benchmark::State& state) {
   for (int i = 0; i < 16; ++i) render_and_wait(b, outline_of_moved(b), stats);
   const std::uint64_t partial = b.gpu->partial_canvas_frames();
   const std::uint64_t damage = b.gpu->damage_frames();
+  const std::uint64_t resolves = b.gpu->partial_resolves();
   double cpu = 0;
   for (auto _ : state) {
     const double before = process_cpu_ms();
@@ -332,6 +334,8 @@ void BM_RenderTiledAfterOneNodeEdit(benchmark::State& state) {
   // only inside their damage.
   state.counters["partial"] = double(b.gpu->partial_canvas_frames() - partial) / frames;
   state.counters["damage"] = double(b.gpu->damage_frames() - damage) / frames;
+  // And of those that resolved only what changed since the last frame.
+  state.counters["part_resolved"] = double(b.gpu->partial_resolves() - resolves) / frames;
 }
 BENCHMARK(BM_RenderTiledAfterOneNodeEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -157,6 +157,7 @@ void EncoderState::use_texture(VkCommandBuffer cmd, const std::shared_ptr<Textur
   LocalTexture& t = local(texture);
   const bool first_use = !t.used;
   t.used = true;
+  if (next.write) t.written = true;
   if (effect == Effect::reads && t.init == Init::no) {
     // Content was discarded in this encoder: it reads as zero.
     const Access dst = transfer_dst_access();

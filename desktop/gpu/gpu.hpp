@@ -128,6 +128,10 @@ class Texture {
   std::uint32_t mip_level_count() const;
   TextureUsages usage() const;
   std::expected<TextureView, GpuError> create_view(const TextureViewDescriptor& descriptor = {}) const;
+  // A number that changes whenever a submission that writes the texture is
+  // made, and when a surface texture comes back without the content it was
+  // presented with. Equal numbers mean the texture still holds what it held.
+  std::uint64_t content_version() const;
 
   explicit operator bool() const { return shared_ != nullptr; }
   bool operator==(const Texture& other) const { return shared_ == other.shared_; }

@@ -146,6 +146,7 @@ SubmissionIndex Queue::submit(std::vector<CommandBuffer> buffers) const {
       if (needs_barrier(global, local.first)) images.push_back(image_barrier(texture, global, local.first));
       texture.state = local.current;
       if (local.init != Init::unknown) texture.initialized = local.init == Init::yes;
+      if (local.written) texture.content_version.fetch_add(1, std::memory_order_relaxed);
       take_acquire_wait(texture, waits, entry);
       entry.keep.push_back(local.texture);
     }

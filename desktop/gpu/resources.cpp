@@ -382,6 +382,7 @@ TextureFormat Texture::format() const { return shared_->descriptor.format; }
 std::uint32_t Texture::sample_count() const { return shared_->descriptor.sample_count; }
 std::uint32_t Texture::mip_level_count() const { return shared_->descriptor.mip_level_count; }
 TextureUsages Texture::usage() const { return shared_->descriptor.usage; }
+std::uint64_t Texture::content_version() const { return shared_->content_version.load(std::memory_order_relaxed); }
 TextureFormat TextureView::format() const { return shared_->format; }
 
 std::expected<TextureView, GpuError> Texture::create_view(const TextureViewDescriptor& d) const {

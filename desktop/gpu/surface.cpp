@@ -152,7 +152,9 @@ std::expected<void, GpuError> Surface::configure(const Device& device, const Sur
                             : static_cast<VkCompositeAlphaFlagBitsKHR>(caps.supportedCompositeAlpha &
                                                                        -caps.supportedCompositeAlpha);
   info.presentMode = vk_present_mode(config.present_mode, modes);
-  info.clipped = VK_TRUE;
+  // Every pixel is rendered, also where other windows cover the surface:
+  // an image that comes back keeps the whole picture it showed.
+  info.clipped = VK_FALSE;
   info.oldSwapchain = old;
   VkSwapchainKHR swapchain = VK_NULL_HANDLE;
   if (VkResult r = vkCreateSwapchainKHR(dev->device, &info, nullptr, &swapchain); r != VK_SUCCESS) {
@@ -222,8 +224,14 @@ std::expected<SurfaceTexture, SurfaceError> Surface::get_current_texture() const
   const std::shared_ptr<TextureShared>& texture = s.images[image_index];
   {
     std::lock_guard submit_lock(device.submit_mutex);
-    texture->state = {};  // whatever the image held is not ours to keep
-    texture->initialized = false;
+    // An image this swapchain presented comes back with what it showed
+    // (its layout moves on from the presentation's); any other holds
+    // nothing of ours.
+    if (texture->state.layout != VK_IMAGE_LAYOUT_PRESENT_SRC_KHR) {
+      texture->state = {};
+      texture->initialized = false;
+      texture->content_version.fetch_add(1, std::memory_order_relaxed);
+    }
     texture->acquire_semaphore = semaphore;
   }
   SurfaceTexture out;

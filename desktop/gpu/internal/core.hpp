@@ -166,6 +166,9 @@ struct TextureShared {
   // Under the device's submit mutex.
   Access state;
   bool initialized = false;
+  // Raised by every submission that writes the image (and when a surface
+  // image's content is lost); read without the mutex.
+  std::atomic<std::uint64_t> content_version{0};
   VkSemaphore acquire_semaphore = VK_NULL_HANDLE;  // surface images: to wait on first use
   ~TextureShared();
 };
@@ -255,6 +258,7 @@ struct LocalTexture {
   bool used = false;
   bool barrier_inside = false;
   bool first_needs_content = false;
+  bool written = false;
   Init init = Init::unknown;
 };
 

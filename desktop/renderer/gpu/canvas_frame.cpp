@@ -14,8 +14,9 @@
 // (the canvas rectangles it redraws and what its overlays changed), and
 // while that is under half the window it copies the retained canvas back
 // and draws the overlays only inside the damage, resolving into the retained
-// canvas only what it redrew. Only the final resolve stays whole: the
-// surface texture's old content is unknown.
+// canvas only what it redrew. The final resolve covers what changed in the
+// samples since the frame its target last received (a swapchain's images
+// take turns; a texture written by anything else takes everything).
 
 #include <algorithm>
 #include <cmath>
@@ -108,13 +109,34 @@ bool holds(const ScissorRect& outer, const ScissorRect& inner) {
          std::uint64_t{inner.y} + inner.height <= std::uint64_t{outer.y} + outer.height;
 }
 
+// Whether the composite of `composite` and `live` paints every pixel of
+// `within`: each pixel a tile or a live rectangle covers whole.
+bool composite_paints(const TilePlan& plan, std::span<const std::size_t> composite, std::span<const ScissorRect> live,
+                      std::span<const ScissorRect> within) {
+  std::vector<ScissorRect> painted(live.begin(), live.end());
+  for (const std::size_t i : composite) {
+    const VisibleTile& t = plan.visible[i];
+    const double x0 = std::clamp(std::ceil(t.x0), 0.0, double{plan.snapped.viewport.x});
+    const double y0 = std::clamp(std::ceil(t.y0), 0.0, double{plan.snapped.viewport.y});
+    const double x1 = std::clamp(std::floor(t.x1), 0.0, double{plan.snapped.viewport.x});
+    const double y1 = std::clamp(std::floor(t.y1), 0.0, double{plan.snapped.viewport.y});
+    if (x1 > x0 && y1 > y0) {
+      painted.push_back({std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)});
+    }
+  }
+  return std::ranges::all_of(within, [&](const ScissorRect& r) { return covered(r, painted); });
+}
+
 }  // namespace
 
 // The rectangles a tiled frame must draw again over the retained canvas:
 // what it draws live now and what the retained frame drew live (those
-// tiles may be composited now). None when the retained canvas cannot serve:
-// another picture, or a change outside the live rectangles.
-std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidation& change,
+// tiles may be composited now). A rectangle drawn live in both frames
+// changed only where the scene did: when the change's bounds hold all it
+// painted (`bounded`), only they are drawn again there. None when the
+// retained canvas cannot serve: another picture, or a change outside the
+// live rectangles.
+std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidation& change, bool bounded,
                                                              const camera::Camera2d& camera,
                                                              std::span<const ScissorRect> live,
                                                              const CanvasKey& picture) const {
@@ -128,7 +150,10 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
     r.height = std::min(r.height, retained_->height() - r.y);
     return r;
   };
+  // The changed pixels, with a margin for partly covered ones.
+  std::vector<ScissorRect> changed;
   if (change.kind == TileInvalidation::Kind::Rects) {
+    constexpr double kMargin = 2.0;
     for (const scene_draw::Rect& rect : change.rects) {
       const base::Vec2 a = camera.scene_to_screen({rect.min_x, rect.min_y});
       const base::Vec2 b = camera.scene_to_screen({rect.max_x, rect.max_y});
@@ -140,13 +165,32 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
       if (!(x1 > x0) || !(y1 > y0)) continue;  // off screen
       const ScissorRect damaged{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
       if (std::ranges::none_of(live, [&](const ScissorRect& r) { return holds(r, damaged); })) return std::nullopt;
+      const double wx0 = std::clamp(x0 - kMargin, 0.0, double{camera.viewport.x});
+      const double wy0 = std::clamp(y0 - kMargin, 0.0, double{camera.viewport.y});
+      const double wx1 = std::clamp(x1 + kMargin, 0.0, double{camera.viewport.x});
+      const double wy1 = std::clamp(y1 + kMargin, 0.0, double{camera.viewport.y});
+      changed.push_back({std::uint32_t(wx0), std::uint32_t(wy0), std::uint32_t(wx1 - wx0), std::uint32_t(wy1 - wy0)});
     }
   }
+  const bool only_changed = bounded && change.kind == TileInvalidation::Kind::Rects;
   std::vector<ScissorRect> out;
-  for (const ScissorRect& r : live) out.push_back(clamp(r));
+  for (const ScissorRect& r : live) {
+    const ScissorRect c = clamp(r);
+    const bool live_before = std::ranges::any_of(retained_picture_->live, [&](const ScissorRect& o) {
+      const ScissorRect k = clamp(o);
+      return k.x == c.x && k.y == c.y && k.width == c.width && k.height == c.height;
+    });
+    if (!only_changed || !live_before) {
+      out.push_back(c);
+      continue;
+    }
+    for (const ScissorRect& d : changed) {
+      if (const std::optional<ScissorRect> in = intersect(d, c)) out.push_back(*in);
+    }
+  }
   for (const ScissorRect& r : retained_picture_->live) {
     const ScissorRect c = clamp(r);
-    if (std::ranges::none_of(out, [&](const ScissorRect& o) { return holds(o, c); })) out.push_back(c);
+    if (std::ranges::none_of(live, [&](const ScissorRect& o) { return holds(clamp(o), c); })) out.push_back(c);
   }
   // Blended passes must not cover a pixel twice: overlapping rectangles
   // become their bounds.
@@ -253,15 +297,30 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
                          overlay_preparation_->prepared_lists(b.passes, lists), b.stack, restore);
   SceneTextureCache& cache = *canvas_.textures;
   retain_frame_textures(b.passes);
-  // The surface texture's old content is unknown: the final resolve is
-  // always whole. A canvas frame keeps its samples for the next one.
+  // The target takes what changed in the samples since the frame it last
+  // received (all of them when that is not known). A canvas frame keeps its
+  // samples for the next one.
+  std::optional<std::vector<ScissorRect>> changed;
+  if (b.canvas && b.restore && damage) changed = *damage;
+  const std::optional<std::vector<ScissorRect>> stale =
+      target_history_.begin_frame(std::move(changed), b.target.texture, configuration_.width, configuration_.height);
   gpu::RenderPassDescriptor resolve;
   resolve.label = "resolve";
   resolve.color_attachments.push_back(
       {b.colour, b.target.view, gpu::LoadOp::load, b.canvas ? gpu::StoreOp::store : gpu::StoreOp::discard});
-  b.passes.encoder().begin_render_pass(resolve).end();
+  if (!stale) {
+    b.passes.encoder().begin_render_pass(resolve).end();
+  } else {
+    partial_resolves_ += 1;
+    // A pass resolves only inside its render area: one pass a rectangle.
+    for (const ScissorRect& r : *stale) {
+      resolve.render_area = gpu::RenderArea{r.x, r.y, r.width, r.height};
+      b.passes.encoder().begin_render_pass(resolve).end();
+    }
+  }
   if (frame_timer_) frame_timer_->end_frame(b.passes.encoder());
   submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
+  target_history_.resolved(b.target.texture);
   if (b.canvas) {
     kept_frame_ = KeptFrame{configuration_.width, configuration_.height, b.camera, image_upload_generation_,
                             platform::memory_pressure_generation(), b.stack, std::move(texts),
@@ -307,7 +366,8 @@ void Gpu::set_text_preview(std::optional<TextPreview> preview) {
 // ------------------------------------------------------------------ tiles
 
 TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain::Scene& drawn,
-                                  const domain::SceneId& scene, const camera::Camera2d& camera) {
+                                  const domain::SceneId& scene, const camera::Camera2d& camera, bool& bounded) {
+  bounded = false;
   platform::ensure_memory_pressure_watcher();
   tiles_.begin_frame(platform::memory_pressure_generation());
   TileSettings settings{canvas_tile_key(document, scene, image_upload_generation_, {}), palette_, configuration_.format,
@@ -323,7 +383,7 @@ TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain
     tiles_.invalidate(what);
   } else {
     const bool empty = tiles_.tiles().empty() && tiles_.live().empty();
-    what = scene_tile_invalidation(tile_snapshot_, drawn, *layout, empty);
+    what = scene_tile_invalidation(tile_snapshot_, drawn, *layout, empty, &bounded);
     tiles_.invalidate(what);
     if (what.kind == TileInvalidation::Kind::Rects) tiles_.add_damage(what.rects);
   }
@@ -478,7 +538,8 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   const ImportedMeshFigures figures = canvas_mesh_figures(meshes);
   const scene_draw::NotePalette notes = canvas_note_palette(palette_);
 
-  const TileInvalidation change = track_tiles(document, drawn, scene_id, given);
+  bool bounded = false;
+  const TileInvalidation change = track_tiles(document, drawn, scene_id, given, bounded);
   const std::uint64_t pressure = platform::memory_pressure_generation();
   const camera::Camera2d camera = tiles_.auto_on() ? canvas_snapped(given) : given;
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, figures);
@@ -542,7 +603,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     if (!runs.notes.empty()) note_overlay = scene_draw::note_run_overlay(drawn, runs, camera, notes);
     picture = canvas_tile_key(document, scene_id, image_upload_generation_, figures);
     picture->camera = camera;
-    redraw = retained_redraw(change, camera, live, *picture);
+    redraw = retained_redraw(change, bounded, camera, live, *picture);
     if (redraw) std::erase_if(composite, [&](std::size_t i) { return !meets(plan->visible[i], *redraw); });
     canvas_assets = std::move(assets);
   } else {
@@ -587,7 +648,12 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes, ListRole::Canvas);
   }
   auto started = acquire_2d_frame(passes, images, camera, offscreen);
-  if (!started) return std::move(started.error());
+  if (!started) {
+    // The tiles' snapshot moved on without this picture: the next frame's
+    // change would not say what differs from the retained one.
+    retained_picture_.reset();
+    return std::move(started.error());
+  }
   auto& [target, colour, stencil, last] = *started;
   // What frames that keep this picture draw it with.
   reuse_camera_ = camera;
@@ -611,7 +677,12 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // samples is restored with the overlays' damage.
   const bool whole = !redraw;
   if (redraw) {
-    if (!redraw->empty()) retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, *redraw);
+    // The composite paints every pixel its tiles and live rectangles cover
+    // opaquely: only what they leave uncovered starts from the retained
+    // canvas.
+    if (!redraw->empty() && !composite_paints(*plan, composite, live, *redraw)) {
+      retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, *redraw);
+    }
     partial_canvas_frames_ += 1;
   }
   if (whole || !redraw->empty()) {
@@ -624,10 +695,21 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
         if (!l.list.ops.empty()) {
           stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
           passes.image_base = image_base;
-          passes.draw_display_list(colour, stencil, l.list, l.rect, std::nullopt);
-          frame_counters().passes_since_flush += 1;
-          frame_counters().passes_total += 1;
-          passes.flush_if_due();
+          // Over the retained canvas only the redrawn part of the
+          // rectangle is drawn.
+          std::vector<ScissorRect> parts{l.rect};
+          if (redraw) {
+            parts.clear();
+            for (const ScissorRect& r : *redraw) {
+              if (const std::optional<ScissorRect> in = intersect(l.rect, r)) parts.push_back(*in);
+            }
+          }
+          for (const ScissorRect& part : parts) {
+            passes.draw_display_list(colour, stencil, l.list, part, std::nullopt);
+            frame_counters().passes_since_flush += 1;
+            frame_counters().passes_total += 1;
+            passes.flush_if_due();
+          }
         }
         image_base += l.list.images.size();
       }

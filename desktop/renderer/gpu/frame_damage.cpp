@@ -214,6 +214,44 @@ std::optional<std::vector<ScissorRect>> overlay_damage(
   return std::move(out.rects());
 }
 
+std::optional<std::vector<ScissorRect>> TargetHistory::begin_frame(std::optional<std::vector<ScissorRect>> change,
+                                                                  const gpu::Texture& target, std::uint32_t width,
+                                                                  std::uint32_t height) {
+  frame_ += 1;
+  width_ = width;
+  height_ = height;
+  changes_.push_back({frame_, std::move(change)});
+  while (changes_.size() > kFrames) changes_.pop_front();
+  if (!target) return std::nullopt;
+  const auto held = std::ranges::find_if(held_, [&](const Held& h) {
+    return !h.texture.owner_before(target.shared_) && !target.shared_.owner_before(h.texture) && !h.texture.expired();
+  });
+  if (held == held_.end() || held->version != target.content_version() || held->width != width ||
+      held->height != height || target.size().width != width || target.size().height != height ||
+      held->frame + changes_.size() < frame_) {
+    return std::nullopt;
+  }
+  std::vector<ScissorRect> out;
+  for (const Change& c : changes_) {
+    if (c.frame <= held->frame) continue;
+    if (!c.rects) return std::nullopt;
+    out.insert(out.end(), c.rects->begin(), c.rects->end());
+  }
+  merge_overlapping(out);
+  if (out.size() > kMostPieces) out = {bounds_of(out)};
+  return out;
+}
+
+void TargetHistory::resolved(const gpu::Texture& target) {
+  if (!target) return;
+  std::erase_if(held_, [&](const Held& h) {
+    return h.texture.expired() ||
+           (!h.texture.owner_before(target.shared_) && !target.shared_.owner_before(h.texture));
+  });
+  if (held_.size() >= kTargets) held_.erase(held_.begin());
+  held_.push_back({target.shared_, target.content_version(), frame_, width_, height_});
+}
+
 std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b) {
   const std::uint64_t x0 = std::max(a.x, b.x);
   const std::uint64_t y0 = std::max(a.y, b.y);
@@ -221,6 +259,34 @@ std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b)
   const std::uint64_t y1 = std::min(std::uint64_t{a.y} + a.height, std::uint64_t{b.y} + b.height);
   if (x1 <= x0 || y1 <= y0) return std::nullopt;
   return ScissorRect{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
+}
+
+bool covered(const ScissorRect& rect, std::span<const ScissorRect> covers) {
+  // What is left of `rect`, cut by each cover in turn into the parts
+  // outside it.
+  std::vector<ScissorRect> left;
+  if (rect.width > 0 && rect.height > 0) left.push_back(rect);
+  for (const ScissorRect& c : covers) {
+    std::vector<ScissorRect> next;
+    for (const ScissorRect& r : left) {
+      const std::optional<ScissorRect> in = intersect(r, c);
+      if (!in) {
+        next.push_back(r);
+        continue;
+      }
+      const std::uint32_t r1 = r.x + r.width;
+      const std::uint32_t b1 = r.y + r.height;
+      const std::uint32_t i1 = in->x + in->width;
+      const std::uint32_t j1 = in->y + in->height;
+      if (in->y > r.y) next.push_back({r.x, r.y, r.width, in->y - r.y});
+      if (j1 < b1) next.push_back({r.x, j1, r.width, b1 - j1});
+      if (in->x > r.x) next.push_back({r.x, in->y, in->x - r.x, in->height});
+      if (i1 < r1) next.push_back({i1, in->y, r1 - i1, in->height});
+    }
+    left = std::move(next);
+    if (left.empty()) return true;
+  }
+  return left.empty();
 }
 
 void merge_overlapping(std::vector<ScissorRect>& out) {

@@ -13,6 +13,8 @@
 // and each recorded list whose drawn state changed, in its old and new clip.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -50,8 +52,57 @@ struct RecordedListState {
     std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
     const camera::Camera2d& camera, std::uint32_t width, std::uint32_t height);
 
+// Which frame each frame target last received, so that a frame resolves
+// only where its target may differ from its samples. Every frame says
+// where it changed the samples since the frame before it (none: it cannot
+// say, all of them). A target that last received one of the recent frames
+// and that nothing wrote since (its content version is unchanged) takes only
+// what changed after that frame; any other target takes everything.
+class TargetHistory {
+ public:
+  // Starts the next frame with its change of the samples and answers the
+  // rectangles of `target` (`width` × `height`, the samples' size) to
+  // resolve: none for all of it, an empty list when it already holds the
+  // frame's picture.
+  [[nodiscard]] std::optional<std::vector<ScissorRect>> begin_frame(std::optional<std::vector<ScissorRect>> change,
+                                                                    const gpu::Texture& target, std::uint32_t width,
+                                                                    std::uint32_t height);
+  // Once the frame that last began was submitted: `target` holds its
+  // picture.
+  void resolved(const gpu::Texture& target);
+
+ private:
+  // How many frames back a target may have been left.
+  static constexpr std::size_t kFrames = 8;
+  // How many targets are remembered (a swapchain has two or three).
+  static constexpr std::size_t kTargets = 4;
+  // Rectangles beyond this many resolve as their bounds.
+  static constexpr std::size_t kMostPieces = 6;
+
+  struct Change {
+    std::uint64_t frame = 0;
+    std::optional<std::vector<ScissorRect>> rects;
+  };
+  struct Held {
+    std::weak_ptr<gpu::internal::TextureShared> texture;
+    std::uint64_t version = 0;
+    std::uint64_t frame = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+  };
+
+  std::uint64_t frame_ = 0;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
+  std::deque<Change> changes_;
+  std::vector<Held> held_;
+};
+
 // The pixels both rectangles cover; none when they do not meet.
 [[nodiscard]] std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b);
+
+// Whether `covers` together cover every pixel of `rect`.
+[[nodiscard]] bool covered(const ScissorRect& rect, std::span<const ScissorRect> covers);
 
 // Drops empty rectangles and merges overlapping ones into their bounds until
 // none overlap: a blended pass drawn once per rectangle must not cover a

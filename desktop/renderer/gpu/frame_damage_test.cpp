@@ -1,7 +1,8 @@
 // Frame damage between two overlay stacks: what changed is bounded with its
 // margin and nothing else is, unbounded changes damage everything, recorded
 // lists damage their clip when their drawn state changed, and the merged
-// rectangles never overlap.
+// rectangles never overlap. Which part of a frame target a frame resolves:
+// what changed since the frame it last received, or all of it.
 
 #include "renderer/gpu/frame_damage.hpp"
 
@@ -12,6 +13,8 @@
 #include <functional>
 
 #include "domain/geometry/path.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
+#include "renderer/gpu/clear_target.hpp"
 #include "renderer/text/shaper.hpp"
 
 namespace florn::renderer {
@@ -153,6 +156,107 @@ TEST(OverlayDamage, MergedRectanglesNeverOverlap) {
   EXPECT_EQ(bounds.x, 0U);
   EXPECT_EQ(bounds.width, 45U);
   EXPECT_EQ(bounds.height, 16U);
+}
+
+TEST(OverlayDamage, ARectangleIsCoveredOnlyWhenNoPixelOfItIsLeft) {
+  const ScissorRect r{10, 10, 20, 10};
+  struct Case {
+    const char* name;
+    std::vector<ScissorRect> covers;
+    bool covered;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, false},
+      {"itself", {r}, true},
+      {"a larger one", {{0, 0, 100, 100}}, true},
+      {"two halves", {{10, 10, 10, 10}, {20, 10, 10, 10}}, true},
+      {"overlapping pieces", {{0, 0, 25, 15}, {15, 5, 40, 40}, {5, 12, 10, 10}}, true},
+      {"one pixel short on the right", {{10, 10, 19, 10}}, false},
+      {"a hole in the middle", {{10, 10, 20, 4}, {10, 15, 20, 5}, {10, 14, 5, 1}, {16, 14, 14, 1}}, false},
+      {"covers beside it", {{0, 0, 10, 40}, {30, 0, 10, 40}}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(covered(r, c.covers), c.covered) << c.name;
+  }
+  EXPECT_TRUE(covered({5, 5, 0, 3}, {})) << "an empty rectangle has nothing to cover";
+}
+
+class TargetHistoryTest : public gpu::testing::GpuTest {
+ protected:
+  static gpu::Texture target(std::uint32_t width = kWidth, std::uint32_t height = kHeight) {
+    gpu::TextureDescriptor d;
+    d.label = "history target";
+    d.size = {width, height, 1};
+    d.format = gpu::TextureFormat::rgba8unorm_srgb;
+    d.usage = gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src;
+    auto made = device().create_texture(d);
+    EXPECT_TRUE(made.has_value());
+    return made ? std::move(*made) : gpu::Texture{};
+  }
+};
+
+using Rects = std::optional<std::vector<ScissorRect>>;
+
+std::string shown(const Rects& rects) {
+  if (!rects) return "all";
+  std::string out = "{";
+  for (const ScissorRect& r : *rects) {
+    out += " " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+  }
+  return out + " }";
+}
+
+// Three targets taking turns as a swapchain's images do, a frame that
+// cannot say what it changed, a target written by someone else, one left
+// behind too long, one of another size and one dropped and made anew.
+TEST_F(TargetHistoryTest, ATargetTakesWhatChangedSinceTheFrameItLastReceived) {
+  TargetHistory history;
+  const gpu::Texture a = target();
+  const gpu::Texture b = target();
+  gpu::Texture c = target();
+  const ScissorRect r1{0, 0, 10, 10};
+  const ScissorRect r2{100, 0, 10, 10};
+  const ScissorRect r3{5, 5, 10, 10};  // overlaps r1
+  const ScissorRect r4{200, 200, 4, 4};
+  const auto frame = [&](Rects change, const gpu::Texture& to, std::uint32_t width = kWidth) {
+    Rects out = history.begin_frame(std::move(change), to, width, kHeight);
+    history.resolved(to);
+    return shown(out);
+  };
+  const auto rects = [](std::vector<ScissorRect> r) { return Rects(std::move(r)); };
+  EXPECT_EQ(frame(rects({r1}), a), "all") << "a target never seen";
+  EXPECT_EQ(frame(rects({r2}), a), shown(rects({r2})));
+  EXPECT_EQ(frame(rects({r3}), b), "all");
+  EXPECT_EQ(frame(rects({r1}), c), "all");
+  EXPECT_EQ(frame(rects({r4}), a), shown(rects({{0, 0, 15, 15}, r4}))) << "a missed r3 and r1, which merge";
+  EXPECT_EQ(frame(rects({}), b), shown(rects({r1, r4}))) << "b missed r1 and r4";
+  EXPECT_EQ(frame(rects({}), c), shown(rects({r4})));
+  EXPECT_EQ(frame(rects({}), a), shown(rects({}))) << "nothing changed since a's frame";
+  EXPECT_EQ(frame(std::nullopt, b), "all") << "a frame that cannot say what it changed";
+  EXPECT_EQ(frame(rects({r1}), c), "all") << "c missed that frame";
+  EXPECT_EQ(frame(rects({r2}), b), shown(rects({r1, r2})));
+
+  // Written by another submission since its frame: all of it.
+  gpu::CommandEncoder encoder = device().create_command_encoder("elsewhere");
+  clear_target(encoder, *b.create_view(), 0x102030);
+  queue().submit({encoder.finish()});
+  wait_idle();
+  EXPECT_EQ(frame(rects({r3}), b), "all");
+  EXPECT_EQ(frame(rects({}), b), shown(rects({}))) << "its own frames do not count as writes by others";
+
+  // Left behind for more frames than are remembered.
+  for (int i = 0; i < 10; ++i) frame(rects({}), a);
+  EXPECT_EQ(frame(rects({}), b), "all");
+
+  // Samples of another size.
+  EXPECT_EQ(frame(rects({}), a, kWidth / 2), "all");
+  EXPECT_EQ(frame(rects({}), a), "all") << "the size changed back";
+
+  // A texture made after the one it replaces was dropped is another target.
+  frame(rects({}), c);
+  c = target();
+  EXPECT_EQ(frame(rects({}), c), "all");
 }
 
 }  // namespace FLORN_UNIT

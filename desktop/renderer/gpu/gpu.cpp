@@ -185,7 +185,7 @@ std::expected<FrameTarget, GpuError> Gpu::acquire_frame_target(const std::option
       device_.report_error(view.error());
       return std::unexpected(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Other{view.error().message()}});
     }
-    return FrameTarget{std::move(*view), std::nullopt};
+    return FrameTarget{std::move(*view), std::nullopt, *offscreen};
   }
   if (!surface_) return std::unexpected(GpuErrorCases::NoSurface{});
   const double before = drawable_clock_ ? drawable_clock_() : 0.0;
@@ -197,7 +197,8 @@ std::expected<FrameTarget, GpuError> Gpu::acquire_frame_target(const std::option
     device_.report_error(view.error());
     return std::unexpected(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Other{view.error().message()}});
   }
-  return FrameTarget{std::move(*view), std::move(*texture)};
+  gpu::Texture shown = texture->texture;
+  return FrameTarget{std::move(*view), std::move(*texture), std::move(shown)};
 }
 
 // ------------------------------------------------------------------ images

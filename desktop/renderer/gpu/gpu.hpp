@@ -44,6 +44,8 @@ namespace florn::renderer {
 struct FrameTarget {
   gpu::TextureView view;
   std::optional<gpu::SurfaceTexture> surface_texture;
+  // The texture `view` shows.
+  gpu::Texture texture;
 };
 
 // The renderers one colour format draws 2D lists with.
@@ -145,7 +147,9 @@ class Gpu {
   // canvas key, only the overlays are drawn over it (`redrawn` 0).
   // Over the last finished picture, when the target still holds it, only
   // the frame's damage is restored and drawn (`damage_frames`), with the
-  // pixels a whole frame would give.
+  // pixels a whole frame would give. A target that holds one of the last
+  // few frames and was written by nothing else since takes only what
+  // changed after it (`partial_resolves`).
   std::expected<FrameStats, GpuError> render(const domain::Document& document, const domain::SceneId& scene,
                                              const camera::Camera2d& camera, const selection::OverlayStack& stack,
                                              import::ImportedMeshes& meshes,
@@ -186,6 +190,9 @@ class Gpu {
   // How many canvas frames started from the last finished picture and drew
   // only inside their damage.
   std::uint64_t damage_frames() const { return damage_frames_; }
+  // How many 2D frames resolved only part of their target: the part that
+  // changed since the frame that target last received.
+  std::uint64_t partial_resolves() const { return partial_resolves_; }
   // Tests reach the last finished picture through it.
   struct DamageTesting;
 
@@ -260,9 +267,10 @@ class Gpu {
                                                    import::ImportedMeshes& meshes,
                                                    const std::optional<gpu::Texture>& offscreen);
   // Tile bookkeeping of a canvas frame; answers what the scene change
-  // invalidated.
+  // invalidated, and in `bounded` whether its rectangles hold every pixel
+  // the change painted (see `scene_tile_invalidation`).
   TileInvalidation track_tiles(const domain::Document& document, const domain::Scene& drawn,
-                               const domain::SceneId& scene, const camera::Camera2d& camera);
+                               const domain::SceneId& scene, const camera::Camera2d& camera, bool& bounded);
   void configure_surface() const;
 
   std::shared_ptr<shell::Window> window_;
@@ -327,7 +335,7 @@ class Gpu {
   std::optional<RetainedCanvas> retained_;
   std::optional<RetainedPicture> retained_picture_;
   std::uint64_t partial_canvas_frames_ = 0;
-  std::optional<std::vector<ScissorRect>> retained_redraw(const TileInvalidation& change,
+  std::optional<std::vector<ScissorRect>> retained_redraw(const TileInvalidation& change, bool bounded,
                                                           const camera::Camera2d& camera,
                                                           std::span<const ScissorRect> live,
                                                           const CanvasKey& picture) const;
@@ -356,6 +364,10 @@ class Gpu {
   };
   std::optional<KeptFrame> kept_frame_;
   std::uint64_t damage_frames_ = 0;
+  // What each frame target holds: the final resolve of a 2D frame covers
+  // only what changed in the samples since its target's last frame.
+  TargetHistory target_history_;
+  std::uint64_t partial_resolves_ = 0;
 
   // ------------------------------------------------------- the reuse frame
   // What the full frame that drew the retained canvas leaves to the frames

@@ -12,6 +12,7 @@
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
+#include "renderer/gpu/clear_target.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/testing/headless_gpu.hpp"
 #include "renderer/gpu/readback.hpp"
@@ -156,6 +157,24 @@ TEST_F(RetainedCanvasFrame, AMovedNodeRedrawsOnlyItsRectanglesWithThePixelsOfAWh
   worst = 0;
   EXPECT_EQ(differing(moved, redrawn, 1, &worst), 0U) << "largest difference " << worst;
   EXPECT_EQ(differing(moved, redrawn, 0), differing(whole, redrawn, 0));
+}
+
+// A node whose shadow reaches past its bounds: its edits redraw the whole
+// live rectangles, with the pixels of a whole frame.
+TEST_F(RetainedCanvasFrame, AMovedNodeWithAShadowHasThePixelsOfAWholeFrame) {
+  ASSERT_TRUE(document_.scene_mut(scene_)->edit_node(moved_, [&](domain::Node& n) {
+    n.effects.push_back(scene_draw::testing::drop_shadow({3, 2}, 4, 1));
+  }));
+  platform::raise_memory_pressure();
+  fill_tiles();
+  std::vector<std::uint8_t> moved;
+  for (float dx : {3.0F, -3.0F, 3.0F}) {
+    move_by(dx);
+    moved = frame();
+  }
+  forget_retained_canvas();
+  int worst = 0;
+  EXPECT_EQ(differing(moved, frame(), 0, &worst), 0U) << "largest difference " << worst;
 }
 
 TEST_F(RetainedCanvasFrame, AnotherViewOrACacheChangeDrawsTheWholeCanvas) {
@@ -337,6 +356,71 @@ TEST_F(RetainedCanvasFrame, DamageFramesHaveThePixelsOfTheSameFrameDrawnWhole) {
   const std::vector<std::uint8_t> last = draw();
   forget_retained_canvas();
   EXPECT_EQ(differing(last, draw(), 1), 0U) << "a tile composited rounds at most one step away from drawing live";
+}
+
+// Frames resolved into targets that take turns, as a swapchain's images
+// do: each target takes only what changed since the frame it last received,
+// and holds what the same frame resolved whole into a new target gives.
+// A target written by something else in between is resolved whole again.
+TEST_F(RetainedCanvasFrame, TargetsTakingTurnsHoldThePixelsOfTheFrameResolvedWhole) {
+  platform::raise_memory_pressure();
+  fill_tiles();
+  std::vector<gpu::Texture> targets;
+  for (int i = 0; i < 3; ++i) targets.push_back(testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve);
+  selection::OverlayStack stack = overlays();
+  const auto draw_into = [&](const gpu::Texture& target) {
+    auto stats = gpu_->render(document_, scene_, camera_, stack, meshes_, target);
+    EXPECT_TRUE(stats.has_value());
+    auto pixels = read_back_texture(device(), queue(), target);
+    EXPECT_TRUE(pixels.has_value());
+    return pixels ? std::move(*pixels) : std::vector<std::uint8_t>{};
+  };
+  // Each target once, whole: none of them held anything.
+  for (const gpu::Texture& t : targets) draw_into(t);
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"a node moved", [&] { move_by(3.0F); }},
+      {"its outline followed", [&] { stack = overlays(); }},
+      {"nothing changed", [] {}},
+      {"the node moved back", [&] { move_by(-3.0F); }},
+      {"an outline far away", [&] { stack.layers[0].quads.push_back(overlays().layers[0].quads[0]); stack.layers[0].quads.back().place[0] += 300; }},
+      {"the node moved again", [&] { move_by(2.0F); }},
+      {"its outline followed again", [&] { stack = overlays(); }},
+  };
+  std::size_t next = 0;
+  const std::uint64_t partial = gpu_->partial_resolves();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const std::vector<std::uint8_t> turn = draw_into(targets[next++ % targets.size()]);
+    // The same frame again into a target of its own: resolved whole.
+    const std::uint64_t before = gpu_->partial_resolves();
+    const std::vector<std::uint8_t> whole = draw_into(testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve);
+    EXPECT_EQ(gpu_->partial_resolves(), before) << "a new target is resolved whole";
+    int worst = 0;
+    EXPECT_EQ(differing(turn, whole, 0, &worst), 0U) << "largest difference " << worst;
+  }
+  EXPECT_EQ(gpu_->partial_resolves(), partial + steps.size()) << "every turn resolved only what changed";
+
+  // Another pass writes into the next target: it is resolved whole.
+  const gpu::Texture& written = targets[next % targets.size()];
+  gpu::CommandEncoder encoder = device().create_command_encoder("elsewhere");
+  clear_target(encoder, *written.create_view(), 0xff00ff);
+  queue().submit({encoder.finish()});
+  const std::uint64_t before = gpu_->partial_resolves();
+  const std::vector<std::uint8_t> after = draw_into(written);
+  EXPECT_EQ(gpu_->partial_resolves(), before);
+  EXPECT_EQ(differing(after, draw_into(testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve), 0), 0U);
+
+  // And the last picture forgotten: every target's next frame draws whole,
+  // with the same pixels.
+  Gpu::DamageTesting::forget_last_picture(*gpu_);
+  const std::vector<std::uint8_t> redrawn = draw_into(targets[0]);
+  EXPECT_EQ(differing(redrawn, after, 0), 0U);
 }
 
 }  // namespace FLORN_UNIT

@@ -1,5 +1,6 @@
 #include "renderer/gpu/tiles/scene_diff.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,40 @@ void add_subtree(const domain::Scene& scene, const domain::layout::Resolved& lay
   if (bounds) rects.push_back(*bounds);
 }
 
+bool paints_inside_box(const domain::Node& node) {
+  if (node.mask) return false;
+  if (std::ranges::any_of(node.effects, [](const domain::Effect& e) { return e.enabled(); })) return false;
+  switch (node.data.node_kind()) {
+    case domain::NodeKind::Group:
+    case domain::NodeKind::Frame:
+    case domain::NodeKind::Path:
+    case domain::NodeKind::Image: return true;
+    default: return false;
+  }
+}
+
+// Whether every node of the subtree of `top` paints only inside its visual
+// bounds.
+bool subtree_paints_inside_bounds(const domain::Scene& scene, const domain::NodeId& top) {
+  std::vector<domain::NodeId> stack{top};
+  std::size_t steps = 0;
+  while (!stack.empty()) {
+    if (steps++ > scene.nodes().size()) return false;  // a broken tree
+    const domain::Node* node = scene.node(stack.back());
+    stack.pop_back();
+    if (node == nullptr || !node->visible) continue;
+    if (!paints_inside_box(*node)) return false;
+    stack.insert(stack.end(), node->children.begin(), node->children.end());
+  }
+  return true;
+}
+
+bool root_is_plain(const domain::Scene& scene) {
+  const domain::Node* root = scene.node(scene.root());
+  return root != nullptr &&
+         std::ranges::none_of(root->effects, [](const domain::Effect& e) { return e.enabled(); });
+}
+
 // Classifies the pairs of records that differ when both versions hold the
 // same ids in the same order, chunks they share skipped unread; false (and
 // `state` untouched) when the order differs anywhere.
@@ -38,7 +73,8 @@ bool classify_in_step(NodeDiffState& state, const domain::Scene& old, const doma
 }  // namespace scene_diff_detail
 
 TileInvalidation scene_tile_invalidation(const std::optional<TileSnapshot>& snapshot, const domain::Scene& drawn,
-                                         const domain::layout::Resolved& layout, bool cache_empty) {
+                                         const domain::layout::Resolved& layout, bool cache_empty, bool* bounded) {
+  if (bounded != nullptr) *bounded = false;
   if (!snapshot) return TileInvalidation::all();
   const domain::Scene& old = snapshot->scene;
   if (cache_empty) return old.stamp() == drawn.stamp() ? TileInvalidation::nothing() : TileInvalidation::all();
@@ -77,6 +113,12 @@ TileInvalidation scene_tile_invalidation(const std::optional<TileSnapshot>& snap
     scene_diff_detail::add_subtree(old, *snapshot->layout, top, rects);
   }
   for (const domain::NodeId& top : state.new_tops) scene_diff_detail::add_subtree(drawn, layout, top, rects);
+  if (bounded != nullptr) {
+    using scene_diff_detail::subtree_paints_inside_bounds;
+    *bounded = scene_diff_detail::root_is_plain(old) && scene_diff_detail::root_is_plain(drawn) &&
+               std::ranges::all_of(state.old_tops, [&](const domain::NodeId& t) { return subtree_paints_inside_bounds(old, t); }) &&
+               std::ranges::all_of(state.new_tops, [&](const domain::NodeId& t) { return subtree_paints_inside_bounds(drawn, t); });
+  }
   return TileInvalidation::of(std::move(rects));
 }
 

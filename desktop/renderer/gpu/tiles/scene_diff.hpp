@@ -27,8 +27,15 @@ inline constexpr std::uint64_t kMaxChangedNodes = 4096;
 // revision moved; everything for another scene or root, a structural
 // change or more than 4096 changed nodes; otherwise the changed subtrees'
 // bounds (a subtree without bounds adds none).
+//
+// With `bounded`, also says whether those bounds hold every pixel the
+// changed subtrees paint in either version: none of their nodes (nor the
+// root) carries an enabled effect, whose reach the bounds count only in
+// part, or is a mask, a text, a note or another kind whose paint may reach
+// past its box.
 [[nodiscard]] TileInvalidation scene_tile_invalidation(const std::optional<TileSnapshot>& snapshot,
                                                        const domain::Scene& drawn,
-                                                       const domain::layout::Resolved& layout, bool cache_empty);
+                                                       const domain::layout::Resolved& layout, bool cache_empty,
+                                                       bool* bounded = nullptr);
 
 }  // namespace florn::renderer

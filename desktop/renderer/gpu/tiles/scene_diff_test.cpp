@@ -74,6 +74,64 @@ TEST(SceneTileInvalidation, EditsGiveTheBoundsOfTheirTopLevelSubtreesBeforeAndAf
   }
 }
 
+// Whether the bounds hold every pixel the change painted: plain frames,
+// groups and paths do; a shadow, a hidden shadow's reach, a text or a mask
+// anywhere in a changed subtree (before or after) does not, and neither do
+// changes that give no rectangles.
+TEST(SceneTileInvalidation, BoundsHoldTheChangeOnlyWhenEveryChangedNodePaintsInsideItsBox) {
+  SceneFixture fixture;
+  const domain::NodeId group = fixture.add(at(scene_draw::testing::group(), 100, 100));
+  const domain::NodeId child = fixture.add(at(scene_draw::testing::frame(10, 20), 5, 5), group);
+  const domain::NodeId lone = fixture.add(at(scene_draw::testing::frame(30, 30), 400, 0));
+  domain::Node shadowed = at(scene_draw::testing::frame(10, 10), 600, 0);
+  shadowed.effects.push_back(scene_draw::testing::drop_shadow({4, 4}, 6, 0));
+  const domain::NodeId shadow_node = fixture.add(std::move(shadowed));
+  const domain::NodeId label = fixture.add(at(scene_draw::testing::text("Label", 12), 0, 300));
+  const TileSnapshot before = snapshot_of(fixture);
+  const auto move = [](const domain::NodeId& id) {
+    return [id](SceneFixture& f) {
+      ASSERT_TRUE(f.scene.edit_node(id, [](domain::Node& n) { n.transform.translation.x += 3; }));
+    };
+  };
+
+  struct Case {
+    const char* name;
+    std::function<void(SceneFixture&)> edit;
+    bool bounded;
+  };
+  const std::vector<Case> cases = {
+      {"a plain frame moves", move(lone), true},
+      {"a child of a group moves", move(child), true},
+      {"a frame with a shadow moves", move(shadow_node), false},
+      {"a text moves", move(label), false},
+      {"a shadow is added", [&](SceneFixture& f) {
+         ASSERT_TRUE(f.scene.edit_node(lone, [](domain::Node& n) {
+           n.effects.push_back(scene_draw::testing::drop_shadow({2, 2}, 3, 0));
+         }));
+       }, false},
+      {"the shadow is switched off: it still showed before", [&](SceneFixture& f) {
+         ASSERT_TRUE(f.scene.edit_node(shadow_node, [](domain::Node& n) { n.effects.clear(); }));
+       }, false},
+      {"a child becomes a mask", [&](SceneFixture& f) {
+         ASSERT_TRUE(f.scene.edit_node(child, [](domain::Node& n) { n.mask = true; }));
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneFixture after;
+    after.scene = fixture.scene;
+    c.edit(after);
+    bool bounded = !c.bounded;
+    const TileInvalidation got = scene_tile_invalidation(before, after.scene, after.layout(), false, &bounded);
+    ASSERT_EQ(got.kind, TileInvalidation::Kind::Rects);
+    EXPECT_EQ(bounded, c.bounded);
+  }
+  bool bounded = true;
+  EXPECT_EQ(scene_tile_invalidation(before, fixture.scene, fixture.layout(), false, &bounded).kind,
+            TileInvalidation::Kind::Nothing);
+  EXPECT_FALSE(bounded) << "no rectangles: nothing to hold";
+}
+
 TEST(SceneTileInvalidation, AnEditInALargeSceneFindsItsNodeAmongUnchangedChunks) {
   SceneFixture fixture;
   std::vector<domain::NodeId> ids;
