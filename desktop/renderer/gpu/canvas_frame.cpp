@@ -255,11 +255,7 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   retain_frame_textures(b.passes);
   // The surface texture's old content is unknown: the final resolve is
   // always whole. A canvas frame keeps its samples for the next one.
-  gpu::RenderPassDescriptor resolve;
-  resolve.label = "resolve";
-  resolve.color_attachments.push_back(
-      {b.colour, b.target.view, gpu::LoadOp::load, b.canvas ? gpu::StoreOp::store : gpu::StoreOp::discard});
-  b.passes.encoder().begin_render_pass(resolve).end();
+  sample_resolve_->resolve(device_, b.passes.encoder(), targets_.msaa_colour, b.target.view);
   if (frame_timer_) frame_timer_->end_frame(b.passes.encoder());
   submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
   if (b.canvas) {

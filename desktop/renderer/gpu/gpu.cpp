@@ -139,6 +139,7 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
     std::fputs("GPU execution timestamps unavailable: headless mapping disabled\n", stderr);
   }
   FLORN_TRY(gpu.targets_, WindowTargets::create(gpu.device_, gpu.configuration_));
+  FLORN_TRY(gpu.sample_resolve_, SampleResolve::create(gpu.device_));
   return gpu;
 }
 

@@ -25,6 +25,7 @@
 #include "renderer/gpu/palette.hpp"
 #include "renderer/gpu/pass_set.hpp"
 #include "renderer/gpu/retained_canvas.hpp"
+#include "renderer/gpu/sample_resolve.hpp"
 #include "renderer/gpu/scene_3d.hpp"
 #include "renderer/gpu/targets.hpp"
 #include "renderer/gpu/tiles/canvas_tiles.hpp"
@@ -285,6 +286,7 @@ class Gpu {
   Staging offscreen_staging_;
   std::optional<FrameTimer> frame_timer_;
   WindowTargets targets_;
+  std::optional<SampleResolve> sample_resolve_;
 
   CanvasTiles tiles_;
   std::optional<CanvasKey> canvas_key_;
