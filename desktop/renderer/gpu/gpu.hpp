@@ -75,18 +75,34 @@ struct TextPreview {
   friend bool operator==(const TextPreview&, const TextPreview&) = default;
 };
 
+// A device made before its window existed, for the window's first
+// renderer (see `Gpu::create`).
+struct PreparedDevice {
+  gpu::Instance instance;
+  gpu::Adapter adapter;
+  gpu::Device device;
+};
+
 class Gpu {
  public:
   // The device and the surface of `window`, configured at the window's
-  // size (each side at least 1); blocks until the device exists.
-  static std::expected<Gpu, GpuError> create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style);
+  // size (each side at least 1); blocks until the device exists. A
+  // `prepared` device serves when its instance makes the window's surface
+  // and its queue can present there; otherwise everything is made here, and
+  // the steps from the adapter on fail as they would without one.
+  static std::expected<Gpu, GpuError> create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style,
+                                             std::optional<PreparedDevice> prepared = std::nullopt);
   // Builds everything on a device. Without a surface there is no frame
-  // timer and a line saying so goes to standard error.
+  // timer and, when `announce_headless`, a line saying so goes to standard
+  // error.
   static std::expected<Gpu, gpu::GpuError> assemble(std::optional<gpu::Surface> surface, gpu::Adapter adapter,
                                                     gpu::Device device, gpu::Queue queue,
                                                     gpu::SurfaceConfiguration configuration,
                                                     const GridStyle& dot_grid_style,
-                                                    std::uint64_t image_budget = ImageBudget::default_budget);
+                                                    std::uint64_t image_budget = ImageBudget::default_budget,
+                                                    bool announce_headless = true);
+  // The device features a window's renderer asks `adapter` for.
+  static gpu::Features wanted_features(const gpu::Adapter& adapter);
 
   // ---------------------------------------------------------------- queries
   const gpu::Device& device() const { return device_; }
