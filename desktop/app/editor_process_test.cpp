@@ -331,5 +331,30 @@ TEST_F(EditorUnderXvfb, ATakenPortEndsTheWindowWithTheBindErrorAndStatusOne) {
   EXPECT_EQ(child.errors(), "");
 }
 
+TEST_F(EditorUnderXvfb, WithoutAVulkanDriverTheWindowEndsWithItsOwnErrorOnceAndStatusOne) {
+  Sandbox box;
+  std::vector<std::string> env = display_environment(box, {});
+  // A driver list naming no driver: the device made ahead of the window
+  // fails silently, and the window reports the failure it meets itself (the
+  // window shell finds no Vulkan surface support before a renderer is made).
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("VK_DRIVER_FILES="); });
+  env.push_back("VK_DRIVER_FILES=" + (box.root() / "no-such-driver.json").string());
+  auto child = start(box, {}, env, "no-driver");
+  EXPECT_EQ(child.wait(), 1);
+  const std::string out = child.output();
+  const std::string error = "error=could not create the window: ";
+  const auto journal = out.find("journalling unsaved work");
+  const auto fatal = out.find("ERROR florn: fatal renderer error " + error);
+  const auto ended = out.find("ERROR florn: editor window exited with an error " + error);
+  ASSERT_NE(journal, std::string::npos) << out;
+  ASSERT_NE(fatal, std::string::npos) << out;
+  ASSERT_NE(ended, std::string::npos) << out;
+  EXPECT_LT(journal, fatal);
+  EXPECT_LT(fatal, ended);
+  EXPECT_EQ(count_of(out, "ERROR"), 2U) << out;
+  EXPECT_EQ(out.find("gpu adapter selected"), std::string::npos) << out;
+  EXPECT_EQ(child.errors(), "");
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT

@@ -88,6 +88,10 @@ class Adapter {
   Features features() const;
   Limits limits() const;
   std::expected<Device, GpuError> request_device(const DeviceDescriptor& descriptor = {}) const;
+  // Whether the queue this adapter's devices use can present to `surface`
+  // (made by the same instance): an adapter chosen before its window
+  // existed is checked with it.
+  bool can_present(const Surface& surface) const;
 
   std::shared_ptr<internal::AdapterShared> shared_;
 };

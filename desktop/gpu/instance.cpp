@@ -456,6 +456,16 @@ std::expected<Adapter, GpuError> Instance::request_adapter(const RequestAdapterO
   return Adapter{std::move(best)};
 }
 
+bool Adapter::can_present(const Surface& surface) const {
+  if (!surface.shared_ || surface.shared_->instance != shared_->instance) return false;
+  VkBool32 present = VK_FALSE;
+  if (vkGetPhysicalDeviceSurfaceSupportKHR(shared_->physical, shared_->queue_family, surface.shared_->surface,
+                                           &present) != VK_SUCCESS) {
+    return false;
+  }
+  return present == VK_TRUE;
+}
+
 const AdapterInfo& Adapter::info() const { return shared_->info; }
 Features Adapter::features() const { return shared_->features; }
 Limits Adapter::limits() const { return Limits{}; }

@@ -304,19 +304,11 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   if (b.canvas && b.restore && damage) changed = *damage;
   const std::optional<std::vector<ScissorRect>> stale =
       target_history_.begin_frame(std::move(changed), b.target.texture, configuration_.width, configuration_.height);
-  gpu::RenderPassDescriptor resolve;
-  resolve.label = "resolve";
-  resolve.color_attachments.push_back(
-      {b.colour, b.target.view, gpu::LoadOp::load, b.canvas ? gpu::StoreOp::store : gpu::StoreOp::discard});
   if (!stale) {
-    b.passes.encoder().begin_render_pass(resolve).end();
+    sample_resolve_->resolve(device_, b.passes.encoder(), targets_.msaa_colour, b.target.view);
   } else {
     partial_resolves_ += 1;
-    // A pass resolves only inside its render area: one pass a rectangle.
-    for (const ScissorRect& r : *stale) {
-      resolve.render_area = gpu::RenderArea{r.x, r.y, r.width, r.height};
-      b.passes.encoder().begin_render_pass(resolve).end();
-    }
+    if (!stale->empty()) sample_resolve_->resolve(device_, b.passes.encoder(), targets_.msaa_colour, b.target.view, *stale);
   }
   if (frame_timer_) frame_timer_->end_frame(b.passes.encoder());
   submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));

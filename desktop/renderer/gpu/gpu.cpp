@@ -64,26 +64,13 @@ std::expected<PendingReadback, CleanExportError> Gpu::render_clean_export(
 
 // ------------------------------------------------------------------ creation
 
-std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style) {
-  auto instance = gpu::Instance::create();
-  if (!instance) return std::unexpected(GpuErrorCases::CreateSurface{instance.error().message()});
-  auto surface = instance->create_surface(
-      [w = window.get()](void* vk_instance) { return w->create_vulkan_surface(vk_instance); });
-  if (!surface) return std::unexpected(GpuErrorCases::CreateSurface{surface.error().message()});
-  auto adapter = instance->request_adapter({gpu::PowerPreference::high_performance, false, &*surface});
-  if (!adapter) return std::unexpected(GpuErrorCases::NoAdapter{adapter.error().message()});
-  const gpu::AdapterInfo& info = adapter->info();
-  spdlog::info("gpu adapter selected adapter={:?} backend={} device_type={}", info.name, info.backend,
-               gpu::device_type_name(info.device_type));
-  // Frame timing needs both timestamp features; ask for them only together.
-  gpu::Features wanted;
-  const gpu::Features offered = adapter->features();
-  wanted.timestamp_query = offered.timestamp_query && offered.timestamp_query_inside_encoders;
-  wanted.timestamp_query_inside_encoders = wanted.timestamp_query;
-  auto device = adapter->request_device({"florn device", wanted});
-  if (!device) return std::unexpected(GpuErrorCases::RequestDevice{device.error().message()});
+namespace {
 
-  const gpu::SurfaceCapabilities capabilities = surface->capabilities(*adapter);
+// The surface configuration of `window`: an sRGB format when the surface
+// offers one, the first alpha mode, the window's size.
+gpu::SurfaceConfiguration window_configuration(const shell::Window& window, const gpu::Surface& surface,
+                                               const gpu::Adapter& adapter) {
+  const gpu::SurfaceCapabilities capabilities = surface.capabilities(adapter);
   gpu::SurfaceConfiguration configuration;
   const auto srgb = std::ranges::find_if(capabilities.formats, gpu::is_srgb);
   configuration.format = srgb != capabilities.formats.end() ? *srgb
@@ -91,11 +78,65 @@ std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, 
                                                             : capabilities.formats.front();
   configuration.alpha_mode =
       capabilities.alpha_modes.empty() ? gpu::CompositeAlphaMode::auto_mode : capabilities.alpha_modes.front();
-  const shell::PhysicalSize size = window->inner_size();
+  const shell::PhysicalSize size = window.inner_size();
   configuration.width = std::max<std::uint32_t>(size.width, 1);
   configuration.height = std::max<std::uint32_t>(size.height, 1);
   configuration.present_mode = gpu::PresentMode::auto_vsync;
   configuration.desired_maximum_frame_latency = 2;
+  return configuration;
+}
+
+void log_adapter(const gpu::Adapter& adapter) {
+  const gpu::AdapterInfo& info = adapter.info();
+  spdlog::info("gpu adapter selected adapter={:?} backend={} device_type={}", info.name, info.backend,
+               gpu::device_type_name(info.device_type));
+}
+
+}  // namespace
+
+gpu::Features Gpu::wanted_features(const gpu::Adapter& adapter) {
+  // Frame timing needs both timestamp features; ask for them only together.
+  gpu::Features wanted;
+  const gpu::Features offered = adapter.features();
+  wanted.timestamp_query = offered.timestamp_query && offered.timestamp_query_inside_encoders;
+  wanted.timestamp_query_inside_encoders = wanted.timestamp_query;
+  return wanted;
+}
+
+std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style,
+                                         std::optional<PreparedDevice> prepared) {
+  const auto surface_of = [w = window.get()](void* vk_instance) { return w->create_vulkan_surface(vk_instance); };
+  std::optional<gpu::Instance> instance;
+  std::optional<gpu::Surface> surface;
+  std::optional<gpu::Adapter> adapter;
+  std::optional<gpu::Device> device;
+  if (prepared) {
+    if (auto made = prepared->instance.create_surface(surface_of); made && prepared->adapter.can_present(*made)) {
+      instance.emplace(std::move(prepared->instance));
+      surface.emplace(std::move(*made));
+      adapter.emplace(std::move(prepared->adapter));
+      device.emplace(std::move(prepared->device));
+      log_adapter(*adapter);
+    }
+    prepared.reset();
+  }
+  if (!device) {
+    auto made_instance = gpu::Instance::create();
+    if (!made_instance) return std::unexpected(GpuErrorCases::CreateSurface{made_instance.error().message()});
+    instance.emplace(std::move(*made_instance));
+    auto made_surface = instance->create_surface(surface_of);
+    if (!made_surface) return std::unexpected(GpuErrorCases::CreateSurface{made_surface.error().message()});
+    surface.emplace(std::move(*made_surface));
+    auto made_adapter = instance->request_adapter({gpu::PowerPreference::high_performance, false, &*surface});
+    if (!made_adapter) return std::unexpected(GpuErrorCases::NoAdapter{made_adapter.error().message()});
+    adapter.emplace(std::move(*made_adapter));
+    log_adapter(*adapter);
+    auto made_device = adapter->request_device({"florn device", wanted_features(*adapter)});
+    if (!made_device) return std::unexpected(GpuErrorCases::RequestDevice{made_device.error().message()});
+    device.emplace(std::move(*made_device));
+  }
+
+  const gpu::SurfaceConfiguration configuration = window_configuration(*window, *surface, *adapter);
   if (auto configured = surface->configure(*device, configuration); !configured) {
     return std::unexpected(GpuErrorCases::CreateSurface{configured.error().message()});
   }
@@ -109,7 +150,8 @@ std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, 
 std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surface, gpu::Adapter adapter,
                                                 gpu::Device device, gpu::Queue queue,
                                                 gpu::SurfaceConfiguration configuration,
-                                                const GridStyle& dot_grid_style, std::uint64_t image_budget) {
+                                                const GridStyle& dot_grid_style, std::uint64_t image_budget,
+                                                bool announce_headless) {
   Gpu gpu;
   gpu.surface_ = std::move(surface);
   gpu.adapter_ = std::move(adapter);
@@ -135,10 +177,11 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
                                                   gpu.canvas_.textures->texture_layout()));
   if (gpu.surface_) {
     gpu.frame_timer_ = FrameTimer::create(gpu.device_, gpu.queue_);
-  } else {
+  } else if (announce_headless) {
     std::fputs("GPU execution timestamps unavailable: headless mapping disabled\n", stderr);
   }
   FLORN_TRY(gpu.targets_, WindowTargets::create(gpu.device_, gpu.configuration_));
+  FLORN_TRY(gpu.sample_resolve_, SampleResolve::create(gpu.device_));
   return gpu;
 }
 

@@ -25,6 +25,7 @@
 #include "renderer/gpu/palette.hpp"
 #include "renderer/gpu/pass_set.hpp"
 #include "renderer/gpu/retained_canvas.hpp"
+#include "renderer/gpu/sample_resolve.hpp"
 #include "renderer/gpu/scene_3d.hpp"
 #include "renderer/gpu/targets.hpp"
 #include "renderer/gpu/tiles/canvas_tiles.hpp"
@@ -76,18 +77,34 @@ struct TextPreview {
   friend bool operator==(const TextPreview&, const TextPreview&) = default;
 };
 
+// A device made before its window existed, for the window's first
+// renderer (see `Gpu::create`).
+struct PreparedDevice {
+  gpu::Instance instance;
+  gpu::Adapter adapter;
+  gpu::Device device;
+};
+
 class Gpu {
  public:
   // The device and the surface of `window`, configured at the window's
-  // size (each side at least 1); blocks until the device exists.
-  static std::expected<Gpu, GpuError> create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style);
+  // size (each side at least 1); blocks until the device exists. A
+  // `prepared` device serves when its instance makes the window's surface
+  // and its queue can present there; otherwise everything is made here, and
+  // the steps from the adapter on fail as they would without one.
+  static std::expected<Gpu, GpuError> create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style,
+                                             std::optional<PreparedDevice> prepared = std::nullopt);
   // Builds everything on a device. Without a surface there is no frame
-  // timer and a line saying so goes to standard error.
+  // timer and, when `announce_headless`, a line saying so goes to standard
+  // error.
   static std::expected<Gpu, gpu::GpuError> assemble(std::optional<gpu::Surface> surface, gpu::Adapter adapter,
                                                     gpu::Device device, gpu::Queue queue,
                                                     gpu::SurfaceConfiguration configuration,
                                                     const GridStyle& dot_grid_style,
-                                                    std::uint64_t image_budget = ImageBudget::default_budget);
+                                                    std::uint64_t image_budget = ImageBudget::default_budget,
+                                                    bool announce_headless = true);
+  // The device features a window's renderer asks `adapter` for.
+  static gpu::Features wanted_features(const gpu::Adapter& adapter);
 
   // ---------------------------------------------------------------- queries
   const gpu::Device& device() const { return device_; }
@@ -293,6 +310,7 @@ class Gpu {
   Staging offscreen_staging_;
   std::optional<FrameTimer> frame_timer_;
   WindowTargets targets_;
+  std::optional<SampleResolve> sample_resolve_;
 
   CanvasTiles tiles_;
   std::optional<CanvasKey> canvas_key_;

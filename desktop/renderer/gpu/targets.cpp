@@ -25,6 +25,8 @@ std::expected<gpu::Texture, gpu::GpuError> msaa_colour_target(const gpu::Device&
                                                              const gpu::SurfaceConfiguration& configuration) {
   gpu::TextureDescriptor d = window_sized("msaa colour", configuration, configuration.format);
   d.view_formats = {gpu::without_srgb(configuration.format)};
+  // The frame's final resolve reads the samples in a shader.
+  d.usage |= gpu::TextureUsage::texture_binding;
   return device.create_texture(d);
 }
 

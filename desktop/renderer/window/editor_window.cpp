@@ -11,6 +11,7 @@
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "renderer/gpu/gpu.hpp"
+#include "renderer/window/lifecycle/early_gpu.hpp"
 #include "renderer/window/present/present_window.hpp"
 
 namespace florn::renderer::window {
@@ -77,6 +78,10 @@ void EditorWindow::release_in_order() {
   present_.reset();
   native_window_.reset();
   gpu_.reset();
+  // The thread that made the device ahead of the window lets go of its
+  // warm-up renderer and ends before the driver is left to the process end.
+  release_early_gpu();
+  join_early_gpu();
   welcome_.reset();
   screen_kind_ = ScreenKind::None;
   // 1. The preferences port, and its queue: the detached thread ends when

@@ -16,6 +16,7 @@
 #include "platform/window/window_furniture.hpp"
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/window/editor_window.hpp"
+#include "renderer/window/lifecycle/early_gpu.hpp"
 #include "renderer/window/lifecycle/readiness.hpp"
 #include "renderer/window/lifecycle/rotation_cursor.hpp"
 #include "renderer/window/lifecycle/window_fit.hpp"
@@ -48,6 +49,8 @@ std::uint32_t background_word(ui::Rgb colour) {
 
 void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   if (native_window_) return;
+  // The GPU device comes up on a thread of its own while the window does.
+  start_early_gpu();
 
   if (auto cursor = shell::Cursor::from_rgba(rotation_cursor_image()); !cursor) {
     spdlog::warn("could not build the rotation cursor error={}", cursor.error().message());
@@ -95,7 +98,8 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   start_welcome_worker();
 
   scale_factor_ = scale;
-  auto gpu = Gpu::create(window, canvas_grid_style());
+  auto gpu = Gpu::create(window, canvas_grid_style(), take_early_gpu());
+  release_early_gpu();
   if (!gpu) {
     fatal_renderer_error(loop, WindowErrorCases::Gpu{gpu.error().message()});
     return;
@@ -116,7 +120,8 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   // A window takes one swapchain at a time: the welcome renderer lets go of
   // it before the editor's renderer asks for its own.
   gpu_.reset();
-  auto gpu = Gpu::create(window, canvas_grid_style());
+  auto gpu = Gpu::create(window, canvas_grid_style(), take_early_gpu());
+  release_early_gpu();
   if (!gpu) return std::unexpected(WindowErrorCases::Gpu{gpu.error().message()});
   auto renderer = std::make_unique<Gpu>(std::move(*gpu));
   scale_factor_ = usable_scale_factor(window->scale_factor());
