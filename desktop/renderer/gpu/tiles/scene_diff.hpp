@@ -32,9 +32,9 @@ inline constexpr std::uint64_t kMaxChangedNodes = 4096;
 //
 // With `bounded`, also says whether those bounds hold every pixel the
 // changed subtrees paint in either version: none of their nodes (nor the
-// root) carries an enabled effect, whose reach the bounds count only in
-// part, or is a mask, a text, a note or another kind whose paint may reach
-// past its box.
+// root) carries an enabled effect, whose layers and shadows are not redrawn
+// by rectangle, or is a mask, a text, a note or another kind whose paint may
+// reach past its box.
 [[nodiscard]] TileInvalidation scene_tile_invalidation(const std::optional<TileSnapshot>& snapshot,
                                                        const domain::Scene& drawn,
                                                        const domain::layout::Resolved& layout, bool cache_empty,
