@@ -230,8 +230,9 @@ void walk_subtree(const domain::Scene& scene, const domain::layout::Resolved& la
     const std::optional<domain::layout::ResolvedFrame> frame = layout.get(node->id);
     const WorldAffine affine = place_node_from(parent_affine, *node, frame);
     if (const auto box = laid_out_box_from(*node, frame)) {
-      const std::span<const domain::Effect> effects =
-          count == EffectCount::None ? std::span<const domain::Effect>() : std::span<const domain::Effect>(node->effects);
+      const std::span<const domain::Effect> effects = count == EffectCount::None
+                                                          ? std::span<const domain::Effect>()
+                                                          : std::span<const domain::Effect>(node->effects);
       Rect bounds = visual_bounds(*node, effects, affine, *box);
       if (count == EffectCount::Drawn) {
         bounds = layer_rect(bounds, effects, affine);
