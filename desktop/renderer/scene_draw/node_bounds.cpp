@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "base/variant/overloaded.hpp"
@@ -199,12 +200,29 @@ std::optional<Rect> world_bounds(const domain::Scene& scene, const domain::layou
   return visual_bounds(*node, node->effects, place_node(frame->affine, *node, layout), *box);
 }
 
-void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& id,
-                    const WorldAffine& parent, std::optional<Rect>& accumulator, bool include_notes,
-                    bool include_effects) {
-  std::vector<std::pair<domain::NodeId, WorldAffine>> stack{{id, parent}};
+namespace node_bounds_detail {
+
+// What a subtree walk counts of each node's effects.
+enum class EffectCount : std::uint8_t {
+  None,     // the boxes and strokes alone
+  Counted,  // the visual bounds' share of the effects
+  Drawn,    // every pixel the effects draw, the layers of ancestors included
+};
+
+// Grows `accumulator` by every visible, non-mask node of the subtree of
+// `id`; with `Drawn`, each node's rect also grows by `inherited` plus the
+// full reach of the ancestors inside the subtree.
+void walk_subtree(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& id,
+                  const WorldAffine& parent, std::optional<Rect>& accumulator, bool include_notes, EffectCount count,
+                  float inherited) {
+  struct Entry {
+    domain::NodeId id;
+    WorldAffine parent;
+    float reach;  // what the layers of ancestors spread the node's pixels by
+  };
+  std::vector<Entry> stack{{id, parent, inherited}};
   while (!stack.empty()) {
-    const auto [current, parent_affine] = stack.back();
+    const auto [current, parent_affine, reach] = stack.back();
     stack.pop_back();
     const domain::Node* node = scene.node(current);
     if (node == nullptr || !node->visible || node->mask) continue;
@@ -212,12 +230,45 @@ void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& 
     const std::optional<domain::layout::ResolvedFrame> frame = layout.get(node->id);
     const WorldAffine affine = place_node_from(parent_affine, *node, frame);
     if (const auto box = laid_out_box_from(*node, frame)) {
-      const std::span<const domain::Effect> effects =
-          include_effects ? std::span<const domain::Effect>(node->effects) : std::span<const domain::Effect>();
-      unite_into(accumulator, visual_bounds(*node, effects, affine, *box));
+      const std::span<const domain::Effect> effects = count == EffectCount::None
+                                                          ? std::span<const domain::Effect>()
+                                                          : std::span<const domain::Effect>(node->effects);
+      Rect bounds = visual_bounds(*node, effects, affine, *box);
+      if (count == EffectCount::Drawn) {
+        bounds = layer_rect(bounds, effects, affine);
+        if (reach > 0.0F) bounds = grow(bounds, reach);
+      }
+      unite_into(accumulator, bounds);
     }
-    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) stack.emplace_back(*it, affine);
+    const float children_reach = count == EffectCount::Drawn ? reach + effect_spread(node->effects, affine) : reach;
+    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
+      stack.push_back({*it, affine, children_reach});
+    }
   }
+}
+
+}  // namespace node_bounds_detail
+
+void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& id,
+                    const WorldAffine& parent, std::optional<Rect>& accumulator, bool include_notes,
+                    bool include_effects) {
+  using node_bounds_detail::EffectCount;
+  node_bounds_detail::walk_subtree(scene, layout, id, parent, accumulator, include_notes,
+                                   include_effects ? EffectCount::Counted : EffectCount::None, 0.0F);
+}
+
+void subtree_drawn_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout,
+                          const domain::NodeId& id, const WorldAffine& parent, float inherited,
+                          std::optional<Rect>& accumulator) {
+  node_bounds_detail::walk_subtree(scene, layout, id, parent, accumulator, true,
+                                   node_bounds_detail::EffectCount::Drawn, std::max(inherited, 0.0F));
+}
+
+float effect_spread(std::span<const domain::Effect> effects, const WorldAffine& affine) {
+  // The layer rect's outset adds what the visual bounds leave out to the
+  // reach they count.
+  const float outset = layer_rect(Rect{}, effects, affine).max_x;
+  return outset + node_bounds_detail::counted_effect_reach(effects) * axis_scale(affine);
 }
 
 std::optional<Rect> subtree_world_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout,

@@ -66,6 +66,19 @@ struct NodeFrame {
 void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& id,
                     const WorldAffine& parent, std::optional<Rect>& accumulator, bool include_notes,
                     bool include_effects);
+// Grows `accumulator` by every pixel the visible, non-mask nodes of the
+// subtree draw, notes included: each node's visual bounds grown to its
+// layer rect (the full reach of its blurs), then by the `effect_spread` of
+// each of its ancestors inside the subtree, whose layers spread its pixels,
+// and by `inherited`, the spread of the ancestors above `id`.
+void subtree_drawn_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout,
+                          const domain::NodeId& id, const WorldAffine& parent, float inherited,
+                          std::optional<Rect>& accumulator);
+// How far a layer carrying `effects` under `affine` spreads the pixels of
+// its content: the largest shadow reach or background blur reach plus every
+// layer blur's, counted at three times the blur value (none when no effect
+// is enabled).
+[[nodiscard]] float effect_spread(std::span<const domain::Effect> effects, const WorldAffine& affine);
 // The union over the whole subtree, hidden nodes, masks and notes included;
 // absent without node frame or when nothing contributes.
 [[nodiscard]] std::optional<Rect> subtree_world_bounds(const domain::Scene& scene,

@@ -11,14 +11,35 @@ namespace florn::renderer {
 
 namespace scene_diff_detail {
 
-// The visual bounds of the subtree of `top`, placed by the transforms of
-// its ancestors.
+// How far the layers of the ancestors of `top` spread what it draws.
+float ancestors_spread(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& top) {
+  std::vector<const domain::Node*> chain;
+  const domain::Node* node = scene.node(top);
+  std::optional<domain::NodeId> parent = node != nullptr ? node->parent : std::nullopt;
+  while (parent && chain.size() < scene.nodes().size()) {
+    const domain::Node* ancestor = scene.node(*parent);
+    if (ancestor == nullptr) break;
+    chain.push_back(ancestor);
+    parent = ancestor->parent;
+  }
+  float spread = 0.0F;
+  scene_draw::WorldAffine affine;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    affine = scene_draw::place_node(affine, **it, layout);
+    spread += scene_draw::effect_spread((*it)->effects, affine);
+  }
+  return spread;
+}
+
+// Every pixel the subtree of `top` draws, placed by the transforms of its
+// ancestors: the visual bounds grown by the whole reach of blurs and
+// shadows, its own layers' and its ancestors'.
 void add_subtree(const domain::Scene& scene, const domain::layout::Resolved& layout, const domain::NodeId& top,
                  std::vector<scene_draw::Rect>& rects) {
   const std::optional<scene_draw::NodeFrame> frame = scene_draw::node_frame(scene, layout, top);
   if (!frame) return;
   std::optional<scene_draw::Rect> bounds;
-  scene_draw::subtree_bounds(scene, layout, top, frame->affine, bounds, true, true);
+  scene_draw::subtree_drawn_bounds(scene, layout, top, frame->affine, ancestors_spread(scene, layout, top), bounds);
   if (bounds) rects.push_back(*bounds);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What a scene change does to the canvas tiles: the drawn scene compared
 // with the snapshot of the previous tile frame, node by node, gives either
-// nothing, everything, or the visual bounds of the changed top-level
-// subtrees in both versions. Start with `scene_tile_invalidation`.
+// nothing, everything, or the rectangles of the changed top-level subtrees
+// in both versions: their visual bounds grown by the full reach of the
+// shadows and blurs that draw them. Start with `scene_tile_invalidation`.
 
 #include <cstdint>
 #include <memory>
@@ -25,14 +26,15 @@ inline constexpr std::uint64_t kMaxChangedNodes = 4096;
 
 // Everything without a snapshot; with an empty cache, nothing unless the
 // revision moved; everything for another scene or root, a structural
-// change or more than 4096 changed nodes; otherwise the changed subtrees'
-// bounds (a subtree without bounds adds none).
+// change or more than 4096 changed nodes; otherwise the rectangles of
+// everything the changed subtrees draw, blurs and shadows at their full
+// reach (a subtree without bounds adds none).
 //
 // With `bounded`, also says whether those bounds hold every pixel the
 // changed subtrees paint in either version: none of their nodes (nor the
-// root) carries an enabled effect, whose reach the bounds count only in
-// part, or is a mask, a text, a note or another kind whose paint may reach
-// past its box.
+// root) carries an enabled effect, whose layers and shadows are not redrawn
+// by rectangle, or is a mask, a text, a note or another kind whose paint may
+// reach past its box.
 [[nodiscard]] TileInvalidation scene_tile_invalidation(const std::optional<TileSnapshot>& snapshot,
                                                        const domain::Scene& drawn,
                                                        const domain::layout::Resolved& layout, bool cache_empty,

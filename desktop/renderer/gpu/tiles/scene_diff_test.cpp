@@ -74,6 +74,76 @@ TEST(SceneTileInvalidation, EditsGiveTheBoundsOfTheirTopLevelSubtreesBeforeAndAf
   }
 }
 
+// A blur draws out to three times its value, while visual bounds count it
+// once: the rectangles of a moved node reach its blurs' and shadows' whole
+// spread, and that of every layer above it that blurs or shadows it.
+TEST(SceneTileInvalidation, RectanglesReachThreeTimesTheBlurOfShadowsAndBlurs) {
+  const auto blurred = [](float radius) { return domain::Effect{domain::Effect::LayerBlur{radius, true}}; };
+  const auto backdrop = [](float radius) { return domain::Effect{domain::Effect::BackgroundBlur{radius, true}}; };
+  struct Case {
+    const char* name;
+    std::vector<domain::Effect> own;     // on the moved 20 × 10 frame at (100, 50)
+    std::vector<domain::Effect> holder;  // on a 40 × 40 frame at (60, 40) holding it, when any
+    float holder_scale = 1.0F;
+    std::vector<domain::Effect> root;
+    Rect want;  // before the move; after it, 10 further right
+  };
+  const std::vector<Case> cases = {
+      {"a drop shadow: offset, three blurs and spread",
+       {scene_draw::testing::drop_shadow({4, -6}, 10, 3)}, {}, 1, {}, {100 - 39, 50 - 39, 120 + 39, 60 + 39}},
+      {"a layer blur", {blurred(8)}, {}, 1, {}, {76, 26, 144, 84}},
+      {"a background blur", {backdrop(6)}, {}, 1, {}, {82, 32, 138, 78}},
+      {"the largest shadow, with the layer blur added",
+       {scene_draw::testing::drop_shadow({0, 0}, 2, 0), scene_draw::testing::drop_shadow({0, 0}, 5, 0), blurred(1)},
+       {}, 1, {}, {82, 32, 138, 78}},
+      {"a switched off shadow draws nothing",
+       {domain::Effect{domain::Effect::DropShadow{{0, 0}, 9, 0, {0, 0, 0, 1}, false}}}, {}, 1, {},
+       {100, 50, 120, 60}},
+      // The holder spans 60 to 100 across, 40 to 80 down; its child at
+      // (160, 90) to (180, 100) spreads by the holder's 3 × 5.
+      {"a child of a layer-blurred frame", {}, {blurred(5)}, 1, {}, {45, 25, 195, 115}},
+      // Scaled twice, the holder spans 60 to 140, 40 to 120, its child (260,
+      // 140) to (300, 160), and the spread doubles.
+      {"a child of a doubled layer-blurred frame", {}, {blurred(5)}, 2, {}, {30, 10, 330, 190}},
+      {"a blurred child of a shadowed frame: the spreads add",
+       {blurred(2)}, {scene_draw::testing::drop_shadow({2, 0}, 4, 1)}, 1, {},
+       {60 - 15, 40 - 15, 180 + 6 + 15, 100 + 6 + 15}},
+      {"the root's layer blur spreads every top", {}, {}, 1, {blurred(4)}, {88, 38, 132, 72}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneFixture fixture;
+    std::optional<domain::NodeId> parent;
+    if (!c.holder.empty()) {
+      domain::Node holder = at(scene_draw::testing::frame(40, 40), 60, 40);
+      holder.transform.scale = {c.holder_scale, c.holder_scale, 1};
+      holder.effects = c.holder;
+      parent = fixture.add(std::move(holder));
+    }
+    // At (100, 50), in the holder's coordinates when there is one: beside
+    // its box.
+    domain::Node node = at(scene_draw::testing::frame(20, 10), 100, 50);
+    node.effects = c.own;
+    const domain::NodeId moved = fixture.add(std::move(node), parent);
+    ASSERT_TRUE(fixture.scene.edit_node(fixture.scene.root(), [&](domain::Node& n) { n.effects = c.root; }));
+    const TileSnapshot before = snapshot_of(fixture);
+    SceneFixture after;
+    after.scene = fixture.scene;
+    ASSERT_TRUE(after.scene.edit_node(moved, [](domain::Node& n) { n.transform.translation.x += 10; }));
+    const TileInvalidation got = diff(before, after);
+    ASSERT_EQ(got.kind, TileInvalidation::Kind::Rects);
+    ASSERT_EQ(got.rects.size(), 2u);
+    const Rect& old_rect = got.rects[0];
+    const Rect& new_rect = got.rects[1];
+    EXPECT_EQ(old_rect, c.want) << fmt::format("{} {} {} {}", old_rect.min_x, old_rect.min_y, old_rect.max_x,
+                                               old_rect.max_y);
+    // Under a holder, only the child's right edge moves.
+    const float step = 10.0F * c.holder_scale;
+    const float left = c.holder.empty() ? step : 0.0F;
+    EXPECT_EQ(new_rect, (Rect{c.want.min_x + left, c.want.min_y, c.want.max_x + step, c.want.max_y}));
+  }
+}
+
 // Whether the bounds hold every pixel the change painted: plain frames,
 // groups and paths do; a shadow, a hidden shadow's reach, a text or a mask
 // anywhere in a changed subtree (before or after) does not, and neither do

@@ -398,11 +398,15 @@ class TiledCanvasFrames : public tiles_testing::HeadlessGpuTest {
   // Frames until every visible tile is cached; the next frame is tiled.
   void fill_tiles(const domain::Document& document, const domain::SceneId& scene) {
     frame(document, scene);  // a zoom seen for the first time: no plan
-    frame(document, scene);  // the plan's missing tiles are rendered
-    gpu->canvas_tiles().set_auto_on(true);
-    const std::optional<TilePlan> plan = gpu->canvas_tiles().plan(camera);
-    ASSERT_TRUE(plan.has_value());
-    ASSERT_TRUE(live_tiles(gpu->canvas_tiles(), *plan).empty());
+    // The plan's missing tiles are rendered, eight a frame.
+    for (int i = 0; i < 4; ++i) {
+      frame(document, scene);
+      gpu->canvas_tiles().set_auto_on(true);
+      const std::optional<TilePlan> plan = gpu->canvas_tiles().plan(camera);
+      ASSERT_TRUE(plan.has_value());
+      if (live_tiles(gpu->canvas_tiles(), *plan).empty()) return;
+    }
+    FAIL() << "visible tiles still missing";
   }
 
   std::vector<std::uint8_t> pixels() {
@@ -554,6 +558,52 @@ TEST_F(TiledCanvasFrames, RingTilesRenderTheirShadowsAndLayersAndStayCached) {
   EXPECT_EQ(differing, 0u);
   EXPECT_GT(shadow, 100u) << "the shadow shows";
   EXPECT_GT(layer, 300u) << "the group shows at half opacity";
+}
+
+// A shadow blurred by 30 draws out to 90 past its card, while the card's
+// visual bounds count 30. The card sits in tile (1, 1) with its bounds
+// short of tile (2, 1) and its shadow's tail across it; moved away, that
+// tile must not keep the old tail: the tiled frame matches the ordinary one.
+TEST_F(TiledCanvasFrames, AMovedShadowLeavesNoTailInTheTilesItsReachCrossed) {
+  domain::Document document = domain::Document::untitled();
+  SceneFixture fixture;
+  fixture.add(at(scene_draw::testing::frame(1024, 1024, {1, 1, 1, 1}), 0, 0));
+  domain::Node card = at(scene_draw::testing::frame(60, 68, {0.2F, 0.3F, 0.8F, 1}), 418, 350);
+  card.effects.push_back(domain::Effect{domain::Effect::DropShadow{{0, 0}, 30, 0, {0, 0, 0, 1}, true}});
+  const domain::NodeId moved = fixture.add(std::move(card));
+  const domain::SceneId id = document.add_scene(fixture.scene);
+  // Nine visible tiles, (0, 0) to (2, 2), so that two dropped ones still
+  // leave a tiled frame.
+  camera = camera_at(128, 128, float(kSize), float(kSize));
+
+  // Scene x 514 at the card's middle height, in tile (2, 1).
+  constexpr std::uint32_t kTailX = 514 - 128, kTailY = 384 - 128;
+  fill_tiles(document, id);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(frame(document, id).visited, 0u) << "composited";
+  const testing::Rgba shaded = testing::pixel_at(pixels(), kSize, kTailX, kTailY);
+  EXPECT_LT(shaded.r, 248) << "the shadow's tail shows in tile (2, 1)";
+  ASSERT_TRUE(document.scene_mut(id)->edit_node(moved, [](domain::Node& n) { n.transform.translation.x -= 60; }));
+  const FrameStats tiled = frame(document, id);
+  EXPECT_GT(tiled.visited, 0u) << "the edited tiles are drawn live";
+  EXPECT_TRUE(gpu->canvas_tiles().tiles().contains(TileKey::at(1.0F, 0, 1))) << "tiles the shadow never reached stay";
+  const std::vector<std::uint8_t> composited = pixels();
+  const FrameStats ordinary = frame(document, id, false);
+  EXPECT_GT(ordinary.ready_shadows, 0u);
+  const std::vector<std::uint8_t> drawn = pixels();
+  ASSERT_EQ(composited.size(), drawn.size());
+  std::size_t differing = 0;
+  std::string first;
+  for (std::uint32_t y = 0; y < kSize; ++y) {
+    for (std::uint32_t x = 0; x < kSize; ++x) {
+      const testing::Rgba got = testing::pixel_at(composited, kSize, x, y);
+      const testing::Rgba want = testing::pixel_at(drawn, kSize, x, y);
+      if (testing::near(got, want)) continue;
+      if (differing++ == 0) first = fmt::format("{}, {}: {} against {}", x, y, got.r, want.r);
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "first at " << first;
+  EXPECT_GT(testing::pixel_at(drawn, kSize, kTailX, kTailY).r, 250) << "the moved shadow ends short of tile (2, 1)";
 }
 
 // A small scene drawn tiled switches tiling off and leaves a picture worth
