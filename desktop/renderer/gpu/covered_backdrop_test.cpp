@@ -10,6 +10,7 @@
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/testing/headless_gpu.hpp"
 #include "renderer/gpu/readback.hpp"
+#include "renderer/gpu/testing/window_surface_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
@@ -18,22 +19,11 @@ namespace FLORN_UNIT {
 constexpr std::uint32_t kWidth = 96;
 constexpr std::uint32_t kHeight = 64;
 
-class CoveredBackdropFrame : public gpu::testing::GpuTest {
+class CoveredBackdropFrame : public testing::WindowSurfaceTest<kWidth, kHeight> {
  protected:
   void SetUp() override {
-    GpuTest::SetUp();
-    platform::disable_memory_pressure_watcher_for_testing();
-    // The window's surface document: one scene with its root alone.
-    scene_ = document_.add_scene(
-        domain::Scene::new_with_root("Window surface", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+    WindowSurfaceTest::SetUp();
     out_ = testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve;
-    camera_.viewport = {float(kWidth), float(kHeight)};
-    camera_.center = {float(kWidth) / 2, float(kHeight) / 2};
-  }
-
-  void TearDown() override {
-    wait_idle();
-    GpuTest::TearDown();
   }
 
   Gpu make_gpu() {
@@ -65,10 +55,6 @@ class CoveredBackdropFrame : public gpu::testing::GpuTest {
   }
 
   gpu::Texture out_;
-  domain::Document document_ = domain::Document::untitled();
-  domain::SceneId scene_;
-  camera::Camera2d camera_;
-  import::ImportedMeshes meshes_;
 };
 
 TEST_F(CoveredBackdropFrame, TheOverlaysLandOnTheClearedCanvasAndTheNextFrameDrawsAsAFreshOne) {

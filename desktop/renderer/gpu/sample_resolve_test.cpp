@@ -13,6 +13,7 @@
 #include "renderer/gpu/gpu.hpp"
 #include "renderer/gpu/readback.hpp"
 #include "renderer/gpu/testing/headless_gpu.hpp"
+#include "renderer/gpu/testing/window_surface_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
@@ -21,21 +22,8 @@ namespace FLORN_UNIT {
 constexpr std::uint32_t kWidth = 96;
 constexpr std::uint32_t kHeight = 64;
 
-class FrameResolve : public gpu::testing::GpuTest {
+class FrameResolve : public testing::WindowSurfaceTest<kWidth, kHeight> {
  protected:
-  void SetUp() override {
-    GpuTest::SetUp();
-    platform::disable_memory_pressure_watcher_for_testing();
-    scene_ = document_.add_scene(
-        domain::Scene::new_with_root("Window surface", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-    camera_.viewport = {float(kWidth), float(kHeight)};
-    camera_.center = {float(kWidth) / 2, float(kHeight) / 2};
-  }
-
-  void TearDown() override {
-    wait_idle();
-    GpuTest::TearDown();
-  }
 
   std::vector<std::uint8_t> read(const gpu::Texture& texture) {
     auto pixels = read_back_texture(device(), queue(), texture);
@@ -58,10 +46,6 @@ class FrameResolve : public gpu::testing::GpuTest {
     return read(out);
   }
 
-  domain::Document document_ = domain::Document::untitled();
-  domain::SceneId scene_;
-  camera::Camera2d camera_;
-  import::ImportedMeshes meshes_;
 };
 
 TEST_F(FrameResolve, TheFrameIsTheDriversResolveOfItsSamplesAndTheSamplesStay) {
