@@ -63,7 +63,9 @@ void end(EarlySlot& slot) {
   slot.changed.notify_all();
 }
 
-void run(EarlySlot& slot) {
+// Makes the device and warms the first frame; every object it made is gone
+// (the device idle and destroyed) when it returns.
+void prepare(EarlySlot& slot) {
   std::optional<PreparedDevice> device = make_device();
   std::optional<gpu::Adapter> adapter;
   std::optional<gpu::Device> shared;
@@ -77,7 +79,7 @@ void run(EarlySlot& slot) {
     slot.made = true;
   }
   slot.changed.notify_all();
-  if (!shared) return end(slot);
+  if (!shared) return;
   std::unique_ptr<Gpu> warm = warm_welcome_frame(*adapter, *shared, kLikelyFormat, kWarmScale);
   // Until the window's renderer has made its pipelines, this one holds the
   // built ones for it.
@@ -85,6 +87,13 @@ void run(EarlySlot& slot) {
   slot.changed.wait(lock, [&] { return slot.released; });
   lock.unlock();
   warm.reset();
+}
+
+// The thread ends only once nothing it made is left: a process may end as
+// soon as `join_early_gpu` returns, and the driver's threads must not still
+// be working under it then.
+void run(EarlySlot& slot) {
+  prepare(slot);
   end(slot);
 }
 
