@@ -20,6 +20,7 @@
 #include "renderer/selection/selection_overlay.hpp"
 #include "renderer/window/chrome_palette.hpp"
 #include "renderer/window/editor_window.hpp"
+#include "renderer/window/lifecycle/early_gpu.hpp"
 #include "renderer/window/path_edit/path_edit_geometry.hpp"
 #include "domain/geometry/path_edit.hpp"
 
@@ -164,20 +165,13 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
   const float w = scale * design.x;
   const float h = scale * design.y;
   if (w > 0 && h > 0) report.surfaces.push_back({screen_surface_kind(kind), {0.0F, 0.0F, w, h}});
-  selection::OverlayStack stack;
-  if (const domain::Scene* scene = full_window_scene()) {
-    const BandView band{scene, {0.0F, 0.0F, design.x, design.y}};
-    stack.layers[3] = render_bands(std::span(&band, 1), view, scale);
-  }
   gpu_->set_text_preview(std::nullopt);
-  const auto& scenes = surface_document_.scenes();
-  if (scenes.empty()) return report;
+  if (surface_document_.scenes().empty()) return report;
   // The welcome screen's opaque root fills its window: nothing of the grid
   // beneath it would show.
   const bool covered = kind == ScreenKind::Welcome && w >= view.viewport.x && h >= view.viewport.y;
-  gpu_->set_backdrop_covered(covered);
-  auto outcome = gpu_->render(surface_document_, scenes.front().id(), view, stack, imported_meshes_, capture);
-  gpu_->set_backdrop_covered(false);
+  auto outcome = draw_band_screen(*gpu_, surface_document_, full_window_scene(), design, view, scale, covered,
+                                  imported_meshes_, capture);
   if (!outcome) return std::unexpected(outcome.error());
   return report;
 }

@@ -39,6 +39,16 @@ void release_early_gpu();
 // must not end under the thread.
 void join_early_gpu();
 
+// Draws a screen that is one band over the window (welcome, settings):
+// `scene`'s band (none: no band) on `design` points from the window's
+// top-left, in the panels' slot, over the first scene of the window's
+// `surface` document, its canvas backdrop skipped when `covered`.
+[[nodiscard]] std::expected<FrameStats, GpuError> draw_band_screen(Gpu& gpu, const domain::Document& surface,
+                                                                   const domain::Scene* scene, base::Vec2 design,
+                                                                   const camera::Camera2d& view, float scale,
+                                                                   bool covered, import::ImportedMeshes& meshes,
+                                                                   const std::optional<gpu::Texture>& target);
+
 // The welcome screen with no recent projects, as the window's first frame
 // shows it, drawn by `gpu` at `scale` into `target` (the whole texture is
 // the window) over the cleared canvas.
