@@ -35,8 +35,7 @@ std::vector<std::uint8_t> zero_mesh(int vertices) {
 class ImportedMeshesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / fmt::format("florn-meshes-{}", ::testing::UnitTest::GetInstance()->random_seed() + reinterpret_cast<std::uintptr_t>(this));
-    fs::create_directories(folder_);
+    folder_ = testing::fresh_folder("florn-meshes");
     source_ = std::make_shared<FolderSource>(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }

@@ -2,14 +2,28 @@
 // `FolderSource`: an asset source over files named by their asset id in a
 // folder, read from disk on every load, for tests of what reads assets.
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "application/assets/asset_source.hpp"
 
 namespace florn::renderer::import::testing {
+
+// A new empty folder under the temporary folder, unique across the test
+// processes that run side by side.
+inline std::filesystem::path fresh_folder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+  }
+  return pattern;
+}
 
 class FolderSource final : public application::assets::AssetSource {
  public:

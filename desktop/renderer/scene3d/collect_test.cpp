@@ -93,9 +93,7 @@ std::vector<std::uint8_t> model(int parts) {
 class Scene3dCollect : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              fmt::format("florn-scene3d-{}-{}", ::getpid(), ::testing::UnitTest::GetInstance()->random_seed());
-    std::filesystem::create_directories(folder_);
+    folder_ = renderer::import::testing::fresh_folder("florn-scene3d");
     source_ = std::make_shared<renderer::import::testing::FolderSource>(folder_);
     meshes_.set_source(source_);
   }
