@@ -1,5 +1,7 @@
 #include "renderer/clip/clip_renderer.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -24,6 +26,30 @@ gpu::DepthStencilState clip_stencil(gpu::StencilOperation on_pass) {
 }
 
 }  // namespace
+
+std::optional<PixelBox> pixel_aligned_box(const scene_draw::QuadDraw& clip, const camera::Camera2d& view) {
+  const auto [ax, ay, bx, by] = clip.axes;
+  const auto [x, y, width, height] = clip.place;
+  const bool plain = ay == 0.0F && bx == 0.0F && ax > 0.0F && std::abs(by) == ax && width > 0.0F && height > 0.0F &&
+                     clip.softness == 0.0F && clip.radius == std::array<float, 4>{};
+  if (!plain) return std::nullopt;
+  // The quad shader's own arithmetic, in the same single precision: the
+  // edges must be whole numbers as the rasteriser sees them.
+  const camera::Camera camera = view.uniform();
+  const auto screen = [&](float scene, int axis) {
+    return (scene - camera.center[axis]) * camera.zoom + camera.resolution[axis] * 0.5F;
+  };
+  const float x0 = screen(x, 0);
+  const float x1 = screen(ax * width + x, 0);
+  const float y0 = screen(y, 1);
+  const float y1 = screen(by * height + y, 1);
+  constexpr float kLimit = 1 << 24;
+  for (const float edge : {x0, x1, y0, y1}) {
+    if (!(std::abs(edge) < kLimit) || edge != std::round(edge)) return std::nullopt;
+  }
+  return PixelBox{static_cast<std::int64_t>(x0), static_cast<std::int64_t>(std::min(y0, y1)),
+                  static_cast<std::int64_t>(x1), static_cast<std::int64_t>(std::max(y0, y1))};
+}
 
 std::expected<ClipRenderer, gpu::GpuError> ClipRenderer::create(const gpu::Device& device, gpu::TextureFormat format,
                                                                 std::uint32_t sample_count) {
@@ -83,6 +109,7 @@ void ClipRenderer::prepare(const gpu::Device& device, const UploadTarget& upload
                            const std::map<std::uint64_t, scene_draw::ClipMask>* masks) {
   instance_ranges_.clear();
   mask_ranges_.clear();
+  boxes_.clear();
   instances_.clear();
   mask_vertices_.clear();
   for (std::uint64_t i = 0; i < clips.size(); ++i) {
@@ -94,7 +121,9 @@ void ClipRenderer::prepare(const gpu::Device& device, const UploadTarget& upload
     }
     if (mask == nullptr) {
       instances_.push_back(clips[i]);
+      boxes_.push_back(pixel_aligned_box(clips[i], view));
     } else {
+      boxes_.emplace_back();
       instances_.insert(instances_.end(), mask->shapes.begin(), mask->shapes.end());
       for (const scene_draw::PathDraw& path : mask->paths) {
         const float x_length = path.transform.x_axis().length();
@@ -126,6 +155,10 @@ void ClipRenderer::prepare(const gpu::Device& device, const UploadTarget& upload
   upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));
   if (!instances_.empty()) upload.write_buffer(instance_buffer_, 0, std::as_bytes(std::span(instances_)));
   preparation_ = next_preparation();
+}
+
+std::optional<PixelBox> ClipRenderer::pixel_box(std::uint64_t index) const {
+  return index < boxes_.size() ? boxes_[index] : std::nullopt;
 }
 
 void ClipRenderer::draw_clip(gpu::RenderPass& pass, std::uint64_t index, std::uint32_t reference,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -18,6 +19,23 @@
 #include "renderer/upload/upload_target.hpp"
 
 namespace florn::renderer {
+
+// Whole-pixel edges on the target, right and bottom exclusive.
+struct PixelBox {
+  std::int64_t left = 0;
+  std::int64_t top = 0;
+  std::int64_t right = 0;
+  std::int64_t bottom = 0;
+
+  friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+
+// The pixels `clip` covers seen through `view`, when it is a plain
+// rectangle (axis-aligned, one scale on both axes, no radius or softness)
+// whose edges land exactly on pixel boundaries: its stencil would then
+// cover every sample of those pixels and nothing else, so a scissor clips
+// exactly as the stencil does. None for any other shape.
+[[nodiscard]] std::optional<PixelBox> pixel_aligned_box(const scene_draw::QuadDraw& clip, const camera::Camera2d& view);
 
 class ClipRenderer {
  public:
@@ -39,6 +57,9 @@ class ClipRenderer {
   // Writes clip `index` into the stencil at `reference` with the given
   // pipelines (`push()` or `pop()`); an unknown index records nothing.
   void draw_clip(gpu::RenderPass& pass, std::uint64_t index, std::uint32_t reference, Pipelines pipelines) const;
+  // `pixel_aligned_box` of clip `index` as prepared; none for a mask or an
+  // unknown index.
+  [[nodiscard]] std::optional<PixelBox> pixel_box(std::uint64_t index) const;
 
   [[nodiscard]] Pipelines push() const { return {&push_, &mask_push_}; }
   [[nodiscard]] Pipelines pop() const { return {&pop_, &mask_pop_}; }
@@ -57,6 +78,7 @@ class ClipRenderer {
   std::vector<std::array<float, 2>> mask_vertices_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> instance_ranges_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> mask_ranges_;
+  std::vector<std::optional<PixelBox>> boxes_;
   std::uint64_t preparation_ = 0;
 
   gpu::Buffer camera_;

@@ -3,6 +3,9 @@
 
 #include "renderer/clip/clip_renderer.hpp"
 
+#include <limits>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "gpu/testing/gpu_test_env.hpp"
@@ -26,6 +29,40 @@ QuadDraw rect(float x, float y, float w, float h, float radius = 0) {
   q.color = {1, 1, 1, 1};
   q.radius = {radius, radius, radius, radius};
   return q;
+}
+
+TEST(PixelAlignedBox, OnlyPlainRectanglesWithEdgesOnWholePixels) {
+  const camera::Camera2d one{{32, 32}, {kSize, kSize}, 1.0F};
+  const camera::Camera2d twice{{32, 32}, {kSize, kSize}, 2.0F};
+  const camera::Camera2d half_again{{32, 32}, {kSize, kSize}, 1.5F};
+  const auto with = [](QuadDraw q, auto change) {
+    change(q);
+    return q;
+  };
+  struct Case {
+    const char* what;
+    QuadDraw clip;
+    camera::Camera2d view;
+    std::optional<PixelBox> want;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Case& c : {
+           Case{"plain", rect(8, 8, 16, 16), one, PixelBox{8, 8, 24, 24}},
+           Case{"zoomed in", rect(8, 8, 16, 16), twice, PixelBox{-16, -16, 16, 16}},
+           Case{"zoom 1.5, whole edges", rect(8, 8, 16, 16), half_again, PixelBox{-4, -4, 20, 20}},
+           Case{"zoom 1.5, half-pixel edges", rect(9, 8, 16, 16), half_again, std::nullopt},
+           Case{"fractional place", rect(8.5F, 8, 16, 16), one, std::nullopt},
+           Case{"rounded", rect(8, 8, 16, 16, 2), one, std::nullopt},
+           Case{"soft", with(rect(8, 8, 16, 16), [](QuadDraw& q) { q.softness = 0.5F; }), one, std::nullopt},
+           Case{"rotated", with(rect(8, 8, 16, 16), [](QuadDraw& q) { q.axes = {0, 1, -1, 0}; }), one, std::nullopt},
+           Case{"stretched", with(rect(8, 8, 16, 16), [](QuadDraw& q) { q.axes = {2, 0, 0, 1}; }), one, std::nullopt},
+           Case{"flipped vertically", with(rect(8, 40, 16, 16), [](QuadDraw& q) { q.axes = {1, 0, 0, -1}; }), one,
+                PixelBox{8, 24, 24, 40}},
+           Case{"no width", rect(8, 8, 0, 16), one, std::nullopt},
+           Case{"not a number", rect(nan, 8, 16, 16), one, std::nullopt},
+       }) {
+    EXPECT_EQ(pixel_aligned_box(c.clip, c.view), c.want) << c.what;
+  }
 }
 
 // One step of the display-list walk.

@@ -253,6 +253,41 @@ void record_display_list_pass(gpu::CommandEncoder& encoder, const gpu::TextureVi
   pass.end();
 }
 
+ClipScissors::ClipScissors(const std::optional<ScissorRect>& base) {
+  // No scissor of its own: the pass draws within its target, which this
+  // covers (offset plus extent stays a valid 32-bit signed number).
+  constexpr auto kAll = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+  scissors_.push_back(base.value_or(ScissorRect{0, 0, kAll, kAll}));
+}
+
+std::optional<ScissorRect> ClipScissors::push(const std::optional<PixelBox>& box) {
+  kinds_.push_back(box.has_value());
+  if (!box) return std::nullopt;
+  const ScissorRect& current = scissors_.back();
+  const std::int64_t left = std::max<std::int64_t>(box->left, current.x);
+  const std::int64_t top = std::max<std::int64_t>(box->top, current.y);
+  const std::int64_t right = std::min<std::int64_t>(box->right, std::int64_t{current.x} + current.width);
+  const std::int64_t bottom = std::min<std::int64_t>(box->bottom, std::int64_t{current.y} + current.height);
+  // An empty intersection keeps its corner inside the current scissor.
+  const ScissorRect inside{static_cast<std::uint32_t>(std::min<std::int64_t>(left, std::int64_t{current.x} + current.width)),
+                           static_cast<std::uint32_t>(std::min<std::int64_t>(top, std::int64_t{current.y} + current.height)),
+                           static_cast<std::uint32_t>(std::max<std::int64_t>(right - left, 0)),
+                           static_cast<std::uint32_t>(std::max<std::int64_t>(bottom - top, 0))};
+  scissors_.push_back(inside);
+  open_scissors_ += 1;
+  return inside;
+}
+
+std::optional<ScissorRect> ClipScissors::pop() {
+  if (kinds_.empty()) return std::nullopt;
+  const bool scissor = kinds_.back();
+  kinds_.pop_back();
+  if (!scissor) return std::nullopt;
+  scissors_.pop_back();
+  open_scissors_ -= 1;
+  return scissors_.back();
+}
+
 void draw_covering_triangle(gpu::RenderPass& pass, std::span<const ScissorRect> within, std::uint32_t limit_width,
                             std::uint32_t limit_height) {
   if (within.empty()) {

@@ -2,8 +2,9 @@
 // The 2D display-list pass: one render pass, "2d scene display list", that
 // draws a `DrawList` in order with stencil clipping. Adjacent draws of one
 // kind with contiguous ranges merge into one draw; clip pushes and pops
-// raise and lower the stencil reference; clips whose scope draws nothing
-// cost nothing. Past 255 nested clips the deeper content is left out and
+// raise and lower the stencil reference, except rectangles on whole pixels,
+// which narrow the scissor instead; clips whose scope draws nothing cost
+// nothing. Past 255 nested clips the deeper content is left out and
 // one warning is logged.
 //
 // `plan_display_list_pass` turns a list into the pass's steps (pure, no
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "gpu/gpu.hpp"
+#include "renderer/clip/clip_renderer.hpp"
 #include "renderer/scene_draw/draw_list.hpp"
 
 namespace florn::renderer {
@@ -81,6 +83,35 @@ struct ScissorRect {
   std::uint32_t y = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+
+  friend bool operator==(const ScissorRect&, const ScissorRect&) = default;
+};
+
+// The clips of one display-list pass that are kept as scissors instead of
+// stencil levels: rectangles on whole pixels (`PixelBox`). Steps are planned
+// with every open clip counted in their stencil reference; the stencil holds
+// only the others, so each step's reference drops by the scissor clips open
+// beneath it.
+class ClipScissors {
+ public:
+  // `base`: the pass's own scissor, none for its whole target.
+  explicit ClipScissors(const std::optional<ScissorRect>& base);
+
+  // A clip opens: with a box, answers the scissor to set (the box within the
+  // current one); without, none, and the stencil takes the clip.
+  std::optional<ScissorRect> push(const std::optional<PixelBox>& box);
+  // The last open clip closes: answers the scissor to restore when it was
+  // a scissor clip, none when it was a stencil one (or none was open).
+  std::optional<ScissorRect> pop();
+  // The stencil level of a step planned at `reference`.
+  [[nodiscard]] std::uint32_t stencil(std::uint32_t reference) const {
+    return reference > open_scissors_ ? reference - open_scissors_ : 0;
+  }
+
+ private:
+  std::vector<ScissorRect> scissors_;
+  std::vector<bool> kinds_;  // per open clip: kept as a scissor
+  std::uint32_t open_scissors_ = 0;
 };
 
 // Draws the bound pipeline's one covering triangle: over the whole target

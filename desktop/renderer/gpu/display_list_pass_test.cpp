@@ -42,6 +42,29 @@ std::vector<PassStep> plan(const DrawList& list, const ListTables& tables = {}) 
   return plan_display_list_pass(list, tables);
 }
 
+TEST(ClipScissors, BoxesNarrowTheScissorAndLowerTheStencilOfWhatTheyHold) {
+  ClipScissors clips(ScissorRect{4, 4, 56, 56});
+  EXPECT_EQ(clips.push(PixelBox{8, 8, 24, 24}), (ScissorRect{8, 8, 16, 16}));
+  EXPECT_EQ(clips.stencil(1), 0U);
+  EXPECT_EQ(clips.push(std::nullopt), std::nullopt);  // the stencil's
+  EXPECT_EQ(clips.stencil(2), 1U);
+  EXPECT_EQ(clips.push(PixelBox{-4, 4, 100, 20}), (ScissorRect{8, 8, 16, 12}));
+  EXPECT_EQ(clips.stencil(3), 1U);
+  // Nothing in common: an empty scissor at the current one's corner.
+  EXPECT_EQ(clips.push(PixelBox{30, 30, 40, 40}), (ScissorRect{24, 20, 0, 0}));
+  EXPECT_EQ(clips.pop(), (ScissorRect{8, 8, 16, 12}));
+  EXPECT_EQ(clips.pop(), (ScissorRect{8, 8, 16, 16}));
+  EXPECT_EQ(clips.stencil(2), 1U);
+  EXPECT_EQ(clips.pop(), std::nullopt);  // the stencil clip
+  EXPECT_EQ(clips.pop(), (ScissorRect{4, 4, 56, 56}));
+  EXPECT_EQ(clips.pop(), std::nullopt);  // nothing open
+  EXPECT_EQ(clips.stencil(0), 0U);
+
+  // Without a scissor of its own the pass starts from its whole target.
+  ClipScissors whole(std::nullopt);
+  EXPECT_EQ(whole.push(PixelBox{-5, -5, 10, 10}), (ScissorRect{0, 0, 10, 10}));
+}
+
 TEST(DisplayListPass, ContiguousQuadItemsMergeIntoOneDraw) {
   EXPECT_EQ(plan(list_of({{DrawOp::Quads, 0, 3}, {DrawOp::Quads, 3, 5}})),
             (std::vector<PassStep>{{Kind::Quads, 0, 5, 0}}));

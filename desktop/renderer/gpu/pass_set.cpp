@@ -137,6 +137,7 @@ void PassSet::draw_display_list(const gpu::TextureView& colour, const gpu::Textu
                                 const scene_draw::DrawList& list, const std::optional<ScissorRect>& scissor,
                                 const std::optional<gpu::TextureView>& resolve) {
   const std::vector<PassStep> steps = plan_display_list_pass(list, tables_);
+  clip_scissors_ = ClipScissors(scissor);
   record_display_list_pass(encoder_, colour, stencil, steps, *this, scissor, resolve);
 }
 
@@ -160,7 +161,9 @@ PreparedRenderers PassSet::prepared() const {
                            renderers_.images != nullptr ? &renderers_.images->textures() : nullptr};
 }
 
-void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& step) {
+void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& planned) {
+  PassStep step = planned;
+  step.reference = clip_scissors_.stencil(planned.reference);
   switch (step.kind) {
     case PassStep::Kind::Quads:
       flush_batch(pass, prepared(), {DrawBatch::Quads, 0, step.first, step.end, step.reference});
@@ -189,16 +192,24 @@ void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& step) {
                                    renderers_.images != nullptr ? renderers_.images->textures() : no_images);
       return;
     }
-    case PassStep::Kind::PushClip:
-      if (renderers_.clips != nullptr) {
-        renderers_.clips->draw_clip(pass, step.first, step.reference, renderers_.clips->push());
+    case PassStep::Kind::PushClip: {
+      if (renderers_.clips == nullptr) return;
+      if (const auto scissor = clip_scissors_.push(renderers_.clips->pixel_box(step.first))) {
+        pass.set_scissor_rect(scissor->x, scissor->y, scissor->width, scissor->height);
+        return;
       }
+      renderers_.clips->draw_clip(pass, step.first, step.reference, renderers_.clips->push());
       return;
-    case PassStep::Kind::PopClip:
-      if (renderers_.clips != nullptr) {
-        renderers_.clips->draw_clip(pass, step.first, step.reference, renderers_.clips->pop());
+    }
+    case PassStep::Kind::PopClip: {
+      if (renderers_.clips == nullptr) return;
+      if (const auto scissor = clip_scissors_.pop()) {
+        pass.set_scissor_rect(scissor->x, scissor->y, scissor->width, scissor->height);
+        return;
       }
+      renderers_.clips->draw_clip(pass, step.first, step.reference, renderers_.clips->pop());
       return;
+    }
     case PassStep::Kind::Instances:
       draw_instances(pass, step.first, step.end, step.reference, nullptr);
       return;

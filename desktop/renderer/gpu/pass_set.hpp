@@ -129,6 +129,8 @@ class PassSet : public PassDrawer {
   PassRenderers renderers_;
   const scene_draw::DrawList* list_ = nullptr;
   ListTables tables_;
+  // The clips of the display-list pass being recorded.
+  ClipScissors clip_scissors_{std::nullopt};
   std::vector<std::array<std::uint32_t, 2>> text_runs_;
   std::vector<std::array<std::uint64_t, 2>> path_records_;
   std::vector<std::uint32_t> record_index_counts_;

@@ -116,10 +116,12 @@ TEST_F(PassSetTest, NestedClipsCutTheirContentAndLeaveTheStencilAtZero) {
   const camera::Camera2d view{{16, 16}, {kSize, kSize}, 1.0f};
   testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kSize, kSize);
 
-  // The left half clips an image without its texture; the top half inside
-  // it clips a red square over everything.
+  // The left half (rounded: a stencil level) clips an image without its
+  // texture; the top half inside it (a whole-pixel rectangle: a scissor)
+  // clips a red square over everything.
   DrawList clipped;
   clipped.clips.push_back(quad(0, 0, 16, 32, {1, 1, 1, 1}));
+  clipped.clips.back().radius = {2, 2, 2, 2};
   clipped.clips.push_back(quad(0, 0, 32, 16, {1, 1, 1, 1}));
   clipped.quads.push_back(quad(0, 0, 32, 32, {1, 0, 0, 1}));
   scene_draw::ImageDraw image;
