@@ -29,6 +29,7 @@
 #include "renderer/text/shaper.hpp"
 #include "renderer/window/agent_port.hpp"
 #include "renderer/window/editor_window.hpp"
+#include "renderer/window/lifecycle/early_gpu.hpp"
 
 namespace florn::app {
 
@@ -84,9 +85,27 @@ void start_listing_fonts() {
   }
 }
 
+// The GPU device and the first frame's shaders take longest to come up:
+// they start at once, beside everything else the editor sets up before its
+// window, which then finds them ready. Without an X display no window comes
+// up to use them. The window's start hook starts them otherwise.
+//
+// Not in address-sanitizer builds: that allocator is not guarded across
+// fork(), and SDL's start may fork (D-Bus autolaunch when no session bus is
+// set) while this thread allocates, leaving the child blocked for good
+// before it can exec. There they start after SDL's, from the start hook.
+void start_device_early() {
+#if !defined(__SANITIZE_ADDRESS__)
+  if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
+    window::start_early_gpu();
+  }
+#endif
+}
+
 }  // namespace
 
 void run_editor() {
+  start_device_early();
   start_listing_fonts();
   // 2. Configuration.
   auto config = infrastructure::config::DesktopConfig::from_env();

@@ -1,7 +1,8 @@
 #pragma once
-// The first window's GPU device, made while the window comes up.
-// `start_early_gpu` (once, from the window's start hook) makes the
-// instance, adapter and device on a thread of its own; the window's first
+// The first window's GPU device, made while the editor and its window come
+// up. `start_early_gpu` (from the editor's entry, or else from the window's
+// start hook; later calls do nothing) makes the instance, adapter and device
+// on a thread of its own; the window's first
 // renderer takes them with `take_early_gpu` and hands them to
 // `Gpu::create`, which uses them only when their queue can present to the
 // window. The thread then draws the welcome screen once into a small

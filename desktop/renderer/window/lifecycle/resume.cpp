@@ -49,7 +49,8 @@ std::uint32_t background_word(ui::Rgb colour) {
 
 void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   if (native_window_) return;
-  // The GPU device comes up on a thread of its own while the window does.
+  // The GPU device comes up on a thread of its own while the window does,
+  // unless the editor's entry started it already.
   start_early_gpu();
 
   if (auto cursor = shell::Cursor::from_rgba(rotation_cursor_image()); !cursor) {
