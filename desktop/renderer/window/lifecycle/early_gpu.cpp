@@ -66,6 +66,14 @@ void end(EarlySlot& slot) {
 // Makes the device and warms the first frame; every object it made is gone
 // (the device idle and destroyed) when it returns.
 void prepare(EarlySlot& slot) {
+  // The welcome screen is laid out (its fonts found and its texts shaped)
+  // meanwhile, on a thread of its own; here when none can be started.
+  std::shared_ptr<const FirstWelcome> welcome;
+  std::optional<std::thread> laying_out;
+  try {
+    laying_out.emplace([&welcome] { welcome = lay_out_first_welcome(); });
+  } catch (const std::system_error&) {
+  }
   std::optional<PreparedDevice> device = make_device();
   std::optional<gpu::Adapter> adapter;
   std::optional<gpu::Device> shared;
@@ -79,8 +87,10 @@ void prepare(EarlySlot& slot) {
     slot.made = true;
   }
   slot.changed.notify_all();
+  if (laying_out) laying_out->join();
   if (!shared) return;
-  std::unique_ptr<Gpu> warm = warm_welcome_frame(*adapter, *shared, kLikelyFormat, kWarmScale);
+  if (!welcome) welcome = lay_out_first_welcome();
+  std::unique_ptr<Gpu> warm = warm_welcome_frame(*adapter, *shared, kLikelyFormat, kWarmScale, *welcome);
   // Until the window's renderer has made its pipelines, this one holds the
   // built ones for it.
   std::unique_lock lock(slot.mutex);
@@ -99,21 +109,29 @@ void run(EarlySlot& slot) {
 
 }  // namespace
 
-std::expected<FrameStats, GpuError> draw_welcome_screen(Gpu& gpu, const gpu::Texture& target, float scale) {
-  // The welcome screen as the window shows it first: no recent projects yet.
-  ui::Welcome welcome;
-  welcome.rebuild(ui::WelcomeModel{});
+struct FirstWelcome {
+  ui::Welcome screen;
+  domain::Document surface = domain::Document::untitled();
+};
+
+std::shared_ptr<const FirstWelcome> lay_out_first_welcome() {
+  auto first = std::make_shared<FirstWelcome>();
+  first->screen.rebuild(ui::WelcomeModel{});
   layout::Shaper measure;
-  welcome.surface.layout(measure);
-  domain::Document document = domain::Document::untitled();
-  document.add_scene(
+  first->screen.surface.layout(measure);
+  first->surface.add_scene(
       domain::Scene::new_with_root("Window surface", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  return first;
+}
+
+std::expected<FrameStats, GpuError> draw_welcome_screen(Gpu& gpu, const FirstWelcome& welcome,
+                                                        const gpu::Texture& target, float scale) {
   const gpu::Extent3d size = target.size();
   const auto width = static_cast<float>(std::max(size.width, 1U));
   const auto height = static_cast<float>(std::max(size.height, 1U));
   const camera::Camera2d view{{width / 2, height / 2}, {width, height}, 1.0F};
   import::ImportedMeshes meshes;
-  return draw_band_screen(gpu, document, &welcome.surface.scene,
+  return draw_band_screen(gpu, welcome.surface, &welcome.screen.surface.scene,
                           {static_cast<float>(kWelcomeWidth), static_cast<float>(kWelcomeHeight)}, view, scale, true,
                           meshes, target);
 }
@@ -135,7 +153,7 @@ std::expected<FrameStats, GpuError> draw_band_screen(Gpu& gpu, const domain::Doc
 }
 
 std::unique_ptr<Gpu> warm_welcome_frame(const gpu::Adapter& adapter, const gpu::Device& device,
-                                        gpu::TextureFormat format, float scale) {
+                                        gpu::TextureFormat format, float scale, const FirstWelcome& welcome) {
   if (!(scale > 0.0F) || !std::isfinite(scale)) return nullptr;
   const auto side = [&](std::uint32_t points) {
     return std::max<std::uint32_t>(static_cast<std::uint32_t>(std::lround(static_cast<float>(points) * scale)), 1);
@@ -158,7 +176,7 @@ std::unique_ptr<Gpu> warm_welcome_frame(const gpu::Adapter& adapter, const gpu::
                                        gpu::TextureUsage::render_attachment,
                                        {}});
   // A failure here shows again, and is reported, when the window draws.
-  if (target) (void)draw_welcome_screen(*gpu, *target, scale);
+  if (target) (void)draw_welcome_screen(*gpu, welcome, *target, scale);
   return gpu;
 }
 

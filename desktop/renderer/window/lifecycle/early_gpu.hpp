@@ -2,7 +2,7 @@
 // The first window's GPU device, made while the editor and its window come
 // up. `start_early_gpu` (from the editor's entry, or else from the window's
 // start hook; later calls do nothing) makes the instance, adapter and device
-// on a thread of its own; the window's first
+// on a thread of its own, while a second one lays the welcome screen out; the window's first
 // renderer takes them with `take_early_gpu` and hands them to
 // `Gpu::create`, which uses them only when their queue can present to the
 // window. The thread then draws the welcome screen once into a small
@@ -51,15 +51,20 @@ void join_early_gpu();
                                                                    const std::optional<gpu::Texture>& target);
 
 // The welcome screen with no recent projects, as the window's first frame
-// shows it, drawn by `gpu` at `scale` into `target` (the whole texture is
+// shows it, laid out, with the window's empty surface document under it.
+struct FirstWelcome;
+[[nodiscard]] std::shared_ptr<const FirstWelcome> lay_out_first_welcome();
+
+// `welcome` drawn by `gpu` at `scale` into `target` (the whole texture is
 // the window) over the cleared canvas.
-[[nodiscard]] std::expected<FrameStats, GpuError> draw_welcome_screen(Gpu& gpu, const gpu::Texture& target,
-                                                                      float scale);
+[[nodiscard]] std::expected<FrameStats, GpuError> draw_welcome_screen(Gpu& gpu, const FirstWelcome& welcome,
+                                                                      const gpu::Texture& target, float scale);
 
 // A renderer on `device` for a window of `format` at `scale` times the
-// welcome window's size, after it drew the welcome screen once (submitted,
-// not waited for); none when it could not be built.
+// welcome window's size, after it drew `welcome` once (submitted, not
+// waited for); none when it could not be built.
 [[nodiscard]] std::unique_ptr<Gpu> warm_welcome_frame(const gpu::Adapter& adapter, const gpu::Device& device,
-                                                      gpu::TextureFormat format, float scale);
+                                                      gpu::TextureFormat format, float scale,
+                                                      const FirstWelcome& welcome);
 
 }  // namespace florn::renderer::window

@@ -35,7 +35,7 @@ class EarlyGpu : public gpu::testing::GpuTest {
     EXPECT_TRUE(made.has_value());
     if (!made) return {};
     const gpu::Texture out = renderer::testing::OffscreenTarget::create(device, kWidth, kHeight).resolve;
-    EXPECT_TRUE(draw_welcome_screen(*made, out, kScale).has_value());
+    EXPECT_TRUE(draw_welcome_screen(*made, *lay_out_first_welcome(), out, kScale).has_value());
     auto pixels = read_back_texture(device, device.queue(), out);
     EXPECT_TRUE(pixels.has_value());
     return pixels ? std::move(*pixels) : std::vector<std::uint8_t>{};
@@ -57,7 +57,8 @@ TEST_F(EarlyGpu, TheDeviceIsTakenOnceAndOnlyAfterTheStart) {
 TEST_F(EarlyGpu, AfterTheWarmUpFrameARendererOnTheDeviceDrawsTheWelcomeScreenAsAFreshOne) {
   // The warm-up renderer is kept while the next one makes its pipelines,
   // which are then the ones it built.
-  std::unique_ptr<Gpu> warm = warm_welcome_frame(adapter(), device(), gpu::TextureFormat::rgba8unorm_srgb, kScale);
+  std::unique_ptr<Gpu> warm = warm_welcome_frame(adapter(), device(), gpu::TextureFormat::rgba8unorm_srgb, kScale,
+                                                       *lay_out_first_welcome());
   ASSERT_NE(warm, nullptr);
   const std::vector<std::uint8_t> warmed = welcome_pixels(adapter(), device());
   warm.reset();
