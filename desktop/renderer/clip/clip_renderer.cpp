@@ -125,6 +125,11 @@ void ClipRenderer::prepare(const gpu::Device& device, const UploadTarget& upload
     } else {
       boxes_.emplace_back();
       instances_.insert(instances_.end(), mask->shapes.begin(), mask->shapes.end());
+    }
+    // A clip is its whole shape, which the quad vertex shader draws in four
+    // vertices only without a stroke.
+    for (std::uint64_t k = first_instance; k < instances_.size(); ++k) instances_[k].stroke_width = 0.0F;
+    if (mask != nullptr) {
       for (const scene_draw::PathDraw& path : mask->paths) {
         const float x_length = path.transform.x_axis().length();
         const float y_length = path.transform.y_axis().length();

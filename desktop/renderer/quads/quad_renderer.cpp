@@ -99,13 +99,18 @@ void QuadRenderer::prepare_into(const gpu::Device& device, const UploadTarget& u
   upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));
   upload.write_buffer(instances_, 0, std::as_bytes(quads));
   painted_before_.resize(quads.size() + 1);
+  stroked_before_.resize(quads.size() + 1);
   std::uint32_t painted = 0;
+  std::uint32_t stroked = 0;
   for (std::size_t i = 0; i < quads.size(); ++i) {
     painted_before_[i] = painted;
+    stroked_before_[i] = stroked;
     const std::uint32_t kind = quads[i].paint[0];
     if (kind == paint_params::paint_gradient || kind == paint_params::paint_mesh) ++painted;
+    if (quads[i].stroke_width > 0.0F) ++stroked;
   }
   painted_before_[quads.size()] = painted;
+  stroked_before_[quads.size()] = stroked;
   preparation_ = next_preparation();
 }
 
@@ -115,12 +120,19 @@ bool QuadRenderer::solid_range(std::uint32_t start, std::uint32_t end) const {
   return painted_before_[start] == painted_before_[end];
 }
 
+std::uint32_t QuadRenderer::vertices_per_quad(std::uint32_t start, std::uint32_t end) const {
+  constexpr std::uint32_t kRectangle = 4;
+  constexpr std::uint32_t kBand = 10;
+  if (end >= stroked_before_.size() || start > end) return kBand;
+  return stroked_before_[start] == stroked_before_[end] ? kRectangle : kBand;
+}
+
 void QuadRenderer::draw_prepared_in_pass(gpu::RenderPass& pass, std::uint32_t start, std::uint32_t end) const {
   if (start >= end) return;
   pass.set_pipeline(solid_range(start, end) ? solid_plain_ : plain_);
   pass.set_bind_group(0, bind_group_);
   pass.set_vertex_buffer(0, instances_);
-  pass.draw(4, end - start, 0, start);
+  pass.draw(vertices_per_quad(start, end), end - start, 0, start);
 }
 
 void QuadRenderer::draw_clip_range(gpu::RenderPass& pass, std::uint32_t start, std::uint32_t end,
@@ -130,7 +142,7 @@ void QuadRenderer::draw_clip_range(gpu::RenderPass& pass, std::uint32_t start, s
   pass.set_pipeline(solid_range(start, end) ? solid_clipped_ : clipped_);
   pass.set_bind_group(0, bind_group_);
   pass.set_vertex_buffer(0, instances_);
-  pass.draw(4, end - start, 0, start);
+  pass.draw(vertices_per_quad(start, end), end - start, 0, start);
 }
 
 }  // namespace florn::renderer

@@ -48,6 +48,9 @@ class QuadRenderer {
   // Whether quads start..end of the last preparation all have solid paints,
   // so the solid-paint pipelines draw them.
   [[nodiscard]] bool solid_range(std::uint32_t start, std::uint32_t end) const;
+  // Vertices each instance of quads start..end draws: ten when one may be a
+  // ring, whose band alone takes ten (quad.vert), else four.
+  [[nodiscard]] std::uint32_t vertices_per_quad(std::uint32_t start, std::uint32_t end) const;
   // The vertex layout of the instance records, for pipelines that share it.
   [[nodiscard]] static gpu::VertexBufferLayout instance_layout();
 
@@ -66,8 +69,9 @@ class QuadRenderer {
   gpu::RenderPipeline solid_plain_;
   gpu::RenderPipeline solid_clipped_;
   // Per prepared quad, the number of quads before it with a gradient or mesh
-  // paint; one more entry for the end.
+  // paint, and with a stroke; one more entry each for the end.
   std::vector<std::uint32_t> painted_before_;
+  std::vector<std::uint32_t> stroked_before_;
   std::uint64_t instance_capacity_ = initial_instances;
   std::uint64_t paint_capacity_ = initial_paint_entries;
   std::uint64_t preparation_ = 0;

@@ -3,6 +3,10 @@
 
 #include "renderer/quads/quad_renderer.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "gpu/testing/gpu_test_env.hpp"
@@ -79,6 +83,101 @@ TEST_F(QuadTest, RingsAndSoftnessFollowTheDistance) {
   const auto pixels = render(quads, std::span(&ring, 1), {}, centred());
   EXPECT_TRUE(near(testing::pixel_at(pixels, kSize, 9, 32), {255, 255, 255, 255}));
   EXPECT_EQ(testing::pixel_at(pixels, kSize, 32, 32).a, 0) << "the hole";
+}
+
+// The quad shader's coverage (quad_coverage.glsl) at a local offset from
+// the quad's centre, in single precision as the shader computes it.
+float smooth(float edge0, float edge1, float x) {
+  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0F, 1.0F);
+  return t * t * (3.0F - 2.0F * t);
+}
+
+float rounded_box(std::array<float, 2> p, std::array<float, 2> half, std::array<float, 4> radii) {
+  const float corner = p[1] <= 0 ? (p[0] <= 0 ? radii[0] : radii[1]) : (p[0] <= 0 ? radii[3] : radii[2]);
+  const float r = std::min(corner, std::min(half[0], half[1]));
+  const float qx = std::abs(p[0]) - (half[0] - r);
+  const float qy = std::abs(p[1]) - (half[1] - r);
+  return std::hypot(std::max(qx, 0.0F), std::max(qy, 0.0F)) + std::min(std::max(qx, qy), 0.0F) - r;
+}
+
+float shader_coverage(const QuadDraw& q, std::array<float, 2> offset, float ppu) {
+  const float softness = q.softness;
+  const std::array<float, 2> shape{std::max(q.place[2] * 0.5F - softness * 0.5F, 0.0F),
+                                   std::max(q.place[3] * 0.5F - softness * 0.5F, 0.0F)};
+  const float falloff = std::max(softness * ppu, 1.0F);
+  float coverage = 1.0F - smooth(-falloff * 0.5F, falloff * 0.5F, rounded_box(offset, shape, q.radius) * ppu);
+  if (q.stroke_width > 0) {
+    const std::array<float, 2> inner{std::max(shape[0] - q.stroke_width, 0.0F),
+                                     std::max(shape[1] - q.stroke_width, 0.0F)};
+    std::array<float, 4> radii{};
+    for (int k = 0; k < 4; ++k) radii[k] = std::max(q.radius[k] - q.stroke_width, 0.0F);
+    coverage *= smooth(-falloff * 0.5F, falloff * 0.5F, rounded_box(offset, inner, radii) * ppu);
+  }
+  return coverage;
+}
+
+TEST_F(QuadTest, AStrokedQuadDrawsOnlyItsBandYetEveryPixelItsRingCovers) {
+  // A ring's middle is left out of its geometry. Wherever every sample of a
+  // pixel lies inside the quad, the pixel must hold the shader's coverage at
+  // its centre: nothing near the ring's inner edge may fall into the hole.
+  struct Case {
+    const char* what;
+    QuadDraw ring;
+    camera::Camera2d view;
+  };
+  const auto ring = [](std::array<float, 4> axes, std::array<float, 4> place, float stroke,
+                       std::array<float, 4> radius = {}, float softness = 0) {
+    QuadDraw q = quad(place[0], place[1], place[2], place[3], {1, 1, 1, 1});
+    q.axes = axes;
+    q.stroke_width = stroke;
+    q.radius = radius;
+    q.softness = softness;
+    return q;
+  };
+  const float c = std::cos(0.5F);
+  const float s = std::sin(0.5F);
+  const std::array<float, 4> turned{c, s, -s, c};
+  const std::array<float, 4> identity{1, 0, 0, 1};
+  const Case cases[] = {
+      {"a hairline round the whole view", ring(identity, {0, 0, 64, 64}, 1), centred()},
+      {"thick, rounded unevenly", ring(identity, {6, 6, 52, 40}, 6, {10, 4, 0, 12}), centred()},
+      {"soft", ring(identity, {8, 8, 48, 48}, 5, {}, 3), centred()},
+      {"zoomed in", ring(identity, {0, 0, 24, 24}, 2, {3, 3, 3, 3}), {{12, 12}, {kSize, kSize}, 2.5F}},
+      {"turned", ring(turned, {32 - 18 * (c - s), 32 - 18 * (s + c), 36, 36}, 3, {4, 4, 4, 4}), centred()},
+      {"stretched", ring({2, 0, 0, 0.5F}, {8, 20, 24, 48}, 3), centred()},
+      {"a stroke wider than the quad", ring(identity, {12, 12, 40, 40}, 30), centred()},
+  };
+  QuadRenderer quads = make();
+  int partial = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const auto pixels = render(quads, std::span(&k.ring, 1), {}, k.view);
+    const auto [ax, ay, bx, by] = k.ring.axes;
+    const float det = ax * by - ay * bx;
+    const float ppu = std::hypot(ax, ay) * k.view.zoom;
+    const float frobenius = ax * ax + ay * ay + bx * bx + by * by;
+    const float least = std::sqrt(0.5F * (frobenius - std::sqrt(frobenius * frobenius - 4 * det * det)));
+    const float margin = 1.0F / (least * k.view.zoom);  // one pixel in local units, at most
+    int checked = 0;
+    for (std::uint32_t y = 0; y < kSize; ++y) {
+      for (std::uint32_t x = 0; x < kSize; ++x) {
+        const float sx = (static_cast<float>(x) + 0.5F - kSize / 2.0F) / k.view.zoom + k.view.center.x - k.ring.place[0];
+        const float sy = (static_cast<float>(y) + 0.5F - kSize / 2.0F) / k.view.zoom + k.view.center.y - k.ring.place[1];
+        const float lx = (by * sx - bx * sy) / det;
+        const float ly = (ax * sy - ay * sx) / det;
+        const float w = k.ring.place[2];
+        const float h = k.ring.place[3];
+        if (lx < margin || ly < margin || lx > w - margin || ly > h - margin) continue;
+        const float want = shader_coverage(k.ring, {lx - w / 2, ly - h / 2}, ppu);
+        const int alpha = testing::pixel_at(pixels, kSize, x, y).a;
+        ASSERT_NEAR(alpha, want * 255.0F, 2.5F) << fmt::format("at ({}, {}), local ({}, {})", x, y, lx, ly);
+        checked += 1;
+        if (want > 0.0F && want < 1.0F) partial += 1;
+      }
+    }
+    EXPECT_GT(checked, 100);
+  }
+  EXPECT_GT(partial, 100) << "the rings' anti-aliased edges were among the pixels checked";
 }
 
 TEST_F(QuadTest, LinearGradientRunsTopToBottomAndEqualStopsMakeAHardEdge) {
