@@ -263,16 +263,17 @@ ClipScissors::ClipScissors(const std::optional<ScissorRect>& base) {
 std::optional<ScissorRect> ClipScissors::push(const std::optional<PixelBox>& box) {
   kinds_.push_back(box.has_value());
   if (!box) return std::nullopt;
+  // Each edge of the box, held within the current scissor: what is left is
+  // their intersection, or an empty scissor at the current one's edge.
   const ScissorRect& current = scissors_.back();
-  const std::int64_t left = std::max<std::int64_t>(box->left, current.x);
-  const std::int64_t top = std::max<std::int64_t>(box->top, current.y);
-  const std::int64_t right = std::min<std::int64_t>(box->right, std::int64_t{current.x} + current.width);
-  const std::int64_t bottom = std::min<std::int64_t>(box->bottom, std::int64_t{current.y} + current.height);
-  // An empty intersection keeps its corner inside the current scissor.
-  const ScissorRect inside{static_cast<std::uint32_t>(std::min<std::int64_t>(left, std::int64_t{current.x} + current.width)),
-                           static_cast<std::uint32_t>(std::min<std::int64_t>(top, std::int64_t{current.y} + current.height)),
-                           static_cast<std::uint32_t>(std::max<std::int64_t>(right - left, 0)),
-                           static_cast<std::uint32_t>(std::max<std::int64_t>(bottom - top, 0))};
+  const auto within = [](std::int64_t edge, std::uint32_t start, std::uint32_t length) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(edge, start, std::int64_t{start} + length));
+  };
+  const std::uint32_t left = within(box->left, current.x, current.width);
+  const std::uint32_t top = within(box->top, current.y, current.height);
+  const std::uint32_t right = within(box->right, current.x, current.width);
+  const std::uint32_t bottom = within(box->bottom, current.y, current.height);
+  const ScissorRect inside{left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
   scissors_.push_back(inside);
   open_scissors_ += 1;
   return inside;

@@ -208,6 +208,13 @@ std::optional<PreparedDevice> take_early_gpu() {
   return std::exchange(slot.device, std::nullopt);
 }
 
+std::expected<Gpu, GpuError> create_window_gpu(std::shared_ptr<shell::Window> window,
+                                               const GridStyle& dot_grid_style) {
+  auto gpu = Gpu::create(std::move(window), dot_grid_style, take_early_gpu());
+  release_early_gpu();
+  return gpu;
+}
+
 void release_early_gpu() {
   EarlySlot& slot = early_slot();
   {

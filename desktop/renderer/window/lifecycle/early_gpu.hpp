@@ -31,6 +31,11 @@ void start_early_gpu();
 // thread could not make it.
 [[nodiscard]] std::optional<PreparedDevice> take_early_gpu();
 
+// `Gpu::create` for `window`, with the early device when there is one to
+// take; the thread may then let go of its warm-up renderer.
+[[nodiscard]] std::expected<Gpu, GpuError> create_window_gpu(std::shared_ptr<shell::Window> window,
+                                                             const GridStyle& dot_grid_style);
+
 // The window's renderer exists: the thread may let go of its warm-up
 // renderer once its frame is submitted.
 void release_early_gpu();

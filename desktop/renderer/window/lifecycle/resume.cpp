@@ -99,8 +99,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   start_welcome_worker();
 
   scale_factor_ = scale;
-  auto gpu = Gpu::create(window, canvas_grid_style(), take_early_gpu());
-  release_early_gpu();
+  auto gpu = create_window_gpu(window, canvas_grid_style());
   if (!gpu) {
     fatal_renderer_error(loop, WindowErrorCases::Gpu{gpu.error().message()});
     return;
@@ -121,8 +120,7 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   // A window takes one swapchain at a time: the welcome renderer lets go of
   // it before the editor's renderer asks for its own.
   gpu_.reset();
-  auto gpu = Gpu::create(window, canvas_grid_style(), take_early_gpu());
-  release_early_gpu();
+  auto gpu = create_window_gpu(window, canvas_grid_style());
   if (!gpu) return std::unexpected(WindowErrorCases::Gpu{gpu.error().message()});
   auto renderer = std::make_unique<Gpu>(std::move(*gpu));
   scale_factor_ = usable_scale_factor(window->scale_factor());
