@@ -190,6 +190,7 @@ struct Window::Impl {
   std::function<void(WindowId)> forget;
   double scale = 1.0;
   std::shared_ptr<Cursor::Impl> cursor;
+  bool ime_allowed = false;
 };
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -262,13 +263,7 @@ void Window::set_default_cursor() {
   SDL_SetCursor(SDL_GetDefaultCursor());
 }
 
-void Window::set_ime_allowed(bool allowed) {
-  if (allowed) {
-    SDL_StartTextInput();
-  } else {
-    SDL_StopTextInput();
-  }
-}
+void Window::set_ime_allowed(bool allowed) { impl_->ime_allowed = allowed; }
 
 void Window::set_ime_cursor_area(const Rect& area) {
   SDL_Rect rect{area.x, area.y, area.width, area.height};
@@ -332,13 +327,18 @@ std::expected<std::unique_ptr<LoopCore>, ShellError> LoopCore::create() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL's quit then means SIGTERM or SIGINT only; closing a window is the
+  // window's own close request.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return std::unexpected(ShellErrorCases::EventLoop{fmt::format("could not start SDL video: {}", SDL_GetError())});
   }
   std::unique_ptr<LoopCore> core(new LoopCore());
   core->state_->wake_type = SDL_RegisterEvents(1);
-  // Text input stays off until a window asks for it.
-  SDL_StopTextInput();
+  // Text input stays on: a key press carries the text it types, whichever
+  // window has the keyboard; windows only choose whether they hear the
+  // input method's composition.
+  SDL_StartTextInput();
   core->wake();
   return core;
 }
@@ -390,6 +390,10 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
   } else {
     have = SDL_WaitEvent(&event) != 0;
   }
+  const auto composition_allowed = [&](WindowId id) {
+    const auto it = s.windows.find(id);
+    return it != s.windows.end() && it->second->ime_allowed;
+  };
   const auto flush_key = [&] {
     if (s.held_key) {
       emit(s.held_key->first, s.held_key->second);
@@ -398,15 +402,13 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
   };
   while (have) {
     switch (event.type) {
-      // SIGTERM and SIGINT arrive as SDL's quit: the first window still
-      // open (the main one) is asked to close; without a window the loop ends.
+      // SIGTERM and SIGINT arrive as SDL's quit. The first window still
+      // open (the main one) hears it as a close request, so it settles
+      // what is in flight; the loop ends then whatever that window's state.
       case SDL_QUIT:
         flush_key();
-        if (s.windows.empty()) {
-          exit_requested = true;
-        } else {
-          emit(s.windows.begin()->first, events::CloseRequested{});
-        }
+        if (!s.windows.empty()) emit(s.windows.begin()->first, events::CloseRequested{});
+        exit_requested = true;
         break;
       case SDL_WINDOWEVENT: {
         flush_key();
@@ -456,12 +458,15 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
       case SDL_TEXTINPUT: {
         std::string text = event.text.text;
         if (s.held_key && !s.composing && s.held_key->first == event.text.windowID) {
-          s.held_key->second.text = text;
+          // A key under Ctrl or Super is a shortcut: it keeps its logical
+          // key and types nothing.
+          const Modifiers held = s.held_key->second.modifiers;
+          if ((held & (Modifier::command | Modifier::control)) == 0) s.held_key->second.text = text;
           flush_key();
         } else {
           flush_key();
           s.composing = false;
-          emit(event.text.windowID, events::ImeCommit{std::move(text)});
+          if (composition_allowed(event.text.windowID)) emit(event.text.windowID, events::ImeCommit{std::move(text)});
         }
         break;
       }
@@ -469,6 +474,7 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
         flush_key();
         std::string text = event.edit.text;
         s.composing = !text.empty();
+        if (!composition_allowed(event.edit.windowID)) break;
         events::ImePreedit preedit{text, std::nullopt};
         if (!text.empty()) {
           // SDL counts characters; the editor wants byte offsets.

@@ -168,7 +168,9 @@ class Window {
   std::pair<std::int32_t, std::int32_t> position() const;
   void set_cursor(const Cursor& cursor);
   void set_default_cursor();
-  // Text input and the input method's candidate area (physical pixels).
+  // Whether the input method's composition (preedit and commit events) is
+  // delivered to this window; typed keys carry their text either way. Off
+  // for a new window. The candidate area is in physical pixels.
   void set_ime_allowed(bool allowed);
   void set_ime_cursor_area(const Rect& area);
   // The bounds and the usable area (without panels) of the window's display.

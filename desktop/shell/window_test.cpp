@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <cstdlib>
 #include <numeric>
 #include <thread>
 
@@ -36,7 +38,7 @@ struct Scenario : ApplicationHandler<int> {
   EventLoopProxy<int>* proxy = nullptr;
   std::thread sender;
 
-  enum class Phase { first_frame, resizing, text, user_events, done } phase = Phase::first_frame;
+  enum class Phase { first_frame, resizing, text, typing, user_events, done } phase = Phase::first_frame;
   std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + 60s;
   std::vector<std::string> failures;
   std::vector<int> user_events;
@@ -191,6 +193,41 @@ struct Scenario : ApplicationHandler<int> {
     SDL_PushEvent(&e);
   }
 
+  // With composition not allowed: the input method's preedit and commit
+  // are not heard, a typed key still carries its text.
+  static void push_unheard_composition(WindowId id) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    e.edit.windowID = id;
+    std::strcpy(e.edit.text, "x");
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = id;
+    std::strcpy(e.text.text, "y");
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = id;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_b;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = id;
+    std::strcpy(e.text.text, "b");
+    SDL_PushEvent(&e);
+  }
+
+  // The presses logged after the first three text events.
+  std::vector<std::string> presses() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 3; i < text_log.size(); ++i) {
+      if (text_log[i].find(" down ") != std::string::npos) out.push_back(text_log[i]);
+    }
+    return out;
+  }
+
   void about_to_wait(ActiveEventLoop& loop) override {
     loop.set_control_flow_wait_until(std::chrono::steady_clock::now() + 10ms);
     if (std::chrono::steady_clock::now() > give_up) {
@@ -214,11 +251,25 @@ struct Scenario : ApplicationHandler<int> {
         configure(size_after_resize.width, size_after_resize.height);
         resized_colour = capture_until({1.0, 0.0, 0.0, 1.0}, {255, 0, 0});
         phase = Phase::text;
+        window->set_ime_allowed(true);
         push_text_events(window->id());
         return;
       }
-      case Phase::text:
+      case Phase::text: {
         if (text_log.size() < 3) return;
+        window->set_ime_allowed(false);
+        push_unheard_composition(window->id());
+        // Real keys from the X server, as a person types them.
+        const std::string id = fmt::format("{}", window->x11_window());
+        const std::string command = fmt::format(
+            "xdotool windowfocus --sync {} && xdotool type --delay 30 'aB3 ' && xdotool key --delay 30 BackSpace ctrl+v",
+            id);
+        if (std::system(command.c_str()) != 0) fail("xdotool failed");
+        phase = Phase::typing;
+        return;
+      }
+      case Phase::typing:
+        if (presses().empty() || presses().back().find("key v down") == std::string::npos) return;
         phase = Phase::user_events;
         sender = std::thread([proxy = *proxy] {
           for (int i = 0; i < 200; ++i) {
@@ -270,8 +321,19 @@ TEST(Window, DrawsPresentsResizesAndDeliversEventsUnderXvfb) {
   ASSERT_TRUE(scenario.resized_colour.has_value());
   EXPECT_NEAR((*scenario.resized_colour)[0], 255, 2);
   EXPECT_NEAR((*scenario.resized_colour)[1], 0, 2);
-  const std::vector<std::string> text = {"preedit ni", "commit \xe4\xbd\xa0", "key a down text a mods 0x800"};
+  // Under Ctrl a key is a shortcut: it keeps its logical key and types nothing.
+  const std::vector<std::string> text = {"preedit ni", "commit \xe4\xbd\xa0", "key a down text - mods 0x800"};
   EXPECT_EQ(std::vector(scenario.text_log.begin(), scenario.text_log.begin() + std::min<std::size_t>(3, scenario.text_log.size())), text);
+  // The composition pushed while it was not allowed is not heard; the key
+  // pushed with it keeps its text. Then xdotool's "aB3 ", BackSpace and
+  // Ctrl+V: Shift gives the capital its text, space types itself, BackSpace
+  // and Ctrl+V type nothing.
+  const std::vector<std::string> typed = {
+      "key b down text b mods 0x0",     "key a down text a mods 0x0",   "key named down text - mods 0x4",
+      "key b down text B mods 0x4",     "key 3 down text 3 mods 0x0",   "key named down text   mods 0x0",
+      "key named down text - mods 0x0", "key named down text - mods 0x800", "key v down text - mods 0x800",
+  };
+  EXPECT_EQ(scenario.presses(), typed);
   std::vector<int> in_order(200);
   std::iota(in_order.begin(), in_order.end(), 0);
   EXPECT_EQ(scenario.user_events, in_order);

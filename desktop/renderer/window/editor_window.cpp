@@ -10,7 +10,9 @@
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "platform/clipboard/sdl_clipboard.hpp"
 #include "renderer/gpu/gpu.hpp"
+#include "renderer/widgets/input/band_text_editing.hpp"
 #include "renderer/window/lifecycle/early_gpu.hpp"
 #include "renderer/window/present/present_window.hpp"
 
@@ -124,7 +126,10 @@ void EditorWindow::show_welcome(std::shared_ptr<const application::welcome::Welc
   welcome_access_.reset();
   welcome_access_.emplace(WelcomeAccessSlot{std::move(access), std::move(receiver)});
   welcome_.reset();
-  welcome_.emplace(WelcomeScreen{std::move(sender)});
+  // The name field copies and pastes through the system clipboard.
+  welcome_.emplace(WelcomeScreen{
+      std::move(sender),
+      std::make_unique<widgets::input::BandTextEditing>(std::make_shared<platform::SdlClipboard>())});
   screen_kind_ = ScreenKind::Welcome;
 }
 

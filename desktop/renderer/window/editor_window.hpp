@@ -959,6 +959,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void refit_prototype_screen();
   void place_colour_picker();
   [[nodiscard]] bool panel_holds_keyboard() const;
+  // Whether a text field of the screen shown has the keyboard (the input
+  // method then composes into it).
+  [[nodiscard]] bool takes_text_input() const;
   [[nodiscard]] bool canvas_busy() const;
   [[nodiscard]] bool gpu_stage_busy() const;
   [[nodiscard]] std::optional<ui::Target> panel_tooltip_target(float x, float y) const;

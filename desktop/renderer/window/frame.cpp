@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -170,8 +171,13 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
   // The welcome screen's opaque root fills its window: nothing of the grid
   // beneath it would show.
   const bool covered = kind == ScreenKind::Welcome && w >= view.viewport.x && h >= view.viewport.y;
-  auto outcome = draw_band_screen(*gpu_, surface_document_, full_window_scene(), design, view, scale, covered,
-                                  imported_meshes_, capture);
+  std::vector<BandView> bands;
+  if (const domain::Scene* scene = full_window_scene()) bands.push_back({scene, {0.0F, 0.0F, design.x, design.y}});
+  // The chooser sheet lies over the welcome screen, across the window.
+  if (welcome_chooser_) {
+    bands.push_back({&welcome_chooser_->surface().scene, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}});
+  }
+  auto outcome = draw_band_screen(*gpu_, surface_document_, bands, view, scale, covered, imported_meshes_, capture);
   if (!outcome) return std::unexpected(outcome.error());
   return report;
 }

@@ -64,6 +64,9 @@ struct WelcomeOutcome {
   };
   struct Opened {
     std::expected<application::welcome::OpenedProject, std::string> result;
+    // The project was made by a `Create` job (a new document, not an
+    // opened one).
+    bool created = false;
   };
   struct Imported {
     std::expected<ZqvImported, std::string> result;

@@ -161,7 +161,7 @@ WelcomeOutcome run_welcome_job(const WelcomePorts& ports, WelcomeJob job) {
             return {WelcomeOutcome::Imported{run_zqv_import(import.request)}};
           },
           [&](WelcomeJob::Create& create) -> WelcomeOutcome {
-            return {WelcomeOutcome::Opened{ports.access->create(create.location, create.name)}};
+            return {WelcomeOutcome::Opened{ports.access->create(create.location, create.name), true}};
           },
       },
       job.kind);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <X11/Xlib.h>
+
 #include <fmt/format.h>
 
 extern char** environ;
@@ -172,6 +174,23 @@ std::expected<Screenshot, std::string> capture_window(const std::string& display
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::unexpected("xwd failed");
   return parse_xwd(bytes);
+}
+
+std::expected<void, std::string> request_close(const std::string& display, std::uint64_t window) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return std::unexpected(fmt::format("cannot open display {}", display));
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<::Window>(window);
+  event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(connection, static_cast<::Window>(window), False, NoEventMask, &event);
+  XSync(connection, False);
+  XCloseDisplay(connection);
+  if (sent == 0) return std::unexpected("the close request could not be sent");
+  return {};
 }
 
 }  // namespace florn::shell::testing

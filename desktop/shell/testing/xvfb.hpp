@@ -39,5 +39,8 @@ struct Screenshot {
 std::expected<Screenshot, std::string> parse_xwd(const std::vector<std::uint8_t>& bytes);
 // Runs `xwd` on one window of the server named by `display`.
 std::expected<Screenshot, std::string> capture_window(const std::string& display, std::uint64_t window);
+// Asks `window` to close the way a window manager's close button does (the
+// WM_DELETE_WINDOW protocol message).
+std::expected<void, std::string> request_close(const std::string& display, std::uint64_t window);
 
 }  // namespace florn::shell::testing

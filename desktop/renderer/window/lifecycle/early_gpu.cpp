@@ -131,21 +131,17 @@ std::expected<FrameStats, GpuError> draw_welcome_screen(Gpu& gpu, const FirstWel
   const auto height = static_cast<float>(std::max(size.height, 1U));
   const camera::Camera2d view{{width / 2, height / 2}, {width, height}, 1.0F};
   import::ImportedMeshes meshes;
-  return draw_band_screen(gpu, welcome.surface, &welcome.screen.surface.scene,
-                          {static_cast<float>(kWelcomeWidth), static_cast<float>(kWelcomeHeight)}, view, scale, true,
-                          meshes, target);
+  const BandView band{&welcome.screen.surface.scene,
+                      {0.0F, 0.0F, static_cast<float>(kWelcomeWidth), static_cast<float>(kWelcomeHeight)}};
+  return draw_band_screen(gpu, welcome.surface, std::span(&band, 1), view, scale, true, meshes, target);
 }
 
 std::expected<FrameStats, GpuError> draw_band_screen(Gpu& gpu, const domain::Document& surface,
-                                                     const domain::Scene* scene, base::Vec2 design,
-                                                     const camera::Camera2d& view, float scale, bool covered,
-                                                     import::ImportedMeshes& meshes,
+                                                     std::span<const BandView> bands, const camera::Camera2d& view,
+                                                     float scale, bool covered, import::ImportedMeshes& meshes,
                                                      const std::optional<gpu::Texture>& target) {
   selection::OverlayStack stack;
-  if (scene != nullptr) {
-    const BandView band{scene, {0.0F, 0.0F, design.x, design.y}};
-    stack.layers[3] = render_bands(std::span(&band, 1), view, scale);
-  }
+  if (!bands.empty()) stack.layers[3] = render_bands(bands, view, scale);
   gpu.set_backdrop_covered(covered);
   auto drawn = gpu.render(surface, surface.scenes().front().id(), view, stack, meshes, target);
   gpu.set_backdrop_covered(false);

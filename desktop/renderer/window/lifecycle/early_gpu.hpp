@@ -17,7 +17,9 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 
+#include "renderer/gpu/bands_overlay.hpp"
 #include "renderer/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
@@ -45,12 +47,12 @@ void release_early_gpu();
 // must not end under the thread.
 void join_early_gpu();
 
-// Draws a screen that is one band over the window (welcome, settings):
-// `scene`'s band (none: no band) on `design` points from the window's
-// top-left, in the panels' slot, over the first scene of the window's
-// `surface` document, its canvas backdrop skipped when `covered`.
+// Draws a screen of bands over the window (welcome, settings, and a sheet
+// over either): `bands` in order, bottom first, in the panels' slot, over
+// the first scene of the window's `surface` document, its canvas backdrop
+// skipped when `covered`.
 [[nodiscard]] std::expected<FrameStats, GpuError> draw_band_screen(Gpu& gpu, const domain::Document& surface,
-                                                                   const domain::Scene* scene, base::Vec2 design,
+                                                                   std::span<const BandView> bands,
                                                                    const camera::Camera2d& view, float scale,
                                                                    bool covered, import::ImportedMeshes& meshes,
                                                                    const std::optional<gpu::Texture>& target);

@@ -23,8 +23,10 @@ void EditorWindow::start_welcome_worker() {
 }
 
 void EditorWindow::handle_window_input(shell::ActiveEventLoop& /*loop*/, const shell::WindowEvent& event) {
-  if (route_screen_input(event)) return;
-  route_canvas_input(event);
+  if (!route_screen_input(event)) route_canvas_input(event);
+  // After routing: the input method composes only while a field has the
+  // keyboard (typed keys carry their text regardless).
+  if (native_window_) native_window_->set_ime_allowed(takes_text_input());
 }
 
 void EditorWindow::route_canvas_input(const shell::WindowEvent& event) {

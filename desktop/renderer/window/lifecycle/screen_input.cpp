@@ -67,11 +67,30 @@ std::optional<ui::KeyEvent> screen_key_event(const shell::events::KeyboardInput&
   if (modifiers.command && (characters == "a" || characters == "A")) {
     return ui::KeyEvent::named(ui::KeyName::SelectAll, modifiers);
   }
-  if (modifiers.command || !input.text || input.text->empty()) return std::nullopt;
+  // A shortcut types nothing: it reaches the field as its key's character
+  // under its modifiers (copy, cut, paste, undo).
+  if (modifiers.command || modifiers.control) {
+    if (characters.empty()) return std::nullopt;
+    return ui::KeyEvent::typed(characters, modifiers);
+  }
+  if (!input.text || input.text->empty()) return std::nullopt;
   return ui::KeyEvent::typed(*input.text, modifiers);
 }
 
+// What the input method committed, typed as one key.
+std::optional<ui::KeyEvent> committed_text(const shell::events::ImeCommit& commit) {
+  if (commit.text.empty()) return std::nullopt;
+  return ui::KeyEvent::typed(commit.text, ui::Modifiers{});
+}
+
 }  // namespace
+
+bool EditorWindow::takes_text_input() const {
+  if (welcome_chooser_ || picker_image_chooser_) return true;
+  if (welcome_) return welcome_->band.editing;
+  if (settings_) return false;
+  return text_entry_open_ || agent_.omnibar_focus || bands_.holds_keyboard();
+}
 
 bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   if (!welcome_ && !settings_) return route_picker_image_chooser(event);
@@ -93,6 +112,8 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
     pointer = ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / scale_factor_), x, y);
   } else if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
     key = screen_key_event(*input);
+  } else if (const auto* commit = std::get_if<shell::events::ImeCommit>(&event)) {
+    key = committed_text(*commit);
   } else if (const auto* scale = std::get_if<shell::events::ScaleFactorChanged>(&event)) {
     scale_factor_ = usable_scale_factor(scale->scale_factor);
   }
@@ -102,7 +123,12 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   if (welcome_chooser_) {
     if (pointer) welcome_chooser_->pointer(*pointer);
     if (key) welcome_chooser_->key(*key);
-    if (welcome_chooser_->finished()) welcome_chooser_.reset();
+    if (welcome_chooser_->finished()) {
+      welcome_chooser_.reset();
+    } else {
+      layout::Shaper measure;
+      welcome_chooser_->surface().layout(measure);
+    }
     request_redraw();
     return true;
   }
@@ -147,6 +173,8 @@ bool EditorWindow::route_picker_image_chooser(const shell::WindowEvent& event) {
     picker_image_chooser_->pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
   } else if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
     if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) picker_image_chooser_->key(*key);
+  } else if (const auto* commit = std::get_if<shell::events::ImeCommit>(&event)) {
+    if (const std::optional<ui::KeyEvent> key = committed_text(*commit)) picker_image_chooser_->key(*key);
   } else {
     return false;
   }
@@ -191,6 +219,11 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
     // a menu); the canvas keeps its shortcuts otherwise.
     if (!bands_.holds_keyboard()) return false;
     const std::optional<ui::KeyEvent> key = screen_key_event(*input);
+    return !key || band_key(*key);
+  }
+  if (const auto* commit = std::get_if<shell::events::ImeCommit>(&event)) {
+    if (!bands_.holds_keyboard()) return false;
+    const std::optional<ui::KeyEvent> key = committed_text(*commit);
     return !key || band_key(*key);
   }
   if (std::holds_alternative<shell::events::Focused>(event) || std::holds_alternative<shell::events::CursorLeft>(event)) {

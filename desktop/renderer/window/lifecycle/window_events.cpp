@@ -107,7 +107,9 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
   }
   if (welcome_) {
     if (close) {
-      if (!welcome_chooser_) loop.exit();
+      // Quitting always works: a chooser open now is dropped unanswered.
+      welcome_chooser_.reset();
+      loop.exit();
     } else if (redraw) {
       rebuild_overlay_bands();
       draw_frame(loop);

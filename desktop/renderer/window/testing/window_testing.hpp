@@ -22,6 +22,9 @@ struct EditorWindow::Testing {
   static std::optional<ControllerDrag>& controller_drag(EditorWindow& w) { return w.controller_drag_; }
   static std::optional<WindowError>& pending_error(EditorWindow& w) { return w.pending_error_; }
   static std::optional<WelcomeScreen>& welcome(EditorWindow& w) { return w.welcome_; }
+  static bool route_screen_input(EditorWindow& w, const shell::WindowEvent& event) {
+    return w.route_screen_input(event);
+  }
   static std::optional<WelcomeAccessSlot>& welcome_access(EditorWindow& w) { return w.welcome_access_; }
   static ToolFlyouts& flyouts(EditorWindow& w) { return w.flyouts_; }
   static canvas_chrome::Toast& toast(EditorWindow& w) { return w.toast_; }

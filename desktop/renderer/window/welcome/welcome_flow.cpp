@@ -294,11 +294,18 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             return;
           }
           auto assets = o.result->opened.assets;
-          auto replaced = replace_document(std::move(o.result->opened.document), o.result->locator, assets);
+          const std::string name = o.result->opened.document.name();
+          const PackageLocator locator = o.result->locator;
+          auto replaced = replace_document(std::move(o.result->opened.document), locator, assets);
           if (!replaced) {
             welcome_->message = replaced.error().text;
             refresh_welcome();
             return;
+          }
+          if (o.created) {
+            spdlog::info("new document name={}", name);
+          } else {
+            spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
           }
           rotate_asset_source(std::move(assets));
           fit_window_to_screen();

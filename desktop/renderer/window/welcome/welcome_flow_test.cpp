@@ -195,5 +195,54 @@ TEST(WelcomeFlow, AnOutcomeAfterTheScreenEndedIsDropped) {
   EXPECT_FALSE(window->welcome_screen());
 }
 
+// Keys as the shell delivers them: the logical key, the text it types and
+// the modifiers held.
+shell::WindowEvent typed(std::string key, std::optional<std::string> text, shell::Modifiers modifiers = 0) {
+  return shell::events::KeyboardInput{std::move(key), std::move(text), true, false, modifiers};
+}
+shell::WindowEvent named(shell::NamedKey key) { return shell::events::KeyboardInput{key, std::nullopt, true, false, 0}; }
+shell::WindowEvent text(const std::string& characters) {
+  return shell::events::KeyboardInput{characters, characters, true, false, 0};
+}
+
+TEST(WelcomeFlow, TypedKeysReachTheNameFieldAtItsCaret) {
+  using shell::NamedKey;
+  constexpr shell::Modifiers shift = shell::Modifier::shift;
+  constexpr shell::Modifiers ctrl = shell::Modifier::command;
+  struct Case {
+    const char* name;
+    std::vector<shell::WindowEvent> keys;
+    std::string field;
+  };
+  const std::vector<Case> cases = {
+      {"letters", {text("D"), text("e"), text("m"), text("o")}, "Demo"},
+      {"digits and a space", {text("S"), text("i"), text("t"), text("e"), named(NamedKey::space), text("2")},
+       "Site 2"},
+      {"shifted letters", {typed("a", "A", shift), typed("b", "B", shift), text("c")}, "ABc"},
+      {"backspace", {text("D"), text("e"), text("x"), named(NamedKey::backspace), text("m"), text("o")}, "Demo"},
+      {"the caret moves", {text("D"), text("m"), named(NamedKey::arrow_left), text("e")}, "Dem"},
+      {"composed by the input method",
+       {text("C"), text("a"), text("f"), shell::events::ImePreedit{"Â´", std::nullopt},
+        shell::events::ImeCommit{"Ã©"}},
+       "CafÃ©"},
+      {"select all replaces", {text("O"), text("l"), text("d"), typed("a", std::nullopt, ctrl), text("N")}, "N"},
+      {"a shortcut types nothing", {text("D"), typed("b", std::nullopt, ctrl), typed("q", "q", ctrl)}, "D"},
+      {"keys going up type nothing",
+       {text("D"), shell::events::KeyboardInput{std::string("x"), std::string("x"), false, false, 0}}, "D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WelcomeFixture f;
+    f.intents({ui::Intent::NewProject{}});
+    ASSERT_TRUE(f.screen().new_project);
+    auto& band = Testing::welcome(*f.window)->band;
+    band.surface.focused = band.surface.record_role_name("welcome/name");
+    for (const shell::WindowEvent& key : c.keys) (void)Testing::route_screen_input(*f.window, key);
+    EXPECT_EQ(f.screen().name, c.field);
+    EXPECT_EQ(band.name_text, c.field);
+    EXPECT_TRUE(band.editing);
+  }
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window

@@ -6,6 +6,7 @@
 // view model.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "base/channel/channel.hpp"
 #include "renderer/window/welcome_job.hpp"
 #include "ui/bands/welcome/welcome.hpp"
+#include "ui/widgets/text_session.hpp"
 
 namespace florn::renderer::window {
 
@@ -30,7 +32,9 @@ struct QuestionSummary {
 [[nodiscard]] QuestionSummary question_summary(const RecoveryOffer& offer);
 
 struct WelcomeScreen {
-  explicit WelcomeScreen(base::Sender<WelcomeJob> sender) : jobs(std::move(sender)) {}
+  // `session` edits the project-name field (the toolkit's own when none).
+  explicit WelcomeScreen(base::Sender<WelcomeJob> sender, std::unique_ptr<ui::TextEditing> session = nullptr)
+      : jobs(std::move(sender)), band(session ? std::move(session) : std::make_unique<ui::TextSession>()) {}
 
   base::Sender<WelcomeJob> jobs;
   std::optional<QuestionSummary> question;

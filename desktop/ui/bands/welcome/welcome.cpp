@@ -44,12 +44,15 @@ bool Welcome::in_dialog() const { return model_ && (model_->recovery || model_->
 std::size_t Welcome::recent_count() const { return model_ ? model_->recents.size() : 0; }
 
 bool Welcome::rebuild(const WelcomeModel& model) {
+  // A name that only echoes what the field typed keeps the field editing,
+  // its caret where it was.
+  const bool renamed = !model_ || model_->project_name != model.project_name;
   const bool fresh = !model_ || model_->revision != model.revision || model_->creating != model.creating ||
-                     model_->project_name != model.project_name;
+                     (renamed && model.project_name != name_text);
   if (fresh) {
     name_text = model.project_name;
     editing = false;
-  } else if (!dirty && *model_ == model) {
+  } else if (!renamed && !dirty && *model_ == model) {
     return false;
   }
   if (model.recovery || model.grant_path || model.busy) editing = false;

@@ -1,0 +1,267 @@
+#include "app/testing/live_editor.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "app/testing/built_paths.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
+#include "protocol/testing/loopback.hpp"
+#include "protocol/wire/escape.hpp"
+
+extern char** environ;
+
+namespace florn::app::testing {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- helpers
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int run(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = arguments;
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string capture(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  ::pclose(pipe);
+  return out;
+}
+
+std::string refusal_of(const protocol::Reply& reply) {
+  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
+  return refused != nullptr ? refused->message : "<not refused>";
+}
+
+bool has_node_named(const domain::Document& document, const std::string& name) {
+  for (const auto& scene : document.scenes()) {
+    for (const auto& id : scene.subtree(scene.root())) {
+      if (scene.node(id)->name == name) return true;
+    }
+  }
+  return false;
+}
+
+// ----------------------------------------------------------- the process
+
+EditorProcess::EditorProcess(const fs::path& folder, const std::vector<std::string>& env, const std::string& tag)
+    : out_(folder / (tag + ".out")) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, (folder / (tag + ".err")).c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  std::string executable = florn_executable();
+  std::vector<char*> argv{executable.data(), nullptr};
+  std::vector<std::string> owned = env;
+  std::vector<char*> envp;
+  for (auto& e : owned) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  EXPECT_EQ(::posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+EditorProcess::~EditorProcess() {
+  if (pid_ > 0) kill(SIGKILL);
+}
+
+std::string EditorProcess::output() const { return slurp(out_); }
+
+bool EditorProcess::wait_for_log(const std::string& text, Clock::duration patience) const {
+  const auto deadline = Clock::now() + patience;
+  while (Clock::now() < deadline) {
+    if (output().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::uint64_t EditorProcess::window(Clock::duration patience) const {
+  const auto deadline = Clock::now() + patience;
+  while (Clock::now() < deadline) {
+    const std::string windows = capture(fmt::format("xdotool search --pid {} 2>/dev/null", pid_));
+    if (!windows.empty()) return std::strtoull(windows.c_str(), nullptr, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return 0;
+}
+
+void EditorProcess::kill(int signal) {
+  ::kill(pid_, signal);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+std::optional<int> EditorProcess::wait_exit(Clock::duration patience) {
+  const auto deadline = Clock::now() + patience;
+  while (pid_ > 0) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
+
+// --------------------------------------------------------------- control
+
+Control::Control(std::uint16_t port, const std::string& token)
+    : fd_(protocol::connect_loopback(port, std::chrono::seconds(60))), reader_(fd_) {
+  EXPECT_GE(fd_, 0);
+  send("auth\x1f" "1\x1f" + token + "\n");
+  EXPECT_EQ(line(), "ok");
+}
+
+Control::~Control() { ::close(fd_); }
+
+protocol::Reply Control::ask(const protocol::Request& request, bool mutate) {
+  const auto encoded =
+      protocol::encode_control_request(request, mutate ? version_ : std::optional<protocol::ProjectVersion>());
+  EXPECT_TRUE(encoded);
+  send(protocol::escape_line(*encoded) + "\n");
+  const std::string text = line();
+  const auto result = protocol::decode_control_result(protocol::unescape_line(text));
+  if (const auto* versioned = std::get_if<protocol::ControlResult::Versioned>(&result.value)) {
+    version_ = versioned->version;
+    return versioned->reply;
+  }
+  if (const auto* plain = std::get_if<protocol::ControlResult::Plain>(&result.value)) return plain->reply;
+  return protocol::Reply::refused("<unreadable: " + text + ">");
+}
+
+protocol::Reply Control::ask_until_served(const protocol::Request& request) {
+  const auto deadline = Clock::now() + kPatience;
+  protocol::Reply reply = protocol::Reply::refused("<not asked>");
+  while (Clock::now() < deadline) {
+    (void)ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}}, false);
+    reply = ask(request, true);
+    if (!std::holds_alternative<protocol::Reply::Refused>(reply.value)) return reply;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return reply;
+}
+
+void Control::send(const std::string& bytes) { ASSERT_TRUE(protocol::control::write_all(fd_, bytes)); }
+
+std::string Control::line() {
+  auto read = reader_.read_line_limited(std::size_t{1} << 26);
+  if (auto* text = std::get_if<std::string>(&read)) return std::move(*text);
+  return "<eof>";
+}
+
+// --------------------------------------------------------------- fixture
+
+void LiveEditor::SetUp() {
+  bool missing = false;
+  auto server = shell::testing::Xvfb::start(missing, "1280x720x24");
+  if (missing) GTEST_SKIP() << server.error();
+  ASSERT_TRUE(server.has_value()) << server.error();
+  server_ = std::move(*server);
+  gpu::testing::use_lavapipe();
+  std::string pattern = (fs::temp_directory_path() / "florn-e2e-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  for (const fs::path& sub : {home(), folder_ / "data", folder_ / "config", root()}) fs::create_directories(sub);
+  port_ = protocol::free_loopback_port();
+}
+
+void LiveEditor::TearDown() {
+  std::error_code ignored;
+  if (!folder_.empty()) fs::remove_all(folder_, ignored);
+}
+
+std::vector<std::string> LiveEditor::environment() const {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin",
+                                  "HOME=" + home().string(),
+                                  "XDG_DATA_HOME=" + (folder_ / "data").string(),
+                                  "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+                                  "FLORN_RECOVERY_DIR=" + recovery().string(),
+                                  "FLORN_PROJECT_ROOTS=" + root().string(),
+                                  fmt::format("FLORN_CONTROL_PORT={}", port_),
+                                  "FLORN_CONTROL_TOKEN_FILE=" + (folder_ / "control.token").string(),
+                                  // A person's session speaks UTF-8.
+                                  "LANG=C.UTF-8",
+                                  "NO_COLOR=1"};
+  for (const char* name : {"DISPLAY", "VK_DRIVER_FILES", "XDG_RUNTIME_DIR", "FONTCONFIG_FILE"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  return env;
+}
+
+std::unique_ptr<EditorProcess> LiveEditor::launch(const std::string& tag) const {
+  return std::make_unique<EditorProcess>(folder_, environment(), tag);
+}
+
+std::string LiveEditor::token() const { return slurp(folder_ / "control.token").substr(0, 64); }
+
+std::shared_ptr<infrastructure::storage::ScopedPackageStore> LiveEditor::store() const {
+  return *infrastructure::storage::ScopedPackageStore::open({root()});
+}
+
+application::documents::PackageLocator LiveEditor::at(std::string relative) {
+  return {*application::documents::ProjectRootId::from_value(1), std::move(relative)};
+}
+
+void LiveEditor::click(std::uint64_t window, float x, float y) {
+  const std::string id = fmt::format("{}", window);
+  run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
+       fmt::format("{}", static_cast<int>(y))});
+  run({"xdotool", "click", "1"});
+}
+
+void LiveEditor::type(std::uint64_t window, const std::string& text) {
+  run({"xdotool", "windowfocus", "--sync", fmt::format("{}", window)});
+  run({"xdotool", "type", "--delay", "60", text});
+}
+
+void LiveEditor::keys(std::uint64_t window, const std::vector<std::string>& chords) {
+  run({"xdotool", "windowfocus", "--sync", fmt::format("{}", window)});
+  std::vector<std::string> command = {"xdotool", "key", "--delay", "60"};
+  command.insert(command.end(), chords.begin(), chords.end());
+  run(command);
+}
+
+std::expected<shell::testing::Screenshot, std::string> LiveEditor::screenshot(std::uint64_t window) const {
+  return shell::testing::capture_window(server_->display(), window);
+}
+
+void LiveEditor::request_close(std::uint64_t window) const {
+  const auto sent = shell::testing::request_close(server_->display(), window);
+  ASSERT_TRUE(sent) << sent.error();
+}
+
+}  // namespace florn::app::testing

@@ -1,0 +1,129 @@
+#pragma once
+// `LiveEditor`: the one fixture every end-to-end test starts the real
+// `Florn` through. Each test gets a private Xvfb on lavapipe, temporary HOME
+// and XDG folders, one approved root ("Projects" in the home folder), a
+// control port with its token file and the editor's log captured. Start a
+// run with `launch`; drive its window as a person would (`click`, `type`,
+// `keys`: xdotool, mouse and keyboard only), look at it with `screenshot`,
+// and talk to it as a client through `Control`.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "application/documents/document_store.hpp"
+#include "domain/document/document.hpp"
+#include "infrastructure/storage/scoped_package_store.hpp"
+#include "protocol/control/envelope.hpp"
+#include "protocol/control/line_io.hpp"
+#include "shell/testing/xvfb.hpp"
+
+namespace florn::app::testing {
+
+using Clock = std::chrono::steady_clock;
+
+// Generous: CI may run these on two busy cores with sanitizers.
+inline constexpr auto kPatience = std::chrono::seconds(120);
+
+// The whole file; empty when it cannot be read.
+[[nodiscard]] std::string slurp(const std::filesystem::path& path);
+// Runs a program (looked up on PATH) with this process's environment; its
+// exit status, or -1 when it could not run or did not exit.
+int run(const std::vector<std::string>& arguments);
+// What a shell command printed on its standard output.
+[[nodiscard]] std::string capture(const std::string& command);
+
+// One run of the editor: standard output and error go to files beside the
+// test's folders; a run still going when destroyed is killed.
+class EditorProcess {
+ public:
+  EditorProcess(const std::filesystem::path& folder, const std::vector<std::string>& env, const std::string& tag);
+  EditorProcess(const EditorProcess&) = delete;
+  EditorProcess& operator=(const EditorProcess&) = delete;
+  ~EditorProcess();
+
+  [[nodiscard]] pid_t pid() const { return pid_; }
+  // Its log (standard output) so far.
+  [[nodiscard]] std::string output() const;
+  [[nodiscard]] bool wait_for_log(const std::string& text, Clock::duration patience = kPatience) const;
+  // The first X window the process made, waiting for it; 0 when none came.
+  [[nodiscard]] std::uint64_t window(Clock::duration patience = kPatience) const;
+  // Sends `signal` and reaps the process.
+  void kill(int signal);
+  // The exit status once the process ends within `patience` (a signal's
+  // number counts as 128 + it); none while it still runs.
+  std::optional<int> wait_exit(Clock::duration patience);
+
+ private:
+  pid_t pid_ = -1;
+  std::filesystem::path out_;
+};
+
+// One authenticated control connection.
+class Control {
+ public:
+  Control(std::uint16_t port, const std::string& token);
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+  ~Control();
+
+  // The request's reply; the version it carries is kept for the next one.
+  protocol::Reply ask(const protocol::Request& request, bool mutate);
+  // Asks until the answer is no refusal, reading the version in between.
+  protocol::Reply ask_until_served(const protocol::Request& request);
+
+ private:
+  void send(const std::string& bytes);
+  std::string line();
+
+  int fd_;
+  protocol::control::LineReader reader_;
+  std::optional<protocol::ProjectVersion> version_;
+};
+
+[[nodiscard]] std::string refusal_of(const protocol::Reply& reply);
+[[nodiscard]] bool has_node_named(const domain::Document& document, const std::string& name);
+
+class LiveEditor : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // ------------------------------------------------------------- the run
+  [[nodiscard]] std::vector<std::string> environment() const;
+  // A new run of `Florn`; `tag` names its log files.
+  [[nodiscard]] std::unique_ptr<EditorProcess> launch(const std::string& tag) const;
+  [[nodiscard]] std::filesystem::path home() const { return folder_ / "home"; }
+  [[nodiscard]] std::filesystem::path root() const { return home() / "Projects"; }
+  [[nodiscard]] std::filesystem::path recovery() const { return folder_ / "data" / "recovery"; }
+  [[nodiscard]] std::string token() const;
+  [[nodiscard]] std::uint16_t port() const { return port_; }
+  [[nodiscard]] std::shared_ptr<infrastructure::storage::ScopedPackageStore> store() const;
+  [[nodiscard]] static application::documents::PackageLocator at(std::string relative);
+
+  // ------------------------------------------------------ a person's input
+  // A primary click at (x, y) points from the window's top-left.
+  static void click(std::uint64_t window, float x, float y);
+  // Types `text` into the focused window, one key at a time.
+  static void type(std::uint64_t window, const std::string& text);
+  // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.
+  static void keys(std::uint64_t window, const std::vector<std::string>& chords);
+  [[nodiscard]] std::expected<shell::testing::Screenshot, std::string> screenshot(std::uint64_t window) const;
+  // The window manager's close button, for a display without one.
+  void request_close(std::uint64_t window) const;
+
+  std::unique_ptr<shell::testing::Xvfb> server_;
+  std::filesystem::path folder_;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace florn::app::testing

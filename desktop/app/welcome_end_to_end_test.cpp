@@ -1,0 +1,340 @@
+// A person's first start, as a new user takes it: the welcome window of the
+// real `Florn` under Xvfb, driven with the mouse and keys only. "New
+// project", a folder picked in the chooser sheet and granted, a typed name
+// and "Create" make a package on disk; the next start lists it among the
+// recent projects and opens it from the keyboard. Quitting works while the
+// sheet is open, by a close request and by SIGTERM.
+
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/testing/live_editor.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
+#include "platform/chooser/root_chooser.hpp"
+#include "renderer/text/measure.hpp"
+#include "ui/bands/welcome/welcome.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace florn;
+using namespace florn::app::testing;
+
+// ----------------------------------------------- where things are drawn
+
+// The same bands the window lays out, laid out here with the same fonts, say
+// where each control is (window points; the welcome window has scale 1).
+ui::Rect welcome_box(const ui::WelcomeModel& model, std::string_view role) {
+  ui::Welcome band;
+  band.rebuild(model);
+  renderer::layout::Shaper measure;
+  band.surface.layout(measure);
+  const auto box = band.surface.bounds_of(band.surface.record_role_name(role));
+  EXPECT_TRUE(box.has_value()) << role;
+  return box.value_or(ui::Rect{});
+}
+
+ui::WelcomeModel creating(std::optional<std::string> folder = std::nullopt,
+                          std::optional<std::string> chosen = std::nullopt) {
+  ui::WelcomeModel model;
+  model.creating = true;
+  model.folder = std::move(folder);
+  model.grant_path = std::move(chosen);
+  return model;
+}
+
+// The folder-grant sheet over `home`, laid out; `enter` rows opened first.
+struct SheetLayout {
+  ui::Rect row0;
+  ui::Rect choose;
+  ui::Rect panel;
+};
+
+SheetLayout grant_sheet(const fs::path& home) {
+  auto chooser = platform::RootChooser::folder_grant(home.string(), [](std::optional<std::string>) {});
+  EXPECT_TRUE(chooser.has_value());
+  platform::ChooserSheet sheet(std::move(*chooser), false);
+  renderer::layout::Shaper measure;
+  sheet.surface().layout(measure);
+  const auto box = [&](std::string_view role) {
+    return sheet.surface().bounds_of(sheet.surface().record_role_name(role)).value_or(ui::Rect{});
+  };
+  return {box("chooser/row0"), box("chooser/choose"), box("chooser")};
+}
+
+float mid_x(const ui::Rect& box) { return box.x + box.width / 2; }
+float mid_y(const ui::Rect& box) { return box.y + box.height / 2; }
+
+// Pixels of `box` (shrunk by 2 points) that differ from its most common
+// colour by more than 40 levels in some channel: glyphs drawn there.
+std::size_t ink_in(const shell::testing::Screenshot& shot, const ui::Rect& box) {
+  const auto x0 = static_cast<std::uint32_t>(std::max(0.0F, box.x + 2));
+  const auto y0 = static_cast<std::uint32_t>(std::max(0.0F, box.y + 2));
+  const auto x1 = std::min(shot.width, static_cast<std::uint32_t>(std::max(0.0F, box.x + box.width - 2)));
+  const auto y1 = std::min(shot.height, static_cast<std::uint32_t>(std::max(0.0F, box.y + box.height - 2)));
+  std::map<std::array<std::uint8_t, 3>, std::size_t> counts;
+  for (std::uint32_t y = y0; y < y1; ++y) {
+    for (std::uint32_t x = x0; x < x1; ++x) ++counts[shot.at(x, y)];
+  }
+  if (counts.empty()) return 0;
+  const auto common = std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first;
+  std::size_t ink = 0;
+  for (std::uint32_t y = y0; y < y1; ++y) {
+    for (std::uint32_t x = x0; x < x1; ++x) {
+      const auto seen = shot.at(x, y);
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(int(seen[c]) - int(common[c])) > 40) {
+          ++ink;
+          break;
+        }
+      }
+    }
+  }
+  return ink;
+}
+
+// The pixels of `box` (window points) in a fresh screenshot; empty when
+// none could be taken.
+std::vector<std::array<std::uint8_t, 3>> pixels_of(const shell::testing::Screenshot& shot, const ui::Rect& box) {
+  std::vector<std::array<std::uint8_t, 3>> out;
+  const auto x0 = static_cast<std::uint32_t>(std::max(0.0F, box.x));
+  const auto y0 = static_cast<std::uint32_t>(std::max(0.0F, box.y));
+  const auto x1 = std::min(shot.width, static_cast<std::uint32_t>(std::max(0.0F, box.x + box.width)));
+  const auto y1 = std::min(shot.height, static_cast<std::uint32_t>(std::max(0.0F, box.y + box.height)));
+  for (std::uint32_t y = y0; y < y1; ++y) {
+    for (std::uint32_t x = x0; x < x1; ++x) out.push_back(shot.at(x, y));
+  }
+  return out;
+}
+
+class WelcomeEndToEnd : public LiveEditor {
+ protected:
+  // Starts a run and waits for its welcome window.
+  std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> start(const std::string& tag) {
+    auto editor = launch(tag);
+    const std::uint64_t window = editor->window();
+    EXPECT_NE(window, 0u) << editor->output();
+    return {std::move(editor), window};
+  }
+
+  std::vector<std::array<std::uint8_t, 3>> look(std::uint64_t window, const ui::Rect& box) const {
+    auto shot = screenshot(window);
+    return shot ? pixels_of(*shot, box) : std::vector<std::array<std::uint8_t, 3>>{};
+  }
+
+  // Waits, as a person watching the screen does, until `box` no longer
+  // shows `before`.
+  bool changes(std::uint64_t window, const ui::Rect& box, const std::vector<std::array<std::uint8_t, 3>>& before,
+               Clock::duration patience = std::chrono::seconds(30)) const {
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline) {
+      const auto now = look(window, box);
+      if (!now.empty() && now != before) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // Clicks (x, y) until `box` changes: a click made while the screen was
+  // still busy with its first findings is ignored by it, as by a person's
+  // screen.
+  bool click_until_changed(std::uint64_t window, float x, float y, const ui::Rect& box) const {
+    const auto before = look(window, box);
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      click(window, x, y);
+      if (changes(window, box, before, std::chrono::seconds(3))) return true;
+    }
+    return false;
+  }
+
+  // New project, then the folder sheet opened; the sheet's layout. `form`
+  // receives the screen as it was just before the sheet.
+  SheetLayout open_sheet(std::uint64_t window, std::optional<shell::testing::Screenshot>* form = nullptr) {
+    const ui::Rect new_project = welcome_box(ui::WelcomeModel{}, "welcome/new");
+    const ui::Rect choose = welcome_box(creating(), "welcome/choose");
+    EXPECT_TRUE(click_until_changed(window, mid_x(new_project), mid_y(new_project), choose)) << "no form";
+    const SheetLayout sheet = grant_sheet(home());
+    if (form != nullptr) {
+      settle(window);
+      if (auto shot = screenshot(window)) *form = std::move(*shot);
+    }
+    EXPECT_TRUE(click_until_changed(window, mid_x(choose), mid_y(choose), sheet.row0)) << "no sheet";
+    return sheet;
+  }
+
+  // The approved root picked in the sheet and granted.
+  void grant_root(std::uint64_t window, bool check_pixels) {
+    std::optional<shell::testing::Screenshot> before;
+    const SheetLayout sheet = open_sheet(window, &before);
+    if (check_pixels) {
+      // The sheet is drawn: its panel covers what was there, and its first
+      // row ("Projects/") shows its name where the sheet's model puts it.
+      auto open = screenshot(window);
+      ASSERT_TRUE(before && open) << "no screenshot";
+      EXPECT_GT(ink_in(*open, sheet.row0), 20u) << "the sheet's first row shows no text";
+      // The sheet's left edge lies over the welcome screen's side column.
+      const auto x = static_cast<std::uint32_t>(sheet.panel.x + 6);
+      const auto y = static_cast<std::uint32_t>(mid_y(sheet.panel));
+      EXPECT_NE(open->at(x, y), before->at(x, y)) << "nothing was drawn where the sheet lies";
+    }
+    // Into "Projects/", then "Choose".
+    const auto listing = look(window, sheet.panel);
+    click(window, mid_x(sheet.row0), mid_y(sheet.row0));
+    ASSERT_TRUE(changes(window, sheet.panel, listing)) << "the sheet did not enter the folder";
+    const ui::Rect confirm = welcome_box(creating(std::nullopt, root().string()), "welcome/grant/confirm");
+    const auto asked = look(window, confirm);
+    click(window, mid_x(sheet.choose), mid_y(sheet.choose));
+    ASSERT_TRUE(changes(window, confirm, asked)) << "no grant question";
+    // "Grant folder access"; the form then shows the granted folder.
+    const ui::Rect folder = welcome_box(creating(root().string()), "welcome/folder/path");
+    const auto shown = look(window, folder);
+    click(window, mid_x(confirm), mid_y(confirm));
+    ASSERT_TRUE(changes(window, folder, shown)) << "the folder was not granted";
+    // The grant's job runs on the welcome worker and the form waits for it:
+    // go on once the screen holds still.
+    settle(window);
+  }
+
+  void settle(std::uint64_t window) const {
+    const ui::Rect all{0.0F, 0.0F, 720.0F, 480.0F};
+    auto last = look(window, all);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      auto now = look(window, all);
+      if (now == last) return;
+      last = std::move(now);
+    }
+  }
+
+  // Pastes the clipboard into the name field when `paste`, types `typed`
+  // after it and presses Create.
+  void create_project(std::uint64_t window, const std::string& typed, bool check_pixels, bool paste = false) {
+    const ui::WelcomeModel granted = creating(root().string());
+    const ui::Rect field = welcome_box(granted, "welcome/name");
+    click(window, mid_x(field), mid_y(field));
+    auto empty = screenshot(window);
+    if (paste) keys(window, {"ctrl+v"});
+    type(window, typed);
+    if (check_pixels) {
+      ASSERT_TRUE(empty) << "no screenshot";
+      ASSERT_TRUE(changes(window, field, pixels_of(*empty, field))) << "nothing typed shows";
+      auto filled = screenshot(window);
+      ASSERT_TRUE(filled) << "no screenshot";
+      EXPECT_GT(ink_in(*filled, field), ink_in(*empty, field) + 20) << "the typed name is not drawn in its field";
+    }
+    const ui::Rect create = welcome_box(granted, "welcome/create");
+    click(window, mid_x(create), mid_y(create));
+  }
+
+  bool package_appears(const std::string& file) const {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      if (fs::exists(root() / file)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+};
+
+TEST_F(WelcomeEndToEnd, NewProjectThroughTheSheetThenReopenedFromTheRecentList) {
+  {
+    auto [editor, window] = start("first");
+    ASSERT_NE(window, 0u);
+    grant_root(window, true);
+    create_project(window, "Demo", true);
+    ASSERT_TRUE(editor->wait_for_log("new document name=Demo")) << editor->output();
+    ASSERT_TRUE(package_appears("Demo.florn")) << editor->output();
+    auto opened = store()->open(at("Demo.florn"));
+    ASSERT_TRUE(opened) << opened.error().message();
+    EXPECT_EQ(opened->document.name(), "Demo");
+    // The window's close button ends the run.
+    request_close(window);
+    EXPECT_EQ(editor->wait_exit(kPatience), 0) << editor->output();
+  }
+
+  // The next start lists "Demo" and opens it from the keyboard: Tab to the
+  // first recent row, then Return.
+  auto [editor, window] = start("second");
+  ASSERT_NE(window, 0u);
+  ui::WelcomeModel listed;
+  listed.recents.push_back(ui::RecentRow{"Demo", (root() / "Demo.florn").string(), false});
+  ui::Welcome band;
+  band.rebuild(listed);
+  renderer::layout::Shaper measure;
+  band.surface.layout(measure);
+  std::vector<std::string> chords;
+  while (chords.size() < 20 && band.surface.focused != band.surface.record_role_name("welcome/recent/0")) {
+    (void)band.key(ui::KeyEvent::named(ui::KeyName::Tab));
+    chords.emplace_back("Tab");
+  }
+  ASSERT_LT(chords.size(), 20u) << "no Tab reaches the recent row";
+  const ui::Rect row = welcome_box(listed, "welcome/recent/0");
+  // The row shows once the first findings are in; the screen acts on keys
+  // from then on.
+  const auto listed_by = Clock::now() + kPatience;
+  std::size_t ink = 0;
+  while (ink <= 20 && Clock::now() < listed_by) {
+    auto shot = screenshot(window);
+    ink = shot ? ink_in(*shot, row) : 0;
+    if (ink <= 20) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_GT(ink, 20u) << "the recent row shows nothing";
+  chords.emplace_back("Return");
+  keys(window, chords);
+  EXPECT_TRUE(editor->wait_for_log("document opened locator=1/Demo.florn")) << editor->output();
+  editor->kill(SIGTERM);
+}
+
+TEST_F(WelcomeEndToEnd, ANameOutsideAsciiIsPastedAndTypedThenCreated) {
+  auto [editor, window] = start("accented");
+  ASSERT_NE(window, 0u);
+  // A keyboard with "é" on a key of its own (xdotool's remapping of a spare
+  // key races a slow client), and "Caf" on the clipboard: pasted, then "é"
+  // typed after it.
+  ASSERT_EQ(run({"xmodmap", "-e", "keycode 255 = eacute Eacute"}), 0);
+  ASSERT_EQ(std::system("printf Caf | xclip -selection clipboard"), 0);
+  grant_root(window, false);
+  create_project(window, "\xc3\xa9", false, true);
+  ASSERT_TRUE(editor->wait_for_log("new document name=Caf\xc3\xa9")) << editor->output();
+  ASSERT_TRUE(package_appears("Caf\xc3\xa9.florn")) << editor->output();
+  auto opened = store()->open(at("Caf\xc3\xa9.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_EQ(opened->document.name(), "Caf\xc3\xa9");
+  editor->kill(SIGTERM);
+}
+
+TEST_F(WelcomeEndToEnd, QuitEndsTheRunWhileTheSheetIsOpen) {
+  // A close request, then SIGTERM, each with the folder sheet open.
+  for (const bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "SIGTERM" : "close request");
+    auto [editor, window] = start(signal ? "term" : "close");
+    ASSERT_NE(window, 0u);
+    (void)open_sheet(window);
+    if (signal) {
+      ::kill(editor->pid(), SIGTERM);
+    } else {
+      request_close(window);
+    }
+    // Well inside the orderly shutdown's own limits, on a busy machine.
+    EXPECT_EQ(editor->wait_exit(std::chrono::seconds(60)), 0) << editor->output();
+  }
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
