@@ -360,12 +360,68 @@ void RenderPass::end() {
   state_ = nullptr;
 }
 
+namespace {
+
+bool identically_defined(const BindGroupLayoutShared& a, const BindGroupLayoutShared& b) {
+  if (&a == &b) return true;
+  return std::ranges::equal(a.bindings, b.bindings, [](const VkDescriptorSetLayoutBinding& x,
+                                                      const VkDescriptorSetLayoutBinding& y) {
+    return x.binding == y.binding && x.descriptorType == y.descriptorType &&
+           x.descriptorCount == y.descriptorCount && x.stageFlags == y.stageFlags;
+  });
+}
+
+// A set bound with one layout serves another when both define every set up
+// to and including it the same way.
+bool compatible_up_to(const PipelineLayoutShared& a, const PipelineLayoutShared& b, std::size_t index) {
+  if (&a == &b) return true;
+  if (index >= a.groups.size() || index >= b.groups.size()) return false;
+  for (std::size_t i = 0; i <= index; ++i) {
+    if (!identically_defined(*a.groups[i], *b.groups[i])) return false;
+  }
+  return true;
+}
+
+// Before a draw: binds each group the current pipeline's layout has a set
+// for, unless it is bound already with a layout compatible up to that set.
+// A group whose layout does not fit the pipeline's set waits for a pipeline
+// it fits.
+void bind_pending_groups(PassState& p) {
+  if (!p.slots_changed || !p.pipeline) return;
+  p.slots_changed = false;
+  const PipelineLayoutShared& layout = *p.pipeline->layout;
+  const std::size_t count = std::min(p.slots.size(), layout.groups.size());
+  bool bound_any = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    BindGroupSlot& slot = p.slots[i];
+    if (!slot.group || slot.bound_with == &layout) continue;
+    if (slot.bound_with != nullptr && compatible_up_to(*slot.bound_with, layout, i)) {
+      slot.bound_with = &layout;
+      continue;
+    }
+    slot.bound_with = nullptr;
+    if (!identically_defined(*slot.group->layout, *layout.groups[i])) continue;
+    vkCmdBindDescriptorSets(p.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout.layout, static_cast<std::uint32_t>(i),
+                            1, &slot.group->set, static_cast<std::uint32_t>(slot.offsets.size()),
+                            slot.offsets.data());
+    slot.bound_with = &layout;
+    bound_any = true;
+  }
+  // Binding with a layout that has no set past `count` disturbs the sets
+  // bound there.
+  if (!bound_any) return;
+  for (std::size_t i = count; i < p.slots.size(); ++i) p.slots[i].bound_with = nullptr;
+}
+
+}  // namespace
+
 void RenderPass::set_pipeline(const RenderPipeline& pipeline) {
   PassState& p = *state_->pass;
   const VkPipeline built = pipeline.shared_->ensure_built();
   p.pipeline_failed = built == VK_NULL_HANDLE;
   if (!p.pipeline_failed) vkCmdBindPipeline(p.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, built);
   if (p.pipeline != pipeline.shared_) {
+    if (!p.pipeline || p.pipeline->layout != pipeline.shared_->layout) p.slots_changed = true;
     if (p.pipeline) state_->keep.push_back(std::move(p.pipeline));
     p.pipeline = pipeline.shared_;
   }
@@ -373,9 +429,16 @@ void RenderPass::set_pipeline(const RenderPipeline& pipeline) {
 
 void RenderPass::set_bind_group(std::uint32_t index, const BindGroup& group, std::span<const std::uint32_t> offsets) {
   PassState& p = *state_->pass;
-  const VkPipelineLayout layout = p.pipeline ? p.pipeline->layout->layout : VK_NULL_HANDLE;
-  vkCmdBindDescriptorSets(p.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, index, 1, &group.shared_->set,
-                          static_cast<std::uint32_t>(offsets.size()), offsets.data());
+  if (index >= p.slots.size()) p.slots.resize(index + 1);
+  BindGroupSlot& slot = p.slots[index];
+  const bool same = slot.group == group.shared_ && std::ranges::equal(slot.offsets, offsets);
+  if (same && slot.bound_with != nullptr) return;
+  if (!same) {
+    slot.group = group.shared_;
+    slot.offsets.assign(offsets.begin(), offsets.end());
+  }
+  slot.bound_with = nullptr;
+  p.slots_changed = true;
   const BindGroupShared* raw = group.shared_.get();
   if (std::ranges::find(p.groups_seen, raw) == p.groups_seen.end()) {
     p.groups_seen.push_back(raw);
@@ -425,12 +488,14 @@ void RenderPass::set_blend_constant(const Color& color) {
 void RenderPass::draw(std::uint32_t vertex_count, std::uint32_t instance_count, std::uint32_t first_vertex,
                       std::uint32_t first_instance) {
   if (state_->pass->pipeline_failed) return;
+  bind_pending_groups(*state_->pass);
   vkCmdDraw(state_->pass->commands, vertex_count, instance_count, first_vertex, first_instance);
 }
 
 void RenderPass::draw_indexed(std::uint32_t index_count, std::uint32_t instance_count, std::uint32_t first_index,
                               std::int32_t base_vertex, std::uint32_t first_instance) {
   if (state_->pass->pipeline_failed) return;
+  bind_pending_groups(*state_->pass);
   vkCmdDrawIndexed(state_->pass->commands, index_count, instance_count, first_index, base_vertex, first_instance);
 }
 

@@ -467,18 +467,17 @@ std::expected<BindGroupLayout, GpuError> Device::create_bind_group_layout(const 
   auto layout = std::make_shared<BindGroupLayoutShared>();
   layout->device = device;
   layout->entries = d.entries;
-  std::vector<VkDescriptorSetLayoutBinding> bindings;
   for (const BindGroupLayoutEntry& e : d.entries) {
     VkDescriptorSetLayoutBinding b{};
     b.binding = e.binding;
     b.descriptorType = vk_descriptor_type(e);
     b.descriptorCount = 1;
     b.stageFlags = vk_stages(e.visibility);
-    bindings.push_back(b);
+    layout->bindings.push_back(b);
   }
   VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
-  info.bindingCount = static_cast<std::uint32_t>(bindings.size());
-  info.pBindings = bindings.data();
+  info.bindingCount = static_cast<std::uint32_t>(layout->bindings.size());
+  info.pBindings = layout->bindings.data();
   if (VkResult r = vkCreateDescriptorSetLayout(device->device, &info, nullptr, &layout->layout); r != VK_SUCCESS) {
     return std::unexpected(vk_error("creating a bind group layout", r));
   }

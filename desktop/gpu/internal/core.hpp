@@ -192,6 +192,9 @@ struct BindGroupLayoutShared {
   std::shared_ptr<DeviceShared> device;
   VkDescriptorSetLayout layout = VK_NULL_HANDLE;
   std::vector<BindGroupLayoutEntry> entries;
+  // The driver's bindings the layout was made from; layouts with equal
+  // bindings are identically defined, so their sets bind interchangeably.
+  std::vector<VkDescriptorSetLayoutBinding> bindings;
   ~BindGroupLayoutShared();
 };
 
@@ -276,6 +279,17 @@ struct PassAttachment {
   bool discard = false;
 };
 
+// A bind group as the caller set it. Bind groups are pass state: a group is
+// bound to the pipeline layout current at the next draw, so it may be set
+// before any pipeline, or before a pipeline whose layout has its index.
+struct BindGroupSlot {
+  std::shared_ptr<BindGroupShared> group;
+  std::vector<std::uint32_t> offsets;
+  // The layout the group is bound with in the commands; null while it waits
+  // for a draw. It stays valid for every layout compatible up to its index.
+  const PipelineLayoutShared* bound_with = nullptr;
+};
+
 struct PassState {
   VkCommandBuffer barrier_segment = VK_NULL_HANDLE;
   VkCommandBuffer commands = VK_NULL_HANDLE;
@@ -284,6 +298,9 @@ struct PassState {
   std::vector<const BindGroupShared*> groups_seen;
   std::vector<std::shared_ptr<BindGroupShared>> groups;
   std::shared_ptr<RenderPipelineShared> pipeline;
+  std::vector<BindGroupSlot> slots;
+  // A group or a pipeline layout changed since the last draw.
+  bool slots_changed = false;
   // The last pipeline set could not be built: draws are dropped until
   // another one is set.
   bool pipeline_failed = false;

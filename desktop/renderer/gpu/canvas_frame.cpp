@@ -58,6 +58,13 @@ scene_draw::NotePalette canvas_note_palette(const Palette& palette) {
   return notes;
 }
 
+// The triangles of what `paths` was last prepared with.
+std::uint64_t path_triangles(const PathRenderer& paths) {
+  std::uint64_t indices = 0;
+  for (const PathRange& p : paths.ranges()) indices += p.end > p.start ? p.end - p.start : 0;
+  return indices / 3;
+}
+
 camera::Camera2d canvas_unit_camera() { return {{0, 0}, {1, 1}, 1.0F}; }
 
 // The canvas key of everything but the drawn scene itself.
@@ -198,11 +205,13 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
   return out;
 }
 
-// What the three frames share from their content to the present. A canvas
+// What the three frames share from their content to the present. Each kind
+// reports its own statistics, and only the empty canvas goes untimed. A canvas
 // frame also says whether its overlays go over the retained canvas (which
 // is then copied into the samples first), the rectangles it redrew on the
 // canvas, and the last finished picture, if the target still holds it.
 struct Gpu::FrameBracket {
+  enum class Kind : std::uint8_t { canvas, empty_canvas, playback };
   PassSet& passes;
   const selection::OverlayStack& stack;
   const camera::Camera2d& camera;
@@ -210,7 +219,7 @@ struct Gpu::FrameBracket {
   FrameTarget target;
   gpu::TextureView colour;
   FrameStats stats;
-  bool canvas = false;
+  Kind kind;
   bool restore = false;
   std::vector<ScissorRect> canvas_damage;
   std::optional<KeptFrame> last;
@@ -255,12 +264,14 @@ std::optional<std::vector<ScissorRect>> Gpu::frame_damage(const FrameBracket& b,
 }
 
 std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
+  const bool canvas = b.kind == FrameBracket::Kind::canvas;
+  const bool timed = frame_timer_ && b.kind != FrameBracket::Kind::empty_canvas;
   OverlayDrawers drawers{&*overlay_.quads, &*overlay_.paths, &*overlay_.texts, &*canvas_.images};
   std::size_t lists = 0;
   for (const auto& layer : b.stack.layers) lists += layer.recorded.size();
   // The recorded lists as they are drawn now: the sets were prepared.
   std::vector<RecordedListState> states;
-  if (b.canvas) {
+  if (canvas) {
     std::size_t next = 0;
     for (std::size_t i = 0; i < b.stack.layers.size(); ++i) {
       for (const selection::RecordedOverlay& recorded : b.stack.layers[i].recorded) {
@@ -278,7 +289,7 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   std::optional<std::vector<ScissorRect>> damage;
   std::vector<std::optional<ScissorRect>> texts;
   BeforeOverlays restore;
-  if (b.canvas) {
+  if (canvas) {
     restore = [&](std::span<const std::optional<ScissorRect>> bounds) -> const std::vector<ScissorRect>* {
       texts.assign(bounds.begin(), bounds.end());
       if (!b.restore || !retained_) return nullptr;
@@ -301,7 +312,7 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   // received (all of them when that is not known). A canvas frame keeps its
   // samples for the next one.
   std::optional<std::vector<ScissorRect>> changed;
-  if (b.canvas && b.restore && damage) changed = *damage;
+  if (canvas && b.restore && damage) changed = *damage;
   const std::optional<std::vector<ScissorRect>> stale =
       target_history_.begin_frame(std::move(changed), b.target.texture, configuration_.width, configuration_.height);
   if (!stale) {
@@ -310,10 +321,10 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
     partial_resolves_ += 1;
     if (!stale->empty()) sample_resolve_->resolve(device_, b.passes.encoder(), targets_.msaa_colour, b.target.view, *stale);
   }
-  if (frame_timer_) frame_timer_->end_frame(b.passes.encoder());
+  if (timed) frame_timer_->end_frame(b.passes.encoder());
   submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
   target_history_.resolved(b.target.texture);
-  if (b.canvas) {
+  if (canvas) {
     kept_frame_ = KeptFrame{configuration_.width, configuration_.height, b.camera, image_upload_generation_,
                             platform::memory_pressure_generation(), b.stack, std::move(texts),
                             overlay_.texts->cache().last_shift(), std::move(states)};
@@ -324,18 +335,21 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
     b.target.surface_texture->present();
     if (drawable_clock_) drawable_wait_ += std::max(drawable_clock_() - before, 0.0);
   }
-  if (frame_timer_) {
+  if (timed) {
     frame_timer_->collect();
     if (auto polled = device_.poll(gpu::Maintain::poll()); !polled) device_.report_error(polled.error());
   }
+  // The entry points filled what their content gave; path_tris counts the
+  // canvas path renderer alone, never the overlay lists' triangles.
   FrameStats stats = b.stats;
-  stats.gpu_ms = frame_timer_ ? frame_timer_->last_ms() : std::nullopt;
-  stats.frames = 1;
   stats.glyphs += counts.glyphs + overlay_.texts->cache().instances().size();
-  stats.path_tris += counts.path_triangles;
-  stats.offscreen_lists = frame_counters().offscreen_list_renders;
   stats.missing_textures = cache.misses();
   stats.budget_excess = cache.peak_overage_bytes();
+  // The empty canvas is no counted frame: no GPU time, no offscreen work.
+  if (b.kind == FrameBracket::Kind::empty_canvas) return stats;
+  stats.gpu_ms = timed ? frame_timer_->last_ms() : std::nullopt;
+  stats.frames = 1;
+  stats.offscreen_lists = frame_counters().offscreen_list_renders;
   const FrameCounters& counters = frame_counters();
   stats.layer_textures_completed = counters.layer_renders;
   stats.shadow_masks_rendered = counters.shadow_masks_rendered;
@@ -502,15 +516,14 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
 
   FrameStats base = last_stats_;
   base.glyphs = canvas_.texts->cache().instances().size();
-  FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), base};
-  bracket.canvas = true;
+  FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), base,
+                       FrameBracket::Kind::canvas};
   bracket.restore = true;
   bracket.last = std::move(started->last);
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
   if (!finished) return finished;
   finished->redrawn = 0;
   finished->mesh_tris = 0;
-  finished->path_tris = last_stats_.path_tris;
   return finished;
 }
 
@@ -756,17 +769,15 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   reuse_keys_.assign(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(overlay_keys_from));
   reuse_keys_.insert(reuse_keys_.end(), used.begin() + static_cast<std::ptrdiff_t>(overlay_keys_to), used.end());
   stats.glyphs = canvas_.texts->cache().instances().size();
-  std::uint64_t indices = 0;
-  for (const PathRange& p : canvas_.paths->ranges()) indices += p.end > p.start ? p.end - p.start : 0;
-  stats.path_tris = indices / 3;
+  stats.path_tris = path_triangles(*canvas_.paths);
   if (!tiled) {
     stats.quads = list->quads.size();
     stats.visited = list->visited;
     stats.culled = list->culled;
     stats.simplified = list->simplified;
   }
-  FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), stats};
-  bracket.canvas = true;
+  FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), stats,
+                       FrameBracket::Kind::canvas};
   bracket.restore = redraw.has_value();
   if (redraw) bracket.canvas_damage = *redraw;
   bracket.last = std::move(last);
@@ -788,7 +799,6 @@ std::expected<FrameStats, GpuError> Gpu::render_empty_canvas(const camera::Camer
   canvas_.images->advance_use_counter();
   PassSet passes(device_, queue_, canvas_staging_, canvas_.pass_renderers());
   passes.encoder() = device_.create_command_encoder("empty canvas frame");
-  if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
   const std::vector<scene_draw::ImageDraw> images =
       overlay_preparation_->render_scene_textures(passes, stack, camera, nothing.images, &placeholder, {});
   auto started = acquire_2d_frame(passes, images, camera, offscreen);
@@ -796,7 +806,11 @@ std::expected<FrameStats, GpuError> Gpu::render_empty_canvas(const camera::Camer
   FrameTarget& target = started->target;
   gpu::TextureView& colour = started->colour;
   dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera);
-  FrameBracket bracket{passes, stack, camera, nullptr, std::move(target), std::move(colour), {}};
+  // No content of its own: only the overlays' quads and glyphs count.
+  FrameStats stats;
+  stats.quads = stack.quad_count();
+  FrameBracket bracket{passes, stack, camera, nullptr, std::move(target), std::move(colour), stats,
+                       FrameBracket::Kind::empty_canvas};
   return finish_2d_frame(bracket);
 }
 
@@ -837,7 +851,13 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   stats.visited = list.visited;
   stats.culled = list.culled;
   stats.simplified = list.simplified;
-  FrameBracket bracket{passes, stack, camera, &document, std::move(target), std::move(colour), stats};
+  // The canvas renderers hold the list only when it was drawn.
+  if (!list.ops.empty()) {
+    stats.glyphs = canvas_.texts->cache().instances().size();
+    stats.path_tris = path_triangles(*canvas_.paths);
+  }
+  FrameBracket bracket{passes, stack, camera, &document, std::move(target), std::move(colour), stats,
+                       FrameBracket::Kind::playback};
   return finish_2d_frame(bracket);
 }
 
