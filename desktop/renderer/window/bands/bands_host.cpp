@@ -92,12 +92,20 @@ ui::inspector::SelectionModel node_model(const domain::Scene& scene, const domai
   c.locked = node.locked;
   c.mask = node.mask;
   c.nested = node.parent.has_value() && *node.parent != scene.root();
+  // The kind's defaults stand in only for what the payload does not hold:
+  // square corners and no clipping would misreport every rounded frame.
   if (const auto* frame = node.data.get_if<domain::Frame>()) {
     c.fills = frame->fill;
     c.strokes = frame->strokes;
+    c.corner_radius = frame->corner_radius;
+    model.clips_content = frame->clips_content;
   } else if (const auto* path = node.data.get_if<domain::Path>()) {
     c.fills = path->fill;
     c.strokes = path->strokes;
+  } else if (const auto* image = node.data.get_if<domain::Image>()) {
+    c.corner_radius = image->corner_radius;
+  } else if (const auto* instance = node.data.get_if<domain::SceneInstance>()) {
+    c.corner_radius = instance->corner_radius;
   }
   return model;
 }

@@ -1,7 +1,8 @@
 // The editor window's panels: where they sit and what they cover, a click
 // in the layer list selecting the node, the panels' edits reaching the
 // document as undo steps, the floating menu, tooltips from the panel
-// controls, the context events, and an editor frame drawing the panels on
+// controls, the context events, the inspector's corner and clipping rows
+// built from the document, and an editor frame drawing the panels on
 // lavapipe with their regions in the capture report.
 
 #include <functional>
@@ -17,6 +18,7 @@
 #include "renderer/window/editor_window.hpp"
 #include "renderer/window/testing/window_gpu_test.hpp"
 #include "ui/roles.hpp"
+#include "ui/testing/inspector_panel.hpp"
 
 namespace florn::renderer::window {
 
@@ -222,6 +224,91 @@ TEST(LayerRows, SameOnlyWhereNoRowCouldReadDifferently) {
   EXPECT_TRUE(same_layer_rows(fixture.scene, fixture.scene));
   SceneFixture other;
   EXPECT_FALSE(same_layer_rows(fixture.scene, other.scene));
+}
+
+// A frame with the given corners and clipping, 100 wide, at (x, 0).
+domain::Node rounded(float x, domain::CornerRadius radius, bool clips) {
+  domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(100, 100, {1, 1, 1, 1}, clips), x, 0);
+  node.data.get_if<domain::Frame>()->corner_radius = radius;
+  return node;
+}
+
+domain::Node rounded_image(float x, domain::CornerRadius radius) {
+  domain::Image image;
+  image.size = {100, 100};
+  image.corner_radius = radius;
+  return scene_draw::testing::at(scene_draw::new_node_owned_name("Image", domain::NodeData{image}), x, 0);
+}
+
+// What the inspector's appearance rows show of the selection's corners and
+// clipping, built from the document as the window builds them.
+TEST(InspectorModelOfSelection, CornersAndClippingReachTheAppearanceRows) {
+  constexpr std::string_view kDash = "\u2014";
+  constexpr std::string_view kNoRow = "<none>";
+  struct Case {
+    const char* name;
+    std::vector<domain::Node> nodes;
+    std::string_view radius;  // the "Corner radius" field
+    bool radius_mixed;
+    std::array<std::string_view, 4> corners;  // top left, top right, bottom right, bottom left
+    std::string_view clips;                   // the "Clips content" row
+  };
+  const domain::CornerRadius r32{32, 32, 32, 32};
+  const domain::CornerRadius r8{8, 8, 8, 8};
+  const domain::CornerRadius four{4, 8, 12, 16};
+  const std::array<std::string_view, 4> c32{"32", "32", "32", "32"};
+  const std::array<std::string_view, 4> c4{"4", "8", "12", "16"};
+  std::vector<Case> cases;
+  cases.push_back({"uniform radius, clipping", {rounded(0, r32, true)}, "32", false, c32, "On"});
+  cases.push_back({"square corners, clipping", {rounded(0, {}, true)}, "0", false, {"0", "0", "0", "0"}, "On"});
+  cases.push_back({"four radii, no clipping", {rounded(0, four, false)}, kDash, true, c4, "Off"});
+  cases.push_back({"two frames alike", {rounded(0, r32, true), rounded(150, r32, true)}, "32", false, c32, "On"});
+  cases.push_back({"two frames differ in both",
+                   {rounded(0, r32, true), rounded(150, r8, false)},
+                   kDash,
+                   true,
+                   {kDash, kDash, kDash, kDash},
+                   "Mixed"});
+  cases.push_back({"same four radii, clipping differs",
+                   {rounded(0, four, false), rounded(150, four, true)},
+                   kDash,
+                   true,
+                   c4,
+                   "Mixed"});
+  cases.push_back({"one corner differs",
+                   {rounded(0, r32, false), rounded(150, {32, 32, 32, 0}, false)},
+                   kDash,
+                   true,
+                   {"32", "32", "32", kDash},
+                   "Off"});
+  cases.push_back({"image", {rounded_image(0, {10, 10, 10, 10})}, "10", false, {"10", "10", "10", "10"}, kNoRow});
+  cases.push_back({"frame and image", {rounded(0, r8, true), rounded_image(150, r8)}, "8", false,
+                   {"8", "8", "8", "8"}, kNoRow});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneFixture fixture;
+    std::vector<domain::NodeId> selection;
+    for (const domain::Node& node : c.nodes) selection.push_back(fixture.add(node));
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    const std::optional<ui::inspector::SelectionModel> model =
+        selection_model_of(document, fixture.scene.id(), selection);
+    ASSERT_TRUE(model.has_value());
+
+    ui::testing::InspectorPanel panel;
+    panel.build(*model, "appearance");
+    EXPECT_EQ(panel.entry("inspector/position/radius").name, "Corner radius");
+    EXPECT_EQ(panel.text("inspector/position/radius/value"), c.radius);
+    const auto radius = panel.on("inspector/position/radius");
+    ASSERT_FALSE(radius.empty());
+    const auto& typed = std::get<ui::ControlAction::TypeNumber>(radius[0].action.kind);
+    EXPECT_EQ(typed.property.mixed, c.radius_mixed);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(panel.text(fmt::format("inspector/position/corner/{}/value", i)), c.corners[i]) << "corner " << i;
+    }
+    EXPECT_EQ(panel.text("inspector/appearance/clips-content/value"), c.clips);
+  }
 }
 
 TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
