@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <tuple>
+#include <utility>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -139,6 +140,43 @@ bool is_generic(std::string_view family, GenericFamily& out) {
   return false;
 }
 
+// The kind fallback looks for: an unclassified face is taken for sans, the
+// kind most text faces are.
+FaceKind asked_kind(FaceKind kind) {
+  return kind == FaceKind::Unclassified ? FaceKind::Sans : kind;
+}
+
+// How far a face of kind `kind` is from the kind asked for, 0 for the same
+// kind. An unclassified face may be anything, so it comes before a face
+// known to be of another kind; a monospaced face comes last for
+// proportional text.
+int kind_distance(FaceKind wanted, FaceKind kind) {
+  if (kind == wanted) return 0;
+  switch (wanted) {
+    case FaceKind::Unclassified:
+    case FaceKind::Sans:
+      return kind == FaceKind::Unclassified ? 1 : kind == FaceKind::Serif ? 2 : 3;
+    case FaceKind::Serif:
+      return kind == FaceKind::Unclassified ? 1 : kind == FaceKind::Sans ? 2 : 3;
+    case FaceKind::Monospace:
+      return kind == FaceKind::Sans ? 1 : kind == FaceKind::Unclassified ? 2 : 3;
+  }
+  std::unreachable();
+}
+
+std::string_view generic_name(FaceKind kind) {
+  switch (kind) {
+    case FaceKind::Unclassified:
+    case FaceKind::Sans:
+      return "sans-serif";
+    case FaceKind::Serif:
+      return "serif";
+    case FaceKind::Monospace:
+      return "monospace";
+  }
+  std::unreachable();
+}
+
 }  // namespace
 
 std::shared_ptr<const std::vector<std::uint8_t>> read_font_file(const std::string& path) {
@@ -247,6 +285,9 @@ std::vector<FontFaceId> FontDatabase::load_memory(
       record.families.insert(record.families.begin(), std::string(prepend_family));
     }
     describe(pattern, record);
+    record.kind = classify_face(read_face_style(std::span<const std::uint8_t>(*shared),
+                                                static_cast<std::uint32_t>(index)),
+                                record.families, record.monospaced);
     record.wght = weight_axis(library_, face);
     if (record.wght) record.weight = static_cast<std::uint16_t>(std::lround(record.wght->def));
     record.memory = shared;
@@ -298,6 +339,8 @@ void FontDatabase::load_system(std::span<const std::string_view> excluded) {
       describe(pattern, record);
       record.path = file;
       record.index = static_cast<std::uint32_t>(index);
+      record.kind = classify_face(read_face_style(record.path, record.index), record.families,
+                                  record.monospaced);
       add_record(std::move(record), coverage_of(pattern));
     }
     FcFontSetDestroy(set);
@@ -406,21 +449,35 @@ bool FontDatabase::has_char(FontFaceId id, char32_t c) const {
 std::optional<FontFaceId> FontDatabase::fallback(char32_t c, FontFaceId primary,
                                                  std::uint16_t weight, bool italic) {
   if (has_char(primary, c)) return primary;
-  const std::uint64_t key = (std::uint64_t{c} << 16) | (std::uint64_t{weight} << 1) | (italic ? 1 : 0);
+  const FaceRecord* primary_record = face(primary);
+  const FaceKind wanted = primary_record != nullptr ? asked_kind(primary_record->kind) : FaceKind::Sans;
+  const std::uint64_t key = (std::uint64_t{static_cast<std::uint8_t>(wanted)} << 40) |
+                            (std::uint64_t{c} << 16) | (std::uint64_t{weight} << 1) | (italic ? 1 : 0);
   if (auto it = fallback_cache_.find(key); it != fallback_cache_.end()) return it->second;
+
+  // The nearest kind wins; among faces of one kind, the first offered: the
+  // generic family of the wanted kind, the sans-serif family, then the
+  // faces in database order.
   std::optional<FontFaceId> found;
-  if (auto sans = match("sans-serif", weight, italic); sans && has_char(sans->face, c)) {
-    found = sans->face;
-  }
-  const std::vector<FaceRecord>& faces = catalogue_->faces;
-  for (std::size_t i = 0; !found && i < faces.size(); ++i) {
-    const FaceRecord& record = faces[i];
+  int found_distance = 0;
+  auto offer = [&](FontFaceId id) {
+    const FaceRecord* record = face(id);
+    if (record == nullptr || !has_char(id, c)) return;
+    const int distance = kind_distance(wanted, record->kind);
+    if (found && distance >= found_distance) return;
+    found = id;
+    found_distance = distance;
+  };
+  if (auto generic = match(generic_name(wanted), weight, italic)) offer(generic->face);
+  if (auto sans = match("sans-serif", weight, italic)) offer(sans->face);
+  for (const FaceRecord& record : catalogue_->faces) {
+    if (found && found_distance == 0) break;
     if (!has_char(record.id, c)) continue;
-    found = record.id;
-    // Prefer the face of that family closest to the weight and slant asked.
-    if (auto best = match(record.families.front(), weight, italic); best && has_char(best->face, c)) {
-      found = best->face;
-    }
+    if (found && kind_distance(wanted, record.kind) >= found_distance) continue;
+    // The face of that family closest to the weight and slant asked.
+    auto best = match(record.families.front(), weight, italic);
+    const bool better = best && has_char(best->face, c) && face(best->face)->kind == record.kind;
+    offer(better ? best->face : record.id);
   }
   fallback_cache_.emplace(key, found);
   return found;

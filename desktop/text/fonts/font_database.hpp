@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/fonts/face_kind.hpp"
 #include "text/fonts/glyph_key.hpp"
 
 struct FT_FaceRec_;
@@ -47,6 +48,7 @@ struct FaceRecord {
   bool italic = false;
   bool monospaced = false;
   bool scalable = true;
+  FaceKind kind = FaceKind::Unclassified;
   std::optional<WeightAxis> wght;
 };
 
@@ -109,8 +111,11 @@ class FontDatabase {
   // and slant; none when no face bears the name.
   [[nodiscard]] std::optional<Match> match(std::string_view family, std::uint16_t weight,
                                            bool italic) const;
-  // A face holding `c`: the primary face, else the sans-serif family, else
-  // the first face in database order that has it. None when no face has it.
+  // A face holding `c`: the primary face, else the face nearest in kind to
+  // the primary (sans, serif or monospaced; an unclassified primary counts
+  // as sans): the generic family of that kind first, then the sans-serif
+  // family, then the faces in database order, a face of a nearer kind
+  // before any of a farther one. None when no face has it.
   [[nodiscard]] std::optional<FontFaceId> fallback(char32_t c, FontFaceId primary,
                                                    std::uint16_t weight, bool italic);
   [[nodiscard]] bool has_char(FontFaceId face, char32_t c) const;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <filesystem>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,83 @@ TEST(FontDatabase, UnknownFamilyHasNoMatchAndFallbackFindsACoveringFace) {
   EXPECT_NE(*deva, inter->face);
   EXPECT_TRUE(db->has_char(*deva, U'\u0915'));
   EXPECT_NE(db->load(*deva), nullptr);
+}
+
+struct FallbackCase {
+  std::string_view family;  // the requested family, which lacks the character
+  char32_t c;
+  FaceKind kind;  // of the face fallback must choose
+};
+
+void expect_fallback_kinds(FontDatabase& db, std::span<const FallbackCase> cases) {
+  for (const FallbackCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.family << " U+" << std::hex << static_cast<std::uint32_t>(c.c));
+    const auto primary = db.match(c.family, 400, false);
+    ASSERT_TRUE(primary);
+    ASSERT_FALSE(db.has_char(primary->face, c.c));
+    const auto chosen = db.fallback(c.c, primary->face, 400, false);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(db.has_char(*chosen, c.c));
+    const FaceRecord* face = db.face(*chosen);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->kind, c.kind) << face->families.front();
+    EXPECT_EQ(face->monospaced, c.kind == FaceKind::Monospace) << face->families.front();
+  }
+}
+
+constexpr char32_t arabic = U'\u0628';
+constexpr char32_t hebrew = U'\u05D0';
+constexpr char32_t greek = U'\u03B1';
+constexpr char32_t cyrillic = U'\u0436';
+
+TEST(FontDatabase, FallbackStaysWithTheKindOfTheRequestedFamily) {
+  auto db = database_with_embedded();
+  const std::vector<FallbackCase> cases{
+      // Sans families: a proportional sans face.
+      {"Inter", arabic, FaceKind::Sans},
+      {"Inter", hebrew, FaceKind::Sans},
+      {"Noto Sans Hebrew", greek, FaceKind::Sans},
+      {"Noto Sans Hebrew", cyrillic, FaceKind::Sans},
+      {"Noto Sans Hebrew", arabic, FaceKind::Sans},
+      // Serif families: a serif face where one has the script.
+      {"DejaVu Serif", hebrew, FaceKind::Serif},
+      {"Noto Serif Hebrew", greek, FaceKind::Serif},
+      {"Noto Serif Hebrew", cyrillic, FaceKind::Serif},
+      // Monospaced families: a monospaced face where one has the script
+      // (DejaVu Sans Mono has Arabic), else a proportional sans one.
+      {"JetBrains Mono", arabic, FaceKind::Monospace},
+      {"JetBrains Mono", hebrew, FaceKind::Sans},
+  };
+  expect_fallback_kinds(*db, cases);
+}
+
+TEST(FontDatabase, AMonospacedFaceListedFirstDoesNotTakeProportionalText) {
+  // As installed on a stock system: a monospaced face that has Arabic and
+  // Hebrew (FreeMono) is listed before every other installed face, and the
+  // sans-serif family fontconfig names (Noto Sans) has neither script.
+  auto db = std::make_unique<FontDatabase>();
+  for (const auto& font : embedded_inter()) db->load_memory(font.shared(), "Inter");
+  for (const auto& font : embedded_jetbrains_mono()) db->load_memory(font.shared());
+  const auto free_mono = read_font_file("/usr/share/fonts/opentype/freefont/FreeMono.otf");
+  ASSERT_NE(free_mono, nullptr);
+  ASSERT_EQ(db->load_memory(free_mono).size(), 1U);
+  const std::array<std::string_view, 3> excluded{"Inter", "Inter Variable", "JetBrains Mono"};
+  db->load_system(excluded);
+  db->set_generic(GenericFamily::SansSerif, "Noto Sans");
+  const std::vector<FallbackCase> cases{
+      {"Inter", arabic, FaceKind::Sans},
+      {"Inter", hebrew, FaceKind::Sans},
+      {"Noto Sans Arabic", greek, FaceKind::Sans},
+      {"Noto Sans Arabic", cyrillic, FaceKind::Sans},
+      {"Noto Sans Arabic", hebrew, FaceKind::Sans},
+      {"DejaVu Serif", hebrew, FaceKind::Serif},
+      // FreeMono is the monospaced face with Hebrew.
+      {"JetBrains Mono", hebrew, FaceKind::Monospace},
+      {"JetBrains Mono", arabic, FaceKind::Monospace},
+  };
+  expect_fallback_kinds(*db, cases);
+  const auto mono = db->fallback(hebrew, db->match("JetBrains Mono", 400, false)->face, 400, false);
+  EXPECT_EQ(db->face(*mono)->families.front(), "FreeMono");
 }
 
 TEST(FontDatabase, DatabasesOverOneCatalogueShareItUntilOneChangesIt) {
