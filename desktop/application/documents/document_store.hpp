@@ -91,8 +91,9 @@ class DocumentStore {
   // Nothing when no package, or none with a "document.json", is there.
   [[nodiscard]] virtual base::Result<std::optional<InspectedPackage>, DocumentStoreError> inspect(
       const PackageLocator& locator) const = 0;
-  // `Missing` when nothing is there; `Read` when the package changed while
-  // it was being read.
+  // `Unavailable`, naming no path, when no document can be reached there
+  // (an unknown root, nothing there, a folder without a document, a link);
+  // `Read` when the package changed while it was being read.
   [[nodiscard]] virtual base::Result<OpenedDocument, DocumentStoreError> open(const PackageLocator& locator) const = 0;
 };
 

@@ -1,15 +1,19 @@
-// A saving process killed at random moments: after every kill a fresh store
-// opens exactly the last document the process reported as saved or the one
-// it was saving, never a mix, and the next save succeeds.
+// Saving processes killed part-way: after every kill a fresh store opens
+// exactly the last document the process reported as saved or the one it was
+// saving, never a mix; the next save succeeds and removes what the killed
+// one left, while the staging of a save still running stays.
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 
 #include <gtest/gtest.h>
 
+#include "infrastructure/storage/asset_store.hpp"
 #include "infrastructure/storage/package_save.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "infrastructure/storage/zip_container.hpp"
@@ -40,6 +44,38 @@ bool crash_save(const std::filesystem::path& root, const PackageLocator& locator
   if (!(*store)->open_document(locator)) return false;
   auto prepared = prepare_package_save(**store, locator, crash_document(n));
   return prepared && std::move(**prepared).commit().has_value();
+}
+
+bool is_staging(const std::string& name) { return name.starts_with(".florn-save-stage-"); }
+bool is_zip_pending(const std::string& name) { return name.starts_with(".florn-zip-") && name.ends_with(".pending"); }
+
+// The staging folders and pending zip files in `folder`, sorted.
+std::vector<std::string> save_debris(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (is_staging(name) || is_zip_pending(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Debris that holds part of a package. A writer killed between making its
+// staging folder and claiming it leaves the folder holding at most its
+// unnamed claim; nothing can tell that apart from a writer about to claim.
+std::vector<std::string> save_copies_left(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& name : save_debris(folder)) {
+    if (is_staging(name)) {
+      bool holds_package = false;
+      for (const auto& entry : std::filesystem::directory_iterator(folder / name)) {
+        holds_package = holds_package || entry.path().filename() != ".florn-stage-lock.claim";
+      }
+      if (!holds_package) continue;
+    }
+    names.push_back(name);
+  }
+  return names;
 }
 
 void kill_saves_at_random(const std::string& relative, bool zip) {
@@ -95,6 +131,7 @@ void kill_saves_at_random(const std::string& relative, bool zip) {
     ASSERT_TRUE(prepared) << prepared.error().message();
     auto committed = std::move(**prepared).commit();
     ASSERT_TRUE(committed) << committed.error().message();
+    ASSERT_EQ(save_copies_left(scratch.path()), std::vector<std::string>{}) << "round " << round;
     ++next;
   }
 }
@@ -102,6 +139,127 @@ void kill_saves_at_random(const std::string& relative, bool zip) {
 TEST(PackageCrash, FolderPackageIsNeverLeftMixed) { kill_saves_at_random("f.florn", false); }
 
 TEST(PackageCrash, ZipPackageIsNeverLeftMixed) { kill_saves_at_random("z.florn", true); }
+
+// A child process holding a prepared save of `relative` in `root`. It
+// reports the staging folder's name, then commits when told to (exiting 0
+// when that succeeded) or is killed.
+class SavingChild {
+ public:
+  SavingChild(const std::filesystem::path& root, const std::string& relative, const Document& document) {
+    int report[2];
+    int go[2];
+    if (::pipe(report) != 0 || ::pipe(go) != 0) ADD_FAILURE() << "pipe failed";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(report[0]);
+      ::close(go[1]);
+      auto store = ScopedPackageStore::open({root});
+      if (!store) ::_exit(3);
+      auto prepared = prepare_package_save(**store, {*ProjectRootId::from_value(1), relative}, document);
+      if (!prepared) ::_exit(4);
+      const std::string line = (*prepared)->staging_name() + "\n";
+      if (::write(report[1], line.data(), line.size()) != ssize_t(line.size())) ::_exit(5);
+      char byte = 0;
+      if (::read(go[0], &byte, 1) != 1) ::_exit(6);
+      ::_exit(std::move(**prepared).commit() ? 0 : 7);
+    }
+    ::close(report[1]);
+    ::close(go[0]);
+    go_ = go[1];
+    char c = 0;
+    while (::read(report[0], &c, 1) == 1 && c != '\n') staging_ += c;
+    ::close(report[0]);
+  }
+  ~SavingChild() {
+    if (pid_ > 0) kill();
+    ::close(go_);
+  }
+
+  const std::string& staging() const { return staging_; }
+
+  void kill() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  bool commit() {
+    const char byte = 1;
+    int status = 0;
+    const bool told = ::write(go_, &byte, 1) == 1;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return told && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+  std::string staging_;
+};
+
+TEST(PackageCrash, ASaveRemovesWhatKilledSavesLeftAndKeepsLiveOnes) {
+  for (const bool zip : {false, true}) {
+    SCOPED_TRACE(zip ? "zip package" : "folder package");
+    testing::ScratchFolder scratch;
+    const std::string relative = zip ? "z.florn" : "f.florn";
+    const PackageLocator locator{*ProjectRootId::from_value(1), relative};
+    if (zip) {
+      ASSERT_TRUE(std::move(*ZipContainer::open(scratch.fd(), relative, true)).commit());
+    }
+    auto store = *ScopedPackageStore::open({scratch.path()});
+    ASSERT_TRUE(std::move(**prepare_package_save(*store, locator, crash_document(0))).commit());
+
+    // Killed after staging the whole package.
+    SavingChild killed(scratch.path(), relative, crash_document(1));
+    ASSERT_FALSE(killed.staging().empty());
+    killed.kill();
+    // Killed while rewriting the zip: a large asset keeps the pending file
+    // there long enough to be seen.
+    if (zip) {
+      std::vector<std::uint8_t> noise(24u << 20);
+      std::mt19937 random(7);
+      for (auto& byte : noise) byte = static_cast<std::uint8_t>(random());
+      const pid_t writer = ::fork();
+      if (writer == 0) {
+        auto package = (*ScopedPackageStore::open({scratch.path()}))->open_package(locator);
+        ::_exit(package && AssetStore::of_package(*package)->insert(noise) ? 0 : 3);
+      }
+      int status = 0;
+      bool seen = false;
+      while (!seen) {
+        for (const auto& name : save_debris(scratch.path())) seen = seen || is_zip_pending(name);
+        if (!seen && ::waitpid(writer, &status, WNOHANG) == writer) break;
+        if (!seen) ::usleep(200);
+      }
+      ::kill(writer, SIGKILL);
+      ::waitpid(writer, &status, 0);
+      ASSERT_TRUE(seen) << "the rewrite ended before it was seen part-way";
+    }
+    // Still running: another process's save and one of this process.
+    SavingChild live(scratch.path(), "other.florn", crash_document(2));
+    auto own = prepare_package_save(*store, {*ProjectRootId::from_value(1), "own.florn"}, crash_document(3));
+    ASSERT_TRUE(own);
+    // Left by an older build, which holds no lock on its staging: kept.
+    const std::string older = ".florn-save-stage-999999-0123456789abcdef0123456789abcdef";
+    const auto older_files = *package_files_of(crash_document(4));
+    for (const auto& file : older_files) scratch.put(older + "/" + file.name, file.bytes);
+
+    auto before = save_debris(scratch.path());
+    EXPECT_EQ(before.size(), zip ? 5u : 4u);
+    auto committed = std::move(**prepare_package_save(*store, locator, crash_document(5))).commit();
+    ASSERT_TRUE(committed) << committed.error().message();
+
+    std::vector<std::string> kept{live.staging(), (*own)->staging_name(), older};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(save_debris(scratch.path()), kept);
+    EXPECT_EQ(store->open_document(locator)->name(), "Doc 5");
+    ASSERT_TRUE(live.commit());
+    ASSERT_TRUE(std::move(**own).commit());
+    EXPECT_EQ(store->open_document({*ProjectRootId::from_value(1), "other.florn"})->name(), "Doc 2");
+    EXPECT_EQ(store->open_document({*ProjectRootId::from_value(1), "own.florn"})->name(), "Doc 3");
+    EXPECT_EQ(save_debris(scratch.path()), std::vector<std::string>{older});
+  }
+}
 
 }  // namespace
 }  // namespace florn::infrastructure::storage

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -21,10 +22,22 @@ using application::documents::DocumentStoreError;
 using Store = application::documents::DocumentStoreErrorCases;
 using Cases = DocumentPackageErrorCases;
 
+constexpr std::string_view kStagingPrefix = ".florn-save-stage-";
+
 // The mark a folder commit leaves in its staging folder while it copies:
 // it names the target package. A commit that dies while marked is finished
 // by the next holder of the parent's save lock.
 constexpr std::string_view kCommittingMark = ".florn-committing";
+
+// The writer's lock file in its staging folder, held with an exclusive lock
+// for as long as the save lives. It is made and locked under the claim name
+// and only then renamed, so whoever finds it under the lock name unheld
+// knows its writer is gone.
+constexpr std::string_view kStageLockName = ".florn-stage-lock";
+constexpr std::string_view kStageLockClaim = ".florn-stage-lock.claim";
+
+// Files of the save itself, never part of the package.
+bool is_save_bookkeeping(std::string_view entry) { return entry == kCommittingMark || entry == kStageLockName; }
 
 // Copies every staged entry into the package folder `target` (created with
 // mode 0700 when missing), "document.json" last.
@@ -32,18 +45,76 @@ base::Result<void, IoError> save_copy_into_folder(int staging, int target) {
   FLORN_TRY(auto source, DirectoryContainer::open(staging));
   FLORN_TRY(auto directory, DirectoryContainer::open(target));
   for (const auto& entry : source.list("")) {
-    if (entry == kCommittingMark) continue;
+    if (is_save_bookkeeping(entry)) continue;
     FLORN_TRY(auto bytes, source.read_bounded(entry, kPackageEntryReadLimit));
     FLORN_TRY_VOID(directory.write(entry, bytes));
   }
   return std::move(directory).commit();
 }
 
+base::Result<void, IoError> lock_exclusively(int fd, int flags = 0) {
+  while (::flock(fd, LOCK_EX | flags) != 0) {
+    if (errno != EINTR) return std::unexpected(IoError::from_errno(errno));
+  }
+  return {};
+}
+
+// Claims the fresh staging folder `stage` for this writer: its lock file,
+// locked before it gets its name.
+base::Result<OwnedFd, IoError> claim_stage(int stage) {
+  FLORN_TRY(auto lock, open_beneath(stage, kStageLockClaim, O_RDWR | O_CREAT | O_EXCL, 0600));
+  FLORN_TRY_VOID(lock_exclusively(lock.get(), LOCK_NB));
+  if (::renameat(stage, std::string(kStageLockClaim).c_str(), stage, std::string(kStageLockName).c_str()) != 0) {
+    return std::unexpected(IoError::from_errno(errno));
+  }
+  return lock;
+}
+
+// The regular file `name` in `folder`, locked, when nobody else holds its
+// lock; the lock lasts as long as the handle.
+std::optional<OwnedFd> take_unheld(int folder, std::string_view name) {
+  auto file = open_beneath(folder, name, O_RDWR | O_NONBLOCK);
+  if (!file) return std::nullopt;
+  struct stat status{};
+  if (::fstat(file->get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (!lock_exclusively(file->get(), LOCK_NB)) return std::nullopt;
+  return std::move(*file);
+}
+
+// Removes the staging folder `name` so that a process killed part-way
+// leaves a folder the next sweep still knows: the committing mark goes
+// first, so a partial copy is never finished again, and the lock file
+// last, so what is left still names a writer that is gone.
+void remove_staging_folder(int parent, const std::string& name) {
+  if (auto stage = open_folder_beneath(parent, name)) {
+    ::unlinkat(stage->get(), std::string(kCommittingMark).c_str(), 0);
+    for (const auto& entry : list_folder(stage->get()).value_or(std::vector<std::string>{})) {
+      if (entry != kStageLockName) remove_tree_at(stage->get(), entry);
+    }
+  }
+  remove_tree_at(parent, name);
+}
+
+// Removes the staging folder `name` when its writer is gone and no commit
+// marked it. A folder without a lock file is kept: an older build's writer
+// holds no lock, and a new writer may not have claimed its folder yet.
+void remove_stage_if_abandoned(int parent, const std::string& name) {
+  auto stage = open_folder_beneath(parent, name);
+  if (!stage) return;
+  const auto writer_gone = take_unheld(stage->get(), kStageLockName);
+  if (!writer_gone) return;
+  struct stat status{};
+  const bool marked =
+      ::fstatat(stage->get(), std::string(kCommittingMark).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ||
+      errno != ENOENT;
+  if (!marked) remove_staging_folder(parent, name);
+}
+
 }  // namespace
 
 void finish_interrupted_commits(int parent) {
   for (const auto& stage : list_folder(parent).value_or(std::vector<std::string>{})) {
-    if (!stage.starts_with(".florn-save-stage-")) continue;
+    if (!stage.starts_with(kStagingPrefix)) continue;
     auto folder = open_folder_beneath(parent, stage);
     if (!folder) continue;
     auto target_name = read_file_bounded(folder->get(), kCommittingMark, 4096);
@@ -51,7 +122,18 @@ void finish_interrupted_commits(int parent) {
     if (::mkdirat(parent, target_name->c_str(), 0700) != 0 && errno != EEXIST) continue;
     auto target = open_folder_beneath(parent, *target_name);
     if (!target || !save_copy_into_folder(folder->get(), target->get())) continue;
-    remove_tree_at(parent, stage);
+    remove_staging_folder(parent, stage);
+  }
+}
+
+void remove_abandoned_saves(int parent) {
+  for (const auto& name : list_folder(parent).value_or(std::vector<std::string>{})) {
+    if (name.starts_with(kStagingPrefix)) {
+      remove_stage_if_abandoned(parent, name);
+      continue;
+    }
+    if (!name.starts_with(kZipPendingPrefix) || !name.ends_with(kZipPendingSuffix)) continue;
+    if (const auto writer_gone = take_unheld(parent, name)) ::unlinkat(parent, name.c_str(), 0);
   }
 }
 
@@ -107,7 +189,7 @@ base::Result<StagingFolder, IoError> reserve_save_staging(int parent) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     auto hex = random_hex(16);
     if (!hex) return std::unexpected(IoError{IoError::Kind::Other, "could not mint staging name: " + hex.error()});
-    std::string name = ".florn-save-stage-" + std::to_string(::getpid()) + "-" + *hex;
+    std::string name = std::string(kStagingPrefix) + std::to_string(::getpid()) + "-" + *hex;
     if (::mkdirat(parent, name.c_str(), 0700) != 0) {
       if (errno == EEXIST) continue;
       return std::unexpected(IoError::from_errno(errno));
@@ -117,7 +199,12 @@ base::Result<StagingFolder, IoError> reserve_save_staging(int parent) {
       remove_tree_at(parent, name);
       return std::unexpected(folder.error());
     }
-    return StagingFolder{std::move(name), std::move(*folder)};
+    auto lock = claim_stage(folder->get());
+    if (!lock) {
+      remove_tree_at(parent, name);
+      return std::unexpected(lock.error());
+    }
+    return StagingFolder{std::move(name), std::move(*folder), std::move(*lock)};
   }
   return std::unexpected(
       IoError{IoError::Kind::AlreadyExists, "could not reserve an exclusive prepared-save staging directory"});
@@ -125,20 +212,19 @@ base::Result<StagingFolder, IoError> reserve_save_staging(int parent) {
 
 base::Result<OwnedFd, IoError> take_save_lock(int parent) {
   FLORN_TRY(auto lock, open_beneath(parent, kSaveLockName, O_RDWR | O_CREAT, 0666));
-  while (::flock(lock.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return std::unexpected(IoError::from_errno(errno));
-  }
+  FLORN_TRY_VOID(lock_exclusively(lock.get()));
   return lock;
 }
 
 PreparedPackageSave::PreparedPackageSave(std::shared_ptr<OwnedFd> parent, std::string package_name,
-                                         std::string staging_name, std::filesystem::path display_path,
-                                         CreatedParents created_parents, ContentDigest expected,
-                                         std::shared_ptr<ObservedDigests> observed,
+                                         std::string staging_name, OwnedFd staging_lock,
+                                         std::filesystem::path display_path, CreatedParents created_parents,
+                                         ContentDigest expected, std::shared_ptr<ObservedDigests> observed,
                                          std::vector<domain::AssetId> assets)
     : parent_(std::move(parent)),
       package_name_(std::move(package_name)),
       staging_name_(std::move(staging_name)),
+      staging_lock_(std::move(staging_lock)),
       display_path_(std::move(display_path)),
       created_parents_(std::move(created_parents)),
       expected_(expected),
@@ -154,8 +240,10 @@ std::string PreparedPackageSave::debug_description() const {
 
 void PreparedPackageSave::remove_staging() {
   if (!staging_live_) return;
-  remove_tree_at(parent_->get(), staging_name_);
+  remove_staging_folder(parent_->get(), staging_name_);
   staging_live_ = false;
+  // Released only once the folder is gone, so no sweep races the removal.
+  staging_lock_.reset();
 }
 
 base::Result<void, DocumentStoreError> PreparedPackageSave::commit() && {
@@ -195,6 +283,7 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
   auto lock = take_save_lock(parent);
   if (!lock) return fail(lock.error().message());
   finish_interrupted_commits(parent);
+  remove_abandoned_saves(parent);
   auto current = destination_identity(parent, package_name_, display_path_);
   if (!current) return fail(current.error());
   if (!digests_match(*current, expected_)) return fail(std::string(kSaveConflictText));
@@ -232,6 +321,7 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
   const auto entries = source->list("");
   const auto copy_into = [&](PackageContainer& target) -> base::Result<void, IoError> {
     for (const auto& entry : entries) {
+      if (is_save_bookkeeping(entry)) continue;
       FLORN_TRY(auto bytes, source->read_bounded(entry, kPackageEntryReadLimit));
       FLORN_TRY_VOID(target.write(entry, bytes));
     }
@@ -321,8 +411,9 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
   auto staging = reserve_save_staging(parent->get());
   if (!staging) return std::unexpected(Store::Write{shown, staging.error().message()});
   std::vector<domain::AssetId> asset_ids(referenced.begin(), referenced.end());
-  auto prepared = std::make_unique<PreparedPackageSave>(parent, name, staging->name, shown, std::move(created),
-                                                        expected, store.observed(), std::move(asset_ids));
+  auto prepared = std::make_unique<PreparedPackageSave>(parent, name, staging->name, std::move(staging->lock), shown,
+                                                        std::move(created), expected, store.observed(),
+                                                        std::move(asset_ids));
   auto package = DocumentPackage::open_directory(std::move(staging->folder), shown);
   if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
   if (!asset_bytes.empty()) {

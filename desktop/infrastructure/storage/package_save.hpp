@@ -4,7 +4,8 @@
 // folder, checks that nobody changed the target since the save was
 // prepared, loads the staged package back as a reader would, and only then
 // copies its entries into the target (a zip file stays a zip file). The
-// staging folder is removed whatever the outcome.
+// staging folder is removed whatever the outcome; one whose process was
+// killed is removed by a later commit in the same folder.
 
 #include <filesystem>
 #include <memory>
@@ -32,8 +33,11 @@ inline constexpr std::string_view kSaveLockName = ".florn-save.lock";
 struct StagingFolder {
   std::string name;
   OwnedFd folder;
+  // The writer's claim on the folder: while it is open, no sweep removes it.
+  OwnedFd lock;
 };
-// A fresh folder ".florn-save-stage-<pid>-<32 hex>" of mode 0700 in `parent`.
+// A fresh folder ".florn-save-stage-<pid>-<32 hex>" of mode 0700 in `parent`,
+// claimed by this process through a locked lock file inside it.
 [[nodiscard]] base::Result<StagingFolder, IoError> reserve_save_staging(int parent);
 
 // Opens ".florn-save.lock" in `parent` and holds an exclusive lock on it
@@ -44,11 +48,20 @@ struct StagingFolder {
 // commits whose process died, then removes their staging folders.
 void finish_interrupted_commits(int parent);
 
+// Under the save lock of `parent`: removes what saves killed there left
+// behind. A staging folder goes when its writer's lock file is there and
+// nobody holds it, unless a commit marked it (`finish_interrupted_commits`
+// keeps those when it cannot finish them). A pending zip file goes when
+// nobody holds it: zip rewrites run under the save lock, so any seen here
+// was left by a writer that died. Folders without a lock file are kept.
+void remove_abandoned_saves(int parent);
+
 class PreparedPackageSave final : public application::documents::PreparedSave {
  public:
   PreparedPackageSave(std::shared_ptr<OwnedFd> parent, std::string package_name, std::string staging_name,
-                      std::filesystem::path display_path, CreatedParents created_parents, ContentDigest expected,
-                      std::shared_ptr<ObservedDigests> observed, std::vector<domain::AssetId> assets = {});
+                      OwnedFd staging_lock, std::filesystem::path display_path, CreatedParents created_parents,
+                      ContentDigest expected, std::shared_ptr<ObservedDigests> observed,
+                      std::vector<domain::AssetId> assets = {});
   ~PreparedPackageSave() override;
 
   std::string debug_description() const override;
@@ -67,6 +80,7 @@ class PreparedPackageSave final : public application::documents::PreparedSave {
   std::shared_ptr<OwnedFd> parent_;
   std::string package_name_;
   std::string staging_name_;
+  OwnedFd staging_lock_;
   std::filesystem::path display_path_;
   bool staging_live_ = true;
   CreatedParents created_parents_;

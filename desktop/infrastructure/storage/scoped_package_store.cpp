@@ -50,6 +50,14 @@ bool store_ends_in_florn(std::string_view name) {
   return dot != std::string_view::npos && dot != 0 && name.substr(dot + 1) == "florn";
 }
 
+// A caller that opens a document learns nothing about places it may not
+// see: a package that is not there, or a place no package can be reached
+// at, reads the same as a root that was never approved.
+DocumentStoreError unavailable_when_unreachable(DocumentStoreError error) {
+  if (error.is<Store::Missing>() || error.is<Store::Unusable>()) return Store::Unavailable{};
+  return error;
+}
+
 }  // namespace
 
 std::string ScopedPackageStoreErrorCases::Root::message() const {
@@ -185,10 +193,12 @@ base::Result<std::optional<application::documents::InspectedPackage>, DocumentSt
 
 base::Result<application::documents::OpenedDocument, DocumentStoreError> ScopedPackageStore::open(
     const PackageLocator& locator) const {
-  FLORN_TRY(auto document, open_document(locator));
-  FLORN_TRY(auto package, open_package(locator));
-  FLORN_TRY(auto assets, package_asset_source(package));
-  return application::documents::OpenedDocument{std::move(document), std::move(assets)};
+  auto document = open_document(locator);
+  if (!document) return std::unexpected(unavailable_when_unreachable(std::move(document.error())));
+  auto package = open_package(locator);
+  if (!package) return std::unexpected(unavailable_when_unreachable(std::move(package.error())));
+  FLORN_TRY(auto assets, package_asset_source(*package));
+  return application::documents::OpenedDocument{std::move(*document), std::move(assets)};
 }
 
 base::Result<std::shared_ptr<const application::assets::AssetWorkspace>, application::assets::AssetWorkspaceError>

@@ -88,5 +88,49 @@ TEST(ScopedPackageStore, ResolvesFolderByFolderWithoutLinks) {
   EXPECT_EQ(missing.error().message(), "no document is at \"" + (scratch.path() / "root/a/none.florn").string() + "\"");
 }
 
+TEST(ScopedPackageStore, OpenNamesNoPathItCannotReach) {
+  ScratchFolder scratch;
+  const std::filesystem::path root = scratch.path() / "r";
+  const auto files = *package_files_of(domain::Document::untitled());
+  for (const auto& file : files) scratch.put("r/real.florn/" + file.name, file.bytes);
+  std::filesystem::create_directories(root / "e.florn");
+  std::filesystem::create_directory_symlink(root / "real.florn", root / "link.florn");
+  std::filesystem::create_directory_symlink(root, root / "linked");
+  scratch.put("r/bad.florn/document.json", "{");
+  scratch.put("r/newer.florn/document.json", R"({"schemaVersion":99})");
+  std::filesystem::create_directories(root / "dir.florn" / "document.json");
+  auto store = *ScopedPackageStore::open({root});
+  ASSERT_TRUE(store->open(at(1, "real.florn"))) << "the package the links lead to opens";
+
+  const std::pair<std::uint32_t, const char*> unreachable[] = {
+      {1, "e.florn"},           {1, "none.florn"}, {1, "sub/none.florn"}, {1, "link.florn"},
+      {1, "linked/real.florn"}, {1, "../r/real.florn"}, {7, "a.florn"},
+  };
+  for (const auto& [id, relative] : unreachable) {
+    SCOPED_TRACE(relative);
+    auto opened = store->open(at(id, relative));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message(), "that document is not available");
+  }
+
+  // A package that is there but cannot be read as a document says so.
+  const std::string shown = (root / "").string();
+  const std::pair<const char*, std::string> refused[] = {
+      {"dir.florn", "the document at \"" + shown + "dir.florn/document.json\" could not be read: not a regular file"},
+      {"bad.florn", "the document at \"" + shown +
+                        "bad.florn/document.json\" is not readable as one: EOF while parsing an object at line 1 "
+                        "column 1"},
+      {"newer.florn", "the document at \"" + shown +
+                          "newer.florn/document.json\" cannot be opened by this build: document schema version 99 "
+                          "is not supported (this build writes 8)"},
+  };
+  for (const auto& [relative, text] : refused) {
+    SCOPED_TRACE(relative);
+    auto opened = store->open(at(1, relative));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message(), text);
+  }
+}
+
 }  // namespace
 }  // namespace florn::infrastructure::storage

@@ -1,6 +1,7 @@
 #include "infrastructure/storage/zip_container.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -302,13 +303,26 @@ base::Result<void, IoError> ZipContainer::commit() && {
   for (int attempt = 0;; ++attempt) {
     auto hex = random_hex(16);
     if (!hex) return std::unexpected(IoError{IoError::Kind::Other, "could not mint pending name: " + hex.error()});
-    pending_name = ".florn-zip-" + *hex + ".pending";
+    pending_name = std::string(kZipPendingPrefix) + *hex + std::string(kZipPendingSuffix);
     auto created = open_beneath(folder, pending_name, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (created) {
       pending_file = std::move(*created);
       break;
     }
     if (created.error().kind != IoError::Kind::AlreadyExists || attempt == 15) return std::unexpected(created.error());
+  }
+  // Locked until the pending file is renamed or removed: the descriptor
+  // written through is closed before the rename, this copy after it.
+  auto held = [&]() -> base::Result<OwnedFd, IoError> {
+    FLORN_TRY(auto copy, duplicate_handle(pending_file.get()));
+    while (::flock(copy.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EINTR) return std::unexpected(IoError::from_errno(errno));
+    }
+    return copy;
+  }();
+  if (!held) {
+    ::unlinkat(folder, pending_name.c_str(), 0);
+    return std::unexpected(held.error());
   }
   const auto written = [&]() -> base::Result<void, IoError> {
     std::optional<IoError> first_failure;

@@ -11,12 +11,17 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "infrastructure/storage/package_container.hpp"
 
 using zip_t = struct zip;
 
 namespace florn::infrastructure::storage {
+
+// A commit's pending file: the prefix, 32 hex digits, the suffix.
+inline constexpr std::string_view kZipPendingPrefix = ".florn-zip-";
+inline constexpr std::string_view kZipPendingSuffix = ".pending";
 
 class ZipContainer final : public PackageContainer {
  public:
@@ -36,6 +41,9 @@ class ZipContainer final : public PackageContainer {
   std::vector<std::string> list(std::string_view prefix) const override;
   bool exists(std::string_view name) const override;
 
+  // Rewrites the archive. The caller holds the save lock of the folder, so
+  // a pending file found there by another holder was left by a writer that
+  // died; this one also keeps its pending file locked while it lives.
   [[nodiscard]] base::Result<void, IoError> commit() &&;
 
  private:
