@@ -61,7 +61,8 @@ asio::awaitable<void> CancelToken::wait() const {
 asio::awaitable<bool> race(const CancelToken& token, asio::awaitable<void> work) {
   using namespace asio::experimental::awaitable_operators;
   if (token.cancelled()) co_return false;
-  std::variant<std::monostate, std::monostate> won = co_await (token.wait() || std::move(work));
+  auto both = token.wait() || std::move(work);
+  std::variant<std::monostate, std::monostate> won = co_await std::move(both);
   co_return won.index() == 1;
 }
 

@@ -47,7 +47,10 @@ template <typename T>
 asio::awaitable<std::optional<T>> race(const CancelToken& token, asio::awaitable<T> work) {
   using namespace asio::experimental::awaitable_operators;
   if (token.cancelled()) co_return std::nullopt;
-  std::variant<std::monostate, T> won = co_await (token.wait() || std::move(work));
+  // Made before it is awaited: GCC 12 mishandles temporaries inside a
+  // co_await expression.
+  auto both = token.wait() || std::move(work);
+  std::variant<std::monostate, T> won = co_await std::move(both);
   if (won.index() == 0) co_return std::nullopt;
   co_return std::move(std::get<1>(won));
 }
