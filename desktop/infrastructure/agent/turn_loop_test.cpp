@@ -10,7 +10,10 @@
 #include "application/agent/ports/awaited_secret.hpp"
 #include "application/agent/testing/run_awaitable.hpp"
 #include "application/agent/testing/scripted_ports.hpp"
+#include "application/agent/testing/memory_secret_store.hpp"
+#include "infrastructure/agent/anthropic/anthropic_messages.hpp"
 #include "infrastructure/agent/jsonl/jsonl_thread_store.hpp"
+#include "infrastructure/agent/testing/loopback_https_server.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::infrastructure::agent {
@@ -327,6 +330,73 @@ TEST(TurnLoop, AFailingStoreFailsTheTurnBeforeItStarts) {
   std::ofstream(jsonl::JsonlThreadStore::thread_path(f.folder.path(), "t"), std::ios::app) << "\n";
   EXPECT_EQ(f.run(), (std::vector<TurnEvent>{TurnEvent{TurnEvent::Error{"Could not access the local agent thread"}},
                                             finished(TurnOutcome::failed())}));
+}
+
+TEST(TurnLoopEndToEnd, RetriesCallsAToolAndFinishesAgainstTheLoopbackProvider) {
+  TurnFixture f;
+  testing::LoopbackHttpsServer server;
+  using testing::ScriptedResponse;
+  using testing::sse_event;
+  const auto respond = [&](std::uint16_t status, std::string body,
+                           std::vector<std::pair<std::string, std::string>> headers = {}) {
+    ScriptedResponse response;
+    response.status = status;
+    response.headers = std::move(headers);
+    response.pieces.push_back({std::move(body), 0ms});
+    server.push(std::move(response));
+  };
+  respond(429, "{}", {{"retry-after", "1"}});
+  respond(503, "");
+  respond(200,
+          sse_event(R"({"type":"message_start","message":{"usage":{"input_tokens":10,"output_tokens":1}}})") +
+              sse_event(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})") +
+              sse_event(R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"Reading"}})") +
+              sse_event(R"({"type":"content_block_stop","index":0})") +
+              sse_event(R"({"type":"content_block_start","index":1,"content_block":{"type":"tool_use","id":"toolu_1","name":"read_a","input":{}}})") +
+              sse_event(R"({"type":"content_block_delta","index":1,"delta":{"type":"input_json_delta","partial_json":"{}"}})") +
+              sse_event(R"({"type":"content_block_stop","index":1})") +
+              sse_event(R"({"type":"message_delta","delta":{"stop_reason":"tool_use"},"usage":{"output_tokens":5}})") +
+              sse_event(R"({"type":"message_stop"})"));
+  respond(200,
+          sse_event(R"({"type":"message_start","message":{}})") +
+              sse_event(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":"Done"}})") +
+              sse_event(R"({"type":"content_block_stop","index":0})") +
+              sse_event(R"({"type":"message_delta","delta":{"stop_reason":"end_turn"}})") +
+              sse_event(R"({"type":"message_stop"})"));
+
+  auto client = anthropic::AnthropicMessages::create_for_tests(
+      f.io.get_executor(), std::make_shared<scripted::MemorySecretStore>(std::optional<std::string>("sk")), f.pool,
+      anthropic::request::Model::Sonnet, server.url(), server.ca_file().string(), 10s);
+  ASSERT_TRUE(client);
+  f.session->model_client = *client;
+  f.session->capabilities = anthropic::request::capabilities(anthropic::request::Model::Sonnet);
+
+  const std::vector<TurnEvent> events = f.run();
+  const std::vector<TurnEvent> expected{
+      TurnEvent{TurnEvent::Started{"t:1"}},
+      TurnEvent{TurnEvent::Retry{RetryKind::Request, 1, 1000}},
+      TurnEvent{TurnEvent::Retry{RetryKind::Request, 2, 900}},
+      TurnEvent{TurnEvent::Usage{10, 1}},
+      TurnEvent{TurnEvent::TextDelta{"Reading"}},
+      TurnEvent{TurnEvent::ToolCallStarted{"toolu_1", "read_a"}},
+      TurnEvent{TurnEvent::ToolArgumentsDelta{"toolu_1", "{}"}},
+      TurnEvent{TurnEvent::ToolCallReady{ToolCall{"toolu_1", "read_a", "{}"}}},
+      TurnEvent{TurnEvent::Usage{0, 5}},
+      TurnEvent{TurnEvent::ToolResult{"toolu_1", ToolResult::from_text("ran read_a")}},
+      TurnEvent{TurnEvent::TextDelta{"Done"}},
+      finished(TurnOutcome::model(StopReason::Complete)),
+  };
+  EXPECT_EQ(events, expected);
+  const auto items = f.stored();
+  ASSERT_EQ(items.size(), 4U);
+  EXPECT_TRUE(std::holds_alternative<ThreadItem::User>(items[0].kind));
+  EXPECT_TRUE(std::holds_alternative<ThreadItem::Assistant>(items[1].kind));
+  EXPECT_TRUE(std::holds_alternative<ThreadItem::ToolResult>(items[2].kind));
+  EXPECT_EQ(items[3], (ThreadItem{ThreadItem::Assistant{{AssistantPart{AssistantPart::Text{"Done"}}}}}));
+  // The last request replays the tool call and its result.
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 4U);
+  EXPECT_NE(requests[3].body.find(R"("tool_use_id":"toolu_1")"), std::string::npos);
 }
 
 }  // namespace
