@@ -324,6 +324,27 @@ TEST(ToolCalls, CancellingDuringAnEditAbortsItAndTheCallsAfterIt) {
   EXPECT_EQ(f.stored().size(), 5U);
 }
 
+TEST(TurnLoop, AConversationPastTheBudgetIsCompactedBeforeTheStep) {
+  TurnFixture f;
+  f.session->capabilities.context_window = 50000;
+  f.session->capabilities.max_output = 4000;
+  f.put(ThreadItem{ThreadItem::User{TurnInput{"one", "", ""}, "t:1"}});
+  f.put(ThreadItem{ThreadItem::Assistant{{AssistantPart{AssistantPart::Text{std::string(150000, 'a')}}}}});
+  f.put(ThreadItem{ThreadItem::User{TurnInput{"two", "", ""}, "t:2"}});
+  f.model->push(answering("ok"));
+  const auto events = f.run();
+  ASSERT_GE(events.size(), 3U);
+  EXPECT_EQ(events[1], (TurnEvent{TurnEvent::Compacted{2}}));
+  EXPECT_EQ(events.back(), finished(TurnOutcome::model(StopReason::Complete)));
+  ASSERT_EQ(f.compactor->compacted.size(), 1U);
+  EXPECT_EQ(f.compactor->compacted[0].size(), 2U);
+  ASSERT_EQ(f.model->requests().size(), 1U);
+  const auto& sent = f.model->requests()[0].items;
+  ASSERT_EQ(sent.size(), 3U);
+  EXPECT_EQ(sent[0], (ThreadItem{ThreadItem::Compaction{"summary", 2}}));
+  EXPECT_EQ(f.stored().size(), 6U);
+}
+
 TEST(TurnLoop, AFailingStoreFailsTheTurnBeforeItStarts) {
   TurnFixture f;
   f.put(ThreadItem{ThreadItem::User{TurnInput{"one", "", ""}, "t:1"}});

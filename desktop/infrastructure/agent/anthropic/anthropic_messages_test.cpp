@@ -2,6 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <fmt/format.h>
+
 #include <asio/io_context.hpp>
 #include <chrono>
 #include <string>
@@ -194,7 +205,7 @@ TEST(AnthropicMessages, ErrorBodiesAreReadUpTo65536Bytes) {
   f.server.push(reply(400, whole));
   ScriptedResponse slow;
   slow.status = 400;
-  for (const auto& piece : pieces) slow.pieces.push_back({piece, 3ms});
+  for (const auto& piece : pieces) slow.pieces.push_back({piece, 15ms});
   f.server.push(slow);
   auto client = f.client();
   EXPECT_EQ(f.ask(*client).error->message_text, "Anthropic could not accept this request");
@@ -256,24 +267,139 @@ TEST(AnthropicMessages, StreamFailuresEndTheReply) {
     std::string name;
     ScriptedResponse response;
     std::string message;
+    std::chrono::milliseconds idle;
   } cases[] = {
-      {"ended early", early, "Anthropic stream ended early; retrying (HTTP 200; request-id r)"},
-      {"error event", error, "Anthropic stream interrupted; retrying (HTTP 200; request-id r)"},
-      {"idle", trickle, "Anthropic stream timed out; retrying (HTTP 200; request-id r)"},
-      {"connection cut", cut, "Anthropic stream interrupted; retrying (HTTP 200; request-id r)"},
+      {"ended early", early, "Anthropic stream ended early; retrying (HTTP 200; request-id r)", 10s},
+      {"error event", error, "Anthropic stream interrupted; retrying (HTTP 200; request-id r)", 10s},
+      {"idle", trickle, "Anthropic stream timed out; retrying (HTTP 200; request-id r)", 200ms},
+      {"connection cut", cut, "Anthropic stream interrupted; retrying (HTTP 200; request-id r)", 10s},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
     ClientFixture f;
+    // Whole replies first open the connection, so that a short idle limit
+    // covers only the reply under test, not a slow TLS handshake on a busy
+    // machine.
+    auto client = f.client(std::optional<std::string>("k"), true, c.idle);
+    bool warm = false;
+    for (int attempt = 0; attempt < 50 && !warm; ++attempt) {
+      f.server.clear();
+      f.server.push(reply(200, text_reply_body()));
+      warm = !f.ask(*client).error;
+    }
+    ASSERT_TRUE(warm);
+    f.server.clear();
     c.response.headers.emplace_back("request-id", "r");
     f.server.push(c.response);
-    auto client = f.client(std::optional<std::string>("k"), true, 200ms);
     const Answer answer = f.ask(*client);
     ASSERT_FALSE(answer.error);
     ASSERT_FALSE(answer.events.empty());
     EXPECT_EQ(answer.failure().message(), c.message);
     EXPECT_EQ(answer.failure().kind, ModelErrorKind::Transient);
   }
+}
+
+class RecordingResolver final : public application::agent::ports::ImageResolver {
+ public:
+  std::set<std::string> missing;
+  mutable std::vector<std::pair<std::string, std::uint64_t>> asked;
+  std::string debug_description() const override { return "RecordingResolver"; }
+  asio::awaitable<std::optional<std::string>> resolve(std::string source, std::uint64_t allowance) const override {
+    asked.emplace_back(source, allowance);
+    if (missing.contains(source)) co_return std::nullopt;
+    co_return std::optional<std::string>("QUJD");
+  }
+};
+
+TEST(AnthropicMessages, ResolvesAtMostFourFittingImagesAndReportsMissingOnesOnce) {
+  using application::agent::ToolPart;
+  using application::agent::ToolResult;
+  ClientFixture f;
+  f.server.push(reply(200, text_reply_body()));
+  f.server.push(reply(200, text_reply_body()));
+  auto client = f.client();
+  auto resolver = std::make_shared<RecordingResolver>();
+  resolver->missing = {"img2"};
+  client->set_image_resolver(resolver);
+  ToolResult result;
+  result.parts.push_back(ToolPart{ToolPart::Image{"img0", 2577, 10, std::nullopt}});
+  for (int i = 1; i < 6; ++i) result.parts.push_back(ToolPart{ToolPart::Image{fmt::format("img{}", i), 10, 10, std::nullopt}});
+  result.parts[3] = ToolPart{ToolPart::Image{"img3", 10, 10, 50}};
+  ModelRequest request = one_prompt();
+  request.items.push_back(ThreadItem{ThreadItem::ToolResult{"c", result, std::nullopt}});
+
+  const Answer first = f.ask(*client, request);
+  ASSERT_FALSE(first.error);
+  EXPECT_EQ(resolver->asked, (std::vector<std::pair<std::string, std::uint64_t>>{{"img1", 3750000}, {"img2", 3750000}}));
+  ASSERT_FALSE(first.events.empty());
+  EXPECT_EQ(first.events.front(),
+            (ModelEvent{ModelEvent::Diagnostic{
+                "anthropic",
+                R"({"kind":"image_unavailable","message":"A saved image is missing or unreadable; it could not be verified visually."})"}}));
+  const Answer second = f.ask(*client, request);
+  ASSERT_FALSE(second.events.empty());
+  EXPECT_FALSE(std::holds_alternative<ModelEvent::Diagnostic>(second.events.front().kind));
+  const auto requests = f.server.requests();
+  ASSERT_EQ(requests.size(), 2U);
+  std::size_t images = 0;
+  for (std::size_t at = 0; (at = requests[0].body.find(R"("type":"base64")", at)) != std::string::npos; ++at) ++images;
+  EXPECT_EQ(images, 1U);
+}
+
+// A node HTTP/2 server as a child process, killed at the end.
+class NodeH2Server {
+ public:
+  NodeH2Server(const LoopbackHttpsServer& certificates, const std::string& reply) {
+    reply_file_ = certificates.ca_file().parent_path() / "reply.sse";
+    std::ofstream(reply_file_, std::ios::binary) << reply;
+    const char* source = std::getenv("FLORN_SOURCE_DIR");
+    const std::string script = std::string(source != nullptr ? source : ".") +
+                               "/desktop/infrastructure/agent/testing/h2_messages_server.js";
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string cert = certificates.ca_file().string();
+    const std::string key = certificates.key_file().string();
+    const std::string body = reply_file_.string();
+    const char* argv[] = {"node", script.c_str(), cert.c_str(), key.c_str(), body.c_str(), nullptr};
+    if (::posix_spawnp(&pid_, "node", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(out[0]);
+    if (!line.empty()) port_ = std::stoi(line);
+  }
+  ~NodeH2Server() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  int port() const { return port_; }
+
+ private:
+  std::filesystem::path reply_file_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+TEST(AnthropicMessages, SpeaksHttp2WhenTheServerOffersIt) {
+  ClientFixture f;
+  NodeH2Server h2(f.server, text_reply_body());
+  ASSERT_GT(h2.port(), 0);
+  auto client = AnthropicMessages::create_for_tests(
+      f.io.get_executor(), std::make_shared<MemorySecretStore>(std::optional<std::string>("sk-h2")), f.pool,
+      request::Model::Opus, fmt::format("https://127.0.0.1:{}/v1/messages", h2.port()), f.server.ca_file().string(),
+      10s);
+  ASSERT_TRUE(client);
+  const Answer answer = f.ask(**client);
+  ASSERT_FALSE(answer.error) << answer.error->message();
+  EXPECT_EQ(answer.events.back(), ModelEvent{ModelEvent::Stop{application::agent::types::StopReason::Complete}});
 }
 
 TEST(AnthropicMessages, RetryAfterReadsSecondsOrDates) {

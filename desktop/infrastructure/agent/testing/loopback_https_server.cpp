@@ -179,6 +179,11 @@ void LoopbackHttpsServer::push(ScriptedResponse response) {
   scripts_.push_back(std::move(response));
 }
 
+void LoopbackHttpsServer::clear() {
+  std::lock_guard lock(lock_);
+  scripts_.clear();
+}
+
 std::string LoopbackHttpsServer::url() const { return fmt::format("https://127.0.0.1:{}/v1/messages", port_); }
 
 std::vector<ReceivedRequest> LoopbackHttpsServer::requests() const {

@@ -50,6 +50,8 @@ class LoopbackHttpsServer {
   // Responses for the next requests, in order; without one a request gets
   // a 500 with an empty body.
   void push(ScriptedResponse response);
+  // Drops the responses no request has taken yet.
+  void clear();
 
   std::uint16_t port() const { return port_; }
   // "https://127.0.0.1:<port>/v1/messages".
