@@ -178,9 +178,16 @@ StreamDecoder::Outcome StreamDecoder::decode_stream_event(std::string_view bytes
     if (line.empty()) {
       if (!has_data_) continue;
       has_data_ = false;
-      std::string text = std::move(data_);
-      data_.clear();
-      if (!decode_event(text)) return Outcome::Invalid;
+      bool ok = false;
+      if (data_in_view_) {
+        data_in_view_ = false;
+        ok = decode_event(std::string_view(pending_).substr(view_begin_, view_length_));
+      } else {
+        std::string text = std::move(data_);
+        data_.clear();
+        ok = decode_event(text);
+      }
+      if (!ok) return Outcome::Invalid;
       decoded = true;
       if (finished_) break;
       continue;
@@ -188,15 +195,29 @@ StreamDecoder::Outcome StreamDecoder::decode_stream_event(std::string_view bytes
     if (line.starts_with("data:")) {
       line.remove_prefix(5);
       if (line.starts_with(' ')) line.remove_prefix(1);
-      if (has_data_) data_ += '\n';
+      // One data line (the usual event) is decoded where it stands in the
+      // buffer; a second one joins them in a text of their own.
+      if (!has_data_) {
+        has_data_ = true;
+        data_in_view_ = true;
+        view_begin_ = static_cast<std::size_t>(line.data() - pending_.data());
+        view_length_ = line.size();
+        continue;
+      }
+      if (data_in_view_) {
+        data_in_view_ = false;
+        data_.assign(pending_, view_begin_, view_length_);
+      }
+      data_ += '\n';
       data_.append(line);
-      has_data_ = true;
     }
   }
   // Drop what was framed once it makes up most of the buffer.
-  if (pending_start_ > 0 && pending_start_ * 2 >= pending_.size()) {
-    pending_.erase(0, pending_start_);
-    pending_start_ = 0;
+  const std::size_t keep_from = has_data_ && data_in_view_ ? view_begin_ : pending_start_;
+  if (keep_from > 0 && keep_from * 2 >= pending_.size()) {
+    pending_.erase(0, keep_from);
+    pending_start_ -= keep_from;
+    if (has_data_ && data_in_view_) view_begin_ -= keep_from;
   }
   return decoded ? Outcome::Decoded : Outcome::NoEvent;
 }
@@ -204,7 +225,7 @@ StreamDecoder::Outcome StreamDecoder::decode_stream_event(std::string_view bytes
 bool StreamDecoder::decode_event(std::string_view text) {
   auto parsed = json::parse(text);
   if (!parsed || parsed->kind() != Value::Kind::Object) return false;
-  const Value& event = *parsed;
+  Value& event = *parsed;
   const Value* type = event.find("type");
   if (type == nullptr || type->kind() != Value::Kind::String) return false;
   const std::string& kind = type->as_string();
@@ -271,11 +292,11 @@ bool StreamDecoder::on_block_start(const Value& event, std::string_view text) {
     if (!id || !name) return false;
     push(ModelEvent{ModelEvent::ToolCallStarted{std::move(*id), std::move(*name)}});
   }
-  open_blocks_.emplace(*index, OpenBlock{{}, std::string(*raw), false, *block});
+  open_blocks_.emplace(*index, OpenBlock{{}, std::string(*raw), false, *block, {}});
   return true;
 }
 
-bool StreamDecoder::on_block_delta(const Value& event) {
+bool StreamDecoder::on_block_delta(Value& event) {
   const auto index = index_of(event);
   if (!index) return false;
   const auto open = open_blocks_.find(*index);
@@ -283,14 +304,27 @@ bool StreamDecoder::on_block_delta(const Value& event) {
   OpenBlock& block = open->second;
   block.raw.clear();
   block.had_delta = true;
-  const Value* delta = event.find("delta");
-  if (delta == nullptr) return false;
-  auto type = text_member(*delta, "type");
+  if (event.find("delta") == nullptr) return false;
+  Value delta = event.remove("delta");
+  auto type = text_member(delta, "type");
   if (!type) return false;
+  // The piece is moved out of the event: it is copied once, into the block.
+  const auto take = [&](std::string_view member) -> std::optional<std::string> {
+    const Value* found = delta.kind() == Value::Kind::Object ? delta.find(member) : nullptr;
+    if (found == nullptr || found->kind() != Value::Kind::String) return std::nullopt;
+    Value removed = delta.remove(member);
+    // `removed` is our own non-const value: its text may be moved out.
+    return std::optional<std::string>(std::move(const_cast<std::string&>(removed.as_string())));
+  };
+  // Pieces gather beside the value and are folded into it when the block
+  // stops: appending to the value itself would copy the whole text each time.
   const auto appended = [&](std::string_view member, auto make) -> bool {
-    auto text = text_member(*delta, member);
+    auto text = take(member);
     if (!text) return false;
-    if (!append_text_member(block.value, member, *text)) return false;
+    if (block.value.kind() != Value::Kind::Object) return false;
+    auto& pieces = block.pieces[std::string(member)];
+    pieces.bytes += text->size();
+    pieces.list.push_back(*text);
     make(std::move(*text));
     return true;
   };
@@ -303,7 +337,7 @@ bool StreamDecoder::on_block_delta(const Value& event) {
   if (*type == "signature_delta") return appended("signature", [](std::string) {});
   if (*type == "compaction_delta") return appended("content", [](std::string) {});
   if (*type == "input_json_delta") {
-    auto piece = text_member(*delta, "partial_json");
+    auto piece = take("partial_json");
     if (!piece) return false;
     block.arguments += *piece;
     if (text_member(block.value, "type") == "tool_use") {
@@ -322,6 +356,12 @@ bool StreamDecoder::on_block_stop(const Value& event) {
   auto node = open_blocks_.extract(*index);
   if (node.empty()) return false;
   OpenBlock& block = node.mapped();
+  for (auto& [member, pieces] : block.pieces) {
+    std::string joined;
+    joined.reserve(pieces.bytes);
+    for (const std::string& piece : pieces.list) joined += piece;
+    if (!append_text_member(block.value, member, joined)) return false;
+  }
   const std::string type = text_member(block.value, "type").value_or("");
   AssistantPart part;
   if (type == "text") {

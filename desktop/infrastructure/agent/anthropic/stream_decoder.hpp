@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "application/agent/turn_event.hpp"
 #include "base/json/value.hpp"
@@ -41,12 +42,19 @@ class StreamDecoder {
     std::string raw;
     bool had_delta = false;
     json::Value value;
+    // Member to the pieces appended to it, joined once when the block stops:
+    // growing one text would copy it again and again.
+    struct Pieces {
+      std::vector<std::string> list;
+      std::size_t bytes = 0;
+    };
+    std::map<std::string, Pieces> pieces;
   };
 
   bool decode_event(std::string_view text);
   bool on_message_start(const json::Value& event);
   bool on_block_start(const json::Value& event, std::string_view text);
-  bool on_block_delta(const json::Value& event);
+  bool on_block_delta(json::Value& event);
   bool on_block_stop(const json::Value& event);
   bool on_message_delta(const json::Value& event);
   bool on_message_stop();
@@ -58,6 +66,9 @@ class StreamDecoder {
   std::size_t scanned_ = 0;        // bytes from pending_start_ known to hold no line feed
   std::string data_;
   bool has_data_ = false;
+  bool data_in_view_ = false;  // the event's one data line, still in `pending_`
+  std::size_t view_begin_ = 0;
+  std::size_t view_length_ = 0;
   std::deque<application::agent::types::ModelEvent> queue_;
   std::map<std::uint64_t, OpenBlock> open_blocks_;
   std::map<std::uint64_t, application::agent::AssistantPart> finished_blocks_;
