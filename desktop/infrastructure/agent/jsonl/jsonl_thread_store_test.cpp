@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +143,29 @@ TEST(JsonlThreadStore, AppendFailsWhenTheRootCannotBeMade) {
   auto appended = f.append("t", user("A"));
   ASSERT_FALSE(appended);
   EXPECT_EQ(appended.error(), "Could not access the local agent thread");
+}
+
+TEST(JsonlThreadStore, AFailedWriteIsCutBackToTheLastWholeLine) {
+  StoreFixture f;
+  const auto path = JsonlThreadStore::thread_path(f.root, "t");
+  const std::string a = application::agent::thread_line(user("A"));
+  write_file(path, a + "torn");
+  // A child whose file size limit stops the write part-way, as a full disk
+  // would.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(a.size() + 100), static_cast<rlim_t>(a.size() + 100)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const auto appended = JsonlThreadStore::append_line(f.root, path, application::agent::thread_line(user(std::string(5000, 'b'))));
+    _exit(appended ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(path), a);
 }
 
 // A child process that appends large items until it is killed.
