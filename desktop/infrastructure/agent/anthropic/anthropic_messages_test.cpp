@@ -14,6 +14,9 @@
 #include <fmt/format.h>
 
 #include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -160,7 +163,7 @@ TEST(AnthropicMessages, StatusesBecomeErrorsWithTheirKinds) {
     ModelErrorKind kind;
     std::optional<std::uint64_t> retry_after;
   } cases[] = {
-      {"rate limit", reply(429, "{}", {{"retry-after", "7"}, {"request-id", "req_9"}}),
+      {"rate limit", reply(429, "{}", {{"Retry-After", "7"}, {"Request-ID", "req_9"}}),
        "Anthropic rate limit reached; retrying (HTTP 429; request-id req_9)", ModelErrorKind::Transient, 7000},
       {"too long", reply(400, R"({"error":{"message":"Prompt is too long: 2000001 tokens"}})"),
        "This conversation exceeds the model's context window (HTTP 400)", ModelErrorKind::ContextOverflow,
@@ -297,6 +300,52 @@ TEST(AnthropicMessages, StreamFailuresEndTheReply) {
     EXPECT_EQ(answer.failure().message(), c.message);
     EXPECT_EQ(answer.failure().kind, ModelErrorKind::Transient);
   }
+}
+
+TEST(AnthropicMessages, ALongReplyArrivesWholeThoughTheReaderLags) {
+  // Far more than the client buffers before it pauses the transfer.
+  std::string body = sse_event(R"({"type":"message_start","message":{}})") +
+                     sse_event(R"({"type":"content_block_start","index":0,"content_block":{"type":"text","text":""}})");
+  std::string expected;
+  for (int i = 0; i < 800; ++i) {
+    const std::string piece = fmt::format("{:05d}", i) + std::string(8000, static_cast<char>('a' + i % 26));
+    expected += piece;
+    body += sse_event(R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":")" + piece +
+                      "\"}}");
+  }
+  body += sse_event(R"({"type":"content_block_stop","index":0})") +
+          sse_event(R"({"type":"message_delta","delta":{"stop_reason":"end_turn"}})") +
+          sse_event(R"({"type":"message_stop"})");
+  ClientFixture f;
+  ScriptedResponse response;
+  for (std::size_t at = 0; at < body.size(); at += 65536) response.pieces.push_back({body.substr(at, 65536), 0ms});
+  f.server.push(response);
+  auto client = f.client();
+  // The reader waits a moment after every event, so the body runs ahead.
+  const Answer answer = run_awaitable(f.io, [&]() -> asio::awaitable<Answer> {
+    Answer out;
+    auto requesting = client->request(one_prompt());
+    auto reply = co_await std::move(requesting);
+    if (!reply) {
+      out.error = reply.error();
+      co_return out;
+    }
+    asio::steady_timer lag(co_await asio::this_coro::executor);
+    while (true) {
+      auto next = (*reply)->next();
+      auto event = co_await std::move(next);
+      if (!event) break;
+      out.events.push_back(std::move(*event));
+      lag.expires_after(1ms);
+      co_await lag.async_wait(asio::use_awaitable);
+    }
+    co_return out;
+  }());
+  ASSERT_FALSE(answer.error);
+  ASSERT_GE(answer.events.size(), 2U);
+  const auto& content = std::get<ModelEvent::Content>(answer.events[answer.events.size() - 2].kind);
+  ASSERT_EQ(content.parts.size(), 1U);
+  EXPECT_TRUE(std::get<application::agent::AssistantPart::Text>(content.parts[0].kind).text == expected);
 }
 
 class RecordingResolver final : public application::agent::ports::ImageResolver {
