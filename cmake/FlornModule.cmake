@@ -218,3 +218,15 @@ function(florn_embed_text target input)
   target_sources(${target} PRIVATE ${cpp})
   set_source_files_properties(${cpp} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
+
+# florn_asio_sources(files...) marks sources that include Asio's coroutine
+# support. Asio picks aligned_alloc or operator new for coroutine frames by a
+# libstdc++ macro that depends on which header came first, so every such unit
+# takes one allocator; GCC 12 reports the frame allocator's new/delete pair as
+# mismatched (a false report). Kept to these files so that other units'
+# flags, and their cached objects, stay as they are.
+function(florn_asio_sources)
+  set_source_files_properties(${ARGN} PROPERTIES
+    COMPILE_DEFINITIONS ASIO_DISABLE_STD_ALIGNED_ALLOC
+    COMPILE_OPTIONS -Wno-mismatched-new-delete)
+endfunction()

@@ -4,9 +4,14 @@
 // agent's tool query (runner/matching_tools.hpp).
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/json/value.hpp"
+
+namespace florn::json {
+class Writer;
+}
 
 namespace florn::application::agent {
 
@@ -27,5 +32,11 @@ struct ToolDescriptor {
 
   bool operator==(const ToolDescriptor&) const = default;
 };
+
+// The descriptor JSON form: a compact object of the eight members in
+// declaration order, "kind" as "Read" or "Edit", the schema as its value.
+void write_descriptor(json::Writer& out, const ToolDescriptor& descriptor);
+// A list of descriptors as a compact JSON array ("[]" when empty).
+[[nodiscard]] std::string descriptors_json(std::span<const ToolDescriptor> descriptors);
 
 }  // namespace florn::application::agent

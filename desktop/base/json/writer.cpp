@@ -174,6 +174,11 @@ void Writer::string(std::string_view text) {
 
 void Writer::write_escaped(std::string_view text) { append_escaped(out_, text); }
 
+void Writer::raw(std::string_view json_text) {
+  before_value();
+  out_ += json_text;
+}
+
 void Writer::value(const Value& value) {
   switch (value.kind()) {
     case Value::Kind::Null:

@@ -55,6 +55,9 @@ class Writer {
   void f32(float value) { floating(static_cast<double>(value)); }
   void string(std::string_view text);
   void value(const Value& value);
+  // Splices `json_text` in as the next value, byte for byte. The caller
+  // vouches that it is one well-formed JSON value (a block kept verbatim).
+  void raw(std::string_view json_text);
 
  private:
   struct Frame {

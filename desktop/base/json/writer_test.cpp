@@ -13,6 +13,19 @@
 namespace florn::json {
 namespace FLORN_UNIT {
 
+TEST(Writer, RawSplicesAValueByteForByteAmongOthers) {
+  Writer writer;
+  writer.begin_array();
+  writer.unsigned_integer(1);
+  writer.raw(R"({"b" : 1,"a":[ 2 ]})");
+  writer.begin_object();
+  writer.key("k");
+  writer.raw("true");
+  writer.end_object();
+  writer.end_array();
+  EXPECT_EQ(writer.text(), R"([1,{"b" : 1,"a":[ 2 ]},{"k":true}])");
+}
+
 TEST(Writer, PrintsF32ValuesWidenedToDouble) {
   struct Case {
     float value;

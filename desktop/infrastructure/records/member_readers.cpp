@@ -80,14 +80,15 @@ json::Read<std::vector<TaggedPart>> read_tagged_parts(json::Source& in) {
       return TaggedPart{std::string(*name), json::Buffered()};
     }
     if (*shape != json::Shape::Object) return std::unexpected(source.invalid_type("string or map"));
-    auto value = source.value();
+    // Buffered, not a value tree: a tree would hide a repeated member.
+    auto value = source.buffer();
     if (!value) return std::unexpected(std::move(value).error());
-    if (value->as_object().size() != 1) {
+    if (value->root().as_object().size() != 1) {
       return std::unexpected(source.locate(
           json::Error::invalid_value(json::Found::map(), "map with a single key", source.null_word())));
     }
-    const json::Value::Member& member = value->as_object().front();
-    return TaggedPart{member.name, json::Buffered(member.value)};
+    json::Value::Member& member = value->root().as_object().front();
+    return TaggedPart{std::move(member.name), json::Buffered(std::move(member.value))};
   };
   static const auto reader = json::list(element);
   return reader(in);
