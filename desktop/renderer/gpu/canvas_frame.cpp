@@ -405,10 +405,14 @@ std::expected<Gpu::Frame2dTargets, std::expected<FrameStats, GpuError>> Gpu::acq
   // Whatever this frame draws into the target, the last picture is gone
   // unless it puts it back.
   std::optional<KeptFrame> last = std::exchange(kept_frame_, std::nullopt);
+  // The frame's image items are already in frame pixels, measured from the
+  // viewport's middle (`render_scene_textures`): the camera that places
+  // them is centred on the origin at zoom 1. The frame's own camera would
+  // apply its centre and zoom a second time.
   canvas_.images->prepare(images);
-  canvas_.images->upload_prepared_into(device_, passes.upload(),
-                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
-                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
+  canvas_.images->upload_prepared_into(
+      device_, passes.upload(),
+      {{0.0F, 0.0F}, {std::max(camera.viewport.x, 1.0F), std::max(camera.viewport.y, 1.0F)}, 1.0F});
   auto target = acquire_frame_target(offscreen);
   if (!target) {
     submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
