@@ -127,6 +127,25 @@ bool composite_paints(const TilePlan& plan, std::span<const std::size_t> composi
   return std::ranges::all_of(within, [&](const ScissorRect& r) { return covered(r, painted); });
 }
 
+// `rects`, each grown by a pixel to the left and up (within the target).
+std::vector<ScissorRect> with_leading_edges(std::span<const ScissorRect> rects) {
+  std::vector<ScissorRect> out;
+  out.reserve(rects.size());
+  for (ScissorRect r : rects) {
+    if (r.x > 0) {
+      r.x -= 1;
+      r.width += 1;
+    }
+    if (r.y > 0) {
+      r.y -= 1;
+      r.height += 1;
+    }
+    out.push_back(r);
+  }
+  merge_overlapping(out);
+  return out;
+}
+
 }  // namespace
 
 // The rectangles a tiled frame must draw again over the retained canvas:
@@ -192,9 +211,10 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
     const ScissorRect c = clamp(r);
     if (std::ranges::none_of(live, [&](const ScissorRect& o) { return holds(clamp(o), c); })) out.push_back(c);
   }
-  // Blended passes must not cover a pixel twice: overlapping rectangles
-  // become their bounds.
-  merge_overlapping(out);
+  // Blended passes must not cover a pixel twice, nor reach one that
+  // another rectangle paints: rectangles that overlap or touch become their
+  // bounds.
+  merge_touching(out);
   return out;
 }
 
@@ -709,6 +729,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
         }
         image_base += l.list.images.size();
       }
+      record_tiles_over_live(tiles_, passes.encoder(), colour, *plan, composite, live, within);
     } else {
       if (backdrop_covered_) {
         const auto& b = dot_grid_.style().background;
@@ -772,7 +793,11 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), stats};
   bracket.canvas = true;
   bracket.restore = redraw.has_value();
-  if (redraw) bracket.canvas_damage = *redraw;
+  // The redrawn rectangles' passes may have reached some samples of the
+  // pixels just left of and above them, which hold the kept picture: the
+  // damage takes them in, so that they are put back from the retained
+  // canvas with the rest.
+  if (redraw) bracket.canvas_damage = with_leading_edges(*redraw);
   bracket.last = std::move(last);
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
   if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);

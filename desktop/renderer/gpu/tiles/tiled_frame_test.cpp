@@ -82,8 +82,10 @@ TEST(TiledFrame, LiveTilesMergeIntoAtMostFourRectangles) {
     std::string want;
   };
   const std::vector<Case> cases = {
-      {"an L: one run of two, one below its first column",
-       {tile_at(0, 1), tile_at(1, 0), tile_at(0, 0)}, {1024, 768}, "(0 0 512 256)(0 256 256 256)"},
+      {"an L: one run of two, one below its first column, touching, so their bounds",
+       {tile_at(0, 1), tile_at(1, 0), tile_at(0, 0)}, {1024, 768}, "(0 0 512 512)"},
+      {"two corner to corner become their bounds", {tile_at(0, 0), tile_at(1, 1)}, {1024, 768}, "(0 0 512 512)"},
+      {"a tile apart stay two", {tile_at(0, 0), tile_at(2, 1)}, {1024, 768}, "(0 0 256 256)(512 256 256 256)"},
       {"a column stacks into one", {tile_at(2, 0), tile_at(2, 1), tile_at(2, 2)}, {1024, 768}, "(512 0 256 768)"},
       {"a 2 × 2 block", {tile_at(0, 0), tile_at(1, 0), tile_at(0, 1), tile_at(1, 1)}, {1024, 768}, "(0 0 512 512)"},
       {"four apart stay four", {tile_at(0, 0), tile_at(2, 0), tile_at(0, 2), tile_at(2, 2)}, {1024, 1024},
@@ -320,7 +322,8 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
     passes.draw_display_list(target.colour_view, target.stencil_view, list, scissor, resolve);
   };
 
-  // The tiled frame: composite, then the live rectangle, then resolve.
+  // The tiled frame: the background, the live rectangle, the tiles over it,
+  // then resolve.
   testing::OffscreenTarget tiled = testing::OffscreenTarget::create(device(), kWidth, kHeight);
   std::vector<ScissorRect> live;
   {
@@ -332,6 +335,7 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
     record_tile_composite(tiles, device(), staging, passes.encoder(), tiled.colour_view, plan, composite, live,
                           gpu->dot_grid().uniform_block(plan.snapped));
     draw_live(passes, tiled, live_camera(plan, live[0]), plan.snapped, live[0], std::nullopt);
+    record_tiles_over_live(tiles, passes.encoder(), tiled.colour_view, plan, composite, live);
     resolve_pass(passes.encoder(), tiled.colour_view, tiled.resolve_view);
     submit_with_staging(queue(), staging, std::move(passes.encoder()));
   }
@@ -348,18 +352,10 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
   auto b = read_back_texture(device(), queue(), ordinary.resolve);
   ASSERT_TRUE(a.has_value()) << a.error().message();
   ASSERT_TRUE(b.has_value()) << b.error().message();
-  // lavapipe lets a scissored 4-sample pass touch the pixels just outside
-  // the scissor's edges; those seams are left out of the comparison.
-  const auto seam = [&](std::uint32_t x, std::uint32_t y) {
-    const ScissorRect& r = live[0];
-    const bool in_x = x + 1 >= r.x && x <= r.x + r.width;
-    const bool in_y = y + 1 >= r.y && y <= r.y + r.height;
-    return (in_y && (x + 1 == r.x || x == r.x + r.width)) || (in_x && (y + 1 == r.y || y == r.y + r.height));
-  };
+  // Every pixel, those along the live rectangle's edges too.
   std::size_t painted = 0, dots = 0;
   for (std::uint32_t y = 0; y < kHeight; ++y) {
     for (std::uint32_t x = 0; x < kWidth; ++x) {
-      if (seam(x, y)) continue;
       const testing::Rgba got = testing::pixel_at(*a, kWidth, x, y);
       const testing::Rgba want = testing::pixel_at(*b, kWidth, x, y);
       ASSERT_TRUE(testing::near(got, want)) << x << ", " << y << ": " << got.r << " " << got.g << " " << got.b << " "
@@ -604,6 +600,85 @@ TEST_F(TiledCanvasFrames, AMovedShadowLeavesNoTailInTheTilesItsReachCrossed) {
   }
   EXPECT_EQ(differing, 0u) << "first at " << first;
   EXPECT_GT(testing::pixel_at(drawn, kSize, kTailX, kTailY).r, 250) << "the moved shadow ends short of tile (2, 1)";
+}
+
+// Thousands of half-opaque cards on fractional places, some across every
+// tile edge. After an edit of one card the tile under it is drawn live and
+// its neighbours composited: the frame matches the ordinary drawing of the
+// same view everywhere, the pixels just outside the live rectangle's edges
+// too, whether it is drawn whole or over the retained canvas, all of the
+// live rectangle or only the edited card's part of it, and whether the
+// target takes the changed pixels or all of them.
+TEST_F(TiledCanvasFrames, AnEditedTileDrawnLiveLeavesNoSeamAtItsEdges) {
+  domain::Document document = domain::Document::untitled();
+  SceneFixture fixture;
+  domain::NodeId edited;
+  for (int row = 0; row < 70; ++row) {
+    for (int column = 0; column < 70; ++column) {
+      const float x = 3.3F + float(column) * 33.3F, y = 2.6F + float(row) * 33.3F;
+      const domain::NodeId id =
+          fixture.add(at(scene_draw::testing::frame(30.4F, 29.3F, {0.25F, 0.7F, 0.35F, 0.85F}), x, y));
+      if (row == 11 && column == 11) edited = id;
+    }
+  }
+  const domain::SceneId id = document.add_scene(fixture.scene);
+  const auto paint = [&](domain::Rgba colour) {
+    ASSERT_TRUE(document.scene_mut(id)->edit_node(
+        edited, [&](domain::Node& n) { n.data.get_if<domain::Frame>()->fill = domain::Paint::one(colour); }));
+  };
+  // The live rectangle's corner off the rasteriser's 64-pixel blocks.
+  camera = camera_at(100, 90, float(kSize), float(kSize));
+
+  struct Case {
+    const char* name;
+    bool drawn_live_before;  // the card's tile was drawn live in the frame before
+    bool forget_picture;     // no retained picture: the frame is drawn whole
+    bool fresh_target;       // the target takes every pixel
+  };
+  for (const Case& c : {Case{"drawn whole", false, true, false},
+                        Case{"over the retained canvas", false, false, false},
+                        Case{"over the retained canvas, into a fresh target", false, false, true},
+                        Case{"the card's part over the retained canvas, into a fresh target", true, false, true}}) {
+    SCOPED_TRACE(c.name);
+    fill_tiles(document, id);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(frame(document, id).visited, 0u) << "composited";
+    if (c.drawn_live_before) {
+      paint({0.3F, 0.3F, 0.9F, 0.85F});
+      EXPECT_GT(frame(document, id).visited, 0u);
+    }
+    paint({0.9F, 0.2F, 0.3F, 0.85F});
+    if (c.fresh_target) target = testing::OffscreenTarget::create(device(), kSize, kSize);
+    if (c.forget_picture) {
+      // A text preview set and taken back drops the kept picture.
+      gpu->set_text_preview(TextPreview{domain::SceneId::fresh(), domain::NodeId::fresh(), {}});
+      gpu->set_text_preview(std::nullopt);
+    }
+    const FrameStats tiled = frame(document, id);
+    EXPECT_GT(tiled.visited, 0u) << "the edited tile is drawn live";
+    EXPECT_LT(tiled.visited - tiled.culled, 2000u) << "its neighbours are composited";
+    const std::vector<std::uint8_t> composited = pixels();
+    gpu->canvas_tiles().set_auto_on(false);
+    target = testing::OffscreenTarget::create(device(), kSize, kSize);
+    EXPECT_GE(frame(document, id, false).visited, 4900u) << "drawn ordinarily";
+    const std::vector<std::uint8_t> drawn = pixels();
+    ASSERT_EQ(composited.size(), drawn.size());
+    std::size_t differing = 0;
+    std::string first;
+    for (std::uint32_t y = 0; y < kSize; ++y) {
+      for (std::uint32_t x = 0; x < kSize; ++x) {
+        const testing::Rgba got = testing::pixel_at(composited, kSize, x, y);
+        const testing::Rgba want = testing::pixel_at(drawn, kSize, x, y);
+        if (testing::near(got, want)) continue;
+        if (differing++ < 4) {
+          first += fmt::format(" ({}, {}: {} {} {} against {} {} {})", x, y, got.r, got.g, got.b, want.r, want.g,
+                               want.b);
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0u) << first;
+    paint({0.25F, 0.7F, 0.35F, 0.85F});  // as it was, for the next case
+  }
 }
 
 // A small scene drawn tiled switches tiling off and leaves a picture worth
