@@ -68,7 +68,8 @@ CanvasKey canvas_tile_key(const domain::Document& document, const domain::SceneI
   return key;
 }
 
-// Whole viewport pixels of the zoomed scene, as the tiles lie.
+// The camera moved so that the viewport's corner falls on a whole pixel of
+// the zoomed scene, the grid the tiles lie on.
 camera::Camera2d canvas_snapped(const camera::Camera2d& camera) {
   camera::Camera2d out = camera;
   const auto snap = [&](float c, float v) {
@@ -459,7 +460,7 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
   if (retained_ && canvas_key_ && *canvas_key_ == key && retained_backdrop_covered_ == backdrop_covered_) {
     // The overlays go over the kept picture with the camera it was drawn
-    // with (snapped to whole pixels when it was tiled).
+    // with (snapped to whole pixels).
     return render_reuse(document, *scene, reuse_camera_, stack, meshes, offscreen);
   }
   std::expected<FrameStats, GpuError> stats = render_canvas(document, scene_id, camera, stack, meshes, offscreen);
@@ -557,7 +558,10 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   bool bounded = false;
   const TileInvalidation change = track_tiles(document, drawn, scene_id, given, bounded);
   const std::uint64_t pressure = platform::memory_pressure_generation();
-  const camera::Camera2d camera = tiles_.auto_on() ? canvas_snapped(given) : given;
+  // Every canvas frame draws on the tiles' pixel grid, tiled or not: a
+  // picture drawn with the camera as given would move by the fraction of a
+  // pixel between the two whenever tiling switches on or off.
+  const camera::Camera2d camera = canvas_snapped(given);
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, figures);
   const std::optional<TilePlan> plan = tiles_.plan(camera);
   const bool tiled = plan && tiles_cover_plan(tiles_, *plan);

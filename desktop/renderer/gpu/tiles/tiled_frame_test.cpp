@@ -681,6 +681,57 @@ TEST_F(TiledCanvasFrames, AnEditedTileDrawnLiveLeavesNoSeamAtItsEdges) {
   }
 }
 
+// A view whose corner lies between whole pixels of the zoomed scene: the
+// tiles lie on whole pixels, so a tiled frame draws with the camera moved
+// onto them. The ordinary frames before tiling switches on and after it
+// switches off draw the same picture: nothing jumps by the fraction.
+TEST_F(TiledCanvasFrames, ThePictureStaysPutWhenTilingSwitchesOnAndOff) {
+  domain::Document document = domain::Document::untitled();
+  SceneFixture fixture;
+  fixture.add(at(scene_draw::testing::frame(150, 90, {0.8F, 0.2F, 0.2F, 1}), 40, 30));
+  fixture.add(at(scene_draw::testing::frame(60, 200, {0.2F, 0.3F, 0.8F, 1}), 230, 60));
+  fixture.add(at(scene_draw::testing::frame(90, 30, {0.9F, 0.8F, 0.1F, 1}), 80, 250));
+  const domain::SceneId id = document.add_scene(fixture.scene);
+  // The corner at zoomed pixel (100.4, 37.7).
+  camera = camera_at(100.4, 37.7, float(kSize), float(kSize), 1.5F);
+
+  const auto compare = [&](const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    std::size_t differing = 0;
+    std::string first;
+    for (std::uint32_t y = 0; y < kSize; ++y) {
+      for (std::uint32_t x = 0; x < kSize; ++x) {
+        const testing::Rgba a = testing::pixel_at(got, kSize, x, y);
+        const testing::Rgba b = testing::pixel_at(want, kSize, x, y);
+        if (testing::near(a, b)) continue;
+        if (differing++ > 0) continue;
+        first = fmt::format("{}, {}: {} {} {} against {} {} {}", x, y, a.r, a.g, a.b, b.r, b.g, b.b);
+      }
+    }
+    EXPECT_EQ(differing, 0u) << "first at " << first;
+  };
+
+  EXPECT_GT(frame(document, id, false).visited, 0u);
+  ASSERT_FALSE(gpu->canvas_tiles().auto_on());
+  const std::vector<std::uint8_t> before = pixels();
+  fill_tiles(document, id);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(frame(document, id).visited, 0u) << "composited";
+  const std::vector<std::uint8_t> tiled = pixels();
+  ASSERT_FALSE(gpu->canvas_tiles().auto_on()) << "a small scene switches tiling off";
+  target = testing::OffscreenTarget::create(device(), kSize, kSize);
+  EXPECT_GT(frame(document, id, false).visited, 0u);
+  const std::vector<std::uint8_t> after = pixels();
+  {
+    SCOPED_TRACE("the tiled frame against the frame before");
+    compare(tiled, before);
+  }
+  {
+    SCOPED_TRACE("the frame after against the tiled one");
+    compare(after, tiled);
+  }
+}
+
 // A small scene drawn tiled switches tiling off and leaves a picture worth
 // keeping; after an edit the touched tile is drawn live, stays owed as
 // pending work, and the picture is not kept.
