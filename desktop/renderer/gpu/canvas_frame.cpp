@@ -128,6 +128,19 @@ bool composite_paints(const TilePlan& plan, std::span<const std::size_t> composi
   return std::ranges::all_of(within, [&](const ScissorRect& r) { return covered(r, painted); });
 }
 
+// Prepares `renderer` with the frame's image items, which are already in
+// frame pixels measured from the viewport's middle
+// (`render_scene_textures`): the camera that places them is centred on the
+// origin at zoom 1; the frame's own camera would apply its centre and zoom
+// a second time. Lists and overlays draw their images from these records,
+// each from its image base.
+void upload_frame_images(ImageRenderer& renderer, const gpu::Device& device, const UploadTarget& upload,
+                         std::span<const scene_draw::ImageDraw> images, base::Vec2 viewport) {
+  renderer.prepare(images);
+  const base::Vec2 size{std::max(viewport.x, 1.0F), std::max(viewport.y, 1.0F)};
+  renderer.upload_prepared_into(device, upload, {{0.0F, 0.0F}, size, 1.0F});
+}
+
 // `rects`, each grown by a pixel to the left and up (within the target).
 std::vector<ScissorRect> with_leading_edges(std::span<const ScissorRect> rects) {
   std::vector<ScissorRect> out;
@@ -426,14 +439,7 @@ std::expected<Gpu::Frame2dTargets, std::expected<FrameStats, GpuError>> Gpu::acq
   // Whatever this frame draws into the target, the last picture is gone
   // unless it puts it back.
   std::optional<KeptFrame> last = std::exchange(kept_frame_, std::nullopt);
-  // The frame's image items are already in frame pixels, measured from the
-  // viewport's middle (`render_scene_textures`): the camera that places
-  // them is centred on the origin at zoom 1. The frame's own camera would
-  // apply its centre and zoom a second time.
-  canvas_.images->prepare(images);
-  canvas_.images->upload_prepared_into(
-      device_, passes.upload(),
-      {{0.0F, 0.0F}, {std::max(camera.viewport.x, 1.0F), std::max(camera.viewport.y, 1.0F)}, 1.0F});
+  upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
   auto target = acquire_frame_target(offscreen);
   if (!target) {
     submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
@@ -714,6 +720,10 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       for (const LiveList& l : live_lists) {
         if (!l.list.ops.empty()) {
           stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
+          // Preparing the list put its own images alone in the image
+          // renderer: the frame's go back, which this list's start at
+          // `image_base` and the overlays draw from too.
+          upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
           passes.image_base = image_base;
           // Over the retained canvas only the redrawn part of the
           // rectangle is drawn.

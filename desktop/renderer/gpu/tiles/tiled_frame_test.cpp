@@ -732,6 +732,56 @@ TEST_F(TiledCanvasFrames, ThePictureStaysPutWhenTilingSwitchesOnAndOff) {
   }
 }
 
+// Two tiles drawn live, apart, each with an image-filled card edited in
+// it: each live rectangle shows its own card's image, as the ordinary
+// drawing does.
+TEST_F(TiledCanvasFrames, EachLiveRectangleShowsItsOwnImages) {
+  domain::Document document = domain::Document::untitled();
+  const std::vector<std::uint8_t> red{230, 20, 40, 255}, blue{30, 60, 220, 255};
+  const domain::AssetId first = domain::AssetId::from_content(red);
+  const domain::AssetId second = domain::AssetId::from_content(blue);
+  for (const auto& [asset, bytes] : {std::pair{first, red}, std::pair{second, blue}}) {
+    auto decoded = application::images::DecodedImage::new_rgba8_srgb(
+        1, 1, application::images::PixelBuffer::copy_of(bytes));
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(gpu->upload_image(asset, std::move(*decoded)));
+  }
+  SceneFixture fixture;
+  const auto card = [&](const domain::AssetId& asset, float x, float y) {
+    domain::Node node = scene_draw::testing::frame(60, 50);
+    node.data.get_if<domain::Frame>()->fill = {domain::Paint{domain::Paint::Image{asset}}};
+    return fixture.add(at(std::move(node), x, y));
+  };
+  // In tiles (0, 0) and (2, 2), with a plain card beside each.
+  const domain::NodeId a = card(first, 120, 110);
+  const domain::NodeId b = card(second, 540, 520);
+  fixture.add(at(scene_draw::testing::frame(40, 40, {0.2F, 0.7F, 0.3F, 1}), 200, 200));
+  fixture.add(at(scene_draw::testing::frame(40, 40, {0.2F, 0.7F, 0.3F, 1}), 540, 620));
+  const domain::SceneId id = document.add_scene(fixture.scene);
+  camera = camera_at(100, 90, float(kSize), float(kSize));
+
+  fill_tiles(document, id);
+  if (HasFatalFailure()) return;
+  for (const domain::NodeId& moved : {a, b}) {
+    ASSERT_TRUE(document.scene_mut(id)->edit_node(moved, [](domain::Node& n) { n.transform.translation.x += 5; }));
+  }
+  const FrameStats tiled = frame(document, id);
+  EXPECT_GT(tiled.visited, 0u) << "drawn live";
+  const std::vector<std::uint8_t> composited = pixels();
+  gpu->canvas_tiles().set_auto_on(false);
+  EXPECT_GT(frame(document, id, false).visited, 0u) << "drawn ordinarily";
+  const std::vector<std::uint8_t> drawn = pixels();
+  // The cards' middles: (155, 135) and (575, 545) in the scene.
+  for (const auto& [x, y, want] : {std::tuple{155u - 100u, 135u - 90u, testing::Rgba{230, 20, 40, 255}},
+                                   std::tuple{575u - 100u, 545u - 90u, testing::Rgba{30, 60, 220, 255}}}) {
+    SCOPED_TRACE(fmt::format("{}, {}", x, y));
+    const testing::Rgba got = testing::pixel_at(composited, kSize, x, y);
+    EXPECT_TRUE(testing::near(got, want)) << got.r << " " << got.g << " " << got.b;
+    const testing::Rgba ordinary = testing::pixel_at(drawn, kSize, x, y);
+    EXPECT_TRUE(testing::near(ordinary, want)) << ordinary.r << " " << ordinary.g << " " << ordinary.b;
+  }
+}
+
 // A small scene drawn tiled switches tiling off and leaves a picture worth
 // keeping; after an edit the touched tile is drawn live, stays owed as
 // pending work, and the picture is not kept.
