@@ -306,6 +306,28 @@ void merge_overlapping(std::vector<ScissorRect>& out) {
   }
 }
 
+void merge_touching(std::vector<ScissorRect>& out) {
+  // Two rectangles touch when one grown by a pixel on every side meets the
+  // other.
+  const auto touch = [](const ScissorRect& a, const ScissorRect& b) {
+    const std::uint64_t ax0 = a.x, ay0 = a.y, ax1 = std::uint64_t{a.x} + a.width, ay1 = std::uint64_t{a.y} + a.height;
+    const std::uint64_t bx0 = b.x, by0 = b.y, bx1 = std::uint64_t{b.x} + b.width, by1 = std::uint64_t{b.y} + b.height;
+    return ax0 <= bx1 && bx0 <= ax1 && ay0 <= by1 && by0 <= ay1;
+  };
+  std::erase_if(out, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < out.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
+        if (!touch(out[i], out[j])) continue;
+        out[i] = bounds_of(std::span<const ScissorRect>(std::array{out[i], out[j]}));
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+      }
+    }
+  }
+}
+
 ScissorRect bounds_of(std::span<const ScissorRect> rects) {
   if (rects.empty()) return {};
   std::uint32_t x0 = rects[0].x;

@@ -109,6 +109,13 @@ class TargetHistory {
 // pixel twice.
 void merge_overlapping(std::vector<ScissorRect>& rects);
 
+// As `merge_overlapping`, and rectangles that share an edge or a corner
+// merge too, until every two are at least a pixel apart. A scissored
+// multisampled pass may also reach some samples of the pixels just left of
+// and above its scissor (the software rasteriser does): drawn per rectangle,
+// one rectangle's pass must not reach pixels another one paints.
+void merge_touching(std::vector<ScissorRect>& rects);
+
 // The bounds of `rects` (all zero when there are none).
 [[nodiscard]] ScissorRect bounds_of(std::span<const ScissorRect> rects);
 

@@ -158,6 +158,35 @@ TEST(OverlayDamage, MergedRectanglesNeverOverlap) {
   EXPECT_EQ(bounds.height, 16U);
 }
 
+TEST(OverlayDamage, RectanglesThatTouchMergeUntilEveryTwoAreAPixelApart) {
+  struct Case {
+    const char* name;
+    std::vector<ScissorRect> rects;
+    std::vector<ScissorRect> want;
+  };
+  const std::vector<Case> cases = {
+      {"side by side", {{0, 0, 10, 10}, {10, 0, 5, 20}}, {{0, 0, 15, 20}}},
+      {"one on top of the other", {{0, 0, 10, 10}, {2, 10, 4, 4}}, {{0, 0, 10, 14}}},
+      {"corner to corner", {{0, 0, 10, 10}, {10, 10, 5, 5}}, {{0, 0, 15, 15}}},
+      {"a pixel apart", {{0, 0, 10, 10}, {11, 0, 5, 5}, {0, 11, 3, 3}}, {{0, 0, 10, 10}, {11, 0, 5, 5}, {0, 11, 3, 3}}},
+      {"a merge that comes to touch a third", {{0, 0, 10, 2}, {10, 0, 2, 20}, {5, 20, 3, 3}, {13, 30, 2, 2}},
+       {{0, 0, 12, 23}, {13, 30, 2, 2}}},
+      {"empty ones dropped", {{0, 0, 0, 10}, {5, 5, 2, 2}}, {{5, 5, 2, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ScissorRect> rects = c.rects;
+    merge_touching(rects);
+    ASSERT_EQ(rects.size(), c.want.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_EQ(rects[i].x, c.want[i].x);
+      EXPECT_EQ(rects[i].y, c.want[i].y);
+      EXPECT_EQ(rects[i].width, c.want[i].width);
+      EXPECT_EQ(rects[i].height, c.want[i].height);
+    }
+  }
+}
+
 TEST(OverlayDamage, ARectangleIsCoveredOnlyWhenNoPixelOfItIsLeft) {
   const ScissorRect r{10, 10, 20, 10};
   struct Case {

@@ -302,14 +302,17 @@ TEST_F(ReuseFrame, TileWorkStillOwedGoesOnWhileThePictureIsKept) {
 
 TEST_F(ReuseFrame, APanMovesTheCanvasLayersTexturesInsteadOfRenderingThem) {
   SceneFixture fixture;
-  domain::Node faded = scene_draw::testing::frame(80, 60, {0, 0, 1, 1});
+  domain::Node faded = scene_draw::testing::frame(180, 60, {0, 0, 1, 1});
   faded.opacity = 0.5F;
-  const domain::NodeId faded_id = fixture.add(at(faded, 100, 40));
-  fixture.add(at(scene_draw::testing::frame(30, 30, {1, 1, 0, 1}), 10, 10), faded_id);
+  // Across the view's left edge: its texture holds only the part in view,
+  // which a pan changes.
+  const domain::NodeId faded_id = fixture.add(at(faded, -50, 40));
+  fixture.add(at(scene_draw::testing::frame(30, 30, {1, 1, 0, 1}), 60, 10), faded_id);
   scene_ = document_.add_scene(fixture.scene);
 
   EXPECT_GE(frame(outline_at(0, 0)).layer_textures_completed, 1U);
-  camera_.center.x += 0.5F;
+  // Whole pixels: the canvas draws on whole pixels of the zoomed scene.
+  camera_.center.x += 3.0F;
   const FrameStats panned = frame(outline_at(0, 0));
   EXPECT_EQ(panned.redrawn, 1U);
   EXPECT_EQ(panned.layer_textures_completed, 0U);

@@ -75,7 +75,8 @@ CanvasKey canvas_tile_key(const domain::Document& document, const domain::SceneI
   return key;
 }
 
-// Whole viewport pixels of the zoomed scene, as the tiles lie.
+// The camera moved so that the viewport's corner falls on a whole pixel of
+// the zoomed scene, the grid the tiles lie on.
 camera::Camera2d canvas_snapped(const camera::Camera2d& camera) {
   camera::Camera2d out = camera;
   const auto snap = [&](float c, float v) {
@@ -132,6 +133,38 @@ bool composite_paints(const TilePlan& plan, std::span<const std::size_t> composi
     }
   }
   return std::ranges::all_of(within, [&](const ScissorRect& r) { return covered(r, painted); });
+}
+
+// Prepares `renderer` with the frame's image items, which are already in
+// frame pixels measured from the viewport's middle
+// (`render_scene_textures`): the camera that places them is centred on the
+// origin at zoom 1; the frame's own camera would apply its centre and zoom
+// a second time. Lists and overlays draw their images from these records,
+// each from its image base.
+void upload_frame_images(ImageRenderer& renderer, const gpu::Device& device, const UploadTarget& upload,
+                         std::span<const scene_draw::ImageDraw> images, base::Vec2 viewport) {
+  renderer.prepare(images);
+  const base::Vec2 size{std::max(viewport.x, 1.0F), std::max(viewport.y, 1.0F)};
+  renderer.upload_prepared_into(device, upload, {{0.0F, 0.0F}, size, 1.0F});
+}
+
+// `rects`, each grown by a pixel to the left and up (within the target).
+std::vector<ScissorRect> with_leading_edges(std::span<const ScissorRect> rects) {
+  std::vector<ScissorRect> out;
+  out.reserve(rects.size());
+  for (ScissorRect r : rects) {
+    if (r.x > 0) {
+      r.x -= 1;
+      r.width += 1;
+    }
+    if (r.y > 0) {
+      r.y -= 1;
+      r.height += 1;
+    }
+    out.push_back(r);
+  }
+  merge_overlapping(out);
+  return out;
 }
 
 }  // namespace
@@ -199,9 +232,10 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
     const ScissorRect c = clamp(r);
     if (std::ranges::none_of(live, [&](const ScissorRect& o) { return holds(clamp(o), c); })) out.push_back(c);
   }
-  // Blended passes must not cover a pixel twice: overlapping rectangles
-  // become their bounds.
-  merge_overlapping(out);
+  // Blended passes must not cover a pixel twice, nor reach one that
+  // another rectangle paints: rectangles that overlap or touch become their
+  // bounds.
+  merge_touching(out);
   return out;
 }
 
@@ -419,10 +453,7 @@ std::expected<Gpu::Frame2dTargets, std::expected<FrameStats, GpuError>> Gpu::acq
   // Whatever this frame draws into the target, the last picture is gone
   // unless it puts it back.
   std::optional<KeptFrame> last = std::exchange(kept_frame_, std::nullopt);
-  canvas_.images->prepare(images);
-  canvas_.images->upload_prepared_into(device_, passes.upload(),
-                                       {camera.center, {std::max(camera.viewport.x, 1.0F),
-                                                        std::max(camera.viewport.y, 1.0F)}, camera.zoom});
+  upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
   auto target = acquire_frame_target(offscreen);
   if (!target) {
     submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
@@ -449,7 +480,7 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
   if (retained_ && canvas_key_ && *canvas_key_ == key && retained_backdrop_covered_ == backdrop_covered_) {
     // The overlays go over the kept picture with the camera it was drawn
-    // with (snapped to whole pixels when it was tiled).
+    // with (snapped to whole pixels).
     return render_reuse(document, *scene, reuse_camera_, stack, meshes, offscreen);
   }
   std::expected<FrameStats, GpuError> stats = render_canvas(document, scene_id, camera, stack, meshes, offscreen);
@@ -546,7 +577,10 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   bool bounded = false;
   const TileInvalidation change = track_tiles(document, drawn, scene_id, given, bounded);
   const std::uint64_t pressure = platform::memory_pressure_generation();
-  const camera::Camera2d camera = tiles_.auto_on() ? canvas_snapped(given) : given;
+  // Every canvas frame draws on the tiles' pixel grid, tiled or not: a
+  // picture drawn with the camera as given would move by the fraction of a
+  // pixel between the two whenever tiling switches on or off.
+  const camera::Camera2d camera = canvas_snapped(given);
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, figures);
   const std::optional<TilePlan> plan = tiles_.plan(camera);
   const bool tiled = plan && tiles_cover_plan(tiles_, *plan);
@@ -699,6 +733,10 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       for (const LiveList& l : live_lists) {
         if (!l.list.ops.empty()) {
           stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
+          // Preparing the list put its own images alone in the image
+          // renderer: the frame's go back, which this list's start at
+          // `image_base` and the overlays draw from too.
+          upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
           passes.image_base = image_base;
           // Over the retained canvas only the redrawn part of the
           // rectangle is drawn.
@@ -718,6 +756,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
         }
         image_base += l.list.images.size();
       }
+      record_tiles_over_live(tiles_, passes.encoder(), colour, *plan, composite, live, within);
     } else {
       if (backdrop_covered_) {
         const auto& b = dot_grid_.style().background;
@@ -779,7 +818,11 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), stats,
                        FrameBracket::Kind::canvas};
   bracket.restore = redraw.has_value();
-  if (redraw) bracket.canvas_damage = *redraw;
+  // The redrawn rectangles' passes may have reached some samples of the
+  // pixels just left of and above them, which hold the kept picture: the
+  // damage takes them in, so that they are put back from the retained
+  // canvas with the rest.
+  if (redraw) bracket.canvas_damage = with_leading_edges(*redraw);
   bracket.last = std::move(last);
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
   if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "renderer/canvas/scene_draw/finish_list.hpp"
+#include "renderer/core/frames/frame_damage.hpp"
 
 namespace florn::renderer {
 
@@ -96,6 +97,10 @@ std::vector<ScissorRect> live_rectangles(std::span<const VisibleTile> live, base
     out.push_back({tiled_frame_detail::saturate_u32(x0), tiled_frame_detail::saturate_u32(y0),
                    tiled_frame_detail::saturate_u32(x1 - x0), tiled_frame_detail::saturate_u32(y1 - y0)});
   }
+  // One rectangle's live pass may reach the pixels just past its left and
+  // top edges: those must be tile pixels, which the tiles painted over the
+  // live content put right, never another live rectangle's.
+  merge_touching(out);
   return out;
 }
 
@@ -174,6 +179,32 @@ void settle_tiled_frame(CanvasTiles& tiles, std::uint64_t drawn_nodes, std::uint
   tiles.evict();
 }
 
+namespace tiled_frame_detail {
+
+// The rectangles a composite pass draws in: each of `within` under its own
+// scissor, or the whole target unscissored.
+std::span<const ScissorRect> pass_rectangles(std::span<const ScissorRect> within) {
+  static const ScissorRect everything{0, 0, std::numeric_limits<std::uint32_t>::max(),
+                                      std::numeric_limits<std::uint32_t>::max()};
+  return within.empty() ? std::span<const ScissorRect>(&everything, 1) : within;
+}
+
+// Each listed tile that meets `r` (all of them without a scissor).
+void draw_tiles(gpu::RenderPass& pass, const CanvasTiles& tiles, const TilePlan& plan,
+                std::span<const std::size_t> composite, const ScissorRect& r, bool scissored) {
+  if (composite.empty()) return;
+  pass.set_pipeline(tiles.pipeline());
+  pass.set_bind_group(0, tiles.frame_bind_group());
+  for (std::size_t n = 0; n < composite.size(); ++n) {
+    const VisibleTile& t = plan.visible[composite[n]];
+    if (scissored && !meets(t.x0, t.y0, t.x1, t.y1, r)) continue;
+    pass.set_bind_group(1, tiles.tiles().at(t.key).bind_group);
+    pass.draw(4, 1, 0, static_cast<std::uint32_t>(n));
+  }
+}
+
+}  // namespace tiled_frame_detail
+
 void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Staging& staging,
                            gpu::CommandEncoder& encoder, const gpu::TextureView& colour, const TilePlan& plan,
                            std::span<const std::size_t> composite, std::span<const ScissorRect> live,
@@ -203,34 +234,42 @@ void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Stagin
                                  gpu::StoreOp::store, gpu::Color{0.0, 0.0, 0.0, 1.0}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
   if (count > 0) pass.set_vertex_buffer(0, tiles.instance_buffer());
-  const ScissorRect everything{0, 0, std::numeric_limits<std::uint32_t>::max(),
-                               std::numeric_limits<std::uint32_t>::max()};
   const bool scissored = !within.empty();
-  for (const ScissorRect& r : scissored ? within : std::span<const ScissorRect>(&everything, 1)) {
+  for (const ScissorRect& r : tiled_frame_detail::pass_rectangles(within)) {
     if (scissored) pass.set_scissor_rect(r.x, r.y, r.width, r.height);
-    if (!composite.empty()) {
-      pass.set_pipeline(tiles.pipeline());
-      pass.set_bind_group(0, tiles.frame_bind_group());
-      for (std::size_t n = 0; n < composite.size(); ++n) {
-        const VisibleTile& t = plan.visible[composite[n]];
-        if (scissored && !meets(t.x0, t.y0, t.x1, t.y1, r)) continue;
-        pass.set_bind_group(1, tiles.tiles().at(t.key).bind_group);
-        pass.draw(4, 1, 0, static_cast<std::uint32_t>(n));
-      }
+    // With live rectangles the tiles come after the live content.
+    if (live.empty()) {
+      tiled_frame_detail::draw_tiles(pass, tiles, plan, composite, r, scissored);
+      continue;
     }
-    if (!live.empty()) {
-      pass.set_pipeline(tiles.background_pipeline());
-      pass.set_bind_group(0, tiles.frame_bind_group());
-      if (!scissored) {
-        pass.draw(4, static_cast<std::uint32_t>(live.size()), 0, static_cast<std::uint32_t>(composite.size()));
-        continue;
-      }
-      for (std::size_t k = 0; k < live.size(); ++k) {
-        const ScissorRect& l = live[k];
-        if (!meets(l.x, l.y, double(l.x) + l.width, double(l.y) + l.height, r)) continue;
-        pass.draw(4, 1, 0, static_cast<std::uint32_t>(composite.size() + k));
-      }
+    pass.set_pipeline(tiles.background_pipeline());
+    pass.set_bind_group(0, tiles.frame_bind_group());
+    if (!scissored) {
+      pass.draw(4, static_cast<std::uint32_t>(live.size()), 0, static_cast<std::uint32_t>(composite.size()));
+      continue;
     }
+    for (std::size_t k = 0; k < live.size(); ++k) {
+      const ScissorRect& l = live[k];
+      if (!meets(l.x, l.y, double(l.x) + l.width, double(l.y) + l.height, r)) continue;
+      pass.draw(4, 1, 0, static_cast<std::uint32_t>(composite.size() + k));
+    }
+  }
+  pass.end();
+}
+
+void record_tiles_over_live(const CanvasTiles& tiles, gpu::CommandEncoder& encoder, const gpu::TextureView& colour,
+                            const TilePlan& plan, std::span<const std::size_t> composite,
+                            std::span<const ScissorRect> live, std::span<const ScissorRect> within) {
+  if (live.empty() || composite.empty()) return;
+  gpu::RenderPassDescriptor d;
+  d.label = "canvas tiles over live";
+  d.color_attachments.push_back({colour, std::nullopt, gpu::LoadOp::load, gpu::StoreOp::store, {}});
+  gpu::RenderPass pass = encoder.begin_render_pass(d);
+  pass.set_vertex_buffer(0, tiles.instance_buffer());
+  const bool scissored = !within.empty();
+  for (const ScissorRect& r : tiled_frame_detail::pass_rectangles(within)) {
+    if (scissored) pass.set_scissor_rect(r.x, r.y, r.width, r.height);
+    tiled_frame_detail::draw_tiles(pass, tiles, plan, composite, r, scissored);
   }
   pass.end();
 }

@@ -3,8 +3,8 @@
 // to draw tiled, which viewport rectangles are drawn live (missing and live
 // tiles merged into at most four scissors), the camera of each live
 // rectangle and its own list, which cached tiles are composited, and the
-// composite pass, which also paints the canvas background. Start with
-// `tiles_cover_plan` and `live_rectangles`.
+// composite passes: the canvas background under the live content, the tiles
+// over it. Start with `tiles_cover_plan` and `live_rectangles`.
 
 #include <cstdint>
 #include <set>
@@ -30,7 +30,9 @@ namespace florn::renderer {
 // Live tiles merged row by row into rectangles of whole viewport pixels:
 // runs of adjacent columns, stacked when a run spans the same columns as a
 // rectangle ending on the row above. Five or more become their one bounding
-// rectangle. Rectangles are clamped to the viewport; empty ones are dropped.
+// rectangle. Rectangles are clamped to the viewport; empty ones are dropped;
+// those that then share an edge or a corner merge into their bounds, so
+// that every two are at least a pixel apart (`merge_touching`).
 [[nodiscard]] std::vector<ScissorRect> live_rectangles(std::span<const VisibleTile> live, base::Vec2 viewport);
 
 // The camera over exactly `rect` of the plan's viewport, which a live list
@@ -83,17 +85,30 @@ void add_composited_records(const CanvasTiles& tiles, const TilePlan& plan, std:
 // the cache is evicted.
 void settle_tiled_frame(CanvasTiles& tiles, std::uint64_t drawn_nodes, std::uint64_t hot);
 
-// Records "canvas tiles", the whole canvas under the live content in one
-// pass over `colour` (4 samples): cleared to opaque black, each listed tile
-// over the canvas background at its viewport rectangle, and the background
-// alone in each live rectangle. `grid` is the dot grid's uniform block for
-// the frame's camera. Listed tiles and live rectangles together cover the
-// viewport, so this stands in for the dot grid pass. When `within` holds
-// rectangles, `colour` keeps what it holds (the retained canvas's samples)
-// and only those rectangles are painted.
+// Records "canvas tiles", the canvas under the live content, in one pass
+// over `colour` (4 samples): cleared to opaque black, then the canvas
+// background alone in each live rectangle; with no live rectangle, each
+// listed tile over the canvas background at its viewport rectangle. `grid`
+// is the dot grid's uniform block for the frame's camera. Listed tiles and
+// live rectangles together cover the viewport, so this and
+// `record_tiles_over_live` stand in for the dot grid pass. When `within`
+// holds rectangles, `colour` keeps what it holds (the retained canvas's
+// samples) and only those rectangles are painted.
 void record_tile_composite(CanvasTiles& tiles, const gpu::Device& device, Staging& staging,
                            gpu::CommandEncoder& encoder, const gpu::TextureView& colour, const TilePlan& plan,
                            std::span<const std::size_t> composite, std::span<const ScissorRect> live,
                            std::span<const std::byte> grid, std::span<const ScissorRect> within = {});
+
+// Records "canvas tiles over live" once the live rectangles are drawn (the
+// same arguments as `record_tile_composite`, which uploaded the tiles'
+// places): each listed tile over the canvas background, written opaque. A
+// scissored multisampled pass may also blend into some samples of the
+// pixels just left of and above its scissor (the software rasteriser does),
+// and those pixels of a live rectangle's pass belong to tiles: placed by
+// their own corners, the tiles paint them whole again. Nothing is recorded
+// when no rectangle is live (`record_tile_composite` drew the tiles).
+void record_tiles_over_live(const CanvasTiles& tiles, gpu::CommandEncoder& encoder, const gpu::TextureView& colour,
+                            const TilePlan& plan, std::span<const std::size_t> composite,
+                            std::span<const ScissorRect> live, std::span<const ScissorRect> within = {});
 
 }  // namespace florn::renderer

@@ -82,8 +82,10 @@ TEST(TiledFrame, LiveTilesMergeIntoAtMostFourRectangles) {
     std::string want;
   };
   const std::vector<Case> cases = {
-      {"an L: one run of two, one below its first column",
-       {tile_at(0, 1), tile_at(1, 0), tile_at(0, 0)}, {1024, 768}, "(0 0 512 256)(0 256 256 256)"},
+      {"an L: one run of two, one below its first column, touching, so their bounds",
+       {tile_at(0, 1), tile_at(1, 0), tile_at(0, 0)}, {1024, 768}, "(0 0 512 512)"},
+      {"two corner to corner become their bounds", {tile_at(0, 0), tile_at(1, 1)}, {1024, 768}, "(0 0 512 512)"},
+      {"a tile apart stay two", {tile_at(0, 0), tile_at(2, 1)}, {1024, 768}, "(0 0 256 256)(512 256 256 256)"},
       {"a column stacks into one", {tile_at(2, 0), tile_at(2, 1), tile_at(2, 2)}, {1024, 768}, "(512 0 256 768)"},
       {"a 2 × 2 block", {tile_at(0, 0), tile_at(1, 0), tile_at(0, 1), tile_at(1, 1)}, {1024, 768}, "(0 0 512 512)"},
       {"four apart stay four", {tile_at(0, 0), tile_at(2, 0), tile_at(0, 2), tile_at(2, 2)}, {1024, 1024},
@@ -320,7 +322,8 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
     passes.draw_display_list(target.colour_view, target.stencil_view, list, scissor, resolve);
   };
 
-  // The tiled frame: composite, then the live rectangle, then resolve.
+  // The tiled frame: the background, the live rectangle, the tiles over it,
+  // then resolve.
   testing::OffscreenTarget tiled = testing::OffscreenTarget::create(device(), kWidth, kHeight);
   std::vector<ScissorRect> live;
   {
@@ -332,6 +335,7 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
     record_tile_composite(tiles, device(), staging, passes.encoder(), tiled.colour_view, plan, composite, live,
                           gpu->dot_grid().uniform_block(plan.snapped));
     draw_live(passes, tiled, live_camera(plan, live[0]), plan.snapped, live[0], std::nullopt);
+    record_tiles_over_live(tiles, passes.encoder(), tiled.colour_view, plan, composite, live);
     resolve_pass(passes.encoder(), tiled.colour_view, tiled.resolve_view);
     submit_with_staging(queue(), staging, std::move(passes.encoder()));
   }
@@ -348,18 +352,10 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
   auto b = read_back_texture(device(), queue(), ordinary.resolve);
   ASSERT_TRUE(a.has_value()) << a.error().message();
   ASSERT_TRUE(b.has_value()) << b.error().message();
-  // lavapipe lets a scissored 4-sample pass touch the pixels just outside
-  // the scissor's edges; those seams are left out of the comparison.
-  const auto seam = [&](std::uint32_t x, std::uint32_t y) {
-    const ScissorRect& r = live[0];
-    const bool in_x = x + 1 >= r.x && x <= r.x + r.width;
-    const bool in_y = y + 1 >= r.y && y <= r.y + r.height;
-    return (in_y && (x + 1 == r.x || x == r.x + r.width)) || (in_x && (y + 1 == r.y || y == r.y + r.height));
-  };
+  // Every pixel, those along the live rectangle's edges too.
   std::size_t painted = 0, dots = 0;
   for (std::uint32_t y = 0; y < kHeight; ++y) {
     for (std::uint32_t x = 0; x < kWidth; ++x) {
-      if (seam(x, y)) continue;
       const testing::Rgba got = testing::pixel_at(*a, kWidth, x, y);
       const testing::Rgba want = testing::pixel_at(*b, kWidth, x, y);
       ASSERT_TRUE(testing::near(got, want)) << x << ", " << y << ": " << got.r << " " << got.g << " " << got.b << " "
@@ -604,6 +600,186 @@ TEST_F(TiledCanvasFrames, AMovedShadowLeavesNoTailInTheTilesItsReachCrossed) {
   }
   EXPECT_EQ(differing, 0u) << "first at " << first;
   EXPECT_GT(testing::pixel_at(drawn, kSize, kTailX, kTailY).r, 250) << "the moved shadow ends short of tile (2, 1)";
+}
+
+// Thousands of half-opaque cards on fractional places, some across every
+// tile edge. After an edit of one card the tile under it is drawn live and
+// its neighbours composited: the frame matches the ordinary drawing of the
+// same view everywhere, the pixels just outside the live rectangle's edges
+// too, whether it is drawn whole or over the retained canvas, all of the
+// live rectangle or only the edited card's part of it, and whether the
+// target takes the changed pixels or all of them.
+TEST_F(TiledCanvasFrames, AnEditedTileDrawnLiveLeavesNoSeamAtItsEdges) {
+  domain::Document document = domain::Document::untitled();
+  SceneFixture fixture;
+  domain::NodeId edited;
+  for (int row = 0; row < 70; ++row) {
+    for (int column = 0; column < 70; ++column) {
+      const float x = 3.3F + float(column) * 33.3F, y = 2.6F + float(row) * 33.3F;
+      const domain::NodeId id =
+          fixture.add(at(scene_draw::testing::frame(30.4F, 29.3F, {0.25F, 0.7F, 0.35F, 0.85F}), x, y));
+      if (row == 11 && column == 11) edited = id;
+    }
+  }
+  const domain::SceneId id = document.add_scene(fixture.scene);
+  const auto paint = [&](domain::Rgba colour) {
+    ASSERT_TRUE(document.scene_mut(id)->edit_node(
+        edited, [&](domain::Node& n) { n.data.get_if<domain::Frame>()->fill = domain::Paint::one(colour); }));
+  };
+  // The live rectangle's corner off the rasteriser's 64-pixel blocks.
+  camera = camera_at(100, 90, float(kSize), float(kSize));
+
+  struct Case {
+    const char* name;
+    bool drawn_live_before;  // the card's tile was drawn live in the frame before
+    bool forget_picture;     // no retained picture: the frame is drawn whole
+    bool fresh_target;       // the target takes every pixel
+  };
+  for (const Case& c : {Case{"drawn whole", false, true, false},
+                        Case{"over the retained canvas", false, false, false},
+                        Case{"over the retained canvas, into a fresh target", false, false, true},
+                        Case{"the card's part over the retained canvas, into a fresh target", true, false, true}}) {
+    SCOPED_TRACE(c.name);
+    fill_tiles(document, id);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(frame(document, id).visited, 0u) << "composited";
+    if (c.drawn_live_before) {
+      paint({0.3F, 0.3F, 0.9F, 0.85F});
+      EXPECT_GT(frame(document, id).visited, 0u);
+    }
+    paint({0.9F, 0.2F, 0.3F, 0.85F});
+    if (c.fresh_target) target = testing::OffscreenTarget::create(device(), kSize, kSize);
+    if (c.forget_picture) {
+      // A text preview set and taken back drops the kept picture.
+      gpu->set_text_preview(TextPreview{domain::SceneId::fresh(), domain::NodeId::fresh(), {}});
+      gpu->set_text_preview(std::nullopt);
+    }
+    const FrameStats tiled = frame(document, id);
+    EXPECT_GT(tiled.visited, 0u) << "the edited tile is drawn live";
+    EXPECT_LT(tiled.visited - tiled.culled, 2000u) << "its neighbours are composited";
+    const std::vector<std::uint8_t> composited = pixels();
+    gpu->canvas_tiles().set_auto_on(false);
+    target = testing::OffscreenTarget::create(device(), kSize, kSize);
+    EXPECT_GE(frame(document, id, false).visited, 4900u) << "drawn ordinarily";
+    const std::vector<std::uint8_t> drawn = pixels();
+    ASSERT_EQ(composited.size(), drawn.size());
+    std::size_t differing = 0;
+    std::string first;
+    for (std::uint32_t y = 0; y < kSize; ++y) {
+      for (std::uint32_t x = 0; x < kSize; ++x) {
+        const testing::Rgba got = testing::pixel_at(composited, kSize, x, y);
+        const testing::Rgba want = testing::pixel_at(drawn, kSize, x, y);
+        if (testing::near(got, want)) continue;
+        if (differing++ < 4) {
+          first += fmt::format(" ({}, {}: {} {} {} against {} {} {})", x, y, got.r, got.g, got.b, want.r, want.g,
+                               want.b);
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0u) << first;
+    paint({0.25F, 0.7F, 0.35F, 0.85F});  // as it was, for the next case
+  }
+}
+
+// A view whose corner lies between whole pixels of the zoomed scene: the
+// tiles lie on whole pixels, so a tiled frame draws with the camera moved
+// onto them. The ordinary frames before tiling switches on and after it
+// switches off draw the same picture: nothing jumps by the fraction.
+TEST_F(TiledCanvasFrames, ThePictureStaysPutWhenTilingSwitchesOnAndOff) {
+  domain::Document document = domain::Document::untitled();
+  SceneFixture fixture;
+  fixture.add(at(scene_draw::testing::frame(150, 90, {0.8F, 0.2F, 0.2F, 1}), 40, 30));
+  fixture.add(at(scene_draw::testing::frame(60, 200, {0.2F, 0.3F, 0.8F, 1}), 230, 60));
+  fixture.add(at(scene_draw::testing::frame(90, 30, {0.9F, 0.8F, 0.1F, 1}), 80, 250));
+  const domain::SceneId id = document.add_scene(fixture.scene);
+  // The corner at zoomed pixel (100.4, 37.7).
+  camera = camera_at(100.4, 37.7, float(kSize), float(kSize), 1.5F);
+
+  const auto compare = [&](const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    std::size_t differing = 0;
+    std::string first;
+    for (std::uint32_t y = 0; y < kSize; ++y) {
+      for (std::uint32_t x = 0; x < kSize; ++x) {
+        const testing::Rgba a = testing::pixel_at(got, kSize, x, y);
+        const testing::Rgba b = testing::pixel_at(want, kSize, x, y);
+        if (testing::near(a, b)) continue;
+        if (differing++ > 0) continue;
+        first = fmt::format("{}, {}: {} {} {} against {} {} {}", x, y, a.r, a.g, a.b, b.r, b.g, b.b);
+      }
+    }
+    EXPECT_EQ(differing, 0u) << "first at " << first;
+  };
+
+  EXPECT_GT(frame(document, id, false).visited, 0u);
+  ASSERT_FALSE(gpu->canvas_tiles().auto_on());
+  const std::vector<std::uint8_t> before = pixels();
+  fill_tiles(document, id);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(frame(document, id).visited, 0u) << "composited";
+  const std::vector<std::uint8_t> tiled = pixels();
+  ASSERT_FALSE(gpu->canvas_tiles().auto_on()) << "a small scene switches tiling off";
+  target = testing::OffscreenTarget::create(device(), kSize, kSize);
+  EXPECT_GT(frame(document, id, false).visited, 0u);
+  const std::vector<std::uint8_t> after = pixels();
+  {
+    SCOPED_TRACE("the tiled frame against the frame before");
+    compare(tiled, before);
+  }
+  {
+    SCOPED_TRACE("the frame after against the tiled one");
+    compare(after, tiled);
+  }
+}
+
+// Two tiles drawn live, apart, each with an image-filled card edited in
+// it: each live rectangle shows its own card's image, as the ordinary
+// drawing does.
+TEST_F(TiledCanvasFrames, EachLiveRectangleShowsItsOwnImages) {
+  domain::Document document = domain::Document::untitled();
+  const std::vector<std::uint8_t> red{230, 20, 40, 255}, blue{30, 60, 220, 255};
+  const domain::AssetId first = domain::AssetId::from_content(red);
+  const domain::AssetId second = domain::AssetId::from_content(blue);
+  for (const auto& [asset, bytes] : {std::pair{first, red}, std::pair{second, blue}}) {
+    auto decoded = application::images::DecodedImage::new_rgba8_srgb(
+        1, 1, application::images::PixelBuffer::copy_of(bytes));
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(gpu->upload_image(asset, std::move(*decoded)));
+  }
+  SceneFixture fixture;
+  const auto card = [&](const domain::AssetId& asset, float x, float y) {
+    domain::Node node = scene_draw::testing::frame(60, 50);
+    node.data.get_if<domain::Frame>()->fill = {domain::Paint{domain::Paint::Image{asset}}};
+    return fixture.add(at(std::move(node), x, y));
+  };
+  // In tiles (0, 0) and (2, 2), with a plain card beside each.
+  const domain::NodeId a = card(first, 120, 110);
+  const domain::NodeId b = card(second, 540, 520);
+  fixture.add(at(scene_draw::testing::frame(40, 40, {0.2F, 0.7F, 0.3F, 1}), 200, 200));
+  fixture.add(at(scene_draw::testing::frame(40, 40, {0.2F, 0.7F, 0.3F, 1}), 540, 620));
+  const domain::SceneId id = document.add_scene(fixture.scene);
+  camera = camera_at(100, 90, float(kSize), float(kSize));
+
+  fill_tiles(document, id);
+  if (HasFatalFailure()) return;
+  for (const domain::NodeId& moved : {a, b}) {
+    ASSERT_TRUE(document.scene_mut(id)->edit_node(moved, [](domain::Node& n) { n.transform.translation.x += 5; }));
+  }
+  const FrameStats tiled = frame(document, id);
+  EXPECT_GT(tiled.visited, 0u) << "drawn live";
+  const std::vector<std::uint8_t> composited = pixels();
+  gpu->canvas_tiles().set_auto_on(false);
+  EXPECT_GT(frame(document, id, false).visited, 0u) << "drawn ordinarily";
+  const std::vector<std::uint8_t> drawn = pixels();
+  // The cards' middles: (155, 135) and (575, 545) in the scene.
+  for (const auto& [x, y, want] : {std::tuple{155u - 100u, 135u - 90u, testing::Rgba{230, 20, 40, 255}},
+                                   std::tuple{575u - 100u, 545u - 90u, testing::Rgba{30, 60, 220, 255}}}) {
+    SCOPED_TRACE(fmt::format("{}, {}", x, y));
+    const testing::Rgba got = testing::pixel_at(composited, kSize, x, y);
+    EXPECT_TRUE(testing::near(got, want)) << got.r << " " << got.g << " " << got.b;
+    const testing::Rgba ordinary = testing::pixel_at(drawn, kSize, x, y);
+    EXPECT_TRUE(testing::near(ordinary, want)) << ordinary.r << " " << ordinary.g << " " << ordinary.b;
+  }
 }
 
 // A small scene drawn tiled switches tiling off and leaves a picture worth
