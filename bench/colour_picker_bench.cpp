@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "renderer/widgets/colour/colour_picker.hpp"
-#include "renderer/widgets/testing/palette.hpp"
+#include "renderer/canvas/widgets/colour/colour_picker.hpp"
+#include "renderer/canvas/widgets/testing/palette.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "renderer/gpu/clear_target.hpp"
-#include "renderer/gpu/gpu.hpp"
-#include "renderer/window/lifecycle/window_fit.hpp"
+#include "editor/lifecycle/window_fit.hpp"
+#include "renderer/core/gpu/clear_target.hpp"
+#include "renderer/core/gpu/gpu.hpp"
 #include "shell/shell.hpp"
 
 namespace {

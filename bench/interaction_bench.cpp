@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "domain/layout/testing/layout_fixture.hpp"
-#include "renderer/hit/hit_index.hpp"
-#include "renderer/selection/snap.hpp"
+#include "renderer/interaction/hit/hit_index.hpp"
+#include "renderer/interaction/selection/snap.hpp"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "domain/document/document.hpp"
+#include "editor/workers/recovery_job.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
-#include "renderer/window/recovery_job.hpp"
 
 #include "grouped_document.hpp"
 

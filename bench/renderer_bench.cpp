@@ -10,8 +10,8 @@
 
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
-#include "renderer/gpu/pass_set.hpp"
-#include "renderer/upload/staging.hpp"
+#include "renderer/core/upload/staging.hpp"
+#include "renderer/passes/display_list/pass_set.hpp"
 
 namespace {
 

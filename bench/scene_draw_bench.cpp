@@ -10,12 +10,12 @@
 
 #include "domain/document/document.hpp"
 #include "domain/layout/resolve.hpp"
-#include "renderer/scene_draw/canvas_walk.hpp"
-#include "renderer/scene_draw/finish_list.hpp"
-#include "renderer/scene_draw/node_bounds.hpp"
-#include "renderer/scene_draw/node_constructors.hpp"
-#include "renderer/scene_draw/zoom_band.hpp"
-#include "renderer/text/measure.hpp"
+#include "renderer/canvas/scene_draw/canvas_walk.hpp"
+#include "renderer/canvas/scene_draw/finish_list.hpp"
+#include "renderer/canvas/scene_draw/node_bounds.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/canvas/scene_draw/zoom_band.hpp"
+#include "renderer/passes/text/measure.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <numbers>
 #include <vector>
 
-#include "renderer/paths/tessellate.hpp"
-#include "renderer/paths/tessellator.hpp"
+#include "renderer/passes/paths/tessellate.hpp"
+#include "renderer/passes/paths/tessellator.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <hb.h>
 
-#include "renderer/text/measure.hpp"
-#include "renderer/text/shaper.hpp"
+#include "renderer/passes/text/measure.hpp"
+#include "renderer/passes/text/shaper.hpp"
 #include "text/fonts/embedded_fonts.hpp"
 
 namespace {

@@ -23,12 +23,12 @@
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
-#include "renderer/gpu/gpu.hpp"
-#include "renderer/gpu/tiles/gpu_tile_source.hpp"
-#include "renderer/gpu/tiles/tiled_frame.hpp"
-#include "renderer/scene_draw/canvas_walk.hpp"
-#include "renderer/scene_draw/finish_list.hpp"
-#include "renderer/scene_draw/node_constructors.hpp"
+#include "renderer/canvas/scene_draw/canvas_walk.hpp"
+#include "renderer/canvas/scene_draw/finish_list.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/core/tiles/gpu_tile_source.hpp"
+#include "renderer/core/tiles/tiled_frame.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace {

@@ -22,11 +22,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "editor/control/listener.hpp"
+#include "editor/control/testing/window_loop.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "protocol/control/line_io.hpp"
-#include "renderer/control/listener.hpp"
-#include "renderer/window/control/testing/window_loop.hpp"
-#include "renderer/window/editor_window.hpp"
-#include "renderer/window/testing/window_testing.hpp"
 
 namespace {
 

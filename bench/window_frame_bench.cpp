@@ -12,12 +12,12 @@
 #include <sys/resource.h>
 
 #include "domain/document/document.hpp"
+#include "editor/editor_window.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
-#include "renderer/gpu/frame_counters.hpp"
-#include "renderer/gpu/gpu.hpp"
-#include "renderer/scene_draw/node_constructors.hpp"
-#include "renderer/window/editor_window.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/core/gpu/frame_counters.hpp"
+#include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
 

@@ -18,6 +18,9 @@
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "editor/agent/agent_port.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/lifecycle/early_gpu.hpp"
 #include "infrastructure/config/desktop_config.hpp"
 #include "infrastructure/credential/control_credential.hpp"
 #include "infrastructure/preferences/local_preferences.hpp"
@@ -26,10 +29,7 @@
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/welcome/local_welcome_access.hpp"
 #include "infrastructure/zqv/import_zqv.hpp"
-#include "renderer/text/shaper.hpp"
-#include "renderer/window/agent_port.hpp"
-#include "renderer/window/editor_window.hpp"
-#include "renderer/window/lifecycle/early_gpu.hpp"
+#include "renderer/passes/text/shaper.hpp"
 
 namespace florn::app {
 

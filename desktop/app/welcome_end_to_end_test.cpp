@@ -24,7 +24,7 @@
 #include "app/testing/live_editor.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"
-#include "renderer/text/measure.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "ui/bands/welcome/welcome.hpp"
 
 namespace FLORN_UNIT {

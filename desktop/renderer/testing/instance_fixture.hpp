@@ -10,8 +10,8 @@
 
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
-#include "renderer/instances/instance_renderer.hpp"
-#include "renderer/instances/scene_texture_cache.hpp"
+#include "renderer/canvas/instances/instance_renderer.hpp"
+#include "renderer/canvas/instances/scene_texture_cache.hpp"
 
 namespace florn::renderer::testing {
 

@@ -11,11 +11,11 @@
 #include <span>
 #include <vector>
 
-#include "renderer/ground/ground_pass.hpp"
-#include "renderer/mesh/mesh_geometry.hpp"
-#include "renderer/mesh_pass/mesh_pass.hpp"
-#include "renderer/shadow/shadow_fit.hpp"
-#include "renderer/shadow/shadow_map.hpp"
+#include "renderer/passes/ground/ground_pass.hpp"
+#include "renderer/passes/mesh/mesh_geometry.hpp"
+#include "renderer/passes/mesh_pass/mesh_pass.hpp"
+#include "renderer/passes/shadow/shadow_fit.hpp"
+#include "renderer/passes/shadow/shadow_map.hpp"
 #include "renderer/testing/instance_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "renderer/text/measure.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "ui/band/band.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
 #include "ui/widgets/text_fit.hpp"

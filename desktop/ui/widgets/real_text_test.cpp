@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "renderer/text/measure.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "ui/testing/chrome_surface.hpp"
 #include "ui/widgets/text_field.hpp"
 #include "ui/widgets/tooltip.hpp"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "renderer/text/measure.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "ui/bands/left_panel/left_panel.hpp"
 #include "ui/bands/left_panel/left_panel_fixture.hpp"
 #include "ui/widgets/text_field.hpp"

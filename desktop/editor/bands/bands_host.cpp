@@ -1,0 +1,550 @@
+// The panel host: models from the document, places in the window, the
+// frame's band views and input routed to the band under the pointer.
+
+#include "editor/bands/bands_host.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "renderer/canvas/icons/icon.hpp"
+#include "renderer/canvas/widgets/surface/surface.hpp"
+#include "renderer/passes/text/measure.hpp"
+#include "ui/roles.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+using ui::left_panel::LayerKind;
+using ui::left_panel::LayerRow;
+
+constexpr std::string_view kUnavailableSuffix = " \u2014 unavailable";
+
+float finite_or_zero(float v) { return std::isfinite(v) && v > 0.0F ? v : 0.0F; }
+
+LayerKind layer_kind(const domain::NodeData& data) {
+  if (data.get_if<domain::Note>() != nullptr) return LayerKind::Note;
+  if (data.get_if<domain::Frame>() != nullptr) return LayerKind::Frame;
+  if (data.get_if<domain::Text>() != nullptr) return LayerKind::Text;
+  if (data.get_if<domain::Path>() != nullptr) return LayerKind::Path;
+  if (data.get_if<domain::Image>() != nullptr) return LayerKind::Image;
+  if (data.get_if<domain::Group>() != nullptr) return LayerKind::Group;
+  if (data.get_if<domain::SceneInstance>() != nullptr) return LayerKind::SceneInstance;
+  return LayerKind::Diamond;
+}
+
+// Depth first, topmost child first, as the layer list shows them. An
+// explicit stack keeps deep trees off the call stack.
+void layer_rows(const domain::Scene& scene, std::span<const domain::NodeId> selection, std::vector<LayerRow>& out) {
+  const domain::Node* root = scene.node(scene.root());
+  if (root == nullptr) return;
+  std::vector<std::pair<domain::NodeId, std::uint64_t>> stack;
+  for (const domain::NodeId& child : root->children) stack.emplace_back(child, 0);
+  while (!stack.empty()) {
+    const auto [id, depth] = stack.back();
+    stack.pop_back();
+    const domain::Node* node = scene.node(id);
+    if (node == nullptr) continue;
+    LayerRow row;
+    row.name = node->name;
+    row.depth = depth;
+    row.node = node->id;
+    row.has_children = !node->children.empty();
+    row.expanded = true;
+    row.visible = node->visible;
+    row.locked = node->locked;
+    row.mask = node->mask;
+    row.selected = std::ranges::find(selection, node->id) != selection.end();
+    row.kind = layer_kind(node->data);
+    out.push_back(std::move(row));
+    for (const domain::NodeId& child : node->children) stack.emplace_back(child, depth + 1);
+  }
+}
+
+ui::inspector::SelectionKind selection_kind(const domain::NodeData& data) {
+  using K = ui::inspector::SelectionKind;
+  if (data.get_if<domain::Frame>() != nullptr) return K::Frame;
+  if (data.get_if<domain::Text>() != nullptr) return K::Text;
+  if (data.get_if<domain::Path>() != nullptr) return K::Path;
+  if (data.get_if<domain::Image>() != nullptr) return K::Image;
+  if (data.get_if<domain::Group>() != nullptr) return K::Group;
+  if (data.get_if<domain::SceneInstance>() != nullptr) return K::Instance;
+  return K::Other;
+}
+
+ui::inspector::SelectionModel node_model(const domain::Scene& scene, const domain::Node& node) {
+  ui::inspector::SelectionModel model = ui::inspector::SelectionModel::of_kind(selection_kind(node.data));
+  ui::inspector::CommonModel& c = model.common;
+  c.name = node.name;
+  c.x = node.transform.translation.x;
+  c.y = node.transform.translation.y;
+  const base::Affine2 turn = node.transform.to_affine_2d();
+  c.rotation = std::atan2(turn.b, turn.a) * 180.0F / std::numbers::pi_v<float>;
+  if (const std::optional<base::Vec2> size = node.data.stored_size()) {
+    c.width = size->x;
+    c.height = size->y;
+    c.stored_size = ui::inspector::SizePair{size->x, size->y};
+    c.resolved_size = ui::inspector::SizePair{size->x, size->y};
+  }
+  c.opacity = node.opacity;
+  c.visible = node.visible;
+  c.locked = node.locked;
+  c.mask = node.mask;
+  c.nested = node.parent.has_value() && *node.parent != scene.root();
+  // The kind's defaults stand in only for what the payload does not hold:
+  // square corners and no clipping would misreport every rounded frame.
+  if (const auto* frame = node.data.get_if<domain::Frame>()) {
+    c.fills = frame->fill;
+    c.strokes = frame->strokes;
+    c.corner_radius = frame->corner_radius;
+    model.clips_content = frame->clips_content;
+  } else if (const auto* path = node.data.get_if<domain::Path>()) {
+    c.fills = path->fill;
+    c.strokes = path->strokes;
+  } else if (const auto* image = node.data.get_if<domain::Image>()) {
+    c.corner_radius = image->corner_radius;
+  } else if (const auto* instance = node.data.get_if<domain::SceneInstance>()) {
+    c.corner_radius = instance->corner_radius;
+  }
+  return model;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ models
+
+std::optional<domain::Path> BandIcons::icon(std::string_view name) const {
+  const std::optional<icons::Icon> found = icons::icon(name);
+  if (!found) return std::nullopt;
+  // The panels stroke icons themselves; 16 units is their grid.
+  return found->path(16.0F, domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F});
+}
+
+namespace {
+
+// The model with the layer rows left out when `rows` is false.
+ui::left_panel::LeftPanelModel panel_model(const domain::Document& document,
+                                           const std::optional<domain::SceneId>& open_scene,
+                                           std::span<const domain::NodeId> selection, bool rows) {
+  ui::left_panel::LeftPanelModel model;
+  model.scenes = ui::left_panel::document_scene_rows(document, open_scene);
+  if (!open_scene) return model;
+  const auto& scenes = document.scenes();
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    if (scenes[i].id() != *open_scene) continue;
+    model.scene_key = i;
+    if (rows) layer_rows(scenes[i], selection, model.rows);
+    break;
+  }
+  return model;
+}
+
+}  // namespace
+
+ui::left_panel::LeftPanelModel left_panel_model_of(const domain::Document& document,
+                                                   const std::optional<domain::SceneId>& open_scene,
+                                                   std::span<const domain::NodeId> selection) {
+  return panel_model(document, open_scene, selection, true);
+}
+
+bool same_layer_rows(const domain::Scene& before, const domain::Scene& now) {
+  if (before.id() != now.id() || before.root() != now.root() || before.nodes().size() != now.nodes().size()) {
+    return false;
+  }
+  for (const auto pair : now.nodes_beside(before)) {
+    if (same_object(pair.other.node, pair.node.node)) continue;
+    const domain::Node& a = *pair.other.node;
+    const domain::Node& b = *pair.node.node;
+    if (a.id != b.id || a.parent != b.parent || a.children != b.children || a.name != b.name ||
+        a.visible != b.visible || a.locked != b.locked || a.mask != b.mask ||
+        layer_kind(a.data) != layer_kind(b.data)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<ui::inspector::SelectionModel> selection_model_of(const domain::Document& document,
+                                                                const std::optional<domain::SceneId>& open_scene,
+                                                                std::span<const domain::NodeId> selection) {
+  if (!open_scene || selection.empty()) return std::nullopt;
+  const domain::Scene* scene = document.scene(*open_scene);
+  if (scene == nullptr) return std::nullopt;
+  std::vector<ui::inspector::SelectionModel> models;
+  for (const domain::NodeId& id : selection) {
+    if (const domain::Node* node = scene->node(id)) models.push_back(node_model(*scene, *node));
+  }
+  auto merged = ui::inspector::SelectionModel::intersection(models);
+  if (merged) merged->common.count = models.size();
+  return merged;
+}
+
+// -------------------------------------------------------------------- sync
+
+Bands::Bands() {
+  inspector_.text_editing = &inspector_text_;
+  floating_.text_editing = &floating_text_;
+  left_.session = std::make_unique<ui::TextSession>();
+}
+
+bool Bands::sync(const BandsSource& source) {
+  const float width = finite_or_zero(source.width);
+  const float height = finite_or_zero(source.height);
+  const bool resized = width != width_ || height != height_;
+  width_ = width;
+  height_ = height;
+  const float panel_height = std::max(height - kTopBarHeight, 0.0F);
+
+  SyncKey key{source.document,    source.open_scene, {source.selection.begin(), source.selection.end()},
+              source.revision,    source.project_name, source.tool,
+              source.dark,        source.prototype_mode, left_tab_,
+              left_search_,       source.export_section};
+  bool changed = resized;
+  if (!synced_ || *synced_ != key) {
+    ++model_builds_;
+    band_model_ = ui::BandModel{};
+    band_model_.top_bar.project_name = source.project_name;
+    band_model_.top_bar.mode = source.prototype_mode ? 1 : 0;
+    band_model_.top_bar.dark = source.dark;
+    band_model_.dark = source.dark;
+    band_model_.prototype_mode = source.prototype_mode;
+    if (source.document != nullptr) {
+      for (const auto& scene : source.document->scenes()) band_model_.scene_names.push_back(scene.name());
+      band_model_.selection = selection_model_of(*source.document, source.open_scene, source.selection);
+      if (band_model_.selection && source.export_section) {
+        ui::inspector::CommonModel& c = band_model_.selection->common;
+        c.exports = source.export_section->settings;
+        c.destinations = source.export_section->destinations;
+        c.destination = source.export_section->destination;
+        c.export_path = source.export_section->path;
+        c.replace = source.export_section->replace;
+        c.export_status = source.export_section->status;
+      }
+      // An edit that leaves every row as it reads (a move, a paint change)
+      // keeps the rows: a large scene's list is neither built nor compared.
+      const domain::Scene* open = source.open_scene ? source.document->scene(*source.open_scene) : nullptr;
+      const bool rows_kept = open != nullptr && left_model_ && synced_ && rows_scene_ &&
+                             synced_->selection == key.selection && same_layer_rows(*rows_scene_, *open);
+      ui::left_panel::LeftPanelModel left =
+          panel_model(*source.document, source.open_scene, source.selection, !rows_kept);
+      band_model_.active_scene = left.scene_key;
+      left.tab = left_tab_;
+      left.search = left_search_;
+      left.dark = source.dark;
+      if (rows_kept) {
+        std::vector<ui::left_panel::LayerRow> rows = std::exchange(left_model_->rows, {});
+        if (left != *left_model_) {
+          left_model_ = std::move(left);
+          left_model_new_ = true;
+        }
+        left_model_->rows = std::move(rows);
+      } else {
+        left_model_ = std::move(left);
+        left_model_new_ = true;
+      }
+      if (open != nullptr) {
+        rows_scene_ = *open;
+      } else {
+        rows_scene_.reset();
+      }
+    }
+    synced_ = std::move(key);
+    top_bar_.set_top_bar_tool(source.tool);
+    changed = true;
+  }
+  if (!changed && !top_bar_.needs_rebuild && !inspector_.needs_rebuild && !left_.needs_rebuild &&
+      !top_bar_.needs_layout && !inspector_.needs_layout && !left_.needs_layout) {
+    return false;
+  }
+
+  layout::Shaper measure;
+  top_bar_.set_top_bar_width(width);
+  bool rebuilt = top_bar_.rebuild(band_model_, icons_);
+  top_bar_.layout(measure);
+  top_bar_.fit_top_bar_identity(measure);
+  top_bar_.layout(measure);
+
+  if (left_.height != panel_height) {
+    left_.height = panel_height;
+    left_.needs_rebuild = true;
+  }
+  // The panel holds the model it was last rebuilt from: an unchanged one
+  // rebuilds nothing, so it is not compared row by row again.
+  if (left_model_ && (left_model_new_ || left_.needs_rebuild || !left_.model)) {
+    rebuilt = left_.rebuild(*left_model_, icons_) || rebuilt;
+    left_model_new_ = false;
+  }
+  left_.layout(measure);
+
+  const std::pair<float, float> viewport{kPanelWidth, panel_height};
+  if (inspector_.viewport != viewport) {
+    inspector_.viewport = viewport;
+    inspector_.needs_layout = true;
+  }
+  rebuilt = inspector_.rebuild(band_model_, icons_) || rebuilt;
+  inspector_.layout(measure);
+
+  if (floating_rect_) lay_out_floating();
+  return rebuilt || resized;
+}
+
+// ----------------------------------------------------------------- places
+
+ui::Rect Bands::top_bar_rect() const { return {0.0F, 0.0F, width_, std::min(kTopBarHeight, height_)}; }
+
+ui::Rect Bands::left_panel_rect() const {
+  return {0.0F, kTopBarHeight, std::min(kPanelWidth, width_), std::max(height_ - kTopBarHeight, 0.0F)};
+}
+
+ui::Rect Bands::inspector_rect() const {
+  const float w = std::min(kPanelWidth, width_);
+  return {width_ - w, kTopBarHeight, w, std::max(height_ - kTopBarHeight, 0.0F)};
+}
+
+ui::Rect Bands::slot_rect(BandSlot slot) const {
+  switch (slot) {
+    case BandSlot::TopBar: return top_bar_rect();
+    case BandSlot::LeftPanel: return left_panel_rect();
+    case BandSlot::Inspector: return inspector_rect();
+    case BandSlot::Floating: return floating_rect_.value_or(ui::Rect{});
+  }
+  return {};
+}
+
+std::optional<BandSlot> Bands::slot_at(float x, float y) const {
+  // The floating band lies over the panels; the inspector over the left
+  // panel where a narrow window makes them meet.
+  for (BandSlot slot : {BandSlot::Floating, BandSlot::TopBar, BandSlot::Inspector, BandSlot::LeftPanel}) {
+    if (slot == BandSlot::Floating && !floating_rect_) continue;
+    if (slot_rect(slot).contains(x, y)) return slot;
+  }
+  return std::nullopt;
+}
+
+bool Bands::covers(float x, float y) const { return synced_.has_value() && slot_at(x, y).has_value(); }
+
+// ------------------------------------------------------------------ frame
+
+std::vector<BandView> Bands::draw_recorded(protocol::CaptureReport& report, float scale) const {
+  std::vector<BandView> views;
+  if (!synced_) return views;
+  const auto add = [&](const domain::Scene& scene, const ui::Rect& rect, protocol::SurfaceKind kind) {
+    if (!(rect.width > 0.0F) || !(rect.height > 0.0F)) return;
+    views.push_back(BandView{&scene, {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}});
+    report.surfaces.push_back(
+        {kind, {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale}});
+  };
+  add(top_bar_.scene, top_bar_rect(), protocol::SurfaceKind::TopBar);
+  add(left_.scene, left_panel_rect(), protocol::SurfaceKind::LeftPanel);
+  add(inspector_.scene, inspector_rect(), protocol::SurfaceKind::Inspector);
+  return views;
+}
+
+std::optional<selection::Overlay> Bands::floating_overlay_recorded(protocol::CaptureReport& report,
+                                                                   const camera::Camera2d& view, float scale) const {
+  if (!floating_rect_) return std::nullopt;
+  const ui::Rect& r = *floating_rect_;
+  report.surfaces.push_back({protocol::SurfaceKind::FloatingMenu, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
+  const BandView band{&floating_.scene, {r.x, r.y, r.x + r.width, r.y + r.height}};
+  return render_bands(std::span(&band, 1), view, scale);
+}
+
+// ---------------------------------------------------------------- tooltips
+
+std::optional<ui::Target> Bands::hovered_control(float x, float y) const {
+  const std::optional<BandSlot> slot = slot_at(x, y);
+  if (!slot || *slot == BandSlot::LeftPanel) return std::nullopt;
+  const ui::Band& band = *slot == BandSlot::TopBar ? top_bar_ : *slot == BandSlot::Inspector ? inspector_ : floating_;
+  const ui::Rect place = slot_rect(*slot);
+  const std::optional<domain::NodeId> control = band.control_at(x - place.x, y - place.y);
+  if (!control) return std::nullopt;
+  const ui::RoleEntry* entry = band.roles.get(*control);
+  if (entry == nullptr || entry->no_tooltip || !entry->tooltip || entry->tooltip->empty()) return std::nullopt;
+  ui::Rect anchor = band.bounds(*control).value_or(ui::Rect{x - place.x, y - place.y, 0.0F, 0.0F});
+  anchor.x += place.x;
+  anchor.y += place.y;
+  // The top bar names its buttons without the bar's own prefix.
+  std::string role = entry->name;
+  if (*slot == BandSlot::TopBar && !role.starts_with("top-bar/")) role = "top-bar/" + role;
+  std::string label = *entry->tooltip;
+  if (role.starts_with("top-bar/")) {
+    // A tool's tooltip names the tool before its key; an unavailable
+    // control drops the remark.
+    if (role.find("/tool-") != std::string::npos) {
+      label = label.substr(0, label.find(' '));
+    } else if (label.ends_with(kUnavailableSuffix)) {
+      label.resize(label.size() - kUnavailableSuffix.size());
+    }
+  }
+  return ui::Target::make(std::move(role), std::move(label), anchor);
+}
+
+// --------------------------------------------------------------- floating
+
+void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor) {
+  top_bar_.set_tool_flyout_open("rectangle", false);
+  top_bar_.set_tool_flyout_open("select", false);
+  top_bar_.set_project_menu_open(false);
+  const float height = kMenuRowHeight * static_cast<float>(rows.size()) + kMenuPadding;
+  const widgets::surface::Rect placed = widgets::surface::place_beside(
+      {{anchor.x, anchor.y}, anchor.height}, {kMenuWidth, height}, {{0.0F, 0.0F}, {width_, height_}});
+  floating_.set_menu(std::move(rows));
+  floating_rect_ = ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y};
+  lay_out_floating();
+}
+
+void Bands::lay_out_floating() {
+  layout::Shaper measure;
+  floating_.rebuild(band_model_, icons_);
+  floating_.layout(measure);
+}
+
+bool Bands::close_floating() {
+  if (!floating_rect_) return false;
+  floating_rect_.reset();
+  floating_.menu_items.reset();
+  floating_.needs_rebuild = true;
+  if (pointer_holder_ == BandSlot::Floating) pointer_holder_.reset();
+  if (keyboard_holder_ == BandSlot::Floating) keyboard_holder_.reset();
+  return true;
+}
+
+// ------------------------------------------------------------------- input
+
+std::vector<ui::Intent> Bands::send_pointer(BandSlot slot, const ui::PointerEvent& event) {
+  const ui::Rect place = slot_rect(slot);
+  ui::PointerEvent local = event;
+  local.x -= place.x;
+  local.y -= place.y;
+  layout::Shaper measure;
+  std::vector<ui::Intent> out;
+  switch (slot) {
+    case BandSlot::TopBar:
+      out = top_bar_.pointer(local);
+      top_bar_.layout(measure);
+      break;
+    case BandSlot::LeftPanel:
+      out = left_.pointer(local);
+      left_.layout(measure);
+      break;
+    case BandSlot::Inspector:
+      out = inspector_.pointer(local);
+      inspector_.layout(measure);
+      break;
+    case BandSlot::Floating:
+      out = floating_.pointer(local);
+      floating_.layout(measure);
+      break;
+  }
+  return out;
+}
+
+Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
+  Routed routed;
+  if (!synced_) return routed;
+  using Kind = ui::PointerEvent::Kind;
+  if (event.kind == Kind::Cancel) {
+    if (pointer_holder_) routed.intents = send_pointer(*pointer_holder_, event);
+    routed.consumed = pointer_holder_.has_value();
+    pointer_holder_.reset();
+    return routed;
+  }
+  const std::optional<BandSlot> under = slot_at(event.x, event.y);
+  if (event.kind == Kind::Press) {
+    if (floating_rect_ && under != BandSlot::Floating) {
+      // A press outside the open menu only closes it.
+      close_floating();
+      routed.consumed = true;
+      return routed;
+    }
+    if (!under) {
+      // The canvas takes the press: a band that held the keyboard lets go.
+      if (keyboard_holder_) routed.intents = release_keyboard();
+      return routed;
+    }
+    if (keyboard_holder_ && keyboard_holder_ != under) {
+      std::vector<ui::Intent> released = release_keyboard();
+      routed.intents.insert(routed.intents.end(), released.begin(), released.end());
+    }
+    pointer_holder_ = under;
+    keyboard_holder_ = under;
+    std::vector<ui::Intent> out = send_pointer(*under, event);
+    routed.intents.insert(routed.intents.end(), out.begin(), out.end());
+    routed.consumed = true;
+    return routed;
+  }
+  const std::optional<BandSlot> target = pointer_holder_ ? pointer_holder_ : under;
+  if (event.kind == Kind::Release) pointer_holder_.reset();
+  if (!target) return routed;
+  routed.intents = send_pointer(*target, event);
+  routed.consumed = true;
+  if (*target == BandSlot::Floating && event.kind == Kind::Release && !routed.intents.empty()) close_floating();
+  return routed;
+}
+
+bool Bands::holds_keyboard() const {
+  if (floating_rect_) return true;
+  return inspector_.editing || top_bar_.editing || left_.rename.has_value() || left_.search_focused;
+}
+
+Bands::Routed Bands::key(const ui::KeyEvent& event) {
+  Routed routed;
+  if (floating_rect_) {
+    if (event.key == ui::KeyName::Escape) {
+      close_floating();
+    } else {
+      routed.intents = floating_.key(event);
+      if (!routed.intents.empty()) close_floating();
+    }
+    routed.consumed = true;
+    return routed;
+  }
+  if (!keyboard_holder_ || !holds_keyboard()) return routed;
+  layout::Shaper measure;
+  switch (*keyboard_holder_) {
+    case BandSlot::TopBar:
+      routed.intents = top_bar_.key(event);
+      top_bar_.layout(measure);
+      break;
+    case BandSlot::LeftPanel:
+      routed.intents = left_.key(event);
+      left_.layout(measure);
+      break;
+    case BandSlot::Inspector:
+      routed.intents = inspector_.key(event);
+      inspector_.layout(measure);
+      break;
+    case BandSlot::Floating:
+      break;
+  }
+  routed.consumed = true;
+  return routed;
+}
+
+std::vector<ui::Intent> Bands::release_keyboard() {
+  std::vector<ui::Intent> out;
+  if (!keyboard_holder_) return out;
+  switch (*keyboard_holder_) {
+    case BandSlot::TopBar: out = top_bar_.blur_for_host(); break;
+    case BandSlot::LeftPanel: out = left_.blur(); break;
+    case BandSlot::Inspector: out = inspector_.blur_for_host(); break;
+    case BandSlot::Floating: close_floating(); break;
+  }
+  keyboard_holder_.reset();
+  return out;
+}
+
+bool Bands::take_host_intent(const ui::Intent& intent) {
+  if (const auto* tab = intent.get_if<ui::Intent::SwitchLeftPanelTab>()) {
+    left_tab_ = std::min<std::uint8_t>(tab->tab, 2);
+    return true;
+  }
+  if (const auto* search = intent.get_if<ui::Intent::SearchComponents>()) {
+    left_search_ = search->query;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,214 @@
+#pragma once
+// `Bands`: the editor window's panels — the top bar, the left panel and the
+// inspector — and the floating menu band that opens over them. The host
+// builds each panel's model from the document and the selection
+// (`sync`, only when what it reads changed: the panels compare their models
+// themselves), lays the panels out at their places in the window, hands
+// their chrome scenes to the frame (`draw_recorded`) and turns pointer and
+// key input over them into `Intent` lists. It never changes the document:
+// the window carries the intents out.
+//
+// Places, in window points: the top bar across the top, 48 high; the left
+// panel under it along the left edge and the inspector along the right
+// edge, each 280 wide.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "domain/document/document.hpp"
+#include "domain/scene/ids.hpp"
+#include "protocol/capture/capture_report.hpp"
+#include "renderer/canvas/overlays/bands_overlay.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
+#include "renderer/interaction/selection/overlay.hpp"
+#include "ui/band/band.hpp"
+#include "ui/bands/left_panel/left_panel.hpp"
+#include "ui/events.hpp"
+#include "ui/intent.hpp"
+#include "ui/widgets/icon_cache.hpp"
+#include "ui/widgets/menu.hpp"
+#include "ui/widgets/text_session.hpp"
+#include "ui/widgets/tooltip.hpp"
+
+namespace florn::renderer::window {
+
+// The renderer's built-in line icons as the panels' icon source.
+class BandIcons final : public ui::Resources {
+ public:
+  [[nodiscard]] std::optional<domain::Path> icon(std::string_view name) const override;
+};
+
+// The inspector's export section as the window keeps it.
+struct BandExportSection {
+  std::vector<domain::ExportSetting> settings;
+  std::vector<std::string> destinations;
+  std::uint64_t destination = 0;
+  std::string path;
+  bool replace = false;
+  std::string status;
+  bool operator==(const BandExportSection&) const = default;
+};
+
+// What the panels show of the editor, read once per sync.
+struct BandsSource {
+  const domain::Document* document = nullptr;
+  std::optional<domain::SceneId> open_scene;
+  std::span<const domain::NodeId> selection;
+  std::uint64_t revision = 0;
+  std::string project_name;  // empty shows "Untitled"
+  std::string tool;          // the tool's wire word
+  bool dark = false;
+  bool prototype_mode = false;
+  // The window's size in points.
+  float width = 0.0F;
+  float height = 0.0F;
+  // None hides the export section's node rows.
+  std::optional<BandExportSection> export_section;
+};
+
+// Which panel an input went to.
+enum class BandSlot : std::uint8_t { TopBar, LeftPanel, Inspector, Floating };
+
+class Bands {
+ public:
+  static constexpr float kTopBarHeight = 48.0F;
+  static constexpr float kPanelWidth = 280.0F;
+  static constexpr float kMenuWidth = 208.0F;
+  static constexpr float kMenuRowHeight = 28.0F;
+  static constexpr float kMenuPadding = 8.0F;
+
+  // The panels in their initial state: nothing built until the first sync.
+  Bands();
+  Bands(const Bands&) = delete;
+  Bands& operator=(const Bands&) = delete;
+
+  // Rebuilds and lays out what changed since the last sync; true when a
+  // panel was rebuilt or moved.
+  bool sync(const BandsSource& source);
+
+  // The three panels' chrome scenes at their places (window points), and
+  // their regions "top-bar", "left-panel" and "inspector" recorded into
+  // `report` in physical pixels (`scale` the display scale).
+  [[nodiscard]] std::vector<BandView> draw_recorded(protocol::CaptureReport& report, float scale) const;
+  // The open floating band drawn in `view` (with its region recorded), or
+  // nothing when none is open.
+  [[nodiscard]] std::optional<selection::Overlay> floating_overlay_recorded(protocol::CaptureReport& report,
+                                                                            const camera::Camera2d& view,
+                                                                            float scale) const;
+
+  // Whether a panel (or the open floating band) lies under the point.
+  [[nodiscard]] bool covers(float x, float y) const;
+  // The panel control under the point that has something to say, as a
+  // tooltip target in window points; none elsewhere.
+  [[nodiscard]] std::optional<ui::Target> hovered_control(float x, float y) const;
+
+  // Opens `rows` as a floating menu beside `anchor` (window points), kept
+  // inside the window; picking a row gives its intent.
+  void open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor);
+  // Closes the floating band; true when one was open.
+  bool close_floating();
+  [[nodiscard]] bool floating_open() const { return floating_rect_.has_value(); }
+  [[nodiscard]] const std::optional<ui::Rect>& floating_rect() const { return floating_rect_; }
+
+  // A pointer event in window points. A press goes to the band under it
+  // (and closes an open floating band when it lands elsewhere); moves and
+  // the release follow the band that took the press. Answers the intents
+  // and whether a band took the event.
+  struct Routed {
+    std::vector<ui::Intent> intents;
+    bool consumed = false;
+  };
+  [[nodiscard]] Routed pointer(const ui::PointerEvent& event);
+  // A key for the band that holds the keyboard; not consumed when none does.
+  [[nodiscard]] Routed key(const ui::KeyEvent& event);
+  // Whether a band menu or text field holds the keyboard.
+  [[nodiscard]] bool holds_keyboard() const;
+  // Whether a band took a press whose release is still to come.
+  [[nodiscard]] bool holds_pointer() const { return pointer_holder_.has_value(); }
+  // Gives the keyboard back: commits an open field edit.
+  [[nodiscard]] std::vector<ui::Intent> release_keyboard();
+
+  // Intents the host keeps for itself (the left panel's tab and search);
+  // true when `intent` was one.
+  bool take_host_intent(const ui::Intent& intent);
+
+  // Places in window points for the current window size.
+  [[nodiscard]] ui::Rect top_bar_rect() const;
+  [[nodiscard]] ui::Rect left_panel_rect() const;
+  [[nodiscard]] ui::Rect inspector_rect() const;
+
+  [[nodiscard]] const ui::Band& top_bar() const { return top_bar_; }
+  [[nodiscard]] const ui::Band& inspector() const { return inspector_; }
+  [[nodiscard]] const ui::left_panel::LeftPanel& left_panel() const { return left_; }
+  [[nodiscard]] const ui::Band& floating() const { return floating_; }
+  [[nodiscard]] const ui::left_panel::LeftPanelModel* left_panel_model() const {
+    return left_model_ ? &*left_model_ : nullptr;
+  }
+  // How many times the panels' models were built from the document.
+  [[nodiscard]] std::uint64_t model_builds() const { return model_builds_; }
+
+ private:
+  struct SyncKey {
+    const domain::Document* document = nullptr;
+    std::optional<domain::SceneId> open_scene;
+    std::vector<domain::NodeId> selection;
+    std::uint64_t revision = 0;
+    std::string project_name;
+    std::string tool;
+    bool dark = false;
+    bool prototype_mode = false;
+    std::uint8_t tab = 0;
+    std::string search;
+    std::optional<BandExportSection> export_section;
+    bool operator==(const SyncKey&) const = default;
+  };
+  [[nodiscard]] std::optional<BandSlot> slot_at(float x, float y) const;
+  [[nodiscard]] ui::Rect slot_rect(BandSlot slot) const;
+  std::vector<ui::Intent> send_pointer(BandSlot slot, const ui::PointerEvent& event);
+  void lay_out_floating();
+
+  BandIcons icons_;
+  ui::Band top_bar_{ui::BandKind::TopBar};
+  ui::Band inspector_{ui::BandKind::Inspector};
+  ui::Band floating_{ui::BandKind::Floating};
+  ui::left_panel::LeftPanel left_{0.0F};
+  ui::TextSession inspector_text_;
+  ui::TextSession floating_text_;
+  std::optional<SyncKey> synced_;
+  std::optional<ui::left_panel::LeftPanelModel> left_model_;
+  // The open scene as `left_model_`'s layer rows were built from it.
+  std::optional<domain::Scene> rows_scene_;
+  // Whether `left_model_` changed since the left panel was last rebuilt.
+  bool left_model_new_ = false;
+  ui::BandModel band_model_;
+  std::uint8_t left_tab_ = 0;
+  std::string left_search_;
+  float width_ = 0.0F;
+  float height_ = 0.0F;
+  std::optional<ui::Rect> floating_rect_;
+  std::optional<BandSlot> pointer_holder_;
+  std::optional<BandSlot> keyboard_holder_;
+  std::uint64_t model_builds_ = 0;
+};
+
+// The left panel's model of the open scene: the scene list, then every
+// node below the scene's root, depth first in display order (topmost
+// first), selected rows marked. `scene_key` is the open scene's position.
+[[nodiscard]] ui::left_panel::LeftPanelModel left_panel_model_of(const domain::Document& document,
+                                                                 const std::optional<domain::SceneId>& open_scene,
+                                                                 std::span<const domain::NodeId> selection);
+// Whether the layer rows of `now` read as those of `before` under the same
+// selection: the same scene and tree, and every node that changed keeps its
+// name, flags and kind (a move or a paint change, say). False for scenes
+// with different ids.
+[[nodiscard]] bool same_layer_rows(const domain::Scene& before, const domain::Scene& now);
+// The inspector's model of the selected nodes of the open scene; none
+// without a selection.
+[[nodiscard]] std::optional<ui::inspector::SelectionModel> selection_model_of(
+    const domain::Document& document, const std::optional<domain::SceneId>& open_scene,
+    std::span<const domain::NodeId> selection);
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,489 @@
+// The editor window's panels: where they sit and what they cover, a click
+// in the layer list selecting the node, the panels' edits reaching the
+// document as undo steps, the floating menu, tooltips from the panel
+// controls, the context events, the inspector's corner and clipping rows
+// built from the document, and an editor frame drawing the panels on
+// lavapipe with their regions in the capture report.
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_gpu_test.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/core/readback/readback.hpp"
+#include "renderer/testing/offscreen.hpp"
+#include "ui/roles.hpp"
+#include "ui/testing/inspector_panel.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorWindow::BandTesting {
+  static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
+    w.window_size_ = shell::PhysicalSize{width, height};
+    w.scale_factor_ = scale;
+    w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
+  }
+  static void cursor(EditorWindow& w, double x, double y) { w.cursor_position_ = {x, y}; }
+  static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
+  static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
+  static protocol::Event omnibar_context(const EditorWindow& w) { return w.omnibar_context(); }
+  static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
+};
+
+namespace FLORN_UNIT {
+
+using Testing = EditorWindow::BandTesting;
+using scene_draw::testing::SceneFixture;
+
+struct Named {
+  domain::NodeId a, b, c;
+};
+
+// One 2D scene holding the frames "A", "B" and "C", in that stacking order.
+domain::Document three_frames(Named& ids) {
+  SceneFixture fixture;
+  domain::NodeId* slots[] = {&ids.a, &ids.b, &ids.c};
+  const char* names[] = {"A", "B", "C"};
+  for (int i = 0; i < 3; ++i) {
+    domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), -10.0F + 30.0F * i, -10);
+    node.name = names[i];
+    *slots[i] = fixture.add(std::move(node));
+  }
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  return document;
+}
+
+class WindowBands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = EditorWindow::create(WindowConfig{}, three_frames(ids));
+    Testing::size(*window, 1200, 800, 1.0);
+    window->sync_bands();
+  }
+
+  const domain::Node* node(const domain::NodeId& id) const {
+    const domain::Scene* scene = window->document().scene(*window->open_scene());
+    return scene->node(id);
+  }
+
+  // The open scene's layer rows built afresh from the document.
+  std::vector<ui::left_panel::LayerRow> window_rows_from_scratch() const {
+    return left_panel_model_of(window->document(), window->open_scene(), window->selection()).rows;
+  }
+
+  // The middle of the layer row showing `id`, in window points.
+  std::pair<float, float> row_centre(const domain::NodeId& id) const {
+    const auto* model = window->bands().left_panel_model();
+    EXPECT_NE(model, nullptr);
+    const auto& panel = window->bands().left_panel();
+    for (std::size_t row : panel.visible_rows) {
+      if (model->rows[row].node != id) continue;
+      const std::size_t p = *panel.visible_position(row);
+      const float y = ui::left_panel::kTabStripHeight + panel.first_row_top() +
+                      ui::left_panel::kRowPitch * static_cast<float>(p) - panel.scroll;
+      return {140.0F, Bands::kTopBarHeight + y + ui::left_panel::kRowPitch / 2.0F};
+    }
+    ADD_FAILURE() << "no visible row";
+    return {};
+  }
+
+  void click(float x, float y, ui::Modifiers modifiers = {}) {
+    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(x, y, modifiers)));
+    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(x, y, modifiers)));
+  }
+
+  Named ids;
+  std::unique_ptr<EditorWindow> window;
+};
+
+TEST_F(WindowBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
+  struct Case {
+    float x, y;
+    bool covered;
+  };
+  // 1200 × 800 points: the top bar is 48 high, the side panels 280 wide.
+  for (const Case c : {Case{10, 10, true}, Case{600, 47.9F, true}, Case{600, 48, false}, Case{140, 400, true},
+                       Case{279.9F, 400, true}, Case{280, 400, false}, Case{600, 400, false},
+                       Case{919.9F, 400, false}, Case{920, 400, true}, Case{1199, 799, true}, Case{1200, 400, false},
+                       Case{-1, 400, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(window->bands().covers(c.x, c.y), c.covered);
+  }
+  // The canvas press is not the panels'.
+  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::press(600, 400)));
+}
+
+TEST_F(WindowBands, LayerRowsClickSelectAndShiftClickExtends) {
+  const auto* model = window->bands().left_panel_model();
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->rows.size(), 3u);
+  // The topmost node first, as the layer list shows them.
+  EXPECT_EQ(model->rows[0].name, "C");
+  EXPECT_EQ(model->rows[2].name, "A");
+
+  const auto [bx, by] = row_centre(ids.b);
+  click(bx, by);
+  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{ids.b});
+
+  window->sync_bands();
+  const auto [cx, cy] = row_centre(ids.c);
+  click(cx, cy, ui::Modifiers{.shift = true});
+  EXPECT_EQ(window->selection(), (std::vector<domain::NodeId>{ids.b, ids.c}));
+  // The rows follow the selection on the next sync; the inspector shows it.
+  window->sync_bands();
+  model = window->bands().left_panel_model();
+  EXPECT_TRUE(model->rows[0].selected);
+  EXPECT_TRUE(model->rows[1].selected);
+  EXPECT_FALSE(model->rows[2].selected);
+  ASSERT_TRUE(window->bands().inspector().model->selection.has_value());
+  EXPECT_EQ(window->bands().inspector().model->selection->common.count, 2u);
+  // Selecting is not an edit.
+  EXPECT_EQ(window->revision(), 0u);
+}
+
+TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
+  const std::uint64_t builds = window->bands().model_builds();
+  window->sync_bands();
+  window->sync_bands();
+  EXPECT_EQ(window->bands().model_builds(), builds);
+  // A rename through the panel is one undo step, and the list shows it.
+  const std::uint64_t scene = *window->open_scene_index();
+  window->apply_band_intents({ui::Intent{ui::Intent::RenameLayer{"Renamed", scene, ids.a}}});
+  EXPECT_EQ(node(ids.a)->name, "Renamed");
+  EXPECT_EQ(window->history().undo_entries().size(), 1u);
+  window->sync_bands();
+  EXPECT_EQ(window->bands().model_builds(), builds + 1);
+  EXPECT_EQ(window->bands().left_panel_model()->rows[2].name, "Renamed");
+  // A rename for another scene's rows changes nothing.
+  window->apply_band_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
+  EXPECT_EQ(node(ids.a)->name, "Renamed");
+}
+
+TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
+  const domain::SceneId scene = *window->open_scene();
+  const auto move = [&](const domain::NodeId& id, float x) {
+    domain::Transform3 place = node(id)->transform;
+    place.translation.x = x;
+    ASSERT_TRUE(window->apply_command(domain::command::SetTransform{scene, id, place}));
+    window->sync_bands();
+  };
+  const std::vector<ui::left_panel::LayerRow> before = window->bands().left_panel_model()->rows;
+  move(ids.b, 400.0F);
+  EXPECT_EQ(window->bands().left_panel_model()->rows, before);
+  // After a move kept the rows, a visibility change, a rename and a
+  // selection still reach them.
+  ASSERT_TRUE(window->apply_command(domain::command::SetVisible{scene, ids.c, false}));
+  window->sync_bands();
+  EXPECT_FALSE(window->bands().left_panel_model()->rows[0].visible);
+  move(ids.c, 300.0F);
+  window->apply_band_intents(
+      {ui::Intent{ui::Intent::RenameLayer{"Moved", *window->open_scene_index(), ids.b}}});
+  window->sync_bands();
+  EXPECT_EQ(window->bands().left_panel_model()->rows[1].name, "Moved");
+  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.a, 0}}});
+  window->sync_bands();
+  move(ids.a, 200.0F);
+  const std::vector<ui::left_panel::LayerRow>& rows = window->bands().left_panel_model()->rows;
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[2].selected);
+  EXPECT_EQ(rows, window_rows_from_scratch());
+}
+
+TEST(LayerRows, SameOnlyWhereNoRowCouldReadDifferently) {
+  struct Case {
+    const char* name;
+    std::function<void(domain::Node&)> edit;
+    bool same;
+  };
+  const std::vector<Case> cases{
+      {"move", [](domain::Node& n) { n.transform.translation.x += 5.0F; }, true},
+      {"opacity", [](domain::Node& n) { n.opacity = 0.5F; }, true},
+      {"rename", [](domain::Node& n) { n.name = "Other"; }, false},
+      {"hide", [](domain::Node& n) { n.visible = false; }, false},
+      {"lock", [](domain::Node& n) { n.locked = true; }, false},
+      {"mask", [](domain::Node& n) { n.mask = true; }, false},
+      {"kind", [](domain::Node& n) { n.data = domain::NodeData{domain::Group{}}; }, false},
+  };
+  SceneFixture fixture;
+  const domain::NodeId a = fixture.add(scene_draw::testing::frame(10, 10));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    domain::Scene edited = fixture.scene;
+    ASSERT_TRUE(edited.edit_node(a, [&](domain::Node& n) { c.edit(n); }));
+    EXPECT_EQ(same_layer_rows(fixture.scene, edited), c.same);
+  }
+  domain::Scene grown = fixture.scene;
+  ASSERT_TRUE(grown.push_root(scene_draw::testing::frame(5, 5)));
+  EXPECT_FALSE(same_layer_rows(fixture.scene, grown));
+  EXPECT_TRUE(same_layer_rows(fixture.scene, fixture.scene));
+  SceneFixture other;
+  EXPECT_FALSE(same_layer_rows(fixture.scene, other.scene));
+}
+
+// A frame with the given corners and clipping, 100 wide, at (x, 0).
+domain::Node rounded(float x, domain::CornerRadius radius, bool clips) {
+  domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(100, 100, {1, 1, 1, 1}, clips), x, 0);
+  node.data.get_if<domain::Frame>()->corner_radius = radius;
+  return node;
+}
+
+domain::Node rounded_image(float x, domain::CornerRadius radius) {
+  domain::Image image;
+  image.size = {100, 100};
+  image.corner_radius = radius;
+  return scene_draw::testing::at(scene_draw::new_node_owned_name("Image", domain::NodeData{image}), x, 0);
+}
+
+// What the inspector's appearance rows show of the selection's corners and
+// clipping, built from the document as the window builds them.
+TEST(InspectorModelOfSelection, CornersAndClippingReachTheAppearanceRows) {
+  constexpr std::string_view kDash = "\u2014";
+  constexpr std::string_view kNoRow = "<none>";
+  struct Case {
+    const char* name;
+    std::vector<domain::Node> nodes;
+    std::string_view radius;  // the "Corner radius" field
+    bool radius_mixed;
+    std::array<std::string_view, 4> corners;  // top left, top right, bottom right, bottom left
+    std::string_view clips;                   // the "Clips content" row
+  };
+  const domain::CornerRadius r32{32, 32, 32, 32};
+  const domain::CornerRadius r8{8, 8, 8, 8};
+  const domain::CornerRadius four{4, 8, 12, 16};
+  const std::array<std::string_view, 4> c32{"32", "32", "32", "32"};
+  const std::array<std::string_view, 4> c4{"4", "8", "12", "16"};
+  std::vector<Case> cases;
+  cases.push_back({"uniform radius, clipping", {rounded(0, r32, true)}, "32", false, c32, "On"});
+  cases.push_back({"square corners, clipping", {rounded(0, {}, true)}, "0", false, {"0", "0", "0", "0"}, "On"});
+  cases.push_back({"four radii, no clipping", {rounded(0, four, false)}, kDash, true, c4, "Off"});
+  cases.push_back({"two frames alike", {rounded(0, r32, true), rounded(150, r32, true)}, "32", false, c32, "On"});
+  cases.push_back({"two frames differ in both",
+                   {rounded(0, r32, true), rounded(150, r8, false)},
+                   kDash,
+                   true,
+                   {kDash, kDash, kDash, kDash},
+                   "Mixed"});
+  cases.push_back({"same four radii, clipping differs",
+                   {rounded(0, four, false), rounded(150, four, true)},
+                   kDash,
+                   true,
+                   c4,
+                   "Mixed"});
+  cases.push_back({"one corner differs",
+                   {rounded(0, r32, false), rounded(150, {32, 32, 32, 0}, false)},
+                   kDash,
+                   true,
+                   {"32", "32", "32", kDash},
+                   "Off"});
+  cases.push_back({"image", {rounded_image(0, {10, 10, 10, 10})}, "10", false, {"10", "10", "10", "10"}, kNoRow});
+  cases.push_back({"frame and image", {rounded(0, r8, true), rounded_image(150, r8)}, "8", false,
+                   {"8", "8", "8", "8"}, kNoRow});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneFixture fixture;
+    std::vector<domain::NodeId> selection;
+    for (const domain::Node& node : c.nodes) selection.push_back(fixture.add(node));
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    const std::optional<ui::inspector::SelectionModel> model =
+        selection_model_of(document, fixture.scene.id(), selection);
+    ASSERT_TRUE(model.has_value());
+
+    ui::testing::InspectorPanel panel;
+    panel.build(*model, "appearance");
+    EXPECT_EQ(panel.entry("inspector/position/radius").name, "Corner radius");
+    EXPECT_EQ(panel.text("inspector/position/radius/value"), c.radius);
+    const auto radius = panel.on("inspector/position/radius");
+    ASSERT_FALSE(radius.empty());
+    const auto& typed = std::get<ui::ControlAction::TypeNumber>(radius[0].action.kind);
+    EXPECT_EQ(typed.property.mixed, c.radius_mixed);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(panel.text(fmt::format("inspector/position/corner/{}/value", i)), c.corners[i]) << "corner " << i;
+    }
+    EXPECT_EQ(panel.text("inspector/appearance/clips-content/value"), c.clips);
+  }
+}
+
+TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
+  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.a, 0}},
+                              ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 1}}});
+  ASSERT_EQ(window->selection().size(), 2u);
+  window->apply_band_intents({ui::Intent{ui::Intent::SetOpacity{0.25F}}});
+  EXPECT_EQ(node(ids.a)->opacity, 0.25F);
+  EXPECT_EQ(node(ids.b)->opacity, 0.25F);
+  EXPECT_EQ(node(ids.c)->opacity, 1.0F);
+  EXPECT_EQ(window->history().undo_entries().size(), 1u);
+  window->apply_band_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
+  EXPECT_EQ(node(ids.a)->transform.translation.x, -10.0F);
+  EXPECT_EQ(node(ids.a)->transform.translation.y, 7.0F);
+  window->apply_band_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
+  EXPECT_EQ(node(ids.b)->name, "Both");
+  EXPECT_EQ(window->history().undo_entries().size(), 3u);
+  // What this build cannot do yet is counted, not applied.
+  window->apply_band_intents({ui::Intent{ui::Intent::AddExport{}}});
+  EXPECT_EQ(window->band_intents_left(), 1u);
+  EXPECT_EQ(window->history().undo_entries().size(), 3u);
+}
+
+TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
+  Bands& bands = window->bands();
+  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.c, 0}}});
+  // Opened beside an anchor near the bottom right, it flips and stays in.
+  bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}, {"Lock", ui::Intent{ui::Intent::SetLocked{true}}}},
+                      ui::Rect{1150, 780, 10, 10});
+  ASSERT_TRUE(bands.floating_open());
+  const ui::Rect placed = *bands.floating_rect();
+  EXPECT_EQ(placed.width, 208.0F);
+  EXPECT_EQ(placed.height, 64.0F);
+  EXPECT_LE(placed.x + placed.width, 1200.0F);
+  EXPECT_LE(placed.y + placed.height, 800.0F);
+  EXPECT_TRUE(bands.covers(placed.x + 1, placed.y + 1));
+  EXPECT_TRUE(bands.holds_keyboard());
+
+  // A press elsewhere only closes it.
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_FALSE(bands.floating_open());
+  EXPECT_FALSE(bands.holds_keyboard());
+
+  // Escape closes it too.
+  bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
+  EXPECT_TRUE(window->band_key(ui::KeyEvent::named(ui::KeyName::Escape)));
+  EXPECT_FALSE(bands.floating_open());
+
+  // Picking a row carries its intent out and closes the menu.
+  bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
+  const ui::Band& menu = bands.floating();
+  ASSERT_FALSE(menu.controls.empty());
+  const auto row = menu.bounds(menu.controls.front().node);
+  ASSERT_TRUE(row.has_value());
+  const ui::Rect at = *bands.floating_rect();
+  click(at.x + row->x + row->width / 2, at.y + row->y + row->height / 2);
+  EXPECT_FALSE(node(ids.c)->visible);
+  EXPECT_FALSE(bands.floating_open());
+  // Closing what is closed says so.
+  EXPECT_FALSE(bands.close_floating());
+}
+
+TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
+  const ui::Band& bar = window->bands().top_bar();
+  const auto select = bar.bounds(ui::role_id("top-bar/tool-select"));
+  ASSERT_TRUE(select.has_value());
+  // At scale 2 the cursor is in physical pixels.
+  Testing::size(*window, 2400, 1600, 2.0);
+  window->sync_bands();
+  Testing::cursor(*window, 2.0 * (select->x + select->width / 2), 2.0 * (select->y + select->height / 2));
+  const std::optional<ui::Target> target = window->tooltip_target();
+  ASSERT_TRUE(target.has_value());
+  EXPECT_EQ(target->role, "top-bar/tool-select");
+  EXPECT_EQ(target->text, "Move");
+  EXPECT_EQ(target->detail, std::optional<std::string>("V"));
+  EXPECT_EQ(target->anchor.x, select->x);
+
+  // Over the canvas and over a panel's empty part there is none.
+  Testing::cursor(*window, 1200, 800);
+  EXPECT_FALSE(window->tooltip_target().has_value());
+  Testing::cursor(*window, 2.0 * 140, 2.0 * 700);
+  EXPECT_FALSE(window->tooltip_target().has_value());
+  EXPECT_FALSE(window->bands().hovered_control(600, 400).has_value());
+}
+
+TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
+  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 0}}});
+  const protocol::Event context = Testing::omnibar_context(*window);
+  const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
+  ASSERT_NE(layers, nullptr);
+  ASSERT_EQ(layers->rows.size(), 3u);
+  EXPECT_EQ(layers->rows[1].name, "B");
+  EXPECT_TRUE(layers->rows[1].selected);
+  EXPECT_FALSE(layers->rows[0].selected);
+  EXPECT_EQ(layers->rows[0].view, window->context_fingerprint());
+
+  const protocol::Event key = Testing::inspector_key(*window);
+  const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->index, 0u);
+  EXPECT_FALSE(view->running);
+  // An edit makes both stale.
+  const std::uint64_t before = window->context_fingerprint();
+  window->apply_band_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
+  EXPECT_NE(window->context_fingerprint(), before);
+  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(Testing::inspector_key(*window).value).view, view->view);
+}
+
+// ----------------------------------------------------------- on lavapipe
+
+constexpr std::uint32_t kWidth = 800;
+constexpr std::uint32_t kHeight = 480;
+
+class WindowBandFrames : public WindowGpuTest {
+ protected:
+  void SetUp() override {
+    GpuTest::SetUp();
+    open_window(three_frames(ids), kWidth, kHeight);
+    if (HasFatalFailure()) return;
+    Testing::size(*window, kWidth, kHeight, 1.0);
+    Testing::view(*window, {{0, 0}, {float(kWidth), float(kHeight)}, 1.0F});
+  }
+
+  Named ids;
+};
+
+TEST_F(WindowBandFrames, AnEditorFrameDrawsThePanelsAndReportsTheirRegions) {
+  EditorWindow::FrameResult result;
+  window->render_frame_timed(result, capture);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  using protocol::SurfaceKind;
+  const std::vector<protocol::CapturedSurface> expected = {
+      {SurfaceKind::TopBar, {0, 0, 800, 48}},
+      {SurfaceKind::LeftPanel, {0, 48, 280, 432}},
+      {SurfaceKind::Inspector, {520, 48, 280, 432}},
+  };
+  EXPECT_EQ(result->surfaces, expected);
+  EXPECT_EQ(result->included,
+            (std::vector<std::string>{"canvas", "top-bar", "left-panel", "inspector", "native-overlays"}));
+
+  auto pixels = read_back_texture(device(), queue(), *capture);
+  ASSERT_TRUE(pixels.has_value()) << pixels.error().message();
+  const auto colour = [](ui::Token token) {
+    const ui::Rgb rgb = ui::Palette::light().rgb(token);
+    return renderer::testing::Rgba{rgb.red, rgb.green, rgb.blue, 255};
+  };
+  struct Probe {
+    std::uint32_t x, y;
+    ui::Token token;
+    const char* where;
+  };
+  // Empty stretches of the top bar's top edge and of the layer list's
+  // bottom, well away from text and rows.
+  for (const Probe p : {Probe{300, 3, ui::Token::Card, "top bar"}, Probe{140, 470, ui::Token::Sidebar, "left panel"}}) {
+    const renderer::testing::Rgba got = renderer::testing::pixel_at(*pixels, kWidth, p.x, p.y);
+    EXPECT_TRUE(renderer::testing::near(got, colour(p.token), 2))
+        << p.where << ": " << got.r << " " << got.g << " " << got.b << " " << got.a;
+  }
+  // The canvas between the panels still shows the scene: frame "A" sits on
+  // the origin at the canvas centre.
+  const renderer::testing::Rgba centre = renderer::testing::pixel_at(*pixels, kWidth, kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(renderer::testing::near(centre, {255, 0, 0, 255}, 2)) << centre.r << " " << centre.g << " " << centre.b;
+}
+
+// Back-to-back frames into one capture target, none awaited: the views a
+// frame's passes render into are dropped as soon as the frame is recorded,
+// long before the queue has run it.
+TEST_F(WindowBandFrames, PanelFramesBackToBackWithoutWaiting) {
+  for (int i = 0; i < 130; ++i) {
+    EditorWindow::FrameResult result;
+    window->render_frame_timed(result, capture);
+    ASSERT_TRUE(result.has_value()) << i << ": " << result.error().message();
+  }
+  EXPECT_EQ(window->frame_times().frames, 130u);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

@@ -1,0 +1,290 @@
+#include "editor/control/backend_threads.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "protocol/control/line_io.hpp"
+#include "protocol/testing/loopback.hpp"
+
+namespace florn::renderer::workers {
+namespace FLORN_UNIT {
+
+using namespace std::chrono_literals;
+
+const protocol::control::BackendTimeouts kGenerous{30s, 30s};
+const base::Uuid kScene = base::Uuid::parse("0191e5d2-7a4b-7c3d-8e9f-0123456789ab").value();
+const base::Uuid kOther = base::Uuid::parse("0191e5d2-7a4b-7c3d-8e9f-fedcba987654").value();
+
+// A loopback HTTP server that serves connections one after another and
+// keeps every request as "METHOD path body" in arrival order. Answers are
+// looked up by "METHOD path"; anything not listed gets 404.
+class BackendServer {
+ public:
+  explicit BackendServer(std::map<std::string, std::string> bodies)
+      : bodies_(std::move(bodies)) {
+    EXPECT_GE(fd_, 0);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~BackendServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    ::close(fd_);
+  }
+
+  std::uint16_t port() const { return port_; }
+  std::vector<std::string> requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+  std::string last_head() {
+    std::lock_guard lock(mutex_);
+    return last_head_;
+  }
+
+ private:
+  void serve() {
+    for (;;) {
+      const int client = ::accept(fd_, nullptr, nullptr);
+      if (client < 0) return;
+      std::string received;
+      char buffer[4096];
+      std::size_t blank = std::string::npos;
+      for (;;) {
+        blank = received.find("\r\n\r\n");
+        if (blank != std::string::npos) {
+          const std::size_t at = received.find("Content-Length: ");
+          const std::size_t length = at == std::string::npos ? 0 : std::stoul(received.substr(at + 16));
+          if (received.size() >= blank + 4 + length) break;
+        }
+        const long got = ::recv(client, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(got));
+      }
+      const std::string line = received.substr(0, received.find("\r\n"));
+      const std::string method = line.substr(0, line.find(' '));
+      const std::string path = line.substr(method.size() + 1, line.rfind(' ') - method.size() - 1);
+      const std::string body = blank == std::string::npos ? "" : received.substr(blank + 4);
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(method + " " + path + (body.empty() ? "" : " " + body));
+        last_head_ = received.substr(0, blank);
+      }
+      const auto found = bodies_.find(method + " " + path);
+      const std::string answer =
+          found == bodies_.end()
+              ? std::string("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+              : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(found->second.size()) + "\r\n\r\n" +
+                    found->second;
+      (void)protocol::control::write_all(client, answer);
+      ::close(client);
+    }
+  }
+
+  std::map<std::string, std::string> bodies_;
+  protocol::LoopbackListener socket_ = protocol::listen_loopback(8);
+  int fd_ = socket_.fd;
+  std::uint16_t port_ = socket_.port;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::string last_head_;
+};
+
+const std::string kThreadsPath = "GET /v1/agent/threads/" + kScene.to_string();
+
+std::map<std::string, std::string> healthy_backend() {
+  return {
+      {"PUT /v1/agent/approvals/0191e5d2-7a4b-7c3d-8e9f-0123456789ab", "{}"},
+      {"PUT /v1/agent/approvals/{0191e5d2-7a4b-7c3d-8e9f-0123456789ab}", "{}"},
+      {"DELETE /v1/agent/turns/12345678901234567890", "{}"},
+      {"PUT /v1/agent/effort", "{}"},
+      {"PUT /v1/agent/models/selected", R"({"effort":"high"})"},
+      {"GET /v1/agent/models", R"({"effort":"low"})"},
+      {kThreadsPath, R"({"turns":[]})"},
+      {"GET /v1/agent/skills?workspace=%2Fhome%2Fme%2Fmy%20work~x", R"({"skills":[]})"},
+      {"GET /v1/onboarding/state", R"({"providers":[],"plan":{"label":"Free","terms":"none"},"extra":1})"},
+      {"POST /v1/onboarding/providers/3/key", "{}"},
+  };
+}
+
+// Runs one models request to its end: the result, and the redraws seen.
+struct ModelsRun {
+  std::optional<ModelsResult> result;
+  int redraws = 0;
+};
+ModelsRun run_models(std::uint16_t port, ModelsRequest request) {
+  auto [sender, receiver] = base::channel<std::optional<ModelsResult>>();
+  int redraws = 0;
+  request.result = std::move(sender);
+  request.redraw = [&redraws] { ++redraws; };
+  request.port = port;
+  request.token = "back-end-token";
+  request.scene = kScene;
+  request.other = kOther;
+  request.timeouts = kGenerous;
+  models_thread(std::move(request));
+  auto sent = receiver.try_recv();
+  EXPECT_TRUE(sent.has_value()) << "no result was sent";
+  return ModelsRun{sent ? std::move(*sent) : std::nullopt, redraws};
+}
+
+ModelsRequest blank_models_request() {
+  auto [sender, receiver] = base::channel<std::optional<ModelsResult>>();
+  return ModelsRequest{std::move(sender)};
+}
+
+TEST(ModelsThread, MakesEveryRequestInOrderAndEchoesTheJob) {
+  BackendServer server(healthy_backend());
+  ModelsRequest request = blank_models_request();
+  request.approval = ApprovalReply{"0191e5d2-7a4b-7c3d-8e9f-0123456789ab", ApprovalAnswer::Always};
+  request.turn = "12345678901234567890";
+  request.effort = "high";
+  request.model_choice = ModelChoice{"codex", "gpt-x"};
+  request.workspace = "/home/me/my work~x";
+  request.request_key = "key-7";
+  const auto run = run_models(server.port(), std::move(request));
+
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{
+                                   "PUT /v1/agent/approvals/0191e5d2-7a4b-7c3d-8e9f-0123456789ab {\"answer\":\"always\"}",
+                                   "DELETE /v1/agent/turns/12345678901234567890",
+                                   "PUT /v1/agent/effort {\"effort\":\"high\"}",
+                                   "PUT /v1/agent/models/selected {\"providerId\":\"codex\",\"modelId\":\"gpt-x\"}",
+                                   kThreadsPath,
+                                   "GET /v1/agent/skills?workspace=%2Fhome%2Fme%2Fmy%20work~x",
+                               }));
+  EXPECT_NE(server.last_head().find("Authorization: Bearer back-end-token\r\n"), std::string::npos);
+  ASSERT_TRUE(run.result.has_value());
+  EXPECT_EQ(run.redraws, 1);
+  EXPECT_EQ(run.result->registry.effort, "high");
+  EXPECT_EQ(run.result->registry.request_key, "key-7");
+  EXPECT_EQ(run.result->registry.echoed_ids, (std::pair{kScene, kOther}));
+  EXPECT_TRUE(run.result->registry.received_at.has_value());
+  EXPECT_TRUE(run.result->turns.empty());
+  EXPECT_EQ(run.result->skills, std::vector<protocol::AgentSkill>{});
+}
+
+TEST(ModelsThread, WithoutChoiceOrWorkspaceFetchesRegistryAndTurnsOnly) {
+  BackendServer server(healthy_backend());
+  const auto run = run_models(server.port(), blank_models_request());
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{"GET /v1/agent/models", kThreadsPath}));
+  ASSERT_TRUE(run.result.has_value());
+  EXPECT_EQ(run.result->registry.effort, "low");
+  EXPECT_FALSE(run.result->skills.has_value());
+}
+
+TEST(ModelsThread, BadIdsSendNothingAndYieldNone) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> approval;
+    std::optional<std::string> turn;
+  } cases[] = {
+      {"21-digit turn", std::nullopt, "123456789012345678901"},
+      {"turn with a letter", std::nullopt, "12a"},
+      {"empty turn", std::nullopt, ""},
+      {"approval not a UUID", "native-12", std::nullopt},
+      {"approval with a path", "0191e5d2-7a4b-7c3d-8e9f-0123456789ab/../x", std::nullopt},
+  };
+  BackendServer server(healthy_backend());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelsRequest request = blank_models_request();
+    if (c.approval) request.approval = ApprovalReply{*c.approval, ApprovalAnswer::Deny};
+    request.turn = c.turn;
+    const auto run = run_models(server.port(), std::move(request));
+    EXPECT_FALSE(run.result.has_value());
+    EXPECT_EQ(run.redraws, 1);
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ModelsThread, StopsAtTheFirstFailedExchange) {
+  auto bodies = healthy_backend();
+  bodies.erase("GET /v1/agent/models");
+  BackendServer server(bodies);
+  ModelsRequest request = blank_models_request();
+  // Braced ids are accepted and sent as given.
+  request.approval = ApprovalReply{"{0191e5d2-7a4b-7c3d-8e9f-0123456789ab}", ApprovalAnswer::Allow};
+  request.workspace = "w";
+  const auto run = run_models(server.port(), std::move(request));
+  EXPECT_FALSE(run.result.has_value());
+  EXPECT_EQ(server.requests(),
+            (std::vector<std::string>{
+                "PUT /v1/agent/approvals/{0191e5d2-7a4b-7c3d-8e9f-0123456789ab} {\"answer\":\"allow\"}",
+                "GET /v1/agent/models"}));
+}
+
+TEST(ModelsThread, AnUnreadableRegistryYieldsNone) {
+  auto bodies = healthy_backend();
+  bodies["GET /v1/agent/models"] = "[1";
+  BackendServer server(bodies);
+  EXPECT_FALSE(run_models(server.port(), blank_models_request()).result.has_value());
+  EXPECT_EQ(server.requests(), std::vector<std::string>{"GET /v1/agent/models"});
+}
+
+std::optional<protocol::OnboardingState> run_setup(std::uint16_t port, std::optional<SetupRequest::ProviderKey> key,
+                                                   int& redraws) {
+  auto [sender, receiver] = base::channel<std::optional<protocol::OnboardingState>>();
+  setup_thread(SetupRequest{std::move(sender), [&redraws] { ++redraws; }, port, "t", std::move(key), kGenerous});
+  auto sent = receiver.try_recv();
+  EXPECT_TRUE(sent.has_value()) << "no result was sent";
+  return sent ? std::move(*sent) : std::nullopt;
+}
+
+TEST(SetupThread, SubmitsTheKeyThenReadsTheState) {
+  BackendServer server(healthy_backend());
+  int redraws = 0;
+  const auto state = run_setup(server.port(), SetupRequest::ProviderKey{"sk-secret", 3}, redraws);
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{"POST /v1/onboarding/providers/3/key sk-secret",
+                                                         "GET /v1/onboarding/state"}));
+  ASSERT_TRUE(state.has_value());
+  EXPECT_EQ(state->plan.label, "Free");
+  EXPECT_EQ(redraws, 1);
+}
+
+TEST(SetupThread, StateWithoutPlanOrAFailedKeyYieldsNone) {
+  {
+    auto bodies = healthy_backend();
+    bodies["GET /v1/onboarding/state"] = R"({"providers":[]})";
+    BackendServer server(bodies);
+    int redraws = 0;
+    EXPECT_FALSE(run_setup(server.port(), std::nullopt, redraws).has_value());
+    EXPECT_EQ(server.requests(), std::vector<std::string>{"GET /v1/onboarding/state"});
+    EXPECT_EQ(redraws, 1);
+  }
+  {
+    BackendServer server(healthy_backend());
+    int redraws = 0;
+    EXPECT_FALSE(run_setup(server.port(), SetupRequest::ProviderKey{"k", 4}, redraws).has_value());
+    EXPECT_EQ(server.requests(), std::vector<std::string>{"POST /v1/onboarding/providers/4/key k"});
+  }
+}
+
+TEST(BackendThreads, SpawnedThreadAnswersOnItsChannel) {
+  BackendServer server(healthy_backend());
+  auto [sender, receiver] = base::channel<std::optional<protocol::OnboardingState>>();
+  ASSERT_TRUE(spawn_setup_thread(SetupRequest{std::move(sender), {}, server.port(), "t", std::nullopt, kGenerous}));
+  auto sent = receiver.recv_until(base::Receiver<std::optional<protocol::OnboardingState>>::Clock::now() + 30s);
+  ASSERT_TRUE(sent.has_value());
+  EXPECT_TRUE(sent->has_value());
+}
+
+TEST(PercentEncode, KeepsUnreservedBytesAndEscapesTheRest) {
+  EXPECT_EQ(percent_encode("aZ09-._~"), "aZ09-._~");
+  EXPECT_EQ(percent_encode("a b/c?d&e=f"), "a%20b%2Fc%3Fd%26e%3Df");
+  EXPECT_EQ(percent_encode("\xc3\xa9\n"), "%C3%A9%0A");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::workers

@@ -1,0 +1,253 @@
+// A control request's whole road over real loopback sockets: the listener
+// and its connection threads post through the window's event-loop proxy,
+// and the window's intake answers.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor/control/intake.hpp"
+#include "editor/control/listener.hpp"
+#include "editor/control/testing/window_loop.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
+#include "protocol/control/line_io.hpp"
+#include "protocol/testing/loopback.hpp"
+#include "protocol/wire/escape.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+using namespace std::chrono_literals;
+using protocol::ClaimState;
+using protocol::Request;
+
+const std::string kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+const std::string kAuth = "auth\x1f" "1\x1f" + kToken + "\n";
+const std::string kOmnibarAuth = "auth\x1f" "1\x1f" + kToken + "\x1fomnibar\n";
+
+std::string refusal(std::string_view text) { return "no\x1f" + std::string(text); }
+
+std::string observe_line(const Request& request) {
+  return protocol::escape_line(*protocol::encode_control_request(request, std::nullopt)) + "\n";
+}
+
+const Request kLibraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};
+const Request kAgentPoll{Request::AgentPoll{"codex", false}};
+
+// A loopback client whose reads give up after 30 s, so a broken test fails
+// rather than hangs.
+class Client {
+ public:
+  explicit Client(std::uint16_t port) : fd_(protocol::connect_loopback(port, std::chrono::seconds(30))) {
+    EXPECT_GE(fd_, 0);
+  }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+  ~Client() { close(); }
+
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  void send(std::string_view bytes) { ASSERT_TRUE(protocol::control::write_all(fd_, bytes)); }
+  // One line without its LF; "<eof>" when the editor closed the connection.
+  std::string line() {
+    auto read = reader_.read_line_limited(std::size_t{1} << 26);
+    if (auto* text = std::get_if<std::string>(&read)) return std::move(*text);
+    return "<eof>";
+  }
+
+ private:
+  int fd_;
+  protocol::control::LineReader reader_{fd_};
+};
+
+// A running listener on the window's loop; stopping clears its flag and
+// wakes its accept, then waits for every connection to end.
+class Listener {
+ public:
+  Listener(testing::WindowLoop& loop, protocol::control::ControlTimings timings)
+      : running_(std::make_shared<std::atomic<bool>>(true)),
+        connections_(std::make_shared<std::atomic<std::uint32_t>>(0)) {
+    const protocol::LoopbackListener socket = protocol::listen_loopback(16);
+    EXPECT_GE(socket.fd, 0);
+    port_ = socket.port;
+    control::ListenerState state{socket.fd,
+                                 running_,
+                                 connections_,
+                                 std::make_shared<std::atomic<bool>>(false),
+                                 std::make_shared<std::atomic<bool>>(false),
+                                 control_proxy(loop.proxy()),
+                                 control_proxy(loop.proxy()),
+                                 std::make_shared<const std::string>(kToken),
+                                 timings};
+    EXPECT_TRUE(control::start_listener(std::move(state)).has_value());
+  }
+  ~Listener() {
+    running_->store(false);
+    { Client wake(port_); }
+    EXPECT_TRUE(connections_reach(0));
+  }
+
+  std::uint16_t port() const { return port_; }
+  // Waits (at most 30 s) until exactly `count` connections hold permits.
+  bool connections_reach(std::uint32_t count) const {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (connections_->load() != count) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(2ms);
+    }
+    return true;
+  }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> running_;
+  std::shared_ptr<std::atomic<std::uint32_t>> connections_;
+  std::uint16_t port_ = 0;
+};
+
+std::unique_ptr<EditorWindow> make_window() { return EditorWindow::create(WindowConfig{}, domain::Document::untitled()); }
+
+ControlEvent next_request(testing::WindowLoop& loop) {
+  for (;;) {
+    auto event = loop.next(30s);
+    if (!event) {
+      ADD_FAILURE() << "no request reached the window";
+      std::abort();
+    }
+    if (auto* request = std::get_if<ControlEvent>(&*event)) return std::move(*request);
+  }
+}
+
+// Hands the next posted event to the window, as the event loop would.
+void deliver_next(testing::WindowLoop& loop, EditorWindow& window) {
+  auto event = loop.next(30s);
+  ASSERT_TRUE(event.has_value()) << "nothing reached the window";
+  (void)window.handle_user_event(std::move(*event));
+}
+
+TEST(ControlListener, NinthConnectionIsRefusedUntilOneEnds) {
+  testing::WindowLoop loop;
+  // Silent clients keep their permits for the whole auth wait.
+  Listener listener(loop, {.auth_wait = 60s});
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 8; ++i) clients.push_back(std::make_unique<Client>(listener.port()));
+  ASSERT_TRUE(listener.connections_reach(8));
+
+  Client ninth(listener.port());
+  EXPECT_EQ(ninth.line(), refusal("authentication failed"));
+  EXPECT_EQ(ninth.line(), "<eof>");
+
+  clients.front()->close();
+  ASSERT_TRUE(listener.connections_reach(7));
+  Client late(listener.port());
+  late.send(kAuth);
+  EXPECT_EQ(late.line(), "ok");
+  clients.clear();
+  late.close();
+}
+
+TEST(ControlListener, RolesAreCheckedAndGatedRequestsAnsweredByTheWindow) {
+  testing::WindowLoop loop;
+  Listener listener(loop, {});
+  auto window = make_window();
+  auto [jobs, receiver] = base::channel<WelcomeJob>();
+  EditorWindow::Testing::welcome(*window) = WelcomeScreen{std::move(jobs)};
+
+  Client controller(listener.port());
+  controller.send(kAuth);
+  ASSERT_EQ(controller.line(), "ok");
+  {
+    Client second(listener.port());
+    second.send(kAuth);
+    EXPECT_EQ(second.line(), refusal("another controller is active"));
+  }
+
+  // A standard controller may not poll the agent, and stays connected.
+  controller.send(observe_line(kAgentPoll));
+  EXPECT_EQ(controller.line(), refusal("request is not allowed for this connection"));
+  controller.send(observe_line(kLibraries));
+  deliver_next(loop, *window);
+  const std::string answer = controller.line();
+  EXPECT_TRUE(answer.starts_with("result\x1f")) << answer;
+  EXPECT_TRUE(answer.ends_with("\x1fno\x1f" + std::string(kChooseProjectFirst))) << answer;
+
+  // An omnibar client may send only the agent's requests.
+  Client omnibar(listener.port());
+  omnibar.send(kOmnibarAuth);
+  ASSERT_EQ(omnibar.line(), "ok");
+  omnibar.send(observe_line(kLibraries));
+  EXPECT_EQ(omnibar.line(), refusal("request is not allowed for this connection"));
+  omnibar.send("not an envelope\n");
+  EXPECT_EQ(omnibar.line(), refusal("request is not allowed for this connection"));
+
+  // Leaving: the standard role's guard posts ControllerLeft; the omnibar
+  // role's an agent poll that nobody waits for.
+  controller.close();
+  auto left = loop.next(30s);
+  ASSERT_TRUE(left.has_value());
+  EXPECT_TRUE(std::holds_alternative<ControllerLeftEvent>(*left));
+  omnibar.close();
+  ControlEvent notice = next_request(loop);
+  EXPECT_EQ(notice.envelope, (protocol::RequestEnvelope{kAgentPoll, std::nullopt}));
+  EXPECT_FALSE(notice.reply.receiver_alive());
+  // The window takes it like any poll; the answer goes nowhere.
+  window->handle_control_event(std::move(notice));
+}
+
+TEST(ControlListener, UnclaimedRequestIsWithdrawnAndNeverRun) {
+  testing::WindowLoop loop;
+  Listener listener(loop, {.claim_wait = 300ms});
+  auto window = make_window();
+  Client controller(listener.port());
+  controller.send(kAuth);
+  ASSERT_EQ(controller.line(), "ok");
+
+  // The window is busy: nobody takes the request in time.
+  controller.send(observe_line(kLibraries));
+  EXPECT_EQ(controller.line(), refusal("the editor did not answer"));
+  ControlEvent late = next_request(loop);
+  EXPECT_EQ(late.claim->state(), ClaimState::Withdrawn);
+  auto claim = late.claim;
+  window->handle_control_event(std::move(late));
+  EXPECT_EQ(claim->state(), ClaimState::Withdrawn);
+
+  // The connection goes on.
+  controller.send(observe_line(kLibraries));
+  deliver_next(loop, *window);
+  EXPECT_TRUE(controller.line().starts_with("result\x1f"));
+}
+
+TEST(ControlListener, ClaimedButUnfinishedRequestEndsTheConnection) {
+  testing::WindowLoop loop;
+  // The two waits stand for the 10 s and the extra second.
+  Listener listener(loop, {.claim_wait = 2s, .claimed_wait = 300ms});
+  Client controller(listener.port());
+  controller.send(kAuth);
+  ASSERT_EQ(controller.line(), "ok");
+
+  controller.send(observe_line(kLibraries));
+  // The window claims the request and never answers it.
+  ControlEvent taken = next_request(loop);
+  ASSERT_TRUE(taken.claim->move(ClaimState::Posted, ClaimState::Claimed));
+  EXPECT_EQ(controller.line(),
+            refusal("the editor began the request but did not finish; its outcome is unknown"));
+  EXPECT_EQ(controller.line(), "<eof>");
+  EXPECT_EQ(taken.claim->state(), ClaimState::Abandoned);
+  auto left = loop.next(30s);
+  ASSERT_TRUE(left.has_value());
+  EXPECT_TRUE(std::holds_alternative<ControllerLeftEvent>(*left));
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

@@ -1,0 +1,120 @@
+#include "editor/control/intake.hpp"
+
+#include <utility>
+#include <variant>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+namespace {
+
+using protocol::Request;
+
+template <typename T>
+bool holds(const Request& request) {
+  return std::holds_alternative<T>(request.value);
+}
+
+const protocol::Project* project_of(const Request& request) { return std::get_if<protocol::Project>(&request.value); }
+
+template <typename T>
+bool is_project(const Request& request) {
+  const auto* project = project_of(request);
+  return project != nullptr && std::holds_alternative<T>(project->value);
+}
+
+template <typename T>
+bool is_read(const Request& request) {
+  const auto* read = std::get_if<protocol::ReadRequest>(&request.value);
+  return read != nullptr && std::holds_alternative<T>(read->value);
+}
+
+// The kinds an open gesture holds back: they replace, save or export the
+// document, or drive playback.
+bool waits_for_gesture(const Request& request) {
+  return holds<protocol::Project>(request) || holds<Request::PngImport>(request) ||
+         holds<Request::SvgImport>(request) || holds<protocol::ZqvImport>(request) ||
+         holds<protocol::PngExport>(request) || holds<protocol::HtmlExport>(request) ||
+         holds<protocol::NodeExport>(request) || holds<protocol::PrototypeRequest>(request);
+}
+
+PendingRequest pending_of(ControlEvent& event) { return PendingRequest{std::move(event.reply), event.claim}; }
+
+}  // namespace
+
+std::optional<std::string> unsaved_changes_refusal(bool dirty, bool discard) {
+  if (!dirty || discard) return std::nullopt;
+  return "the open document has unsaved changes; save it first, or pass discard to throw them away";
+}
+
+bool passes_welcome_gate(const Request& request) {
+  using R = protocol::ReadRequest;
+  return request.is_agent_request() || holds<Request::Client>(request) || holds<protocol::ZqvImport>(request) ||
+         is_project<protocol::Project::Open>(request) || is_project<protocol::Project::New>(request) ||
+         is_project<protocol::Project::AdoptRecovery>(request) ||
+         is_project<protocol::Project::DiscardRecovery>(request) || is_read<R::ProjectInfo>(request) ||
+         is_read<R::Roots>(request) || is_read<R::Recovery>(request) || is_read<R::Capabilities>(request) ||
+         is_read<R::Screenshot>(request);
+}
+
+// Until the window has grown to the editor's size after the welcome screen
+// the gate stays shut as well.
+bool EditorWindow::control_gate_open() const { return !welcome_.has_value() && !fit_.has_value(); }
+
+void EditorWindow::send_control_reply(PendingRequest request, protocol::Reply reply) {
+  // A requester that withdrew has answered its client already.
+  if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+  answer_pending(std::move(request), std::move(reply));
+}
+
+void EditorWindow::handle_control_event(ControlEvent event) {
+  const Request& request = event.envelope.request;
+
+  if (!control_gate_open() && !passes_welcome_gate(request)) {
+    return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
+  }
+  if (welcome_ && pending_recovery_ && (holds<protocol::Project>(request) || holds<protocol::ZqvImport>(request))) {
+    return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
+  }
+  if (gesture_ && waits_for_gesture(request)) {
+    return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kGestureAlreadyOpen)));
+  }
+
+  // The worker roads: answered later, claimed only when they answer.
+  if (is_project<protocol::Project::Save>(request) || is_project<protocol::Project::Open>(request) ||
+      holds<protocol::ZqvImport>(request)) {
+    return start_persistence_request(std::move(event));
+  }
+  if (is_project<protocol::Project::New>(request) && import_ports_) return start_new_project(std::move(event));
+  if (holds<Request::PngImport>(request) || holds<Request::SvgImport>(request)) {
+    return start_image_import(std::move(event));
+  }
+  if (holds<protocol::HtmlExport>(request)) return start_html_export(std::move(event));
+  if (const auto* png = std::get_if<protocol::PngExport>(&request.value)) {
+    const protocol::PngExport export_request = *png;
+    return start_png_export(export_request, event.envelope.version, pending_of(event));
+  }
+  if (const auto* node = std::get_if<protocol::NodeExport>(&request.value)) {
+    const protocol::NodeExport export_request = *node;
+    return start_node_export(export_request, event.envelope.version, pending_of(event));
+  }
+  // Roads this build does not have yet. Without the import services "new"
+  // runs synchronously.
+  const bool synchronous_new = is_project<protocol::Project::New>(request) && !import_ports_;
+  if (!synchronous_new && (holds<protocol::Project>(request) || is_read<protocol::ReadRequest::Recovery>(request) ||
+                           is_read<protocol::ReadRequest::Screenshot>(request) ||
+                           is_read<protocol::ReadRequest::ScreenshotFrame>(request))) {
+    return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kNotAvailable)));
+  }
+
+  // The synchronous road: claimed, run and answered at once.
+  if (!event.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+  protocol::Reply reply = control(request);
+  const bool created = is_project<protocol::Project::New>(request);
+  if (created) leave_welcome_after_reply(reply);
+  answer_pending(pending_of(event), std::move(reply));
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,168 @@
+#include "editor/control/intake.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "base/uuid/uuid_generator.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+using protocol::ClaimState;
+using protocol::ControlOutcome;
+using protocol::Project;
+using protocol::ReadRequest;
+using protocol::Request;
+using T = EditorWindow::Testing;
+
+// One request handed to the window, with the requester's ends.
+struct Posted {
+  ControlEvent event;
+  base::Receiver<ControlOutcome> reply;
+  SharedClaim claim;
+};
+
+Posted post(Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
+  auto [sender, receiver] = base::channel<ControlOutcome>();
+  auto claim = protocol::ControlClaim::posted();
+  return Posted{ControlEvent{protocol::RequestEnvelope{std::move(request), version}, std::move(sender), claim},
+                std::move(receiver), claim};
+}
+
+// The refusal text the requester received, or "" for any other answer;
+// "<none>" when nothing was sent.
+std::string answer_of(Posted& posted) {
+  auto outcome = posted.reply.try_recv();
+  if (!outcome) return "<none>";
+  const auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome->value);
+  if (versioned == nullptr) return "<unversioned>";
+  const auto* refused = std::get_if<protocol::Reply::Refused>(&versioned->reply.value);
+  return refused ? refused->message : "";
+}
+
+std::string handle(EditorWindow& window, Posted posted) {
+  window.handle_control_event(std::move(posted.event));
+  std::string answer = answer_of(posted);
+  if (answer != "<none>") {
+    EXPECT_EQ(posted.claim->state(), ClaimState::Done);
+  }
+  return answer;
+}
+
+const Request kLibraries{ReadRequest{ReadRequest::Libraries{}}};
+const Request kCapabilities{ReadRequest{ReadRequest::Capabilities{}}};
+const Request kAgentPoll{Request::AgentPoll{"codex", false}};
+const Request kSave{Project{Project::Save{false, *protocol::RootId::from_value(1), "a.florn"}}};
+const Request kOpen{Project{Project::Open{false, *protocol::RootId::from_value(1), "a.florn"}}};
+const Request kPngImport{Request::PngImport{}};
+
+std::unique_ptr<EditorWindow> make_window() { return EditorWindow::create(WindowConfig{}, domain::Document::untitled()); }
+
+void show_welcome(EditorWindow& window) {
+  auto [jobs, receiver] = base::channel<WelcomeJob>();
+  T::welcome(window) = WelcomeScreen{std::move(jobs)};
+}
+
+TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
+  auto window = make_window();
+  show_welcome(*window);
+  struct Case {
+    const char* what;
+    Request request;
+    std::string answer;
+  } cases[] = {
+      {"libraries", kLibraries, std::string(kChooseProjectFirst)},
+      {"save", kSave, std::string(kChooseProjectFirst)},
+      {"importpng", kPngImport, std::string(kChooseProjectFirst)},
+      // Past the gate: the synchronous road, which this build refuses itself.
+      {"capabilities", kCapabilities, "this request is not available in this build"},
+      {"agentpoll", kAgentPoll, "this request is not available in this build"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(handle(*window, post(c.request)), c.answer);
+  }
+  EXPECT_FALSE(passes_welcome_gate(kSave));
+  EXPECT_TRUE(passes_welcome_gate(kOpen));
+  EXPECT_TRUE(passes_welcome_gate(Request{ReadRequest{ReadRequest::Screenshot{}}}));
+  EXPECT_FALSE(passes_welcome_gate(Request{ReadRequest{ReadRequest::ScreenshotFrame{}}}));
+}
+
+TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
+  auto window = make_window();
+  show_welcome(*window);
+  auto [sender, receiver] = base::channel<ControlOutcome>();
+  T::pending_recovery(*window) = PendingRecovery{7, std::nullopt, PendingRequest{sender, protocol::ControlClaim::posted()}};
+  EXPECT_EQ(handle(*window, post(kOpen)), kRecoveryChoiceInProgress);
+  EXPECT_EQ(handle(*window, post(Request{protocol::ZqvImport{}})), kRecoveryChoiceInProgress);
+  EXPECT_EQ(handle(*window, post(kAgentPoll)), "this request is not available in this build");
+}
+
+TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
+  auto window = make_window();
+  ASSERT_TRUE(window->begin_gesture().has_value());
+  EXPECT_EQ(handle(*window, post(kSave, window->project_version())), kGestureAlreadyOpen);
+  EXPECT_EQ(handle(*window, post(kPngImport, window->project_version())), kGestureAlreadyOpen);
+  // Reaches the synchronous road.
+  EXPECT_EQ(handle(*window, post(kLibraries)), "this request is not available in this build");
+}
+
+TEST(ControlIntake, HtmlExportNeedsTheCurrentProjectVersion) {
+  auto window = make_window();
+  const Request html{protocol::HtmlExport{domain::NodeId{}, *protocol::RootId::from_value(1), "site"}};
+  const auto current = window->project_version();
+  auto other_project = current;
+  other_project.session = base::new_v7();
+  auto older = current;
+  older.revision += 1;
+  EXPECT_EQ(handle(*window, post(html)), kStaleOrMissingVersion);
+  EXPECT_EQ(handle(*window, post(html, other_project)), kStaleOrMissingVersion);
+  EXPECT_EQ(handle(*window, post(html, older)), kStaleOrMissingVersion);
+  EXPECT_EQ(handle(*window, post(html, current)), kExportUnavailable);
+}
+
+TEST(ControlIntake, WorkerRoadsReachTheirDispatchPoints) {
+  auto window = make_window();
+  // The roads' own refusals come back unclaimed-then-answered: a window
+  // without workers has no persistence worker and no image workspace.
+  EXPECT_EQ(handle(*window, post(kSave, window->project_version())), "the persistence worker is unavailable");
+  EXPECT_EQ(handle(*window, post(kPngImport, window->project_version())), "the image asset workspace is not ready");
+}
+
+TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {
+  auto window = make_window();
+  show_welcome(*window);
+  for (const Request& request : {kLibraries, kCapabilities, kSave}) {
+    Posted posted = post(request, window->project_version());
+    ASSERT_TRUE(posted.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
+    window->handle_control_event(std::move(posted.event));
+    EXPECT_EQ(answer_of(posted), "<none>");
+    EXPECT_EQ(posted.claim->state(), ClaimState::Withdrawn);
+  }
+}
+
+TEST(ControlIntake, ReplyCarriesTheProjectVersion) {
+  auto window = make_window();
+  Posted posted = post(kLibraries);
+  window->handle_control_event(std::move(posted.event));
+  auto outcome = posted.reply.try_recv();
+  ASSERT_TRUE(outcome.has_value());
+  ASSERT_TRUE(std::holds_alternative<ControlOutcome::Versioned>(outcome->value));
+  EXPECT_EQ(std::get<ControlOutcome::Versioned>(outcome->value).version, window->project_version());
+}
+
+TEST(UnsavedChangesRefusal, OnlyDirtyWithoutDiscard) {
+  EXPECT_EQ(unsaved_changes_refusal(false, false), std::nullopt);
+  EXPECT_EQ(unsaved_changes_refusal(true, true), std::nullopt);
+  EXPECT_EQ(unsaved_changes_refusal(true, false),
+            "the open document has unsaved changes; save it first, or pass discard to throw them away");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

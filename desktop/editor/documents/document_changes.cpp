@@ -1,0 +1,322 @@
+// How documents and their changes enter the window: scene commands through
+// the history, gestures as one undo step, document replacement, dirty
+// marking and the recovery journal (one write per burst of changes).
+
+#include <limits>
+#include <utility>
+
+#include <spdlog/spdlog.h>
+
+#include "application/themes/builtin_themes.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/scene_kind.hpp"
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr std::uint64_t kLastRevision = std::numeric_limits<std::uint64_t>::max();
+constexpr auto kJournalDelay = std::chrono::seconds(1);
+
+MutationError refusal(std::string text) { return MutationError{std::move(text)}; }
+
+}  // namespace
+
+// ----------------------------------------------------------------- commands
+
+std::expected<void, MutationError> EditorWindow::apply_command(domain::command::Command command) {
+  if (revision_ == kLastRevision) return std::unexpected(refusal("the document revision is exhausted"));
+  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
+    return std::unexpected(refusal("a save commit is in progress"));
+  }
+  if (gesture_) {
+    // A preview: applied now, recorded as one step when the gesture commits.
+    domain::command::Command kept = command.clone();
+    auto applied = domain::command::Command::apply(std::move(command), document_);
+    if (!applied) return std::unexpected(refusal(applied.error().message()));
+    gesture_->commands.push_back(std::move(kept));
+    ++revision_;
+    settle_active_scene();
+    document_changed();
+    return {};
+  }
+  auto applied = history_.apply(document_, std::move(command));
+  if (!applied) return std::unexpected(refusal(applied.error().message()));
+  ++revision_;
+  mark_dirty();
+  settle_active_scene();
+  document_changed();
+  return {};
+}
+
+std::expected<void, MutationError> EditorWindow::begin_gesture() {
+  if (gesture_) return std::unexpected(refusal("a gesture is already open"));
+  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
+    return std::unexpected(refusal("a save commit is in progress"));
+  }
+  gesture_.emplace(OpenGesture{document_, {}});
+  return {};
+}
+
+std::expected<void, MutationError> EditorWindow::commit_gesture() {
+  if (!gesture_) return std::unexpected(refusal("no gesture is open"));
+  OpenGesture gesture = std::move(*gesture_);
+  gesture_.reset();
+  if (gesture.commands.empty()) {
+    journal_document();
+    return {};
+  }
+  // The previews are replaced by the same edits as one history step.
+  document_ = std::move(gesture.before);
+  auto applied = history_.apply(document_, domain::command::Batch(std::move(gesture.commands)));
+  if (revision_ != kLastRevision) ++revision_;
+  settle_active_scene();
+  if (!applied) {
+    document_changed();
+    return std::unexpected(refusal(applied.error().message()));
+  }
+  mark_dirty();
+  document_changed();
+  return {};
+}
+
+std::expected<void, MutationError> EditorWindow::abort_gesture() {
+  if (!gesture_) return std::unexpected(refusal("no gesture is open"));
+  OpenGesture gesture = std::move(*gesture_);
+  gesture_.reset();
+  if (!gesture.commands.empty()) {
+    document_ = std::move(gesture.before);
+    if (revision_ != kLastRevision) ++revision_;
+    settle_active_scene();
+    document_changed();
+  }
+  journal_document();
+  return {};
+}
+
+void EditorWindow::abandon_gesture() {
+  if (!gesture_) return;
+  auto aborted = abort_gesture();
+  if (!aborted) spdlog::error("could not abort an abandoned gesture error={}", aborted.error().text);
+}
+
+protocol::Reply EditorWindow::control(const protocol::Request& request) {
+  if (const auto* project = std::get_if<protocol::Project>(&request.value)) {
+    if (const auto* fresh = std::get_if<protocol::Project::New>(&project->value)) {
+      return new_document(fresh->discard, fresh->name);
+    }
+  }
+  const auto* command = std::get_if<protocol::Command>(&request.value);
+  if (command == nullptr) return protocol::Reply::refused("this request is not available in this build");
+  const auto answer = [](std::expected<void, MutationError> done) {
+    if (!done) return protocol::Reply::refused(done.error().text);
+    return protocol::Reply{protocol::Reply::Ok{}};
+  };
+  if (std::holds_alternative<protocol::Command::BeginGesture>(command->value)) return answer(begin_gesture());
+  if (std::holds_alternative<protocol::Command::CommitGesture>(command->value)) return answer(commit_gesture());
+  if (std::holds_alternative<protocol::Command::AbortGesture>(command->value)) return answer(abort_gesture());
+  if (const auto* tool = std::get_if<protocol::Command::SelectTool>(&command->value)) {
+    tool_ = tool->tool;
+    request_redraw();
+    return protocol::Reply{protocol::Reply::Ok{}};
+  }
+  return protocol::Reply::refused("this command is not available in this build");
+}
+
+// -------------------------------------------------------- derived state
+
+void EditorWindow::settle_active_scene() {
+  const auto& scenes = document_.scenes();
+  if (open_scene_) {
+    if (auto index = open_scene_index()) {
+      open_scene_last_index_ = *index;
+      return;
+    }
+  }
+  if (!open_scene_ || scenes.empty()) {
+    if (scenes.empty()) open_scene_.reset();
+    return;
+  }
+  // The open scene is gone: its neighbour takes its place.
+  const std::size_t index = std::min(open_scene_last_index_, scenes.size() - 1);
+  open_scene_ = scenes[index].id();
+  open_scene_last_index_ = index;
+  reset_interaction_state();
+}
+
+void EditorWindow::document_changed() {
+  activity_cursor_.document_changed = true;
+  // A point editing session follows its path: gone with it, or keeping only
+  // the points that still exist. A drag it held is abandoned with it.
+  settle_path_edit();
+  if (auto index = open_scene_index()) {
+    outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
+  }
+  sync_colour_picker();
+  request_redraw();
+}
+
+void EditorWindow::reset_interaction_state() {
+  selection_.clear();
+  controller_drag_.reset();
+  caret_blink_epoch_.reset();
+  if (text_entry_open_) commit_text_entry();
+}
+
+// ------------------------------------------------------------ replacement
+
+std::expected<void, MutationError> EditorWindow::replace_document(
+    domain::Document document, std::optional<PackageLocator> package,
+    std::shared_ptr<const application::assets::AssetSource> assets) {
+  if (gesture_) return std::unexpected(refusal("a gesture is already open"));
+  if (prototype_running_) return std::unexpected(refusal("document replacement is disabled during prototype playback"));
+  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
+    return std::unexpected(refusal("a save commit is in progress"));
+  }
+  if (revision_ == kLastRevision) return std::unexpected(refusal("the document revision is exhausted"));
+  ++revision_;
+  document_ = std::move(document);
+  open_scene_ = first_2d_or_first_scene();
+  open_scene_last_index_ = open_scene_index().value_or(0);
+  reset_interaction_state();
+  history_ = domain::command::History(history_.limit());
+  package_ = std::move(package);
+  outbox_.post(protocol::Event{project_identity()});
+  dirty_ = false;
+  recovered_ = false;
+  journal_state_ = JournalState::Reset;
+  journal_deadline_.reset();
+  journal_document();
+  set_asset_source(std::move(assets));
+  reset_orbit_camera();
+  document_changed();
+  return {};
+}
+
+std::optional<domain::SceneId> EditorWindow::first_2d_or_first_scene() const {
+  for (const auto& scene : document_.scenes()) {
+    if (scene.kind() == domain::SceneKind::TwoD) return scene.id();
+  }
+  if (!document_.scenes().empty()) return document_.scenes().front().id();
+  return std::nullopt;
+}
+
+protocol::Event::ProjectIdentity EditorWindow::project_identity() const {
+  protocol::Event::ProjectIdentity identity{"", "Untitled"};
+  if (!package_) return identity;
+  const auto& relative = package_->relative;
+  const auto slash = relative.find_last_of('/');
+  std::string last = slash == std::string::npos ? relative : relative.substr(slash + 1);
+  if (!last.empty()) identity.project = std::move(last);
+  if (document_store_) {
+    for (const auto& root : document_store_->roots()) {
+      if (root.id == package_->root) identity.workspace = root.display_name;
+    }
+  }
+  return identity;
+}
+
+protocol::Reply EditorWindow::project_context() const {
+  protocol::Reply::Project project;
+  if (package_) project.locator = protocol::PackageLocator{package_->root, package_->relative};
+  project.scenes = document_.scenes().size();
+  project.active_theme = document_.active_theme_name();
+  project.libraries = document_.libraries();
+  project.pixel_grid = document_.pixel_grid();
+  project.snap_to_pixel = document_.snap_to_pixel();
+  project.name = document_.name();
+  return protocol::Reply{std::move(project)};
+}
+
+protocol::Reply EditorWindow::new_document(bool discard, const std::string& name) {
+  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
+    return protocol::Reply::refused("a save commit is in progress");
+  }
+  if (revision_ == kLastRevision) return protocol::Reply::refused("the document revision is exhausted");
+  if (!document_store_) {
+    return protocol::Reply::refused("this build has no document store, so nothing can be saved or opened");
+  }
+  if (dirty_ && !discard) {
+    return protocol::Reply::refused(
+        "the open document has unsaved changes; save it first, or pass discard to throw them away");
+  }
+  auto created = application::themes::new_project(name);
+  if (!created) return protocol::Reply::refused(created.error().message());
+  created->add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  const std::string created_name = created->name();
+  auto replaced = replace_document(std::move(*created), std::nullopt, nullptr);
+  if (!replaced) return protocol::Reply::refused(replaced.error().text);
+  spdlog::info("new document name={}", created_name);
+  return project_context();
+}
+
+// ---------------------------------------------------------------- journal
+
+void EditorWindow::mark_dirty() {
+  dirty_ = true;
+  journal_state_ = JournalState::Pending;
+  if (!journal_deadline_) journal_deadline_ = std::chrono::steady_clock::now() + kJournalDelay;
+  journal_document();
+}
+
+void EditorWindow::journal_document() { journal_document_at(std::chrono::steady_clock::now()); }
+
+void EditorWindow::journal_document_at(Instant now) {
+  if (gesture_ || recovery_job_in_flight_ || !recovery_store_ || !recovery_worker_) return;
+  std::expected<std::uint64_t, std::string> submitted;
+  if (!discard_queue_.empty()) {
+    const RecoveryId id = discard_queue_.front();
+    discard_queue_.pop_front();
+    submitted = submit_recovery_job(RecoveryJob::Discard{id});
+  } else {
+    switch (journal_state_) {
+      case JournalState::Idle:
+        return;
+      case JournalState::Reset:
+        journal_state_ = JournalState::Idle;
+        submitted = submit_recovery_job(RecoveryJob::Release{});
+        break;
+      case JournalState::Pending: {
+        if (journal_deadline_ && now < *journal_deadline_) return;
+        journal_deadline_.reset();
+        RecoveryJob::Record record{document_, package_, asset_source_, std::nullopt};
+        if (package_ && document_store_) {
+          for (const auto& root : document_store_->roots()) {
+            if (root.id != package_->root) continue;
+            record.origin = (root.display_path / package_->relative).string();
+          }
+        }
+        journal_state_ = JournalState::Idle;
+        submitted = submit_recovery_job(std::move(record));
+        break;
+      }
+    }
+  }
+  if (!submitted) spdlog::warn("a recovery journal write could not be submitted error={}", submitted.error());
+}
+
+std::expected<std::uint64_t, std::string> EditorWindow::submit_recovery_job(RecoveryJob::Kind job) {
+  if (!recovery_store_) return std::unexpected(std::string("no recovery store"));
+  if (last_recovery_operation_ == std::numeric_limits<std::uint64_t>::max()) {
+    return std::unexpected(std::string("the recovery operation id exhausted"));
+  }
+  const std::uint64_t token = last_recovery_operation_ + 1;
+  auto accepted = RecoveryWorker::submit(recovery_worker_.get(),
+                                         RecoveryJob{std::move(job), recovery_store_, document_store_, token});
+  if (!accepted) return std::unexpected(std::string(accepted.error().text));
+  last_recovery_operation_ = token;
+  recovery_job_in_flight_ = true;
+  return token;
+}
+
+// --------------------------------------------------------------- answers
+
+void EditorWindow::answer_pending(PendingRequest request, protocol::Reply reply) {
+  auto sent = request.reply.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply),
+                                                                                             project_version()}});
+  if (!sent) spdlog::debug("a control client left before its reply");
+  if (request.claim) request.claim->move(ClaimState::Claimed, ClaimState::Done);
+}
+
+}  // namespace florn::renderer::window

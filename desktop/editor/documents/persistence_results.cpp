@@ -1,0 +1,233 @@
+// The window's side of the persistence worker: starting a "save" (stage a
+// snapshot of the document), taking a staged save on to its commit,
+// answering the waiting requester exactly once, and aborting staging nobody
+// wants any more, never on the main thread. Also the Save shortcut, which
+// posts the same "save" request a control client would send.
+
+#include <chrono>
+#include <limits>
+#include <utility>
+#include <variant>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/workers/persistence_worker.hpp"
+#include "renderer/interaction/shortcuts/binding.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr std::uint64_t kLastPersistenceOperation = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kLastSavedRevision = std::numeric_limits<std::uint64_t>::max();
+
+std::size_t snapshot_node_count(const domain::Document& document) {
+  std::size_t nodes = 0;
+  for (const auto& scene : document.scenes()) nodes += scene.nodes().size();
+  return nodes;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- starting
+
+void EditorWindow::refuse_unclaimed(PendingRequest request, std::string text) {
+  if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+  answer_pending(std::move(request), protocol::Reply::refused(std::move(text)));
+}
+
+std::optional<std::string> EditorWindow::save_refusal(const std::optional<protocol::ProjectVersion>& version) const {
+  if (gesture_) return "a gesture is already open";
+  if (gizmo_drag_) return "a gizmo drag is in progress";
+  if (!version) return "invalid request envelope";
+  if (*version != project_version()) return "stale project version";
+  if (revision_ == kLastSavedRevision) return "the document revision is exhausted";
+  if (pending_persistence_) return "another persistence operation is in progress";
+  if (!persistence_worker_) return "the persistence worker is unavailable";
+  if (!document_store_) return "this build has no document store, so nothing can be saved or opened";
+  return std::nullopt;
+}
+
+void EditorWindow::start_persistence_request(ControlEvent event) {
+  PendingRequest request{std::move(event.reply), std::move(event.claim)};
+  const auto* project = std::get_if<protocol::Project>(&event.envelope.request.value);
+  const auto* save = project != nullptr ? std::get_if<protocol::Project::Save>(&project->value) : nullptr;
+  if (save == nullptr) return start_replacement(event.envelope.request, event.envelope.version, std::move(request));
+  start_save(*save, event.envelope.version, std::move(request));
+}
+
+void EditorWindow::start_save(const protocol::Project::Save& save,
+                              const std::optional<protocol::ProjectVersion>& version, PendingRequest request) {
+  if (auto refusal = save_refusal(version)) return refuse_unclaimed(std::move(request), std::move(*refusal));
+
+  const auto started = std::chrono::steady_clock::now();
+  domain::Document snapshot = document_;
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  spdlog::info("captured persistence snapshot nodes={} elapsed_us={}", snapshot_node_count(snapshot), elapsed);
+
+  // A requester that withdrew meanwhile gets nothing, and nothing is written.
+  if (request.claim->state() == ClaimState::Withdrawn) return;
+  if (last_persistence_operation_ == kLastPersistenceOperation) {
+    return refuse_unclaimed(std::move(request), "the persistence operation id exhausted");
+  }
+  const std::uint64_t operation = last_persistence_operation_ + 1;
+  const PackageLocator target{save.root, save.path};
+  PersistenceJob job{PersistenceJob::Prepare{target, std::move(snapshot), asset_source_, save.overwrite},
+                     document_store_, operation, operation_context()};
+  auto submitted = PersistenceWorker::submit(persistence_worker_.get(), std::move(job));
+  if (!submitted) return refuse_unclaimed(std::move(request), std::string(submitted.error().text));
+  last_persistence_operation_ = operation;
+  pending_persistence_ =
+      PendingPersistence{PersistenceStage::Staging, operation, operation_context(), target, std::move(request)};
+}
+
+// -------------------------------------------------------------- results
+
+void EditorWindow::finish_save_staging(PendingPersistence pending, PersistenceEvent event) {
+  auto& prepared = std::get<PersistenceOutcome::Prepared>(event.outcome.kind);
+  if (!prepared.result) {
+    if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+    return send_persistence_reply(std::move(pending), protocol::Reply::refused(prepared.result.error().message()));
+  }
+  std::unique_ptr<application::documents::PreparedSave> staged = std::move(*prepared.result);
+  if (pending.context != operation_context() || gizmo_drag_) {
+    const char* text = pending.context != operation_context() ? "project changed while the save was being staged"
+                                                              : "a gizmo drag began while the save was being staged";
+    const bool claimed = pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed);
+    abort_prepared_save(event.store, event.operation, event.context, event.locator, std::move(staged));
+    if (claimed) send_persistence_reply(std::move(pending), protocol::Reply::refused(text));
+    return;
+  }
+  // A requester that withdrew while the worker staged gets nothing.
+  if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) {
+    return abort_prepared_save(event.store, event.operation, event.context, event.locator, std::move(staged));
+  }
+  pending.stage = PersistenceStage::Commit;
+  PersistenceJob commit{PersistenceJob::Commit{event.locator, std::move(staged)}, event.store, pending.operation,
+                        pending.context};
+  auto submitted = PersistenceWorker::submit(persistence_worker_.get(), std::move(commit));
+  if (submitted) {
+    pending_persistence_ = std::move(pending);
+    return;
+  }
+  spawn_persistence_abort(std::move(std::get<PersistenceJob::Commit>(submitted.error().job.kind).prepared));
+  send_persistence_reply(std::move(pending), protocol::Reply::refused(std::string(submitted.error().text)));
+}
+
+void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEvent event) {
+  auto& committed = std::get<PersistenceOutcome::Committed>(event.outcome.kind);
+  if (!committed.result) {
+    return send_persistence_reply(std::move(pending), protocol::Reply::refused(committed.result.error().message()));
+  }
+  // The snapshot reached the disk; only what the window makes of it can
+  // still be refused.
+  if (pending.context != operation_context() || gizmo_drag_) {
+    return send_persistence_reply(
+        std::move(pending),
+        protocol::Reply::refused("project changed after the save commit began; the saved snapshot is on disk"));
+  }
+  if (revision_ == kLastSavedRevision) {
+    return send_persistence_reply(std::move(pending), protocol::Reply::refused("the document revision is exhausted"));
+  }
+  ++revision_;
+  if (*committed.result) {
+    // The saved package goes in front of the packages images load from.
+    if (image_assets_) {
+      image_assets_->prepend_committed_package(std::move(*committed.result));
+      set_asset_source(image_assets_->loader());
+    } else {
+      set_asset_source(std::move(*committed.result));
+    }
+  }
+  package_ = event.locator;
+  outbox_.post(protocol::Event{project_identity()});
+  dirty_ = false;
+  journal_state_ = JournalState::Reset;
+  journal_deadline_.reset();
+  journal_document();
+  spdlog::info("document saved locator={}/{}", event.locator.root.value(), event.locator.relative);
+  send_persistence_reply(std::move(pending), project_context());
+}
+
+void EditorWindow::fail_persistence(protocol::Reply reply) {
+  if (!pending_persistence_) return;
+  PendingPersistence pending = std::move(*std::exchange(pending_persistence_, std::nullopt));
+  // A requester that withdrew is released silently.
+  if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+  send_persistence_reply(std::move(pending), std::move(reply));
+}
+
+void EditorWindow::fail_save_commit(protocol::Reply reply) {
+  if (!pending_persistence_) return;
+  // Claimed when its commit was submitted.
+  send_persistence_reply(std::move(*std::exchange(pending_persistence_, std::nullopt)), std::move(reply));
+}
+
+void EditorWindow::send_persistence_reply(PendingPersistence pending, protocol::Reply reply) {
+  auto sent = pending.request.reply.send(
+      protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), project_version()}});
+  if (!sent) spdlog::debug("a control client left before its persistence reply");
+  pending.request.claim->move(ClaimState::Claimed, ClaimState::Done);
+}
+
+void EditorWindow::abort_prepared_save(std::shared_ptr<const application::documents::DocumentStore> store,
+                                       std::uint64_t operation, const OperationContext& context,
+                                       const PackageLocator& locator,
+                                       std::unique_ptr<application::documents::PreparedSave> staged) {
+  PersistenceJob abort{PersistenceJob::Abort{locator, std::move(staged)}, std::move(store), operation, context};
+  auto submitted = PersistenceWorker::submit(persistence_worker_.get(), std::move(abort));
+  if (submitted) return;
+  // Removing the staging never runs on the main thread.
+  spawn_persistence_abort(std::move(std::get<PersistenceJob::Abort>(submitted.error().job.kind).prepared));
+}
+
+void EditorWindow::discard_stale_persistence(PersistenceEvent event) {
+  auto* prepared = std::get_if<PersistenceOutcome::Prepared>(&event.outcome.kind);
+  if (prepared == nullptr || !prepared->result) return;
+  abort_prepared_save(std::move(event.store), event.operation, event.context, event.locator,
+                      std::move(*prepared->result));
+}
+
+// -------------------------------------------------------- Save shortcut
+
+std::optional<std::string> EditorWindow::save_shortcut() {
+  if (screen_kind_ == ScreenKind::Welcome) return "Save requires an open project";
+  if (!package_) return "Save requires a destination; the native Save as picker is unavailable";
+  auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+  project_replies_.push_back(std::move(receiver));
+  const protocol::Project::Save save{false, package_->root, package_->relative};
+  start_save(save, project_version(), PendingRequest{std::move(sender), RequestClaim::posted()});
+  return std::nullopt;
+}
+
+bool EditorWindow::save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers) {
+  // The first row of the shortcut table that the key matches decides:
+  // Command+S (Ctrl+S here) is "Save"; with Shift it is "Save as…".
+  for (const auto& binding : shortcuts::bindings()) {
+    if (!binding.matches(key, modifiers)) continue;
+    if (binding.action.kind != shortcuts::Action::Kind::Save) return false;
+    if (auto refusal = save_shortcut()) project_refusals_.push_back(std::move(*refusal));
+    request_redraw();
+    return true;
+  }
+  return false;
+}
+
+std::vector<protocol::Reply> EditorWindow::take_project_replies() {
+  std::vector<protocol::Reply> replies;
+  for (auto& refusal : project_refusals_) replies.push_back(protocol::Reply::refused(std::move(refusal)));
+  project_refusals_.clear();
+  std::erase_if(project_replies_, [&](base::Receiver<protocol::ControlOutcome>& receiver) {
+    auto outcome = receiver.try_recv();
+    if (!outcome) return outcome.error() == base::RecvError::Disconnected;
+    if (auto* versioned = std::get_if<protocol::ControlOutcome::Versioned>(&outcome->value)) {
+      replies.push_back(std::move(versioned->reply));
+    }
+    return true;
+  });
+  return replies;
+}
+
+}  // namespace florn::renderer::window

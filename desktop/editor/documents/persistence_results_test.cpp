@@ -1,0 +1,186 @@
+// The save road through the window: Ctrl+S or a "save" request, staging on
+// the real persistence worker, the commit and the one answer, against a
+// real package store on disk.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/testing/store_fixture.hpp"
+#include "editor/testing/window_testing.hpp"
+#include "editor/workers/persistence_worker.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+using Testing = EditorWindow::Testing;
+using testing::StoreFixture;
+
+// A window over `document` stored at "a.florn", with the store and a real
+// persistence worker posting into `events`.
+struct SaveRoad {
+  StoreFixture fixture;
+  testing::CollectedEvents events;
+  domain::Document document = testing::small_document("Doc");
+  std::unique_ptr<EditorWindow> window;
+
+  SaveRoad() {
+    fixture.save("a.florn", document);
+    window = EditorWindow::create(WindowConfig{}, document);
+    window->set_document_store(fixture.store());
+    EXPECT_TRUE(window->replace_document(document, StoreFixture::at("a.florn"), nullptr));
+    start_worker();
+  }
+  void start_worker() {
+    Testing::persistence_worker(*window) = std::move(*PersistenceWorker::start(
+        [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); }));
+  }
+  // Hands the next persistence outcome to the window as its loop would.
+  void deliver_next() {
+    auto event = events.next();
+    ASSERT_TRUE(event) << "no persistence outcome arrived";
+    (void)window->handle_user_event(std::move(*event));
+  }
+  // A "save" request as a control client sends it; the receiver of its answer.
+  base::Receiver<protocol::ControlOutcome> request_save(const std::string& path, bool overwrite = false,
+                                                        std::shared_ptr<RequestClaim> claim = RequestClaim::posted()) {
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    protocol::Request request{protocol::Project{protocol::Project::Save{overwrite, StoreFixture::at(path).root, path}}};
+    window->start_persistence_request(
+        ControlEvent{protocol::RequestEnvelope{std::move(request), window->project_version()}, std::move(sender),
+                     std::move(claim)});
+    return std::move(receiver);
+  }
+};
+
+std::string refusal_of(const protocol::Reply& reply) {
+  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
+  return refused != nullptr ? refused->message : "<not refused>";
+}
+
+std::optional<protocol::Reply> answer_of(base::Receiver<protocol::ControlOutcome>& receiver) {
+  auto outcome = receiver.try_recv();
+  if (!outcome) return std::nullopt;
+  return std::get<protocol::ControlOutcome::Versioned>(outcome->value).reply;
+}
+
+TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
+  SaveRoad road;
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+  auto previous = spdlog::default_logger();
+  spdlog::set_default_logger(std::make_shared<spdlog::logger>("save", sink));
+  spdlog::set_level(spdlog::level::info);
+
+  Testing::document(*road.window) = testing::renamed(road.document, "Edited");
+  road.window->mark_dirty();
+  const std::uint64_t revision = road.window->revision();
+  const shell::LogicalKey s = std::string("s");
+  EXPECT_FALSE(road.window->save_shortcut_key(s, shell::Modifier::shift | shell::Modifier::command));
+  ASSERT_TRUE(road.window->save_shortcut_key(s, shell::Modifier::command));
+  road.deliver_next();  // staged: the commit job goes to the worker
+  road.deliver_next();  // committed
+
+  auto replies = road.window->take_project_replies();
+  ASSERT_EQ(replies.size(), 1u);
+  const auto* project = std::get_if<protocol::Reply::Project>(&replies[0].value);
+  ASSERT_NE(project, nullptr) << refusal_of(replies[0]);
+  EXPECT_EQ(project->name, "Edited");
+  EXPECT_EQ(road.window->revision(), revision + 1);
+  EXPECT_FALSE(road.window->dirty());
+  EXPECT_EQ(road.fixture.store()->open(StoreFixture::at("a.florn"))->document.name(), "Edited");
+  EXPECT_TRUE(road.fixture.staging_left().empty());
+
+  bool saved_logged = false;
+  for (const auto& line : sink->last_formatted()) saved_logged |= line.find("document saved locator=1/a.florn") != std::string::npos;
+  EXPECT_TRUE(saved_logged);
+  spdlog::set_default_logger(previous);
+
+  // Without a package there is nothing to save to.
+  ASSERT_TRUE(road.window->replace_document(testing::small_document("New"), std::nullopt, nullptr));
+  ASSERT_TRUE(road.window->save_shortcut_key(s, shell::Modifier::command));
+  replies = road.window->take_project_replies();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(refusal_of(replies[0]), "Save requires a destination; the native Save as picker is unavailable");
+}
+
+TEST(SaveRoad, RefusalsOfTheRequest) {
+  SaveRoad road;
+  // Over another document's package.
+  const domain::Document other = testing::small_document("Other");
+  road.fixture.save("b.florn", other);
+  auto over = road.request_save("b.florn");
+  road.deliver_next();
+  auto refused = answer_of(over);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refusal_of(*refused), "\"b.florn\" already holds a different document (" + other.id().to_string() +
+                                      "), which is not the one that is open; saving would replace work this editor "
+                                      "cannot undo. Pass overwrite to replace it, or save to another path");
+
+  // A second save while the first is staging or committing.
+  auto first = road.request_save("a.florn");
+  auto second = road.request_save("a.florn");
+  auto busy = answer_of(second);
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(refusal_of(*busy), "another persistence operation is in progress");
+  road.deliver_next();
+  auto committing = road.request_save("a.florn");
+  EXPECT_EQ(refusal_of(*answer_of(committing)), "another persistence operation is in progress");
+  road.deliver_next();
+  auto done = answer_of(first);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(done->value)) << refusal_of(*done);
+
+  // An observe envelope and a stale version.
+  auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+  road.window->start_persistence_request(ControlEvent{
+      protocol::RequestEnvelope{protocol::Request{protocol::Project{protocol::Project::Save{false, StoreFixture::at("a.florn").root, "a.florn"}}},
+                                std::nullopt},
+      sender, RequestClaim::posted()});
+  EXPECT_EQ(refusal_of(*answer_of(receiver)), "invalid request envelope");
+}
+
+TEST(SaveRoad, StagingNobodyCommitsIsAborted) {
+  SaveRoad road;
+  // The requester withdrew while the worker staged: aborted on the worker,
+  // nothing written, nothing answered.
+  auto claim = RequestClaim::posted();
+  auto withdrawn = road.request_save("c.florn", false, claim);
+  ASSERT_TRUE(claim->move(ClaimState::Posted, ClaimState::Withdrawn));
+  road.deliver_next();
+  road.deliver_next();  // the abort job's outcome
+  EXPECT_FALSE(answer_of(withdrawn));
+  EXPECT_TRUE(road.fixture.staging_left().empty());
+  EXPECT_FALSE(road.fixture.scratch().has("Projects/c.florn"));
+
+  // An edit landed while staging ran.
+  auto changed = road.request_save("c.florn");
+  ASSERT_TRUE(road.window->replace_document(testing::renamed(road.document, "Moved on"), StoreFixture::at("a.florn"),
+                                            nullptr));
+  road.deliver_next();
+  road.deliver_next();
+  EXPECT_EQ(refusal_of(*answer_of(changed)), "project changed while the save was being staged");
+  EXPECT_TRUE(road.fixture.staging_left().empty());
+  EXPECT_FALSE(road.fixture.scratch().has("Projects/c.florn"));
+
+  // The commit job cannot be handed back: the staging is removed on the
+  // emergency abort thread and the requester learns why.
+  auto stranded = road.request_save("c.florn");
+  auto staged = road.events.next();
+  ASSERT_TRUE(staged);
+  Testing::persistence_worker(*road.window).reset();
+  (void)road.window->handle_user_event(std::move(*staged));
+  EXPECT_EQ(refusal_of(*answer_of(stranded)), "the persistence worker is unavailable");
+  for (int i = 0; i < 10000 && !road.fixture.staging_left().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(road.fixture.staging_left().empty());
+  EXPECT_FALSE(road.fixture.scratch().has("Projects/c.florn"));
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

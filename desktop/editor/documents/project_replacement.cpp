@@ -1,0 +1,299 @@
+// Documents that replace the open one: "open" and "importzqv" on the
+// persistence worker, "new" with the import services, and the asset
+// workspace each of them waits for on the image worker before it is
+// installed. Also what installing a project does to the welcome screen and
+// to image loading, and the announcement of a finished import.
+
+#include <chrono>
+#include <limits>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "application/themes/builtin_themes.hpp"
+#include "editor/control/intake.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/workers/persistence_worker.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+
+protocol::Reply refused(std::string text) { return protocol::Reply::refused(std::move(text)); }
+
+bool installs_project(const protocol::Reply& reply) {
+  if (std::holds_alternative<protocol::Reply::Project>(reply.value)) return true;
+  const auto* report = std::get_if<protocol::Reply::ZqvReport>(&reply.value);
+  return report != nullptr && std::holds_alternative<protocol::Reply::Project>(report->nested->value);
+}
+
+image_assets::ProjectContext workspace_context(const OperationContext& context) {
+  return image_project_context(context);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ open, import
+
+void EditorWindow::start_replacement(const protocol::Request& request,
+                                     const std::optional<protocol::ProjectVersion>& version,
+                                     PendingRequest reply_to) {
+  const auto refuse = [&](std::string text) { refuse_unclaimed(std::move(reply_to), std::move(text)); };
+  const auto* project = std::get_if<protocol::Project>(&request.value);
+  const auto* open = project != nullptr ? std::get_if<protocol::Project::Open>(&project->value) : nullptr;
+  const auto* import = std::get_if<protocol::ZqvImport>(&request.value);
+  if (open == nullptr && import == nullptr) return refuse("this request is not available in this build");
+  const bool discard = open != nullptr ? open->discard : import->discard;
+
+  if (prototype_running_) return refuse("opening a project is disabled during prototype playback");
+  if (!version) return refuse("invalid request envelope");
+  if (*version != project_version()) return refuse("stale project version");
+  if (revision_ == kLast) return refuse("the document revision is exhausted");
+  if (pending_persistence_) return refuse("another persistence operation is in progress");
+  if (!persistence_worker_) return refuse("the persistence worker is unavailable");
+  if (!document_store_) return refuse("this build has no document store, so nothing can be saved or opened");
+  if (auto unsaved = unsaved_changes_refusal(dirty_, discard)) return refuse(std::move(*unsaved));
+
+  const PackageLocator locator = open != nullptr ? PackageLocator{open->root, open->path}
+                                                 : PackageLocator{import->root, import->path};
+  std::optional<PersistenceJob::Kind> kind;
+  if (open != nullptr) {
+    kind.emplace(PersistenceJob::Open{locator});
+  } else {
+    if (!import_ports_) return refuse("the import asset services are unavailable");
+    bool approved = false;
+    for (const auto& root : document_store_->roots()) approved |= root.id == import->root;
+    if (!approved) return refuse("Tovrek source is not approved or unavailable");
+    if (!import_ports_->zqv) return refuse("the Tovrek importer is unavailable");
+    kind.emplace(PersistenceJob::Import{
+        ZqvImportRequest{locator, import_ports_->zqv, import_ports_->import_source, import_ports_->workspaces}});
+  }
+
+  // A requester that withdrew meanwhile gets nothing, and nothing runs.
+  if (reply_to.claim->state() == ClaimState::Withdrawn) return;
+  if (last_persistence_operation_ == kLast) return refuse("the persistence operation id exhausted");
+  if (!persistence_worker_) return refuse("the persistence worker is unavailable");
+  const std::uint64_t operation = last_persistence_operation_ + 1;
+  auto submitted = PersistenceWorker::submit(persistence_worker_.get(),
+                                             PersistenceJob{std::move(*kind), document_store_, operation, operation_context()});
+  if (!submitted) return refuse(std::string(submitted.error().text));
+  last_persistence_operation_ = operation;
+  pending_persistence_ = PendingPersistence{PersistenceStage::OpenOrImport, operation, operation_context(), locator,
+                                            std::move(reply_to)};
+}
+
+void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent event) {
+  const auto answer = [&](protocol::Reply reply) {
+    if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+    send_persistence_reply(std::move(pending), std::move(reply));
+  };
+  auto& opened = std::get<PersistenceOutcome::Opened>(event.outcome.kind);
+  if (prototype_running_) return answer(refused("open completion was discarded during prototype playback"));
+  if (pending.context != operation_context()) return answer(refused("project changed while persistence was in progress"));
+  if (!opened.result) return answer(refused(opened.result.error().message()));
+
+  application::documents::OpenedDocument document = std::move(*opened.result);
+  if (import_ports_) {
+    return prepare_image_store(
+        pending.context,
+        WaitingDocument{WaitingDocument::Opened{std::move(document.document), event.locator, std::move(document.assets)}},
+        std::move(pending.request));
+  }
+  // Without a workspace to wait for, the document is installed now.
+  const PackageLocator locator = event.locator;
+  auto replaced = replace_document(std::move(document.document), locator, std::move(document.assets));
+  if (!replaced) return answer(refused(replaced.error().text));
+  spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
+  protocol::Reply reply = project_context();
+  leave_welcome_after_reply(reply);
+  answer(std::move(reply));
+}
+
+void EditorWindow::finish_import(PendingPersistence pending, PersistenceEvent event) {
+  const auto answer = [&](protocol::Reply reply) {
+    if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+    send_persistence_reply(std::move(pending), std::move(reply));
+  };
+  auto& imported = std::get<PersistenceOutcome::Imported>(event.outcome.kind);
+  if (pending.context != operation_context() || prototype_running_) {
+    return answer(refused("project changed while import was in progress"));
+  }
+  if (!imported.result) return answer(refused(std::move(imported.result.error())));
+  ZqvImported result = std::move(*imported.result);
+  prepare_image_store(pending.context,
+                      WaitingDocument{WaitingDocument::Imported{std::move(result.document), std::move(result.workspace),
+                                                                std::move(result.warnings)}},
+                      std::move(pending.request));
+}
+
+// -------------------------------------------------------------------- new
+
+void EditorWindow::start_new_project(ControlEvent event) {
+  PendingRequest request{std::move(event.reply), std::move(event.claim)};
+  const auto refuse = [&](std::string text) { send_control_reply(std::move(request), refused(std::move(text))); };
+  const auto& fresh =
+      std::get<protocol::Project::New>(std::get<protocol::Project>(event.envelope.request.value).value);
+  const auto& version = event.envelope.version;
+  if (prototype_running_) return refuse("creating a project is disabled during prototype playback");
+  if (!version) return refuse("invalid request envelope");
+  if (*version != project_version()) return refuse("stale project version");
+  if (revision_ == kLast) return refuse("the document revision is exhausted");
+  if (pending_persistence_ || pending_image_store_ || pending_image_import_) {
+    return refuse("another asynchronous operation is in progress");
+  }
+  if (!image_worker_) return refuse("the image asset workspace worker is unavailable");
+  if (auto unsaved = unsaved_changes_refusal(dirty_, fresh.discard)) return refuse(std::move(*unsaved));
+  auto created = application::themes::new_project(fresh.name);
+  if (!created) return refuse(created.error().message());
+  created->add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  prepare_image_store(operation_context(), WaitingDocument{WaitingDocument::Created{std::move(*created)}},
+                      std::move(request));
+}
+
+// ------------------------------------------------------ the workspace wait
+
+void EditorWindow::prepare_image_store(const OperationContext& context, WaitingDocument waiting,
+                                       std::optional<PendingRequest> request) {
+  const auto refuse = [&](std::string text) {
+    if (!request) {
+      spdlog::warn("document replacement refused reason={}", text);
+      return;
+    }
+    send_control_reply(std::move(*request), refused(std::move(text)));
+  };
+  // A requester that withdrew meanwhile: nothing is asked for.
+  if (request && request->claim->state() == ClaimState::Withdrawn) return;
+  if (pending_image_store_) return refuse("another asynchronous operation is in progress");
+  if (workspace_generation_ == kLast) return refuse("the image store generation is exhausted");
+  const std::uint64_t generation = workspace_generation_ + 1;
+  auto submitted = ImageWorker::submit(image_worker_.get(),
+                                       ImageJob{image_assets::CreateWorkspaceJob{workspace_context(context), generation}});
+  if (!submitted) return refuse(std::string(image_queue_error(submitted.error().reason)));
+  pending_image_store_ = PendingImageStore{std::move(request), context, generation, std::move(waiting)};
+}
+
+bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome) {
+  if (!pending_image_store_) return false;
+  if (pending_image_store_->generation != outcome.generation ||
+      workspace_context(pending_image_store_->context) != outcome.context) {
+    return false;
+  }
+  PendingImageStore pending = std::move(*pending_image_store_);
+  pending_image_store_.reset();
+  const bool created_or_opened = !std::holds_alternative<WaitingDocument::Imported>(pending.waiting.kind);
+
+  std::optional<PendingRequest> request = std::move(pending.request);
+  const auto answer = [&](protocol::Reply reply) {
+    if (!request) {
+      if (std::holds_alternative<protocol::Reply::Refused>(reply.value)) {
+        spdlog::warn("document replacement refused reason={}",
+                     std::get<protocol::Reply::Refused>(reply.value).message);
+      }
+      return;
+    }
+    answer_image_operation(std::move(*request), std::move(reply));
+  };
+  // A client's adoption is claimed before anything changes; a requester
+  // that withdrew takes the whole adoption with it.
+  if (request && !request->claim->move(ClaimState::Posted, ClaimState::Claimed)) return true;
+  if (prototype_running_ && created_or_opened) {
+    answer(refused("workspace adoption was discarded during prototype playback"));
+    return true;
+  }
+  if (pending.context != operation_context()) {
+    answer(refused("stale project version"));
+    return true;
+  }
+  if (!outcome.workspace) {
+    answer(refused(std::move(outcome.workspace.error())));
+    return true;
+  }
+  std::shared_ptr<const application::assets::AssetWorkspace> workspace = std::move(*outcome.workspace);
+
+  // The document first, then its workspace in front of whatever it already
+  // loads from.
+  std::shared_ptr<const application::assets::AssetSource> behind;
+  protocol::Reply reply = refused("stale project version");
+  std::expected<void, MutationError> replaced;
+  bool imported = false;
+  std::vector<application::zqv::ZqvWarning> warnings;
+  std::visit(
+      [&](auto& waiting) {
+        using T = std::decay_t<decltype(waiting)>;
+        if constexpr (std::is_same_v<T, WaitingDocument::Imported>) {
+          behind = waiting.workspace;
+          replaced = replace_document(std::move(waiting.document), std::nullopt, behind);
+          imported = true;
+          warnings = std::move(waiting.warnings);
+        } else if constexpr (std::is_same_v<T, WaitingDocument::Created>) {
+          const std::string name = waiting.document.name();
+          replaced = replace_document(std::move(waiting.document), std::nullopt, nullptr);
+          if (replaced) spdlog::info("new document name={}", name);
+        } else {
+          behind = waiting.assets;
+          const PackageLocator locator = waiting.locator;
+          replaced = replace_document(std::move(waiting.document), locator, behind);
+          if (replaced) spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
+        }
+      },
+      pending.waiting.kind);
+  if (!replaced) {
+    answer(refused(replaced.error().text));
+    return true;
+  }
+  workspace_generation_ = pending.generation;
+  workspace_creating_ = false;
+  workspace_failure_.reset();
+  image_workspace_ = workspace;
+  image_assets_ = image_assets::ImageAssets::new_at(pending.generation, workspace, behind);
+  set_asset_source(image_assets_->loader());
+  held_images_ = {};
+  image_requests_.clear();
+  mark_missing_image_assets();
+  if (imported) {
+    mark_dirty();
+    reply = announce_import(warnings);
+  } else {
+    reply = project_context();
+  }
+  refresh_image_assets();
+  leave_welcome_after_reply(reply);
+  answer(std::move(reply));
+  return true;
+}
+
+// ------------------------------------------------------------- after it
+
+void EditorWindow::leave_welcome_after_reply(const protocol::Reply& reply) {
+  if (!welcome_ || !installs_project(reply)) return;
+  fit_window_to_screen();
+}
+
+void EditorWindow::rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source) {
+  if (!image_assets_) {
+    set_asset_source(std::move(source));
+    refresh_image_assets();
+    return;
+  }
+  workspace_generation_ = image_assets_->rotate(image_workspace_, std::move(source));
+  set_asset_source(image_assets_->loader());
+  held_images_ = {};
+  image_requests_.clear();
+  mark_missing_image_assets();
+  refresh_image_assets();
+}
+
+protocol::Reply EditorWindow::announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) {
+  toast_.imported(document_.name(), warnings.size(), std::chrono::steady_clock::now());
+  request_redraw();
+  std::vector<protocol::Diagnostic> report;
+  report.reserve(warnings.size());
+  for (const auto& warning : warnings) report.push_back(protocol::Diagnostic{warning.path, warning.message});
+  return protocol::Reply{protocol::Reply::ZqvReport{std::move(report), base::Shared<protocol::Reply>(project_context())}};
+}
+
+}  // namespace florn::renderer::window

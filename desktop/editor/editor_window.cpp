@@ -1,0 +1,204 @@
+#include "editor/editor_window.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "base/uuid/uuid_generator.hpp"
+#include "domain/scene/scene.hpp"
+#include "domain/scene/scene_kind.hpp"
+#include "editor/lifecycle/early_gpu.hpp"
+#include "editor/present/present_window.hpp"
+#include "platform/clipboard/sdl_clipboard.hpp"
+#include "renderer/canvas/widgets/input/band_text_editing.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+
+namespace florn::renderer::window {
+
+// ---------------------------------------------------------------- the clock
+
+namespace {
+
+Instant process_start() {
+  static const Instant start = std::chrono::steady_clock::now();
+  return start;
+}
+
+std::optional<domain::SceneId> first_scene_of_kind(const domain::Document& document, domain::SceneKind kind) {
+  for (const auto& scene : document.scenes()) {
+    if (scene.kind() == kind) return scene.id();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::uint64_t panel_clock_ms_at(Instant now) {
+  const Instant start = process_start();
+  if (now <= start) return 0;
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count());
+}
+
+std::uint64_t panel_clock_ms() { return panel_clock_ms_at(std::chrono::steady_clock::now()); }
+
+std::string clock_label(std::chrono::system_clock::time_point now) {
+  const auto since = now.time_since_epoch();
+  const std::int64_t seconds =
+      since.count() < 0 ? 0 : std::chrono::duration_cast<std::chrono::seconds>(since).count();
+  return fmt::format("{:02}:{:02} UTC", (seconds / 3600) % 24, (seconds / 60) % 60);
+}
+
+// ------------------------------------------------------------ construction
+
+std::unique_ptr<EditorWindow> EditorWindow::create(WindowConfig config, domain::Document document) {
+  return std::unique_ptr<EditorWindow>(new EditorWindow(std::move(config), std::move(document)));
+}
+
+EditorWindow::EditorWindow(WindowConfig config, domain::Document document)
+    : config_(std::move(config)),
+      surface_document_(domain::Document::untitled()),
+      prototype_token_(base::new_v7()),
+      document_(std::move(document)),
+      project_id_(base::new_v7()) {
+  (void)process_start();
+  open_scene_ = first_scene_of_kind(document_, domain::SceneKind::TwoD);
+  logical_size_ = DesignSize{std::max(config_.design.width, 1.0f), std::max(config_.design.height, 1.0f)};
+  camera_.zoom = 1.0f;
+  camera_.center = {0.0f, 0.0f};
+  camera_.viewport = {logical_size_.width, logical_size_.height};
+  surface_document_.add_scene(domain::Scene::new_with_root("Window surface", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+}
+
+EditorWindow::~EditorWindow() { release_in_order(); }
+
+// The settings, native furniture, renderer and panels go first; then the
+// threads and shared services in their fixed order, the proxy last.
+void EditorWindow::release_in_order() {
+  present_.reset();
+  native_window_.reset();
+  gpu_.reset();
+  // The thread that made the device ahead of the window lets go of its
+  // warm-up renderer and ends before the driver is left to the process end.
+  release_early_gpu();
+  join_early_gpu();
+  welcome_.reset();
+  screen_kind_ = ScreenKind::None;
+  // 1. The preferences port, and its queue: the detached thread ends when
+  // it sees the queue closed.
+  preferences_.reset();
+  preferences_jobs_.reset();
+  // 2. The listener stops accepting; it is not waited for.
+  control_slot_.reset();
+  // 3.
+  document_store_.reset();
+  export_store_.reset();
+  recovery_store_.reset();
+  // 4. Each stopped and joined in turn.
+  recovery_worker_.reset();
+  persistence_worker_.reset();
+  capture_worker_.reset();
+  export_worker_.reset();
+  // 5. The image worker is told to stop and let go.
+  asset_source_.reset();
+  import_ports_.reset();
+  image_worker_.reset();
+  // 6.
+  proxy_.reset();
+}
+
+// -------------------------------------------------------------------- ports
+
+void EditorWindow::set_agent_port(std::shared_ptr<const AgentPort> port) {
+  auto channel = protocol::InProcessControl::channel();
+  port->attach_control(channel.handle);
+  AgentPanel fresh;
+  fresh.port = std::move(port);
+  fresh.wake = channel.handle.wake();
+  fresh.requests.emplace(std::move(channel.requests));
+  agent_ = std::move(fresh);
+}
+
+void EditorWindow::show_welcome(std::shared_ptr<const application::welcome::WelcomeAccess> access) {
+  auto [sender, receiver] = base::channel<WelcomeJob>();
+  welcome_access_.reset();
+  welcome_access_.emplace(WelcomeAccessSlot{std::move(access), std::move(receiver)});
+  welcome_.reset();
+  // The name field copies and pastes through the system clipboard.
+  welcome_.emplace(WelcomeScreen{
+      std::move(sender),
+      std::make_unique<widgets::input::BandTextEditing>(std::make_shared<platform::SdlClipboard>())});
+  screen_kind_ = ScreenKind::Welcome;
+}
+
+void EditorWindow::set_document_store(std::shared_ptr<const application::documents::DocumentStore> store) {
+  document_store_ = std::move(store);
+}
+
+void EditorWindow::set_export_store(std::shared_ptr<const application::exports::PngExportStore> store) {
+  export_store_ = std::move(store);
+}
+
+void EditorWindow::set_import_ports(ImportPorts ports) {
+  import_ports_.reset();
+  import_ports_.emplace(std::move(ports));
+}
+
+void EditorWindow::set_recovery_store(std::shared_ptr<const application::recovery::RecoveryStore> store) {
+  recovery_store_ = std::move(store);
+}
+
+void EditorWindow::set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) {
+  asset_source_ = source;
+  imported_meshes_.set_source(std::move(source));
+}
+
+// ------------------------------------------------------------------ queries
+
+std::optional<std::size_t> EditorWindow::open_scene_index() const {
+  if (!open_scene_) return std::nullopt;
+  const auto& scenes = document_.scenes();
+  for (std::size_t index = 0; index < scenes.size(); ++index) {
+    if (scenes[index].id() == *open_scene_) return index;
+  }
+  return std::nullopt;
+}
+
+OperationContext EditorWindow::operation_context() const {
+  return OperationContext{project_id_, document_.id(), revision_};
+}
+
+protocol::ProjectVersion EditorWindow::project_version() const {
+  return protocol::ProjectVersion{project_id_, document_.id(), revision_};
+}
+
+ViewSnapshot EditorWindow::view_snapshot() const {
+  ViewSnapshot view;
+  view.logical_size = logical_size_;
+  view.scale_factor = scale_factor_;
+  view.camera_2d = camera_;
+  if (auto index = open_scene_index()) {
+    const auto& scene = document_.scenes()[*index];
+    view.scene_name = scene.name();
+    if (*index <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      view.scene_index = static_cast<std::int64_t>(*index);
+    }
+    view.kind = scene.kind();
+    if (scene.kind() == domain::SceneKind::ThreeD) view.camera_3d = orbit_;
+  }
+  return view;
+}
+
+void EditorWindow::post_project_identity() { outbox_.post(protocol::Event{project_identity()}); }
+
+void EditorWindow::request_redraw() {
+  if (shell::Window* present = present_native_window()) {
+    present->request_redraw();
+    return;
+  }
+  if (native_window_) native_window_->request_redraw();
+}
+
+}  // namespace florn::renderer::window

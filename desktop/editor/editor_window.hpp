@@ -1,0 +1,1157 @@
+#pragma once
+// `EditorWindow`: the editor's whole interactive state, owned by the main
+// thread: the open document and its history, the view, the screens, the
+// renderer, the worker owners, the ports to storage and decoding, the agent
+// panel and every timer. Other threads reach it only through `UserEvent`s.
+// Start at `create` and `run` (lifecycle.cpp); the event-loop hooks are
+// `resumed`, `user_event`, `window_event` and `about_to_wait`.
+//
+// Members are grouped by area, each area in a titled section of its own.
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "application/assets/asset_source.hpp"
+#include "application/documents/document_store.hpp"
+#include "application/exports/png_export_store.hpp"
+#include "application/preferences/preferences.hpp"
+#include "application/raster/png_decoder.hpp"
+#include "application/recovery/recovery_store.hpp"
+#include "application/welcome/welcome_access.hpp"
+#include "application/zqv/zqv_importer.hpp"
+#include "base/channel/channel.hpp"
+#include "base/math/affine2.hpp"
+#include "base/uuid/uuid.hpp"
+#include "domain/document/document.hpp"
+#include "domain/document/document_error.hpp"
+#include "domain/geometry/transform.hpp"
+#include "domain/scene/command/command.hpp"
+#include "domain/scene/command/history.hpp"
+#include "domain/scene/ids.hpp"
+#include "domain/scene/scene_kind.hpp"
+#include "editor/agent/agent_port.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/control/control_slot.hpp"
+#include "editor/events/pending.hpp"
+#include "editor/events/user_event.hpp"
+#include "editor/frames/activity.hpp"
+#include "editor/frames/frame_times.hpp"
+#include "editor/images/image_work.hpp"
+#include "editor/path_edit/mesh_point_editing.hpp"
+#include "editor/path_edit/path_edit_session.hpp"
+#include "editor/path_edit/path_point_editing.hpp"
+#include "editor/picker/colour_picker_session.hpp"
+#include "editor/tooltip/tooltip_state.hpp"
+#include "editor/welcome/welcome_paths.hpp"
+#include "editor/welcome/welcome_state.hpp"
+#include "editor/window_config.hpp"
+#include "editor/window_error.hpp"
+#include "editor/workers/workers.hpp"
+#include "gpu/gpu.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
+#include "platform/window/window_furniture.hpp"
+#include "protocol/capture/capture_report.hpp"
+#include "protocol/codec/event.hpp"
+#include "protocol/codec/property.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
+#include "protocol/codec/tool.hpp"
+#include "protocol/control/outbox.hpp"
+#include "renderer/canvas/canvas_chrome/toast.hpp"
+#include "renderer/canvas/image_assets/image_assets.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
+#include "renderer/core/gpu/frame_stats.hpp"
+#include "renderer/core/gpu/gpu_error.hpp"
+#include "renderer/core/gpu/palette.hpp"
+#include "renderer/interaction/hit/hit_index.hpp"
+#include "renderer/interaction/pick/pick.hpp"
+#include "renderer/interaction/selection/overlay.hpp"
+#include "renderer/interaction/selection/snap.hpp"
+#include "renderer/passes/import/imported_meshes.hpp"
+#include "shell/shell.hpp"
+#include "ui/bands/settings/settings.hpp"
+#include "ui/palette.hpp"
+
+namespace florn::renderer {
+class Gpu;
+}
+namespace florn::renderer::prototype {
+class PrototypeScreenRender;
+}
+
+namespace florn::renderer::window {
+
+struct PresentWindow;
+
+using Instant = std::chrono::steady_clock::time_point;
+
+// Milliseconds since the process-wide start instant (set on first use); 0
+// when the clock went backwards. The panels' clock.
+std::uint64_t panel_clock_ms();
+std::uint64_t panel_clock_ms_at(Instant now);
+
+// The wall clock in UTC as "HH:MM UTC"; a time before the epoch counts as 0.
+[[nodiscard]] std::string clock_label(std::chrono::system_clock::time_point now);
+
+// What control replies read of the view.
+struct ViewSnapshot {
+  std::string scene_name;  // empty when no scene is open
+  std::int64_t scene_index = -1;  // -1 when none or beyond the 32-bit range
+  std::optional<domain::SceneKind> kind;
+  std::optional<domain::NodeId> editing_path;
+  DesignSize logical_size;
+  double scale_factor = 1.0;
+  camera::Camera2d camera_2d;
+  std::optional<camera::Camera3d> camera_3d;  // when a 3D scene is shown
+};
+
+// The inspector's export section: the node's settings, the approved
+// roots' names, the status line and the fingerprint they were built for.
+struct InspectorExportRows {
+  std::vector<domain::ExportSetting> settings;
+  std::vector<std::string> roots;
+  std::string status;
+  std::uint64_t fingerprint = 0;
+};
+
+// A refused document change (its text reaches the user unchanged).
+struct MutationError {
+  std::string text;
+  std::string message() const { return text; }
+  bool operator==(const MutationError&) const = default;
+};
+
+// Whether the recovery journal has to be told about the document.
+enum class JournalState : std::uint8_t { Idle, Pending, Reset };
+
+// The import ports, installed and released together.
+struct ImportPorts {
+  std::shared_ptr<const application::assets::AssetImportSource> import_source;
+  std::shared_ptr<const application::assets::AssetWorkspaceFactory> workspaces;
+  std::shared_ptr<const application::images::PngDecoder> decoder;
+  std::shared_ptr<const application::zqv::ZqvImporter> zqv;
+};
+
+// The welcome access and the receiving end of the welcome job queue, kept
+// until the start hook starts the welcome worker with them.
+struct WelcomeAccessSlot {
+  std::shared_ptr<const application::welcome::WelcomeAccess> access;
+  base::Receiver<WelcomeJob> jobs;
+};
+
+enum class ScreenKind : std::uint8_t { None, Welcome, Onboarding, Settings };
+
+// The agent panel's state that the window's loop reads.
+struct AgentPanel {
+  std::shared_ptr<const AgentPort> port;
+  protocol::AgentWake wake;
+  // The window's end of the in-process control channel handed to the port.
+  std::optional<base::Receiver<protocol::InProcessRequest>> requests;
+  std::string agent = "codex";
+  std::string status = "Codex · Offline";
+  bool omnibar_focus = false;
+  bool native_keyboard = false;
+  bool thread_open = false;
+  bool thread_keyboard = false;
+  bool turn_running = false;
+  bool item_pending = false;
+  std::string omnibar_text;
+  std::optional<Instant> next_deadline;
+  std::optional<Instant> onboarding_poll_deadline;
+  bool wake_installed = false;
+};
+
+// A hover over a top-bar tool button: when it started (panel clock) and
+// which flyouts it arms.
+struct FlyoutHover {
+  std::optional<std::uint64_t> shape_started_ms;
+  std::optional<std::uint64_t> move_started_ms;
+};
+
+struct ToolFlyouts {
+  FlyoutHover hover;
+  bool shape_armed = false;
+  bool move_armed = false;
+  bool shape_open = false;
+  bool move_open = false;
+  bool shape_just_opened = false;
+  bool move_just_opened = false;
+  // The top bar's flyout markers ("rectangle", "select").
+  bool rectangle_marker = false;
+  bool select_marker = false;
+};
+
+// A client's drag recorded so that it can be rewound when the client
+// leaves: the transforms it replaced, or a drag that ran as a gesture.
+struct ControllerDrag {
+  domain::SceneId scene;
+  std::vector<std::pair<domain::NodeId, domain::Transform3>> transforms;
+  bool gesture = false;
+};
+
+// ------------------------------------------------- Canvas input: records
+// A node's selection handle in the open scene: its hit record with the
+// world transform in a 2D scene, its pick bounds in a 3D scene.
+struct NodeHandle {
+  domain::NodeId node;
+  std::optional<hit::Hit> flat;
+  std::optional<pick::WorldBox> spatial;
+};
+
+// What the 3D gizmo stands on: the centre of the selected nodes' bounds.
+struct GizmoTarget {
+  base::Vec3 centre;
+  std::vector<domain::NodeId> nodes;
+};
+
+// One node a move drag carries: its transform at the press and the linear
+// part of the inverse of its parent's world transform.
+struct MoveDragItem {
+  domain::NodeId node;
+  domain::Transform3 press;
+  base::Affine2 inverse_parent;
+};
+
+// A move drag of the 2D selection from the press to the release. Its steps
+// are previews on the document; the release records them as one step.
+struct MoveDrag {
+  domain::SceneId scene;
+  base::Vec2 grab;  // scene point of the press
+  hit::Hit primary;  // the first selected node at the press
+  std::vector<MoveDragItem> items;
+  std::optional<selection::snap::SnapResult> snapping;
+  bool moved = false;  // a preview changed the document
+};
+
+// A marquee selection: the press point, the pointer and the selection it
+// started from (scene points).
+struct MarqueeDrag {
+  base::Vec2 start;
+  base::Vec2 current;
+  std::vector<domain::NodeId> base;
+};
+
+// The press that may begin a double click: when and where (pixels).
+struct RepeatClick {
+  std::optional<Instant> at;
+  base::Vec2 position;
+};
+
+// An open gesture: the document before it (an abort restores it) and the
+// commands previewed since, which its commit records as one undo step.
+struct OpenGesture {
+  domain::Document before;
+  std::vector<domain::command::Command> commands;
+};
+
+// The prototype runtime token: the playback session and its clock
+// generation. What is built for one token is rebuilt once it moves on.
+struct PrototypeToken {
+  base::Uuid session;
+  std::uint64_t generation = 0;
+
+  friend bool operator==(const PrototypeToken&, const PrototypeToken&) = default;
+};
+
+// The simulated pointer of the playing prototype, in the playback screen's
+// own view (physical pixels).
+struct PrototypePointer {
+  std::optional<base::Vec2> position;
+  bool pressed = false;
+
+  friend bool operator==(const PrototypePointer&, const PrototypePointer&) = default;
+};
+
+// What one idle pass decided.
+struct IdleOutcome {
+  std::optional<Instant> wake_at;  // none: wait for the next event
+  bool redraw = false;
+};
+
+class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
+ public:
+  // ------------------------------------------------------------ lifecycle
+  // Builds the state for `document`; no native window, GPU, thread or file.
+  [[nodiscard]] static std::unique_ptr<EditorWindow> create(WindowConfig config, domain::Document document);
+  // Creates the event loop, starts the workers and the control surface,
+  // runs the loop and shuts down in order. Only one loop per process.
+  [[nodiscard]] static std::expected<void, WindowError> run(std::unique_ptr<EditorWindow> window);
+  // Releases threads and shared services in the fixed shutdown order.
+  ~EditorWindow() override;
+  EditorWindow(const EditorWindow&) = delete;
+  EditorWindow& operator=(const EditorWindow&) = delete;
+
+  // Event-loop hooks.
+  void resumed(shell::ActiveEventLoop& loop) override;
+  void user_event(shell::ActiveEventLoop& loop, UserEvent event) override;
+  void window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) override;
+  void about_to_wait(shell::ActiveEventLoop& loop) override;
+
+  // -------------------------------------------------------------- ports
+  void set_agent_port(std::shared_ptr<const AgentPort> port);
+  void show_welcome(std::shared_ptr<const application::welcome::WelcomeAccess> access);
+  void set_document_store(std::shared_ptr<const application::documents::DocumentStore> store);
+  void set_export_store(std::shared_ptr<const application::exports::PngExportStore> store);
+  // Installs the group, releasing any group installed before.
+  void set_import_ports(ImportPorts ports);
+  void set_recovery_store(std::shared_ptr<const application::recovery::RecoveryStore> store);
+  void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source);
+
+  // ------------------------------------------------------------- queries
+  [[nodiscard]] const WindowConfig& config() const { return config_; }
+  [[nodiscard]] const domain::Document& document() const { return document_; }
+  [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const { return open_scene_; }
+  // The open scene's index in the document; none when no scene is open.
+  [[nodiscard]] std::optional<std::size_t> open_scene_index() const;
+  [[nodiscard]] std::uint64_t revision() const { return revision_; }
+  [[nodiscard]] bool dirty() const { return dirty_; }
+  [[nodiscard]] const base::Uuid& project_id() const { return project_id_; }
+  [[nodiscard]] OperationContext operation_context() const;
+  [[nodiscard]] ViewSnapshot view_snapshot() const;
+  // Posts the project identity event to the Outbox.
+  void post_project_identity();
+  [[nodiscard]] protocol::ProjectVersion project_version() const;
+  [[nodiscard]] ScreenKind screen() const { return screen_kind_; }
+  [[nodiscard]] const AgentPanel& agent_panel() const { return agent_; }
+  [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
+  [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
+  [[nodiscard]] const ToolFlyouts& tool_flyouts() const { return flyouts_; }
+  [[nodiscard]] JournalState journal_state() const { return journal_state_; }
+  [[nodiscard]] const std::optional<Instant>& journal_deadline() const { return journal_deadline_; }
+  [[nodiscard]] bool recovery_job_in_flight() const { return recovery_job_in_flight_; }
+  [[nodiscard]] const std::optional<OpenGesture>& gesture() const { return gesture_; }
+  [[nodiscard]] const domain::command::History& history() const { return history_; }
+  [[nodiscard]] const std::optional<PackageLocator>& package() const { return package_; }
+
+  // ---------------------------------------------------- document changes
+  // One scene command as one undo step, or part of the open gesture.
+  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command);
+  // Installs another document (opened, created, imported or adopted).
+  [[nodiscard]] std::expected<void, MutationError> replace_document(
+      domain::Document document, std::optional<PackageLocator> package,
+      std::shared_ptr<const application::assets::AssetSource> assets);
+  // The synchronous "new" request: a new project with one 2D scene
+  // "Scene 1"; refused while unsaved changes would be lost without `discard`.
+  [[nodiscard]] protocol::Reply new_document(bool discard, const std::string& name);
+  void mark_dirty();
+  void journal_document();
+  void journal_document_at(Instant now);
+  // The project summary several replies carry.
+  [[nodiscard]] protocol::Reply project_context() const;
+  // The identity event: the package's last component ("Untitled" without
+  // one) and the workspace.
+  [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const;
+  [[nodiscard]] std::expected<std::uint64_t, std::string> submit_recovery_job(RecoveryJob::Kind job);
+  void reset_interaction_state();
+  void settle_active_scene();
+  void document_changed();
+  // Gestures: one undo step from begin to commit; abort restores.
+  [[nodiscard]] std::expected<void, MutationError> begin_gesture();
+  [[nodiscard]] std::expected<void, MutationError> commit_gesture();
+  [[nodiscard]] std::expected<void, MutationError> abort_gesture();
+  void abandon_gesture();
+  // Runs one control request against the window and gives its reply.
+  [[nodiscard]] protocol::Reply control(const protocol::Request& request);
+
+  // ------------------------------------------------------------- loop
+  // One posted event, then the common tail (a redraw); true when the loop
+  // must end because a fatal error was recorded.
+  [[nodiscard]] bool handle_user_event(UserEvent event);
+  // One idle pass at `now`: the timers, then the next wake-up. Without a
+  // loop nothing that needs one (opening Present) happens.
+  IdleOutcome idle_pass(shell::ActiveEventLoop* loop, Instant now);
+  // Asks a redraw of the window on screen.
+  void request_redraw();
+  // Answers a pending request and marks its claim answered.
+  void answer_pending(PendingRequest request, protocol::Reply reply);
+
+  // Sections of the other areas. Each lists what the window's loop calls
+  // there; the area adds the rest of its members to its own section.
+
+  // ============================================== Screens and window events
+  // (resume and readiness, welcome flow, window events, screen upkeep,
+  // control tooltips)
+  // Reads the stored theme at once (a failure is a warning) and keeps the port.
+  void set_preferences(std::shared_ptr<const application::preferences::Preferences> preferences);
+  // Rebuilds and lays out the full-window screens that are open.
+  void rebuild_overlay_bands();
+  // Re-evaluates the control tooltip: `moved` after the pointer or the view
+  // changed, else a timer check.
+  void update_tooltip(std::uint64_t now_ms, bool moved);
+  // Hides and forgets the tooltip.
+  void clear_tooltip(std::uint64_t now_ms);
+  // The control under the pointer that has a tooltip; none elsewhere.
+  [[nodiscard]] std::optional<ui::Target> tooltip_target() const;
+  // The showing tooltip drawn in the window's view; empty when none shows.
+  [[nodiscard]] selection::Overlay tooltip_overlay() const;
+  // An outcome that arrives after the welcome screen ended is dropped.
+  void apply_welcome_outcome(WelcomeOutcome outcome);
+  void refresh_welcome();
+  // Marks the screen busy and sends the job; a worker that has ended leaves
+  // the screen idle with "Project worker is unavailable".
+  void submit_welcome_job(WelcomeJob::Kind job);
+  // The welcome band's intents, in order, behind the screen's gate.
+  void handle_welcome_intents(std::vector<ui::Intent> intents);
+  void open_project_panel();
+  void grant_folder_panel();
+  // The shown recovery offer when it is the one named and nothing is
+  // outstanding; else "Recovery choice is unavailable; the question is
+  // unchanged".
+  [[nodiscard]] std::expected<RecoveryOffer, std::string> recovery_choice_for_control(const RecoveryId& id) const;
+  // The settings screen's preference status text, while it is open.
+  void set_preference_status(std::string text);
+  void open_settings();
+  void close_settings();
+  // The palette of the preference and the system theme, then the native
+  // background, the canvas grid, the clients and the screens follow it.
+  void apply_theme();
+  // A theme chosen on the settings screen: applied, then stored.
+  void choose_theme(application::ThemeChoice choice);
+  // Empties both Outbox lists and announces the omnibar context again.
+  void reset_outbox();
+  void post_omnibar_context();
+  // The editor window's minimum size, renderer, furniture and uploads. The
+  // renderer it replaces is released first: a window holds one swapchain.
+  [[nodiscard]] std::expected<void, WindowError> window_ready(std::shared_ptr<shell::Window> window);
+  // Ends the welcome screen and asks for the editor's size on the usable
+  // area of the display; the matching resize finishes the fit.
+  void fit_window_to_screen();
+  void finish_window_fit(shell::PhysicalSize size);
+  [[nodiscard]] protocol::Reply show_settings_notice(std::uint8_t kind);
+  void request_present();
+  // Logs ERROR "fatal renderer error", keeps the error for `run` and ends the loop.
+  void fatal_renderer_error(shell::ActiveEventLoop& loop, WindowError error);
+  void publish_frame_context();
+  // A stale size (not the window's current one) is ignored.
+  void window_resized(std::uint32_t width, std::uint32_t height);
+
+  [[nodiscard]] const ui::Palette& palette() const { return palette_; }
+  // The palette's background is dark (its red byte below 0x80).
+  [[nodiscard]] bool palette_is_dark() const;
+  [[nodiscard]] const std::optional<WelcomeScreen>& welcome_screen() const { return welcome_; }
+  [[nodiscard]] const std::optional<ui::Settings>& settings_screen() const { return settings_; }
+  [[nodiscard]] bool settings_viewport_changed() const { return settings_viewport_changed_; }
+  // The chooser sheet over the welcome screen while it is up.
+  [[nodiscard]] const std::optional<platform::ChooserSheet>& welcome_chooser() const { return welcome_chooser_; }
+  [[nodiscard]] const TooltipState& tooltip_state() const { return tooltip_; }
+  [[nodiscard]] bool window_fit_pending() const { return fit_.has_value(); }
+  [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
+  [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
+  [[nodiscard]] double scale_factor() const { return scale_factor_; }
+  [[nodiscard]] shell::PhysicalSize window_size() const { return window_size_; }
+  [[nodiscard]] const std::optional<shell::PhysicalSize>& pending_resize() const { return pending_resize_; }
+  [[nodiscard]] const protocol::Outbox& outbox() const { return outbox_; }
+  [[nodiscard]] protocol::Outbox& outbox() { return outbox_; }
+
+  // ============================================== Frame drawing and overlays
+  // A frame's outcome: what it drew ("canvas-render"), or the GPU's error.
+  using FrameResult = std::expected<protocol::CaptureReport, GpuError>;
+  // Draws one frame and updates the frame statistics; the frame's result
+  // goes to `report_out`. `capture` (a screenshot's target) goes unchanged
+  // to the GPU; without it the frame is presented on the window.
+  void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture);
+  // The frame's seven chrome colours from the theme palette.
+  [[nodiscard]] canvas_chrome::ChromePalette chrome_palette() const;
+  [[nodiscard]] const FrameTimes& frame_times() const { return frame_times_; }
+  [[nodiscard]] const Palette& theme_palette() const { return theme_palette_; }
+  // What the control handling fills when someone else changes the document.
+  [[nodiscard]] ActivityCursor& activity_cursor() { return activity_cursor_; }
+  [[nodiscard]] const ActivityFlash& activity_flash() const { return activity_flash_; }
+  // Queues a flash over `target` and asks a redraw.
+  void request_flash(FlashTarget target);
+  // The chrome scene of the full-window screen on show (welcome,
+  // onboarding or settings), else null. Defined by the screens area.
+  [[nodiscard]] const domain::Scene* full_window_scene() const;
+  // A surface reconfigure held back while a capture or export used it.
+  [[nodiscard]] bool surface_refresh_pending() const { return surface_refresh_pending_; }
+  struct FrameTesting;
+  friend struct FrameTesting;
+
+  // ===================================== Present, reorder, point editing
+  // Plays the open scene's prototype from its root's first frame in the
+  // second native window "Present". Nothing without such a frame; a
+  // refused start or a window that cannot be made is logged and leaves
+  // Present closed (and playback stopped).
+  void open_present(shell::ActiveEventLoop& loop);
+  // Drops the Present window with its renderer, stops a running session and
+  // asks the editor window to redraw.
+  void close_present();
+  // An event of the Present window other than a redraw request: its size
+  // and scale, the bar and device menu, the wheel, Escape and close; pointer
+  // events over the playing screen go on to the prototype.
+  void present_event(const shell::WindowEvent& event);
+  // One frame of the Present window; a failed draw closes Present.
+  void present_frame(shell::ActiveEventLoop& loop);
+  // The Present window's native window while it is open, else null.
+  [[nodiscard]] shell::Window* present_native_window() const;
+  // The open Present window's state, else null.
+  [[nodiscard]] const PresentWindow* present_window() const { return present_.get(); }
+
+  // Prototype playback, the least Present needs: a session started on a
+  // top-level frame of a 2D scene (the refusal's text otherwise), stopped
+  // by its token (a stale token changes nothing), and the simulated
+  // pointer fed from window events in the playback screen's own view.
+  [[nodiscard]] std::expected<void, std::string> start_prototype(const domain::SceneId& scene,
+                                                                 const domain::NodeId& frame);
+  [[nodiscard]] std::expected<void, std::string> stop_prototype(const PrototypeToken& token);
+  void prototype_input(const shell::WindowEvent& event);
+  [[nodiscard]] PrototypeToken prototype_runtime_token() const;
+  [[nodiscard]] bool prototype_running() const { return prototype_running_; }
+  // The prepared playback screen while a session runs, else null.
+  [[nodiscard]] const prototype::PrototypeScreenRender* playback_screen() const { return playback_screen_.get(); }
+  [[nodiscard]] const PrototypePointer& prototype_pointer() const { return prototype_pointer_; }
+
+  // Moves the selected layers among their siblings (direction 0 bring
+  // forward, 1 send backward, 2 bring to front, 3 send to back) as one undo
+  // step; nothing while a gesture or playback runs or no scene is open.
+  void reorder_selection(std::uint8_t direction);
+
+  // Path point editing (path_edit/path_point_editing.hpp holds the rules).
+  [[nodiscard]] std::optional<path_edit::PathEditTarget> path_edit_target();
+  bool enter_path_edit(const domain::NodeId& node);
+  void settle_path_edit();
+  void drag_path_edit();
+  void release_pointer_press(bool cancel);
+  path_edit::PathEditOutcome apply_path_edit(std::vector<domain::Subpath> subpaths);
+  path_edit::PathEditOutcome remove_selected_points();
+  [[nodiscard]] std::optional<path_edit::PathEditSession>& path_edit_session() { return path_edit_; }
+
+  // Mesh-gradient point editing (path_edit/mesh_point_editing.hpp).
+  [[nodiscard]] std::optional<path_edit::MeshEditTarget> mesh_edit_target();
+  void begin_mesh_point_edit(path_edit::MeshPaintList list, std::uint64_t stroke_index, std::uint64_t paint_index);
+  void drag_mesh_point();
+  void finish_mesh_point_gesture(bool abort);
+  [[nodiscard]] path_edit::MeshPointEdit& mesh_point_edit() { return mesh_point_edit_; }
+
+  // Where the pointer handlers last saw the pointer (physical pixels) and
+  // whether Option (Alt) was held; point drags read them.
+  void set_pointer(base::Vec2 position, bool option_held) {
+    pointer_position_ = position;
+    option_held_ = option_held;
+  }
+
+  // ========================================== Persistence and recovery work
+  // A "save" (or "open", "importzqv") request handed over unclaimed: refused
+  // at once with its text, or staged on the persistence worker, leaving the
+  // pending persistence record that the results below answer.
+  void start_persistence_request(ControlEvent event);
+  // The staging of the pending save finished (the record already taken):
+  // refused, aborted when the project moved on or the requester withdrew,
+  // else claimed and its commit job submitted (the record put back).
+  void finish_save_staging(PendingPersistence pending, PersistenceEvent event);
+  // Takes the pending record and answers it when its claim still succeeds.
+  void fail_persistence(protocol::Reply reply);
+  // Takes the pending record and answers it; it was claimed at commit time.
+  void fail_save_commit(protocol::Reply reply);
+  // The commit finished: the saved location, a clean document and the
+  // project summary; "document saved" is logged.
+  void finish_save_commit(PendingPersistence pending, PersistenceEvent event);
+  // The opened package (the record already taken): refused while playback
+  // runs, when the project moved on or the store failed; else it waits for
+  // its asset workspace (`prepare_image_store`), or without the import
+  // services replaces the document at once and is answered.
+  void finish_open(PendingPersistence pending, PersistenceEvent event);
+  // The outside-tool import finished (the record already taken): refused as
+  // above, else the imported document waits for its asset workspace.
+  void finish_import(PendingPersistence pending, PersistenceEvent event);
+  // "new" with the import services: checked, then the new document waits
+  // for its asset workspace; every refusal is answered at once.
+  void start_new_project(ControlEvent event);
+  // Asks the image worker for the workspace of a document that replaces the
+  // open one, at the next workspace generation; the document is installed
+  // when the workspace arrives. A refusal is answered to `request` (none:
+  // logged). A withdrawn request submits nothing.
+  void prepare_image_store(const OperationContext& context, WaitingDocument waiting,
+                           std::optional<PendingRequest> request);
+  // A workspace that a waiting document asked for: installs the document
+  // with it and answers; false when the outcome answers no such adoption.
+  bool adopt_prepared_store(image_assets::WorkspaceOutcome& outcome);
+  // While the welcome screen shows: a reply that installed a project ends
+  // it and fits the window to its screen.
+  void leave_welcome_after_reply(const protocol::Reply& reply);
+  // Image and imported-mesh loading switch to `source` behind the image
+  // workspace, at the next generation; the visible images load again.
+  void rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source);
+  // The "Imported" toast for the open (imported) document and a redraw;
+  // the import report that answers the request.
+  protocol::Reply announce_import(const std::vector<application::zqv::ZqvWarning>& warnings);
+  [[nodiscard]] const std::optional<PendingImageStore>& pending_image_store() const { return pending_image_store_; }
+  // A result that answers no pending operation: a staged save in it is
+  // aborted; anything else is dropped.
+  void discard_stale_persistence(PersistenceEvent event);
+  // An abort job for `staged`; when the worker is absent or busy, the
+  // emergency abort thread instead, never this thread.
+  void abort_prepared_save(std::shared_ptr<const application::documents::DocumentStore> store,
+                           std::uint64_t operation, const OperationContext& context, const PackageLocator& locator,
+                           std::unique_ptr<application::documents::PreparedSave> staged);
+  // The project menu's Save: a "save" request for the document's package,
+  // posted as a control client's would be; the refusal text when there is
+  // no open project or no package. Its answer joins `take_project_replies`.
+  [[nodiscard]] std::optional<std::string> save_shortcut();
+  // Ctrl+S (the "Save" row of the shortcut table) runs `save_shortcut`;
+  // true when the key was that shortcut.
+  bool save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers);
+  // The answers of project requests the window posted itself, refusals of
+  // the shortcut included, in arrival order; each is given once.
+  [[nodiscard]] std::vector<protocol::Reply> take_project_replies();
+
+  // =============================== Export, capture, images and preferences
+  // A worker's answer to the export in flight: a staged artifact is
+  // committed (the request claimed first) or aborted off this thread; the
+  // commit or a failure answers the request with the version at its start.
+  void finish_export(ExportOutcome outcome);
+  // Takes the inspector export's answer when it is there.
+  void poll_export_worker();
+  // Applies the resize or surface refresh put off while a capture or an
+  // export held the GPU, and asks a redraw; nothing when none waits.
+  void restore_capture_surface();
+  // Drives the export in flight: fails it on a failed image, queues its
+  // images and waits for them, then renders it and submits the worker job.
+  // Nothing unless it is still preparing.
+  void continue_pending_export();
+  // The "exporthtml" road: checked, handed to the export worker with a copy
+  // of the document and the frame to write; every refusal answered at once.
+  void start_html_export(ControlEvent event);
+  // The "exportpng" road: checked, its images collected, recorded and driven.
+  void start_png_export(const protocol::PngExport& png, const std::optional<protocol::ProjectVersion>& version,
+                        PendingRequest request);
+  // Ends the export in flight with `reply` (claiming it first unless
+  // `claimed`), sent with the version the export started under.
+  void finish_pending_export(PendingExport pending, protocol::Reply reply, bool claimed);
+  struct ExportTesting;
+  friend struct ExportTesting;
+  // The image, colour-sample and chosen-file events.
+  void handle_image_event(ImageOutcome outcome);
+  void handle_colour_sampled();
+  void handle_image_file_chosen(ImageFileChosenEvent event);
+  // An image ("importpng") or SVG ("importsvg") import for a control
+  // request or the canvas placement: checked, handed to the image worker
+  // and recorded; every refusal is answered at once.
+  void start_image_import(const protocol::ImageImport& import, const std::optional<protocol::ProjectVersion>& version,
+                          PendingRequest request, ImageImportKind kind);
+  // Answers a request an image-worker job finished (already claimed): a
+  // refusal is logged, the reply carries the current project version.
+  void answer_image_operation(PendingRequest request, protocol::Reply reply);
+  // Records the open panel of a canvas image placement (the image tool's
+  // click); its chosen file arrives as `ImageFileChosenEvent`.
+  void await_image_file(ImagePickerRequest request);
+  // The images the open scene draws, ascending.
+  [[nodiscard]] std::set<domain::AssetId> visible_image_assets() const;
+  // Keeps queued only what is visible (or a waiting export needs) and
+  // queues every visible image that is not loaded.
+  void request_visible_images(std::set<domain::AssetId> visible);
+  // Sends queued loads to the image worker until one is accepted.
+  void drain_image_requests();
+  void refresh_image_assets();
+  // Uploads decoded pixels, or holds them (within 384 MiB) until the GPU
+  // exists; the asset's status follows.
+  void admit_decoded_image(const domain::AssetId& id, application::images::DecodedImage image);
+  // Once the GPU exists: every held image admitted again, ascending.
+  void admit_held_images();
+  // Every image the document draws that its source reports missing is
+  // marked failed "asset is missing", so it is never sent to the worker.
+  void mark_missing_image_assets();
+  [[nodiscard]] const std::optional<image_assets::ImageAssets>& image_assets() const { return image_assets_; }
+  struct ImageTesting;
+  friend struct ImageTesting;
+
+  // ============================================ Control transport and agent
+  // Claims, checks and runs (or hands to a worker) one posted request.
+  void handle_control_event(ControlEvent event);
+  // Answers a request nobody has claimed yet: claims it (a withdrawn one is
+  // dropped unanswered), sends the reply with the project version now and
+  // marks it answered.
+  void send_control_reply(PendingRequest request, protocol::Reply reply);
+  // Whether requests beyond the welcome screen's own are served now.
+  [[nodiscard]] bool control_gate_open() const;
+  // The worker roads' dispatch points. Each takes a request that is still
+  // unclaimed and either refuses it through `send_control_reply` or records
+  // its pending operation; the persistence area defines the first ("save",
+  // "open", "importzqv"), the image area the second ("importpng",
+  // "importsvg").
+  void start_image_import(ControlEvent event);
+
+  // ================================================== Platform adapters
+
+  // ===================================== Agent panel and playback (least)
+  // Ends the native text entry's idle run and commits it.
+  void commit_text_entry();
+  // Drains the agent port's events; sets the panel's next deadline.
+  void poll_agent(Instant now);
+  void pump_onboarding();
+  // Runs the due after-delay interaction of the playing prototype.
+  void fire_after_delay(const base::Uuid& token, std::uint64_t elapsed_ms);
+  // Whether an after-delay interaction is due `elapsed_ms` from now.
+  [[nodiscard]] bool prototype_due_after_delay(std::uint64_t elapsed_ms) const;
+  // Advances the playback screen to the total playback time.
+  void advance_playback(std::uint64_t total_ms);
+
+  // ========================================== Canvas input and overlays
+  // (the general input handler's canvas side: presses, selection, move
+  // drags, marquee, hover, wheel and keys; the overlays they feed; the 3D
+  // camera hooks)
+  // Replaces the selection (nothing when unchanged) and refreshes what
+  // depends on it.
+  void set_selection(std::vector<domain::NodeId> nodes);
+  // The node's selection handle in the open scene; none when it is not
+  // there or has nothing to select.
+  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const;
+  // The gizmo's target for the selection in a 3D scene; none otherwise.
+  [[nodiscard]] std::optional<GizmoTarget> gizmo_target() const;
+  // A right-button press at the cursor.
+  void secondary_click();
+  // One history step back or forward; false when there was none. Refused
+  // while a gesture or a canvas drag is open.
+  [[nodiscard]] std::expected<bool, MutationError> apply_undo();
+  [[nodiscard]] std::expected<bool, MutationError> apply_redo();
+  // One step back (undo) or forward (redo) through the history.
+  [[nodiscard]] std::expected<bool, MutationError> step_history(bool back);
+  // One wheel or trackpad scroll over the canvas: pan, or zoom about the
+  // cursor with Ctrl (Command) held or a plain vertical line scroll.
+  void scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels);
+  [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return selection_; }
+  [[nodiscard]] const std::optional<NodeHandle>& hover() const { return hover_; }
+  [[nodiscard]] const camera::Camera2d& canvas_camera() const { return camera_; }
+  [[nodiscard]] const std::optional<MoveDrag>& move_drag() const { return move_drag_; }
+  [[nodiscard]] const std::optional<MarqueeDrag>& marquee_drag() const { return marquee_; }
+  [[nodiscard]] shell::Modifiers modifiers() const { return modifiers_; }
+  struct CanvasTesting;
+  friend struct CanvasTesting;
+
+  // ================================================ Panels (band host)
+  // Per-frame upkeep: the panels follow the document, the selection, the
+  // tool, the theme and the window size (rebuilt only when those changed).
+  void sync_bands();
+  // Carries out the panels' intents in order; while the welcome screen is
+  // up they are its band's and go to `handle_welcome_intents`. Intents this
+  // build cannot carry out yet are logged at debug level and counted.
+  void apply_band_intents(std::vector<ui::Intent> intents);
+  // A pointer event (window points) or key offered to the panels and their
+  // floating menu; true when a panel took it. The general input handler
+  // calls these before the canvas gets the event.
+  bool band_pointer(const ui::PointerEvent& event);
+  bool band_key(const ui::KeyEvent& event);
+  [[nodiscard]] const Bands& bands() const { return bands_; }
+  [[nodiscard]] Bands& bands() { return bands_; }
+  // 64-bit fingerprint of the project id, the revision, the open scene and
+  // the selected node ids; stamped on the omnibar context rows.
+  [[nodiscard]] std::uint64_t context_fingerprint() const;
+  // How many panel intents were left undone.
+  [[nodiscard]] std::uint64_t band_intents_left() const { return band_intents_left_; }
+  struct BandTesting;
+  friend struct BandTesting;
+
+  // ============================ Exports: node road, PDF road, inspector
+  // The "exportnode" road: sized from the node's setting (or the format it
+  // names), its file name given the setting's suffix, then the "exportpng"
+  // road with all of its checks.
+  void start_node_export(const protocol::NodeExport& request, const std::optional<protocol::ProjectVersion>& version,
+                         PendingRequest pending);
+  // The node the inspector's export section shows: the one selected node of
+  // the open 2D scene, not its root, with a stored size.
+  [[nodiscard]] std::optional<domain::NodeId> inspector_export_target() const;
+  // None without a target; the status only while the view is the one its
+  // export was started from.
+  [[nodiscard]] std::optional<InspectorExportRows> inspector_export_rows() const;
+  // Changes with the project, document, revision, open scene, selection
+  // and approved roots.
+  [[nodiscard]] std::uint64_t export_context_fingerprint() const;
+  // "export publish": checked, then the node's setting is exported to an
+  // approved root through the "exportnode" road; "ok" or the refusal, which
+  // also becomes the status line.
+  protocol::Reply publish_inspector_export(const protocol::Property::ExportPublish& publish);
+
+  // ------------------------------------------------------ test access
+  // The pieces the tests drive directly.
+  struct Testing;
+  friend struct Testing;
+
+ private:
+  EditorWindow(WindowConfig config, domain::Document document);
+  void handle_persistence(PersistenceEvent event);
+  void handle_capture(CaptureOutcome outcome);
+  void handle_recovery(RecoveryEvent event);
+  void handle_controller_left();
+  void handle_welcome_file_chosen(WelcomeFileChosenEvent event);
+  void receive_theme_saved(std::expected<void, std::string> outcome);
+  [[nodiscard]] protocol::Reply adopt_checked(RecoveryOutcome::Checked checked);
+  void release_in_order();
+  // Persistence and recovery work.
+  void start_save(const protocol::Project::Save& save, const std::optional<protocol::ProjectVersion>& version,
+                  PendingRequest request);
+  // "open" and "importzqv": checked, then handed to the persistence worker.
+  void start_replacement(const protocol::Request& request, const std::optional<protocol::ProjectVersion>& version,
+                         PendingRequest request_reply);
+  [[nodiscard]] std::optional<std::string> save_refusal(const std::optional<protocol::ProjectVersion>& version) const;
+  void refuse_unclaimed(PendingRequest request, std::string text);
+  void send_persistence_reply(PendingPersistence pending, protocol::Reply reply);
+  // Export, capture, images and preferences: the image worker's results.
+  void finish_image_import(image_assets::ImportOutcome outcome);
+  [[nodiscard]] protocol::Reply place_imported_image(const PendingImageImport& pending,
+                                                     image_assets::ImportOutcome outcome);
+  void finish_svg_import(image_assets::SvgOutcome outcome);
+  void adopt_workspace(image_assets::WorkspaceOutcome outcome);
+  void finish_image_load(image_assets::LoadOutcome outcome);
+  // Frame drawing (frame.cpp).
+  [[nodiscard]] FrameResult draw_frame(const std::optional<gpu::Texture>& capture, Instant now);
+  [[nodiscard]] FrameResult draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture);
+  [[nodiscard]] selection::OverlayStack canvas_overlays(const camera::Camera2d& view, Instant now,
+                                                        protocol::CaptureReport& report);
+  // What a frame does with the GPU's answer; true when it was counted.
+  [[nodiscard]] FrameResult settle_frame(std::expected<FrameStats, GpuError> outcome, int kind, bool busy,
+                                         float zoom, protocol::CaptureReport report, Instant began);
+  [[nodiscard]] camera::Camera2d window_view() const;
+  [[nodiscard]] std::optional<domain::SceneId> first_2d_or_first_scene() const;
+
+  // 1. Settings and native furniture
+  WindowConfig config_;
+  std::shared_ptr<shell::Window> native_window_;
+  // 2. Renderer
+  std::unique_ptr<Gpu> gpu_;
+  // 5. Full-window screen
+  ScreenKind screen_kind_ = ScreenKind::None;
+  std::optional<WelcomeScreen> welcome_;
+  // Preferences applied before the window exists leave the welcome screen
+  // to be laid out by `resumed`, once the window and its renderer are up.
+  bool welcome_layout_deferred_ = false;
+  // 6. Drawn under a full-window screen.
+  domain::Document surface_document_;
+  // 7
+  std::optional<WelcomeAccessSlot> welcome_access_;
+  // 11
+  canvas_chrome::Toast toast_;
+  // 12
+  AgentPanel agent_;
+  // 13. Prototype playback
+  base::Uuid prototype_token_;
+  bool prototype_running_ = false;
+  std::optional<Instant> prototype_last_tick_;
+  std::uint64_t prototype_total_ms_ = 0;
+  std::uint64_t prototype_generation_ = 0;
+  // The pending timed step: its end (total playback ms) and whether it ran.
+  std::optional<std::uint64_t> prototype_step_end_ms_;
+  bool prototype_step_finished_ = false;
+  // 14. Presentation; the playing screen and its pointer.
+  std::unique_ptr<PresentWindow> present_;
+  bool present_requested_ = false;
+  std::unique_ptr<prototype::PrototypeScreenRender> playback_screen_;
+  PrototypePointer prototype_pointer_;
+  // 15. The open document
+  domain::Document document_;
+  std::optional<domain::SceneId> open_scene_;
+  // Where the open scene stood, for falling back to a neighbour.
+  std::size_t open_scene_last_index_ = 0;
+  std::vector<domain::NodeId> selection_;
+  protocol::Tool tool_ = protocol::Tool::Select;
+  std::uint64_t revision_ = 0;
+  bool dirty_ = false;
+  bool recovered_ = false;
+  std::optional<PackageLocator> package_;
+  base::Uuid project_id_;
+  domain::command::History history_{200};
+  std::optional<OpenGesture> gesture_;
+  std::optional<ControllerDrag> controller_drag_;
+  // 16
+  import::ImportedMeshes imported_meshes_;
+  // 17. Ports
+  std::shared_ptr<const application::preferences::Preferences> preferences_;
+  std::shared_ptr<const application::documents::DocumentStore> document_store_;
+  std::shared_ptr<const application::exports::PngExportStore> export_store_;
+  std::shared_ptr<const application::recovery::RecoveryStore> recovery_store_;
+  std::shared_ptr<const application::assets::AssetSource> asset_source_;
+  std::optional<ImportPorts> import_ports_;
+  // 18
+  std::optional<ControlSlot> control_slot_;
+  // 19
+  std::optional<WindowError> pending_error_;
+  // 20
+  protocol::Outbox outbox_;
+  // 21. Workers and pending work
+  std::optional<base::Sender<application::preferences::ThemeChoice>> preferences_jobs_;
+  std::unique_ptr<RecoveryWorker> recovery_worker_;
+  std::unique_ptr<PersistenceWorker> persistence_worker_;
+  std::unique_ptr<CaptureWorker> capture_worker_;
+  std::unique_ptr<ExportWorker> export_worker_;
+  std::unique_ptr<ImageWorker> image_worker_;
+  std::optional<PendingPersistence> pending_persistence_;
+  std::optional<PendingCapture> pending_capture_;
+  std::optional<PendingExport> pending_export_;
+  std::optional<PendingRecovery> pending_recovery_;
+  std::uint64_t highest_capture_number_ = 0;
+  // The recovery journal
+  JournalState journal_state_ = JournalState::Idle;
+  std::optional<Instant> journal_deadline_;
+  std::deque<RecoveryId> discard_queue_;
+  std::uint64_t last_recovery_operation_ = 0;
+  bool recovery_job_in_flight_ = false;
+  // 22. Image assets
+  std::uint64_t workspace_generation_ = 1;
+  // The refusal text when the asset workspace could not be created.
+  std::optional<std::string> workspace_failure_;
+  bool workspace_creating_ = false;
+  // Export, capture, images and preferences
+  std::optional<image_assets::ImageAssets> image_assets_;
+  // Where imported files' bytes go: the store's own workspace.
+  std::shared_ptr<const application::assets::AssetWorkspace> image_workspace_;
+  // The pending asynchronous control operation of the image worker.
+  std::optional<PendingImageImport> pending_image_import_;
+  std::optional<ImagePickerRequest> image_picker_request_;
+  // Loads waiting for the image worker, without duplicates.
+  std::deque<domain::AssetId> image_requests_;
+  HeldImages held_images_;
+  // The images a waiting export still needs.
+  std::set<domain::AssetId> export_images_;
+  // 23
+  std::optional<EventProxy> proxy_;
+  // 24. View
+  DesignSize logical_size_;
+  double scale_factor_ = 1.0;
+  camera::Camera2d camera_;
+  std::optional<camera::Camera3d> orbit_;
+  application::preferences::ThemeChoice theme_ = application::preferences::ThemeChoice::System;
+  // 26. Timers
+  std::optional<Instant> text_entry_instant_;
+  bool text_entry_open_ = false;
+  ToolFlyouts flyouts_;
+  // The panels' clock as the band host last saw it.
+  std::uint64_t band_clock_ms_ = 0;
+  std::optional<std::uint64_t> tooltip_due_ms_;
+  std::uint8_t settings_notice_ = 0;
+  std::optional<Instant> settings_notice_deadline_;
+  std::optional<Instant> caret_blink_epoch_;
+  bool onboarding_open_ = false;
+
+  // ---------------------------------------- Screens and window events: state
+  // Between `fit_window_to_screen` and the resize that completes it.
+  struct WindowFit {
+    std::optional<shell::Rect> visible;
+    shell::PhysicalSize target;
+    shell::PhysicalSize inner_before;
+  };
+  [[nodiscard]] GridStyle canvas_grid_style() const;
+  void draw_frame(shell::ActiveEventLoop& loop);
+  // Full-window screen input; false when no such screen is open.
+  bool route_screen_input(const shell::WindowEvent& event);
+  std::expected<void, std::string> open_welcome_chooser(bool grant, std::vector<std::string> roots);
+  // Provided by other areas (stand-ins in standin_wscreens.cpp until then).
+  void start_welcome_worker();
+  void start_font_warm_up(std::shared_ptr<shell::Window> window);
+  void reset_orbit_camera();
+  void collect_open_scene_3d();
+  void upload_ready_images();
+  void open_onboarding();
+  void open_local_editor();
+  void send_agent_prompt();
+  void close_floating_widgets();
+  void refit_prototype_screen();
+  void place_colour_picker();
+  [[nodiscard]] bool panel_holds_keyboard() const;
+  // Whether a text field of the screen shown has the keyboard (the input
+  // method then composes into it).
+  [[nodiscard]] bool takes_text_input() const;
+  [[nodiscard]] bool canvas_busy() const;
+  [[nodiscard]] bool gpu_stage_busy() const;
+  [[nodiscard]] std::optional<ui::Target> panel_tooltip_target(float x, float y) const;
+  void present_window_event(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
+  void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
+  [[nodiscard]] protocol::Event omnibar_context() const;
+  [[nodiscard]] protocol::Event inspector_key() const;
+  [[nodiscard]] ui::SettingsModel settings_model() const;
+
+  std::optional<shell::Cursor> rotation_cursor_;
+  // The window system's appearance; none: unknown (X11 tells none).
+  std::optional<shell::Theme> system_theme_;
+  // The theme palette; light until a theme is applied.
+  ui::Palette palette_ = ui::Palette::light();
+  std::optional<WindowFit> fit_;
+  std::optional<platform::WindowButtons> window_buttons_;
+  std::optional<ui::Settings> settings_;
+  std::string settings_status_;
+  bool settings_viewport_changed_ = false;
+  TooltipState tooltip_;
+  // Physical pixels, at least 1 each way.
+  shell::PhysicalSize window_size_{1, 1};
+  std::optional<shell::PhysicalSize> pending_resize_;
+  struct CursorPosition {
+    double x = 0.0;
+    double y = 0.0;
+  };
+  CursorPosition cursor_position_;
+  std::optional<platform::ChooserSheet> welcome_chooser_;
+  // ------------------------------------- persistence and recovery work
+  // The id of the last persistence job a worker accepted; 0 at first.
+  std::uint64_t last_persistence_operation_ = 0;
+  // Answers still to come for project requests the window posted itself.
+  std::vector<base::Receiver<protocol::ControlOutcome>> project_replies_;
+  // Refusals of the Save shortcut given before any request was posted.
+  std::vector<std::string> project_refusals_;
+  // A document waiting for its asset workspace from the image worker.
+  std::optional<PendingImageStore> pending_image_store_;
+  // ------------------------------- Exports, colour picker and refusals
+  // The last export operation id a worker accepted; 0 at first.
+  std::uint64_t last_export_operation_ = 0;
+  // Set by the canvas input while a gizmo handle is dragged.
+  bool gizmo_drag_ = false;
+  // The inspector's export: its answer channel and the context fingerprint
+  // at submission; the status line its answer left.
+  struct InspectorExportJob {
+    base::Receiver<protocol::ControlOutcome> answer;
+    std::uint64_t fingerprint = 0;
+  };
+  struct ExportStatus {
+    std::uint64_t fingerprint = 0;
+    std::string text;
+  };
+  std::optional<InspectorExportJob> inspector_export_;
+  std::optional<ExportStatus> export_status_;
+  // ---------------------- Exports: node road, PDF road, inspector (state)
+  // What the export section's destination, path and replace rows hold.
+  struct ExportForm {
+    std::uint64_t destination = 0;
+    std::string path = "exports/Export.png";
+    bool replace = false;
+  };
+  ExportForm export_form_;
+  // The PDF job: a raster per effect snapshot, rendered now.
+  std::expected<ExportJob::Pdf, std::string> render_pdf_effects(const PendingExport& pending);
+  // The export's job is with the worker: what it prepared is released.
+  void mark_submitted(PendingExport pending);
+  // The export section's own intents; false for any other.
+  bool apply_export_intent(const ui::Intent& intent);
+  [[nodiscard]] std::optional<BandExportSection> band_export_section() const;
+  // ---------------------------------- Present, reorder, point editing
+  std::optional<path_edit::PathEditSession> path_edit_;
+  path_edit::MeshPointEdit mesh_point_edit_;
+  base::Vec2 pointer_position_;
+  bool option_held_ = false;
+  // ---------------------------------------- Panels (band host): state
+  // One intent; false when this build cannot carry it out.
+  bool apply_band_intent(const ui::Intent& intent);
+  // The selected nodes that are in the open scene, in selection order.
+  [[nodiscard]] std::vector<domain::NodeId> selection_in_open_scene() const;
+  // One command per selected node of the open scene, as one undo step.
+  void apply_to_selection(
+      const std::function<domain::command::Command(const domain::SceneId&, const domain::Node&)>& make);
+  Bands bands_;
+  std::uint64_t band_intents_left_ = 0;
+  // 27. Frames
+  Palette theme_palette_ = Palette::light();
+  FrameTimes frame_times_;
+  ActivityCursor activity_cursor_;
+  ActivityFlash activity_flash_;
+  bool surface_refresh_pending_ = false;
+
+  // ---------------------------------- Canvas input and overlays: state
+  // The pointer over the canvas in scene coordinates.
+  [[nodiscard]] base::Vec2 pointer_scene() const;
+  // The general handler's part once no full-window screen took the event.
+  void route_canvas_input(const shell::WindowEvent& event);
+  void canvas_press();
+  void canvas_release();
+  void pointer_moved();
+  void handle_canvas_key(const shell::events::KeyboardInput& key);
+  // Ends whatever the pointer had in flight (focus lost, close).
+  void settle_canvas_input();
+  // The node under the pointer at the scene's top level (or inside the
+  // entered container), as a handle.
+  [[nodiscard]] std::optional<NodeHandle> canvas_hit() const;
+  [[nodiscard]] std::optional<NodeHandle> hover_target() const;
+  void double_click_at_pointer();
+  bool press_mesh_point();
+  bool press_path_edit(bool double_click);
+  bool begin_selection_drag();
+  void update_move_drag();
+  void finish_move_drag(bool cancel);
+  void drag_marquee();
+  void select_3d_at_pointer(bool add);
+  // The band host: whether a panel covers the point (points) and whether
+  // the panels take an event. Stand-ins until the band host lands.
+  [[nodiscard]] bool panels_cover(float x, float y) const;
+  bool panels_take_input(const shell::WindowEvent& event);
+  // The canvas overlay pieces of slot 0 after the selection.
+  void canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view);
+  void editor_handle_overlays(selection::Overlay& slot, const camera::Camera2d& view);
+
+  shell::Modifiers modifiers_ = 0;
+  std::optional<NodeHandle> hover_;
+  std::optional<MoveDrag> move_drag_;
+  std::optional<MarqueeDrag> marquee_;
+  std::optional<domain::NodeId> entered_container_;
+  RepeatClick repeat_click_;
+  bool middle_pan_ = false;
+  std::optional<base::Vec2> pan_from_;
+  bool primary_held_ = false;
+
+ public:
+  // ============================================================ Colour picker
+  // (the one picker session bound to an inspector paint row: opening,
+  // placement, its commands, input, image fill and screen samples)
+  // Opens a picker for paint `index` of the fill (slot -1) or of stroke
+  // `slot` of every selected node; nothing while something else holds the
+  // pointer or the document, or when a selected node lacks the paint.
+  void open_colour_picker(const ColourPickerRequest& request);
+  // Closes the picker, aborting its open gesture.
+  void close_colour_picker();
+  // After a change of the document, selection or open scene: a picker whose
+  // selection context moved on is closed.
+  void sync_colour_picker();
+  // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
+  // whenever a picker is open, which then takes every pointer event.
+  bool colour_picker_pointer(std::uint8_t phase);
+  // A key for the open picker; true when it took it.
+  bool colour_picker_key(const shell::events::KeyboardInput& key);
+  // A text edit for the picker's focused field.
+  void colour_picker_edit_key(const ui::KeyEvent& edit);
+  // The imported image becomes the picker's image paint, or the picker
+  // shows that the import failed.
+  void apply_colour_picker_image(const domain::AssetId& asset);
+  void refuse_colour_picker_image(std::string_view reason);
+  // The edit that sets the paint the picker stands for on its nodes (or the
+  // value of the style it is bound to); none when they no longer hold it.
+  [[nodiscard]] std::optional<domain::command::Command> colour_picker_target(
+      const ColourPickerSession& session, const protocol::Property& property) const;
+  // The screen sampler the picker's pipette uses (the X11 one by default).
+  void set_colour_sampler(std::shared_ptr<const application::clipboard::ColourSampler> sampler);
+  [[nodiscard]] const std::optional<ColourPickerSession>& colour_picker() const;
+  // The picker and its image panel as the frame draws them (window points).
+  [[nodiscard]] selection::Overlay colour_picker_overlay(const camera::Camera2d& view);
+  struct PickerTesting;
+  friend struct PickerTesting;
+
+ private:
+  // Runs the widget's commands in order; the first refusal closes the picker.
+  void run_picker_commands(ColourPickerSession& session, widgets::colour::Commands commands);
+  // The end of every picker step: the sampler, closing or putting back,
+  // placement, the image panel and a redraw.
+  void finish_picker_step(ColourPickerSession session);
+  void open_colour_picker_image();
+  // A chosen file that answers the picker's image request; false when it
+  // answers none.
+  bool picker_image_file_chosen(const ImageFileChosenEvent& event);
+  // The image worker's answer to the picker's image fill.
+  void finish_picker_image(image_assets::ImportOutcome outcome);
+  [[nodiscard]] bool colour_picker_current(const ColourPickerSession& session) const;
+  // Input for the picker's image panel while it is up; false when none is.
+  bool route_picker_image_chooser(const shell::WindowEvent& event);
+
+  std::optional<ColourPickerSession> colour_picker_;
+  std::optional<LocalImagePlacement> local_image_placement_;
+  std::optional<platform::ChooserSheet> picker_image_chooser_;
+  std::shared_ptr<const application::clipboard::ColourSampler> colour_sampler_;
+  // Image panel requests, shared by the canvas placement and the picker.
+  std::uint64_t image_request_number_ = 0;
+};
+
+}  // namespace florn::renderer::window

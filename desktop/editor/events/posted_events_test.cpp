@@ -1,0 +1,301 @@
+// Posted events: which pending record a result answers, what a stale result
+// releases, and what a waiting client is told.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "base/uuid/uuid_generator.hpp"
+#include "domain/document/document.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/geometry_setters.hpp"
+#include "domain/scene/scene.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
+#include "infrastructure/storage/scoped_package_store.hpp"
+#include "infrastructure/storage/testing/scratch_folder.hpp"
+#include "renderer/testing/log_capture.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace window = florn::renderer::window;
+namespace domain = florn::domain;
+namespace protocol = florn::protocol;
+using Testing = window::EditorWindow::Testing;
+using florn::base::RecvError;
+
+domain::Document one_scene_document() {
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  return document;
+}
+
+std::unique_ptr<window::EditorWindow> window_with_scene() {
+  return window::EditorWindow::create(window::WindowConfig{}, one_scene_document());
+}
+
+bool staging_left(const std::filesystem::path& root) {
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    if (entry.path().filename().string().starts_with(".florn-save-stage-")) return true;
+  }
+  return false;
+}
+
+TEST(PostedPersistence, AResultForAnotherOperationAbortsItsStagedSaveAndLeavesThePendingSave) {
+  florn::infrastructure::storage::testing::ScratchFolder root;
+  auto store = florn::infrastructure::storage::ScopedPackageStore::open({root.path()});
+  ASSERT_TRUE(store.has_value()) << store.error().message();
+  std::shared_ptr<const florn::application::documents::DocumentStore> shared = *store;
+  const auto roots = shared->roots();
+  ASSERT_EQ(roots.size(), 1U);
+  const window::PackageLocator locator{roots[0].id, "Kept.florn"};
+
+  auto w = window_with_scene();
+  auto staged = shared->prepare_save(locator, w->document(), nullptr);
+  ASSERT_TRUE(staged.has_value()) << staged.error().message();
+  ASSERT_TRUE(staging_left(root.path())) << "the staged save exists before the stale result arrives";
+
+  auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
+  Testing::pending_persistence(*w) = window::PendingPersistence{
+      window::PersistenceStage::Staging, 7, w->operation_context(), locator,
+      window::PendingRequest{sender, protocol::ControlClaim::posted()}};
+
+  const bool ends = w->handle_user_event(window::PersistenceEvent{
+      window::PersistenceOutcome{window::PersistenceOutcome::Prepared{std::move(*staged)}}, locator, 8,
+      w->operation_context(), shared});
+  EXPECT_FALSE(ends);
+
+  // The staged save is aborted off the main thread.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (staging_left(root.path()) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(staging_left(root.path()));
+  EXPECT_FALSE(std::filesystem::exists(root.path() / "Kept.florn")) << "nothing was committed";
+  ASSERT_TRUE(Testing::pending_persistence(*w).has_value()) << "the newer save still waits";
+  EXPECT_EQ(Testing::pending_persistence(*w)->operation, 7U);
+  EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty) << "its client is not answered";
+}
+
+TEST(PostedControl, AWithdrawnRequestIsDroppedUnrun) {
+  auto w = window_with_scene();
+  auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
+  auto claim = protocol::ControlClaim::posted();
+  ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Withdrawn));
+  (void)w->handle_user_event(window::ControlEvent{
+      protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}}, std::nullopt},
+      sender, claim});
+  EXPECT_FALSE(w->gesture().has_value()) << "the request did not run";
+  EXPECT_EQ(claim->state(), protocol::ClaimState::Withdrawn);
+  EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty);
+}
+
+TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
+  auto w = window_with_scene();
+  auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
+  auto claim = protocol::ControlClaim::posted();
+  (void)w->handle_user_event(window::ControlEvent{
+      protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}}, std::nullopt},
+      sender, claim});
+  EXPECT_TRUE(w->gesture().has_value());
+  EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
+  auto answer = receiver.try_recv();
+  ASSERT_TRUE(answer.has_value());
+}
+
+TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLoggedAndSkipped) {
+  florn::renderer::testing::LogCapture log;
+  auto w = window_with_scene();
+  domain::Document& document = Testing::document(*w);
+  const auto scene_id = document.scenes()[0].id();
+  const auto root = document.scenes()[0].root();
+  domain::Transform3 moved;
+  moved.translation = {40.0f, 25.0f, 0.0f};
+  ASSERT_TRUE(domain::set_transform(*document.scene_mut(scene_id), root, moved).has_value());
+
+  domain::Transform3 original;
+  original.translation = {3.0f, 4.0f, 0.0f};
+  Testing::controller_drag(*w) = window::ControllerDrag{
+      scene_id, {{domain::NodeId::fresh(), original}, {root, original}}, false};
+  const auto before = w->revision();
+  (void)w->handle_user_event(window::ControllerLeftEvent{});
+
+  const domain::Node* node = w->document().scene(scene_id)->node(root);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->transform.translation.x, 3.0f);
+  EXPECT_EQ(node->transform.translation.y, 4.0f);
+  EXPECT_FALSE(Testing::controller_drag(*w).has_value());
+  EXPECT_EQ(log.count("could not rewind an abandoned controller drag"), 1) << "the missing node";
+  EXPECT_EQ(log.count("abandoned a disconnected controller's drag nodes=2"), 1);
+  EXPECT_GT(w->revision(), before) << "the rewind is a change like any other";
+  EXPECT_TRUE(w->dirty());
+}
+
+TEST(PostedControllerLeft, WithoutARecordedDragOnlyTheOpenGestureIsAbandoned) {
+  florn::renderer::testing::LogCapture log;
+  auto w = window_with_scene();
+  const auto scene = *w->open_scene();
+  ASSERT_TRUE(w->begin_gesture().has_value());
+  ASSERT_TRUE(w->apply_command(domain::command::RenameScene{scene, "dragging"}).has_value());
+  (void)w->handle_user_event(window::ControllerLeftEvent{});
+  EXPECT_FALSE(w->gesture().has_value());
+  EXPECT_EQ(w->document().scenes()[0].name(), "Scene 1");
+  EXPECT_EQ(log.count("abandoned a disconnected controller's drag"), 0);
+}
+
+TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
+  auto w = window_with_scene();
+  // No welcome screen at all.
+  (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
+
+  w->show_welcome(nullptr);
+  auto& jobs = Testing::welcome_access(*w)->jobs;
+  (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
+  EXPECT_EQ(jobs.try_recv().error(), RecvError::Empty) << "not busy: dropped";
+
+  Testing::welcome(*w)->busy = true;
+  (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
+  // The panel's wait ends; the Open job it sends keeps the screen busy.
+  EXPECT_TRUE(Testing::welcome(*w)->busy);
+  EXPECT_EQ(Testing::welcome(*w)->message, "Working\u2026");
+  auto job = jobs.try_recv();
+  ASSERT_TRUE(job.has_value());
+  ASSERT_TRUE(std::holds_alternative<window::WelcomeJob::Open>(job->kind));
+  EXPECT_EQ(std::get<window::WelcomeJob::Open>(job->kind).path, "/projects/a.florn");
+
+  Testing::welcome(*w)->busy = true;
+  (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/elsewhere/b.zqv", false});
+  EXPECT_EQ(Testing::welcome(*w)->message, "Tovrek source is not approved or unavailable");
+  EXPECT_EQ(jobs.try_recv().error(), RecvError::Empty);
+
+  Testing::welcome(*w)->busy = true;
+  (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/granted", true});
+  EXPECT_EQ(Testing::welcome(*w)->chosen_folder, "/granted");
+}
+
+TEST(PostedEvents, ARecordedErrorEndsTheLoop) {
+  auto w = window_with_scene();
+  EXPECT_FALSE(w->handle_user_event(window::ColourSampledEvent{}));
+  Testing::pending_error(*w) = window::WindowError::Gpu{"device lost"};
+  EXPECT_TRUE(w->handle_user_event(window::ColourSampledEvent{}));
+}
+
+TEST(PostedCapture, AWrittenCaptureIsAnsweredOnlyWhileItsRequestIsClaimed) {
+  auto w = window_with_scene();
+  auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
+  auto claim = protocol::ControlClaim::posted();
+  ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
+  Testing::pending_capture(*w) = window::PendingCapture{3, w->operation_context(), {sender, claim}, {}};
+
+  // Another capture's result is dropped and the pending capture stays.
+  (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
+      {window::CaptureResult::Written{"/tmp/florn-1-2.bmp", 2, 4, 4}}, 2, w->operation_context()}});
+  EXPECT_TRUE(Testing::pending_capture(*w).has_value());
+
+  (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
+      {window::CaptureResult::Written{"/tmp/florn-1-42.bmp", 42, 16, 9}}, 3, w->operation_context()}});
+  EXPECT_FALSE(Testing::pending_capture(*w).has_value());
+  EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
+  EXPECT_EQ(Testing::highest_capture_number(*w), 42U);
+  auto answer = receiver.try_recv();
+  ASSERT_TRUE(answer.has_value());
+  const auto& versioned = std::get<protocol::ControlOutcome::Versioned>(answer->value);
+  const auto& shot = std::get<protocol::Reply::Shot>(versioned.reply.value);
+  EXPECT_EQ(shot.path, "/tmp/florn-1-42.bmp");
+  EXPECT_EQ(shot.width, 16U);
+  EXPECT_EQ(shot.height, 9U);
+
+  // A client that gave up after the claim is not answered.
+  auto abandoned = protocol::ControlClaim::posted();
+  ASSERT_TRUE(abandoned->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
+  ASSERT_TRUE(abandoned->move(protocol::ClaimState::Claimed, protocol::ClaimState::Abandoned));
+  Testing::pending_capture(*w) = window::PendingCapture{4, w->operation_context(), {sender, abandoned}, {}};
+  (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
+      {window::CaptureResult::Failed{"readback failed"}}, 4, w->operation_context()}});
+  EXPECT_FALSE(Testing::pending_capture(*w).has_value());
+  EXPECT_EQ(abandoned->state(), protocol::ClaimState::Abandoned);
+  EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty);
+}
+
+TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
+  florn::renderer::testing::LogCapture log;
+  auto w = window_with_scene();
+  (void)w->handle_user_event(window::RecoveryEvent{
+      window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(std::string("disk full"))}}, 1});
+  EXPECT_EQ(log.count("the recovery journal could not be written reason=disk full"), 1);
+  EXPECT_FALSE(w->recovery_job_in_flight());
+
+  const auto answer_for = [&](window::RecoveryOutcome outcome,
+                              std::optional<window::OperationContext> context) -> protocol::Reply {
+    auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
+    auto claim = protocol::ControlClaim::posted();
+    EXPECT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
+    Testing::pending_recovery(*w) = window::PendingRecovery{9, context, {sender, claim}};
+    (void)w->handle_user_event(window::RecoveryEvent{std::move(outcome), 9});
+    EXPECT_FALSE(Testing::pending_recovery(*w).has_value());
+    EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
+    auto got = receiver.try_recv();
+    EXPECT_TRUE(got.has_value());
+    if (!got) return protocol::Reply::refused("no answer");
+    return std::get<protocol::ControlOutcome::Versioned>(got->value).reply;
+  };
+
+  EXPECT_EQ(answer_for(window::RecoveryOutcome{window::RecoveryOutcome::Done{}}, std::nullopt),
+            protocol::Reply::refused("the recovery worker answered a journal write to a verb"));
+
+  const window::RecoveryRow row{.recovery = florn::application::recovery::RecoveryId(florn::base::new_v7()),
+                                .name = "Lost work",
+                                .scenes = 2,
+                                .written_at_millis = 1000};
+  const auto listed = answer_for(
+      window::RecoveryOutcome{window::RecoveryOutcome::Listed{std::vector<window::RecoveryRow>{row}}}, std::nullopt);
+  const auto& rows = std::get<protocol::Reply::Recovery>(listed.value).rows;
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0].name, "Lost work");
+  EXPECT_EQ(rows[0].scenes, 2U);
+
+  // A state read for a project that has changed since is left alone.
+  auto stale = w->operation_context();
+  stale.revision += 1;
+  florn::application::recovery::RecoveredState state{
+      domain::Document::untitled(), {row.recovery, "Lost work", 0, {}, std::nullopt, std::nullopt}};
+  const auto checked = answer_for(
+      window::RecoveryOutcome{window::RecoveryOutcome::Checked{window::CheckedRecovery{std::move(state), nullptr}}},
+      stale);
+  EXPECT_EQ(checked,
+            protocol::Reply::refused("project changed while the recovery state was being read; the state is untouched"));
+  EXPECT_EQ(w->document().scenes().size(), 1U);
+}
+
+TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedForDiscard) {
+  florn::renderer::testing::LogCapture log;
+  auto w = window_with_scene();
+  auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
+  auto claim = protocol::ControlClaim::posted();
+  ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
+  Testing::pending_recovery(*w) = window::PendingRecovery{5, w->operation_context(), {sender, claim}};
+  domain::Document recovered = domain::Document::untitled();
+  recovered.add_scene(domain::Scene::new_with_root("Recovered", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  const florn::application::recovery::RecoveryId id(florn::base::new_v7());
+  florn::application::recovery::RecoveredState state{recovered, {id, "Recovered", 1, {}, std::nullopt, std::nullopt}};
+  (void)w->handle_user_event(window::RecoveryEvent{
+      window::RecoveryOutcome{window::RecoveryOutcome::Checked{window::CheckedRecovery{std::move(state), nullptr}}},
+      5});
+  EXPECT_EQ(w->document().scenes()[0].name(), "Recovered");
+  EXPECT_TRUE(w->dirty());
+  ASSERT_EQ(Testing::discard_queue(*w).size(), 1U) << "no recovery worker: the discard waits";
+  EXPECT_EQ(Testing::discard_queue(*w).front(), id);
+  EXPECT_EQ(log.count("adopted recovered work recovery=" + id.to_string()), 1);
+  auto got = receiver.try_recv();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(
+      std::get<protocol::ControlOutcome::Versioned>(got->value).reply.value));
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

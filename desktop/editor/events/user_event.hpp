@@ -1,0 +1,77 @@
+#pragma once
+// `UserEvent`: what other threads hand to the editor window through the
+// event loop's proxy (`EventProxy`), twelve kinds in a fixed order. The loop
+// delivers them to `EditorWindow::user_event` on the main thread in the
+// order they were sent; a send after the loop ended gives the event back.
+// `control_proxy` lets the control transport post through the same loop.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "editor/workers/capture_job.hpp"
+#include "editor/workers/export_job.hpp"
+#include "editor/workers/persistence_job.hpp"
+#include "editor/workers/recovery_job.hpp"
+#include "editor/workers/welcome_job.hpp"
+#include "protocol/control/user_event.hpp"
+#include "renderer/canvas/image_assets/image_worker.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::renderer::window {
+
+using ImageJob = image_assets::ImageJob;
+using ImageOutcome = image_assets::ImageOutcome;
+
+// 0: the preferences thread saved the theme (or the error text).
+struct ThemeSavedEvent {
+  std::expected<void, std::string> outcome;
+};
+// 1: a control request with its reply channel and claim.
+using ControlEvent = protocol::ControlRequestEvent;
+// 2: `PersistenceEvent` (persistence_job.hpp).
+// 3: one image worker outcome.
+struct ImageEvent {
+  ImageOutcome outcome;
+};
+// 4: the colour sampler finished; the sample lies in the picker's cell.
+struct ColourSampledEvent {};
+// 5: an image file chosen for a canvas placement or the picker's fill.
+struct ImageFileChosenEvent {
+  std::optional<std::string> path;
+  std::uint64_t token = 0;
+};
+// 6
+struct CaptureEvent {
+  CaptureOutcome outcome;
+};
+// 7
+struct ExportEvent {
+  ExportOutcome outcome;
+};
+// 8: `RecoveryEvent` (recovery_job.hpp).
+// 9: a standard-role control connection ended.
+using ControllerLeftEvent = protocol::ControllerLeft;
+// 10
+struct WelcomeEvent {
+  WelcomeOutcome outcome;
+};
+// 11: `grant` is true for the folder-grant panel, false for the project panel.
+struct WelcomeFileChosenEvent {
+  std::optional<std::string> path;
+  bool grant = false;
+};
+
+using UserEvent = std::variant<ThemeSavedEvent, ControlEvent, PersistenceEvent, ImageEvent, ColourSampledEvent,
+                               ImageFileChosenEvent, CaptureEvent, ExportEvent, RecoveryEvent, ControllerLeftEvent,
+                               WelcomeEvent, WelcomeFileChosenEvent>;
+
+using EventProxy = shell::EventLoopProxy<UserEvent>;
+
+// A control-transport proxy that posts through `proxy`; an event the loop
+// no longer takes comes back in its control form.
+protocol::EventLoopProxy control_proxy(EventProxy proxy);
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,148 @@
+// The inspector's export section on the window's side: which node it
+// shows, its rows (settings, approved destinations, the status line), the
+// fingerprint that ties a status line and a request to the view they were
+// made from, and "export publish", which hands one export of the node to
+// the same export road a control client takes. Its answer arrives on the
+// window's own channel and `poll_export_worker` turns it into the status.
+
+#include <utility>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "base/hash/siphash.hpp"
+#include "domain/scene/scene.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/exports/export_roads.hpp"
+
+namespace florn::renderer::window {
+namespace {
+
+template <typename Bytes>
+void feed(std::vector<std::uint8_t>& out, const Bytes& bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+void feed_u64(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+std::uint64_t EditorWindow::export_context_fingerprint() const {
+  std::vector<std::uint8_t> bytes;
+  feed(bytes, project_id_.bytes);
+  feed(bytes, document_.id().bytes());
+  feed_u64(bytes, revision_);
+  bytes.push_back(open_scene_ ? 1 : 0);
+  if (open_scene_) feed(bytes, open_scene_->bytes());
+  feed_u64(bytes, selection_.size());
+  for (const domain::NodeId& id : selection_) feed(bytes, id.bytes());
+  if (document_store_) {
+    for (const auto& root : document_store_->roots()) feed_u64(bytes, root.id.value());
+  }
+  return base::siphash13(0, 0, bytes);
+}
+
+std::optional<domain::NodeId> EditorWindow::inspector_export_target() const {
+  if (selection_.size() != 1 || !open_scene_) return std::nullopt;
+  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
+  const domain::NodeId& id = selection_.front();
+  if (id == scene->root()) return std::nullopt;
+  const domain::Node* node = scene->node(id);
+  if (node == nullptr || !node->data.stored_size()) return std::nullopt;
+  return id;
+}
+
+std::optional<InspectorExportRows> EditorWindow::inspector_export_rows() const {
+  const std::optional<domain::NodeId> target = inspector_export_target();
+  if (!target) return std::nullopt;
+  InspectorExportRows rows;
+  rows.settings = document_.scene(*open_scene_)->node(*target)->exports;
+  if (document_store_) {
+    for (const auto& root : document_store_->roots()) rows.roots.push_back(root.display_name);
+  }
+  rows.fingerprint = export_context_fingerprint();
+  if (export_status_ && export_status_->fingerprint == rows.fingerprint) rows.status = export_status_->text;
+  return rows;
+}
+
+protocol::Reply EditorWindow::publish_inspector_export(const protocol::Property::ExportPublish& publish) {
+  const std::uint64_t key = export_context_fingerprint();
+  protocol::Reply reply = [&]() -> protocol::Reply {
+    if (publish.view != key) return protocol::Reply::refused("export view is stale; retry with the refreshed settings");
+    if (gesture_) return protocol::Reply::refused("finish the continuous correction before editing exports");
+    const std::optional<domain::NodeId> subject = inspector_export_target();
+    if (!subject) return protocol::Reply::refused("select one 2D node with a stored box");
+    const domain::Node* node = document_.scene(*open_scene_)->node(*subject);
+    if (publish.first >= node->exports.size()) {
+      return protocol::Reply::refused("export setting index or value is outside the supported range");
+    }
+    if (inspector_export_) return protocol::Reply::refused("another inspector export is in progress");
+    std::vector<application::documents::ProjectRoot> roots;
+    if (document_store_) roots = document_store_->roots();
+    if (publish.second >= roots.size()) return protocol::Reply::refused("no approved export destination at this index");
+    auto locator = validated_export_target(roots[publish.second].id, publish.name);
+    if (!locator) return protocol::Reply::refused(locator.error().message());
+    if (!open_scene_) return protocol::Reply::refused("no scene is open");
+
+    protocol::NodeExport request;
+    request.scene = *open_scene_;
+    request.node = *subject;
+    request.setting = publish.first;
+    request.overwrite = publish.flag;
+    request.destination = std::move(*locator);
+    auto [sender, answer] = base::channel<protocol::ControlOutcome>();
+    inspector_export_ = InspectorExportJob{std::move(answer), key};
+    start_node_export(request, project_version(), PendingRequest{std::move(sender), protocol::ControlClaim::posted()});
+    return protocol::Reply{protocol::Reply::Ok{}};
+  }();
+
+  std::string status;
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+    status = refused->message;
+  } else if (inspector_export_) {
+    status = "Exporting…";
+  }
+  export_status_ = ExportStatus{key, std::move(status)};
+  poll_export_worker();
+  request_redraw();
+  return reply;
+}
+
+// The section's own choices: where to, under which name, whether to
+// replace; "Export" on a row publishes that row's setting.
+bool EditorWindow::apply_export_intent(const ui::Intent& intent) {
+  using I = ui::Intent;
+  if (const auto* chosen = intent.get_if<I::ChooseExportDestination>()) {
+    export_form_.destination = chosen->index;
+    return true;
+  }
+  if (const auto* path = intent.get_if<I::SetExportPath>()) {
+    export_form_.path = path->text;
+    return true;
+  }
+  if (const auto* replace = intent.get_if<I::SetReplaceExisting>()) {
+    export_form_.replace = replace->on;
+    return true;
+  }
+  if (const auto* run = intent.get_if<I::RunExport>()) {
+    const protocol::Reply reply = publish_inspector_export(protocol::Property::ExportPublish{
+        export_context_fingerprint(), run->index, export_form_.destination, export_form_.path, export_form_.replace});
+    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+      spdlog::info("inspector export refused reason={}", refused->message);
+    }
+    return true;
+  }
+  return false;
+}
+
+std::optional<BandExportSection> EditorWindow::band_export_section() const {
+  std::optional<InspectorExportRows> rows = inspector_export_rows();
+  if (!rows) return std::nullopt;
+  return BandExportSection{std::move(rows->settings), std::move(rows->roots), export_form_.destination,
+                           export_form_.path,         export_form_.replace,   std::move(rows->status)};
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,429 @@
+// One frame of the editor's main window: `render_frame_timed` measures it,
+// `draw_frame` builds and presents it. A frame keeps the screens current,
+// advances the activity cursor and flash, builds the overlay layers, picks
+// the GPU entry point and handles what the GPU reports (a dropped frame, a
+// surface to reconfigure, a fatal error). It records what it drew in a
+// capture report and the frame times the status reply carries.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "domain/geometry/path_edit.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/frames/chrome_palette.hpp"
+#include "editor/lifecycle/early_gpu.hpp"
+#include "editor/path_edit/path_edit_geometry.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
+#include "renderer/canvas/canvas_chrome/omnibar_overlay.hpp"
+#include "renderer/canvas/overlays/bands_overlay.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/interaction/gizmo/gizmo.hpp"
+#include "renderer/interaction/hit/hit_index.hpp"
+#include "renderer/interaction/selection/selection_overlay.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+enum FrameKind : int { kCanvas = 0, kPlayback = 1, kEmpty = 2 };
+
+// Milliseconds since the process-wide start instant, as a float clock.
+double frame_clock_ms() {
+  static const Instant start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double frame_elapsed_ms(Instant began, Instant ended) {
+  if (ended < began) return 0.0;
+  const auto d = ended - began;
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(d);
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(d - secs);
+  return (static_cast<double>(secs.count()) + static_cast<double>(nanos.count()) / 1e9) * 1000.0;
+}
+
+float frame_measure_width(std::string_view text, std::string_view family, float size) {
+  return canvas_chrome::measure_text(text, family, size);
+}
+
+// The surface kind and design size (points) of a full-window screen.
+protocol::SurfaceKind screen_surface_kind(ScreenKind kind) {
+  switch (kind) {
+    case ScreenKind::Onboarding:
+      return protocol::SurfaceKind::Onboarding;
+    case ScreenKind::Settings:
+      return protocol::SurfaceKind::Settings;
+    case ScreenKind::Welcome:
+    case ScreenKind::None:
+      return protocol::SurfaceKind::Welcome;
+  }
+  std::unreachable();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ queries
+
+canvas_chrome::ChromePalette EditorWindow::chrome_palette() const { return chrome_palette_of(theme_palette_); }
+
+void EditorWindow::request_flash(FlashTarget target) {
+  activity_flash_.request(std::move(target));
+  request_redraw();
+}
+
+camera::Camera2d EditorWindow::window_view() const {
+  base::Vec2 size = camera_.viewport;
+  if (gpu_) {
+    size = {static_cast<float>(gpu_->configuration().width), static_cast<float>(gpu_->configuration().height)};
+  }
+  size = {std::max(size.x, 1.0F), std::max(size.y, 1.0F)};
+  return {{size.x / 2, size.y / 2}, size, 1.0F};
+}
+
+// ------------------------------------------------------------------- timing
+
+void EditorWindow::render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) {
+  if (gpu_) {
+    gpu_->set_drawable_clock(frame_clock_ms);
+    gpu_->reset_drawable_wait();
+  }
+  const Instant began = std::chrono::steady_clock::now();
+  const std::uint64_t frames_before = frame_times_.frames;
+  report_out = draw_frame(capture, began);
+  if (frame_times_.frames == frames_before || !gpu_) return;
+  const double present = gpu_->drawable_wait();
+  frame_times_.record(cpu_milliseconds(frame_elapsed_ms(began, std::chrono::steady_clock::now()), present));
+}
+
+// -------------------------------------------------------------------- frame
+
+EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Texture>& capture, Instant) {
+  // 1. A full-window screen draws alone: onboarding, then settings, then welcome.
+  if (onboarding_open_ || screen_kind_ == ScreenKind::Onboarding) return draw_full_window(ScreenKind::Onboarding, capture);
+  if (screen_kind_ == ScreenKind::Settings) return draw_full_window(ScreenKind::Settings, capture);
+  if (screen_kind_ == ScreenKind::Welcome) return draw_full_window(ScreenKind::Welcome, capture);
+
+  // 2. The editor.
+  protocol::CaptureReport report;
+  report.source = "canvas-render";
+  sync_bands();
+  update_tooltip(panel_clock_ms(), false);
+  const camera::Camera2d view = camera_;
+  // The panels, recorded once and drawn by one band pass.
+  const std::vector<BandView> band_views = bands_.draw_recorded(report, static_cast<float>(scale_factor_));
+  const selection::Overlay panels = render_bands(band_views, view, static_cast<float>(scale_factor_));
+  const Instant now = std::chrono::steady_clock::now();
+  const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  activity_cursor_.advance(open, now);
+  activity_flash_.advance(now);
+  if (activity_cursor_.animating() || activity_flash_.active()) request_redraw();
+  if (gpu_) gpu_->set_text_preview(std::nullopt);
+  const bool busy = pending_capture_.has_value() || pending_export_.has_value();
+  const canvas_chrome::ChromePalette palette = chrome_palette();
+  const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, static_cast<float>(scale_factor_), 0.0F,
+                                           0.0F};
+
+  if (open == nullptr) {
+    if (!gpu_) return report;
+    selection::OverlayStack stack;
+    stack.layers[5] = toast_.overlay_with_context(view, layout, false, palette, frame_measure_width);
+    stack.layers[3] = panels;
+    if (auto floating = bands_.floating_overlay_recorded(report, view, static_cast<float>(scale_factor_))) {
+      stack.layers[6].merge(std::move(*floating));
+    }
+    auto outcome = gpu_->render_empty_canvas(view, stack, capture);
+    return settle_frame(std::move(outcome), kEmpty, busy, view.zoom, std::move(report), now);
+  }
+  if (!gpu_) return report;
+  selection::OverlayStack stack = canvas_overlays(view, now, report);
+  stack.layers[3].merge(selection::Overlay(panels));
+  // The document moves into the GPU call and back.
+  domain::Document document = std::exchange(document_, domain::Document::untitled());
+  std::expected<FrameStats, GpuError> outcome;
+  if (open->kind() == domain::SceneKind::ThreeD) {
+    const camera::Camera3d camera3d = orbit_.value_or(camera::Camera3d{});
+    outcome = gpu_->render_3d(document, *open_scene_, camera3d, view, stack, imported_meshes_, capture);
+  } else {
+    outcome = gpu_->render(document, *open_scene_, view, stack, imported_meshes_, capture);
+  }
+  document_ = std::move(document);
+  return settle_frame(std::move(outcome), kCanvas, busy, view.zoom, std::move(report), now);
+}
+
+EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture) {
+  protocol::CaptureReport report;
+  report.source = "canvas-render";
+  rebuild_overlay_bands();
+  update_tooltip(panel_clock_ms(), false);
+  const camera::Camera2d view = window_view();
+  if (!gpu_) return report;
+  const auto scale = static_cast<float>(scale_factor_);
+  const base::Vec2 design = kind == ScreenKind::Settings ? base::Vec2{view.viewport.x / scale, view.viewport.y / scale}
+                                                        : base::Vec2{720.0F, 480.0F};
+  const float w = scale * design.x;
+  const float h = scale * design.y;
+  if (w > 0 && h > 0) report.surfaces.push_back({screen_surface_kind(kind), {0.0F, 0.0F, w, h}});
+  gpu_->set_text_preview(std::nullopt);
+  if (surface_document_.scenes().empty()) return report;
+  // The welcome screen's opaque root fills its window: nothing of the grid
+  // beneath it would show.
+  const bool covered = kind == ScreenKind::Welcome && w >= view.viewport.x && h >= view.viewport.y;
+  std::vector<BandView> bands;
+  if (const domain::Scene* scene = full_window_scene()) bands.push_back({scene, {0.0F, 0.0F, design.x, design.y}});
+  // The chooser sheet lies over the welcome screen, across the window.
+  if (welcome_chooser_) {
+    bands.push_back({&welcome_chooser_->surface().scene, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}});
+  }
+  auto outcome = draw_band_screen(*gpu_, surface_document_, bands, view, scale, covered, imported_meshes_, capture);
+  if (!outcome) return std::unexpected(outcome.error());
+  return report;
+}
+
+// ---------------------------------------------------------------- overlays
+
+selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& view, Instant now,
+                                                      protocol::CaptureReport& report) {
+  selection::OverlayStack stack;
+  const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const auto scale = static_cast<float>(scale_factor_);
+  const canvas_chrome::ChromePalette palette = chrome_palette();
+  const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, scale, 0.0F, 0.0F};
+  const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_palette_);
+  const bool flat = open != nullptr && open->kind() == domain::SceneKind::TwoD;
+  // Slot 0: hover, selection, gestures, measurements, guides, handles, then
+  // the frame labels.
+  if (flat) {
+    const auto selected = [&](const domain::NodeId& node) { return std::ranges::find(selection_, node) != selection_.end(); };
+    if (hover_ && hover_->flat && !selected(hover_->node)) {
+      selection::Overlay outline = selection::overlay(*hover_->flat, view, style, scale);
+      outline.texts.clear();
+      if (outline.quads.size() > 4) outline.quads.resize(4);
+      stack.layers[0].merge(std::move(outline));
+    }
+    if (!path_edit_) {
+      const domain::MaybeOwnedScene drawn = document_.drawn(*open, domain::Overrides{});
+      for (const domain::NodeId& node : selection_) {
+        if (auto h = hit::hit_for(*drawn, node)) stack.layers[0].merge(selection::overlay(*h, view, style, scale));
+      }
+    }
+    canvas_gesture_overlays(stack.layers[0], view);
+    editor_handle_overlays(stack.layers[0], view);
+  }
+  if (open != nullptr) {
+    stack.layers[0].merge(selection::Overlay(*canvas_chrome::cached_label_overlay(*open, view, layout, palette,
+                                                                                   frame_measure_width)));
+  }
+  // Slot 1: the activity flash and cursor.
+  ActivityFrame frame{open, view, scale, theme_palette_, now, frame_measure_width};
+  stack.layers[1] = activity_overlay(activity_flash_, activity_cursor_, frame);
+  // Slot 2: the gizmo of a 3D selection.
+  if (open != nullptr && open->kind() == domain::SceneKind::ThreeD && orbit_) {
+    if (const std::optional<GizmoTarget> target = gizmo_target()) {
+      const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
+      const gizmo::Gizmo placed = gizmo::at(target->centre, axes, gizmo::Move, *orbit_, scale);
+      const selection::MeasureLabel mono = [](std::string_view text, float size) {
+        return base::Vec2{frame_measure_width(text, "JetBrains Mono", size), size};
+      };
+      stack.layers[2] = gizmo::overlay(placed, *orbit_, view, gizmo::GizmoStyle::from_palette(theme_palette_), mono);
+    }
+  }
+  // Slot 4: the omnibar strip; slot 5: the toast.
+  canvas_chrome::OmnibarState omnibar{"Agent", agent_.omnibar_text, 0, agent_.omnibar_focus};
+  omnibar.caret = 0;
+  for (unsigned char c : agent_.omnibar_text) omnibar.caret += (c & 0xC0) != 0x80 ? 1 : 0;
+  stack.layers[4] = canvas_chrome::omnibar_overlay(view, layout, omnibar, palette, frame_measure_width);
+  stack.layers[5] = toast_.overlay_with_context(view, layout, agent_.thread_open, palette, frame_measure_width);
+  // Slot 6: the open floating band.
+  if (auto floating = bands_.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
+  // Over it, the colour picker and its image panel.
+  stack.layers[6].merge(colour_picker_overlay(view));
+  // Slot 7: the control tooltip.
+  stack.layers[7] = tooltip_overlay();
+  return stack;
+}
+
+void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view) {
+  const auto scale = static_cast<float>(scale_factor_);
+  const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_palette_);
+  // The marquee being dragged out.
+  if (marquee_) {
+    const base::Vec2 a = marquee_->start;
+    const base::Vec2 b = marquee_->current;
+    slot.merge(selection::marquee(view, style.outline, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                  std::max(a.y, b.y), scale));
+  }
+  // Distances from the selection to the hovered node while Option is held.
+  const bool option = (modifiers_ & shell::Modifier::alt) != 0;
+  const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  const float points_x = pixel.x / std::max(scale, 0.1F);
+  const float points_y = pixel.y / std::max(scale, 0.1F);
+  const bool over_canvas = points_y >= 48.0F && !panels_cover(points_x, points_y);
+  if (option && !move_drag_ && !marquee_ && !canvas_busy() && over_canvas && hover_ && hover_->flat &&
+      std::ranges::find(selection_, hover_->node) == selection_.end()) {
+    const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+    std::optional<domain::Bounds> union_box;
+    if (open != nullptr) {
+      const domain::MaybeOwnedScene drawn = document_.drawn(*open, domain::Overrides{});
+      for (const domain::NodeId& node : selection_) {
+        const std::optional<hit::Hit> h = hit::hit_for(*drawn, node);
+        if (!h) continue;
+        const hit::LocalBounds& l = h->bounds;
+        for (const base::Vec2 corner : {base::Vec2{l.x, l.y}, base::Vec2{l.x + l.width, l.y},
+                                        base::Vec2{l.x, l.y + l.height}, base::Vec2{l.x + l.width, l.y + l.height}}) {
+          const base::Vec2 p = h->transform.transform_point(corner);
+          if (!union_box) union_box = domain::Bounds{p.x, p.y, p.x, p.y};
+          union_box = domain::Bounds{std::min(union_box->min_x, p.x), std::min(union_box->min_y, p.y),
+                                     std::max(union_box->max_x, p.x), std::max(union_box->max_y, p.y)};
+        }
+      }
+    }
+    if (union_box) {
+      const hit::Hit& hovered = *hover_->flat;
+      const hit::LocalBounds& l = hovered.bounds;
+      std::optional<domain::Bounds> box;
+      for (const base::Vec2 corner : {base::Vec2{l.x, l.y}, base::Vec2{l.x + l.width, l.y},
+                                      base::Vec2{l.x, l.y + l.height}, base::Vec2{l.x + l.width, l.y + l.height}}) {
+        const base::Vec2 p = hovered.transform.transform_point(corner);
+        if (!box) box = domain::Bounds{p.x, p.y, p.x, p.y};
+        box = domain::Bounds{std::min(box->min_x, p.x), std::min(box->min_y, p.y), std::max(box->max_x, p.x),
+                             std::max(box->max_y, p.y)};
+      }
+      const selection::MeasureLabel inter = [](std::string_view text, float size) {
+        return base::Vec2{frame_measure_width(text, "Inter", size), size};
+      };
+      slot.merge(selection::measurement_overlay(*union_box, *box, view, style, inter, scale));
+    }
+  }
+  // The guides of a snapped move; Command hides them.
+  if (move_drag_ && move_drag_->snapping && (modifiers_ & shell::Modifier::command) == 0) {
+    slot.merge(selection::guides(*move_drag_->snapping, view, style.outline, scale));
+  }
+}
+
+void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera::Camera2d& view) {
+  const auto scale = static_cast<float>(scale_factor_);
+  const float k = scale / view.zoom;  // scene units per point
+  const selection::Color select = selection::SelectionStyle::from_palette(theme_palette_).outline;
+  constexpr std::size_t kForeground = 35;  // the theme palette's foreground entry
+  const auto& bytes = theme_palette_.bytes;
+  const selection::Color foreground = {srgb_to_linear(bytes[kForeground]), srgb_to_linear(bytes[kForeground + 1]),
+                                       srgb_to_linear(bytes[kForeground + 2]), 1.0F};
+  const auto square = [&](base::Vec2 centre, float side, float radius, const selection::Color& colour,
+                          float width = 0.0F) {
+    scene_draw::QuadDraw q;
+    q.axes = {1.0F, 0.0F, 0.0F, 1.0F};
+    q.place = {centre.x - side * k / 2, centre.y - side * k / 2, side * k, side * k};
+    q.color = colour;
+    q.radius = {radius * k, radius * k, radius * k, radius * k};
+    q.stroke_width = width * k;
+    slot.quads.push_back(q);
+  };
+  const auto line = [&](base::Vec2 from, base::Vec2 to, const selection::Color& colour) {
+    const base::Vec2 d = to - from;
+    const float length = d.length();
+    if (!(length > 0.0F)) return;
+    const float angle = std::atan2(d.y, d.x);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    scene_draw::QuadDraw q;
+    q.axes = {c, s, -s, c};
+    // The line's centre runs along `from`–`to`, one point thick.
+    q.place = {from.x + s * k / 2, from.y - c * k / 2, length, k};
+    q.color = colour;
+    slot.quads.push_back(q);
+  };
+
+  if (mesh_point_edit_.on()) {
+    const std::optional<path_edit::MeshEditTarget> target = mesh_edit_target();
+    if (!target) return;
+    const auto* mesh = std::get_if<domain::Paint::MeshGradient>(&target->paint.kind);
+    if (mesh == nullptr) return;
+    const domain::Bounds& box = target->box;
+    for (std::size_t i = 0; i < mesh->points.size(); ++i) {
+      const base::Vec2 local{box.min_x + mesh->points[i].position.x * (box.max_x - box.min_x),
+                             box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
+      const bool dragged = mesh_point_edit_.drag_active && mesh_point_edit_.dragged == i;
+      square(target->world.transform_point(local), 8.0F, 4.0F, dragged ? foreground : select, dragged ? 0.0F : 1.0F);
+    }
+    return;
+  }
+  if (path_edit_) {
+    const std::optional<path_edit::PathEditTarget> target = path_edit_target();
+    if (!target) return;
+    const path_edit::PathEditSession& session = *path_edit_;
+    for (const path_edit::PointRef& ref : path_edit::anchors(target->subpaths)) {
+      const std::optional<base::Vec2> local = path_edit::anchor_position(target->subpaths, ref);
+      if (!local) continue;
+      const base::Vec2 anchor = target->world.transform_point(*local);
+      const bool chosen = std::ranges::find(session.selected, ref) != session.selected.end();
+      if (chosen && ref.subpath < target->subpaths.size()) {
+        for (const domain::HandleEntry& handle : domain::path_edit::handles_at(target->subpaths[ref.subpath], ref.point)) {
+          const base::Vec2 tip = target->world.transform_point(handle.position);
+          line(anchor, tip, select);
+          square(tip, 5.0F, 2.5F, select);
+        }
+      }
+      square(anchor, 7.0F, 0.0F, chosen ? foreground : select);
+    }
+    if (session.pending) {
+      if (std::holds_alternative<path_edit::PathEditPress::Marquee>(session.pending->kind)) {
+        const base::Vec2 a = session.pending->press_point;
+        const base::Vec2 b = view.screen_to_scene(pointer_position_);
+        const base::Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
+        const base::Vec2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+        line({lo.x, lo.y}, {hi.x, lo.y}, select);
+        line({hi.x, lo.y}, {hi.x, hi.y}, select);
+        line({hi.x, hi.y}, {lo.x, hi.y}, select);
+        line({lo.x, hi.y}, {lo.x, lo.y}, select);
+      }
+    }
+    if (session.snapping && (modifiers_ & shell::Modifier::command) == 0) {
+      slot.merge(selection::guides(*session.snapping, view, select, scale));
+    }
+  }
+}
+
+// ----------------------------------------------------------------- outcome
+
+EditorWindow::FrameResult EditorWindow::settle_frame(std::expected<FrameStats, GpuError> outcome, int kind, bool busy,
+                                                     float zoom, protocol::CaptureReport report, Instant began) {
+  if (!outcome) {
+    const auto* acquire = outcome.error().get_if<GpuErrorCases::AcquireFrame>();
+    if (acquire == nullptr) return std::unexpected(outcome.error());
+    const gpu::SurfaceError& surface = acquire->surface;
+    if (surface.is<gpu::SurfaceErrorCases::Timeout>()) {
+      if (kind == kCanvas) spdlog::warn("dropped a frame: surface timed out");
+      if (kind == kPlayback) spdlog::warn("dropped a prototype frame: surface timed out zoom={}", zoom);
+      if (kind == kEmpty) request_redraw();
+      return report;
+    }
+    if (surface.is<gpu::SurfaceErrorCases::Outdated>() || surface.is<gpu::SurfaceErrorCases::Lost>()) {
+      if (!busy) {
+        gpu_->reconfigure();
+      } else {
+        surface_refresh_pending_ = true;
+      }
+      request_redraw();
+      return report;
+    }
+    return std::unexpected(outcome.error());
+  }
+  frame_times_.frames += 1;
+  frame_times_.last = *outcome;
+  protocol::CaptureReport::finish_editor(report);
+  if (kind == kCanvas && (frame_times_.frames == 1 || frame_times_.frames % 120 == 0)) {
+    const auto cpu_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+    const FrameStats& s = *outcome;
+    spdlog::info(
+        "canvas frame quads={} glyphs={} path_tris={} mesh_tris={} instances={} visited={} culled={} "
+        "simplified={} cpu_us={} gpu_ms={} zoom={}",
+        s.quads, s.glyphs, s.path_tris, s.mesh_tris, s.instances, s.visited, s.culled, s.simplified, cpu_us.count(),
+        s.gpu_ms ? fmt::format("{}", *s.gpu_ms) : std::string("none"), zoom);
+  }
+  return report;
+}
+
+}  // namespace florn::renderer::window

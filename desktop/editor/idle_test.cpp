@@ -1,0 +1,116 @@
+// The idle pass: timers that come due, and the next wake-up it chooses.
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "domain/document/document.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace window = florn::renderer::window;
+using Testing = window::EditorWindow::Testing;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+std::unique_ptr<window::EditorWindow> untitled() {
+  return window::EditorWindow::create(window::WindowConfig{}, florn::domain::Document::untitled());
+}
+
+TEST(IdlePass, WithNothingPendingTheLoopWaitsForTheNextEvent) {
+  auto w = untitled();
+  const auto outcome = w->idle_pass(nullptr, std::chrono::steady_clock::now());
+  EXPECT_FALSE(outcome.wake_at.has_value());
+  EXPECT_FALSE(outcome.redraw);
+}
+
+TEST(IdlePass, AQueuedToastTakesOverAtExpiryForExactlyFiveSeconds) {
+  auto w = untitled();
+  const auto t0 = std::chrono::steady_clock::now();
+  auto& toast = Testing::toast(*w);
+  toast.show(true, "refused first", false, t0);
+  toast.show(false, "waits behind", true, t0 + seconds(1));
+  ASSERT_EQ(toast.display_text().value_or(""), "Refused: refused first");
+
+  auto early = w->idle_pass(nullptr, t0 + milliseconds(4999));
+  EXPECT_EQ(early.wake_at, t0 + seconds(5)) << "the toast's expiry wakes the loop";
+  EXPECT_EQ(toast.text().value_or(""), "refused first");
+
+  auto at_expiry = w->idle_pass(nullptr, t0 + seconds(5));
+  EXPECT_TRUE(at_expiry.redraw);
+  EXPECT_EQ(toast.text().value_or(""), "waits behind");
+  EXPECT_EQ(toast.expires_at(), t0 + seconds(10));
+  EXPECT_EQ(at_expiry.wake_at, t0 + seconds(10));
+
+  auto gone = w->idle_pass(nullptr, t0 + seconds(10));
+  EXPECT_TRUE(gone.redraw);
+  EXPECT_FALSE(toast.text().has_value());
+  EXPECT_FALSE(gone.wake_at.has_value());
+}
+
+TEST(IdlePass, AToolFlyoutOpensAfter400MillisecondsOfHoverNot399) {
+  auto w = untitled();
+  const auto t0 = std::chrono::steady_clock::now();
+  auto& flyouts = Testing::flyouts(*w);
+  flyouts.hover.shape_started_ms = window::panel_clock_ms_at(t0);
+  flyouts.shape_armed = true;
+
+  auto at_399 = w->idle_pass(nullptr, t0 + milliseconds(399));
+  EXPECT_FALSE(flyouts.shape_open);
+  EXPECT_FALSE(flyouts.rectangle_marker);
+  EXPECT_EQ(at_399.wake_at, t0 + milliseconds(400)) << "the hover's end wakes the loop";
+
+  auto at_400 = w->idle_pass(nullptr, t0 + milliseconds(400));
+  EXPECT_TRUE(flyouts.shape_open);
+  EXPECT_TRUE(flyouts.shape_just_opened);
+  EXPECT_TRUE(flyouts.rectangle_marker) << "the top bar's marker turns on";
+  EXPECT_FALSE(flyouts.select_marker);
+  EXPECT_TRUE(at_400.redraw);
+  EXPECT_FALSE(flyouts.hover.shape_started_ms.has_value());
+  EXPECT_FALSE(at_400.wake_at.has_value());
+}
+
+TEST(IdlePass, AHoverOverAnOpenFlyoutOnlyClearsTheHover) {
+  auto w = untitled();
+  const auto t0 = std::chrono::steady_clock::now();
+  auto& flyouts = Testing::flyouts(*w);
+  flyouts.hover.move_started_ms = window::panel_clock_ms_at(t0);
+  flyouts.move_armed = true;
+  flyouts.move_open = true;
+  auto outcome = w->idle_pass(nullptr, t0 + milliseconds(450));
+  EXPECT_FALSE(outcome.redraw);
+  EXPECT_FALSE(flyouts.move_just_opened);
+  EXPECT_FALSE(flyouts.hover.move_started_ms.has_value());
+}
+
+TEST(IdlePass, ABlinkingCaretWakesAtItsNextPhaseAndRedrawsEveryPass) {
+  auto w = untitled();
+  const auto t0 = std::chrono::steady_clock::now();
+  Testing::caret_blink_epoch(*w) = t0;
+  auto outcome = w->idle_pass(nullptr, t0 + milliseconds(600));
+  EXPECT_TRUE(outcome.redraw);
+  EXPECT_EQ(outcome.wake_at, t0 + milliseconds(1060)) << "600 ms is 70 ms into the second phase";
+}
+
+TEST(IdlePass, AJournalDeadlineWakesTheLoop) {
+  auto w = untitled();
+  Testing::document(*w).add_scene(
+      florn::domain::Scene::new_with_root("S", florn::domain::SceneCamera{florn::domain::SceneCamera::Orthographic{}}));
+  w->mark_dirty();
+  ASSERT_TRUE(w->journal_deadline().has_value());
+  const auto outcome = w->idle_pass(nullptr, std::chrono::steady_clock::now());
+  EXPECT_EQ(outcome.wake_at, w->journal_deadline());
+}
+
+TEST(ClockLabel, HoursAndMinutesInUtcWithTheEpochAsTheFloor) {
+  using std::chrono::system_clock;
+  EXPECT_EQ(window::clock_label(system_clock::time_point{} + seconds(9 * 3600 + 5 * 60 + 59)), "09:05 UTC");
+  EXPECT_EQ(window::clock_label(system_clock::time_point{} + seconds(86400 * 3 + 23 * 3600 + 59 * 60)), "23:59 UTC");
+  EXPECT_EQ(window::clock_label(system_clock::time_point{} - seconds(90)), "00:00 UTC");
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

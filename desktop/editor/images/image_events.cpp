@@ -1,0 +1,431 @@
+// Image work on the main thread: starting an image or SVG import for a
+// control request or a canvas placement, the image worker's results (imports,
+// SVG imports, the document's asset workspace, image loads), files chosen in
+// the image panel, and feeding the worker the loads the open scene needs.
+// The colour picker's image fill and screen samples are picker/.
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "base/variant/overloaded.hpp"
+#include "domain/scene/command/command.hpp"
+#include "editor/editor_window.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+
+namespace florn::renderer::window {
+
+namespace image_events_detail {
+
+constexpr std::uint64_t kLastRevision = std::numeric_limits<std::uint64_t>::max();
+
+protocol::Reply refused(std::string_view text) { return protocol::Reply::refused(std::string(text)); }
+
+bool is_refusal(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
+
+const std::string& refusal_text(const protocol::Reply& reply) {
+  return std::get<protocol::Reply::Refused>(reply.value).message;
+}
+
+protocol::Request command_request(protocol::Command::Variant command) {
+  return protocol::Request{protocol::Command{std::move(command)}};
+}
+
+// The image payloads and image paints of a node (meshes and environments
+// hold other kinds of asset).
+void add_image_assets(const domain::Node& node, std::set<domain::AssetId>& out) {
+  if (std::holds_alternative<domain::Mesh>(node.data.kind) ||
+      std::holds_alternative<domain::Environment>(node.data.kind)) {
+    return;
+  }
+  for (const domain::AssetId& id : node.data.referenced_assets()) out.insert(id);
+}
+
+OperationContext context_of(const protocol::ProjectVersion& version) {
+  return OperationContext{version.session, version.document, version.revision};
+}
+
+}  // namespace image_events_detail
+
+using namespace image_events_detail;
+
+// ------------------------------------------------------------ start import
+
+void EditorWindow::start_image_import(ControlEvent event) {
+  PendingRequest request{std::move(event.reply), event.claim};
+  if (const auto* png = std::get_if<protocol::Request::PngImport>(&event.envelope.request.value)) {
+    return start_image_import(png->import, event.envelope.version, std::move(request), ImageImportKind::Raster);
+  }
+  const auto& svg = std::get<protocol::Request::SvgImport>(event.envelope.request.value);
+  start_image_import(svg.import, event.envelope.version, std::move(request), ImageImportKind::Svg);
+}
+
+void EditorWindow::start_image_import(const protocol::ImageImport& import,
+                                      const std::optional<protocol::ProjectVersion>& version, PendingRequest request,
+                                      ImageImportKind kind) {
+  const auto refuse = [&](std::string text) {
+    if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+    answer_pending(std::move(request), protocol::Reply::refused(std::move(text)));
+  };
+  const std::string_view word = image_import_word(kind);
+  if (prototype_running_) return refuse(fmt::format("{} import is disabled during prototype playback", word));
+  if (!version) return refuse("invalid request envelope");
+  if (*version != project_version()) return refuse("stale project version");
+  if (revision_ == kLastRevision) return refuse("the document revision is exhausted");
+  if (pending_persistence_ || pending_image_import_ || pending_image_store_) {
+    return refuse("another asynchronous operation is in progress");
+  }
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) {
+    return refuse(fmt::format("{} can only be imported into a 2D scene", word));
+  }
+  if (!image_assets_) {
+    if (workspace_failure_) return refuse(fmt::format("the image asset workspace is unavailable: {}", *workspace_failure_));
+    return refuse("the image asset workspace is not ready");
+  }
+  if (!image_worker_) return refuse("the image worker is unavailable");
+  if (scene == nullptr) return refuse("no scene is open");
+  const domain::NodeId parent = import.parent.value_or(scene->root());
+  const domain::Node* parent_node = scene->node(parent);
+  if (parent_node == nullptr) return refuse(fmt::format("node {} is not in this scene", parent.debug()));
+  if (import.index > parent_node->children.size()) {
+    return refuse(fmt::format("sibling index {} is past the parent child count {}", import.index,
+                              parent_node->children.size()));
+  }
+  const OperationContext context = operation_context();
+  image_assets::ImportJob job{import.root, import.path, image_workspace_, image_project_context(context),
+                              image_assets_->generation()};
+  if (kind == ImageImportKind::Svg) {
+    auto submitted = ImageWorker::submit(image_worker_.get(), ImageJob{image_assets::SvgImportJob{std::move(job)}});
+    if (!submitted) return refuse(std::string(image_queue_error(submitted.error().reason)));
+  } else {
+    auto submitted = ImageWorker::submit(image_worker_.get(), ImageJob{std::move(job)});
+    if (!submitted) return refuse(std::string(raster_import_queue_error(submitted.error().reason)));
+  }
+  pending_image_import_ = PendingImageImport{std::move(request), kind,     import.name.empty() ? "Image" : import.name,
+                                             context,           image_assets_->generation(), *open_scene_,
+                                             parent,            import.index, import.x, import.y, false};
+}
+
+void EditorWindow::answer_image_operation(PendingRequest request, protocol::Reply reply) {
+  if (is_refusal(reply)) spdlog::warn("image operation refused reason={}", refusal_text(reply));
+  auto sent = request.reply.send(
+      protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), project_version()}});
+  if (!sent) spdlog::debug("an image control client left before its reply");
+  if (request.claim) request.claim->move(ClaimState::Claimed, ClaimState::Done);
+}
+
+void EditorWindow::await_image_file(ImagePickerRequest request) { image_picker_request_ = std::move(request); }
+
+// ------------------------------------------------------------ image events
+
+void EditorWindow::handle_image_event(ImageOutcome outcome) {
+  std::visit(base::Overloaded{
+                 [&](image_assets::ImportOutcome& imported) { finish_image_import(std::move(imported)); },
+                 [&](image_assets::SvgOutcome& svg) { finish_svg_import(std::move(svg)); },
+                 [&](image_assets::WorkspaceOutcome& workspace) { adopt_workspace(std::move(workspace)); },
+                 [&](image_assets::LoadOutcome& loaded) { finish_image_load(std::move(loaded)); },
+             },
+             outcome);
+  drain_image_requests();
+}
+
+void EditorWindow::finish_image_import(image_assets::ImportOutcome outcome) {
+  // The colour picker's image fill is answered first (it is only started
+  // while no control import waits).
+  if (local_image_placement_) return finish_picker_image(std::move(outcome));
+  if (!pending_image_import_ || pending_image_import_->kind != ImageImportKind::Raster) return;
+  PendingImageImport pending = std::move(*pending_image_import_);
+  pending_image_import_.reset();
+  const auto answer = [&](protocol::Reply reply) {
+    if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+    answer_image_operation(std::move(pending.request), std::move(reply));
+  };
+  if (prototype_running_) return answer(refused("image import completion was discarded during prototype playback"));
+  if (image_project_context(pending.context) != outcome.context || pending.generation != outcome.generation ||
+      pending.context != operation_context()) {
+    return answer(refused("stale project version"));
+  }
+  if (pending.pointer && (!open_scene_ || *open_scene_ != pending.scene || tool_ != protocol::Tool::Image)) {
+    return answer(refused("stale image placement"));
+  }
+  if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+  protocol::Reply reply = place_imported_image(pending, std::move(outcome));
+  if (pending.pointer && gesture_) abandon_gesture();
+  answer_image_operation(std::move(pending.request), std::move(reply));
+}
+
+protocol::Reply EditorWindow::place_imported_image(const PendingImageImport& pending,
+                                                   image_assets::ImportOutcome outcome) {
+  if (!image_assets_) return refused("the image asset workspace is unavailable");
+  auto admitted = image_assets_->admit_import(image_project_context(pending.context), std::move(outcome));
+  auto* current = std::get_if<image_assets::ImportOutcome>(&admitted);
+  if (current == nullptr) return refused("stale image workspace generation");
+  if (!current->imported) return refused(current->imported.error().message());
+  image_assets::ImportedImage& imported = *current->imported;
+
+  domain::Image image;
+  image.asset = imported.id;
+  image.size = {static_cast<float>(imported.image.width()), static_cast<float>(imported.image.height())};
+  domain::Node node;
+  node.id = domain::NodeId::fresh();
+  node.name = pending.name;
+  node.data = domain::NodeData{image};
+  node.transform.translation = base::Vec3{pending.x, pending.y, 0.0F};
+  const domain::NodeId id = node.id;
+  if (pending.pointer) {
+    protocol::Reply begun = control(command_request(protocol::Command::BeginGesture{}));
+    if (is_refusal(begun)) return begun;
+  }
+  auto inserted = apply_command(domain::command::InsertNode{pending.scene, pending.parent, pending.index, node});
+  if (!inserted) return refused(inserted.error().text);
+  if (pending.pointer) {
+    protocol::Reply committed = control(command_request(protocol::Command::CommitGesture{}));
+    if (is_refusal(committed)) {
+      abandon_gesture();
+      return committed;
+    }
+    selection_ = {id};
+    (void)control(command_request(protocol::Command::SelectTool{protocol::Tool::Select}));
+  }
+  admit_decoded_image(imported.id, std::move(imported.image));
+  document_changed();
+  return protocol::Reply{protocol::Reply::Batched{{id}}};
+}
+
+void EditorWindow::finish_svg_import(image_assets::SvgOutcome outcome) {
+  if (!pending_image_import_) return;
+  PendingImageImport pending = std::move(*pending_image_import_);
+  pending_image_import_.reset();
+  const auto answer = [&](protocol::Reply reply) {
+    if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
+    answer_image_operation(std::move(pending.request), std::move(reply));
+  };
+  if (pending.kind != ImageImportKind::Svg || image_project_context(pending.context) != outcome.context ||
+      pending.generation != outcome.generation || pending.context != operation_context() ||
+      !image_assets_ || image_assets_->generation() != pending.generation || prototype_running_) {
+    return answer(refused("stale SVG import"));
+  }
+  if (!outcome.imported) return answer(refused(outcome.imported.error()));
+  const domain::Scene* scene = document_.scene(pending.scene);
+  const domain::Node* parent = scene != nullptr ? scene->node(pending.parent) : nullptr;
+  if (parent == nullptr || pending.index > parent->children.size()) {
+    return answer(refused("SVG parent or sibling index is no longer valid"));
+  }
+  application::svg::SvgPlacement placement =
+      outcome.imported->placement(pending.scene, pending.parent, pending.index, pending.name, pending.x, pending.y);
+  const domain::NodeId root = placement.root;
+  auto applied = apply_command(std::move(placement.command));
+  if (!applied) return answer(refused(applied.error().text));
+  document_changed();
+  answer(protocol::Reply{protocol::Reply::Batched{{root}}});
+}
+
+void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
+  // A new, opened or imported document waiting for its workspace.
+  if (adopt_prepared_store(outcome)) return;
+  // The workspace the run asked for at start: the current document's own.
+  if (!workspace_creating_ || outcome.generation != workspace_generation_) return;
+  // A document the welcome screen opened meanwhile was installed without a
+  // workspace of its own (its generation did not move): this one serves
+  // it, in front of the source it already reads, rather than leaving it
+  // without an image store and the start-up wait open for good.
+  const bool replaced = outcome.context != image_project_context(operation_context());
+  workspace_creating_ = false;
+  if (!outcome.workspace) {
+    workspace_failure_ = std::move(outcome.workspace.error());
+    return;
+  }
+  workspace_failure_.reset();
+  std::shared_ptr<const application::assets::AssetWorkspace> workspace = std::move(*outcome.workspace);
+  image_workspace_ = workspace;
+  image_assets_ = image_assets::ImageAssets::new_at(outcome.generation, std::move(workspace),
+                                                    replaced ? asset_source_ : nullptr);
+  set_asset_source(replaced ? image_assets_->loader() : image_workspace_);
+  image_requests_.clear();
+  mark_missing_image_assets();
+  refresh_image_assets();
+}
+
+void EditorWindow::finish_image_load(image_assets::LoadOutcome outcome) {
+  if (outcome.generation != workspace_generation_) return;
+  if (outcome.image) {
+    export_images_.erase(outcome.id);
+    admit_decoded_image(outcome.id, std::move(*outcome.image));
+    if (pending_export_ && pending_export_->phase == ExportPhase::Preparing &&
+        pending_export_->dependencies.contains(outcome.id)) {
+      pending_export_->ready.insert(outcome.id);
+    }
+  } else if (image_assets_) {
+    image_assets_->mark_error(outcome.id, std::move(outcome.image.error()));
+  }
+  continue_pending_export();
+  request_redraw();
+}
+
+// --------------------------------------------------------- chosen files
+
+void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
+  if (picker_image_file_chosen(event)) return;
+  const auto refuse = [](std::string_view reason) { spdlog::warn("image placement refused reason={}", reason); };
+  if (!image_picker_request_ || image_picker_request_->token != event.token) return refuse("stale image picker");
+  ImagePickerRequest picker = std::move(*image_picker_request_);
+  image_picker_request_.reset();
+  if (!event.path) return;
+  if (picker.context != operation_context() || !open_scene_ || *open_scene_ != picker.scene ||
+      tool_ != protocol::Tool::Image || gesture_ || pending_persistence_ || pending_image_import_) {
+    return refuse("stale image placement");
+  }
+  const std::optional<PackageLocator> located = locate_under_roots(picker.roots, *event.path);
+  if (!located) return refuse("ImportPathNotApprovedOrUnavailable");
+  const domain::Scene* scene = document_.scene(picker.scene);
+  if (scene == nullptr) return refuse("stale image placement");
+  protocol::ImageImport import;
+  import.root = located->root;
+  import.path = located->relative;
+  import.parent = scene->root();
+  import.index = scene->node(scene->root())->children.size();
+  import.x = picker.x;
+  import.y = picker.y;
+  import.name = "Image";
+  auto [reply, replies] = base::channel<protocol::ControlOutcome>();
+  start_image_import(import, project_version(), PendingRequest{std::move(reply), protocol::ControlClaim::posted()},
+                     ImageImportKind::Raster);
+  if (pending_image_import_) {
+    pending_image_import_->pointer = true;
+    return;
+  }
+  auto answered = replies.try_recv();
+  if (!answered) return;
+  const protocol::Reply* answer = std::visit([](const auto& outcome) { return &outcome.reply; }, answered->value);
+  if (is_refusal(*answer)) refuse(refusal_text(*answer));
+}
+
+// ------------------------------------------------------- visible images
+
+std::set<domain::AssetId> EditorWindow::visible_image_assets() const {
+  std::set<domain::AssetId> visible;
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return visible;
+  const auto drawn = document_.drawn(*scene, domain::Overrides{});
+  for (const auto& entry : drawn->nodes()) add_image_assets(*entry.node, visible);
+  return visible;
+}
+
+void EditorWindow::request_visible_images(std::set<domain::AssetId> visible) {
+  std::erase_if(image_requests_,
+                [&](const domain::AssetId& id) { return !visible.contains(id) && !export_images_.contains(id); });
+  if (!image_assets_) return;
+  for (const domain::AssetId& id : visible) {
+    if (!std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(image_assets_->status(id).kind)) continue;
+    if (std::find(image_requests_.begin(), image_requests_.end(), id) == image_requests_.end()) {
+      image_requests_.push_back(id);
+    }
+  }
+}
+
+void EditorWindow::mark_missing_image_assets() {
+  if (!image_assets_) return;
+  std::set<domain::AssetId> used;
+  for (const domain::Scene& scene : document_.scenes()) {
+    const auto drawn = document_.drawn(scene, domain::Overrides{});
+    for (const auto& entry : drawn->nodes()) add_image_assets(*entry.node, used);
+  }
+  std::vector<domain::AssetId> missing;
+  for (const domain::AssetId& id : used) {
+    // A read of no bytes: only "not there" counts.
+    auto probe = image_assets_->loader()->load_bounded(id, 0);
+    if (!probe && probe.error().is<application::assets::AssetError::Missing>()) missing.push_back(id);
+  }
+  for (const domain::AssetId& id : missing) {
+    image_assets_->mark_error(id, application::images::ImageAssetError{application::images::ImageAssetError::Missing{}});
+  }
+}
+
+void EditorWindow::drain_image_requests() {
+  using application::images::ImageAssetError;
+  while (!image_requests_.empty()) {
+    const domain::AssetId id = image_requests_.front();
+    image_requests_.pop_front();
+    if (!image_assets_) return;
+    image_assets_->mark_loading(id);
+    const ImageAssetError unavailable{ImageAssetError::Read{"the image worker is unavailable"}};
+    if (!image_worker_) {
+      image_assets_->mark_error(id, unavailable);
+      continue;
+    }
+    auto submitted = ImageWorker::submit(image_worker_.get(),
+                                         ImageJob{image_assets::LoadJob{image_assets_->loader(), workspace_generation_, id}});
+    if (submitted) return;
+    if (submitted.error().reason == SubmitRefusal::QueueFull) {
+      image_assets_->unload(id);
+      image_requests_.push_front(id);
+      return;
+    }
+    image_assets_->mark_error(id, unavailable);
+  }
+}
+
+void EditorWindow::refresh_image_assets() {
+  request_visible_images(visible_image_assets());
+  drain_image_requests();
+}
+
+void EditorWindow::admit_decoded_image(const domain::AssetId& id, application::images::DecodedImage image) {
+  using application::images::ImageAssetError;
+  if (gpu_) {
+    auto uploaded = gpu_->upload_image(id, image);
+    if (!uploaded) {
+      if (const auto* edge = std::get_if<ImageEdgeRefusal>(&uploaded.error())) {
+        if (image_assets_) {
+          image_assets_->mark_error(id, ImageAssetError{ImageAssetError::AdapterLimit{edge->width, edge->height,
+                                                                                       edge->limit}});
+        }
+        return;
+      }
+      const auto& budget = std::get<ImageBudgetRefusal>(uploaded.error());
+      if (image_assets_) {
+        image_assets_->mark_error(id, ImageAssetError{ImageAssetError::CacheLimit{budget.needed, budget.budget}});
+      }
+      return;
+    }
+    if (auto held = held_images_.images.find(id); held != held_images_.images.end()) {
+      held_images_.total -= std::min<std::uint64_t>(held_images_.total, held->second.pixels.size());
+      held_images_.images.erase(held);
+    }
+    if (!image_assets_) return;
+    for (const domain::AssetId& evicted : *uploaded) image_assets_->unload(evicted);
+    image_assets_->mark_ready(id, image_assets::ImageMetadata::of(image));
+    return;
+  }
+  if (!image_assets_) return;
+  const auto held = held_images_.images.find(id);
+  const std::uint64_t before = held == held_images_.images.end() ? 0 : held->second.pixels.size();
+  std::uint64_t total = held_images_.total - std::min(held_images_.total, before);
+  const std::uint64_t bytes = image.rgba().size();
+  total = total > std::numeric_limits<std::uint64_t>::max() - bytes ? std::numeric_limits<std::uint64_t>::max()
+                                                                    : total + bytes;
+  if (total > HeldImages::budget) {
+    image_assets_->mark_error(id, ImageAssetError{ImageAssetError::CacheLimit{total, HeldImages::budget}});
+    return;
+  }
+  const image_assets::ImageMetadata metadata = image_assets::ImageMetadata::of(image);
+  held_images_.images.insert_or_assign(
+      id, HeldImage{application::images::PixelBuffer::copy_of(image.rgba()), image.width(), image.height()});
+  held_images_.total = total;
+  image_assets_->mark_ready(id, metadata);
+}
+
+void EditorWindow::admit_held_images() {
+  std::map<domain::AssetId, HeldImage> held = std::move(held_images_.images);
+  held_images_ = {};
+  for (auto& [id, image] : held) {
+    auto decoded = application::images::DecodedImage::new_rgba8_srgb(image.width, image.height, std::move(image.pixels));
+    if (decoded) admit_decoded_image(id, std::move(*decoded));
+  }
+}
+
+}  // namespace florn::renderer::window

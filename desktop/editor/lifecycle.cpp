@@ -1,0 +1,246 @@
+// The window's run (event loop, workers, control surface, orderly
+// shutdown) and its idle hook, which handles every timer and decides when
+// the loop wakes next.
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <thread>
+#include <utility>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kTextEntryIdle{750};
+constexpr std::uint64_t kFlyoutDelayMs = 400;
+constexpr std::uint64_t kPrototypeTickMs = 16;
+constexpr std::uint64_t kCaretBlinkMs = 530;
+
+// The image worker's context for the open project.
+image_assets::ProjectContext image_context(const OperationContext& context) {
+  image_assets::ProjectContext out;
+  std::copy(context.project.bytes.begin(), context.project.bytes.end(), out.identity.begin());
+  std::copy(context.document.bytes().begin(), context.document.bytes().end(), out.identity.begin() + 16);
+  out.value = context.revision;
+  return out;
+}
+
+void earliest(std::optional<Instant>& best, std::optional<Instant> candidate) {
+  if (!candidate) return;
+  if (!best || *candidate < *best) best = candidate;
+}
+
+}  // namespace
+
+// --------------------------------------------------------------------- run
+
+std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow> window) {
+  auto created = shell::EventLoop<UserEvent>::create();
+  if (!created) return std::unexpected(WindowError::EventLoop{created.error().message()});
+  shell::EventLoop<UserEvent> loop = std::move(*created);
+  window->proxy_.emplace(loop.create_proxy());
+  const EventProxy& proxy = *window->proxy_;
+
+  if (window->preferences_) {
+    auto [sender, receiver] = base::channel<application::preferences::ThemeChoice>();
+    try {
+      std::thread(preferences_thread_body, window->preferences_, std::move(receiver), proxy).detach();
+    } catch (const std::system_error&) {
+      std::fputs("failed to spawn thread\n", stderr);
+      std::abort();
+    }
+    window->preferences_jobs_.emplace(std::move(sender));
+  }
+
+  auto persistence = PersistenceWorker::start(
+      [proxy](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); });
+  if (!persistence) return std::unexpected(WindowError::PersistenceWorker{persistence.error()});
+  window->persistence_worker_ = std::move(*persistence);
+
+  if (window->import_ports_) {
+    ImportPorts ports = *window->import_ports_;
+    auto image = ImageWorker::start([proxy, ports](WorkerInbox<ImageJob> inbox) {
+      image_worker_body(std::move(inbox), proxy, ports.import_source, ports.workspaces, ports.decoder);
+    });
+    if (!image) return std::unexpected(WindowError::ImageWorker{image.error()});
+    window->image_worker_ = std::move(*image);
+    window->workspace_creating_ = true;
+    auto submitted = ImageWorker::submit(
+        window->image_worker_.get(),
+        image_assets::CreateWorkspaceJob{image_context(window->operation_context()), window->workspace_generation_});
+    if (!submitted) {
+      window->workspace_creating_ = false;
+      window->workspace_failure_ = std::string(submitted.error().text);
+    }
+  }
+
+  auto capture = CaptureWorker::start([proxy](WorkerInbox<CaptureJob> inbox) {
+    capture_worker_body(std::move(inbox), proxy, kCaptureReadbackDeadline);
+  });
+  if (!capture) return std::unexpected(WindowError::CaptureWorker{capture.error()});
+  window->capture_worker_ = std::move(*capture);
+
+  auto exports =
+      ExportWorker::start([proxy](WorkerInbox<ExportJob> inbox) { export_worker_body(std::move(inbox), proxy); });
+  if (!exports) return std::unexpected(WindowError::ExportWorker{exports.error()});
+  window->export_worker_ = std::move(*exports);
+
+  auto recovery =
+      RecoveryWorker::start([proxy](WorkerInbox<RecoveryJob> inbox) { recovery_worker_body(std::move(inbox), proxy); });
+  if (!recovery) return std::unexpected(WindowError::RecoveryWorker{recovery.error()});
+  window->recovery_worker_ = std::move(*recovery);
+
+  auto control = open_control_surface(window->config_, proxy);
+  if (!control) return std::unexpected(WindowError::Control{control.error()});
+  if (*control) {
+    window->control_slot_.reset();
+    window->control_slot_.emplace(std::move(**control));
+  }
+
+  auto ran = loop.run_app(*window);
+  if (!ran) return std::unexpected(WindowError::EventLoop{ran.error().message()});
+
+  window->abandon_gesture();
+  if (!window->dirty_ && window->recovery_store_) {
+    auto released = window->recovery_store_->release();
+    if (!released) {
+      spdlog::warn("the recovery journal could not be released on exit error={}", released.error().message());
+    }
+  }
+  std::optional<WindowError> result = std::move(window->pending_error_);
+  window.reset();
+  if (result) return std::unexpected(std::move(*result));
+  return {};
+}
+
+// ---------------------------------------------------------------- idle hook
+
+void EditorWindow::about_to_wait(shell::ActiveEventLoop& loop) {
+  const IdleOutcome outcome = idle_pass(&loop, std::chrono::steady_clock::now());
+  if (outcome.wake_at) {
+    loop.set_control_flow_wait_until(*outcome.wake_at);
+  } else {
+    loop.set_control_flow_wait();
+  }
+  if (outcome.redraw) request_redraw();
+}
+
+IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
+  IdleOutcome outcome;
+  // 1, 2. Present.
+  const bool present_requested = std::exchange(present_requested_, false);
+  if (present_requested && !present_ && open_scene_ && loop != nullptr) open_present(*loop);
+  if (present_ && !prototype_running_) close_present();
+  // 3. A native text entry's idle run commits after 750 ms.
+  if (text_entry_open_ && text_entry_instant_ && now >= *text_entry_instant_ + kTextEntryIdle) commit_text_entry();
+  // 4.
+  journal_document_at(now);
+  // 5.
+  const std::uint64_t clock_ms = panel_clock_ms_at(now);
+  band_clock_ms_ = clock_ms;
+  // 6. Tool flyouts open after a 400 ms hover.
+  const auto hover_start = flyouts_.hover.shape_started_ms ? flyouts_.hover.shape_started_ms
+                                                           : flyouts_.hover.move_started_ms;
+  if (hover_start && clock_ms >= *hover_start && clock_ms - *hover_start >= kFlyoutDelayMs) {
+    bool opened = false;
+    if (flyouts_.shape_armed && !flyouts_.shape_open) {
+      flyouts_.shape_open = true;
+      flyouts_.shape_just_opened = true;
+      opened = true;
+    }
+    if (flyouts_.move_armed && !flyouts_.move_open) {
+      flyouts_.move_open = true;
+      flyouts_.move_just_opened = true;
+      opened = true;
+    }
+    flyouts_.hover = FlyoutHover{};
+    if (opened) {
+      flyouts_.select_marker = flyouts_.move_open;
+      flyouts_.rectangle_marker = flyouts_.shape_open;
+      outcome.redraw = true;
+    }
+  }
+  // 7.
+  update_tooltip(clock_ms, false);
+  // 8.
+  poll_agent(now);
+  // 9.
+  if (settings_notice_deadline_ && now >= *settings_notice_deadline_) {
+    settings_notice_ = 0;
+    settings_notice_deadline_.reset();
+    rebuild_overlay_bands();
+    outcome.redraw = true;
+  }
+  // 10.
+  if (onboarding_open_) pump_onboarding();
+  // 11. The prototype clock ticks in whole milliseconds, at least 16 apart.
+  if (prototype_last_tick_) {
+    const auto since = now - *prototype_last_tick_;
+    const std::uint64_t elapsed =
+        since.count() < 0 ? 0 : static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(since).count());
+    if (elapsed >= kPrototypeTickMs) {
+      *prototype_last_tick_ += milliseconds(elapsed);
+      if (prototype_due_after_delay(elapsed)) {
+        fire_after_delay(prototype_token_, elapsed);
+      } else if (prototype_generation_ != std::numeric_limits<std::uint64_t>::max() && prototype_running_) {
+        if (prototype_total_ms_ <= std::numeric_limits<std::uint64_t>::max() - elapsed) {
+          prototype_total_ms_ += elapsed;
+        }
+        if (prototype_step_end_ms_ && !prototype_step_finished_ && prototype_total_ms_ >= *prototype_step_end_ms_) {
+          prototype_step_finished_ = true;
+        }
+        ++prototype_generation_;
+        advance_playback(prototype_total_ms_);
+        outcome.redraw = true;
+      }
+    }
+  }
+  // 12. Toasts: at expiry the queued one shows for 5 s.
+  if (toast_.text() && now >= toast_.expires_at()) {
+    toast_.expire(now);
+    outcome.redraw = true;
+  }
+  // 13. The next wake-up.
+  std::optional<Instant> wake;
+  if (prototype_last_tick_) earliest(wake, *prototype_last_tick_ + milliseconds(kPrototypeTickMs));
+  bool caret = false;
+  if (caret_blink_epoch_ && !prototype_running_) {
+    const auto since = now - *caret_blink_epoch_;
+    const std::uint64_t phase =
+        since.count() < 0 ? 0
+                          : static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(since).count()) %
+                                kCaretBlinkMs;
+    earliest(wake, now + milliseconds(kCaretBlinkMs - phase));
+    caret = true;
+  }
+  if (journal_state_ == JournalState::Pending && !gesture_) earliest(wake, journal_deadline_);
+  if (onboarding_open_) earliest(wake, agent_.onboarding_poll_deadline);
+  if (text_entry_open_ && text_entry_instant_) earliest(wake, *text_entry_instant_ + kTextEntryIdle);
+  if (toast_.text()) earliest(wake, toast_.expires_at());
+  earliest(wake, agent_.next_deadline);
+  earliest(wake, settings_notice_deadline_);
+  if (tooltip_due_ms_) {
+    const std::uint64_t left = *tooltip_due_ms_ > clock_ms ? *tooltip_due_ms_ - clock_ms : 0;
+    earliest(wake, now + milliseconds(left));
+  }
+  const auto pending_hover = flyouts_.hover.shape_started_ms ? flyouts_.hover.shape_started_ms
+                                                             : flyouts_.hover.move_started_ms;
+  if (pending_hover) {
+    const std::uint64_t passed = clock_ms > *pending_hover ? clock_ms - *pending_hover : 0;
+    earliest(wake, now + milliseconds(passed >= kFlyoutDelayMs ? 0 : kFlyoutDelayMs - passed));
+  }
+  outcome.wake_at = wake;
+  // 14.
+  if (caret) outcome.redraw = true;
+  return outcome;
+}
+
+}  // namespace florn::renderer::window

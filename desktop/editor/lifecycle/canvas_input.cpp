@@ -1,0 +1,823 @@
+// The canvas side of the editor window's input: what a press on the canvas
+// does (mesh-gradient points, path points, selection, the double click, a
+// move drag or a marquee), the drag and its release as one undo step, the
+// hover, wheel panning and zooming, and the canvas keys (Escape, point
+// removal, undo and redo). Also the selection itself, node handles, the 3D gizmo's
+// target and the 3D camera hooks the window calls when it becomes ready.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include <spdlog/spdlog.h>
+
+#include "domain/geometry/path_edit.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/path_edit/path_edit_geometry.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
+#include "renderer/interaction/pick/pick.hpp"
+#include "renderer/interaction/shortcuts/binding.hpp"
+#include "renderer/passes/scene3d/collect.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr float kGrabPoints = 6.0F;        // how near a point press must be, in points
+constexpr float kSnapPoints = 6.0F;        // the snapping distance, in points
+constexpr float kDoubleClickPixels = 6.0F;
+constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
+constexpr float kTopBarPoints = 48.0F;
+constexpr float kTopBarLeftPoints = 88.0F;
+constexpr float kLinePixels = 40.0F;
+constexpr float kLineZoom = 1.12F;
+constexpr float kPixelZoom = 1.003F;
+
+bool held(shell::Modifiers modifiers, shell::Modifiers bit) { return (modifiers & bit) != 0; }
+
+const domain::Scene* scene_of(const domain::Document& document, const std::optional<domain::SceneId>& id) {
+  return id ? document.scene(*id) : nullptr;
+}
+
+// The world box of a local rectangle under a transform.
+domain::Bounds world_box(const base::Affine2& world, const hit::LocalBounds& local) {
+  const std::array<base::Vec2, 4> corners{base::Vec2{local.x, local.y}, base::Vec2{local.x + local.width, local.y},
+                                          base::Vec2{local.x, local.y + local.height},
+                                          base::Vec2{local.x + local.width, local.y + local.height}};
+  domain::Bounds box{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                     std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+  for (const base::Vec2 corner : corners) {
+    const base::Vec2 p = world.transform_point(corner);
+    box.min_x = std::min(box.min_x, p.x);
+    box.min_y = std::min(box.min_y, p.y);
+    box.max_x = std::max(box.max_x, p.x);
+    box.max_y = std::max(box.max_y, p.y);
+  }
+  return box;
+}
+
+// The world transform of `node`'s parent: the local transforms of its
+// ancestors below the root composed from the top down; the identity for a
+// child of the root, and when the chain is broken.
+base::Affine2 parent_world(const domain::Scene& scene, const domain::NodeId& node) {
+  const domain::Node* found = scene.node(node);
+  if (found == nullptr || !found->parent) return {};
+  std::vector<domain::NodeId> chain;
+  std::optional<domain::NodeId> at = found->parent;
+  for (std::size_t steps = 0; at && *at != scene.root(); ++steps) {
+    if (steps > scene.nodes().size()) return {};
+    const domain::Node* ancestor = scene.node(*at);
+    if (ancestor == nullptr) return {};
+    chain.push_back(*at);
+    at = ancestor->parent;
+  }
+  const auto resolved = layout::of(scene);
+  base::Affine2 world;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    world = layout::world_of(resolved->get(*it), *scene.node(*it), world);
+  }
+  return world;
+}
+
+// A group's handle: the box of its selectable descendants' world boxes,
+// axis-aligned in the scene (groups have no hit record of their own).
+std::optional<hit::Hit> group_hit(const domain::Scene& scene, const domain::NodeId& group) {
+  std::optional<domain::Bounds> box;
+  for (const domain::NodeId& id : scene.subtree(group)) {
+    if (id == group || !path_edit::reachable(scene, id)) continue;
+    const std::optional<hit::Hit> found = hit::hit_for(scene, id);
+    if (!found) continue;
+    const domain::Bounds b = world_box(found->transform, found->bounds);
+    if (!box) {
+      box = b;
+    } else {
+      box = domain::Bounds{std::min(box->min_x, b.min_x), std::min(box->min_y, b.min_y),
+                           std::max(box->max_x, b.max_x), std::max(box->max_y, b.max_y)};
+    }
+  }
+  if (!box) return std::nullopt;
+  return hit::Hit{base::Affine2{}, group,
+                  hit::LocalBounds{box->min_x, box->min_y, std::max(box->max_x - box->min_x, 0.0F),
+                                   std::max(box->max_y - box->min_y, 0.0F)}};
+}
+
+std::optional<hit::Hit> hit_with_world_transform(const domain::Scene& scene, const domain::NodeId& node) {
+  if (auto found = hit::hit_for(scene, node)) return found;
+  const domain::Node* stored = scene.node(node);
+  if (stored == nullptr || stored->data.get_if<domain::Group>() == nullptr) return std::nullopt;
+  return group_hit(scene, node);
+}
+
+// The camera of a 3D scene as the orbit camera, or the defaults.
+camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
+  camera::Camera3d orbit;
+  orbit.width = std::max(viewport.x, 1.0F);
+  orbit.height = std::max(viewport.y, 1.0F);
+  orbit.target = {0, 0, 0};
+  orbit.distance = 8.0F;
+  orbit.yaw = std::numbers::pi_v<float> / 4;
+  orbit.pitch = std::numbers::pi_v<float> / 6;
+  orbit.fov_y = std::numbers::pi_v<float> / 4;
+  orbit.near = 0.1F;
+  orbit.far = 1000.0F;
+  const auto* stored = std::get_if<domain::SceneCamera::Perspective>(&scene.camera().kind);
+  if (stored == nullptr) return orbit;
+  const base::Vec3 d{stored->position.x - stored->target.x, stored->position.y - stored->target.y,
+                     stored->position.z - stored->target.z};
+  const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (!(length > std::ldexp(1.0F, -23))) return orbit;
+  orbit.yaw = std::atan2(d.x, d.z);
+  orbit.pitch = std::asin(std::clamp(d.y / length, -1.0F, 1.0F));
+  orbit.distance = std::clamp(length, 0.05F, 10000.0F);
+  orbit.target = stored->target;
+  orbit.fov_y = stored->field_of_view_y;
+  orbit.near = stored->near;
+  orbit.far = stored->far;
+  return orbit;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- selection
+
+base::Vec2 EditorWindow::pointer_scene() const {
+  return camera_.screen_to_scene({static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
+}
+
+void EditorWindow::set_selection(std::vector<domain::NodeId> nodes) {
+  if (nodes == selection_) return;
+  selection_ = std::move(nodes);
+  settle_path_edit();
+  if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
+  outbox_.post(omnibar_context());
+  sync_colour_picker();
+  request_redraw();
+}
+
+std::optional<NodeHandle> EditorWindow::node_handle(const domain::NodeId& node) const {
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr || scene->node(node) == nullptr) return std::nullopt;
+  if (scene->kind() == domain::SceneKind::ThreeD) {
+    import::ImportedMeshes meshes = imported_meshes_;
+    const scene3d::Collection collection = scene3d::collect(*scene, meshes);
+    std::optional<pick::WorldBox> bounds = pick::node_bounds(collection.instances, node);
+    if (!bounds) return std::nullopt;
+    return NodeHandle{node, std::nullopt, bounds};
+  }
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  std::optional<hit::Hit> found = hit_with_world_transform(*drawn, node);
+  if (!found) return std::nullopt;
+  return NodeHandle{node, std::move(found), std::nullopt};
+}
+
+std::optional<NodeHandle> EditorWindow::canvas_hit() const {
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  domain::NodeId root = drawn->root();
+  if (entered_container_ && drawn->node(*entered_container_) != nullptr) root = *entered_container_;
+  const base::Vec2 p = pointer_scene();
+  const std::optional<hit::Hit> found = hit::hit_test_within(*drawn, root, p.x, p.y);
+  if (!found) return std::nullopt;
+  // Groups and frames are taken whole until they are entered.
+  domain::NodeId node = found->node;
+  for (std::size_t steps = 0; steps <= drawn->nodes().size(); ++steps) {
+    const domain::Node* at = drawn->node(node);
+    if (at == nullptr || !at->parent || *at->parent == root) break;
+    node = *at->parent;
+  }
+  std::optional<hit::Hit> whole = hit_with_world_transform(*drawn, node);
+  if (!whole) return std::nullopt;
+  return NodeHandle{node, std::move(whole), std::nullopt};
+}
+
+std::optional<NodeHandle> EditorWindow::hover_target() const {
+  const auto scale = static_cast<float>(std::max(scale_factor_, 0.1));
+  const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  const canvas_chrome::ChromeLayout chrome{camera_.viewport.x, camera_.viewport.y, scale, 0.0F, 0.0F};
+  if (canvas_chrome::covers(pixel, chrome) || panels_cover(pixel.x / scale, pixel.y / scale)) return std::nullopt;
+  if (pixel.y / scale <= kTopBarPoints && pixel.x / scale >= kTopBarLeftPoints) return std::nullopt;
+  return canvas_hit();
+}
+
+std::optional<GizmoTarget> EditorWindow::gizmo_target() const {
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD || selection_.empty()) return std::nullopt;
+  import::ImportedMeshes meshes = imported_meshes_;
+  const scene3d::Collection collection = scene3d::collect(*scene, meshes);
+  std::optional<pick::WorldBox> box;
+  GizmoTarget target;
+  for (const domain::NodeId& node : selection_) {
+    if (!path_edit::reachable(*scene, node)) continue;
+    const std::optional<pick::WorldBox> bounds = pick::node_bounds(collection.instances, node);
+    if (!bounds) continue;
+    target.nodes.push_back(node);
+    if (!box) {
+      box = bounds;
+      continue;
+    }
+    box->min = {std::min(box->min.x, bounds->min.x), std::min(box->min.y, bounds->min.y),
+                std::min(box->min.z, bounds->min.z)};
+    box->max = {std::max(box->max.x, bounds->max.x), std::max(box->max.y, bounds->max.y),
+                std::max(box->max.z, bounds->max.z)};
+  }
+  if (!box) return std::nullopt;
+  target.centre = {(box->min.x + box->max.x) / 2, (box->min.y + box->max.y) / 2, (box->min.z + box->max.z) / 2};
+  return target;
+}
+
+// ------------------------------------------------------------ 3D camera
+
+void EditorWindow::reset_orbit_camera() {
+  base::Vec2 viewport{0, 0};
+  if (gpu_) {
+    viewport = {static_cast<float>(gpu_->configuration().width), static_cast<float>(gpu_->configuration().height)};
+  }
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) {
+    orbit_.reset();
+    return;
+  }
+  orbit_ = orbit_from(*scene, viewport);
+}
+
+void EditorWindow::collect_open_scene_3d() {
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return;
+  // Collecting reads the models the scene shows into the mesh cache, so the
+  // first frame finds them.
+  (void)scene3d::collect(*scene, imported_meshes_);
+}
+
+void EditorWindow::select_3d_at_pointer(bool add) {
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr || !orbit_) return;
+  const scene3d::Collection collection = scene3d::collect(*scene, imported_meshes_);
+  const auto ray = pick::ray_through(*orbit_, static_cast<float>(cursor_position_.x),
+                                     static_cast<float>(cursor_position_.y));
+  std::optional<pick::Pick> picked;
+  if (ray) picked = pick::pick(*scene, collection.instances, *ray);
+  std::vector<domain::NodeId> next = add ? selection_ : std::vector<domain::NodeId>{};
+  if (picked) {
+    if (auto it = std::ranges::find(next, picked->node); add && it != next.end()) {
+      next.erase(it);
+    } else if (it == next.end()) {
+      next.push_back(picked->node);
+    }
+  }
+  if (!picked && add) return;
+  set_selection(std::move(next));
+}
+
+// ---------------------------------------------------------------- press
+
+void EditorWindow::canvas_press() {
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr) return;
+  const bool shift = held(modifiers_, shell::Modifier::shift);
+  const bool command = held(modifiers_, shell::Modifier::command);
+  const Instant now = std::chrono::steady_clock::now();
+  const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  const bool double_click = repeat_click_.at && now - *repeat_click_.at <= kDoubleClickTime &&
+                            (pixel - repeat_click_.position).length() <= kDoubleClickPixels;
+
+  if (scene->kind() == domain::SceneKind::ThreeD) {
+    select_3d_at_pointer(shift);
+    request_redraw();
+    return;
+  }
+  if (press_mesh_point()) return;
+  if (press_path_edit(double_click && !shift && !held(modifiers_, shell::Modifier::alt))) {
+    repeat_click_ = {now, pixel};
+    return;
+  }
+
+  if (command) {
+    // Command picks the topmost node itself, inside groups too.
+    repeat_click_.at.reset();
+    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const base::Vec2 p = pointer_scene();
+    const std::optional<hit::Hit> found = hit::hit_test(*drawn, p.x, p.y);
+    std::vector<domain::NodeId> next = shift ? selection_ : std::vector<domain::NodeId>{};
+    if (found) {
+      if (auto it = std::ranges::find(next, found->node); it != next.end()) {
+        next.erase(it);
+      } else {
+        next.push_back(found->node);
+      }
+    }
+    set_selection(std::move(next));
+    (void)begin_selection_drag();
+    request_redraw();
+    return;
+  }
+
+  // Whether the press lands on the selection (a selected node or one inside it).
+  bool on_selection = false;
+  {
+    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const base::Vec2 p = pointer_scene();
+    if (const std::optional<hit::Hit> top = hit::hit_test(*drawn, p.x, p.y)) {
+      std::optional<domain::NodeId> at = top->node;
+      for (std::size_t steps = 0; at && steps <= drawn->nodes().size(); ++steps) {
+        if (std::ranges::find(selection_, *at) != selection_.end()) {
+          on_selection = true;
+          break;
+        }
+        const domain::Node* node = drawn->node(*at);
+        at = node != nullptr ? node->parent : std::nullopt;
+      }
+    }
+  }
+
+  const std::optional<NodeHandle> target = canvas_hit();
+  if (!on_selection && !target) {
+    repeat_click_.at.reset();
+    std::vector<domain::NodeId> base = shift ? selection_ : std::vector<domain::NodeId>{};
+    const base::Vec2 p = pointer_scene();
+    marquee_ = MarqueeDrag{p, p, base};
+    set_selection(std::move(base));
+    request_redraw();
+    return;
+  }
+  if (shift) {
+    repeat_click_.at.reset();
+    if (!target) return;
+    std::vector<domain::NodeId> next = selection_;
+    if (auto it = std::ranges::find(next, target->node); it != next.end()) {
+      next.erase(it);
+    } else {
+      next.push_back(target->node);
+    }
+    set_selection(std::move(next));
+    request_redraw();
+    return;
+  }
+  if (double_click) {
+    repeat_click_.at.reset();
+    double_click_at_pointer();
+    request_redraw();
+    return;
+  }
+  repeat_click_ = {now, pixel};
+  if (!on_selection) set_selection(target ? std::vector<domain::NodeId>{target->node} : std::vector<domain::NodeId>{});
+  (void)begin_selection_drag();
+  request_redraw();
+}
+
+void EditorWindow::double_click_at_pointer() {
+  const std::optional<NodeHandle> target = canvas_hit();
+  if (!target) return;
+  if (enter_path_edit(target->node)) return;
+  // Enter a group or frame: what lies under the pointer inside it is selected.
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr) return;
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const base::Vec2 p = pointer_scene();
+  const std::optional<hit::Hit> inner = hit::hit_test_within(*drawn, target->node, p.x, p.y);
+  if (!inner) return;
+  entered_container_ = target->node;
+  spdlog::info("entered a container node={}", target->node.to_string());
+  // The child of the container that holds the node found.
+  domain::NodeId node = inner->node;
+  for (std::size_t steps = 0; steps <= drawn->nodes().size(); ++steps) {
+    const domain::Node* at = drawn->node(node);
+    if (at == nullptr || !at->parent || *at->parent == target->node) break;
+    node = *at->parent;
+  }
+  set_selection({node});
+}
+
+bool EditorWindow::press_mesh_point() {
+  if (!mesh_point_edit_.on()) {
+    if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
+    return false;
+  }
+  const std::optional<path_edit::MeshEditTarget> target = mesh_edit_target();
+  if (target) {
+    const auto* mesh = std::get_if<domain::Paint::MeshGradient>(&target->paint.kind);
+    const float reach = kGrabPoints * static_cast<float>(scale_factor_) / camera_.zoom;
+    const base::Vec2 p = pointer_scene();
+    const domain::Bounds& box = target->box;
+    for (std::size_t i = 0; mesh != nullptr && i < mesh->points.size(); ++i) {
+      const base::Vec2 local{box.min_x + mesh->points[i].position.x * (box.max_x - box.min_x),
+                             box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
+      if ((target->world.transform_point(local) - p).length() > reach) continue;
+      const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+      if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
+      mesh_point_edit_.drag_active = true;
+      mesh_point_edit_.dragged = i;
+      mesh_point_edit_.gesture_pending = true;
+      request_redraw();
+      return true;
+    }
+  }
+  if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(false);
+  mesh_point_edit_.drag_active = false;
+  return false;
+}
+
+bool EditorWindow::press_path_edit(bool double_click) {
+  settle_path_edit();
+  if (!path_edit_) return false;
+  const std::optional<path_edit::PathEditTarget> target = path_edit_target();
+  if (!target) return false;
+  const base::Vec2 p = pointer_scene();
+  const float reach = kGrabPoints * static_cast<float>(scale_factor_) / camera_.zoom;
+  const bool shift = held(modifiers_, shell::Modifier::shift);
+  path_edit::PathEditSession& session = *path_edit_;
+  std::optional<path_edit::PathEditPress::Kind> kind;
+  std::optional<path_edit::PathEditPress::PointKindClick> point_kind;
+
+  // Handles of the selected anchors first.
+  for (const path_edit::PointRef& ref : session.selected) {
+    if (kind) break;
+    if (ref.subpath >= target->subpaths.size()) continue;
+    const std::optional<base::Vec2> anchor = path_edit::anchor_position(target->subpaths, ref);
+    for (const domain::HandleEntry& handle : domain::path_edit::handles_at(target->subpaths[ref.subpath], ref.point)) {
+      if (anchor && (handle.position - *anchor).length() == 0.0F) continue;
+      if ((target->world.transform_point(handle.position) - p).length() > reach) continue;
+      kind = path_edit::PathEditPress::DragHandle{ref, handle.handle};
+      break;
+    }
+  }
+  // Then anchors.
+  if (!kind) {
+    for (const path_edit::PointRef& ref : path_edit::anchors(target->subpaths)) {
+      const std::optional<base::Vec2> anchor = path_edit::anchor_position(target->subpaths, ref);
+      if (!anchor || (target->world.transform_point(*anchor) - p).length() > reach) continue;
+      const auto it = std::ranges::find(session.selected, ref);
+      const bool was_selected = it != session.selected.end();
+      bool collapse = false;
+      if (shift) {
+        if (was_selected) {
+          session.selected.erase(it);
+        } else {
+          session.selected.push_back(ref);
+        }
+      } else if (!was_selected) {
+        session.selected = {ref};
+      } else {
+        collapse = session.selected.size() > 1;
+      }
+      if (double_click) {
+        point_kind = path_edit::PathEditPress::PointKindClick{
+            ref, path_edit::point_kind_click_smooth(target->subpaths[ref.subpath], ref.point)};
+      }
+      kind = path_edit::PathEditPress::MoveAnchors{ref, collapse};
+      break;
+    }
+  }
+  if (!kind) kind = path_edit::PathEditPress::Marquee{shift ? session.selected : std::vector<path_edit::PointRef>{}};
+  if (!std::holds_alternative<path_edit::PathEditPress::Marquee>(*kind)) {
+    const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+    if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
+  }
+  if (!path_edit_) return true;
+  path_edit_->pending = path_edit::PathEditPress{std::move(*kind), p, point_kind, target->subpaths};
+  request_redraw();
+  return true;
+}
+
+// ------------------------------------------------------------ move drag
+
+bool EditorWindow::begin_selection_drag() {
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || gesture_ || selection_.empty()) return false;
+  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) return false;
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const std::optional<hit::Hit> primary = hit_with_world_transform(*drawn, selection_.front());
+  if (!primary) return false;
+  MoveDrag drag{*open_scene_, pointer_scene(), *primary, {}, std::nullopt, false};
+  for (const domain::NodeId& id : selection_) {
+    const domain::Node* node = scene->node(id);
+    if (node == nullptr || !path_edit::reachable(*scene, id) || layout::is_placed(*scene, id)) continue;
+    const base::Affine2 parent = parent_world(*drawn, id);
+    if (parent.determinant() == 0.0F || !std::isfinite(parent.determinant())) continue;
+    drag.items.push_back(MoveDragItem{id, node->transform, parent.inverse().linear()});
+  }
+  if (drag.items.empty() || drag.items.front().node != selection_.front()) return false;
+  move_drag_ = std::move(drag);
+  return true;
+}
+
+void EditorWindow::update_move_drag() {
+  if (!move_drag_) return;
+  MoveDrag& drag = *move_drag_;
+  const domain::Scene* scene = document_.scene(drag.scene);
+  if (scene == nullptr || open_scene_ != drag.scene) return;
+  base::Vec2 d = pointer_scene() - drag.grab;
+  drag.snapping.reset();
+  if (d.x != 0.0F || d.y != 0.0F) {
+    // Snap the moved box of the primary node to its siblings.
+    const domain::Bounds box = world_box(drag.primary.transform, drag.primary.bounds);
+    const domain::Bounds moved{box.min_x + d.x, box.min_y + d.y, box.max_x + d.x, box.max_y + d.y};
+    const domain::Node* primary = scene->node(drag.primary.node);
+    if (primary != nullptr && primary->parent && !held(modifiers_, shell::Modifier::command)) {
+      const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+      const domain::Node* parent = drawn->node(*primary->parent);
+      std::vector<domain::Bounds> candidates;
+      for (const domain::NodeId& child : parent != nullptr ? parent->children : std::vector<domain::NodeId>{}) {
+        const bool moving = std::ranges::any_of(drag.items, [&](const MoveDragItem& item) { return item.node == child; });
+        const domain::Node* sibling = drawn->node(child);
+        if (moving || sibling == nullptr || !sibling->visible || sibling->locked) continue;
+        if (sibling->data.get_if<domain::Group>() != nullptr) continue;
+        if (const std::optional<hit::Hit> h = hit::hit_for(*drawn, child)) {
+          candidates.push_back(world_box(h->transform, h->bounds));
+        }
+      }
+      const float threshold = static_cast<float>(scale_factor_) * kSnapPoints / camera_.zoom;
+      selection::snap::SnapResult result = selection::snap::resolve(moved, candidates, threshold);
+      d.x += result.snapped.min_x - moved.min_x;
+      d.y += result.snapped.min_y - moved.min_y;
+      if (result.guides) drag.snapping = std::move(result);
+    }
+  }
+  // Preview: each node at its press place plus the movement, straight on
+  // the document; the release records the whole drag as one step.
+  const bool round = document_.snap_to_pixel();
+  for (const MoveDragItem& item : drag.items) {
+    domain::Transform3 next = item.press;
+    const base::Vec2 local = item.inverse_parent.transform_vector(d);
+    next.translation.x += local.x;
+    next.translation.y += local.y;
+    if (round && (d.x != 0.0F || d.y != 0.0F)) {
+      next.translation.x = std::round(next.translation.x);
+      next.translation.y = std::round(next.translation.y);
+    }
+    const domain::Node* node = scene->node(item.node);
+    if (node == nullptr || node->transform == next) continue;
+    auto applied = domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, next}, document_);
+    if (!applied) {
+      spdlog::warn("2D drag refused error={}", applied.error().message());
+      continue;
+    }
+    drag.moved = true;
+    scene = document_.scene(drag.scene);
+    if (scene == nullptr) break;
+  }
+  request_redraw();
+}
+
+void EditorWindow::finish_move_drag(bool cancel) {
+  if (!move_drag_) return;
+  MoveDrag drag = std::move(*move_drag_);
+  move_drag_.reset();
+  request_redraw();
+  const domain::Scene* scene = document_.scene(drag.scene);
+  if (scene == nullptr || !drag.moved) return;
+  std::vector<domain::command::Command> moves;
+  // Rewind the previews, then record the final places as one step.
+  for (const MoveDragItem& item : drag.items) {
+    scene = document_.scene(drag.scene);
+    const domain::Node* node = scene != nullptr ? scene->node(item.node) : nullptr;
+    if (node == nullptr || node->transform == item.press) continue;
+    moves.emplace_back(domain::command::SetTransform{drag.scene, item.node, node->transform});
+    auto rewound = domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, item.press},
+                                                   document_);
+    if (!rewound) {
+      spdlog::warn("could not rewind a drag before recording it error={}", rewound.error().message());
+      return;
+    }
+  }
+  if (revision_ != std::numeric_limits<std::uint64_t>::max()) ++revision_;
+  if (moves.empty() || cancel) {
+    document_changed();
+    return;
+  }
+  const std::size_t count = moves.size();
+  auto recorded = apply_command(domain::command::Batch(std::move(moves)));
+  if (!recorded) spdlog::warn("a gizmo drag could not be recorded error={}", recorded.error().text);
+  spdlog::info("transformed about an axis nodes={} axis=0 mode=0", count);
+}
+
+// -------------------------------------------------------------- marquee
+
+void EditorWindow::drag_marquee() {
+  if (!marquee_) return;
+  marquee_->current = pointer_scene();
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr) return;
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  domain::NodeId container = drawn->root();
+  if (entered_container_ && drawn->node(*entered_container_) != nullptr) container = *entered_container_;
+  const base::Vec2 a = marquee_->start;
+  const base::Vec2 b = marquee_->current;
+  const domain::Bounds rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  std::vector<domain::NodeId> next = marquee_->base;
+  for (const hit::Hit& found : hit::enclosed_within(*drawn, container, rect)) {
+    if (std::ranges::find(next, found.node) == next.end()) next.push_back(found.node);
+  }
+  set_selection(std::move(next));
+  request_redraw();
+}
+
+// ------------------------------------------------------ pointer and keys
+
+void EditorWindow::pointer_moved() {
+  const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  if (pan_from_) {
+    const base::Vec2 delta = pixel - *pan_from_;
+    if (orbit_ && scene_of(document_, open_scene_) != nullptr &&
+        scene_of(document_, open_scene_)->kind() == domain::SceneKind::ThreeD) {
+      if (held(modifiers_, shell::Modifier::shift)) {
+        (void)orbit_->pan_by(delta.x, delta.y);
+      } else {
+        const float turn = 2.0F * std::numbers::pi_v<float> / std::max(orbit_->width, 1.0F);
+        orbit_->yaw -= delta.x * turn;
+        orbit_->pitch = std::clamp(orbit_->pitch + delta.y * turn, -1.5697963F, 1.5697963F);
+      }
+    } else {
+      camera_.center = camera_.center - base::Vec2{delta.x / camera_.zoom, delta.y / camera_.zoom};
+    }
+    pan_from_ = pixel;
+    request_redraw();
+    return;
+  }
+  set_pointer(pixel, held(modifiers_, shell::Modifier::alt));
+  if (mesh_point_edit_.drag_active && mesh_point_edit_.gesture_pending) drag_mesh_point();
+  if (path_edit_ && path_edit_->pending) drag_path_edit();
+  if (move_drag_ && primary_held_) update_move_drag();
+  if (marquee_) drag_marquee();
+  if (move_drag_ || marquee_ || (path_edit_ && path_edit_->pending)) return;
+  std::optional<NodeHandle> next = hover_target();
+  const bool changed = next.has_value() != hover_.has_value() || (next && hover_ && next->node != hover_->node);
+  hover_ = std::move(next);
+  if (changed) request_redraw();
+}
+
+void EditorWindow::canvas_release() {
+  const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  set_pointer(pixel, held(modifiers_, shell::Modifier::alt));
+  if (mesh_point_edit_.gesture_pending) {
+    mesh_point_edit_.drag_active = false;
+    finish_mesh_point_gesture(false);
+  }
+  if (path_edit_) release_pointer_press(false);
+  finish_move_drag(false);
+  if (marquee_) {
+    marquee_.reset();
+    request_redraw();
+  }
+}
+
+void EditorWindow::settle_canvas_input() {
+  if (mesh_point_edit_.gesture_pending) {
+    mesh_point_edit_.drag_active = false;
+    finish_mesh_point_gesture(true);
+  }
+  if (path_edit_) release_pointer_press(true);
+  finish_move_drag(true);
+  marquee_.reset();
+  abandon_gesture();
+  pan_from_.reset();
+  middle_pan_ = false;
+  primary_held_ = false;
+  modifiers_ = 0;
+  if (hover_) {
+    hover_.reset();
+    request_redraw();
+  }
+}
+
+void EditorWindow::secondary_click() {
+  // No context menu in this build: a right press only ends a pending drag.
+  if (move_drag_ || marquee_) canvas_release();
+}
+
+void EditorWindow::handle_canvas_key(const shell::events::KeyboardInput& key) {
+  if (!key.pressed) return;
+  const bool canvas_drag = move_drag_.has_value() || marquee_.has_value() || (path_edit_ && path_edit_->pending) ||
+                           mesh_point_edit_.gesture_pending;
+  for (const shortcuts::Binding& binding : shortcuts::bindings()) {
+    if (!binding.matches(key.key, key.modifiers)) continue;
+    using Kind = shortcuts::Action::Kind;
+    switch (binding.action.kind) {
+      case Kind::Undo:
+      case Kind::Redo: {
+        if (canvas_drag) return;
+        auto stepped = binding.action.kind == Kind::Undo ? apply_undo() : apply_redo();
+        if (!stepped) spdlog::debug("keyboard shortcut refused reason={}", stepped.error().text);
+        return;
+      }
+      case Kind::ClearCancelLeave:
+        if (move_drag_ || marquee_) {
+          if (marquee_) set_selection(marquee_->base);
+          finish_move_drag(true);
+          marquee_.reset();
+        } else if (path_edit_) {
+          release_pointer_press(true);
+          path_edit_.reset();
+        } else if (entered_container_) {
+          const domain::NodeId left = *entered_container_;
+          const domain::Scene* scene = scene_of(document_, open_scene_);
+          const domain::Node* node = scene != nullptr ? scene->node(left) : nullptr;
+          entered_container_.reset();
+          if (node != nullptr && node->parent && *node->parent != scene->root()) entered_container_ = node->parent;
+          set_selection({left});
+          spdlog::info("left a container node={}", left.to_string());
+        } else {
+          set_selection({});
+        }
+        request_redraw();
+        return;
+      case Kind::RemoveSelectedPoints:
+        if (path_edit_) {
+          if (auto removed = remove_selected_points(); !removed) {
+            spdlog::debug("keyboard shortcut refused reason={}", removed.error().text);
+          }
+        }
+        return;
+      default:
+        return;
+    }
+  }
+}
+
+// ------------------------------------------------------------ undo, redo
+
+std::expected<bool, MutationError> EditorWindow::apply_undo() { return step_history(true); }
+
+std::expected<bool, MutationError> EditorWindow::apply_redo() { return step_history(false); }
+
+std::expected<bool, MutationError> EditorWindow::step_history(bool back) {
+  if (gesture_ || move_drag_) return std::unexpected(MutationError{"a gesture is open"});
+  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
+    return std::unexpected(MutationError{"a save commit is in progress"});
+  }
+  if (revision_ == std::numeric_limits<std::uint64_t>::max()) {
+    return std::unexpected(MutationError{"the document revision is exhausted"});
+  }
+  auto stepped = back ? history_.undo(document_) : history_.redo(document_);
+  if (!stepped) return std::unexpected(MutationError{stepped.error().message()});
+  if (!*stepped) return false;
+  ++revision_;
+  mark_dirty();
+  settle_active_scene();
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  std::vector<domain::NodeId> kept;
+  for (const domain::NodeId& id : selection_) {
+    if (scene != nullptr && scene->node(id) != nullptr) kept.push_back(id);
+  }
+  set_selection(std::move(kept));
+  document_changed();
+  return true;
+}
+
+// ---------------------------------------------------------------- wheel
+
+void EditorWindow::scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels) {
+  if (text_entry_open_) commit_text_entry();
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  const bool control_held = held(modifiers_, shell::Modifier::control) || held(modifiers_, shell::Modifier::command);
+  if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD && orbit_) {
+    if (held(modifiers_, shell::Modifier::shift)) {
+      const base::Vec2 d = pixels ? *pixels : base::Vec2{lines->x * kLinePixels, lines->y * kLinePixels};
+      (void)orbit_->pan_by(d.x, d.y);
+    } else {
+      const float exponent = pixels ? pixels->y * 0.025F : lines->y;
+      const float factor = std::pow(kLineZoom, exponent);
+      if (std::isnormal(factor) && factor > 0) orbit_->distance = std::clamp(orbit_->distance / factor, 0.05F, 10000.0F);
+    }
+    request_redraw();
+    return;
+  }
+  const float x = static_cast<float>(cursor_position_.x);
+  const float y = static_cast<float>(cursor_position_.y);
+  if (pixels) {
+    if (control_held) {
+      camera_.zoom_by_at(std::pow(kPixelZoom, pixels->y), x, y);
+    } else {
+      camera_.center = camera_.center - base::Vec2{pixels->x / camera_.zoom, pixels->y / camera_.zoom};
+    }
+  } else if (lines) {
+    if (control_held || lines->x == 0.0F) {
+      camera_.zoom_by_at(std::pow(kLineZoom, lines->y), x, y);
+    } else {
+      camera_.center = camera_.center + base::Vec2{lines->x * -kLinePixels / camera_.zoom,
+                                                   lines->y * -kLinePixels / camera_.zoom};
+    }
+  }
+  request_redraw();
+}
+
+// --------------------------------------------------------- window upkeep
+
+void EditorWindow::upload_ready_images() {
+  if (gpu_) admit_held_images();
+}
+
+bool EditorWindow::canvas_busy() const {
+  return move_drag_.has_value() || marquee_.has_value() || pan_from_.has_value() ||
+         (path_edit_ && path_edit_->pending) || mesh_point_edit_.gesture_pending;
+}
+
+void EditorWindow::refit_prototype_screen() {
+  // Playback draws the prototype's screen into the window's own view,
+  // which follows the window size; nothing is prepared per size here.
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,355 @@
+// The editor's canvas input driven with window events, in process: click,
+// Shift-click and marquee selection, a move drag as one undo step, wheel
+// panning and zooming about the cursor, and the canvas keys; then, on
+// lavapipe, the selection and hover outlines of a frame.
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_gpu_test.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/core/readback/readback.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorWindow::CanvasTesting {
+  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_canvas_input(event); }
+  static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
+    w.camera_ = view;
+    w.scale_factor_ = scale;
+  }
+  static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
+  static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit_; }
+  static EditorWindow::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
+    EditorWindow::FrameResult result;
+    w.render_frame_timed(result, capture);
+    return result;
+  }
+};
+
+namespace FLORN_UNIT {
+
+using Testing = EditorWindow::CanvasTesting;
+namespace fx = scene_draw::testing;
+namespace ev = shell::events;
+
+// A scene of three frames: A, then B overlapping A and above it, then C
+// apart. At zoom 1 with the view centred on (400, 300) of an 800 × 600
+// viewport, scene points and window pixels coincide.
+struct Canvas {
+  Canvas() {
+    domain::Document document = domain::Document::untitled();
+    fx::SceneFixture fixture;
+    a = fixture.add(fx::at(fx::frame(100, 100, {1, 0, 0, 1}), 100, 100));
+    b = fixture.add(fx::at(fx::frame(100, 100, {0, 0, 1, 1}), 150, 150));
+    c = fixture.add(fx::at(fx::frame(50, 50, {0, 1, 0, 1}), 400, 100));
+    scene = fixture.scene.id();
+    document.add_scene(fixture.scene);
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  }
+
+  void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
+  void modifiers(shell::Modifiers held) { send(ev::ModifiersChanged{held}); }
+  void move(double x, double y) { send(ev::CursorMoved{x, y}); }
+  void press(double x, double y) {
+    move(x, y);
+    send(ev::MouseInput{true, shell::MouseButton::left});
+  }
+  void release() { send(ev::MouseInput{false, shell::MouseButton::left}); }
+  void click(double x, double y) {
+    press(x, y);
+    release();
+  }
+  void key(shell::LogicalKey key, shell::Modifiers held = 0) {
+    send(ev::KeyboardInput{key, std::nullopt, true, false, held});
+    send(ev::KeyboardInput{key, std::nullopt, false, false, held});
+  }
+  domain::Transform3 transform(const domain::NodeId& node) const {
+    return window->document().scene(scene)->node(node)->transform;
+  }
+  std::vector<domain::NodeId> selection() const { return window->selection(); }
+
+  std::unique_ptr<EditorWindow> window;
+  domain::SceneId scene;
+  domain::NodeId a, b, c;
+};
+
+TEST(CanvasInput, AClickSelectsTheTopNodeShiftClickTogglesAndEmptyCanvasClears) {
+  Canvas canvas;
+  canvas.click(170, 170);  // A and B both lie here; B is drawn above
+  EXPECT_EQ(canvas.selection(), std::vector{canvas.b});
+  canvas.click(120, 120);  // only A
+  EXPECT_EQ(canvas.selection(), std::vector{canvas.a});
+
+  canvas.modifiers(shell::Modifier::shift);
+  canvas.click(420, 120);
+  EXPECT_EQ(canvas.selection(), (std::vector{canvas.a, canvas.c})) << "Shift adds at the end";
+  canvas.click(120, 120);
+  EXPECT_EQ(canvas.selection(), std::vector{canvas.c}) << "Shift on a selected node removes it";
+  canvas.click(700, 400);
+  EXPECT_EQ(canvas.selection(), std::vector{canvas.c}) << "Shift on empty canvas keeps the selection";
+
+  canvas.modifiers(0);
+  canvas.click(700, 400);
+  EXPECT_TRUE(canvas.selection().empty());
+  EXPECT_TRUE(canvas.window->history().undo_entries().empty()) << "clicks change no document";
+  EXPECT_FALSE(canvas.window->move_drag().has_value());
+}
+
+TEST(CanvasInput, ADragMovesTheSelectionAsOneUndoStep) {
+  Canvas canvas;
+  const domain::Transform3 before = canvas.transform(canvas.c);
+  canvas.click(420, 120);
+  EXPECT_TRUE(canvas.window->history().undo_entries().empty()) << "a still press records nothing";
+
+  canvas.press(427, 120);  // 7 pixels from the click: not a double click
+  for (int step = 1; step <= 5; ++step) canvas.move(427 + 10 * step, 120 + 8 * step);
+  EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{450, 140, 0})) << "the drag previews";
+  EXPECT_TRUE(canvas.window->history().undo_entries().empty()) << "nothing is recorded before the release";
+  EXPECT_FALSE(canvas.window->gesture().has_value());
+  canvas.release();
+
+  EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{450, 140, 0}));
+  EXPECT_EQ(canvas.window->history().undo_entries().size(), 1u);
+  EXPECT_TRUE(canvas.window->dirty());
+  EXPECT_FALSE(canvas.window->move_drag().has_value());
+
+  canvas.key(std::string("z"), shell::Modifier::command);
+  EXPECT_EQ(canvas.transform(canvas.c), before) << "one undo restores the press place";
+  canvas.key(std::string("Z"), shell::Modifier::command | shell::Modifier::shift);
+  EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{450, 140, 0}));
+}
+
+TEST(CanvasInput, ADragOfTwoNodesMovesBothAndEscapeCancelsADrag) {
+  Canvas canvas;
+  canvas.click(120, 120);
+  canvas.modifiers(shell::Modifier::shift);
+  canvas.click(420, 120);
+  canvas.modifiers(0);
+  ASSERT_EQ(canvas.selection(), (std::vector{canvas.a, canvas.c}));
+
+  canvas.press(425, 125);  // on C, which is selected: both move
+  canvas.move(455, 125);
+  canvas.release();
+  EXPECT_EQ(canvas.transform(canvas.a).translation, (base::Vec3{130, 100, 0}));
+  EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{430, 100, 0}));
+  EXPECT_EQ(canvas.window->history().undo_entries().size(), 1u);
+
+  canvas.press(425 + 30, 125);
+  canvas.move(500, 300);
+  canvas.key(shell::NamedKey::escape);
+  canvas.release();
+  EXPECT_EQ(canvas.transform(canvas.a).translation, (base::Vec3{130, 100, 0})) << "Escape puts the drag back";
+  EXPECT_EQ(canvas.window->history().undo_entries().size(), 1u);
+}
+
+TEST(CanvasInput, AMarqueeSelectsWhatItEnclosesAfterItsBase) {
+  Canvas canvas;
+  canvas.press(80, 80);
+  canvas.move(150, 150);
+  EXPECT_TRUE(canvas.selection().empty()) << "A is only partly inside";
+  canvas.move(260, 260);
+  ASSERT_TRUE(canvas.window->marquee_drag().has_value());
+  EXPECT_EQ(canvas.selection(), (std::vector{canvas.a, canvas.b}));
+  canvas.move(210, 210);
+  EXPECT_EQ(canvas.selection(), std::vector{canvas.a}) << "the rectangle shrinks again";
+  canvas.release();
+  EXPECT_FALSE(canvas.window->marquee_drag().has_value());
+  EXPECT_EQ(canvas.selection(), std::vector{canvas.a});
+
+  // With Shift the marquee keeps what was selected.
+  canvas.modifiers(shell::Modifier::shift);
+  canvas.press(380, 80);
+  canvas.move(460, 160);
+  canvas.release();
+  EXPECT_EQ(canvas.selection(), (std::vector{canvas.a, canvas.c}));
+  EXPECT_TRUE(canvas.window->history().undo_entries().empty());
+}
+
+TEST(CanvasInput, TheWheelPansAndZoomsAboutTheCursor) {
+  struct Case {
+    const char* name;
+    shell::WindowEvent wheel;
+    shell::Modifiers held;
+    float zoom;           // expected zoom after the step
+    base::Vec2 centre;    // expected centre when it pans
+  };
+  const float line_zoom = std::pow(1.12F, 2.0F);
+  const Case cases[] = {
+      {"pixels pan", ev::MouseWheelPixels{10, 20}, 0, 1.0F, {390, 280}},
+      {"a diagonal line scroll pans", ev::MouseWheelLines{1, 1}, 0, 1.0F, {360, 260}},
+      {"a vertical line scroll zooms", ev::MouseWheelLines{0, 2}, 0, line_zoom, {}},
+      {"Ctrl and a line scroll zoom", ev::MouseWheelLines{1, 2}, shell::Modifier::command, line_zoom, {}},
+      {"Ctrl and pixels zoom", ev::MouseWheelPixels{0, 100}, shell::Modifier::command, std::pow(1.003F, 100.0F), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas;
+    canvas.move(250, 500);
+    const base::Vec2 under = canvas.window->canvas_camera().screen_to_scene({250, 500});
+    canvas.modifiers(c.held);
+    canvas.send(c.wheel);
+    const camera::Camera2d& view = canvas.window->canvas_camera();
+    EXPECT_NEAR(view.zoom, c.zoom, 1e-4);
+    if (c.zoom == 1.0F) {
+      EXPECT_NEAR(view.center.x, c.centre.x, 1e-3);
+      EXPECT_NEAR(view.center.y, c.centre.y, 1e-3);
+    } else {
+      const base::Vec2 still = view.screen_to_scene({250, 500});
+      EXPECT_NEAR(still.x, under.x, 1e-3) << "the point under the cursor stays";
+      EXPECT_NEAR(still.y, under.y, 1e-3);
+    }
+  }
+}
+
+TEST(CanvasInput, EscapeClearsAndTheRemovalKeysActOnlyInPointEditing) {
+  Canvas canvas;
+  canvas.click(420, 120);
+  canvas.key(shell::NamedKey::escape);
+  EXPECT_TRUE(canvas.selection().empty());
+
+  // "Remove selected points" is a point-editing action: outside a path
+  // session neither key removes the selected layer.
+  canvas.click(430, 130);
+  canvas.key(std::string("x"));
+  canvas.key(shell::NamedKey::delete_key);
+  EXPECT_NE(canvas.window->document().scene(canvas.scene)->node(canvas.c), nullptr);
+  EXPECT_EQ(canvas.selection().size(), 1U);
+}
+
+TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
+  Canvas canvas;
+  canvas.move(430, 130);
+  ASSERT_TRUE(canvas.window->hover().has_value());
+  EXPECT_EQ(canvas.window->hover()->node, canvas.c);
+  canvas.move(700, 400);
+  EXPECT_FALSE(canvas.window->hover().has_value());
+  canvas.move(430, 30);
+  EXPECT_FALSE(canvas.window->hover().has_value()) << "no hover under the top bar";
+
+  const domain::Transform3 before = canvas.transform(canvas.c);
+  canvas.press(420, 120);
+  canvas.move(480, 160);
+  canvas.send(ev::Focused{false});
+  EXPECT_EQ(canvas.transform(canvas.c), before);
+  EXPECT_FALSE(canvas.window->move_drag().has_value());
+  EXPECT_TRUE(canvas.window->history().undo_entries().empty());
+}
+
+TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
+  struct Case {
+    const char* name;
+    base::Vec3 eye;
+    base::Vec3 target;
+    float yaw, pitch, distance;
+    base::Vec3 want_target;
+  };
+  const float pi = std::numbers::pi_v<float>;
+  const Case cases[] = {
+      {"straight above", {1, 11, 2}, {1, 1, 2}, 0.0F, pi / 2, 10.0F, {1, 1, 2}},
+      {"far away", {0, 0, 25000}, {0, 0, 0}, 0.0F, 0.0F, 10000.0F, {0, 0, 0}},
+      {"along x", {3, 0, 0}, {0, 0, 0}, pi / 2, 0.0F, 3.0F, {0, 0, 0}},
+      {"eye on the target", {5, 5, 5}, {5, 5, 5}, pi / 4, pi / 6, 8.0F, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const domain::SceneCamera stored{domain::SceneCamera::Perspective{c.eye, c.target, 0.9F, 0.5F, 500.0F}};
+    const domain::Scene flat = domain::Scene::new_with_root("Space", stored);
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(domain::Scene(flat.id(), "Space", domain::SceneKind::ThreeD, stored, domain::PrototypeDevice{},
+                                     flat.root(), flat.nodes()));
+    auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+    ASSERT_TRUE(window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    const std::optional<camera::Camera3d>& orbit = Testing::orbit(*window);
+    ASSERT_TRUE(orbit.has_value());
+    EXPECT_NEAR(orbit->yaw, c.yaw, 1e-5);
+    EXPECT_NEAR(orbit->pitch, c.pitch, 1e-5);
+    EXPECT_NEAR(orbit->distance, c.distance, 1e-3);
+    EXPECT_EQ(orbit->target, c.want_target);
+    EXPECT_EQ(orbit->width, 1.0F) << "no surface yet: the viewport is at least 1";
+  }
+  // A 2D scene has none.
+  Canvas canvas;
+  fx::SceneFixture flat;
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(flat.scene);
+  ASSERT_TRUE(canvas.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  EXPECT_FALSE(Testing::orbit(*canvas.window).has_value());
+}
+
+// ------------------------------------------------------------------ pixels
+
+// At scale 3 the panels take 840 pixels on each side and 144 on top: the
+// frames sit on the canvas between them, scene points equal to pixels.
+constexpr std::uint32_t kWidth = 1900;
+constexpr std::uint32_t kHeight = 256;
+constexpr float kLeft = 840.0F;
+constexpr float kTop = 140.0F;
+
+class CanvasFrames : public WindowGpuTest {
+ protected:
+  void SetUp() override {
+    GpuTest::SetUp();
+    domain::Document document = domain::Document::untitled();
+    fx::SceneFixture fixture;
+    selected = fixture.add(fx::at(fx::frame(40, 40, {1, 1, 1, 1}), kLeft + 40, kTop + 40));
+    hovered = fixture.add(fx::at(fx::frame(40, 40, {1, 1, 1, 1}), kLeft + 140, kTop + 40));
+    document.add_scene(fixture.scene);
+    open_window(std::move(document), kWidth, kHeight);
+    if (HasFatalFailure()) return;
+    // Scale 3: outlines three pixels wide, handles 21; scene = pixels.
+    Testing::set_view(*window, {{kWidth / 2.0F, kHeight / 2.0F}, {float(kWidth), float(kHeight)}, 1.0F}, 3.0);
+  }
+
+  // The pixel at (x, y) from the canvas's top-left corner.
+  renderer::testing::Rgba probe(std::uint32_t x, std::uint32_t y) {
+    auto pixels = read_back_texture(device(), queue(), *capture);
+    EXPECT_TRUE(pixels.has_value());
+    if (!pixels) return {};
+    return renderer::testing::pixel_at(*pixels, kWidth, x + static_cast<std::uint32_t>(kLeft),
+                                      y + static_cast<std::uint32_t>(kTop));
+  }
+
+  domain::NodeId selected, hovered;
+};
+
+TEST_F(CanvasFrames, ASelectionAndAHoverDrawTheOutlineColour) {
+  const auto& bytes = window->theme_palette().bytes;
+  const renderer::testing::Rgba outline{bytes[50], bytes[51], bytes[52], 255};
+  const auto describe = [](const renderer::testing::Rgba& p) {
+    return std::to_string(p.r) + " " + std::to_string(p.g) + " " + std::to_string(p.b);
+  };
+
+  // Nothing selected or hovered: white frames on the canvas.
+  ASSERT_TRUE(Testing::frame(*window, capture).has_value());
+  EXPECT_FALSE(renderer::testing::near(probe(40, 40), outline)) << describe(probe(40, 40));
+  EXPECT_FALSE(renderer::testing::near(probe(160, 38), outline)) << describe(probe(160, 38));
+
+  Testing::input(*window, ev::CursorMoved{kLeft + 60, kTop + 60});
+  Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+  Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+  ASSERT_EQ(window->selection(), std::vector{selected});
+  Testing::input(*window, ev::CursorMoved{kLeft + 160, kTop + 60});
+  ASSERT_TRUE(window->hover().has_value());
+  ASSERT_EQ(window->hover()->node, hovered);
+
+  const auto result = Testing::frame(*window, capture);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  // The selected frame's top-left handle is centred on its corner.
+  EXPECT_TRUE(renderer::testing::near(probe(40, 40), outline)) << describe(probe(40, 40));
+  EXPECT_TRUE(renderer::testing::near(probe(60, 38), outline)) << "its outline: " << describe(probe(60, 38));
+  // The hovered frame: the outline three pixels above its top edge, no handles.
+  EXPECT_TRUE(renderer::testing::near(probe(160, 38), outline)) << describe(probe(160, 38));
+  EXPECT_FALSE(renderer::testing::near(probe(142, 42), outline)) << "no handle: " << describe(probe(142, 42));
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

@@ -1,0 +1,256 @@
+// Input of the full-window screens and of the editor's panels: pointer,
+// wheel and key events of the native window turned into toolkit events for
+// the chooser sheet over the welcome screen, the welcome band, the settings
+// band or the editor's bands, and the intents they answer carried out.
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <variant>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/lifecycle/window_fit.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
+#include "renderer/passes/text/measure.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+ui::Modifiers screen_modifiers(shell::Modifiers bits) {
+  return ui::Modifiers{(bits & shell::Modifier::shift) != 0, (bits & shell::Modifier::command) != 0,
+                       (bits & shell::Modifier::control) != 0, (bits & shell::Modifier::alt) != 0};
+}
+
+std::optional<ui::KeyEvent> screen_key_event(const shell::events::KeyboardInput& input) {
+  if (!input.pressed) return std::nullopt;
+  const ui::Modifiers modifiers = screen_modifiers(input.modifiers);
+  if (const auto* named = std::get_if<shell::NamedKey>(&input.key)) {
+    switch (*named) {
+      case shell::NamedKey::enter: return ui::KeyEvent::named(ui::KeyName::Enter, modifiers);
+      case shell::NamedKey::escape: return ui::KeyEvent::named(ui::KeyName::Escape, modifiers);
+      case shell::NamedKey::tab: return ui::KeyEvent::named(ui::KeyName::Tab, modifiers);
+      case shell::NamedKey::backspace: return ui::KeyEvent::named(ui::KeyName::Backspace, modifiers);
+      case shell::NamedKey::delete_key: return ui::KeyEvent::named(ui::KeyName::Delete, modifiers);
+      case shell::NamedKey::arrow_left: return ui::KeyEvent::named(ui::KeyName::ArrowLeft, modifiers);
+      case shell::NamedKey::arrow_right: return ui::KeyEvent::named(ui::KeyName::ArrowRight, modifiers);
+      case shell::NamedKey::arrow_up: return ui::KeyEvent::named(ui::KeyName::ArrowUp, modifiers);
+      case shell::NamedKey::arrow_down: return ui::KeyEvent::named(ui::KeyName::ArrowDown, modifiers);
+      case shell::NamedKey::space: return ui::KeyEvent::named(ui::KeyName::Space, modifiers);
+      case shell::NamedKey::home:
+      case shell::NamedKey::end:
+      case shell::NamedKey::page_up:
+      case shell::NamedKey::page_down:
+      case shell::NamedKey::shift:
+      case shell::NamedKey::control:
+      case shell::NamedKey::alt:
+      case shell::NamedKey::super:
+      case shell::NamedKey::f1:
+      case shell::NamedKey::f2:
+      case shell::NamedKey::f3:
+      case shell::NamedKey::f4:
+      case shell::NamedKey::f5:
+      case shell::NamedKey::f6:
+      case shell::NamedKey::f7:
+      case shell::NamedKey::f8:
+      case shell::NamedKey::f9:
+      case shell::NamedKey::f10:
+      case shell::NamedKey::f11:
+      case shell::NamedKey::f12:
+      case shell::NamedKey::unidentified: return std::nullopt;
+    }
+    std::unreachable();
+  }
+  const auto& characters = std::get<std::string>(input.key);
+  if (modifiers.command && (characters == "a" || characters == "A")) {
+    return ui::KeyEvent::named(ui::KeyName::SelectAll, modifiers);
+  }
+  // A shortcut types nothing: it reaches the field as its key's character
+  // under its modifiers (copy, cut, paste, undo).
+  if (modifiers.command || modifiers.control) {
+    if (characters.empty()) return std::nullopt;
+    return ui::KeyEvent::typed(characters, modifiers);
+  }
+  if (!input.text || input.text->empty()) return std::nullopt;
+  return ui::KeyEvent::typed(*input.text, modifiers);
+}
+
+// What the input method committed, typed as one key.
+std::optional<ui::KeyEvent> committed_text(const shell::events::ImeCommit& commit) {
+  if (commit.text.empty()) return std::nullopt;
+  return ui::KeyEvent::typed(commit.text, ui::Modifiers{});
+}
+
+}  // namespace
+
+bool EditorWindow::takes_text_input() const {
+  if (welcome_chooser_ || picker_image_chooser_) return true;
+  if (welcome_) return welcome_->band.editing;
+  if (settings_) return false;
+  return text_entry_open_ || agent_.omnibar_focus || bands_.holds_keyboard();
+}
+
+bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
+  if (!welcome_ && !settings_) return route_picker_image_chooser(event);
+  const float x = static_cast<float>(cursor_position_.x / scale_factor_);
+  const float y = static_cast<float>(cursor_position_.y / scale_factor_);
+  std::optional<ui::PointerEvent> pointer;
+  std::optional<ui::KeyEvent> key;
+  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+    cursor_position_ = {moved->x, moved->y};
+    pointer = ui::PointerEvent::move(static_cast<float>(moved->x / scale_factor_),
+                                     static_cast<float>(moved->y / scale_factor_));
+  } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
+    tooltip_.button_held = button->pressed;
+    if (button->button != shell::MouseButton::left) return true;
+    pointer = button->pressed ? ui::PointerEvent::press(x, y) : ui::PointerEvent::release(x, y);
+  } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
+    pointer = ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y);
+  } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
+    pointer = ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / scale_factor_), x, y);
+  } else if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
+    key = screen_key_event(*input);
+  } else if (const auto* commit = std::get_if<shell::events::ImeCommit>(&event)) {
+    key = committed_text(*commit);
+  } else if (const auto* scale = std::get_if<shell::events::ScaleFactorChanged>(&event)) {
+    scale_factor_ = usable_scale_factor(scale->scale_factor);
+  }
+  if (!pointer && !key) return true;
+
+  // A chooser over the welcome screen takes everything while it is up.
+  if (welcome_chooser_) {
+    if (pointer) welcome_chooser_->pointer(*pointer);
+    if (key) welcome_chooser_->key(*key);
+    if (welcome_chooser_->finished()) {
+      welcome_chooser_.reset();
+    } else {
+      layout::Shaper measure;
+      welcome_chooser_->surface().layout(measure);
+    }
+    request_redraw();
+    return true;
+  }
+  if (settings_) {
+    std::vector<ui::Intent> intents = pointer ? settings_->pointer(*pointer) : settings_->key(*key);
+    for (const ui::Intent& intent : intents) {
+      if (intent.get_if<ui::Intent::CloseSettings>() != nullptr) {
+        close_settings();
+        break;
+      }
+      if (const auto* theme = intent.get_if<ui::Intent::SetTheme>()) choose_theme(theme->theme);
+    }
+    if (settings_) rebuild_overlay_bands();
+    request_redraw();
+    return true;
+  }
+  std::vector<ui::Intent> intents = pointer ? welcome_->band.pointer(*pointer) : welcome_->band.key(*key);
+  if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) update_tooltip(panel_clock_ms(), true);
+  if (!intents.empty() || welcome_->band.dirty || welcome_->band.surface.dirty) {
+    handle_welcome_intents(std::move(intents));
+  }
+  request_redraw();
+  return true;
+}
+
+// The colour picker's image panel takes the pointer and the keys while it
+// is up, like a sheet; everything else goes on.
+bool EditorWindow::route_picker_image_chooser(const shell::WindowEvent& event) {
+  if (!picker_image_chooser_) return false;
+  const double scale = std::max(scale_factor_, 0.1);
+  const auto x = static_cast<float>(cursor_position_.x / scale);
+  const auto y = static_cast<float>(cursor_position_.y / scale);
+  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+    cursor_position_ = {moved->x, moved->y};
+    picker_image_chooser_->pointer(ui::PointerEvent::move(static_cast<float>(moved->x / scale),
+                                                          static_cast<float>(moved->y / scale)));
+  } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
+    if (button->button == shell::MouseButton::left) {
+      picker_image_chooser_->pointer(button->pressed ? ui::PointerEvent::press(x, y) : ui::PointerEvent::release(x, y));
+    }
+  } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
+    picker_image_chooser_->pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
+  } else if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
+    if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) picker_image_chooser_->key(*key);
+  } else if (const auto* commit = std::get_if<shell::events::ImeCommit>(&event)) {
+    if (const std::optional<ui::KeyEvent> key = committed_text(*commit)) picker_image_chooser_->key(*key);
+  } else {
+    return false;
+  }
+  if (picker_image_chooser_->finished()) {
+    picker_image_chooser_.reset();
+  } else {
+    layout::Shaper measure;
+    picker_image_chooser_->surface().layout(measure);
+  }
+  request_redraw();
+  return true;
+}
+
+bool EditorWindow::panels_cover(float x, float y) const { return bands_.covers(x, y); }
+
+bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
+  const float x = static_cast<float>(cursor_position_.x / scale_factor_);
+  const float y = static_cast<float>(cursor_position_.y / scale_factor_);
+  const ui::Modifiers modifiers = screen_modifiers(modifiers_);
+  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+    // The canvas still sees a move the panels did not take (its hover).
+    cursor_position_ = {moved->x, moved->y};
+    ui::PointerEvent move = ui::PointerEvent::move(static_cast<float>(moved->x / scale_factor_),
+                                                   static_cast<float>(moved->y / scale_factor_));
+    move.modifiers = modifiers;
+    return band_pointer(move);
+  }
+  if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
+    if (button->button != shell::MouseButton::left) return bands_.covers(x, y);
+    return band_pointer(button->pressed ? ui::PointerEvent::press(x, y, modifiers)
+                                        : ui::PointerEvent::release(x, y, modifiers));
+  }
+  if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
+    return bands_.covers(x, y) && band_pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
+  }
+  if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
+    return bands_.covers(x, y) &&
+           band_pointer(ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / scale_factor_), x, y));
+  }
+  if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
+    // Keys reach a panel only while it holds the keyboard (a text field or
+    // a menu); the canvas keeps its shortcuts otherwise.
+    if (!bands_.holds_keyboard()) return false;
+    const std::optional<ui::KeyEvent> key = screen_key_event(*input);
+    return !key || band_key(*key);
+  }
+  if (const auto* commit = std::get_if<shell::events::ImeCommit>(&event)) {
+    if (!bands_.holds_keyboard()) return false;
+    const std::optional<ui::KeyEvent> key = committed_text(*commit);
+    return !key || band_key(*key);
+  }
+  if (std::holds_alternative<shell::events::Focused>(event) || std::holds_alternative<shell::events::CursorLeft>(event)) {
+    (void)band_pointer(ui::PointerEvent::cancel());
+  }
+  return false;
+}
+
+std::expected<void, std::string> EditorWindow::open_welcome_chooser(bool grant, std::vector<std::string> roots) {
+  if (!proxy_) return std::unexpected(platform::Error(platform::Error::Kind::ImagePickerUnavailable).message());
+  EventProxy proxy = *proxy_;
+  auto done = [proxy, grant](std::optional<std::string> path) {
+    // A loop that has ended drops the answer.
+    (void)proxy.send_event(UserEvent(WelcomeFileChosenEvent{std::move(path), grant}));
+  };
+  std::expected<platform::RootChooser, platform::Error> chooser =
+      grant ? platform::RootChooser::folder_grant(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/", done)
+            : platform::RootChooser::open(std::move(roots),
+                                           platform::ChooserOptions{platform::ChooserOptions::Pick::Files,
+                                                                    {"florn", "zqv"}, "Open project"},
+                                           done);
+  if (!chooser) return std::unexpected(chooser.error().message());
+  welcome_chooser_.reset();
+  welcome_chooser_.emplace(std::move(*chooser), palette_is_dark());
+  layout::Shaper measure;
+  welcome_chooser_->surface().layout(measure);
+  return {};
+}
+
+}  // namespace florn::renderer::window

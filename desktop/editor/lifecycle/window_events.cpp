@@ -1,0 +1,164 @@
+// Window events: which part of the editor sees each event of the native
+// windows — the Present window, the full-window screen shown (onboarding,
+// settings, a pending fit, welcome) or the editor itself — with a frame
+// drawn for each redraw request; a fatal frame error; the context published
+// before a frame; a new window size.
+
+#include <utility>
+#include <variant>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+template <typename T>
+bool event_is(const shell::WindowEvent& event) {
+  return std::holds_alternative<T>(event);
+}
+
+bool is_key_event(const shell::WindowEvent& event) {
+  return event_is<shell::events::KeyboardInput>(event) || event_is<shell::events::ImePreedit>(event) ||
+         event_is<shell::events::ImeCommit>(event);
+}
+
+}  // namespace
+
+void EditorWindow::fatal_renderer_error(shell::ActiveEventLoop& loop, WindowError error) {
+  spdlog::error("fatal renderer error error={}", error.message());
+  pending_error_.reset();
+  pending_error_.emplace(std::move(error));
+  loop.exit();
+}
+
+void EditorWindow::draw_frame(shell::ActiveEventLoop& loop) {
+  FrameResult drawn;
+  render_frame_timed(drawn, std::nullopt);
+  if (!drawn) fatal_renderer_error(loop, WindowErrorCases::Gpu{drawn.error().message()});
+}
+
+void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) {
+  // 1. The Present window takes its own events; while it is open the editor
+  // window only follows resizes, scale changes and close requests.
+  if (shell::Window* present = present_native_window()) {
+    if (present->id() == id) {
+      present_window_event(loop, event);
+      return;
+    }
+    if (!event_is<shell::events::Resized>(event) && !event_is<shell::events::CloseRequested>(event) &&
+        !event_is<shell::events::ScaleFactorChanged>(event)) {
+      return;
+    }
+  }
+
+  // 2. Window furniture. The window manager draws this machine's window
+  // buttons, so a resize has none to place.
+  if (const auto* theme = std::get_if<shell::events::ThemeChanged>(&event)) {
+    system_theme_ = theme->theme;
+    apply_theme();
+    close_floating_widgets();
+  }
+
+  // 3. The screen shown.
+  const bool close = event_is<shell::events::CloseRequested>(event);
+  const bool redraw = event_is<shell::events::RedrawRequested>(event);
+  const auto* resized = std::get_if<shell::events::Resized>(&event);
+  if (onboarding_open_) {
+    if (close) {
+      open_local_editor();
+    } else if (redraw) {
+      pump_onboarding();
+      draw_frame(loop);
+    } else {
+      handle_window_input(loop, event);
+    }
+    return;
+  }
+  if (settings_) {
+    if (close) {
+      loop.exit();
+    } else if (redraw) {
+      rebuild_overlay_bands();
+      draw_frame(loop);
+    } else if (resized != nullptr) {
+      window_resized(resized->size.width, resized->size.height);
+      rebuild_overlay_bands();
+    } else {
+      handle_window_input(loop, event);
+    }
+    return;
+  }
+  if (fit_) {
+    if (close) {
+      loop.exit();
+    } else if (resized != nullptr) {
+      finish_window_fit(resized->size);
+    }
+    if (pending_error_) {
+      WindowError error = std::move(*pending_error_);
+      pending_error_.reset();
+      fatal_renderer_error(loop, std::move(error));
+    }
+    return;
+  }
+  if (welcome_) {
+    if (close) {
+      // Quitting always works: a chooser open now is dropped unanswered.
+      welcome_chooser_.reset();
+      loop.exit();
+    } else if (redraw) {
+      rebuild_overlay_bands();
+      draw_frame(loop);
+    } else {
+      handle_window_input(loop, event);
+    }
+    return;
+  }
+
+  // 4. The editor. Keys the agent panel's native text entry owns go
+  // straight to the general handler.
+  if (!(agent_.native_keyboard && is_key_event(event))) {
+    if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event);
+        key != nullptr && key->pressed && std::holds_alternative<shell::NamedKey>(key->key) &&
+        std::get<shell::NamedKey>(key->key) == shell::NamedKey::enter && agent_.omnibar_focus &&
+        !agent_.native_keyboard && !agent_.thread_keyboard && !panel_holds_keyboard()) {
+      send_agent_prompt();
+      return;
+    }
+  }
+  if (close) {
+    handle_window_input(loop, event);
+    loop.exit();
+  } else if (redraw) {
+    publish_frame_context();
+    draw_frame(loop);
+  } else {
+    handle_window_input(loop, event);
+  }
+}
+
+void EditorWindow::publish_frame_context() {
+  outbox_.post(inspector_key());
+  poll_export_worker();
+  (void)outbox_.take();
+}
+
+void EditorWindow::window_resized(std::uint32_t width, std::uint32_t height) {
+  if (native_window_ && native_window_->inner_size() != shell::PhysicalSize{width, height}) return;
+  if (gpu_stage_busy()) {
+    pending_resize_ = shell::PhysicalSize{width, height};
+  } else if (gpu_) {
+    gpu_->resize(width, height);
+  }
+  window_size_ = shell::PhysicalSize{std::max(width, 1u), std::max(height, 1u)};
+  camera_.viewport = {static_cast<float>(window_size_.width), static_cast<float>(window_size_.height)};
+  refit_prototype_screen();
+  place_colour_picker();
+  request_redraw();
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,241 @@
+// What feeds the open colour picker: pointer events while it is open, key
+// presses and text edits, the image paint's file panel and the imported
+// image, and the screen colour sampler's answer. Every handler takes the
+// session out of the window, lets the widget react, runs the commands it
+// answers and ends with the shared after-step rules.
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <utility>
+#include <variant>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/picker/colour_picker_session.hpp"
+#include "editor/welcome/welcome_paths.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
+#include "renderer/passes/text/measure.hpp"
+
+namespace florn::renderer::window {
+
+namespace colour_picker_input_detail {
+
+constexpr std::array<std::string_view, 4> kPickerFields = {"colour-hex", "colour-stop", "colour-opacity",
+                                                           "colour-geometry"};
+
+bool picker_field_focused(const widgets::colour::ColourPicker& picker) {
+  const std::optional<std::string_view>& focused = picker.surface().focused;
+  return focused && std::ranges::find(kPickerFields, *focused) != kPickerFields.end();
+}
+
+ui::Modifiers edit_modifiers(shell::Modifiers bits) {
+  return ui::Modifiers{(bits & shell::Modifier::shift) != 0, (bits & shell::Modifier::command) != 0,
+                       (bits & shell::Modifier::control) != 0, (bits & shell::Modifier::alt) != 0};
+}
+
+}  // namespace colour_picker_input_detail
+
+using namespace colour_picker_input_detail;
+
+// ------------------------------------------------------------------ input
+
+bool EditorWindow::colour_picker_pointer(std::uint8_t phase) {
+  if (!colour_picker_) return false;
+  const double scale = std::max(scale_factor_, 0.1);
+  const auto x = static_cast<float>(cursor_position_.x / scale);
+  const auto y = static_cast<float>(cursor_position_.y / scale);
+  ColourPickerSession session = std::move(*colour_picker_);
+  colour_picker_.reset();
+  widgets::colour::Commands commands = session.picker.pointer(phase, x, y);
+  run_picker_commands(session, std::move(commands));
+  finish_picker_step(std::move(session));
+  return true;
+}
+
+bool EditorWindow::colour_picker_key(const shell::events::KeyboardInput& key) {
+  if (!colour_picker_) return false;
+  if (!key.pressed) return true;
+  const bool command = (key.modifiers & shell::Modifier::command) != 0;
+  const ui::Modifiers modifiers = edit_modifiers(key.modifiers);
+  if (const auto* character = std::get_if<std::string>(&key.key)) {
+    // Undo and redo stay with the window unless a picker field is focused.
+    if (command && (*character == "z" || *character == "Z") && !picker_field_focused(colour_picker_->picker)) {
+      return false;
+    }
+    std::string text = *character;
+    if (!command && key.text && !key.text->empty()) text = *key.text;
+    colour_picker_edit_key(ui::KeyEvent::typed(std::move(text), modifiers));
+    return true;
+  }
+  const auto named = std::get<shell::NamedKey>(key.key);
+  if (named == shell::NamedKey::tab) {
+    ColourPickerSession session = std::move(*colour_picker_);
+    colour_picker_.reset();
+    widgets::colour::Commands commands = session.picker.key(0, modifiers.shift);
+    run_picker_commands(session, std::move(commands));
+    finish_picker_step(std::move(session));
+    return true;
+  }
+  std::optional<ui::KeyName> edit;
+  switch (named) {
+    case shell::NamedKey::enter: edit = ui::KeyName::Enter; break;
+    case shell::NamedKey::escape: edit = ui::KeyName::Escape; break;
+    case shell::NamedKey::arrow_left: edit = ui::KeyName::ArrowLeft; break;
+    case shell::NamedKey::arrow_right: edit = ui::KeyName::ArrowRight; break;
+    case shell::NamedKey::backspace: edit = ui::KeyName::Backspace; break;
+    case shell::NamedKey::delete_key: edit = ui::KeyName::Delete; break;
+    default: break;
+  }
+  // Every other named key is taken and does nothing.
+  if (edit) colour_picker_edit_key(ui::KeyEvent::named(*edit, modifiers));
+  return true;
+}
+
+void EditorWindow::colour_picker_edit_key(const ui::KeyEvent& edit) {
+  if (!colour_picker_) return;
+  ColourPickerSession session = std::move(*colour_picker_);
+  colour_picker_.reset();
+  widgets::colour::Commands commands = session.picker.edit_key(edit);
+  run_picker_commands(session, std::move(commands));
+  finish_picker_step(std::move(session));
+}
+
+// ------------------------------------------------------------ image paint
+
+void EditorWindow::open_colour_picker_image() {
+  if (!colour_picker_) return;
+  std::vector<application::documents::ProjectRoot> roots;
+  if (document_store_) roots = document_store_->roots();
+  if (roots.empty()) {
+    colour_picker_->picker.set_error("ImportPathNotApprovedOrUnavailable");
+    request_redraw();
+    return;
+  }
+  const std::uint64_t request = ++image_request_number_;
+  colour_picker_->awaiting_image = request;
+  if (!proxy_) {
+    colour_picker_->picker.set_error("ImagePickerUnavailable");
+    request_redraw();
+    return;
+  }
+  std::vector<std::string> folders;
+  folders.reserve(roots.size());
+  for (const auto& root : roots) folders.push_back(root.display_path.string());
+  EventProxy proxy = *proxy_;
+  auto done = [proxy, request](std::optional<std::string> path) {
+    // A loop that has ended drops the answer.
+    (void)proxy.send_event(UserEvent(ImageFileChosenEvent{std::move(path), request}));
+  };
+  auto chooser = platform::RootChooser::open(
+      std::move(folders), platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"png", "jpg", "jpeg", "webp"}, "Choose image"},
+      std::move(done));
+  if (!chooser) {
+    colour_picker_->picker.set_error("ImagePickerUnavailable");
+    request_redraw();
+    return;
+  }
+  picker_image_chooser_.reset();
+  picker_image_chooser_.emplace(std::move(*chooser), palette_is_dark());
+  layout::Shaper measure;
+  picker_image_chooser_->surface().layout(measure);
+  request_redraw();
+}
+
+bool EditorWindow::picker_image_file_chosen(const ImageFileChosenEvent& event) {
+  if (!colour_picker_ || colour_picker_->awaiting_image != event.token) return false;
+  if (!event.path) return true;
+  const auto refuse = [](std::string_view reason) { spdlog::warn("image placement refused reason={}", reason); };
+  const ColourPickerSession& session = *colour_picker_;
+  if (gesture_ || session.context != operation_context() || pending_image_import_ || local_image_placement_) {
+    refuse("stale colour picker");
+    return true;
+  }
+  std::vector<application::documents::ProjectRoot> roots;
+  if (document_store_) roots = document_store_->roots();
+  const std::optional<PackageLocator> located = locate_under_roots(roots, std::filesystem::path(*event.path));
+  if (!located) {
+    refuse("ImportPathNotApprovedOrUnavailable");
+    return true;
+  }
+  if (!image_assets_ || !image_worker_) {
+    refuse("image workspace unavailable");
+    return true;
+  }
+  const OperationContext context = operation_context();
+  image_assets::ImportJob job{located->root, located->relative, image_workspace_, image_project_context(context),
+                              image_assets_->generation()};
+  auto submitted = ImageWorker::submit(image_worker_.get(), ImageJob{std::move(job)});
+  if (!submitted) {
+    refuse(raster_import_queue_error(submitted.error().reason));
+    return true;
+  }
+  local_image_placement_ =
+      LocalImagePlacement{session.selected, event.token, context, image_assets_->generation(), 0, open_scene_};
+  return true;
+}
+
+void EditorWindow::finish_picker_image(image_assets::ImportOutcome outcome) {
+  LocalImagePlacement placement = std::move(*local_image_placement_);
+  local_image_placement_.reset();
+  const bool holds = !gesture_ && placement.context == operation_context() &&
+                     image_project_context(placement.context) == outcome.context &&
+                     placement.generation == outcome.generation && placement.scene == open_scene_ &&
+                     colour_picker_ && colour_picker_->awaiting_image == placement.token &&
+                     colour_picker_->selected == placement.targets && image_assets_;
+  if (!holds) return;
+  auto admitted = image_assets_->admit_import(image_project_context(placement.context), std::move(outcome));
+  auto* current = std::get_if<image_assets::ImportOutcome>(&admitted);
+  if (current == nullptr) return refuse_colour_picker_image("stale image workspace generation");
+  if (!current->imported) return refuse_colour_picker_image(current->imported.error().message());
+  image_assets::ImportedImage& imported = *current->imported;
+  const domain::AssetId asset = imported.id;
+  admit_decoded_image(asset, std::move(imported.image));
+  apply_colour_picker_image(asset);
+}
+
+void EditorWindow::apply_colour_picker_image(const domain::AssetId& asset) {
+  if (!colour_picker_) return;
+  ColourPickerSession session = std::move(*colour_picker_);
+  colour_picker_.reset();
+  session.awaiting_image.reset();
+  widgets::colour::Commands commands = session.picker.image_chosen(asset);
+  run_picker_commands(session, std::move(commands));
+  finish_picker_step(std::move(session));
+}
+
+void EditorWindow::refuse_colour_picker_image(std::string_view reason) {
+  if (!colour_picker_) return;
+  spdlog::debug("colour picker image refused reason={}", reason);
+  ColourPickerSession session = std::move(*colour_picker_);
+  colour_picker_.reset();
+  session.awaiting_image.reset();
+  session.picker.set_error("ImageImportFailed");
+  finish_picker_step(std::move(session));
+}
+
+// --------------------------------------------------------- screen samples
+
+void EditorWindow::handle_colour_sampled() {
+  if (!colour_picker_) return;
+  std::optional<std::optional<domain::Rgba>> taken = colour_picker_->sample_slot->take();
+  if (!taken) return;
+  ColourPickerSession session = std::move(*colour_picker_);
+  colour_picker_.reset();
+  session.sampling = false;
+  if (gesture_) {
+    session.picker.set_error("ColourSamplerBusy: another gesture is active");
+    session.picker.clear_pipette_request();
+    session.picker.clear_choose_image_request();
+    finish_picker_step(std::move(session));
+    return;
+  }
+  std::optional<std::array<float, 4>> sample;
+  if (*taken) sample = std::array<float, 4>{(*taken)->red, (*taken)->green, (*taken)->blue, (*taken)->alpha};
+  widgets::colour::Commands commands = session.picker.sampled(sample);
+  run_picker_commands(session, std::move(commands));
+  finish_picker_step(std::move(session));
+}
+
+}  // namespace florn::renderer::window

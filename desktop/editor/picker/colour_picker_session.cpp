@@ -1,0 +1,354 @@
+// The window's colour picker session: opening it for an inspector paint
+// row, placing its panel beside the inspector, running the commands its
+// widget answers against the document, the shared end of every picker step
+// (sampler start, close or put back, placement, image panel, redraw) and
+// closing a picker whose selection moved on.
+
+#include "editor/picker/colour_picker_session.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <utility>
+#include <variant>
+
+#include <spdlog/spdlog.h>
+
+#include "domain/scene/command/command_kinds.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/picker/colour_sample_delivery.hpp"
+#include "platform/clipboard/sdl_clipboard.hpp"
+#include "renderer/canvas/overlays/bands_overlay.hpp"
+
+namespace florn::renderer::window {
+
+namespace colour_picker_session_detail {
+
+namespace cmd = domain::command;
+using widgets::colour::ColourPicker;
+using widgets::colour::Commands;
+using widgets::colour::StyleChoice;
+
+constexpr float kInspectorWidth = 280.0F;
+constexpr float kAnchorInset = 16.0F;
+constexpr float kAnchorSize = 28.0F;
+constexpr float kPanelWidth = 320.0F;
+
+// The fill list and the strokes of the node kinds that keep their own.
+const std::vector<domain::Paint>* fill_of(const domain::Node& node) {
+  if (const auto* frame = node.data.get_if<domain::Frame>()) return &frame->fill;
+  if (const auto* path = node.data.get_if<domain::Path>()) return &path->fill;
+  return nullptr;
+}
+
+const std::vector<domain::Stroke>* strokes_of(const domain::Node& node) {
+  if (const auto* frame = node.data.get_if<domain::Frame>()) return &frame->strokes;
+  if (const auto* path = node.data.get_if<domain::Path>()) return &path->strokes;
+  return nullptr;
+}
+
+// The paint list of `slot` (-1 the fill, else that stroke's paints).
+const std::vector<domain::Paint>* paints_of(const domain::Node& node, std::int32_t slot) {
+  if (slot < 0) return fill_of(node);
+  const std::vector<domain::Stroke>* strokes = strokes_of(node);
+  if (strokes == nullptr || static_cast<std::size_t>(slot) >= strokes->size()) return nullptr;
+  return &(*strokes)[static_cast<std::size_t>(slot)].paints;
+}
+
+// The command that changes paint `index` of `slot` of the node; none when
+// the node has no such paint.
+std::optional<cmd::Command> paint_edit(const domain::SceneId& scene, const domain::Node& node, std::int32_t slot,
+                                       std::uint64_t index,
+                                       const std::function<domain::Paint(const domain::Paint&)>& change) {
+  if (slot < 0) {
+    const std::vector<domain::Paint>* fill = fill_of(node);
+    if (fill == nullptr || index >= fill->size()) return std::nullopt;
+    std::vector<domain::Paint> next = *fill;
+    next[index] = change(next[index]);
+    return cmd::Command(cmd::SetFill{scene, node.id, std::move(next)});
+  }
+  const std::vector<domain::Stroke>* strokes = strokes_of(node);
+  const auto k = static_cast<std::size_t>(slot);
+  if (strokes == nullptr || k >= strokes->size() || index >= (*strokes)[k].paints.size()) return std::nullopt;
+  std::vector<domain::Stroke> next = *strokes;
+  next[k].paints[index] = change(next[k].paints[index]);
+  return cmd::Command(cmd::SetStrokes{scene, node.id, std::move(next)});
+}
+
+// The swatch colour of a colour style: its first solid paint.
+std::optional<StyleChoice> style_choice(const domain::Style& style) {
+  const auto* colour = std::get_if<domain::StyleValue::Color>(&style.value.kind);
+  if (colour == nullptr) return std::nullopt;
+  domain::Rgba shown{0.0F, 0.0F, 0.0F, 1.0F};
+  for (const domain::Paint& paint : colour->paints) {
+    if (const auto* solid = std::get_if<domain::Paint::Solid>(&paint.kind)) {
+      shown = solid->color;
+      break;
+    }
+  }
+  return StyleChoice{style.name, style.id, shown};
+}
+
+bool refused(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
+
+}  // namespace colour_picker_session_detail
+
+using namespace colour_picker_session_detail;
+
+// ------------------------------------------------------------ pure pieces
+
+widgets::colour::RegionRect colour_picker_anchor(float anchor_y, float width) {
+  return {width - kInspectorWidth + kAnchorInset, anchor_y, kAnchorSize, kAnchorSize};
+}
+
+widgets::colour::RegionRect colour_picker_rect(float full_height, float anchor_y, float width, float height) {
+  width = std::max(width, 0.0F);
+  height = std::max(height, 0.0F);
+  const float w = std::min(kPanelWidth, width);
+  const float h = std::min(std::max(full_height, 0.0F), height);
+  const float anchor_x = width - kInspectorWidth + kAnchorInset;
+  float x = anchor_x;
+  float y = anchor_y + kAnchorSize;
+  if (x + w > width) x = anchor_x - w;
+  if (y + h > height) y = anchor_y - h;
+  x = std::clamp(x, 0.0F, width - w);
+  y = std::clamp(y, 0.0F, height - h);
+  return {x, y, w, h};
+}
+
+selection::Overlay window_points_overlay(selection::Overlay overlay, base::Vec2 viewport, float scale) {
+  selection::Overlay out;
+  if (overlay.empty() || !(scale > 0.0F)) return out;
+  scene_draw::DrawList list;
+  const auto op = [&](scene_draw::DrawOp::Kind kind, std::size_t count) {
+    if (count > 0) list.ops.push_back(scene_draw::DrawOp{kind, 0, count});
+  };
+  // The overlay pass's own order: quads, then paths, then texts.
+  op(scene_draw::DrawOp::Quads, overlay.quads.size());
+  op(scene_draw::DrawOp::Paths, overlay.paths.size());
+  op(scene_draw::DrawOp::Texts, overlay.texts.size());
+  list.quads = std::move(overlay.quads);
+  list.paths = std::move(overlay.paths);
+  list.texts = std::move(overlay.texts);
+  const camera::Camera2d camera{{viewport.x / (2.0F * scale), viewport.y / (2.0F * scale)}, viewport, scale};
+  out.recorded.push_back(selection::RecordedOverlay{base::Shared<scene_draw::DrawList>(std::move(list)), camera});
+  return out;
+}
+
+// ---------------------------------------------------------------- opening
+
+void EditorWindow::set_colour_sampler(std::shared_ptr<const application::clipboard::ColourSampler> sampler) {
+  colour_sampler_ = std::move(sampler);
+}
+
+void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
+  const bool pen_drawing = path_edit_.has_value() && path_edit_->pending.has_value();
+  if (prototype_running_ || gesture_ || move_drag_ || marquee_ || gizmo_drag_ || pen_drawing ||
+      (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit)) {
+    return;
+  }
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return;
+  // One list per selected node; every node must hold the paint.
+  std::vector<const std::vector<domain::Paint>*> lists;
+  for (const domain::NodeId& id : selection_) {
+    const domain::Node* node = scene->node(id);
+    const std::vector<domain::Paint>* paints = node != nullptr ? paints_of(*node, request.slot) : nullptr;
+    if (paints == nullptr || request.index >= paints->size()) return;
+    lists.push_back(paints);
+  }
+  if (lists.empty()) return;
+
+  std::vector<StyleChoice> styles;
+  for (const auto& [id, style] : document_.styles()) {
+    if (std::optional<StyleChoice> choice = style_choice(style)) styles.push_back(std::move(*choice));
+  }
+  std::optional<domain::StyleId> bound;
+  if (const domain::Node* first = scene->node(selection_.front())) {
+    bound = first->styles.get(request.slot < 0 ? domain::StyleKind::Color : domain::StyleKind::StrokeColor);
+  }
+
+  // The omnibar gives up the keyboard.
+  agent_.omnibar_focus = false;
+  caret_blink_epoch_.reset();
+
+  const double scale = std::max(scale_factor_, 0.1);
+  const auto width = static_cast<float>(window_size_.width / scale);
+  const auto height = static_cast<float>(window_size_.height / scale);
+  std::shared_ptr<const application::clipboard::Clipboard> clipboard;
+  if (native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
+  if (!colour_sampler_) colour_sampler_ = std::make_shared<platform::X11ColourSampler>();
+  ColourPicker picker = ColourPicker::for_paint(
+      colour_picker_anchor(request.row_y, width), request.slot, request.index, lists.front()->size(),
+      (*lists.front())[request.index], width, height, std::move(styles), bound, std::move(clipboard));
+  colour_picker_.emplace(ColourPickerSession{std::move(picker), std::nullopt, operation_context(), open_scene_,
+                                             selection_, colour_sampler_, std::make_shared<platform::SampleCell>(),
+                                             request.row_y, false});
+  place_colour_picker();
+  close_floating_widgets();
+  request_redraw();
+}
+
+void EditorWindow::place_colour_picker() {
+  if (!colour_picker_) return;
+  const auto scale = std::max(scale_factor_, 0.1);
+  const float width = std::max(static_cast<float>(window_size_.width / scale), 0.0F);
+  const float height = std::max(static_cast<float>(window_size_.height / scale), 0.0F);
+  ColourPicker& picker = colour_picker_->picker;
+  picker.set_rect(colour_picker_rect(picker.full_height(), colour_picker_->anchor_y, width, height));
+}
+
+// ------------------------------------------------------------ the commands
+
+std::optional<domain::command::Command> EditorWindow::colour_picker_target(const ColourPickerSession& session,
+                                                                           const protocol::Property& property) const {
+  using P = protocol::Property;
+  const domain::Scene* scene = session.open_scene ? document_.scene(*session.open_scene) : nullptr;
+  if (scene == nullptr) return std::nullopt;
+  const ColourPicker& picker = session.picker;
+
+  std::function<domain::Paint(const domain::Paint&)> change;
+  std::int32_t slot = -1;
+  std::uint64_t index = 0;
+  if (const auto* colour = std::get_if<P::PaintColor>(&property.value)) {
+    slot = colour->stack;
+    index = colour->paint;
+    const domain::Rgba rgba{colour->red, colour->green, colour->blue, colour->alpha};
+    change = [rgba](const domain::Paint& old) { return domain::Paint{domain::Paint::Solid{rgba, old.enabled()}}; };
+  } else if (const auto* value = std::get_if<P::PaintValue>(&property.value)) {
+    slot = value->stack;
+    index = value->paint;
+    change = [paint = value->value](const domain::Paint&) { return paint; };
+  } else if (const auto* style = std::get_if<P::PaintStyle>(&property.value)) {
+    const domain::StyleKind kind = style->stack < 0 ? domain::StyleKind::Color : domain::StyleKind::StrokeColor;
+    std::vector<domain::command::Command> binds;
+    for (const domain::NodeId& id : session.selected) {
+      if (scene->node(id) == nullptr) return std::nullopt;
+      binds.emplace_back(domain::command::SetNodeStyleAt{*session.open_scene, id, kind, style->style});
+    }
+    if (binds.empty()) return std::nullopt;
+    if (binds.size() == 1) return std::move(binds.front());
+    return domain::command::Command(domain::command::Batch(std::move(binds)));
+  } else {
+    return std::nullopt;
+  }
+
+  // A picker bound to a style edits the style's own value.
+  if (picker.bound_style()) {
+    const domain::Style* style = document_.styles().find(*picker.bound_style());
+    const auto* colour = style != nullptr ? std::get_if<domain::StyleValue::Color>(&style->value.kind) : nullptr;
+    if (colour == nullptr || index >= colour->paints.size()) return std::nullopt;
+    domain::StyleValue::Color next = *colour;
+    next.paints[index] = change(next.paints[index]);
+    return domain::command::Command(domain::command::SetStyleValue{style->id, domain::StyleValue{std::move(next)}});
+  }
+  std::vector<domain::command::Command> edits;
+  for (const domain::NodeId& id : session.selected) {
+    const domain::Node* node = scene->node(id);
+    if (node == nullptr) return std::nullopt;
+    std::optional<domain::command::Command> edit = paint_edit(*session.open_scene, *node, slot, index, change);
+    if (!edit) return std::nullopt;
+    edits.push_back(std::move(*edit));
+  }
+  if (edits.empty()) return std::nullopt;
+  if (edits.size() == 1) return std::move(edits.front());
+  return domain::command::Command(domain::command::Batch(std::move(edits)));
+}
+
+void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands commands) {
+  // The gesture this run opened, so that a refusal does not leave it open.
+  bool began = false;
+  const auto refuse = [&](std::string_view message, const std::string& reason) {
+    spdlog::warn("{} reason={}", message, reason);
+    (void)session.picker.close(true);
+    if (began && gesture_) abandon_gesture();
+  };
+  for (protocol::Command& command : commands) {
+    if (const auto* set = std::get_if<protocol::Command::SetProperty>(&command.value)) {
+      // Paints go to the picker's own nodes (or its style) as scene edits:
+      // one undo step of their own, or a preview of the open gesture.
+      std::optional<domain::command::Command> edit = colour_picker_target(session, set->property);
+      if (!edit) return refuse("colour picker correction refused", "the picker's paint is no longer there");
+      auto applied = apply_command(std::move(*edit));
+      if (!applied) return refuse("colour picker correction refused", applied.error().text);
+      continue;
+    }
+    const bool begin = std::holds_alternative<protocol::Command::BeginGesture>(command.value);
+    const protocol::Reply reply = control(protocol::Request{std::move(command)});
+    if (refused(reply)) {
+      const std::string& reason = std::get<protocol::Reply::Refused>(reply.value).message;
+      return refuse(begin ? "colour picker gesture refused" : "colour picker correction refused", reason);
+    }
+    if (begin) began = true;
+  }
+}
+
+// ------------------------------------------------------------ after a step
+
+void EditorWindow::finish_picker_step(ColourPickerSession session) {
+  ColourPicker& picker = session.picker;
+  if (picker.pipette_requested() && !session.sampling) {
+    session.sampling = true;
+    application::clipboard::ColourSampler::Picked callback;
+    if (proxy_) {
+      callback = colour_sample_poster(session.sample_slot, *proxy_);
+    } else {
+      callback = platform::deliver_sample(session.sample_slot, [] {});
+    }
+    if (!session.sampler || !session.sampler->sample(std::move(callback))) {
+      picker.clear_pipette_request();
+      session.sampling = false;
+      picker.set_error("ColourSamplerUnavailable");
+    }
+  }
+  if (picker.closed()) {
+    // Its image panel goes with it (answering nothing).
+    picker_image_chooser_.reset();
+    request_redraw();
+    return;
+  }
+  session.context = operation_context();
+  colour_picker_.emplace(std::move(session));
+  place_colour_picker();
+  if (colour_picker_->picker.choose_image_requested()) {
+    colour_picker_->picker.clear_choose_image_request();
+    open_colour_picker_image();
+  }
+  request_redraw();
+}
+
+void EditorWindow::close_colour_picker() {
+  if (!colour_picker_) return;
+  ColourPickerSession session = std::move(*colour_picker_);
+  colour_picker_.reset();
+  Commands closing = session.picker.close(true);
+  run_picker_commands(session, std::move(closing));
+  finish_picker_step(std::move(session));
+}
+
+bool EditorWindow::colour_picker_current(const ColourPickerSession& session) const {
+  return session.context == operation_context() && session.open_scene == open_scene_ &&
+         session.selected == selection_;
+}
+
+void EditorWindow::sync_colour_picker() {
+  if (colour_picker_ && !colour_picker_current(*colour_picker_)) close_colour_picker();
+}
+
+const std::optional<ColourPickerSession>& EditorWindow::colour_picker() const { return colour_picker_; }
+
+selection::Overlay EditorWindow::colour_picker_overlay(const camera::Camera2d& view) {
+  selection::Overlay out;
+  const auto scale = static_cast<float>(std::max(scale_factor_, 0.1));
+  if (colour_picker_) {
+    out.merge(window_points_overlay(colour_picker_->picker.overlay(chrome_palette()), view.viewport, scale));
+  }
+  if (picker_image_chooser_) {
+    const BandView sheet{&picker_image_chooser_->surface().scene,
+                         {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}};
+    out.merge(render_bands(std::span(&sheet, 1), view, scale));
+  }
+  return out;
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,296 @@
+// The editor window's colour picker on lavapipe: opened for a fill row and
+// drawn beside the inspector, a drag on its field as one undo step (and
+// aborted when the selection moves), screen samples applied or refused
+// during a gesture, the image fill through a real image worker over a real
+// project folder (a stale one dropped), and the panel kept inside the
+// window.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "application/raster/pure_png_decoder.hpp"
+#include "application/raster/testing/image_writers.hpp"
+#include "domain/layout/testing/layout_fixture.hpp"
+#include "editor/testing/image_testing.hpp"
+#include "editor/testing/picker_testing.hpp"
+#include "editor/testing/window_gpu_test.hpp"
+#include "editor/workers/worker_test_support.hpp"
+#include "infrastructure/storage/asset_workspace.hpp"
+#include "infrastructure/storage/scoped_package_store.hpp"
+#include "renderer/core/readback/readback.hpp"
+#include "renderer/testing/log_capture.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+using Picker = EditorWindow::PickerTesting;
+using Images = EditorWindow::ImageTesting;
+namespace role = widgets::colour::role;
+namespace lt = domain::layout::testing;
+
+constexpr std::uint32_t kWidth = 900;
+constexpr std::uint32_t kHeight = 700;
+constexpr float kRowY = 100.0F;
+
+domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::Solid{colour, true}}; }
+
+class ColourPickerWindow : public WindowGpuTest {
+ protected:
+  void SetUp() override {
+    GpuTest::SetUp();
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = lt::empty_scene();
+    domain::Frame card = domain::Frame::with_size(100, 100);
+    card.fill = {solid({1, 1, 1, 1}), domain::Paint{domain::Paint::Image{}}};
+    card_ = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{card}, -300, -50));
+    other_ = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{domain::Frame::with_size(40, 40)}, -300, 100));
+    scene_ = document.add_scene(std::move(scene));
+    open_window(std::move(document), kWidth, kHeight);
+    if (HasFatalFailure()) return;
+    Picker::set_size(*window, {kWidth, kHeight}, 1.0);
+    window->set_selection({card_});
+  }
+
+  const std::vector<domain::Paint>& fill() const {
+    return window->document().scene(scene_)->node(card_)->data.get_if<domain::Frame>()->fill;
+  }
+  widgets::colour::ColourPicker& picker() { return Picker::session(*window)->picker; }
+
+  // The pointer at `role`'s region, `dx`, `dy` points into it.
+  void move_to(std::string_view region, float dx, float dy) {
+    const widgets::colour::RegionRect r = picker().region_rect(region);
+    const base::Vec2 origin = picker().surface().origin;
+    Picker::input(*window, shell::events::CursorMoved{origin.x + r.x + dx, origin.y + r.y + dy});
+  }
+  void button(bool pressed) { Picker::input(*window, shell::events::MouseInput{pressed, shell::MouseButton::left}); }
+
+  domain::SceneId scene_;
+  domain::NodeId card_;
+  domain::NodeId other_;
+};
+
+TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDragIsOneUndoStep) {
+  window->open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->colour_picker().has_value());
+  EXPECT_EQ(picker().paint(), fill()[0]);
+  // Left of the inspector's swatch (it would cross the right edge), below the row.
+  EXPECT_EQ(picker().surface().origin, (base::Vec2{900.0F - 280.0F + 16.0F - 320.0F, kRowY + 28.0F}));
+
+  // The panel is drawn over the panels: the field's top right is the pure hue (red for white).
+  EditorWindow::FrameResult drawn;
+  window->render_frame_timed(drawn, capture);
+  ASSERT_TRUE(drawn.has_value()) << drawn.error().message();
+  auto pixels = read_back_texture(device(), queue(), *capture);
+  ASSERT_TRUE(pixels.has_value()) << pixels.error().message();
+  const widgets::colour::RegionRect field = picker().region_rect(role::saturation_value);
+  const base::Vec2 origin = picker().surface().origin;
+  const renderer::testing::Rgba corner = renderer::testing::pixel_at(
+      *pixels, kWidth, static_cast<std::uint32_t>(origin.x + field.x + field.width - 4),
+      static_cast<std::uint32_t>(origin.y + field.y + 3));
+  EXPECT_GT(corner.r, 200);
+  EXPECT_LT(corner.g, 60);
+  EXPECT_LT(corner.b, 60);
+
+  const std::size_t steps = window->history().undo_entries().size();
+  move_to(role::saturation_value, 250, 150);
+  button(true);
+  ASSERT_TRUE(window->gesture().has_value());
+  move_to(role::saturation_value, 280, 170);
+  button(false);
+  EXPECT_FALSE(window->gesture().has_value());
+  ASSERT_TRUE(window->colour_picker().has_value()) << "the picker stays open after its own step";
+  const auto* dragged = std::get_if<domain::Paint::Solid>(&fill()[0].kind);
+  ASSERT_NE(dragged, nullptr);
+  EXPECT_EQ(fill()[0], picker().paint());
+  EXPECT_LT(dragged->color.green, 0.5F) << "saturated and darker than white";
+  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+  ASSERT_TRUE(window->apply_undo().has_value());
+  EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
+  EXPECT_FALSE(window->colour_picker().has_value()) << "the undo moved the document from under it";
+
+  // Selecting another node mid-drag aborts the drag and closes the picker.
+  window->open_colour_picker({0, -1, kRowY});
+  move_to(role::saturation_value, 250, 150);
+  button(true);
+  ASSERT_TRUE(window->gesture().has_value());
+  EXPECT_NE(fill()[0], solid({1, 1, 1, 1}));
+  window->set_selection({other_});
+  EXPECT_FALSE(window->colour_picker().has_value());
+  EXPECT_FALSE(window->gesture().has_value());
+  EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
+  EXPECT_EQ(window->history().undo_entries().size(), steps);
+}
+
+TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestureAlone) {
+  renderer::testing::LogCapture log;
+  window->open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->begin_gesture().has_value());  // someone else's drag
+  move_to(role::saturation_value, 250, 150);
+  button(true);
+  EXPECT_EQ(log.count("colour picker gesture refused reason=a gesture is already open"), 1);
+  EXPECT_FALSE(window->colour_picker().has_value());
+  EXPECT_TRUE(window->gesture().has_value());
+  EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
+  ASSERT_TRUE(window->abort_gesture().has_value());
+}
+
+TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothingAndPaintRowIntentsOpenIt) {
+  window->set_selection({card_, other_});
+  window->open_colour_picker({1, -1, kRowY});  // the second node has one fill
+  EXPECT_FALSE(window->colour_picker().has_value());
+  window->open_colour_picker({0, 0, kRowY});  // neither has a stroke
+  EXPECT_FALSE(window->colour_picker().has_value());
+  // The inspector's paint rows open it through their intent: the fill list,
+  // or stroke `owner`.
+  window->apply_band_intents({ui::Intent::EditPaint{1, 0, 0}});
+  EXPECT_FALSE(window->colour_picker().has_value());
+  window->apply_band_intents({ui::Intent::EditPaint{0, 0, 0}});
+  ASSERT_TRUE(window->colour_picker().has_value());
+  EXPECT_EQ(picker().slot(), -1);
+  EXPECT_EQ(picker().paint(), fill()[0]);
+}
+
+TEST_F(ColourPickerWindow, AScreenSampleIsAppliedButRefusedWhileAGestureIsOpen) {
+  window->open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->colour_picker().has_value());
+  bool posted = false;
+  // The sampler's own callback: it fills the cell and posts.
+  auto answer = platform::deliver_sample(Picker::session(*window)->sample_slot, [&] { posted = true; });
+  answer(domain::Rgba{0.0F, 0.0F, 1.0F, 1.0F});
+  EXPECT_TRUE(posted);
+  const std::size_t steps = window->history().undo_entries().size();
+  window->handle_colour_sampled();
+  EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
+  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+  ASSERT_TRUE(window->colour_picker().has_value());
+
+  ASSERT_TRUE(window->begin_gesture().has_value());
+  answer = platform::deliver_sample(Picker::session(*window)->sample_slot, [] {});
+  answer(domain::Rgba{1.0F, 0.0F, 0.0F, 1.0F});
+  window->handle_colour_sampled();
+  EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
+  ASSERT_TRUE(window->colour_picker().has_value());
+  EXPECT_EQ(picker().error(), "ColourSamplerBusy: another gesture is active");
+  EXPECT_TRUE(window->gesture().has_value()) << "the other gesture is left alone";
+  ASSERT_TRUE(window->abort_gesture().has_value());
+  // An empty cell (the event came twice) changes nothing.
+  window->handle_colour_sampled();
+  EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
+}
+
+TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDropped) {
+  testing::TestFolder folder;
+  testing::PostedEvents events;
+  const std::filesystem::path project = folder.path() / "project";
+  std::filesystem::create_directories(project);
+  application::raster::testing::PngSpec spec;
+  spec.width = 3;
+  spec.height = 2;
+  spec.samples.assign(3 * 2 * 4, 180);
+  const auto bytes = application::raster::testing::write_png(spec);
+  std::ofstream(project / "photo.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  auto store = infrastructure::storage::ScopedPackageStore::open({project});
+  ASSERT_TRUE(store.has_value()) << store.error().message();
+  window->set_document_store(*store);
+  auto worker = ImageWorker::start([proxy = events.proxy(), store = *store](WorkerInbox<ImageJob> inbox) {
+    image_worker_body(std::move(inbox), proxy, store, nullptr, std::make_shared<testing::PureDecoder>());
+  });
+  ASSERT_TRUE(worker.has_value()) << worker.error();
+  Images::image_worker(*window) = std::move(*worker);
+  auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
+  ASSERT_TRUE(workspace.has_value());
+  Images::workspace_creating(*window) = true;
+  window->handle_image_event(
+      image_assets::WorkspaceOutcome{image_project_context(window->operation_context()), 1, *workspace});
+  ASSERT_TRUE(window->image_assets().has_value());
+  Picker::set_proxy(*window, events.proxy());
+  const std::string photo = (project / "photo.png").string();
+  // The worker's next result (panel answers posted meanwhile are skipped).
+  const auto deliver = [&] {
+    for (;;) {
+      auto event = events.next();
+      ASSERT_TRUE(event.has_value());
+      if (auto* image = std::get_if<ImageEvent>(&*event)) return window->handle_image_event(std::move(image->outcome));
+    }
+  };
+  // Opens the picker on the image paint and presses its image button.
+  const auto choose = [&]() -> std::uint64_t {
+    window->open_colour_picker({1, -1, kRowY});
+    if (!window->colour_picker()) return 0;
+    move_to(role::choose_image, 10, 10);
+    button(true);
+    button(false);
+    if (!window->colour_picker() || !Picker::session(*window)->awaiting_image) return 0;
+    return *Picker::session(*window)->awaiting_image;
+  };
+
+  // A fill whose selection moved on before the image arrived is dropped.
+  const std::uint64_t first = choose();
+  ASSERT_NE(first, 0U);
+  EXPECT_TRUE(Picker::chooser(*window).has_value()) << "the approved-root panel is up";
+  window->handle_image_file_chosen({photo, first});
+  ASSERT_TRUE(Picker::placement(*window).has_value());
+  window->set_selection({other_});
+  EXPECT_FALSE(window->colour_picker().has_value());
+  const std::uint64_t revision = window->revision();
+  deliver();
+  EXPECT_FALSE(Picker::placement(*window).has_value());
+  EXPECT_EQ(window->revision(), revision);
+  EXPECT_EQ(fill()[1], domain::Paint{domain::Paint::Image{}});
+
+  window->set_selection({card_});
+  const std::uint64_t second = choose();
+  ASSERT_GT(second, first);
+  window->handle_image_file_chosen({photo, first});  // the older panel's answer
+  EXPECT_FALSE(Picker::placement(*window).has_value());
+  const std::size_t steps = window->history().undo_entries().size();
+  window->handle_image_file_chosen({photo, second});
+  ASSERT_TRUE(Picker::placement(*window).has_value());
+  deliver();
+  const auto* image = std::get_if<domain::Paint::Image>(&fill()[1].kind);
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(image->asset.has_value());
+  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(
+      window->image_assets()->status(*image->asset).kind));
+  ASSERT_TRUE(window->colour_picker().has_value());
+  EXPECT_EQ(picker().paint(), fill()[1]);
+  EXPECT_FALSE(Picker::session(*window)->awaiting_image.has_value());
+}
+
+TEST_F(ColourPickerWindow, ThePanelStaysInsideASmallWindow) {
+  // 600 × 400 pixels at scale 2: 300 × 200 points, narrower and shorter than the panel.
+  Picker::set_size(*window, {600, 400}, 2.0);
+  window->open_colour_picker({0, -1, 150.0F});
+  ASSERT_TRUE(window->colour_picker().has_value());
+  EXPECT_EQ(picker().surface().origin, (base::Vec2{0.0F, 0.0F}));
+  EXPECT_EQ(picker().surface().size, (base::Vec2{300.0F, 200.0F}));
+}
+
+TEST(ColourPickerPlacement, BelowTheRowAboveItNearTheBottomAndClampedWhenNeitherFits) {
+  struct Case {
+    const char* what;
+    float full_height, anchor_y, width, height;
+    widgets::colour::RegionRect want;
+  };
+  for (const Case& c : {
+           Case{"below, left of the swatch", 384, 100, 1200, 900, {616, 128, 320, 384}},
+           Case{"above a row near the bottom", 384, 700, 1200, 900, {616, 316, 320, 384}},
+           Case{"neither: the top edge", 384, 300, 1200, 500, {616, 0, 320, 384}},
+           Case{"a window narrower than the panel", 384, 100, 250, 900, {0, 128, 250, 384}},
+           Case{"an image paint's panel", 364, 100, 1200, 900, {616, 128, 320, 364}},
+           Case{"no room at all", 384, 100, 0, 0, {0, 0, 0, 0}},
+       }) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(colour_picker_rect(c.full_height, c.anchor_y, c.width, c.height), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

@@ -1,0 +1,45 @@
+#pragma once
+// `PresentWindow`: the state of the open Present window, the second native
+// window in which the open scene's prototype plays: its own renderer, the
+// device and bar controls, the cached composition and the flash of the
+// clickable areas. `EditorWindow` owns it while Present is open; its life,
+// events and frames are in present_window.cpp.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "base/math/vec2.hpp"
+#include "domain/scene/ids.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/present/composition.hpp"
+#include "editor/present/present_controls.hpp"
+#include "platform/window/window_furniture.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/interaction/prototype/screen_render.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::renderer::window {
+
+struct PresentWindow {
+  // Declared before the renderer so that the renderer, which draws into
+  // the window's surface, goes first.
+  std::shared_ptr<shell::Window> window;
+  std::unique_ptr<Gpu> gpu;
+  // None: the window manager places the window buttons.
+  std::optional<platform::WindowButtons> buttons;
+  // The device copied from the scene at opening, fit, the device menu and
+  // the screen's scroll offset (device points).
+  present::PresentControls controls;
+  std::optional<present::Composition> composition;
+  PrototypeToken composition_token;
+  // Physical pixels.
+  base::Vec2 cursor;
+  // Where the restart button starts playback again.
+  domain::SceneId start_scene;
+  domain::NodeId start_frame;
+  std::optional<std::chrono::steady_clock::time_point> flash_until;
+};
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,170 @@
+// Screen upkeep: the full-window screens rebuilt from the window's state,
+// the settings screen opened and closed, the appearance theme applied to
+// the palette, the native background, the canvas grid and the clients, and
+// the Outbox emptied with the omnibar context announced again.
+
+#include <cmath>
+#include <utility>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/lifecycle/readiness.hpp"
+#include "platform/window/window_furniture.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/passes/text/measure.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+using PreferenceChoice = application::preferences::ThemeChoice;
+
+application::ThemeChoice wire_choice(PreferenceChoice choice) {
+  switch (choice) {
+    case PreferenceChoice::Light: return {application::ThemeChoice::Value::Light};
+    case PreferenceChoice::Dark: return {application::ThemeChoice::Value::Dark};
+    case PreferenceChoice::System: return {application::ThemeChoice::Value::System};
+  }
+  std::unreachable();
+}
+
+}  // namespace
+
+bool dark_theme(application::preferences::ThemeChoice preference, std::optional<shell::Theme> system) {
+  switch (preference) {
+    case PreferenceChoice::Dark: return true;
+    case PreferenceChoice::Light: return false;
+    // An unknown system appearance counts as dark.
+    case PreferenceChoice::System: return system != shell::Theme::light;
+  }
+  std::unreachable();
+}
+
+bool EditorWindow::palette_is_dark() const { return palette_.rgb(ui::Token::Background).red < 0x80; }
+
+// ------------------------------------------------------------- rebuilding
+
+void EditorWindow::rebuild_overlay_bands() {
+  if (welcome_) {
+    welcome_->dark = palette_is_dark();
+    refresh_welcome();
+  }
+  if (settings_) {
+    base::Vec2 viewport{0.0F, 0.0F};
+    if (native_window_) {
+      const shell::PhysicalSize inner = native_window_->inner_size();
+      viewport = {static_cast<float>(inner.width / scale_factor_), static_cast<float>(inner.height / scale_factor_)};
+    } else if (!gpu_) {
+      viewport = {logical_size_.width, logical_size_.height};
+    } else {
+      const auto& surface = gpu_->configuration();
+      viewport = {static_cast<float>(surface.width / scale_factor_), static_cast<float>(surface.height / scale_factor_)};
+    }
+    const bool usable = std::isfinite(viewport.x) && std::isfinite(viewport.y) && viewport.x > 0.0F && viewport.y > 0.0F;
+    if (usable && (viewport.x != settings_->size.x || viewport.y != settings_->size.y)) {
+      settings_->size = viewport;
+      settings_->dirty = true;
+      settings_viewport_changed_ = true;
+    }
+    settings_->rebuild(settings_model());
+    layout::Shaper measure;
+    settings_->surface.layout(measure);
+  }
+}
+
+// --------------------------------------------------------------- settings
+
+void EditorWindow::open_settings() {
+  if (welcome_ || settings_ || onboarding_open_ || gesture_) return;
+  if (text_entry_open_) {
+    commit_text_entry();
+    text_entry_open_ = false;
+    if (native_window_) native_window_->set_ime_allowed(false);
+    request_redraw();
+  }
+  agent_.omnibar_focus = false;
+  caret_blink_epoch_.reset();
+  close_floating_widgets();
+  settings_.emplace();
+  settings_->size = {760.0F, 520.0F};
+  settings_status_.clear();
+  screen_kind_ = ScreenKind::Settings;
+  rebuild_overlay_bands();
+  request_redraw();
+}
+
+void EditorWindow::close_settings() {
+  if (!settings_) return;
+  settings_.reset();
+  if (screen_kind_ == ScreenKind::Settings) screen_kind_ = ScreenKind::None;
+  reset_outbox();
+}
+
+void EditorWindow::set_preference_status(std::string text) {
+  if (settings_) settings_status_ = std::move(text);
+}
+
+// ------------------------------------------------------------------ theme
+
+void EditorWindow::set_preferences(std::shared_ptr<const application::preferences::Preferences> preferences) {
+  if (auto stored = preferences->theme(); !stored) {
+    spdlog::warn("preferences unavailable reason={}", stored.error());
+  } else {
+    theme_ = *stored;
+  }
+  preferences_ = std::move(preferences);
+  // At start-up the preferences come before the window: laying the welcome
+  // screen out now would wait for the installed fonts, which are listed
+  // while the window and its renderer come up. `resumed` lays it out.
+  if (welcome_ && !native_window_) welcome_layout_deferred_ = true;
+  apply_theme();
+}
+
+const domain::Scene* EditorWindow::full_window_scene() const {
+  if (settings_) return &settings_->surface.scene;
+  if (welcome_) return &welcome_->band.surface.scene;
+  return nullptr;
+}
+
+void EditorWindow::apply_theme() {
+  const bool dark = dark_theme(theme_, system_theme_);
+  palette_ = ui::Palette::of(dark);
+  theme_palette_ = dark ? Palette::dark() : Palette::light();
+  if (native_window_) {
+    if (auto painted = platform::set_window_background(*native_window_, background_word(palette_.rgb(ui::Token::Background)));
+        !painted) {
+      spdlog::warn("could not update the native window background error={}", painted.error().message());
+    }
+  }
+  if (gpu_) gpu_->set_grid_style(canvas_grid_style());
+  outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(theme_), palette_is_dark()}});
+  if (welcome_) {
+    welcome_->dark = palette_is_dark();
+    refresh_welcome();
+  }
+  rebuild_overlay_bands();
+  request_redraw();
+}
+
+void EditorWindow::choose_theme(application::ThemeChoice choice) {
+  using Value = application::ThemeChoice::Value;
+  switch (choice.value) {
+    case Value::Light: theme_ = PreferenceChoice::Light; break;
+    case Value::Dark: theme_ = PreferenceChoice::Dark; break;
+    case Value::System: theme_ = PreferenceChoice::System; break;
+  }
+  apply_theme();
+  // The preferences thread stores it; its answer comes back as an event.
+  if (preferences_jobs_) (void)preferences_jobs_->send(theme_);
+}
+
+// ----------------------------------------------------------------- outbox
+
+void EditorWindow::reset_outbox() {
+  outbox_.reset();
+  post_omnibar_context();
+  request_redraw();
+}
+
+}  // namespace florn::renderer::window

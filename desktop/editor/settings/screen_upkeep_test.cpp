@@ -1,0 +1,125 @@
+// Screen upkeep in process: the settings screen and the Outbox reset, the
+// theme palette chosen from the preference and the system appearance, and
+// the shortcut legend of control tooltips.
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/lifecycle/readiness.hpp"
+#include "editor/testing/window_testing.hpp"
+#include "editor/tooltip/shortcut_legend.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+using application::preferences::ThemeChoice;
+
+class StoredTheme final : public application::preferences::Preferences {
+ public:
+  explicit StoredTheme(base::Result<ThemeChoice, std::string> theme) : theme_(std::move(theme)) {}
+  std::string debug_description() const override { return "stored theme"; }
+  base::Result<ThemeChoice, std::string> theme() const override { return theme_; }
+  base::Result<void, std::string> set_theme(ThemeChoice) const override { return {}; }
+
+ private:
+  base::Result<ThemeChoice, std::string> theme_;
+};
+
+TEST(ScreenUpkeep, ClosingSettingsLeavesExactlyTheOmnibarContextInTheOutbox) {
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  // Published once before, so a plain take would drop an equal event.
+  window->outbox().post(protocol::Event{protocol::Event::Layers{}});
+  (void)window->outbox().take();
+  window->open_settings();
+  ASSERT_TRUE(window->settings_screen());
+  EXPECT_EQ(window->screen(), ScreenKind::Settings);
+  window->outbox().post(protocol::Event{protocol::Event::Scenes{}});
+  window->close_settings();
+  EXPECT_FALSE(window->settings_screen());
+  const std::vector<protocol::Event> queued = window->outbox().take();
+  ASSERT_EQ(queued.size(), 1u);
+  // The omnibar context: the open scene's layer rows (none here).
+  EXPECT_EQ(queued[0], protocol::Event{protocol::Event::Layers{}});
+}
+
+TEST(ScreenUpkeep, SettingsOpenOnlyOverTheEditor) {
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  window->show_welcome(nullptr);
+  window->open_settings();
+  EXPECT_FALSE(window->settings_screen());
+  auto editor = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  ASSERT_TRUE(editor->begin_gesture().has_value());
+  editor->open_settings();
+  EXPECT_FALSE(editor->settings_screen());
+}
+
+TEST(ScreenUpkeep, ThePaletteFollowsThePreferenceAndTheSystemTheme) {
+  struct Case {
+    ThemeChoice preference;
+    std::optional<shell::Theme> system;
+    bool dark;
+  };
+  const Case cases[] = {
+      {ThemeChoice::System, std::nullopt, true},  // X11 tells none: dark
+      {ThemeChoice::System, shell::Theme::dark, true},
+      {ThemeChoice::System, shell::Theme::light, false},
+      {ThemeChoice::Light, shell::Theme::dark, false},
+      {ThemeChoice::Dark, shell::Theme::light, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.preference) << " " << c.system.has_value());
+    EXPECT_EQ(dark_theme(c.preference, c.system), c.dark);
+  }
+
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::Light));
+  EXPECT_FALSE(window->palette_is_dark());
+  EXPECT_EQ(window->palette(), ui::Palette::light());
+  // A preference that cannot be read keeps the current one.
+  window->set_preferences(std::make_shared<StoredTheme>(std::unexpected(std::string("Theme preference could not be read"))));
+  EXPECT_FALSE(window->palette_is_dark());
+  window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::System));
+  EXPECT_TRUE(window->palette_is_dark());
+  EXPECT_EQ(window->palette(), ui::Palette::dark());
+  // The clients hear the appearance.
+  const std::vector<protocol::Event> events = window->outbox().take();
+  ASSERT_FALSE(events.empty());
+  const auto* appearance = std::get_if<protocol::Event::Appearance>(&events.back().value);
+  ASSERT_NE(appearance, nullptr);
+  EXPECT_EQ(appearance->choice.value, application::ThemeChoice::Value::System);
+  EXPECT_TRUE(appearance->dark);
+}
+
+TEST(ScreenUpkeep, ScreenshotRefusalsAndTheFrameClock) {
+  EXPECT_EQ(screenshot_refusal(3), protocol::Reply::refused("no surface to capture"));
+  EXPECT_EQ(screenshot_refusal(1), protocol::Reply::refused("screenshot requires the asynchronous control coordinator"));
+  const double first = frame_clock_ms();
+  EXPECT_EQ(first, 0.0);
+  EXPECT_GE(frame_clock_ms(), first);
+}
+
+TEST(ControlTooltip, ControlsNameTheirShortcut) {
+  ui::Target select = ui::Target::make("top-bar/tool-select", "Select tool", ui::Rect{});
+  attach_shortcut_legend(select);
+  EXPECT_EQ(select.text, "Move");
+  ASSERT_TRUE(select.detail);
+  EXPECT_FALSE(select.detail->empty());
+
+  ui::Target zoom = ui::Target::make("cluster/zoom-in", "Zoom in", ui::Rect{});
+  attach_shortcut_legend(zoom);
+  EXPECT_EQ(zoom.text, "Zoom in (2D)");
+
+  for (const std::string label : {"Polygon", "Star tool"}) {
+    ui::Target shape = ui::Target::make("top-bar/tool-rectangle", label, ui::Rect{});
+    attach_shortcut_legend(shape);
+    EXPECT_EQ(shape.text, label);
+    EXPECT_FALSE(shape.detail);
+  }
+  ui::Target send = ui::Target::make("cluster/send", "Send", ui::Rect{});
+  attach_shortcut_legend(send);
+  EXPECT_EQ(send.text, "Send");
+  EXPECT_FALSE(send.detail);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

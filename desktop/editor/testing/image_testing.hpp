@@ -1,0 +1,21 @@
+#pragma once
+// Test access to the image work of an `EditorWindow`: the workspace the run
+// asks for at start, the pending import and the image worker's slot.
+
+#include <memory>
+#include <optional>
+
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorWindow::ImageTesting {
+  static bool& workspace_creating(EditorWindow& w) { return w.workspace_creating_; }
+  static std::optional<PendingImageImport>& pending_import(EditorWindow& w) { return w.pending_image_import_; }
+  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
+  static protocol::Tool tool(const EditorWindow& w) { return w.tool_; }
+  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.selection_; }
+  static const HeldImages& held(const EditorWindow& w) { return w.held_images_; }
+};
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,26 @@
+#pragma once
+// Test access to an `EditorWindow`'s colour picker: the session, the image
+// fill waiting for the image worker, the image panel, the window's size in
+// pixels with its scale, and the general input handler's canvas side.
+
+#include <optional>
+
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorWindow::PickerTesting {
+  static std::optional<ColourPickerSession>& session(EditorWindow& w) { return w.colour_picker_; }
+  static std::optional<LocalImagePlacement>& placement(EditorWindow& w) { return w.local_image_placement_; }
+  static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.picker_image_chooser_; }
+  // The window `size` pixels at `scale`, the canvas centred on the origin.
+  static void set_size(EditorWindow& w, shell::PhysicalSize size, double scale) {
+    w.window_size_ = size;
+    w.scale_factor_ = scale;
+    w.camera_ = {{0.0F, 0.0F}, {static_cast<float>(size.width), static_cast<float>(size.height)}, 1.0F};
+  }
+  static void set_proxy(EditorWindow& w, EventProxy proxy) { w.proxy_ = std::move(proxy); }
+  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_canvas_input(event); }
+};
+
+}  // namespace florn::renderer::window

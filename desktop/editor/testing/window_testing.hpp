@@ -1,0 +1,48 @@
+#pragma once
+// Test access to an `EditorWindow`'s state, and small fixtures: a window
+// over an untitled document with one 2D scene, and a recording
+// `RecoveryStore` for journal tests.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "domain/document/document.hpp"
+#include "editor/editor_window.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorWindow::Testing {
+  static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) { return w.pending_persistence_; }
+  static std::optional<PendingCapture>& pending_capture(EditorWindow& w) { return w.pending_capture_; }
+  static std::optional<PendingRecovery>& pending_recovery(EditorWindow& w) { return w.pending_recovery_; }
+  static std::optional<ControllerDrag>& controller_drag(EditorWindow& w) { return w.controller_drag_; }
+  static std::optional<WindowError>& pending_error(EditorWindow& w) { return w.pending_error_; }
+  static std::optional<WelcomeScreen>& welcome(EditorWindow& w) { return w.welcome_; }
+  static bool route_screen_input(EditorWindow& w, const shell::WindowEvent& event) {
+    return w.route_screen_input(event);
+  }
+  static std::optional<WelcomeAccessSlot>& welcome_access(EditorWindow& w) { return w.welcome_access_; }
+  static ToolFlyouts& flyouts(EditorWindow& w) { return w.flyouts_; }
+  static canvas_chrome::Toast& toast(EditorWindow& w) { return w.toast_; }
+  static std::optional<Instant>& caret_blink_epoch(EditorWindow& w) { return w.caret_blink_epoch_; }
+  static std::unique_ptr<RecoveryWorker>& recovery_worker(EditorWindow& w) { return w.recovery_worker_; }
+  static std::unique_ptr<PersistenceWorker>& persistence_worker(EditorWindow& w) { return w.persistence_worker_; }
+  static std::unique_ptr<CaptureWorker>& capture_worker(EditorWindow& w) { return w.capture_worker_; }
+  static std::unique_ptr<ExportWorker>& export_worker(EditorWindow& w) { return w.export_worker_; }
+  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
+  static DesignSize logical_size(const EditorWindow& w) { return w.logical_size_; }
+  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.selection_; }
+  static std::uint64_t highest_capture_number(const EditorWindow& w) { return w.highest_capture_number_; }
+  static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.discard_queue_; }
+  static domain::Document& document(EditorWindow& w) { return w.document_; }
+  // Marks a window fit as pending (as after leaving the welcome screen).
+  static void begin_fit(EditorWindow& w) { w.fit_.emplace(); }
+  static void end_fit(EditorWindow& w) { w.fit_.reset(); }
+  static void install_gpu(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
+};
+
+}  // namespace florn::renderer::window

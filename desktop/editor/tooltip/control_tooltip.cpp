@@ -1,0 +1,102 @@
+// The window's control tooltip: which control is under the pointer (on a
+// full-window screen, over the panels or the canvas clusters), when its
+// tooltip shows (`TooltipState`), and the drawn tooltip of a frame.
+
+#include <utility>
+
+#include "editor/editor_window.hpp"
+#include "editor/tooltip/shortcut_legend.hpp"
+#include "renderer/canvas/overlays/bands_overlay.hpp"
+#include "renderer/passes/text/measure.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr std::string_view kUnavailableSuffix = " \u2014 unavailable";
+
+std::string tooltip_plain_text(const domain::Text& text) {
+  std::string out;
+  for (const auto& span : text.spans) out += span.text;
+  return out;
+}
+
+// Whether `id` is `ancestor` or lies below it.
+bool lies_within(const domain::Scene& scene, domain::NodeId id, const domain::NodeId& ancestor) {
+  for (const domain::Node* node = scene.node(id); node != nullptr; node = node->parent ? scene.node(*node->parent) : nullptr) {
+    if (node->id == ancestor) return true;
+  }
+  return false;
+}
+
+// The label of a surface control that has something to say: its tooltip
+// text, else the full text of a label of it that was cut to fit.
+std::optional<std::string> surface_label(const ui::WindowSurface& surface, const domain::NodeId& control) {
+  const ui::RoleEntry* entry = surface.roles.get(control);
+  if (entry != nullptr && entry->tooltip) return *entry->tooltip;
+  for (const ui::Truncation& cut : surface.truncations) {
+    if (!lies_within(surface.scene, cut.id, control)) continue;
+    const domain::Node* node = surface.scene.node(cut.id);
+    const domain::Text* text = node != nullptr ? node->data.get_if<domain::Text>() : nullptr;
+    if (text != nullptr && tooltip_plain_text(*text) != cut.full_text) return cut.full_text;
+  }
+  return std::nullopt;
+}
+
+std::optional<ui::Target> surface_target(const ui::WindowSurface& surface, float x, float y) {
+  const std::optional<domain::NodeId> control = surface.control_at(x, y);
+  if (!control) return std::nullopt;
+  std::optional<std::string> label = surface_label(surface, *control);
+  if (!label) return std::nullopt;
+  const ui::RoleEntry* entry = surface.roles.get(*control);
+  const std::string role = entry != nullptr ? entry->name : std::string();
+  if (role.starts_with("top-bar/")) {
+    if (role.find("/tool-") != std::string::npos) {
+      label = label->substr(0, label->find(' '));
+    } else if (label->ends_with(kUnavailableSuffix)) {
+      label->resize(label->size() - kUnavailableSuffix.size());
+    }
+  }
+  const std::optional<ui::Rect> box = surface.bounds_of(*control);
+  return ui::Target::make(role, std::move(*label), box.value_or(ui::Rect{x, y, 0.0F, 0.0F}));
+}
+
+}  // namespace
+
+std::optional<ui::Target> EditorWindow::tooltip_target() const {
+  const float x = static_cast<float>(cursor_position_.x / scale_factor_);
+  const float y = static_cast<float>(cursor_position_.y / scale_factor_);
+  // Full-window screens first; nothing else shows under them.
+  if (settings_) return surface_target(settings_->surface, x, y);
+  if (welcome_) return surface_target(welcome_->band.surface, x, y);
+  return panel_tooltip_target(x, y);
+}
+
+void EditorWindow::clear_tooltip(std::uint64_t now_ms) {
+  if (tooltip_.clear(now_ms)) request_redraw();
+  tooltip_due_ms_ = tooltip_.due();
+}
+
+void EditorWindow::update_tooltip(std::uint64_t now_ms, bool moved) {
+  const bool suppressed = tooltip_.button_held || gesture_.has_value() || panel_holds_keyboard() || canvas_busy();
+  if (tooltip_.update(now_ms, moved, suppressed, [this] { return tooltip_target(); })) request_redraw();
+  tooltip_due_ms_ = tooltip_.due();
+}
+
+selection::Overlay EditorWindow::tooltip_overlay() const {
+  if (!tooltip_.showing() || !tooltip_.target()) return {};
+  const ui::Target& target = *tooltip_.target();
+  layout::Shaper measure;
+  const float width = static_cast<float>(window_size_.width / scale_factor_);
+  const float height = static_cast<float>(window_size_.height / scale_factor_);
+  const ui::Tooltip tooltip = ui::Tooltip::layout(target.text, target.detail, target.anchor, width, height, measure);
+  const domain::Scene scene = ui::Tooltip::scene(tooltip, palette_);
+  const BandView band{&scene, scene_draw::Rect{tooltip.x, tooltip.y, tooltip.x + tooltip.width, tooltip.y + tooltip.height}};
+  camera::Camera2d view;
+  view.zoom = 1.0F;
+  view.viewport = {static_cast<float>(window_size_.width), static_cast<float>(window_size_.height)};
+  view.center = {view.viewport.x / 2.0F, view.viewport.y / 2.0F};
+  return render_bands(std::span<const BandView>(&band, 1), view, static_cast<float>(scale_factor_));
+}
+
+}  // namespace florn::renderer::window

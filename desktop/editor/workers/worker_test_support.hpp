@@ -1,0 +1,92 @@
+#pragma once
+// Tests only: a posting end of the window's event queue without a loop, so
+// worker bodies post into memory and tests take the events back in order;
+// a private folder per test; and a PNG decoder that runs in the process.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "application/raster/pure_png_decoder.hpp"
+#include "editor/events/user_event.hpp"
+
+namespace florn::renderer::window::testing {
+
+class PostedEvents {
+ public:
+  PostedEvents() : queue_(std::make_shared<shell::UserQueue<UserEvent>>()) { queue_->wake = [] {}; }
+
+  [[nodiscard]] EventProxy proxy() const { return EventProxy{queue_}; }
+  // Later sends come back to their senders, as after the loop ended.
+  void end() {
+    const std::lock_guard lock(queue_->mutex);
+    queue_->ended = true;
+  }
+  [[nodiscard]] std::size_t size() const {
+    const std::lock_guard lock(queue_->mutex);
+    return queue_->events.size();
+  }
+  // The oldest event, waiting up to a minute for one.
+  [[nodiscard]] std::optional<UserEvent> next() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < give_up) {
+      {
+        const std::lock_guard lock(queue_->mutex);
+        if (!queue_->events.empty()) {
+          UserEvent event = std::move(queue_->events.front());
+          queue_->events.pop_front();
+          return event;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::shared_ptr<shell::UserQueue<UserEvent>> queue_;
+};
+
+// A fresh folder named after the running test, removed at the end.
+class TestFolder {
+ public:
+  TestFolder()
+      : path_(std::filesystem::temp_directory_path() /
+              fmt::format("florn-workers-{}-{}", ::getpid(),
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TestFolder() { std::filesystem::remove_all(path_); }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Decodes PNG in the test's own process, without the raster worker.
+class PureDecoder final : public application::images::PngDecoder {
+ public:
+  std::string debug_description() const override { return "PureDecoder"; }
+  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode(
+      std::span<const std::uint8_t> bytes) const override {
+    return application::png_decode::PurePngDecoder{}.decode(bytes);
+  }
+  std::expected<application::images::DecodedImage, application::images::ImageDecodeError> decode_named(
+      std::span<const std::uint8_t> bytes, std::string_view) const override {
+    return decode(bytes);
+  }
+};
+
+}  // namespace florn::renderer::window::testing

@@ -1,0 +1,151 @@
+#include "renderer/canvas/scene_draw/draw_list.hpp"
+
+#include <algorithm>
+
+#include "base/hash/siphash.hpp"
+
+namespace florn::renderer::scene_draw {
+
+namespace {
+
+bool same_list(const base::Shared<DrawList>& a, const base::Shared<DrawList>& b) {
+  return same_object(a, b) || display_list_eq(*a, *b);
+}
+
+}  // namespace
+
+bool operator==(const TextDraw& a, const TextDraw& b) {
+  return a.layout == b.layout && a.span_colors == b.span_colors && a.max_height == b.max_height &&
+         a.position == b.position && a.rotation == b.rotation && a.vertical_align == b.vertical_align;
+}
+
+bool operator==(const LayerDraw& a, const LayerDraw& b) {
+  if (a.backdrop_mask.has_value() != b.backdrop_mask.has_value()) return false;
+  if (a.backdrop_mask && !same_list(*a.backdrop_mask, *b.backdrop_mask)) return false;
+  return a.transform == b.transform && a.id == b.id && a.rect == b.rect && same_list(a.content, b.content) &&
+         a.effects == b.effects && a.opacity == b.opacity && a.blend_mode == b.blend_mode && a.reason == b.reason;
+}
+
+bool operator==(const ShadowDraw& a, const ShadowDraw& b) {
+  return a.transform == b.transform && a.id == b.id && a.rect == b.rect && same_list(a.content, b.content) &&
+         a.shadows == b.shadows;
+}
+
+bool operator==(const DrawList& a, const DrawList& b) { return display_list_eq(a, b); }
+
+PathDraw PathDraw::chrome(const WorldAffine& transform, domain::Path path) {
+  Rect box;
+  bool first = true;
+  const auto include = [&](base::Vec2 p) {
+    if (first) {
+      box = {p.x, p.y, p.x, p.y};
+      first = false;
+      return;
+    }
+    box = {std::min(box.min_x, p.x), std::min(box.min_y, p.y), std::max(box.max_x, p.x), std::max(box.max_y, p.y)};
+  };
+  for (const domain::Subpath& subpath : path.subpaths) {
+    include(subpath.start);
+    for (const domain::Segment& segment : subpath.segments) {
+      for (const base::Vec2 p : segment.hull_points()) include(p);
+    }
+  }
+  return PathDraw{transform, box, std::move(path), 1.0F};
+}
+
+void DrawList::record_item(DrawOp::Kind kind, std::uint64_t index) {
+  if (!ops.empty() && ops.back().kind == kind && ops.back().b == index) {
+    ops.back().b = index + 1;
+    return;
+  }
+  ops.push_back({kind, index, index + 1});
+}
+
+void DrawList::push_quad(const QuadDraw& quad) {
+  quads.push_back(quad);
+  record_item(DrawOp::Quads, quads.size() - 1);
+}
+
+void DrawList::push_text(TextDraw text) {
+  texts.push_back(std::move(text));
+  record_item(DrawOp::Texts, texts.size() - 1);
+}
+
+void DrawList::push_path(PathDraw path) {
+  paths.push_back(std::move(path));
+  record_item(DrawOp::Paths, paths.size() - 1);
+}
+
+void DrawList::push_image(const ImageDraw& image) {
+  images.push_back(image);
+  record_item(DrawOp::Images, images.size() - 1);
+}
+
+void DrawList::push_instance(InstanceDraw instance) {
+  instances.push_back(std::move(instance));
+  record_item(DrawOp::Instances, instances.size() - 1);
+}
+
+std::uint64_t DrawList::push_clip(const QuadDraw& shape) {
+  clips.push_back(shape);
+  const std::uint64_t index = clips.size() - 1;
+  ops.push_back({DrawOp::PushClip, index, 0});
+  return index;
+}
+
+void DrawList::pop_clip(std::uint64_t clip) { ops.push_back({DrawOp::PopClip, clip, 0}); }
+
+void DrawList::push_layer(LayerDraw layer) {
+  layers.push_back(std::move(layer));
+  ops.push_back({DrawOp::Layer, layers.size() - 1, 0});
+}
+
+void DrawList::push_shadow(ShadowDraw shadow) {
+  shadows.push_back(std::move(shadow));
+  ops.push_back({DrawOp::Shadowed, shadows.size() - 1, 0});
+}
+
+Lengths DrawList::lengths() const {
+  return {quads.size(), texts.size(),  paths.size(),  images.size(),
+          instances.size(), clips.size(), layers.size(), shadows.size()};
+}
+
+void DrawList::record_span(domain::NodeId node, const Lengths& before) {
+  if (!record_spans) return;
+  if (!node_spans) node_spans.emplace();
+  node_spans->make_mut().push_back({node, before, lengths(), 0});
+}
+
+void DrawList::strip_layers() {
+  layers.clear();
+  shadows.clear();
+  std::erase_if(ops, [](const DrawOp& op) { return op.kind >= DrawOp::Layer; });
+}
+
+LayerId scene_texture_key(const std::array<std::uint8_t, 16>& id, std::uint64_t salt) {
+  base::SipHasher13 hasher(0, 0);
+  hasher.write(id);
+  hasher.write_u64(salt);
+  const std::uint64_t digest = hasher.finish();
+  LayerId key{};
+  for (int i = 0; i < 8; ++i) {
+    key[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(salt >> (56 - 8 * i));
+    key[static_cast<std::size_t>(8 + i)] = static_cast<std::uint8_t>(digest >> (56 - 8 * i));
+  }
+  return key;
+}
+
+DrawList clone_display_list(const DrawList& list) { return list; }
+
+DrawList& make_mut_display_list(base::Shared<DrawList>& list) { return list.make_mut(); }
+
+bool display_list_eq(const DrawList& a, const DrawList& b) {
+  return a.content_hash == b.content_hash && a.instance_depth == b.instance_depth && a.notes == b.notes &&
+         a.quads == b.quads && a.texts == b.texts && a.paths == b.paths && a.images == b.images &&
+         a.instances == b.instances && a.clips == b.clips && a.clip_masks == b.clip_masks &&
+         a.paint_params == b.paint_params && a.ops == b.ops && a.layers == b.layers && a.shadows == b.shadows &&
+         a.diagnostics == b.diagnostics && a.visited == b.visited && a.culled == b.culled &&
+         a.simplified == b.simplified;
+}
+
+}  // namespace florn::renderer::scene_draw

@@ -1,0 +1,352 @@
+#include "renderer/core/frames/frame_damage.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "renderer/passes/text/shaper.hpp"
+
+namespace florn::renderer {
+
+namespace frame_damage_detail {
+
+// Screen pixels an item may touch beyond its geometry: coverage of partly
+// covered pixels, a quad's soft edge, rounding.
+constexpr double kMargin = 2.0;
+
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+
+  void include(double x, double y) {
+    if (!any) {
+      x0 = x1 = x;
+      y0 = y1 = y;
+      any = true;
+      return;
+    }
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+};
+
+class Collector {
+ public:
+  Collector(const camera::Camera2d& camera, std::uint32_t width, std::uint32_t height)
+      : camera_(camera), width_(width), height_(height) {}
+
+  // Adds the screen box of `world` corners widened by `margin` pixels;
+  // false when it is not finite.
+  bool add(const Box& screen, double margin) {
+    if (!screen.any) return true;
+    if (!std::isfinite(screen.x0) || !std::isfinite(screen.y0) || !std::isfinite(screen.x1) ||
+        !std::isfinite(screen.y1) || !std::isfinite(margin)) {
+      return false;
+    }
+    const double x0 = std::clamp(std::floor(screen.x0 - margin), 0.0, double(width_));
+    const double y0 = std::clamp(std::floor(screen.y0 - margin), 0.0, double(height_));
+    const double x1 = std::clamp(std::ceil(screen.x1 + margin), 0.0, double(width_));
+    const double y1 = std::clamp(std::ceil(screen.y1 + margin), 0.0, double(height_));
+    if (x1 > x0 && y1 > y0) {
+      rects_.push_back({std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)});
+    }
+    return true;
+  }
+
+  void add_rect(const std::optional<ScissorRect>& r) {
+    if (r && r->width > 0 && r->height > 0) rects_.push_back(*r);
+  }
+
+  [[nodiscard]] Box to_screen(std::span<const base::Vec2> world) const {
+    Box box;
+    for (const base::Vec2 p : world) {
+      const base::Vec2 s = camera_.scene_to_screen(p);
+      box.include(s.x, s.y);
+    }
+    return box;
+  }
+
+  bool quad(const scene_draw::QuadDraw& q) {
+    const base::Vec2 x{q.axes[0], q.axes[1]};
+    const base::Vec2 y{q.axes[2], q.axes[3]};
+    const base::Vec2 t{q.place[0], q.place[1]};
+    const float w = q.place[2];
+    const float h = q.place[3];
+    const base::Vec2 corners[4] = {t, {t.x + x.x * w, t.y + x.y * w}, {t.x + y.x * h, t.y + y.y * h},
+                                   {t.x + x.x * w + y.x * h, t.y + x.y * w + y.y * h}};
+    // The shader expands nothing past the parallelogram; softness only
+    // fades inside it. The margin covers partly covered pixels.
+    return add(to_screen(corners), kMargin);
+  }
+
+  bool path(const scene_draw::PathDraw& p) {
+    Box local;
+    const scene_draw::Rect& box = p.local_box;
+    local.include(box.min_x, box.min_y);
+    local.include(box.max_x, box.max_y);
+    if (p.path.shape_size) {
+      local.include(0, 0);
+      local.include(p.path.shape_size->x, p.path.shape_size->y);
+    }
+    for (const domain::Subpath& subpath : p.path.subpaths) {
+      local.include(subpath.start.x, subpath.start.y);
+      for (const domain::Segment& segment : subpath.segments) {
+        // Curves stay inside the hull of their points.
+        for (const base::Vec2 q : segment.hull_points()) local.include(q.x, q.y);
+      }
+    }
+    const double outset = double(p.path.stroke_outset()) + 1.0;
+    const float x0 = float(local.x0 - outset);
+    const float y0 = float(local.y0 - outset);
+    const float x1 = float(local.x1 + outset);
+    const float y1 = float(local.y1 + outset);
+    const base::Affine2& m = p.transform;
+    const base::Vec2 corners[4] = {m.transform_point({x0, y0}), m.transform_point({x1, y0}),
+                                   m.transform_point({x0, y1}), m.transform_point({x1, y1})};
+    return add(to_screen(corners), kMargin);
+  }
+
+  std::vector<ScissorRect>& rects() { return rects_; }
+
+ private:
+  const camera::Camera2d& camera_;
+  std::uint32_t width_;
+  std::uint32_t height_;
+  std::vector<ScissorRect> rects_;
+};
+
+// Calls `changed` with each item of `a` and of `b` between their common
+// start and their common end (items compared with `same`); false as soon as
+// it does.
+template <typename T, typename F, typename Same = std::equal_to<T>>
+bool each_changed(const std::vector<T>& a, const std::vector<T>& b, F&& changed, Same same = {}) {
+  std::size_t head = 0;
+  while (head < a.size() && head < b.size() && same(a[head], b[head])) ++head;
+  std::size_t tail = 0;
+  while (tail < a.size() - head && tail < b.size() - head && same(a[a.size() - 1 - tail], b[b.size() - 1 - tail])) {
+    ++tail;
+  }
+  for (std::size_t i = head; i < a.size() - tail; ++i) {
+    if (!changed(a[i])) return false;
+  }
+  for (std::size_t i = head; i < b.size() - tail; ++i) {
+    if (!changed(b[i])) return false;
+  }
+  return true;
+}
+
+// Texts whose layout requests are equal, also when each frame makes its own.
+bool same_text(const scene_draw::TextDraw& a, const scene_draw::TextDraw& b) {
+  if (a.layout != b.layout && (!a.layout || !b.layout || !(*a.layout == *b.layout))) return false;
+  return a.span_colors == b.span_colors && a.max_height == b.max_height && a.position == b.position &&
+         a.rotation == b.rotation && a.vertical_align == b.vertical_align;
+}
+
+bool same_camera(const camera::Camera2d& a, const camera::Camera2d& b) {
+  return a.center.x == b.center.x && a.center.y == b.center.y && a.viewport.x == b.viewport.x &&
+         a.viewport.y == b.viewport.y && a.zoom == b.zoom;
+}
+
+bool same_scissor(const std::optional<ScissorRect>& a, const std::optional<ScissorRect>& b) {
+  if (!a || !b) return !a && !b;
+  return a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height;
+}
+
+bool same_list(const RecordedListState& a, const RecordedListState& b) {
+  return same_object(a.processed, b.processed) && a.digest == b.digest && a.layer == b.layer && same_camera(a.camera, b.camera) && same_scissor(a.scissor, b.scissor);
+}
+
+}  // namespace frame_damage_detail
+
+std::optional<std::vector<ScissorRect>> overlay_damage(
+    const selection::OverlayStack& before, std::span<const RecordedListState> before_lists,
+    std::span<const std::optional<ScissorRect>> before_texts, const selection::OverlayStack& now,
+    std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
+    const camera::Camera2d& camera, std::uint32_t width, std::uint32_t height) {
+  using namespace frame_damage_detail;
+  Collector out(camera, width, height);
+  std::size_t before_text = 0;
+  std::size_t now_text = 0;
+  for (std::size_t i = 0; i < now.layers.size(); ++i) {
+    const selection::Overlay& a = before.layers[i];
+    const selection::Overlay& b = now.layers[i];
+    if (!each_changed(a.quads, b.quads, [&](const scene_draw::QuadDraw& q) { return out.quad(q); })) {
+      return std::nullopt;
+    }
+    if (!each_changed(a.paths, b.paths, [&](const scene_draw::PathDraw& p) { return out.path(p); })) {
+      return std::nullopt;
+    }
+    // Shaped text is not bounded here.
+    // Texts by the glyphs they were drawn with.
+    std::size_t head = 0;
+    while (head < a.texts.size() && head < b.texts.size() && same_text(a.texts[head], b.texts[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < a.texts.size() - head && tail < b.texts.size() - head &&
+           same_text(a.texts[a.texts.size() - 1 - tail], b.texts[b.texts.size() - 1 - tail])) {
+      ++tail;
+    }
+    const auto glyphs = [&](std::span<const std::optional<ScissorRect>> bounds, std::size_t at) {
+      if (at >= bounds.size() || !bounds[at]) return false;
+      out.add_rect(*bounds[at]);
+      return true;
+    };
+    for (std::size_t k = head; k < a.texts.size() - tail; ++k) {
+      if (!glyphs(before_texts, before_text + k)) return std::nullopt;
+    }
+    for (std::size_t k = head; k < b.texts.size() - tail; ++k) {
+      if (!glyphs(now_texts, now_text + k)) return std::nullopt;
+    }
+    before_text += a.texts.size();
+    now_text += b.texts.size();
+  }
+  const std::size_t lists = std::max(before_lists.size(), now_lists.size());
+  for (std::size_t j = 0; j < lists; ++j) {
+    const RecordedListState* a = j < before_lists.size() ? &before_lists[j] : nullptr;
+    const RecordedListState* b = j < now_lists.size() ? &now_lists[j] : nullptr;
+    if (a != nullptr && b != nullptr && same_list(*a, *b)) continue;
+    if (a != nullptr) out.add_rect(a->scissor);
+    if (b != nullptr) out.add_rect(b->scissor);
+  }
+  merge_overlapping(out.rects());
+  return std::move(out.rects());
+}
+
+std::optional<std::vector<ScissorRect>> TargetHistory::begin_frame(std::optional<std::vector<ScissorRect>> change,
+                                                                  const gpu::Texture& target, std::uint32_t width,
+                                                                  std::uint32_t height) {
+  frame_ += 1;
+  width_ = width;
+  height_ = height;
+  changes_.push_back({frame_, std::move(change)});
+  while (changes_.size() > kFrames) changes_.pop_front();
+  if (!target) return std::nullopt;
+  const auto held = std::ranges::find_if(held_, [&](const Held& h) {
+    return !h.texture.owner_before(target.shared_) && !target.shared_.owner_before(h.texture) && !h.texture.expired();
+  });
+  if (held == held_.end() || held->version != target.content_version() || held->width != width ||
+      held->height != height || target.size().width != width || target.size().height != height ||
+      held->frame + changes_.size() < frame_) {
+    return std::nullopt;
+  }
+  std::vector<ScissorRect> out;
+  for (const Change& c : changes_) {
+    if (c.frame <= held->frame) continue;
+    if (!c.rects) return std::nullopt;
+    out.insert(out.end(), c.rects->begin(), c.rects->end());
+  }
+  merge_overlapping(out);
+  if (out.size() > kMostPieces) out = {bounds_of(out)};
+  return out;
+}
+
+void TargetHistory::resolved(const gpu::Texture& target) {
+  if (!target) return;
+  std::erase_if(held_, [&](const Held& h) {
+    return h.texture.expired() ||
+           (!h.texture.owner_before(target.shared_) && !target.shared_.owner_before(h.texture));
+  });
+  if (held_.size() >= kTargets) held_.erase(held_.begin());
+  held_.push_back({target.shared_, target.content_version(), frame_, width_, height_});
+}
+
+std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b) {
+  const std::uint64_t x0 = std::max(a.x, b.x);
+  const std::uint64_t y0 = std::max(a.y, b.y);
+  const std::uint64_t x1 = std::min(std::uint64_t{a.x} + a.width, std::uint64_t{b.x} + b.width);
+  const std::uint64_t y1 = std::min(std::uint64_t{a.y} + a.height, std::uint64_t{b.y} + b.height);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return ScissorRect{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
+}
+
+bool covered(const ScissorRect& rect, std::span<const ScissorRect> covers) {
+  // What is left of `rect`, cut by each cover in turn into the parts
+  // outside it.
+  std::vector<ScissorRect> left;
+  if (rect.width > 0 && rect.height > 0) left.push_back(rect);
+  for (const ScissorRect& c : covers) {
+    std::vector<ScissorRect> next;
+    for (const ScissorRect& r : left) {
+      const std::optional<ScissorRect> in = intersect(r, c);
+      if (!in) {
+        next.push_back(r);
+        continue;
+      }
+      const std::uint32_t r1 = r.x + r.width;
+      const std::uint32_t b1 = r.y + r.height;
+      const std::uint32_t i1 = in->x + in->width;
+      const std::uint32_t j1 = in->y + in->height;
+      if (in->y > r.y) next.push_back({r.x, r.y, r.width, in->y - r.y});
+      if (j1 < b1) next.push_back({r.x, j1, r.width, b1 - j1});
+      if (in->x > r.x) next.push_back({r.x, in->y, in->x - r.x, in->height});
+      if (i1 < r1) next.push_back({i1, in->y, r1 - i1, in->height});
+    }
+    left = std::move(next);
+    if (left.empty()) return true;
+  }
+  return left.empty();
+}
+
+void merge_overlapping(std::vector<ScissorRect>& out) {
+  std::erase_if(out, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < out.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
+        const ScissorRect& a = out[i];
+        const ScissorRect& b = out[j];
+        if (!intersect(a, b)) continue;
+        out[i] = bounds_of(std::span<const ScissorRect>(std::array{a, b}));
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+      }
+    }
+  }
+}
+
+void merge_touching(std::vector<ScissorRect>& out) {
+  // Two rectangles touch when one grown by a pixel on every side meets the
+  // other.
+  const auto touch = [](const ScissorRect& a, const ScissorRect& b) {
+    const std::uint64_t ax0 = a.x, ay0 = a.y, ax1 = std::uint64_t{a.x} + a.width, ay1 = std::uint64_t{a.y} + a.height;
+    const std::uint64_t bx0 = b.x, by0 = b.y, bx1 = std::uint64_t{b.x} + b.width, by1 = std::uint64_t{b.y} + b.height;
+    return ax0 <= bx1 && bx0 <= ax1 && ay0 <= by1 && by0 <= ay1;
+  };
+  std::erase_if(out, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < out.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
+        if (!touch(out[i], out[j])) continue;
+        out[i] = bounds_of(std::span<const ScissorRect>(std::array{out[i], out[j]}));
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+      }
+    }
+  }
+}
+
+ScissorRect bounds_of(std::span<const ScissorRect> rects) {
+  if (rects.empty()) return {};
+  std::uint32_t x0 = rects[0].x;
+  std::uint32_t y0 = rects[0].y;
+  std::uint32_t x1 = rects[0].x + rects[0].width;
+  std::uint32_t y1 = rects[0].y + rects[0].height;
+  for (const ScissorRect& r : rects) {
+    x0 = std::min(x0, r.x);
+    y0 = std::min(y0, r.y);
+    x1 = std::max(x1, r.x + r.width);
+    y1 = std::max(y1, r.y + r.height);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::uint64_t area_of(std::span<const ScissorRect> rects) {
+  std::uint64_t area = 0;
+  for (const ScissorRect& r : rects) area += std::uint64_t{r.width} * r.height;
+  return area;
+}
+
+}  // namespace florn::renderer

@@ -1,0 +1,292 @@
+// Frame damage between two overlay stacks: what changed is bounded with its
+// margin and nothing else is, unbounded changes damage everything, recorded
+// lists damage their clip when their drawn state changed, and the merged
+// rectangles never overlap. Which part of a frame target a frame resolves:
+// what changed since the frame it last received, or all of it.
+
+#include "renderer/core/frames/frame_damage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "domain/geometry/path.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
+#include "renderer/core/gpu/clear_target.hpp"
+#include "renderer/passes/text/shaper.hpp"
+
+namespace florn::renderer {
+namespace FLORN_UNIT {
+
+constexpr std::uint32_t kWidth = 400;
+constexpr std::uint32_t kHeight = 300;
+
+camera::Camera2d camera() {
+  camera::Camera2d c;
+  c.center = {200, 150};
+  c.viewport = {float(kWidth), float(kHeight)};
+  c.zoom = 2.0F;
+  return c;
+}
+
+scene_draw::QuadDraw quad(float x, float y, float w, float h) {
+  scene_draw::QuadDraw q;
+  q.axes = {1, 0, 0, 1};
+  q.place = {x, y, w, h};
+  q.color = {1, 0, 0, 1};
+  return q;
+}
+
+bool covers(const std::vector<ScissorRect>& rects, std::uint32_t x, std::uint32_t y) {
+  return std::ranges::any_of(rects, [&](const ScissorRect& r) {
+    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+  });
+}
+
+bool none(const std::optional<std::vector<ScissorRect>>& d) { return d && d->empty(); }
+
+std::optional<std::vector<ScissorRect>> damage(const selection::OverlayStack& a, const selection::OverlayStack& b,
+                                               std::span<const RecordedListState> la = {},
+                                               std::span<const RecordedListState> lb = {},
+                                               std::span<const std::optional<ScissorRect>> ta = {},
+                                               std::span<const std::optional<ScissorRect>> tb = {}) {
+  return overlay_damage(a, la, ta, b, lb, tb, camera(), kWidth, kHeight);
+}
+
+TEST(OverlayDamage, OnlyWhatChangedIsDamagedWithItsMargin) {
+  selection::OverlayStack before;
+  before.layers[0].quads = {quad(100, 100, 10, 10), quad(150, 120, 4, 4), quad(180, 160, 5, 5)};
+  EXPECT_TRUE(none(damage(before, before))) << "nothing changed";
+
+  selection::OverlayStack after = before;
+  after.layers[0].quads[1].place[0] += 5;  // the middle quad moved right
+  const auto moved = damage(before, after);
+  ASSERT_TRUE(moved.has_value());
+  // Screen: x = (150 - 200) · 2 + 200 = 100, y = (120 - 150) · 2 + 150 = 90,
+  // 8 × 8 pixels; moved by 10 pixels.
+  for (const auto& [x, y] : {std::pair{98U, 88U}, std::pair{100U, 90U}, std::pair{117U, 97U}, std::pair{119U, 99U}}) {
+    EXPECT_TRUE(covers(*moved, x, y)) << x << "," << y;
+  }
+  EXPECT_FALSE(covers(*moved, 50, 50)) << "the first quad did not change";
+  EXPECT_FALSE(covers(*moved, 170, 175)) << "nor the last";
+  EXPECT_LT(area_of(*moved), 40U * 40U);
+
+  selection::OverlayStack removed = before;
+  removed.layers[5].paths.push_back(scene_draw::PathDraw::chrome(
+      {}, domain::Path{.subpaths = {domain::Subpath::polyline(std::vector<base::Vec2>{{190, 140}, {210, 160}}, false)}}));
+  removed.layers[5].paths.back().path.strokes = {domain::Stroke::solid({1, 1, 1, 1}, 4)};
+  const auto added = damage(before, removed);
+  ASSERT_TRUE(added.has_value());
+  EXPECT_TRUE(covers(*added, 200, 150)) << "the path's middle";
+  EXPECT_TRUE(covers(*added, 178, 128)) << "its stroke past the start";
+  EXPECT_FALSE(covers(*added, 100, 100));
+
+  selection::OverlayStack texts = before;
+  texts.layers[2].texts.emplace_back();
+  EXPECT_FALSE(damage(before, texts).has_value()) << "a text whose glyphs were not bounded";
+  const std::vector<std::optional<ScissorRect>> glyphs{ScissorRect{300, 20, 40, 12}};
+  const auto text_added = damage(before, texts, {}, {}, {}, glyphs);
+  ASSERT_TRUE(text_added.has_value());
+  EXPECT_TRUE(covers(*text_added, 339, 31)) << "inside its glyphs";
+  EXPECT_FALSE(covers(*text_added, 299, 31));
+  EXPECT_TRUE(none(damage(texts, texts))) << "unchanged text is no damage";
+  texts.layers[2].texts.back().layout = std::make_shared<const text::ShapeRequest>();
+  selection::OverlayStack remade = texts;
+  remade.layers[2].texts.back().layout = std::make_shared<const text::ShapeRequest>();
+  EXPECT_TRUE(none(damage(texts, remade))) << "an equal layout made again";
+
+  selection::OverlayStack far = before;
+  far.layers[0].quads[0].place = {1e30F, 0, 1e30F, 1};
+  EXPECT_TRUE(damage(before, far).has_value()) << "off screen is cut to the target";
+  far.layers[0].quads[0].place = {std::nanf(""), 0, 1, 1};
+  EXPECT_FALSE(damage(before, far).has_value()) << "not finite";
+}
+
+TEST(OverlayDamage, RecordedListsDamageTheirOldAndNewClipWhenTheirDrawnStateChanged) {
+  const base::Shared<scene_draw::DrawList> list(scene_draw::DrawList{});
+  const base::Shared<scene_draw::DrawList> other(scene_draw::DrawList{});
+  RecordedListState panel{list, 7, 3, camera(), ScissorRect{0, 0, 80, 300}};
+  RecordedListState bar{list, 9, 3, camera(), ScissorRect{0, 280, 400, 20}};
+  const selection::OverlayStack stack;
+  const std::vector<RecordedListState> before{panel, bar};
+  EXPECT_TRUE(none(damage(stack, stack, before, before)));
+
+  struct Case {
+    const char* name;
+    std::function<void(RecordedListState&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"another prepared list", [&](RecordedListState& s) { s.processed = other; }},
+      {"another digest", [](RecordedListState& s) { s.digest += 1; }},
+      {"another layer", [](RecordedListState& s) { s.layer = 4; }},
+      {"another camera", [](RecordedListState& s) { s.camera.center.y += 1; }},
+      {"moved", [](RecordedListState& s) { s.scissor->x = 300; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<RecordedListState> after = before;
+    c.change(after[0]);
+    const auto d = damage(stack, stack, before, after);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_TRUE(covers(*d, 40, 150));
+    EXPECT_FALSE(covers(*d, 200, 290)) << "the unchanged bar";
+    EXPECT_EQ(covers(*d, 350, 150), after[0].scissor->x == 300) << "the new place";
+  }
+  const std::vector<RecordedListState> fewer{panel};
+  const auto gone = damage(stack, stack, before, fewer);
+  ASSERT_TRUE(gone.has_value());
+  EXPECT_TRUE(covers(*gone, 200, 290)) << "a list no longer drawn";
+  EXPECT_FALSE(covers(*gone, 40, 150));
+}
+
+TEST(OverlayDamage, MergedRectanglesNeverOverlap) {
+  std::vector<ScissorRect> rects{{0, 0, 10, 10}, {5, 5, 10, 10}, {40, 0, 5, 5}, {14, 14, 20, 2}, {50, 50, 0, 4}};
+  merge_overlapping(rects);
+  ASSERT_EQ(rects.size(), 2U);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    for (std::size_t j = i + 1; j < rects.size(); ++j) {
+      const ScissorRect& a = rects[i];
+      const ScissorRect& b = rects[j];
+      EXPECT_TRUE(a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height);
+    }
+  }
+  const ScissorRect bounds = bounds_of(rects);
+  EXPECT_EQ(bounds.x, 0U);
+  EXPECT_EQ(bounds.width, 45U);
+  EXPECT_EQ(bounds.height, 16U);
+}
+
+TEST(OverlayDamage, RectanglesThatTouchMergeUntilEveryTwoAreAPixelApart) {
+  struct Case {
+    const char* name;
+    std::vector<ScissorRect> rects;
+    std::vector<ScissorRect> want;
+  };
+  const std::vector<Case> cases = {
+      {"side by side", {{0, 0, 10, 10}, {10, 0, 5, 20}}, {{0, 0, 15, 20}}},
+      {"one on top of the other", {{0, 0, 10, 10}, {2, 10, 4, 4}}, {{0, 0, 10, 14}}},
+      {"corner to corner", {{0, 0, 10, 10}, {10, 10, 5, 5}}, {{0, 0, 15, 15}}},
+      {"a pixel apart", {{0, 0, 10, 10}, {11, 0, 5, 5}, {0, 11, 3, 3}}, {{0, 0, 10, 10}, {11, 0, 5, 5}, {0, 11, 3, 3}}},
+      {"a merge that comes to touch a third", {{0, 0, 10, 2}, {10, 0, 2, 20}, {5, 20, 3, 3}, {13, 30, 2, 2}},
+       {{0, 0, 12, 23}, {13, 30, 2, 2}}},
+      {"empty ones dropped", {{0, 0, 0, 10}, {5, 5, 2, 2}}, {{5, 5, 2, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ScissorRect> rects = c.rects;
+    merge_touching(rects);
+    ASSERT_EQ(rects.size(), c.want.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_EQ(rects[i].x, c.want[i].x);
+      EXPECT_EQ(rects[i].y, c.want[i].y);
+      EXPECT_EQ(rects[i].width, c.want[i].width);
+      EXPECT_EQ(rects[i].height, c.want[i].height);
+    }
+  }
+}
+
+TEST(OverlayDamage, ARectangleIsCoveredOnlyWhenNoPixelOfItIsLeft) {
+  const ScissorRect r{10, 10, 20, 10};
+  struct Case {
+    const char* name;
+    std::vector<ScissorRect> covers;
+    bool covered;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, false},
+      {"itself", {r}, true},
+      {"a larger one", {{0, 0, 100, 100}}, true},
+      {"two halves", {{10, 10, 10, 10}, {20, 10, 10, 10}}, true},
+      {"overlapping pieces", {{0, 0, 25, 15}, {15, 5, 40, 40}, {5, 12, 10, 10}}, true},
+      {"one pixel short on the right", {{10, 10, 19, 10}}, false},
+      {"a hole in the middle", {{10, 10, 20, 4}, {10, 15, 20, 5}, {10, 14, 5, 1}, {16, 14, 14, 1}}, false},
+      {"covers beside it", {{0, 0, 10, 40}, {30, 0, 10, 40}}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(covered(r, c.covers), c.covered) << c.name;
+  }
+  EXPECT_TRUE(covered({5, 5, 0, 3}, {})) << "an empty rectangle has nothing to cover";
+}
+
+class TargetHistoryTest : public gpu::testing::GpuTest {
+ protected:
+  static gpu::Texture target(std::uint32_t width = kWidth, std::uint32_t height = kHeight) {
+    gpu::TextureDescriptor d;
+    d.label = "history target";
+    d.size = {width, height, 1};
+    d.format = gpu::TextureFormat::rgba8unorm_srgb;
+    d.usage = gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src;
+    auto made = device().create_texture(d);
+    EXPECT_TRUE(made.has_value());
+    return made ? std::move(*made) : gpu::Texture{};
+  }
+};
+
+using Rects = std::optional<std::vector<ScissorRect>>;
+
+std::string shown(const Rects& rects) {
+  if (!rects) return "all";
+  std::string out = "{";
+  for (const ScissorRect& r : *rects) {
+    out += " " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+  }
+  return out + " }";
+}
+
+// Three targets taking turns as a swapchain's images do, a frame that
+// cannot say what it changed, a target written by someone else, one left
+// behind too long, one of another size and one dropped and made anew.
+TEST_F(TargetHistoryTest, ATargetTakesWhatChangedSinceTheFrameItLastReceived) {
+  TargetHistory history;
+  const gpu::Texture a = target();
+  const gpu::Texture b = target();
+  gpu::Texture c = target();
+  const ScissorRect r1{0, 0, 10, 10};
+  const ScissorRect r2{100, 0, 10, 10};
+  const ScissorRect r3{5, 5, 10, 10};  // overlaps r1
+  const ScissorRect r4{200, 200, 4, 4};
+  const auto frame = [&](Rects change, const gpu::Texture& to, std::uint32_t width = kWidth) {
+    Rects out = history.begin_frame(std::move(change), to, width, kHeight);
+    history.resolved(to);
+    return shown(out);
+  };
+  const auto rects = [](std::vector<ScissorRect> r) { return Rects(std::move(r)); };
+  EXPECT_EQ(frame(rects({r1}), a), "all") << "a target never seen";
+  EXPECT_EQ(frame(rects({r2}), a), shown(rects({r2})));
+  EXPECT_EQ(frame(rects({r3}), b), "all");
+  EXPECT_EQ(frame(rects({r1}), c), "all");
+  EXPECT_EQ(frame(rects({r4}), a), shown(rects({{0, 0, 15, 15}, r4}))) << "a missed r3 and r1, which merge";
+  EXPECT_EQ(frame(rects({}), b), shown(rects({r1, r4}))) << "b missed r1 and r4";
+  EXPECT_EQ(frame(rects({}), c), shown(rects({r4})));
+  EXPECT_EQ(frame(rects({}), a), shown(rects({}))) << "nothing changed since a's frame";
+  EXPECT_EQ(frame(std::nullopt, b), "all") << "a frame that cannot say what it changed";
+  EXPECT_EQ(frame(rects({r1}), c), "all") << "c missed that frame";
+  EXPECT_EQ(frame(rects({r2}), b), shown(rects({r1, r2})));
+
+  // Written by another submission since its frame: all of it.
+  gpu::CommandEncoder encoder = device().create_command_encoder("elsewhere");
+  clear_target(encoder, *b.create_view(), 0x102030);
+  queue().submit({encoder.finish()});
+  wait_idle();
+  EXPECT_EQ(frame(rects({r3}), b), "all");
+  EXPECT_EQ(frame(rects({}), b), shown(rects({}))) << "its own frames do not count as writes by others";
+
+  // Left behind for more frames than are remembered.
+  for (int i = 0; i < 10; ++i) frame(rects({}), a);
+  EXPECT_EQ(frame(rects({}), b), "all");
+
+  // Samples of another size.
+  EXPECT_EQ(frame(rects({}), a, kWidth / 2), "all");
+  EXPECT_EQ(frame(rects({}), a), "all") << "the size changed back";
+
+  // A texture made after the one it replaces was dropped is another target.
+  frame(rects({}), c);
+  c = target();
+  EXPECT_EQ(frame(rects({}), c), "all");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer

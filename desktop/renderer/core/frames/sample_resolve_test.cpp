@@ -1,0 +1,90 @@
+// The frame's final resolve draws the mean of each pixel's samples: the
+// picture it gives is the driver's own resolve of the same samples, edges
+// and sRGB encoding included, and it leaves the samples as they were.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "domain/document/document.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/core/gpu/testing/headless_gpu.hpp"
+#include "renderer/core/gpu/testing/window_surface_fixture.hpp"
+#include "renderer/core/readback/readback.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer {
+namespace FLORN_UNIT {
+
+constexpr std::uint32_t kWidth = 96;
+constexpr std::uint32_t kHeight = 64;
+
+class FrameResolve : public testing::WindowSurfaceTest<kWidth, kHeight> {
+ protected:
+
+  std::vector<std::uint8_t> read(const gpu::Texture& texture) {
+    auto pixels = read_back_texture(device(), queue(), texture);
+    EXPECT_TRUE(pixels.has_value());
+    return pixels ? std::move(*pixels) : std::vector<std::uint8_t>{};
+  }
+
+  // The driver's resolve of `samples` into a fresh texture, read back.
+  std::vector<std::uint8_t> driver_resolve(const gpu::Texture& samples) {
+    const gpu::Texture out = testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve;
+    auto from = samples.create_view();
+    auto to = out.create_view();
+    EXPECT_TRUE(from.has_value() && to.has_value());
+    gpu::CommandEncoder encoder = device().create_command_encoder("driver resolve");
+    gpu::RenderPassDescriptor pass;
+    pass.label = "driver resolve";
+    pass.color_attachments.push_back({*from, *to, gpu::LoadOp::load, gpu::StoreOp::store, {}});
+    encoder.begin_render_pass(pass).end();
+    queue().submit({encoder.finish()});
+    return read(out);
+  }
+
+};
+
+TEST_F(FrameResolve, TheFrameIsTheDriversResolveOfItsSamplesAndTheSamplesStay) {
+  auto made = headless_gpu(adapter(), device(), queue(), kWidth, kHeight,
+                           GridStyle{8.0F, 1.5F, {0x20, 0x30, 0x40}, {0xF0, 0xF0, 0xF0}});
+  ASSERT_TRUE(made.has_value()) << made.error().message();
+  Gpu& gpu = *made;
+  // A red square turned by 30 degrees over the dot grid: its hard edges
+  // cover some samples of a pixel and not others.
+  selection::OverlayStack stack;
+  scene_draw::QuadDraw q;
+  const float c = std::cos(0.5236F);
+  const float s = std::sin(0.5236F);
+  q.axes = {c, s, -s, c};
+  q.place = {40.0F, 8.0F, 30.0F, 30.0F};
+  q.color = {1.0F, 0.0F, 0.0F, 1.0F};
+  stack.layers[3].quads.push_back(q);
+
+  const gpu::Texture out = testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve;
+  ASSERT_TRUE(gpu.render(document_, scene_, camera_, stack, meshes_, out).has_value());
+  const std::vector<std::uint8_t> frame = read(out);
+  const std::vector<std::uint8_t> driver = driver_resolve(gpu.targets().msaa_colour);
+  ASSERT_EQ(frame.size(), driver.size());
+  ASSERT_EQ(frame.size(), std::size_t{kWidth} * kHeight * 4);
+
+  std::size_t mixed = 0;
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      const testing::Rgba ours = testing::pixel_at(frame, kWidth, x, y);
+      const testing::Rgba theirs = testing::pixel_at(driver, kWidth, x, y);
+      ASSERT_TRUE(testing::near(ours, theirs, 1)) << x << ", " << y << ": " << ours.r << " " << ours.g << " "
+                                                  << ours.b << " against " << theirs.r << " " << theirs.g << " "
+                                                  << theirs.b;
+      // Between the square's red and the background's: an edge pixel.
+      if (ours.r > 0x40 && ours.r < 0xE0 && ours.b < 0x40) ++mixed;
+    }
+  }
+  EXPECT_GT(mixed, 10U) << "the square's edges mix samples";
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer

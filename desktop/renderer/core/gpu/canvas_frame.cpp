@@ -1,0 +1,907 @@
+// The 2D frame entry points of the `Gpu`: the editor canvas of an open
+// scene, the empty canvas and a prototype playback frame. All three clear
+// to the dot grid, draw their content, lay the frame's eight overlays over
+// it, resolve and present.
+//
+// The canvas frame keeps its finished canvas, and while nothing that
+// decides the picture changed (the canvas key) draws only the overlays over
+// it. Otherwise it keeps the scene's draw list while nothing that decides
+// it changed, and above about 4000 drawn nodes composites the view from
+// cached tiles, drawing live only what an edit touched.
+//
+// It also keeps the finished picture itself: the multisampled target holds
+// it after the final resolve. A canvas frame over it works out its damage
+// (the canvas rectangles it redraws and what its overlays changed), and
+// while that is under half the window it copies the retained canvas back
+// and draws the overlays only inside the damage, resolving into the retained
+// canvas only what it redrew. The final resolve covers what changed in the
+// samples since the frame its target last received (a swapchain's images
+// take turns; a texture written by anything else takes everything).
+
+#include <algorithm>
+#include <cmath>
+#include <expected>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "domain/scene/text_setters.hpp"
+#include "platform/memory/memory_pressure.hpp"
+#include "renderer/canvas/scene_draw/canvas_walk.hpp"
+#include "renderer/canvas/scene_draw/finish_list.hpp"
+#include "renderer/canvas/scene_draw/note_cards.hpp"
+#include "renderer/core/frames/ready_textures.hpp"
+#include "renderer/core/frames/retained_canvas.hpp"
+#include "renderer/core/gpu/clear_target.hpp"
+#include "renderer/core/gpu/frame_counters.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/core/tiles/gpu_tile_source.hpp"
+#include "renderer/core/tiles/tiled_frame.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
+#include "renderer/passes/layers/layer_pass.hpp"
+
+namespace florn::renderer {
+
+namespace {
+
+scene_draw::NotePalette canvas_note_palette(const Palette& palette) {
+  const auto& b = palette.bytes;
+  scene_draw::NotePalette notes;
+  notes.border = {b[0], b[1], b[2], b[3]};
+  notes.card = {b[23], b[24], b[25]};
+  notes.foreground = {b[35], b[36], b[37]};
+  notes.muted = {b[38], b[39], b[40]};
+  return notes;
+}
+
+// The triangles of what `paths` was last prepared with.
+std::uint64_t path_triangles(const PathRenderer& paths) {
+  std::uint64_t indices = 0;
+  for (const PathRange& p : paths.ranges()) indices += p.end > p.start ? p.end - p.start : 0;
+  return indices / 3;
+}
+
+camera::Camera2d canvas_unit_camera() { return {{0, 0}, {1, 1}, 1.0F}; }
+
+// The canvas key of everything but the drawn scene itself.
+CanvasKey canvas_tile_key(const domain::Document& document, const domain::SceneId& scene, std::uint64_t uploads,
+                   const ImportedMeshFigures& meshes) {
+  CanvasKey key = CanvasKey::build(document, scene, canvas_unit_camera(), uploads, meshes);
+  std::erase_if(key.scenes, [&](const CanvasKey::SceneEntry& e) { return e.id == scene; });
+  return key;
+}
+
+// The camera moved so that the viewport's corner falls on a whole pixel of
+// the zoomed scene, the grid the tiles lie on.
+camera::Camera2d canvas_snapped(const camera::Camera2d& camera) {
+  camera::Camera2d out = camera;
+  const auto snap = [&](float c, float v) {
+    const double zoom = camera.zoom;
+    return static_cast<float>((std::round(double{c} * zoom - double{v} / 2) + double{v} / 2) / zoom);
+  };
+  out.center = {snap(camera.center.x, camera.viewport.x), snap(camera.center.y, camera.viewport.y)};
+  return out;
+}
+
+ImportedMeshFigures canvas_mesh_figures(const import::ImportedMeshes& meshes) {
+  ImportedMeshFigures figures;
+  figures.read = meshes.parses();
+  figures.held = meshes.revision();
+  figures.has_source = meshes.resident() > 0;
+  return figures;
+}
+
+// `drawn` with the live text of `preview` in a private copy when the
+// preview is for `scene`; nothing to apply answers none, a refusal its
+// message.
+std::expected<std::optional<domain::Scene>, std::string> with_text_preview(const domain::Scene& drawn,
+                                                                           const domain::SceneId& scene,
+                                                                           const std::optional<TextPreview>& preview) {
+  if (!preview || preview->scene != scene) return std::nullopt;
+  domain::Scene copy = drawn;
+  auto set = domain::set_text_spans(copy, preview->node, preview->spans);
+  if (!set) return std::unexpected(set.error().message());
+  return copy;
+}
+
+bool meets(const VisibleTile& tile, std::span<const ScissorRect> rects) {
+  return std::ranges::any_of(rects, [&](const ScissorRect& r) { return meets(tile.x0, tile.y0, tile.x1, tile.y1, r); });
+}
+
+bool holds(const ScissorRect& outer, const ScissorRect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && std::uint64_t{inner.x} + inner.width <= std::uint64_t{outer.x} + outer.width &&
+         std::uint64_t{inner.y} + inner.height <= std::uint64_t{outer.y} + outer.height;
+}
+
+// Whether the composite of `composite` and `live` paints every pixel of
+// `within`: each pixel a tile or a live rectangle covers whole.
+bool composite_paints(const TilePlan& plan, std::span<const std::size_t> composite, std::span<const ScissorRect> live,
+                      std::span<const ScissorRect> within) {
+  std::vector<ScissorRect> painted(live.begin(), live.end());
+  for (const std::size_t i : composite) {
+    const VisibleTile& t = plan.visible[i];
+    const double x0 = std::clamp(std::ceil(t.x0), 0.0, double{plan.snapped.viewport.x});
+    const double y0 = std::clamp(std::ceil(t.y0), 0.0, double{plan.snapped.viewport.y});
+    const double x1 = std::clamp(std::floor(t.x1), 0.0, double{plan.snapped.viewport.x});
+    const double y1 = std::clamp(std::floor(t.y1), 0.0, double{plan.snapped.viewport.y});
+    if (x1 > x0 && y1 > y0) {
+      painted.push_back({std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)});
+    }
+  }
+  return std::ranges::all_of(within, [&](const ScissorRect& r) { return covered(r, painted); });
+}
+
+// Prepares `renderer` with the frame's image items, which are already in
+// frame pixels measured from the viewport's middle
+// (`render_scene_textures`): the camera that places them is centred on the
+// origin at zoom 1; the frame's own camera would apply its centre and zoom
+// a second time. Lists and overlays draw their images from these records,
+// each from its image base.
+void upload_frame_images(ImageRenderer& renderer, const gpu::Device& device, const UploadTarget& upload,
+                         std::span<const scene_draw::ImageDraw> images, base::Vec2 viewport) {
+  renderer.prepare(images);
+  const base::Vec2 size{std::max(viewport.x, 1.0F), std::max(viewport.y, 1.0F)};
+  renderer.upload_prepared_into(device, upload, {{0.0F, 0.0F}, size, 1.0F});
+}
+
+// `rects`, each grown by a pixel to the left and up (within the target).
+std::vector<ScissorRect> with_leading_edges(std::span<const ScissorRect> rects) {
+  std::vector<ScissorRect> out;
+  out.reserve(rects.size());
+  for (ScissorRect r : rects) {
+    if (r.x > 0) {
+      r.x -= 1;
+      r.width += 1;
+    }
+    if (r.y > 0) {
+      r.y -= 1;
+      r.height += 1;
+    }
+    out.push_back(r);
+  }
+  merge_overlapping(out);
+  return out;
+}
+
+}  // namespace
+
+// The rectangles a tiled frame must draw again over the retained canvas:
+// what it draws live now and what the retained frame drew live (those
+// tiles may be composited now). A rectangle drawn live in both frames
+// changed only where the scene did: when the change's bounds hold all it
+// painted (`bounded`), only they are drawn again there. None when the
+// retained canvas cannot serve: another picture, or a change outside the
+// live rectangles.
+std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidation& change, bool bounded,
+                                                             const camera::Camera2d& camera,
+                                                             std::span<const ScissorRect> live,
+                                                             const CanvasKey& picture) const {
+  if (!retained_ || !retained_picture_ || !(retained_picture_->key == picture)) return std::nullopt;
+  if (retained_->width() != configuration_.width || retained_->height() != configuration_.height) return std::nullopt;
+  if (change.kind == TileInvalidation::Kind::All) return std::nullopt;
+  const auto clamp = [&](ScissorRect r) {
+    r.x = std::min(r.x, retained_->width());
+    r.y = std::min(r.y, retained_->height());
+    r.width = std::min(r.width, retained_->width() - r.x);
+    r.height = std::min(r.height, retained_->height() - r.y);
+    return r;
+  };
+  // The changed pixels, with a margin for partly covered ones.
+  std::vector<ScissorRect> changed;
+  if (change.kind == TileInvalidation::Kind::Rects) {
+    constexpr double kMargin = 2.0;
+    for (const scene_draw::Rect& rect : change.rects) {
+      const base::Vec2 a = camera.scene_to_screen({rect.min_x, rect.min_y});
+      const base::Vec2 b = camera.scene_to_screen({rect.max_x, rect.max_y});
+      const double x0 = std::clamp(std::floor(double{std::min(a.x, b.x)}), 0.0, double{camera.viewport.x});
+      const double y0 = std::clamp(std::floor(double{std::min(a.y, b.y)}), 0.0, double{camera.viewport.y});
+      const double x1 = std::clamp(std::ceil(double{std::max(a.x, b.x)}), 0.0, double{camera.viewport.x});
+      const double y1 = std::clamp(std::ceil(double{std::max(a.y, b.y)}), 0.0, double{camera.viewport.y});
+      if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
+      if (!(x1 > x0) || !(y1 > y0)) continue;  // off screen
+      const ScissorRect damaged{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
+      if (std::ranges::none_of(live, [&](const ScissorRect& r) { return holds(r, damaged); })) return std::nullopt;
+      const double wx0 = std::clamp(x0 - kMargin, 0.0, double{camera.viewport.x});
+      const double wy0 = std::clamp(y0 - kMargin, 0.0, double{camera.viewport.y});
+      const double wx1 = std::clamp(x1 + kMargin, 0.0, double{camera.viewport.x});
+      const double wy1 = std::clamp(y1 + kMargin, 0.0, double{camera.viewport.y});
+      changed.push_back({std::uint32_t(wx0), std::uint32_t(wy0), std::uint32_t(wx1 - wx0), std::uint32_t(wy1 - wy0)});
+    }
+  }
+  const bool only_changed = bounded && change.kind == TileInvalidation::Kind::Rects;
+  std::vector<ScissorRect> out;
+  for (const ScissorRect& r : live) {
+    const ScissorRect c = clamp(r);
+    const bool live_before = std::ranges::any_of(retained_picture_->live, [&](const ScissorRect& o) {
+      const ScissorRect k = clamp(o);
+      return k.x == c.x && k.y == c.y && k.width == c.width && k.height == c.height;
+    });
+    if (!only_changed || !live_before) {
+      out.push_back(c);
+      continue;
+    }
+    for (const ScissorRect& d : changed) {
+      if (const std::optional<ScissorRect> in = intersect(d, c)) out.push_back(*in);
+    }
+  }
+  for (const ScissorRect& r : retained_picture_->live) {
+    const ScissorRect c = clamp(r);
+    if (std::ranges::none_of(live, [&](const ScissorRect& o) { return holds(clamp(o), c); })) out.push_back(c);
+  }
+  // Blended passes must not cover a pixel twice, nor reach one that
+  // another rectangle paints: rectangles that overlap or touch become their
+  // bounds.
+  merge_touching(out);
+  return out;
+}
+
+// What the three frames share from their content to the present. Each kind
+// reports its own statistics, and only the empty canvas goes untimed. A canvas
+// frame also says whether its overlays go over the retained canvas (which
+// is then copied into the samples first), the rectangles it redrew on the
+// canvas, and the last finished picture, if the target still holds it.
+struct Gpu::FrameBracket {
+  enum class Kind : std::uint8_t { canvas, empty_canvas, playback };
+  PassSet& passes;
+  const selection::OverlayStack& stack;
+  const camera::Camera2d& camera;
+  const domain::Document* document = nullptr;
+  FrameTarget target;
+  gpu::TextureView colour;
+  FrameStats stats;
+  Kind kind;
+  bool restore = false;
+  std::vector<ScissorRect> canvas_damage;
+  std::optional<KeptFrame> last;
+};
+
+// ---------------------------------------------------------------- bracket
+
+void Gpu::retain_frame_textures(PassSet& passes) {
+  // One retain over both sets: a second call would keep only what both name.
+  std::vector<TargetKey> keep(passes.used_keys().begin(), passes.used_keys().end());
+  keep.insert(keep.end(), overlay_preparation_->retained_scene_keys().begin(),
+              overlay_preparation_->retained_scene_keys().end());
+  canvas_.textures->retain(keep);
+}
+
+// The damage of a canvas frame over the last finished picture: its canvas
+// rectangles and what its overlays changed, merged so that none overlap
+// (their bounds when there are many). None when the picture cannot serve or
+// the damage is not small enough to pay for drawing in pieces.
+std::optional<std::vector<ScissorRect>> Gpu::frame_damage(const FrameBracket& b,
+                                                          std::span<const RecordedListState> lists,
+                                                          std::span<const std::optional<ScissorRect>> texts) const {
+  if (!b.last || !retained_) return std::nullopt;
+  const KeptFrame& last = *b.last;
+  const std::uint32_t width = configuration_.width;
+  const std::uint32_t height = configuration_.height;
+  if (last.width != width || last.height != height || retained_->width() != width ||
+      retained_->height() != height || !(last.camera == b.camera) || last.uploads != image_upload_generation_ ||
+      last.pressure != platform::memory_pressure_generation() ||
+      last.text_shift != overlay_.texts->cache().last_shift()) {
+    return std::nullopt;
+  }
+  auto overlays = overlay_damage(last.stack, last.lists, last.texts, b.stack, lists, texts, b.camera, width, height);
+  if (!overlays) return std::nullopt;
+  std::vector<ScissorRect> damage = b.canvas_damage;
+  damage.insert(damage.end(), overlays->begin(), overlays->end());
+  merge_overlapping(damage);
+  constexpr std::size_t kMostPieces = 6;
+  if (damage.size() > kMostPieces) damage = {bounds_of(damage)};
+  if (area_of(damage) * 2 > std::uint64_t{width} * height) return std::nullopt;
+  return damage;
+}
+
+std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
+  const bool canvas = b.kind == FrameBracket::Kind::canvas;
+  const bool timed = frame_timer_ && b.kind != FrameBracket::Kind::empty_canvas;
+  OverlayDrawers drawers{&*overlay_.quads, &*overlay_.paths, &*overlay_.texts, &*canvas_.images};
+  std::size_t lists = 0;
+  for (const auto& layer : b.stack.layers) lists += layer.recorded.size();
+  // The recorded lists as they are drawn now: the sets were prepared.
+  std::vector<RecordedListState> states;
+  if (canvas) {
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < b.stack.layers.size(); ++i) {
+      for (const selection::RecordedOverlay& recorded : b.stack.layers[i].recorded) {
+        if (next >= overlay_preparation_->set_count()) break;
+        const OverlayPassSet& set = overlay_preparation_->set(next++);
+        states.push_back({set.processed, set.prepared_digest, i, recorded.camera,
+                          overlay_scissor(recorded.clip, recorded.camera.viewport)});
+      }
+    }
+  }
+  // Once the overlays are prepared (their texts' glyphs placed): over the
+  // last picture only the damage is restored from the retained canvas and
+  // drawn; otherwise the whole canvas is copied in and the overlays drawn
+  // over all of it.
+  std::optional<std::vector<ScissorRect>> damage;
+  std::vector<std::optional<ScissorRect>> texts;
+  BeforeOverlays restore;
+  if (canvas) {
+    restore = [&](std::span<const std::optional<ScissorRect>> bounds) -> const std::vector<ScissorRect>* {
+      texts.assign(bounds.begin(), bounds.end());
+      if (!b.restore || !retained_) return nullptr;
+      damage = frame_damage(b, states, texts);
+      if (!damage) {
+        retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour);
+        return nullptr;
+      }
+      if (!damage->empty()) retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour, *damage);
+      damage_frames_ += 1;
+      return &*damage;
+    };
+  }
+  const OverlayCounts counts =
+      draw_overlay_layer(b.passes, b.colour, targets_.clip_stencil, b.camera, drawers,
+                         overlay_preparation_->prepared_lists(b.passes, lists), b.stack, restore);
+  SceneTextureCache& cache = *canvas_.textures;
+  retain_frame_textures(b.passes);
+  // The target takes what changed in the samples since the frame it last
+  // received (all of them when that is not known). A canvas frame keeps its
+  // samples for the next one.
+  std::optional<std::vector<ScissorRect>> changed;
+  if (canvas && b.restore && damage) changed = *damage;
+  const std::optional<std::vector<ScissorRect>> stale =
+      target_history_.begin_frame(std::move(changed), b.target.texture, configuration_.width, configuration_.height);
+  if (!stale) {
+    sample_resolve_->resolve(device_, b.passes.encoder(), targets_.msaa_colour, b.target.view);
+  } else {
+    partial_resolves_ += 1;
+    if (!stale->empty()) sample_resolve_->resolve(device_, b.passes.encoder(), targets_.msaa_colour, b.target.view, *stale);
+  }
+  if (timed) frame_timer_->end_frame(b.passes.encoder());
+  submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
+  target_history_.resolved(b.target.texture);
+  if (canvas) {
+    kept_frame_ = KeptFrame{configuration_.width, configuration_.height, b.camera, image_upload_generation_,
+                            platform::memory_pressure_generation(), b.stack, std::move(texts),
+                            overlay_.texts->cache().last_shift(), std::move(states)};
+  }
+  cache.finish_frame();
+  if (b.target.surface_texture) {
+    const double before = drawable_clock_ ? drawable_clock_() : 0.0;
+    b.target.surface_texture->present();
+    if (drawable_clock_) drawable_wait_ += std::max(drawable_clock_() - before, 0.0);
+  }
+  if (timed) {
+    frame_timer_->collect();
+    if (auto polled = device_.poll(gpu::Maintain::poll()); !polled) device_.report_error(polled.error());
+  }
+  // The entry points filled what their content gave; path_tris counts the
+  // canvas path renderer alone, never the overlay lists' triangles.
+  FrameStats stats = b.stats;
+  stats.glyphs += counts.glyphs + overlay_.texts->cache().instances().size();
+  stats.missing_textures = cache.misses();
+  stats.budget_excess = cache.peak_overage_bytes();
+  // The empty canvas is no counted frame: no GPU time, no offscreen work.
+  if (b.kind == FrameBracket::Kind::empty_canvas) return stats;
+  stats.gpu_ms = timed ? frame_timer_->last_ms() : std::nullopt;
+  stats.frames = 1;
+  stats.offscreen_lists = frame_counters().offscreen_list_renders;
+  const FrameCounters& counters = frame_counters();
+  stats.layer_textures_completed = counters.layer_renders;
+  stats.shadow_masks_rendered = counters.shadow_masks_rendered;
+  stats.blur_passes = counters.blur_passes;
+  const std::uint64_t others = counters.layer_renders + counters.shadow_masks_rendered;
+  stats.scene_textures_rendered = cache.renders() > others ? cache.renders() - others : 0;
+  return stats;
+}
+
+// ------------------------------------------------------------ text preview
+
+void Gpu::set_text_preview(std::optional<TextPreview> preview) {
+  if (!preview && !text_preview_) return;
+  if (preview && text_preview_ && *preview == *text_preview_) return;
+  invalidate_retained_canvas();
+  canvas_list_.reset();
+  text_preview_ = std::move(preview);
+}
+
+// ------------------------------------------------------------------ tiles
+
+TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain::Scene& drawn,
+                                  const domain::SceneId& scene, const camera::Camera2d& camera, bool& bounded) {
+  bounded = false;
+  platform::ensure_memory_pressure_watcher();
+  tiles_.begin_frame(platform::memory_pressure_generation());
+  TileSettings settings{canvas_tile_key(document, scene, image_upload_generation_, {}), palette_, configuration_.format,
+                        scale_factor_};
+  tiles_.record_motion(camera);
+  const auto layout = layout::of(drawn);
+  const bool same = tile_settings_ && CanvasKey::matches(tile_settings_->key, settings.key) &&
+                    tile_settings_->palette == settings.palette && tile_settings_->format == settings.format &&
+                    tile_settings_->scale == settings.scale;
+  TileInvalidation what = TileInvalidation::all();
+  if (!same) {
+    tile_settings_ = std::move(settings);
+    tiles_.invalidate(what);
+  } else {
+    const bool empty = tiles_.tiles().empty() && tiles_.live().empty();
+    what = scene_tile_invalidation(tile_snapshot_, drawn, *layout, empty, &bounded);
+    tiles_.invalidate(what);
+    if (what.kind == TileInvalidation::Kind::Rects) tiles_.add_damage(what.rects);
+  }
+  tile_snapshot_ = TileSnapshot{drawn, layout};
+  return what;
+}
+
+// ------------------------------------------------------- 2D frame start
+
+SceneTexture3d Gpu::nested_scene_3d(import::ImportedMeshes& meshes) {
+  return [this, &meshes](const domain::Document& d, const domain::Scene& s, const TargetKey& k, PixelSize size,
+                         std::uint32_t level, PassSet& set) {
+    return render_scene_texture_3d(d, s, k, size, level, set, *canvas_3d_, meshes);
+  };
+}
+
+struct Gpu::Frame2dTargets {
+  FrameTarget target;
+  gpu::TextureView colour;
+  gpu::TextureView stencil;
+  std::optional<KeptFrame> last;
+};
+
+std::expected<Gpu::Frame2dTargets, std::expected<FrameStats, GpuError>> Gpu::acquire_2d_frame(
+    PassSet& passes, const std::vector<scene_draw::ImageDraw>& images, const camera::Camera2d& camera,
+    const std::optional<gpu::Texture>& offscreen) {
+  // Whatever this frame draws into the target, the last picture is gone
+  // unless it puts it back.
+  std::optional<KeptFrame> last = std::exchange(kept_frame_, std::nullopt);
+  upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
+  auto target = acquire_frame_target(offscreen);
+  if (!target) {
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return std::unexpected(std::expected<FrameStats, GpuError>(std::unexpect, target.error()));
+  }
+  auto colour = targets_.msaa_colour.create_view();
+  auto stencil = targets_.clip_stencil.create_view();
+  if (!colour || !stencil) {
+    device_.report_error(!colour ? colour.error() : stencil.error());
+    submit_with_staging(queue_, canvas_staging_, std::move(passes.encoder()));
+    return std::unexpected(FrameStats{});
+  }
+  return Frame2dTargets{std::move(*target), std::move(*colour), std::move(*stencil), std::move(last)};
+}
+
+// ----------------------------------------------------------- canvas frame
+
+std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document, const domain::SceneId& scene_id,
+                                                const camera::Camera2d& camera, const selection::OverlayStack& stack,
+                                                import::ImportedMeshes& meshes,
+                                                const std::optional<gpu::Texture>& offscreen) {
+  const domain::Scene* scene = document.scene(scene_id);
+  if (scene == nullptr) return FrameStats{};
+  const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
+  if (retained_ && canvas_key_ && *canvas_key_ == key && retained_backdrop_covered_ == backdrop_covered_) {
+    // The overlays go over the kept picture with the camera it was drawn
+    // with (snapped to whole pixels).
+    return render_reuse(document, *scene, reuse_camera_, stack, meshes, offscreen);
+  }
+  std::expected<FrameStats, GpuError> stats = render_canvas(document, scene_id, camera, stack, meshes, offscreen);
+  if (!stats) return stats;
+  // Drawing may have read meshes: the key is built again.
+  if (canvas_retainable_ && retained_) {
+    canvas_key_ = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
+    retained_backdrop_covered_ = backdrop_covered_;
+  } else {
+    canvas_key_.reset();
+  }
+  last_stats_ = *stats;
+  return stats;
+}
+
+// The overlays over the kept canvas: no scene content is drawn, only tile
+// work still owed goes on.
+std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& document, const domain::Scene& scene,
+                                                      const camera::Camera2d& camera,
+                                                      const selection::OverlayStack& stack,
+                                                      import::ImportedMeshes& meshes,
+                                                      const std::optional<gpu::Texture>& offscreen) {
+  SceneTextureCache& cache = *canvas_.textures;
+  frame_counters() = {};
+  cache.tick();
+  canvas_.images->advance_use_counter();
+  selection::OverlayStack merged = stack;
+  if (!note_overlay_.empty()) merged.layers[0].merge(selection::Overlay(note_overlay_));
+  // The overlays add theirs to the canvas's own.
+  overlay_preparation_->replace_needed_assets(reuse_assets_);
+
+  const SceneTexture3d nested_3d = nested_scene_3d(meshes);
+  PassRenderers renderers = canvas_.pass_renderers();
+  renderers.scene_3d = &nested_3d;
+  PassSet passes(device_, queue_, canvas_staging_, renderers);
+  passes.encoder() = device_.create_command_encoder("overlay frame");
+  if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
+
+  // Tiles keep filling while the picture is kept. They prepare the canvas
+  // renderers with lists of their own, so they come before the overlays.
+  if (tiles_.pending() > 0) {
+    tiles_.begin_frame(platform::memory_pressure_generation());
+    tiles_.hold_still();
+    if (const std::optional<TilePlan> plan = tiles_.plan(canvas_snapped(camera))) {
+      const domain::MaybeOwnedScene drawn_ref = document.drawn(scene, domain::Overrides{});
+      // A refused preview was logged by the frame that drew the canvas.
+      if (auto previewed = with_text_preview(*drawn_ref, scene.id(), text_preview_)) {
+        const domain::Scene& drawn = *previewed ? **previewed : *drawn_ref;
+        GpuTileSource source(device_, configuration_.format, document, drawn, passes, renderers,
+                             canvas_note_palette(palette_));
+        tiles_.ensure(source, *plan);
+      }
+    }
+  }
+
+  const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
+      passes, merged, camera, {}, &document, {image_upload_generation_, canvas_mesh_figures(meshes)});
+  auto started = acquire_2d_frame(passes, images, camera, offscreen);
+  if (!started) return std::move(started.error());
+  FrameTarget& target = started->target;
+  gpu::TextureView& colour = started->colour;
+  // The textures the kept picture was drawn with stay in the cache.
+  passes.used_keys().insert(passes.used_keys().end(), reuse_keys_.begin(), reuse_keys_.end());
+
+  FrameStats base = last_stats_;
+  base.glyphs = canvas_.texts->cache().instances().size();
+  FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), base,
+                       FrameBracket::Kind::canvas};
+  bracket.restore = true;
+  bracket.last = std::move(started->last);
+  std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
+  if (!finished) return finished;
+  finished->redrawn = 0;
+  finished->mesh_tris = 0;
+  return finished;
+}
+
+std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& document,
+                                                       const domain::SceneId& scene_id,
+                                                       const camera::Camera2d& given,
+                                                       const selection::OverlayStack& stack,
+                                                       import::ImportedMeshes& meshes,
+                                                       const std::optional<gpu::Texture>& offscreen) {
+  canvas_retainable_ = false;
+  const domain::Scene* scene = document.scene(scene_id);
+  if (scene == nullptr) return FrameStats{};
+  domain::MaybeOwnedScene drawn_ref = document.drawn(*scene, domain::Overrides{});
+  auto previewed = with_text_preview(*drawn_ref, scene_id, text_preview_);
+  if (!previewed) spdlog::warn("text preview refused error={}", previewed.error());
+  const domain::Scene& drawn = previewed && *previewed ? **previewed : *drawn_ref;
+  const ImportedMeshFigures figures = canvas_mesh_figures(meshes);
+  const scene_draw::NotePalette notes = canvas_note_palette(palette_);
+
+  bool bounded = false;
+  const TileInvalidation change = track_tiles(document, drawn, scene_id, given, bounded);
+  const std::uint64_t pressure = platform::memory_pressure_generation();
+  // Every canvas frame draws on the tiles' pixel grid, tiled or not: a
+  // picture drawn with the camera as given would move by the fraction of a
+  // pixel between the two whenever tiling switches on or off.
+  const camera::Camera2d camera = canvas_snapped(given);
+  const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, figures);
+  const std::optional<TilePlan> plan = tiles_.plan(camera);
+  const bool tiled = plan && tiles_cover_plan(tiles_, *plan);
+
+  SceneTextureCache& cache = *canvas_.textures;
+  cache.tick();
+  frame_counters() = {};
+  canvas_.images->advance_use_counter();
+  const SceneTexture3d nested_3d = nested_scene_3d(meshes);
+  PassRenderers renderers = canvas_.pass_renderers();
+  renderers.scene_3d = &nested_3d;
+  PassSet passes(device_, queue_, canvas_staging_, renderers);
+  passes.encoder() = device_.create_command_encoder("frame");
+  const std::uint64_t misses_before = cache.misses();
+  if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
+
+  // Tiles first: they prepare the canvas renderers with lists of their own.
+  if (plan) {
+    GpuTileSource source(device_, configuration_.format, document, drawn, passes, renderers, notes);
+    tiles_.ensure(source, *plan);
+  }
+
+  FrameStats stats;
+  stats.redrawn = 1;
+  static const scene_draw::DrawList no_list;
+  std::vector<LiveList> live_lists;
+  std::vector<scene_draw::ImageDraw> live_images;
+  // A tiled frame over the retained canvas redraws only these rectangles.
+  std::optional<std::vector<ScissorRect>> redraw;
+  std::optional<CanvasKey> picture;
+  std::vector<ScissorRect> live;
+  std::vector<std::size_t> composite;
+  const scene_draw::DrawList* list = &no_list;
+  selection::Overlay note_overlay;
+  std::set<domain::AssetId> canvas_assets;
+  std::uint64_t hot = 0;
+  bool live_tile_left = false;
+  if (tiled) {
+    const std::vector<VisibleTile> live_after_ensure = live_tiles(tiles_, *plan);
+    live_tile_left = !live_after_ensure.empty();
+    hot = hot_tiles(tiles_, live_after_ensure);
+    live = live_rectangles(live_after_ensure, plan->snapped.viewport);
+    composite = composite_tiles(tiles_, *plan, live);
+    // One list per live rectangle, each culled to its own rectangle.
+    live_lists = collect_live_lists(document, drawn, *plan, live, notes);
+    // The composited tiles' notes and images are not in any live list.
+    scene_draw::DrawList runs;
+    std::set<domain::AssetId> assets;
+    add_composited_records(tiles_, *plan, composite, runs.notes, assets);
+    for (const LiveList& l : live_lists) {
+      collect_note_runs(l.list, runs.notes);
+      collect_display_list_assets(document, l.list, 0, assets, plan->zoom);
+      live_images.insert(live_images.end(), l.list.images.begin(), l.list.images.end());
+      stats.quads += l.list.quads.size();
+      stats.visited += l.list.visited;
+      stats.culled += l.list.culled;
+      stats.simplified += l.list.simplified;
+    }
+    if (!runs.notes.empty()) note_overlay = scene_draw::note_run_overlay(drawn, runs, camera, notes);
+    picture = canvas_tile_key(document, scene_id, image_upload_generation_, figures);
+    picture->camera = camera;
+    redraw = retained_redraw(change, bounded, camera, live, *picture);
+    if (redraw) std::erase_if(composite, [&](std::size_t i) { return !meets(plan->visible[i], *redraw); });
+    canvas_assets = std::move(assets);
+  } else {
+    const bool reuse = canvas_list_ && canvas_list_->revision == drawn.stamp() &&
+                       canvas_list_->pressure == pressure && canvas_list_->key == key;
+    if (!reuse) {
+      scene_draw::DrawList collected = scene_draw::collect(drawn, camera);
+      std::vector<domain::SceneId> ancestors{drawn.id()};
+      scene_draw::finish_list(0, document, collected, ancestors, 0);
+      scene_draw::theme_note_cards(collected, notes);
+      canvas_collections_ += 1;
+      selection::Overlay run = scene_draw::note_run_overlay(drawn, collected, camera, notes);
+      std::set<domain::AssetId> assets;
+      collect_display_list_assets(document, collected, 0, assets, camera.zoom);
+      canvas_list_ = CanvasList{key, drawn.stamp(), pressure, base::Shared<scene_draw::DrawList>(std::move(collected)),
+                                std::move(run), std::move(assets)};
+    }
+    list = &*canvas_list_->list;
+    note_overlay = canvas_list_->notes;
+    canvas_assets = canvas_list_->assets;
+    const std::uint64_t visited = list->visited > list->culled ? list->visited - list->culled : 0;
+    tiles_.switch_by_drawn_nodes(visited);
+    // Tile work is owed while tiling is on; frames that keep this picture
+    // do it. Tiles rendered from a plan this frame have said what is left.
+    if (tiles_.auto_on() && !plan) tiles_.set_pending(std::max<std::uint64_t>(tiles_.pending(), 1));
+  }
+  // The frame's needed images start with the canvas's own; the overlays add
+  // theirs.
+  overlay_preparation_->replace_needed_assets(canvas_assets);
+
+  selection::OverlayStack merged = stack;
+  if (!note_overlay.empty()) merged.layers[0].merge(selection::Overlay(note_overlay));
+  const std::size_t overlay_keys_from = passes.used_keys().size();
+  const std::vector<scene_draw::ImageDraw> images =
+      overlay_preparation_->render_scene_textures(passes, merged, camera, tiled ? live_images : list->images,
+                                                  &document, {image_upload_generation_, figures});
+  const std::size_t overlay_keys_to = passes.used_keys().size();
+  // An ordinary picture is complete when its own textures were all there;
+  // a tiled one also needs the tiles rendered this frame to be complete.
+  const std::uint64_t misses_noted = tiled ? misses_before : cache.misses();
+  if (!list->ops.empty()) {
+    stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes, ListRole::Canvas);
+  }
+  auto started = acquire_2d_frame(passes, images, camera, offscreen);
+  if (!started) {
+    // The tiles' snapshot moved on without this picture: the next frame's
+    // change would not say what differs from the retained one.
+    retained_picture_.reset();
+    return std::move(started.error());
+  }
+  auto& [target, colour, stencil, last] = *started;
+  // What frames that keep this picture draw it with.
+  reuse_camera_ = camera;
+  reuse_assets_ = std::move(canvas_assets);
+  note_overlay_ = std::move(note_overlay);
+  const bool pixel_grid = document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F;
+  // A canvas that is one clear colour under covering content resolves and
+  // copies back to the very same samples: it is not kept.
+  const bool plain = backdrop_covered_ && !tiled && list->ops.empty() && !pixel_grid;
+  if (!retained_ && !plain) {
+    if (auto made = RetainedCanvas::create(device_, configuration_)) {
+      retained_ = std::move(*made);
+    } else {
+      device_.report_error(made.error());
+    }
+  }
+  if (!retained_) redraw.reset();
+  const std::span<const ScissorRect> within = redraw ? std::span<const ScissorRect>(*redraw) : std::span<const ScissorRect>();
+  // Over the retained canvas, the rectangles to redraw; nothing at all when
+  // none is left. They start from the retained canvas; the rest of the
+  // samples is restored with the overlays' damage.
+  const bool whole = !redraw;
+  if (redraw) {
+    // The composite paints every pixel its tiles and live rectangles cover
+    // opaquely: only what they leave uncovered starts from the retained
+    // canvas.
+    if (!redraw->empty() && !composite_paints(*plan, composite, live, *redraw)) {
+      retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, *redraw);
+    }
+    partial_canvas_frames_ += 1;
+  }
+  if (whole || !redraw->empty()) {
+    if (tiled) {
+      // The tiles' pass paints the background too: no dot grid pass.
+      record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), colour, *plan, composite, live,
+                            dot_grid_.uniform_block(camera), within);
+      std::uint64_t image_base = 0;
+      for (const LiveList& l : live_lists) {
+        if (!l.list.ops.empty()) {
+          stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
+          // Preparing the list put its own images alone in the image
+          // renderer: the frame's go back, which this list's start at
+          // `image_base` and the overlays draw from too.
+          upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
+          passes.image_base = image_base;
+          // Over the retained canvas only the redrawn part of the
+          // rectangle is drawn.
+          std::vector<ScissorRect> parts{l.rect};
+          if (redraw) {
+            parts.clear();
+            for (const ScissorRect& r : *redraw) {
+              if (const std::optional<ScissorRect> in = intersect(l.rect, r)) parts.push_back(*in);
+            }
+          }
+          for (const ScissorRect& part : parts) {
+            passes.draw_display_list(colour, stencil, l.list, part, std::nullopt);
+            frame_counters().passes_since_flush += 1;
+            frame_counters().passes_total += 1;
+            passes.flush_if_due();
+          }
+        }
+        image_base += l.list.images.size();
+      }
+      record_tiles_over_live(tiles_, passes.encoder(), colour, *plan, composite, live, within);
+    } else {
+      if (backdrop_covered_) {
+        const auto& b = dot_grid_.style().background;
+        clear_target(passes.encoder(), colour,
+                     std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8U) | (std::uint32_t{b[2]} << 16U));
+      } else {
+        dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
+      }
+      if (!list->ops.empty()) passes.draw_display_list(colour, stencil, *list, std::nullopt, std::nullopt);
+    }
+    if (pixel_grid) {
+      pixel_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
+    }
+    // The finished canvas is kept, and the overlays go over that very image
+    // (copied back with them when only rectangles were redrawn).
+    if (retained_ && !plain) {
+      if (whole) {
+        retained_->resolve(passes.encoder(), targets_.msaa_colour, false);
+        retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
+      } else {
+        retained_->resolve(passes.encoder(), targets_.msaa_colour, true, within);
+      }
+    }
+  }
+  // What the drawn lists could show of their offscreen content.
+  ReadyTextures ready;
+  if (tiled) {
+    for (const LiveList& l : live_lists) ready += count_ready_textures(l.list, cache);
+  } else {
+    ready = count_ready_textures(*list, cache);
+  }
+  stats.instances = ready.instances;
+  stats.ready_layers = ready.layers;
+  stats.ready_shadows = ready.shadows;
+  // Only a complete picture is kept: every texture it needed was there and
+  // no layer was rendered for it. A frame that keeps it whole also had no
+  // tile left live; one that redraws over it redraws the live rectangles of
+  // the picture anyway. A plain canvas was never copied into the kept one.
+  const bool complete = cache.misses() == misses_noted && frame_counters().layer_renders == 0;
+  canvas_retainable_ = complete && !live_tile_left && !plain;
+  if (retained_ && picture && complete) {
+    retained_picture_ = RetainedPicture{std::move(*picture), live};
+  } else {
+    retained_picture_.reset();
+  }
+  // The textures the picture was drawn with, for the frames that keep it:
+  // all the frame used but what only the overlays did.
+  const std::vector<TargetKey>& used = passes.used_keys();
+  reuse_keys_.assign(used.begin(), used.begin() + static_cast<std::ptrdiff_t>(overlay_keys_from));
+  reuse_keys_.insert(reuse_keys_.end(), used.begin() + static_cast<std::ptrdiff_t>(overlay_keys_to), used.end());
+  stats.glyphs = canvas_.texts->cache().instances().size();
+  stats.path_tris = path_triangles(*canvas_.paths);
+  if (!tiled) {
+    stats.quads = list->quads.size();
+    stats.visited = list->visited;
+    stats.culled = list->culled;
+    stats.simplified = list->simplified;
+  }
+  FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), stats,
+                       FrameBracket::Kind::canvas};
+  bracket.restore = redraw.has_value();
+  // The redrawn rectangles' passes may have reached some samples of the
+  // pixels just left of and above them, which hold the kept picture: the
+  // damage takes them in, so that they are put back from the retained
+  // canvas with the rest.
+  if (redraw) bracket.canvas_damage = with_leading_edges(*redraw);
+  bracket.last = std::move(last);
+  std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
+  if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);
+  return finished;
+}
+
+// ------------------------------------------------------ empty and playback
+
+std::expected<FrameStats, GpuError> Gpu::render_empty_canvas(const camera::Camera2d& camera,
+                                                             const selection::OverlayStack& stack,
+                                                             const std::optional<gpu::Texture>& offscreen) {
+  static const scene_draw::DrawList nothing;
+  static const domain::Document placeholder = domain::Document::untitled();
+  SceneTextureCache& cache = *canvas_.textures;
+  cache.tick();
+  frame_counters() = {};
+  canvas_.images->advance_use_counter();
+  PassSet passes(device_, queue_, canvas_staging_, canvas_.pass_renderers());
+  passes.encoder() = device_.create_command_encoder("empty canvas frame");
+  const std::vector<scene_draw::ImageDraw> images =
+      overlay_preparation_->render_scene_textures(passes, stack, camera, nothing.images, &placeholder, {});
+  auto started = acquire_2d_frame(passes, images, camera, offscreen);
+  if (!started) return std::move(started.error());
+  FrameTarget& target = started->target;
+  gpu::TextureView& colour = started->colour;
+  dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera);
+  // No content of its own: only the overlays' quads and glyphs count.
+  FrameStats stats;
+  stats.quads = stack.quad_count();
+  FrameBracket bracket{passes, stack, camera, nullptr, std::move(target), std::move(colour), stats,
+                       FrameBracket::Kind::empty_canvas};
+  return finish_2d_frame(bracket);
+}
+
+std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Document& document,
+                                                              const scene_draw::DrawList& given,
+                                                              const camera::Camera2d& camera,
+                                                              const selection::OverlayStack& stack,
+                                                              import::ImportedMeshes& meshes,
+                                                              const std::optional<gpu::Texture>& offscreen) {
+  scene_draw::DrawList list = scene_draw::clone_display_list(given);
+  std::vector<domain::SceneId> ancestors;
+  scene_draw::finish_list(0, document, list, ancestors, 0);
+  SceneTextureCache& cache = *canvas_.textures;
+  cache.tick();
+  frame_counters() = {};
+  canvas_.images->advance_use_counter();
+  const SceneTexture3d nested_3d = nested_scene_3d(meshes);
+  PassRenderers renderers = canvas_.pass_renderers();
+  renderers.scene_3d = &nested_3d;
+  PassSet passes(device_, queue_, canvas_staging_, renderers);
+  passes.encoder() = device_.create_command_encoder("playback frame");
+  if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
+  const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
+      passes, stack, camera, list.images, &document, {image_upload_generation_, canvas_mesh_figures(meshes)});
+  FrameStats stats;
+  stats.redrawn = 1;
+  if (!list.ops.empty()) stats.mesh_tris = prepare_offscreen_list(document, list, camera, passes);
+  auto started = acquire_2d_frame(passes, images, camera, offscreen);
+  if (!started) return std::move(started.error());
+  auto& [target, colour, stencil, last] = *started;
+  dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera);
+  if (!list.ops.empty()) passes.draw_display_list(colour, stencil, list, std::nullopt, std::nullopt);
+  const ReadyTextures ready = count_ready_textures(list, cache);
+  stats.quads = list.quads.size();
+  stats.instances = ready.instances;
+  stats.ready_layers = ready.layers;
+  stats.ready_shadows = ready.shadows;
+  stats.visited = list.visited;
+  stats.culled = list.culled;
+  stats.simplified = list.simplified;
+  // The canvas renderers hold the list only when it was drawn.
+  if (!list.ops.empty()) {
+    stats.glyphs = canvas_.texts->cache().instances().size();
+    stats.path_tris = path_triangles(*canvas_.paths);
+  }
+  FrameBracket bracket{passes, stack, camera, &document, std::move(target), std::move(colour), stats,
+                       FrameBracket::Kind::playback};
+  return finish_2d_frame(bracket);
+}
+
+}  // namespace florn::renderer

@@ -1,0 +1,270 @@
+// The renderer's root without a window: its targets, palette choice,
+// resizing, style setters and the clear pass, on lavapipe.
+
+#include "renderer/core/gpu/gpu.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "gpu/testing/gpu_test_env.hpp"
+#include "renderer/core/gpu/clear_target.hpp"
+#include "renderer/core/readback/readback.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer {
+namespace FLORN_UNIT {
+
+const GridStyle kDarkStyle{20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}};
+
+class GpuRootTest : public gpu::testing::GpuTest {
+ protected:
+  Gpu headless(const GridStyle& style = kDarkStyle, std::uint32_t width = 64, std::uint32_t height = 48,
+               std::uint64_t image_budget = ImageBudget::default_budget) {
+    gpu::SurfaceConfiguration configuration;
+    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
+    configuration.width = width;
+    configuration.height = height;
+    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration, style, image_budget);
+    if (!made) throw std::runtime_error(made.error().message());
+    return std::move(*made);
+  }
+
+  static CanvasKey some_key() {
+    CanvasKey key;
+    key.styles_digest = 7;
+    return key;
+  }
+};
+
+TEST_F(GpuRootTest, WithoutASurfaceItSaysSoAndHoldsTheWindowTargets) {
+  ::testing::internal::CaptureStderr();
+  Gpu gpu = headless();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "GPU execution timestamps unavailable: headless mapping disabled\n");
+  EXPECT_FALSE(gpu.has_surface());
+  EXPECT_FALSE(gpu.frame_timer().has_value());
+
+  struct Want {
+    const gpu::Texture* texture;
+    gpu::TextureFormat format;
+  };
+  for (const Want& want : {Want{&gpu.targets().msaa_colour, gpu::TextureFormat::rgba8unorm_srgb},
+                           Want{&gpu.targets().depth, gpu::TextureFormat::depth32float},
+                           Want{&gpu.targets().clip_stencil, gpu::TextureFormat::stencil8}}) {
+    SCOPED_TRACE(gpu::format_name(want.format));
+    EXPECT_EQ(want.texture->format(), want.format);
+    EXPECT_EQ(want.texture->sample_count(), 4u);
+    EXPECT_EQ(want.texture->size(), (gpu::Extent3d{64, 48, 1}));
+  }
+  // The colour target also takes a view without its sRGB encoding.
+  auto linear = gpu.targets().msaa_colour.create_view({"linear", gpu::TextureFormat::rgba8unorm});
+  EXPECT_TRUE(linear.has_value());
+
+  auto frame = gpu.acquire_frame_target(std::nullopt);
+  ASSERT_FALSE(frame.has_value());
+  EXPECT_EQ(frame.error().message(), "this renderer has no window surface to present to");
+}
+
+TEST_F(GpuRootTest, AnOffscreenFrameTargetIsAViewOfTheGivenTexture) {
+  ::testing::internal::CaptureStderr();
+  Gpu gpu = headless();
+  (void)::testing::internal::GetCapturedStderr();
+  auto texture = device().create_texture(
+      {"export", {8, 8, 1}, 1, 1, gpu::TextureFormat::rgba8unorm_srgb, gpu::TextureUsage::render_attachment, {}});
+  ASSERT_TRUE(texture.has_value());
+  auto frame = gpu.acquire_frame_target(*texture);
+  ASSERT_TRUE(frame.has_value()) << frame.error().message();
+  EXPECT_FALSE(frame->surface_texture.has_value());
+  EXPECT_EQ(frame->view.format(), gpu::TextureFormat::rgba8unorm_srgb);
+}
+
+TEST_F(GpuRootTest, TheBackgroundsRedBytePicksTheBuiltInPalette) {
+  struct Case {
+    std::uint8_t red;
+    bool light;
+  };
+  for (const Case c : {Case{128, true}, Case{127, false}, Case{255, true}, Case{0, false}}) {
+    EXPECT_EQ(Palette::for_background_red(c.red), c.light ? Palette::light() : Palette::dark()) << int(c.red);
+  }
+  EXPECT_EQ(Palette::dark().bytes[0 * 4 + 3], 0x0a);
+  EXPECT_EQ(Palette::light().bytes[52], 0xff);
+  EXPECT_EQ(Palette::dark().bytes[8 + (11 - 3) * 3], 0xff) << "colour 11 of the dark palette is ff 64 67";
+
+  ::testing::internal::CaptureStderr();
+  Gpu gpu = headless({20.0f, 1.0f, {128, 0, 0}, {1, 2, 3}});
+  (void)::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(gpu.palette(), Palette::light());
+  // The pixel grid starts from the dot grid's background with its own lines.
+  EXPECT_EQ(gpu.pixel_grid().style().background, (std::array<std::uint8_t, 3>{128, 0, 0}));
+  EXPECT_EQ(gpu.pixel_grid().style().size, 1.0f);
+  EXPECT_EQ(gpu.pixel_grid().style().dot, 0.2765f);
+  EXPECT_EQ(gpu.pixel_grid().style().dot_colour, (std::array<std::uint8_t, 3>{64, 64, 64}));
+}
+
+TEST_F(GpuRootTest, ResizingToAZeroSideOrTheSameSizeKeepsEverything) {
+  ::testing::internal::CaptureStderr();
+  Gpu gpu = headless();
+  (void)::testing::internal::GetCapturedStderr();
+  const gpu::Texture before = gpu.targets().msaa_colour;
+  gpu.store_canvas_key(some_key());
+  for (auto [w, h] : {std::pair{0u, 600u}, std::pair{600u, 0u}, std::pair{64u, 48u}}) {
+    gpu.resize(w, h);
+    EXPECT_TRUE(gpu.canvas_key().has_value()) << w << " x " << h;
+    EXPECT_TRUE(gpu.targets().msaa_colour == before);
+    EXPECT_EQ(gpu.configuration().width, 64u);
+  }
+  gpu.resize(100, 30);
+  EXPECT_FALSE(gpu.canvas_key().has_value()) << "a real resize invalidates the retained canvas";
+  EXPECT_EQ(gpu.configuration().width, 100u);
+  EXPECT_EQ(gpu.configuration().height, 30u);
+  for (const gpu::Texture* t : {&gpu.targets().msaa_colour, &gpu.targets().depth, &gpu.targets().clip_stencil}) {
+    EXPECT_EQ(t->size(), (gpu::Extent3d{100, 30, 1}));
+  }
+  gpu.reconfigure();
+}
+
+TEST_F(GpuRootTest, SettingTheSameGridStyleInvalidatesAtMostOnce) {
+  ::testing::internal::CaptureStderr();
+  Gpu gpu = headless();
+  (void)::testing::internal::GetCapturedStderr();
+  const GridStyle other{10.0f, 1.5f, {1, 2, 3}, {4, 5, 6}};
+  gpu.store_canvas_key(some_key());
+  gpu.set_grid_style(other);
+  EXPECT_FALSE(gpu.canvas_key().has_value());
+  gpu.store_canvas_key(some_key());
+  gpu.set_grid_style(other);
+  EXPECT_TRUE(gpu.canvas_key().has_value()) << "an unchanged style keeps the retained canvas";
+  EXPECT_EQ(gpu.dot_grid().style().size, 10.0f);
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  gpu.set_grid_style({nan, 1.5f, {1, 2, 3}, {4, 5, 6}});
+  gpu.store_canvas_key(some_key());
+  gpu.set_grid_style({nan, 1.5f, {1, 2, 3}, {4, 5, 6}});
+  EXPECT_FALSE(gpu.canvas_key().has_value()) << "a NaN size never equals itself";
+}
+
+TEST_F(GpuRootTest, ThePixelGridStyleStoresAScaleOfAtLeastOneTenth) {
+  ::testing::internal::CaptureStderr();
+  Gpu gpu = headless();
+  (void)::testing::internal::GetCapturedStderr();
+  struct Case {
+    float scale;
+    float stored;
+  };
+  for (const Case c : {Case{0.0f, 0.1f}, Case{std::numeric_limits<float>::quiet_NaN(), 0.1f}, Case{-3.0f, 0.1f},
+                       Case{2.0f, 2.0f}}) {
+    gpu.set_pixel_grid_style(Palette::light(), c.scale);
+    EXPECT_EQ(gpu.scale_factor(), c.stored);
+  }
+  // Same palette and scale: the retained canvas stays; a new palette drops it.
+  gpu.store_canvas_key(some_key());
+  gpu.set_pixel_grid_style(Palette::light(), 2.0f);
+  EXPECT_TRUE(gpu.canvas_key().has_value());
+  gpu.set_pixel_grid_style(Palette::dark(), 2.0f);
+  EXPECT_FALSE(gpu.canvas_key().has_value());
+  EXPECT_EQ(gpu.palette(), Palette::dark());
+  EXPECT_EQ(gpu.pixel_grid().style().dot_colour, (std::array<std::uint8_t, 3>{64, 64, 64}));
+}
+
+application::images::DecodedImage image_4x4() {
+  std::vector<std::uint8_t> pixels(64, 200);
+  auto image = application::images::DecodedImage::new_rgba8_srgb(4, 4, application::images::PixelBuffer::copy_of(pixels));
+  if (!image) throw std::runtime_error("image");
+  return std::move(*image);
+}
+
+bool holds(RendererSet& set, const domain::AssetId& id) {
+  return set.images->textures().find(id) != set.images->textures().end();
+}
+
+TEST_F(GpuRootTest, UploadedImagesStayTheSameInBothSetsAndRaiseTheGeneration) {
+  ::testing::internal::CaptureStderr();
+  // Room for two 4 × 4 images.
+  Gpu gpu = headless(kDarkStyle, 64, 48, 128);
+  (void)::testing::internal::GetCapturedStderr();
+  const domain::AssetId a = domain::AssetId::from_content(std::vector<std::uint8_t>{1});
+  const domain::AssetId b = domain::AssetId::from_content(std::vector<std::uint8_t>{2});
+  const domain::AssetId c = domain::AssetId::from_content(std::vector<std::uint8_t>{3});
+  ASSERT_EQ(gpu.upload_image(a, image_4x4()), std::vector<domain::AssetId>{});
+  ASSERT_EQ(gpu.upload_image(a, image_4x4()), std::vector<domain::AssetId>{});
+  EXPECT_EQ(gpu.image_upload_generation(), 2u) << "every upload counts, the same image too";
+  ASSERT_EQ(gpu.upload_image(b, image_4x4()), std::vector<domain::AssetId>{});
+
+  // Only the canvas set is full when the third arrives: what it evicts
+  // leaves the offscreen set too.
+  gpu.offscreen_renderers().images->remove(b);
+  const auto evicted = gpu.upload_image(c, image_4x4());
+  ASSERT_TRUE(evicted.has_value());
+  ASSERT_EQ(evicted->size(), 1u);
+  const domain::AssetId gone = evicted->front();
+  EXPECT_TRUE(gone == a || gone == b);
+  EXPECT_FALSE(holds(gpu.canvas_renderers(), gone));
+  EXPECT_FALSE(holds(gpu.offscreen_renderers(), gone));
+  EXPECT_TRUE(holds(gpu.canvas_renderers(), c));
+  EXPECT_TRUE(holds(gpu.offscreen_renderers(), c));
+
+  // Both full: what each evicts comes back sorted and once.
+  const domain::AssetId d = domain::AssetId::from_content(std::vector<std::uint8_t>{4});
+  gpu.canvas_renderers().images->remove(c);
+  const auto both = gpu.upload_image(d, image_4x4());
+  ASSERT_TRUE(both.has_value());
+  EXPECT_TRUE(std::ranges::is_sorted(*both));
+  EXPECT_EQ(std::ranges::adjacent_find(*both), both->end());
+  for (const domain::AssetId& id : *both) {
+    EXPECT_FALSE(holds(gpu.canvas_renderers(), id));
+    EXPECT_FALSE(holds(gpu.offscreen_renderers(), id));
+  }
+
+  // An image larger than the budget is refused; the generation still moved.
+  std::vector<std::uint8_t> big(8 * 8 * 4, 1);
+  auto large = application::images::DecodedImage::new_rgba8_srgb(8, 8, application::images::PixelBuffer::copy_of(big));
+  ASSERT_TRUE(large.has_value());
+  const std::uint64_t before = gpu.image_upload_generation();
+  EXPECT_FALSE(gpu.upload_image(domain::AssetId::from_content(std::vector<std::uint8_t>{5}), *large).has_value());
+  EXPECT_EQ(gpu.image_upload_generation(), before + 1);
+}
+
+TEST_F(GpuRootTest, ClearTargetFillsWithTheLinearisedColourAndOpaqueAlpha) {
+  struct Case {
+    std::uint32_t rgb;
+    testing::Rgba want;
+  };
+  for (const Case c : {Case{0xFFFFFF, {255, 255, 255, 255}}, Case{0x000000, {0, 0, 0, 255}},
+                       Case{0x0080FF, {255, 128, 0, 255}}}) {
+    SCOPED_TRACE(c.rgb);
+    auto texture = device().create_texture({"cleared", {4, 4, 1}, 1, 1, gpu::TextureFormat::rgba8unorm_srgb,
+                                            gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src, {}});
+    ASSERT_TRUE(texture.has_value());
+    gpu::CommandEncoder encoder = device().create_command_encoder("clear test");
+    clear_target(encoder, *texture->create_view(), c.rgb);
+    queue().submit({encoder.finish()});
+    auto pixels = read_back_texture(device(), queue(), *texture);
+    ASSERT_TRUE(pixels.has_value());
+    const testing::Rgba got = testing::pixel_at(*pixels, 4, 2, 2);
+    EXPECT_TRUE(testing::near(got, c.want)) << got.r << " " << got.g << " " << got.b << " " << got.a;
+  }
+}
+
+TEST_F(GpuRootTest, CleanExportsCheckTheDevicesLimitsBeforeRendering) {
+  Gpu gpu = headless();
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId scene = document.add_scene(
+      domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  const std::uint32_t edge = device().limits().max_texture_dimension_2d;
+  const auto refused = gpu.render_clean_export(document, {std::nullopt, edge + 1, 100, {scene, std::nullopt}});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), fmt::format("clean export {}x100 exceeds this adapter's {}-pixel texture edge",
+                                                   edge + 1, edge));
+  auto pending = gpu.render_clean_export(document, {std::array<std::uint8_t, 3>{0, 0, 255}, 100, 2, {scene, {}}});
+  ASSERT_TRUE(pending.has_value()) << pending.error().message();
+  EXPECT_EQ(pending->bytes_per_row(), 512U);
+  const auto image = std::move(*pending).finish(std::chrono::seconds(60));
+  ASSERT_TRUE(image.has_value()) << image.error().message();
+  EXPECT_EQ((std::array<int, 4>{image->bytes[0], image->bytes[1], image->bytes[2], image->bytes[3]}),
+            (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer

@@ -1,0 +1,44 @@
+#include "renderer/core/gpu/targets.hpp"
+
+#include <algorithm>
+
+#include "base/error/error.hpp"
+
+namespace florn::renderer {
+
+namespace {
+
+gpu::TextureDescriptor window_sized(std::string label, const gpu::SurfaceConfiguration& configuration,
+                                    gpu::TextureFormat format) {
+  gpu::TextureDescriptor d;
+  d.label = std::move(label);
+  d.size = {std::max(configuration.width, 1u), std::max(configuration.height, 1u), 1};
+  d.sample_count = kSampleCount;
+  d.format = format;
+  d.usage = gpu::TextureUsage::render_attachment;
+  return d;
+}
+
+}  // namespace
+
+std::expected<gpu::Texture, gpu::GpuError> msaa_colour_target(const gpu::Device& device,
+                                                             const gpu::SurfaceConfiguration& configuration) {
+  gpu::TextureDescriptor d = window_sized("msaa colour", configuration, configuration.format);
+  d.view_formats = {gpu::without_srgb(configuration.format)};
+  // The frame's final resolve reads the samples in a shader.
+  d.usage |= gpu::TextureUsage::texture_binding;
+  return device.create_texture(d);
+}
+
+std::expected<WindowTargets, gpu::GpuError> WindowTargets::create(const gpu::Device& device,
+                                                                  const gpu::SurfaceConfiguration& configuration) {
+  WindowTargets targets;
+  FLORN_TRY(targets.msaa_colour, msaa_colour_target(device, configuration));
+  FLORN_TRY(targets.depth,
+            device.create_texture(window_sized("depth", configuration, gpu::TextureFormat::depth32float)));
+  FLORN_TRY(targets.clip_stencil,
+            device.create_texture(window_sized("surface clip stencil", configuration, gpu::TextureFormat::stencil8)));
+  return targets;
+}
+
+}  // namespace florn::renderer

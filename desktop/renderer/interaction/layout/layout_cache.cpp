@@ -1,0 +1,206 @@
+#include "renderer/interaction/layout/layout_cache.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "domain/layout/layout_change.hpp"
+#include "domain/layout/resolve.hpp"
+#include "renderer/passes/text/measure.hpp"
+
+namespace florn::renderer::layout {
+
+namespace cache_detail {
+
+constexpr std::size_t total_capacity = 4096;
+constexpr std::size_t per_scene = 4;
+
+struct Entry {
+  domain::Scene scene;
+  SharedLayout layout;
+  std::uint64_t stamp = 0;
+  // Written by readers under the read lock, hence atomic.
+  std::atomic<std::uint64_t> last_use{0};
+
+  Entry(domain::Scene s, SharedLayout l, std::uint64_t st, std::uint64_t use)
+      : scene(std::move(s)), layout(std::move(l)), stamp(st), last_use(use) {}
+};
+
+struct Cache {
+  std::shared_mutex lock;
+  std::unordered_map<domain::SceneId, std::vector<std::unique_ptr<Entry>>> scenes;
+  std::atomic<std::uint64_t> uses{0};
+};
+
+// Made on first use and never destroyed: worker threads may still call in
+// while the process exits.
+Cache& cache() {
+  static Cache* const instance = new Cache();
+  return *instance;
+}
+
+thread_local Lookup last = Lookup::Resolved;
+
+bool sizing_differs(const domain::AxisSizing& a, const domain::AxisSizing& b) {
+  const auto bound_differs = [](const std::optional<float>& x, const std::optional<float>& y) {
+    if (x.has_value() != y.has_value()) return true;
+    return x.has_value() && !(*x == *y);
+  };
+  return a.mode != b.mode || bound_differs(a.min, b.min) || bound_differs(a.max, b.max);
+}
+
+// The one node in which `scene` differs from `base`, with the change kind;
+// none when they differ in no node, in more than one, or structurally.
+std::optional<domain::layout::LayoutChange> single_change(const domain::Scene& base, const domain::Scene& scene) {
+  if (base.nodes().size() != scene.nodes().size() || base.root() != scene.root()) return std::nullopt;
+  std::optional<domain::layout::LayoutChange> change;
+  for (const auto pair : scene.nodes_beside(base)) {
+    if (same_object(pair.other.node, pair.node.node)) continue;
+    if (change.has_value()) return std::nullopt;
+    const domain::Node& old_node = *pair.other.node;
+    const domain::Node& new_node = *pair.node.node;
+    if (old_node.id != new_node.id || old_node.parent != new_node.parent || old_node.children != new_node.children) {
+      return std::nullopt;
+    }
+    const bool flow = sizing_differs(old_node.sizing.width, new_node.sizing.width) ||
+                      sizing_differs(old_node.sizing.height, new_node.sizing.height) ||
+                      old_node.visible != new_node.visible || old_node.layout_position != new_node.layout_position;
+    change = domain::layout::LayoutChange{
+        flow ? domain::layout::LayoutChange::Kind::FlowChanged : domain::layout::LayoutChange::Kind::NodeChanged,
+        new_node.id};
+  }
+  return change;
+}
+
+}  // namespace cache_detail
+
+SharedLayout of(const domain::Scene& scene) {
+  using namespace cache_detail;
+  Cache& c = cache();
+  const std::uint64_t use = c.uses.fetch_add(1, std::memory_order_relaxed);
+  const std::uint64_t stamp = scene.stamp();
+
+  SharedLayout base;
+  std::optional<domain::layout::LayoutChange> change;
+  {
+    const std::shared_lock read(c.lock);
+    const auto found = c.scenes.find(scene.id());
+    if (found != c.scenes.end()) {
+      for (const auto& entry : found->second) {
+        if (entry->stamp != stamp) continue;
+        entry->last_use.store(use, std::memory_order_relaxed);
+        last = Lookup::Cached;
+        return entry->layout;
+      }
+      std::vector<const Entry*> order;
+      order.reserve(found->second.size());
+      for (const auto& entry : found->second) order.push_back(entry.get());
+      std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
+        return a->last_use.load(std::memory_order_relaxed) > b->last_use.load(std::memory_order_relaxed);
+      });
+      for (const Entry* candidate : order) {
+        change = single_change(candidate->scene, scene);
+        if (change.has_value()) {
+          base = candidate->layout;
+          break;
+        }
+      }
+    }
+  }
+
+  Shaper shaper;
+  SharedLayout made;
+  if (base != nullptr) {
+    Resolved copy = *base;
+    copy.update(scene, *change, shaper);
+    made = std::make_shared<const Resolved>(std::move(copy));
+    last = change->kind == domain::layout::LayoutChange::Kind::FlowChanged ? Lookup::UpdatedFlow
+                                                                            : Lookup::UpdatedProperty;
+  } else {
+    made = std::make_shared<const Resolved>(domain::layout::resolve(scene, shaper));
+    last = Lookup::Resolved;
+  }
+
+  {
+    const std::unique_lock write(c.lock);
+    std::size_t total = 0;
+    for (const auto& [id, list] : c.scenes) total += list.size();
+    if (total >= total_capacity) {
+      const domain::SceneId* oldest_scene = nullptr;
+      std::uint64_t oldest_stamp = 0;
+      std::uint64_t oldest_use = 0;
+      for (const auto& [id, list] : c.scenes) {
+        for (const auto& entry : list) {
+          const std::uint64_t u = entry->last_use.load(std::memory_order_relaxed);
+          if (oldest_scene == nullptr || u < oldest_use) {
+            oldest_scene = &id;
+            oldest_use = u;
+            oldest_stamp = entry->stamp;
+          }
+        }
+      }
+      if (oldest_scene != nullptr) {
+        const auto it = c.scenes.find(*oldest_scene);
+        std::erase_if(it->second, [&](const auto& e) { return e->stamp == oldest_stamp; });
+        if (it->second.empty()) c.scenes.erase(it);
+      }
+    }
+    auto& list = c.scenes[scene.id()];
+    std::erase_if(list, [&](const auto& e) { return e->stamp == stamp; });
+    if (list.size() >= per_scene) {
+      std::size_t least = 0;
+      for (std::size_t i = 1; i < list.size(); ++i) {
+        if (list[i]->last_use.load(std::memory_order_relaxed) < list[least]->last_use.load(std::memory_order_relaxed)) {
+          least = i;
+        }
+      }
+      list[least] = std::move(list.back());
+      list.pop_back();
+    }
+    list.push_back(std::make_unique<Entry>(scene, made, stamp, use));
+  }
+  return made;
+}
+
+base::Affine2 local_of(const std::optional<domain::layout::ResolvedFrame>& frame, const domain::Node& node) {
+  base::Affine2 local = node.transform.to_affine_2d();
+  if (frame.has_value()) {
+    local.e = frame->x;
+    local.f = frame->y;
+  }
+  return local;
+}
+
+base::Affine2 world_of(const std::optional<domain::layout::ResolvedFrame>& frame, const domain::Node& node,
+                       const base::Affine2& parent) {
+  return parent * local_of(frame, node);
+}
+
+bool is_placed(const domain::Scene& scene, const domain::NodeId& node) {
+  if (!scene.nodes().contains_key(node)) return false;
+  const auto frame = of(scene)->get(node);
+  return frame.has_value() && frame->placed;
+}
+
+Lookup last_lookup() { return cache_detail::last; }
+
+std::size_t cached_entries() {
+  auto& c = cache_detail::cache();
+  const std::shared_lock read(c.lock);
+  std::size_t total = 0;
+  for (const auto& [id, list] : c.scenes) total += list.size();
+  return total;
+}
+
+std::size_t cached_versions(const domain::SceneId& scene) {
+  auto& c = cache_detail::cache();
+  const std::shared_lock read(c.lock);
+  const auto found = c.scenes.find(scene);
+  return found == c.scenes.end() ? 0 : found->second.size();
+}
+
+}  // namespace florn::renderer::layout

@@ -1,0 +1,188 @@
+#include "renderer/interaction/layout/layout_cache.hpp"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "domain/layout/resolve.hpp"
+#include "domain/layout/testing/layout_fixture.hpp"
+#include "domain/scene/appearance_setters.hpp"
+#include "domain/scene/geometry_setters.hpp"
+#include "domain/scene/layout_setters.hpp"
+#include "renderer/passes/text/measure.hpp"
+
+namespace florn::renderer::layout {
+namespace FLORN_UNIT {
+
+using namespace domain::layout::testing;
+
+// A column frame holding a text and two fixed frames, one of them with a
+// hug child.
+struct Page {
+  domain::Scene scene = empty_scene();
+  domain::NodeId column;
+  domain::NodeId label;
+  domain::NodeId box;
+  domain::NodeId other;
+
+  Page() {
+    column = add(scene, scene.root(), frame_node(300, 400, domain::layout::testing::column(8)));
+    label = add(scene, column, text_node("Hello there"));
+    box = add(scene, column, frame_node(100, 50));
+    other = add(scene, column, frame_node(80, 30));
+  }
+};
+
+Resolved fresh(const domain::Scene& scene) {
+  Shaper shaper;
+  return domain::layout::resolve(scene, shaper);
+}
+
+TEST(LayoutOf, SecondCallSharesTheLayout) {
+  Page page;
+  const auto first = of(page.scene);
+  EXPECT_EQ(last_lookup(), Lookup::Resolved);
+  const auto second = of(page.scene);
+  EXPECT_EQ(last_lookup(), Lookup::Cached);
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(*first, fresh(page.scene));
+}
+
+TEST(LayoutOf, SingleNodeEditsUpdateTheLastVersion) {
+  Page page;
+  (void)of(page.scene);
+
+  // A fill edit: kind 0.
+  ASSERT_TRUE(domain::set_fill(page.scene, page.box, domain::Paint::one(domain::Rgba{1, 0, 0, 1})));
+  const auto after_fill = of(page.scene);
+  EXPECT_EQ(last_lookup(), Lookup::UpdatedProperty);
+  EXPECT_EQ(*after_fill, fresh(page.scene));
+
+  // A size edit that keeps sizing: still kind 0, and the column moves on.
+  ASSERT_TRUE(domain::set_size(page.scene, page.box, {120, 70}));
+  EXPECT_EQ(*of(page.scene), fresh(page.scene));
+  EXPECT_EQ(last_lookup(), Lookup::UpdatedProperty);
+
+  // A sizing edit: kind 1.
+  domain::Sizing sizing;
+  sizing.width.mode = domain::SizingMode::Fill;
+  ASSERT_TRUE(domain::set_sizing(page.scene, page.box, sizing));
+  const auto after_sizing = of(page.scene);
+  EXPECT_EQ(last_lookup(), Lookup::UpdatedFlow);
+  EXPECT_EQ(*after_sizing, fresh(page.scene));
+  EXPECT_EQ(after_sizing->get(page.box)->width, 300.0F);
+}
+
+TEST(LayoutOf, StructuralAndDoubleEditsResolveAnew) {
+  Page page;
+  (void)of(page.scene);
+  add(page.scene, page.column, frame_node(10, 10));
+  EXPECT_EQ(*of(page.scene), fresh(page.scene));
+  EXPECT_EQ(last_lookup(), Lookup::Resolved);
+
+  domain::Scene two = page.scene;
+  ASSERT_TRUE(domain::set_fill(two, page.box, domain::Paint::one(domain::Rgba{0, 1, 0, 1})));
+  ASSERT_TRUE(domain::set_fill(two, page.other, domain::Paint::one(domain::Rgba{0, 1, 0, 1})));
+  EXPECT_EQ(*of(two), fresh(two));
+  EXPECT_EQ(last_lookup(), Lookup::Resolved);
+}
+
+TEST(LayoutOf, AFifthVersionEvictsTheLeastRecentlyUsed) {
+  Page page;
+  std::vector<domain::Scene> versions{page.scene};
+  for (int i = 1; i < 5; ++i) {
+    domain::Scene next = versions.back();
+    ASSERT_TRUE(domain::set_size(next, page.box, {100.0F + static_cast<float>(i), 50}));
+    versions.push_back(next);
+  }
+  for (int i = 0; i < 4; ++i) (void)of(versions[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(cached_versions(page.scene.id()), 4U);
+  // Version 0 is used again, so version 1 is now the least recent.
+  (void)of(versions[0]);
+  EXPECT_EQ(last_lookup(), Lookup::Cached);
+  (void)of(versions[4]);
+  EXPECT_EQ(cached_versions(page.scene.id()), 4U);
+  (void)of(versions[0]);
+  EXPECT_EQ(last_lookup(), Lookup::Cached);
+  (void)of(versions[1]);
+  EXPECT_NE(last_lookup(), Lookup::Cached);
+}
+
+TEST(LayoutOf, AFullCacheEvictsTheGloballyLeastRecentlyUsed) {
+  // 4096 fresh scenes push out whatever earlier lookups left behind, so the
+  // cache then holds exactly these, each once, oldest first.
+  constexpr std::size_t capacity = 4096;
+  std::vector<domain::Scene> scenes;
+  scenes.reserve(capacity + 1);
+  for (std::size_t i = 0; i < capacity; ++i) {
+    scenes.push_back(empty_scene());
+    (void)of(scenes.back());
+  }
+  ASSERT_EQ(cached_entries(), capacity);
+  ASSERT_EQ(cached_versions(scenes[0].id()), 1U);
+
+  // Using the oldest again makes the second the least recent.
+  (void)of(scenes[0]);
+  EXPECT_EQ(last_lookup(), Lookup::Cached);
+  scenes.push_back(empty_scene());
+  (void)of(scenes.back());
+  EXPECT_EQ(cached_entries(), capacity);
+  EXPECT_EQ(cached_versions(scenes[1].id()), 0U) << "evicted, and its scene's key with it";
+  EXPECT_EQ(cached_versions(scenes[0].id()), 1U);
+  EXPECT_EQ(cached_versions(scenes.back().id()), 1U);
+  EXPECT_EQ(cached_versions(scenes[2].id()), 1U) << "only one eviction per insertion";
+}
+
+TEST(LayoutOf, ThreadsOverAlternatingVersionsAlwaysMatchAFreshResolve) {
+  Page page;
+  std::vector<domain::Scene> versions{page.scene};
+  for (int i = 1; i < 6; ++i) {
+    domain::Scene next = versions.back();
+    ASSERT_TRUE(domain::set_size(next, page.box, {100.0F + static_cast<float>(10 * i), 50}));
+    versions.push_back(next);
+  }
+  std::vector<Resolved> expected;
+  for (const auto& v : versions) expected.push_back(fresh(v));
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 60; ++i) {
+        const std::size_t v = static_cast<std::size_t>(t + i) % versions.size();
+        if (!(*of(versions[v]) == expected[v])) ++mismatches;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(LayoutOf, IsPlacedAndWorldOf) {
+  Page page;
+  EXPECT_TRUE(is_placed(page.scene, page.box));
+  EXPECT_FALSE(is_placed(page.scene, page.column));
+  EXPECT_FALSE(is_placed(page.scene, domain::NodeId::fresh()));
+
+  domain::Node node;
+  node.transform.rotation = base::Quat{0, 0, 0, 0};  // no turn at all
+  node.transform.translation = {5, 6, 0};
+  node.transform.scale = {2, 3, 1};
+  const base::Affine2 parent{1, 0, 0, 1, 10, 20};
+  EXPECT_EQ(world_of(std::nullopt, node, parent), (base::Affine2{2, 0, 0, 3, 15, 26}));
+  domain::layout::ResolvedFrame frame;
+  frame.x = 1;
+  frame.y = 2;
+  EXPECT_EQ(world_of(frame, node, parent), (base::Affine2{2, 0, 0, 3, 11, 22}));
+  // A quarter turn about z.
+  node.transform.rotation = base::Quat{0, 0, std::sin(0.7853982F), std::cos(0.7853982F)};
+  const base::Affine2 turned = world_of(std::nullopt, node, base::Affine2{});
+  EXPECT_NEAR(turned.a, 0.0F, 1e-6F);
+  EXPECT_NEAR(turned.b, 2.0F, 1e-6F);
+  EXPECT_NEAR(turned.c, -3.0F, 1e-6F);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::layout

@@ -1,0 +1,233 @@
+// The display-list pass: merged batches, skipped empty clips, the stencil
+// reference of every step, the clip-overflow warning, and the pass itself
+// on lavapipe.
+
+#include "renderer/passes/display_list/display_list_pass.hpp"
+
+#include "gpu/testing/gpu_test_env.hpp"
+#include "renderer/core/gpu/clear_target.hpp"
+#include "renderer/core/readback/readback.hpp"
+#include "renderer/testing/log_capture.hpp"
+#include "renderer/testing/offscreen.hpp"
+
+namespace florn::renderer {
+
+// Steps print as what they draw.
+void PrintTo(const PassStep& s, std::ostream* os) {
+  *os << "{kind " << int(s.kind) << ", " << s.first << ".." << s.end << " at " << s.reference << ", blend "
+      << int(s.blend_mode) << "}";
+}
+
+namespace FLORN_UNIT {
+
+using scene_draw::DrawList;
+using scene_draw::DrawOp;
+using Kind = PassStep::Kind;
+
+constexpr char kOverflow[] = "2D clip nesting exceeds stencil capacity; suppressing deeper content";
+
+DrawList list_of(std::vector<DrawOp> ops, std::size_t clips = 8, std::vector<std::uint8_t> blends = {}) {
+  DrawList list;
+  list.ops = std::move(ops);
+  list.clips.resize(clips);
+  for (std::uint8_t blend : blends) {
+    scene_draw::LayerDraw layer;
+    layer.blend_mode = blend;
+    list.layers.push_back(std::move(layer));
+  }
+  return list;
+}
+
+std::vector<PassStep> plan(const DrawList& list, const ListTables& tables = {}) {
+  return plan_display_list_pass(list, tables);
+}
+
+TEST(ClipScissors, BoxesNarrowTheScissorAndLowerTheStencilOfWhatTheyHold) {
+  ClipScissors clips(ScissorRect{4, 4, 56, 56});
+  EXPECT_EQ(clips.push(PixelBox{8, 8, 24, 24}), (ScissorRect{8, 8, 16, 16}));
+  EXPECT_EQ(clips.stencil(1), 0U);
+  EXPECT_EQ(clips.push(std::nullopt), std::nullopt);  // the stencil's
+  EXPECT_EQ(clips.stencil(2), 1U);
+  EXPECT_EQ(clips.push(PixelBox{-4, 4, 100, 20}), (ScissorRect{8, 8, 16, 12}));
+  EXPECT_EQ(clips.stencil(3), 1U);
+  // Nothing in common: an empty scissor at the current one's corner.
+  EXPECT_EQ(clips.push(PixelBox{30, 30, 40, 40}), (ScissorRect{24, 20, 0, 0}));
+  EXPECT_EQ(clips.pop(), (ScissorRect{8, 8, 16, 12}));
+  EXPECT_EQ(clips.pop(), (ScissorRect{8, 8, 16, 16}));
+  EXPECT_EQ(clips.stencil(2), 1U);
+  EXPECT_EQ(clips.pop(), std::nullopt);  // the stencil clip
+  EXPECT_EQ(clips.pop(), (ScissorRect{4, 4, 56, 56}));
+  EXPECT_EQ(clips.pop(), std::nullopt);  // nothing open
+  EXPECT_EQ(clips.stencil(0), 0U);
+
+  // Without a scissor of its own the pass starts from its whole target.
+  ClipScissors whole(std::nullopt);
+  EXPECT_EQ(whole.push(PixelBox{-5, -5, 10, 10}), (ScissorRect{0, 0, 10, 10}));
+}
+
+TEST(DisplayListPass, ContiguousQuadItemsMergeIntoOneDraw) {
+  EXPECT_EQ(plan(list_of({{DrawOp::Quads, 0, 3}, {DrawOp::Quads, 3, 5}})),
+            (std::vector<PassStep>{{Kind::Quads, 0, 5, 0}}));
+  EXPECT_EQ(plan(list_of({{DrawOp::Quads, 0, 3}, {DrawOp::Quads, 4, 5}})),
+            (std::vector<PassStep>{{Kind::Quads, 0, 3, 0}, {Kind::Quads, 4, 5, 0}}));
+  // An empty item neither draws nor breaks the batch.
+  EXPECT_EQ(plan(list_of({{DrawOp::Quads, 0, 3}, {DrawOp::Quads, 7, 7}, {DrawOp::Quads, 3, 5}})),
+            (std::vector<PassStep>{{Kind::Quads, 0, 5, 0}}));
+  // Another kind in between breaks it.
+  EXPECT_EQ(plan(list_of({{DrawOp::Quads, 0, 3}, {DrawOp::Images, 0, 1}, {DrawOp::Quads, 3, 5}})),
+            (std::vector<PassStep>{{Kind::Quads, 0, 3, 0}, {Kind::Images, 0, 1, 0}, {Kind::Quads, 3, 5, 0}}));
+}
+
+TEST(DisplayListPass, LayersMergeOnlyUnderTheSameBlendMode) {
+  const std::vector<DrawOp> ops{{DrawOp::Layer, 4, 0}, {DrawOp::Layer, 5, 0}};
+  EXPECT_EQ(plan(list_of(ops, 0, {0, 0, 0, 0, 0, 2})),
+            (std::vector<PassStep>{{Kind::Layers, 4, 5, 0, 0}, {Kind::Layers, 5, 6, 0, 2}}));
+  EXPECT_EQ(plan(list_of(ops, 0, {2, 2, 2, 2, 2, 2})), (std::vector<PassStep>{{Kind::Layers, 4, 6, 0, 2}}));
+  struct Case {
+    std::uint8_t blend;
+    std::uint32_t pipeline;
+  };
+  for (const Case c : {Case{0, 0}, Case{2, 1}, Case{6, 2}, Case{7, 3}, Case{13, 4}, Case{1, 0}, Case{255, 0}}) {
+    EXPECT_EQ(layer_pipeline_index(c.blend), c.pipeline) << int(c.blend);
+  }
+}
+
+TEST(DisplayListPass, ClipsAroundNothingDrawNoShapesAndSplitNoBatch) {
+  const std::vector<PassStep> one{{Kind::Quads, 0, 4, 0}};
+  EXPECT_EQ(plan(list_of({{DrawOp::Quads, 0, 2}, {DrawOp::PushClip, 0, 0}, {DrawOp::PopClip, 0, 0}, {DrawOp::Quads, 2, 4}})),
+            one);
+  EXPECT_EQ(plan(list_of({{DrawOp::Quads, 0, 2},
+                          {DrawOp::PushClip, 0, 0},
+                          {DrawOp::Quads, 9, 9},
+                          {DrawOp::Paths, 3, 3},
+                          {DrawOp::PushClip, 1, 0},
+                          {DrawOp::PopClip, 1, 0},
+                          {DrawOp::PopClip, 0, 0},
+                          {DrawOp::Quads, 2, 4}})),
+            one);
+  // A clip with content is drawn and its content drawn one level deeper.
+  EXPECT_EQ(plan(list_of({{DrawOp::PushClip, 3, 0}, {DrawOp::Quads, 0, 1}, {DrawOp::PopClip, 3, 0}})),
+            (std::vector<PassStep>{{Kind::PushClip, 3, 4, 0}, {Kind::Quads, 0, 1, 1}, {Kind::PopClip, 3, 4, 1}}));
+  const DrawList nested = list_of({{DrawOp::PushClip, 0, 0},
+                                   {DrawOp::PushClip, 1, 0},
+                                   {DrawOp::Quads, 0, 1},
+                                   {DrawOp::PopClip, 1, 0},
+                                   {DrawOp::PushClip, 2, 0},
+                                   {DrawOp::PopClip, 2, 0},
+                                   {DrawOp::PopClip, 0, 0}});
+  EXPECT_EQ(empty_clip_flags(nested, {}), (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0, 0, 0}));
+}
+
+TEST(DisplayListPass, TextAndPathItemsDrawOnlyWhatTheirTablesHold) {
+  const std::vector<std::array<std::uint32_t, 2>> runs{{0, 4}, {4, 4}, {4, 9}};
+  const std::vector<std::array<std::uint64_t, 2>> paths{{0, 1}, {1, 3}, {3, 3}};
+  const std::vector<std::uint32_t> counts{6, 0, 3};
+  const ListTables tables{runs, paths, counts};
+  EXPECT_EQ(plan(list_of({{DrawOp::Texts, 0, 2}, {DrawOp::Texts, 2, 3}}), tables),
+            (std::vector<PassStep>{{Kind::Texts, 0, 3, 0}}));
+  EXPECT_TRUE(plan(list_of({{DrawOp::Texts, 1, 2}}), tables).empty()) << "a run without glyphs";
+  EXPECT_TRUE(plan(list_of({{DrawOp::Texts, 2, 4}}), tables).empty()) << "a run past the table";
+  EXPECT_EQ(plan(list_of({{DrawOp::Paths, 0, 2}}), tables), (std::vector<PassStep>{{Kind::PathRecords, 0, 3, 0}}));
+  EXPECT_TRUE(plan(list_of({{DrawOp::Paths, 2, 3}}), tables).empty()) << "a path without records";
+  const std::vector<std::uint32_t> no_indices{0, 0, 0};
+  EXPECT_TRUE(plan(list_of({{DrawOp::Paths, 0, 2}}), {runs, paths, no_indices}).empty());
+}
+
+TEST(DisplayListPass, ClipsPastTheStencilDepthSuppressTheirContentWithOneWarning) {
+  // 256 nested clips, each with content: quad i just inside clip i.
+  std::vector<DrawOp> ops;
+  for (std::uint64_t i = 0; i < 256; ++i) {
+    ops.push_back({DrawOp::PushClip, i, 0});
+    ops.push_back({DrawOp::Quads, i, i + 1});
+  }
+  ops.push_back({DrawOp::Images, 0, 1});  // inside the 256th: left out
+  ops.push_back({DrawOp::PopClip, 255, 0});
+  ops.push_back({DrawOp::Quads, 300, 301});  // back at depth 255
+  for (std::uint64_t i = 255; i-- > 0;) ops.push_back({DrawOp::PopClip, i, 0});
+  ops.push_back({DrawOp::Quads, 400, 401});
+
+  testing::LogCapture log;
+  const std::vector<PassStep> steps = plan(list_of(ops, 256));
+  EXPECT_EQ(log.count(kOverflow), 1);
+  EXPECT_EQ(log.count("max_depth=255"), 1);
+  std::size_t pushes = 0;
+  for (const PassStep& s : steps) pushes += s.kind == Kind::PushClip ? 1 : 0;
+  EXPECT_EQ(pushes, 255u);
+  const auto quad_at = [&](std::uint64_t first) -> std::optional<std::uint32_t> {
+    for (const PassStep& s : steps) {
+      if (s.kind == Kind::Quads && s.first == first) return s.reference;
+    }
+    return std::nullopt;
+  };
+  EXPECT_EQ(quad_at(0), 1u);
+  EXPECT_EQ(quad_at(254), 255u);
+  EXPECT_FALSE(quad_at(255).has_value()) << "inside the 256th clip";
+  EXPECT_EQ(quad_at(300), 255u);
+  EXPECT_EQ(quad_at(400), 0u);
+  for (const PassStep& s : steps) EXPECT_NE(s.kind, Kind::Images);
+  EXPECT_EQ(steps.back().kind, Kind::Quads);
+
+  // 300 nested pushes still warn once; overflowing again after coming back
+  // down warns again.
+  std::vector<DrawOp> deep;
+  for (std::uint64_t i = 0; i < 300; ++i) deep.push_back({DrawOp::PushClip, 0, 0}), deep.push_back({DrawOp::Quads, 0, 1});
+  testing::LogCapture again;
+  plan(list_of(deep, 1));
+  EXPECT_EQ(again.count(kOverflow), 1);
+  for (std::uint64_t i = 0; i < 45; ++i) deep.push_back({DrawOp::PopClip, 0, 0});
+  deep.push_back({DrawOp::PushClip, 0, 0});
+  deep.push_back({DrawOp::Quads, 0, 1});
+  testing::LogCapture twice;
+  plan(list_of(deep, 1));
+  EXPECT_EQ(twice.count(kOverflow), 2);
+}
+
+TEST(DisplayListPass, APopWithNoOpenClipDoesNothing) {
+  EXPECT_EQ(plan(list_of({{DrawOp::PopClip, 0, 0}, {DrawOp::Quads, 0, 1}})),
+            (std::vector<PassStep>{{Kind::Quads, 0, 1, 0}}));
+}
+
+TEST(DisplayListPass, CompositesInstancesAndImagesDrawAtTheClipDepth) {
+  EXPECT_EQ(plan(list_of({{DrawOp::PushClip, 0, 0},
+                          {DrawOp::Instances, 2, 4},
+                          {DrawOp::LayerComposite, 1, 0},
+                          {DrawOp::Shadowed, 0, 0},
+                          {DrawOp::Images, 5, 7},
+                          {DrawOp::PopClip, 0, 0}})),
+            (std::vector<PassStep>{{Kind::PushClip, 0, 1, 0},
+                                   {Kind::Instances, 2, 4, 1},
+                                   {Kind::Crossfade, 1, 2, 1},
+                                   {Kind::Shadow, 0, 1, 1},
+                                   {Kind::Images, 5, 7, 1},
+                                   {Kind::PopClip, 0, 1, 1}}));
+}
+
+// Records every step it is asked to draw.
+struct StepLog : PassDrawer {
+  std::vector<PassStep> drawn;
+  void draw_step(gpu::RenderPass&, const PassStep& step) override { drawn.push_back(step); }
+};
+
+class DisplayListPassGpu : public gpu::testing::GpuTest {};
+
+TEST_F(DisplayListPassGpu, AnEmptyListClearsItsResolveTargetToTransparentBlack) {
+  testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), 16, 16);
+  gpu::CommandEncoder encoder = device().create_command_encoder("display list test");
+  clear_target(encoder, target.resolve_view, 0x0000FF);
+  StepLog log;
+  record_display_list_pass(encoder, target.colour_view, target.stencil_view, {}, log, ScissorRect{0, 0, 8, 8},
+                           target.resolve_view);
+  queue().submit({encoder.finish()});
+  auto pixels = read_back_texture(device(), queue(), target.resolve);
+  ASSERT_TRUE(pixels.has_value());
+  for (std::uint32_t y : {0u, 15u}) {
+    for (std::uint32_t x : {0u, 15u}) {
+      const testing::Rgba p = testing::pixel_at(*pixels, 16, x, y);
+      EXPECT_TRUE(testing::near(p, {0, 0, 0, 0})) << x << ", " << y << ": " << p.r << " " << p.a;
+    }
+  }
+  EXPECT_TRUE(log.drawn.empty());
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer

@@ -1,0 +1,84 @@
+// The display-list pass end to end on lavapipe: planned, recorded and drawn
+// through the frame's pass set, then read back.
+
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "renderer/passes/layers/testing/layer_fixture.hpp"
+#include "renderer/testing/log_capture.hpp"
+
+namespace florn::renderer {
+namespace FLORN_UNIT {
+
+using testing::square;
+
+class DisplayListPixels : public testing::LayerFixture {};
+
+scene_draw::QuadDraw rounded(scene_draw::QuadDraw q, float radius) {
+  q.radius = {radius, radius, radius, radius};
+  return q;
+}
+
+struct Probe {
+  std::uint32_t x, y;
+  testing::Rgba want;
+};
+
+void expect_probes(const std::vector<std::uint8_t>& pixels, std::initializer_list<Probe> probes) {
+  for (const Probe& p : probes) {
+    const testing::Rgba got = testing::pixel_at(pixels, 64, p.x, p.y);
+    EXPECT_TRUE(testing::near(got, p.want))
+        << fmt::format("at ({}, {}): {} {} {} {}", p.x, p.y, got.r, got.g, got.b, got.a);
+  }
+}
+
+TEST_F(DisplayListPixels, ScissorAndStencilClipsNestInEitherOrder) {
+  // Rounded clips are stencil levels, the whole-pixel rectangle between them
+  // a scissor; content at each depth shows only where every open clip does.
+  scene_draw::DrawList list;
+  const std::uint64_t left = list.push_clip(rounded(square(0, 0, 48, 64, {1, 1, 1, 1}), 4));
+  const std::uint64_t top = list.push_clip(square(8, 0, 56, 40, {1, 1, 1, 1}));
+  const std::uint64_t lower = list.push_clip(rounded(square(0, 16, 64, 48, {1, 1, 1, 1}), 4));
+  list.push_quad(square(0, 0, 64, 64, {1, 0, 0, 1}));  // red: x 8..48, y 16..40
+  list.pop_clip(lower);
+  list.push_quad(square(0, 0, 64, 8, {0, 0, 1, 1}));  // blue: x 8..48, y 0..8
+  list.pop_clip(top);
+  list.push_quad(square(0, 52, 64, 8, {1, 1, 0, 1}));  // yellow: x 0..48
+  list.pop_clip(left);
+  list.push_quad(square(56, 56, 8, 8, {0, 1, 0, 1}));  // green: unclipped
+
+  const auto pixels = frame(list, camera::Camera2d{{32, 32}, {64, 64}, 1.0F});
+  const testing::Rgba none{0, 0, 0, 0};
+  expect_probes(pixels, {Probe{24, 28, {255, 0, 0, 255}}, Probe{4, 28, none}, Probe{52, 28, none},
+                         Probe{24, 4, {0, 0, 255, 255}}, Probe{4, 4, none}, Probe{24, 12, none},
+                         Probe{24, 48, none}, Probe{24, 56, {255, 255, 0, 255}}, Probe{52, 56, none},
+                         Probe{60, 60, {0, 255, 0, 255}}});
+}
+
+TEST_F(DisplayListPixels, ContentPastTheStencilDepthIsNotDrawnAndDrawingResumesAtItsPop) {
+  // 255 nested clips over the whole view, then a 256th the stencil cannot
+  // hold: what it encloses is left out; after its pop, content draws again
+  // inside the 255 (and only there). The clips are rounded, so each is a
+  // stencil level.
+  scene_draw::DrawList list;
+  std::vector<std::uint64_t> clips;
+  for (int i = 0; i < 255; ++i) clips.push_back(list.push_clip(rounded(square(0, 0, 64, 48, {1, 1, 1, 1}), 1)));
+  list.push_quad(square(0, 0, 32, 64, {1, 0, 0, 1}));  // red: the left half, cut at y 48
+  const std::uint64_t overflowing = list.push_clip(square(0, 0, 64, 64, {1, 1, 1, 1}));
+  list.push_quad(square(0, 0, 64, 64, {0, 1, 0, 1}));  // green: never drawn
+  list.pop_clip(overflowing);
+  list.push_quad(square(32, 24, 32, 40, {0, 0, 1, 1}));  // blue: the lower right, cut at y 48
+  for (auto c = clips.rbegin(); c != clips.rend(); ++c) list.pop_clip(*c);
+  list.push_quad(square(0, 56, 16, 8, {1, 1, 0, 1}));  // yellow: outside every clip
+
+  testing::LogCapture log;
+  const auto pixels = frame(list, camera::Camera2d{{32, 32}, {64, 64}, 1.0F});
+  EXPECT_EQ(log.count("2D clip nesting exceeds stencil capacity; suppressing deeper content"), 1);
+  expect_probes(pixels, {Probe{8, 8, {255, 0, 0, 255}}, Probe{8, 40, {255, 0, 0, 255}}, Probe{48, 8, {0, 0, 0, 0}},
+                         Probe{48, 40, {0, 0, 255, 255}}, Probe{48, 52, {0, 0, 0, 0}}, Probe{24, 52, {0, 0, 0, 0}},
+                         Probe{8, 60, {255, 255, 0, 255}}});
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer
