@@ -12,12 +12,7 @@ namespace florn::gpu {
 namespace FLORN_UNIT {
 
 using testing::GpuTest;
-
-template <typename T>
-T must(std::expected<T, GpuError> value) {
-  if (!value) throw std::runtime_error(value.error().message());
-  return std::move(*value);
-}
+using testing::must;
 
 class PipelineSharingTest : public GpuTest {
  protected:

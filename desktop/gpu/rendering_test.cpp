@@ -14,12 +14,7 @@ namespace florn::gpu {
 namespace FLORN_UNIT {
 
 using testing::GpuTest;
-
-template <typename T>
-T must(std::expected<T, GpuError> value) {
-  if (!value) throw std::runtime_error(value.error().message());
-  return std::move(*value);
-}
+using testing::must;
 
 std::uint8_t srgb_byte(double linear) {
   const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;

@@ -12,13 +12,8 @@ namespace florn::gpu {
 namespace FLORN_UNIT {
 
 using testing::GpuTest;
+using testing::must;
 using namespace std::chrono_literals;
-
-template <typename T>
-T must(std::expected<T, GpuError> value) {
-  if (!value) throw std::runtime_error(value.error().message());
-  return std::move(*value);
-}
 
 using ResourcesTest = GpuTest;
 

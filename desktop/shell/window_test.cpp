@@ -167,56 +167,46 @@ struct Scenario : ApplicationHandler<int> {
     }
   }
 
-  static void push_text_events(WindowId id) {
+  // SDL's events as the input method and the keyboard send them.
+  static void push_preedit(WindowId id, const char* text, int start) {
     SDL_Event e{};
     e.type = SDL_TEXTEDITING;
     e.edit.windowID = id;
-    std::strcpy(e.edit.text, "ni");
-    e.edit.start = 2;
+    std::strcpy(e.edit.text, text);
+    e.edit.start = start;
     SDL_PushEvent(&e);
-    e = SDL_Event{};
+  }
+  static void push_text(WindowId id, const char* text) {
+    SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     e.text.windowID = id;
-    std::strcpy(e.text.text, "\xe4\xbd\xa0");
+    std::strcpy(e.text.text, text);
     SDL_PushEvent(&e);
-    e = SDL_Event{};
+  }
+  static void push_key(WindowId id, SDL_Keycode key, Uint16 modifiers) {
+    SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.windowID = id;
     e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = SDLK_a;
-    e.key.keysym.mod = KMOD_LCTRL;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = modifiers;
     SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = id;
-    std::strcpy(e.text.text, "a");
-    SDL_PushEvent(&e);
+  }
+
+  static void push_text_events(WindowId id) {
+    push_preedit(id, "ni", 2);
+    push_text(id, "\xe4\xbd\xa0");
+    push_key(id, SDLK_a, KMOD_LCTRL);
+    push_text(id, "a");
   }
 
   // With composition not allowed: the input method's preedit and commit
   // are not heard, a typed key still carries its text.
   static void push_unheard_composition(WindowId id) {
-    SDL_Event e{};
-    e.type = SDL_TEXTEDITING;
-    e.edit.windowID = id;
-    std::strcpy(e.edit.text, "x");
-    SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = id;
-    std::strcpy(e.text.text, "y");
-    SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = id;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = SDLK_b;
-    SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = id;
-    std::strcpy(e.text.text, "b");
-    SDL_PushEvent(&e);
+    push_preedit(id, "x", 0);
+    push_text(id, "y");
+    push_key(id, SDLK_b, KMOD_NONE);
+    push_text(id, "b");
   }
 
   // The presses logged after the first three text events.

@@ -6,13 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <expected>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gpu/gpu.hpp"
 
 namespace florn::gpu::testing {
+
+// The value, or a test-ending exception with the error's text.
+template <typename T>
+T must(std::expected<T, GpuError> value) {
+  if (!value) throw std::runtime_error(value.error().message());
+  return std::move(*value);
+}
 
 // Points the Vulkan loader at Mesa's software driver (unless the caller's
 // environment already names a driver) and gives the process its own
