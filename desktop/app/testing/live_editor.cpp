@@ -117,6 +117,8 @@ std::uint64_t EditorProcess::window(Clock::duration patience) const {
 }
 
 void EditorProcess::kill(int signal) {
+  // Never -1: as root that would signal every process.
+  if (pid_ <= 0) return;
   ::kill(pid_, signal);
   int status = 0;
   ::waitpid(pid_, &status, 0);
