@@ -79,34 +79,6 @@ SheetLayout grant_sheet(const fs::path& home) {
 float mid_x(const ui::Rect& box) { return box.x + box.width / 2; }
 float mid_y(const ui::Rect& box) { return box.y + box.height / 2; }
 
-// Pixels of `box` (shrunk by 2 points) that differ from its most common
-// colour by more than 40 levels in some channel: glyphs drawn there.
-std::size_t ink_in(const shell::testing::Screenshot& shot, const ui::Rect& box) {
-  const auto x0 = static_cast<std::uint32_t>(std::max(0.0F, box.x + 2));
-  const auto y0 = static_cast<std::uint32_t>(std::max(0.0F, box.y + 2));
-  const auto x1 = std::min(shot.width, static_cast<std::uint32_t>(std::max(0.0F, box.x + box.width - 2)));
-  const auto y1 = std::min(shot.height, static_cast<std::uint32_t>(std::max(0.0F, box.y + box.height - 2)));
-  std::map<std::array<std::uint8_t, 3>, std::size_t> counts;
-  for (std::uint32_t y = y0; y < y1; ++y) {
-    for (std::uint32_t x = x0; x < x1; ++x) ++counts[shot.at(x, y)];
-  }
-  if (counts.empty()) return 0;
-  const auto common = std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first;
-  std::size_t ink = 0;
-  for (std::uint32_t y = y0; y < y1; ++y) {
-    for (std::uint32_t x = x0; x < x1; ++x) {
-      const auto seen = shot.at(x, y);
-      for (int c = 0; c < 3; ++c) {
-        if (std::abs(int(seen[c]) - int(common[c])) > 40) {
-          ++ink;
-          break;
-        }
-      }
-    }
-  }
-  return ink;
-}
-
 // The pixels of `box` (window points) in a fresh screenshot; empty when
 // none could be taken.
 std::vector<std::array<std::uint8_t, 3>> pixels_of(const shell::testing::Screenshot& shot, const ui::Rect& box) {
@@ -119,6 +91,22 @@ std::vector<std::array<std::uint8_t, 3>> pixels_of(const shell::testing::Screens
     for (std::uint32_t x = x0; x < x1; ++x) out.push_back(shot.at(x, y));
   }
   return out;
+}
+
+// Pixels of `box` (shrunk by 2 points) that differ from its most common
+// colour by more than 40 levels in some channel: glyphs drawn there.
+std::size_t ink_in(const shell::testing::Screenshot& shot, const ui::Rect& box) {
+  const auto pixels = pixels_of(shot, {box.x + 2, box.y + 2, box.width - 4, box.height - 4});
+  std::map<std::array<std::uint8_t, 3>, std::size_t> counts;
+  for (const auto& pixel : pixels) ++counts[pixel];
+  if (counts.empty()) return 0;
+  const auto common = std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first;
+  return static_cast<std::size_t>(std::ranges::count_if(pixels, [&](const auto& seen) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(int(seen[c]) - int(common[c])) > 40) return true;
+    }
+    return false;
+  }));
 }
 
 class WelcomeEndToEnd : public LiveEditor {
