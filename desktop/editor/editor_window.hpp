@@ -364,6 +364,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void abandon_gesture();
   // Runs one control request against the window and gives its reply.
   [[nodiscard]] protocol::Reply control(const protocol::Request& request);
+  // One protocol edit on the open document as one undo step (inside the
+  // open gesture when one is open): its reply, or none (edits/).
+  [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit);
+  // One inspector property change over the selection, one undo step (edits/).
+  [[nodiscard]] protocol::Reply apply_inspector_edit(protocol::Property property);
+  // Carries out one control command; a refusal is logged and the command
+  // dropped (input/).
+  void execute_command(protocol::Command command);
 
   // ------------------------------------------------------------- loop
   // One posted event, then the common tail (a redraw); true when the loop
