@@ -81,13 +81,14 @@ TEST(SessionCall, DeleteNodeWantsAnAcknowledgement) {
   Linked linked;
   linked.answer(Reply{Reply::Project{}}, 1);
   linked.answer(Reply{Reply::Ok{}}, 2);
-  const auto out = call_now(linked.server, "delete_node", R"({"node":"H"})");
+  const std::string node = R"({"node":"0190a000-0000-7000-8000-00000000000c"})";
+  const auto out = call_now(linked.server, "delete_node", node);
   ASSERT_TRUE(out.has_value()) << out.error();
   EXPECT_EQ(json::to_text(*out),
-            R"({"message":"Deleted H.","version":{"document":"0190a000-0000-7000-8000-00000000000b",)"
+            R"({"message":"Deleted 0190a000-0000-7000-8000-00000000000c.","version":{"document":"0190a000-0000-7000-8000-00000000000b",)"
             R"("revision":"2","session":"0190a000-0000-7000-8000-00000000000a"}})");
   linked.answer(Reply{Reply::Batched{}}, 3);
-  EXPECT_EQ(call_now(linked.server, "delete_node", R"({"node":"H"})").error(),
+  EXPECT_EQ(call_now(linked.server, "delete_node", node).error(),
             "Expected an acknowledgement from the editor");
 }
 
