@@ -4,6 +4,8 @@
 // window thread hands it to the window's intake, and the gate's refusal
 // comes back as a "result" line. Reports p50 and p99 in microseconds, to be
 // read beside control_bench's round trip through its bare test window.
+// Then "status" with 1 and 10 000 nodes open: over the port, the window's
+// share in process, and the codec alone.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -87,14 +90,30 @@ class BlockLineReader {
   std::string buffer_;
 };
 
-void BM_WindowIntakeRoundTrip(benchmark::State& state) {
+// One 2D scene with `count` plain nodes below its root.
+domain::Document document_with(std::int64_t count) {
+  domain::Scene scene = domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (std::int64_t i = 0; i < count; ++i) {
+    domain::Node node;
+    node.id = domain::NodeId::fresh();
+    (void)scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max());
+  }
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(std::move(scene));
+  return document;
+}
+
+// `request` sent over a standard controller's connection and its reply
+// line read back, timed per round trip; the window runs on its own thread
+// over `document`, behind the welcome screen when `welcome` is set.
+void round_trip(benchmark::State& state, const std::string& request, domain::Document document, bool welcome) {
   window::testing::WindowLoop loop;
   std::atomic<bool> stop = false;
   // The window lives on its own thread, as on the main thread of the editor.
-  std::thread main_thread([&loop, &stop] {
-    auto editor = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
+  std::thread main_thread([&loop, &stop, &document, welcome] {
+    auto editor = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
     auto [jobs, receiver] = base::channel<window::WelcomeJob>();
-    window::EditorWindow::Testing::welcome(*editor) = window::WelcomeScreen{std::move(jobs)};
+    if (welcome) window::EditorWindow::Testing::welcome(*editor) = window::WelcomeScreen{std::move(jobs)};
     while (!stop) {
       auto event = loop.next(std::chrono::milliseconds(20));
       if (event) (void)editor->handle_user_event(std::move(*event));
@@ -126,7 +145,7 @@ void BM_WindowIntakeRoundTrip(benchmark::State& state) {
   std::vector<double> micros;
   for (auto _ : state) {
     const auto start = Clock::now();
-    (void)protocol::control::write_all(fd, kRequest);
+    (void)protocol::control::write_all(fd, request);
     benchmark::DoNotOptimize(reader.next());
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
@@ -141,7 +160,45 @@ void BM_WindowIntakeRoundTrip(benchmark::State& state) {
   stop = true;
   main_thread.join();
 }
+
+void BM_WindowIntakeRoundTrip(benchmark::State& state) {
+  round_trip(state, kRequest, domain::Document::untitled(), true);
+}
 BENCHMARK(BM_WindowIntakeRoundTrip)->UseRealTime();
+
+// "observe" "status" over the port with the given number of nodes open.
+void BM_StatusRoundTrip(benchmark::State& state) {
+  round_trip(state, "observe\x1fstatus\n", document_with(state.range(0)), false);
+}
+BENCHMARK(BM_StatusRoundTrip)->Arg(1)->Arg(10000)->UseRealTime();
+
+// The window's share of "status": from the posted request to the reply on
+// its channel, in process, with the given number of nodes open.
+void BM_StatusWindowShare(benchmark::State& state) {
+  auto editor = window::EditorWindow::create(window::WindowConfig{}, document_with(state.range(0)));
+  const protocol::Request status{protocol::ReadRequest{protocol::ReadRequest::Status{}}};
+  for (auto _ : state) {
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    editor->handle_control_event(
+        window::ControlEvent{protocol::RequestEnvelope{status, std::nullopt}, std::move(sender),
+                             protocol::ControlClaim::posted()});
+    benchmark::DoNotOptimize(receiver.try_recv());
+  }
+}
+BENCHMARK(BM_StatusWindowShare)->Arg(1)->Arg(10000);
+
+// The codec alone for the same exchange: the request line decoded, the
+// reply encoded and decoded again.
+void BM_StatusCodec(benchmark::State& state) {
+  auto editor = window::EditorWindow::create(window::WindowConfig{}, document_with(1));
+  const protocol::Reply reply = editor->control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(protocol::Request::decode("status"));
+    const std::string text = reply.encode();
+    benchmark::DoNotOptimize(protocol::Reply::decode(text));
+  }
+}
+BENCHMARK(BM_StatusCodec);
 
 }  // namespace
 

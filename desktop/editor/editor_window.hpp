@@ -42,7 +42,10 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/control/backend_threads.hpp"
+#include "editor/control/comment_rows.hpp"
 #include "editor/control/control_slot.hpp"
+#include "editor/control/pointer_cursor.hpp"
 #include "editor/events/pending.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/frames/activity.hpp"
@@ -76,6 +79,7 @@
 #include "renderer/core/gpu/gpu_error.hpp"
 #include "renderer/core/gpu/palette.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
+#include "renderer/interaction/prototype/prototype_runtime.hpp"
 #include "renderer/interaction/pick/pick.hpp"
 #include "renderer/interaction/selection/overlay.hpp"
 #include "renderer/interaction/selection/snap.hpp"
@@ -690,6 +694,213 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // "open", "importzqv"), the image area the second ("importpng",
   // "importsvg").
   void start_image_import(ControlEvent event);
+  // The synchronous road once the request is claimed: the envelope, the
+  // gizmo-drag and save-commit rules, the run and the refresh after a
+  // change. A refusal carries the version at entry; a reply the version
+  // after the run.
+  [[nodiscard]] protocol::ControlOutcome::Versioned run_claimed_request(
+      const protocol::Request& request, const std::optional<protocol::ProjectVersion>& envelope);
+  // One query answered from the window's state; never changes the
+  // document, the selection or the version (control/read_queries.cpp).
+  [[nodiscard]] protocol::Reply answer_query(const protocol::ReadRequest& query);
+  // The scene list with the open scene's id.
+  [[nodiscard]] protocol::Reply scene_list() const;
+  // One row per style in table order; `subject` set when it names one.
+  [[nodiscard]] protocol::Reply style_rows(const std::optional<domain::StyleId>& subject) const;
+  // The nodes of the open scene below `under` (the root when none), as a
+  // "nodes" event; refused when the open scene lacks `under`.
+  [[nodiscard]] protocol::Reply node_listing(const std::optional<domain::NodeId>& under) const;
+  // The nodes of the scene an instance path draws (outermost first).
+  [[nodiscard]] protocol::Reply instance_nodes(const std::vector<domain::NodeId>& path) const;
+  // The events a client's status view needs, captured without disturbing
+  // what the panels still have queued.
+  [[nodiscard]] protocol::Reply status_capture();
+  // The window's status record (the "status" event's payload).
+  [[nodiscard]] protocol::Status status_record() const;
+  // The connected client's name; none when no client named itself.
+  [[nodiscard]] const std::optional<std::string>& client_name() const { return client_name_; }
+  // Stores the client's name (empty clears it), puts its pointer at the
+  // view's centre and forgets any target highlight.
+  void set_client_name(std::string name);
+  // A command on the synchronous road: gestures, properties, the tool,
+  // else `execute_command` (whose refusals the window shows itself).
+  [[nodiscard]] protocol::Reply run_command(const protocol::Command& command);
+  // The seven playback requests, guarded by the playback token.
+  [[nodiscard]] protocol::Reply prototype_request(const protocol::PrototypeRequest& request);
+  // The comment requests (control/comments.cpp): a reply by the connected
+  // client as one undo step; resolving or reopening a thread; the threads
+  // of one state ("open", "resolved", "all") of a scene or of every scene.
+  [[nodiscard]] protocol::Reply append_comment_reply(const base::Uuid& comment, const std::string& text,
+                                                     const std::vector<std::string>& activity);
+  [[nodiscard]] protocol::Reply set_comment_resolved(const base::Uuid& comment, bool resolved);
+  [[nodiscard]] protocol::Reply comment_threads(const std::string& state,
+                                                const std::optional<domain::SceneId>& scene) const;
+  // The agent requests' window side (control/agent_requests.cpp). The token
+  // is a secret: it never reaches a log.
+  void set_onboarding_endpoint(std::uint16_t port, std::string token);
+  [[nodiscard]] protocol::Reply agent_poll(const std::string& agent, bool resolved);
+  [[nodiscard]] protocol::Reply finish_agent_turn(std::uint64_t turn, bool flag);
+  void refresh_agent_backend();
+  // Starts a model request with `choice`, or keeps the choice for when the
+  // one in flight has answered; nothing without a live endpoint.
+  void send_model_settings(std::optional<workers::ModelChoice> choice);
+  // Takes a finished model answer without waiting and keeps the effort in
+  // step with the back end.
+  void poll_agent_backend();
+  // A running turn of the back end is cancelled (never waited for); the
+  // in-process agent's "native-" turns never reach it.
+  void cancel_agent_turn(const std::string& turn);
+  void update_agent_status_label();
+  void set_agent_effort(std::uint8_t level);
+  [[nodiscard]] bool model_request_in_flight() const { return model_request_.has_value(); }
+  // Whether Enter goes to the omnibar prompt now.
+  [[nodiscard]] bool omnibar_takes_enter() const;
+  // The canvas cursor from the pointer and the selection's handles, applied
+  // when it changes (control/pointer_cursor.cpp).
+  void update_cursor();
+  [[nodiscard]] HandleHit handle_under_pointer() const;
+  // Keeps `code` and shows it; the same code again does nothing.
+  void set_cursor(std::uint8_t code);
+  [[nodiscard]] std::uint8_t cursor_code() const { return cursor_code_; }
+  // How many times the cursor changed (each reaches the native window).
+  [[nodiscard]] std::uint64_t cursor_changes() const { return cursor_changes_; }
+  // The pending persistence request's answer when its job threw.
+  void finish_panicked_persistence(PersistenceStage stage);
+  // How many times the diagnostics report was built rather than reused.
+  [[nodiscard]] std::uint64_t diagnostics_builds() const { return diagnostics_builds_; }
+  // "recovery", "adoptrecovery" and "discardrecovery", unclaimed: refused
+  // through `send_control_reply`, answered from the welcome screen, or
+  // handed to the recovery worker (control/recovery_requests.cpp).
+  void handle_recovery_request(ControlEvent event);
+  // The preconditions of adopting (`discard` given) or discarding a state.
+  [[nodiscard]] std::optional<std::string> check_recovery_request(
+      std::optional<bool> discard, const std::optional<protocol::ProjectVersion>& envelope) const;
+  // The state of the agent panel's turn `turn`; none when not listed.
+  [[nodiscard]] std::optional<AgentTurnState> agent_turn_state(std::string_view turn) const;
+  // Playback under control (control/prototype_control.cpp): each answers
+  // the snapshot or its refusal; none touches the document.
+  [[nodiscard]] protocol::Reply start_prototype(const protocol::PrototypeScreen& screen);
+  [[nodiscard]] protocol::Reply stop_prototype_request(const prototype::PrototypeVersion& version);
+  [[nodiscard]] protocol::Reply prototype_back(const prototype::PrototypeVersion& version);
+  [[nodiscard]] protocol::Reply advance_prototype_clock(const prototype::PrototypeVersion& version, std::uint64_t ms);
+  [[nodiscard]] protocol::Reply trigger_prototype_interaction(const prototype::PrototypeVersion& version,
+                                                              const protocol::PrototypeRequest::Trigger& trigger);
+  // One action (navigate, back, overlays, scroll) with its transition; with
+  // a pointer, the pointer follows unless the screen changed.
+  [[nodiscard]] protocol::Reply apply_prototype_action(const prototype::PrototypeVersion& version,
+                                                       const domain::Action& action,
+                                                       const domain::Transition& transition,
+                                                       const std::optional<prototype::PrototypePointer>& pointer);
+  // The session, then the revision, against the runtime's token.
+  [[nodiscard]] std::optional<std::string> prototype_token_refusal(const base::Uuid& session,
+                                                                   std::uint64_t revision) const;
+  [[nodiscard]] const prototype::PrototypeRuntime& prototype_runtime() const { return prototype_runtime_; }
+  // Read parts: the direct instances of a scene; one node's listing row;
+  // the selection's rows; a path node's geometry; a node's interactions;
+  // an image asset's readiness; the playback snapshot; the diagnostics.
+  [[nodiscard]] protocol::Reply scene_instances(const domain::SceneId& scene) const;
+  [[nodiscard]] std::optional<protocol::NodeView> node_row(const domain::Scene& drawn, const domain::NodeId& node,
+                                                           std::uint8_t depth) const;
+  [[nodiscard]] protocol::Event picked_rows() const;
+  [[nodiscard]] protocol::Reply path_reply(const domain::NodeId& node) const;
+  [[nodiscard]] protocol::Reply interactions_reply(const domain::NodeId& node) const;
+  [[nodiscard]] protocol::Reply asset_status(const domain::AssetId& asset) const;
+  [[nodiscard]] protocol::PrototypeSnapshot prototype_snapshot() const;
+  [[nodiscard]] protocol::Reply diagnostics_report();
+
+ private:
+  // -------------------------------------- Control transport and agent: state
+  // Set by "identitylocal".
+  bool local_identity_ = false;
+  // What the last diagnostics report depended on, and the report.
+  struct DiagnosticsKey {
+    protocol::ProjectVersion version;
+    std::vector<std::pair<domain::SceneId, std::uint64_t>> scenes;
+    std::optional<domain::SceneId> open_scene;
+    std::uint64_t styles = 0;
+    std::optional<std::string> theme;
+    std::array<float, 2> canvas{};
+    std::optional<std::uint64_t> images;
+    bool operator==(const DiagnosticsKey&) const = default;
+  };
+  struct DiagnosticsCache {
+    DiagnosticsKey key;
+    protocol::Reply reply;
+    // The image assets looked at and whether each had failed.
+    std::vector<std::pair<domain::AssetId, bool>> assets;
+  };
+  [[nodiscard]] DiagnosticsKey diagnostics_key() const;
+  [[nodiscard]] bool diagnostics_cache_fresh(const DiagnosticsKey& key) const;
+  std::optional<DiagnosticsCache> diagnostics_cache_;
+  std::uint64_t diagnostics_builds_ = 0;
+  std::uint8_t cursor_code_ = 0;
+  std::uint64_t cursor_changes_ = 0;
+  // The agent turns the panel lists, by id, oldest first.
+  std::vector<std::pair<std::string, AgentTurnState>> agent_turns_;
+  // Playback requests run against this runtime; its token guards them.
+  prototype::PrototypeRuntime prototype_runtime_;
+  // What a start under control saved and its stop writes back.
+  struct AuthoringView {
+    std::optional<domain::SceneId> open_scene;
+    camera::Camera2d camera;
+    std::optional<camera::Camera3d> orbit;
+    std::vector<domain::NodeId> selection;
+    std::optional<domain::NodeId> entered_container;
+  };
+  std::optional<AuthoringView> saved_authoring_view_;
+  // Set for playback the chrome started; request-started playback moves
+  // its clock only by "prototypeadvance".
+  std::optional<Instant> prototype_clock_anchor_;
+  protocol::Reply prototype_answer();
+  [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_playback(
+      const protocol::PrototypeScreen& screen, const std::vector<domain::NodeId>& overlays,
+      const scroll::ScrollOffsets& scrolls) const;
+  [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_prototype_target(
+      const domain::Action& action) const;
+  [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_prototype_back() const;
+  // The agent back end's port and token; none until onboarding names them.
+  // Each announcement renews the lease for three seconds.
+  struct BackendEndpoint {
+    std::uint16_t port = 0;
+    std::string token;
+    Instant lease_end;
+  };
+  std::optional<BackendEndpoint> backend_endpoint_;
+  // The effort level (0 "low" to 4 "max") and the back end's model state:
+  // the one request in flight, a choice made meanwhile, the last failure
+  // and the last registry applied.
+  std::uint8_t agent_effort_ = 2;
+  std::optional<base::Receiver<std::optional<workers::ModelsResult>>> model_request_;
+  std::optional<workers::ModelChoice> pending_model_choice_;
+  std::optional<Instant> last_model_failure_;
+  std::optional<protocol::AgentRegistry> stored_registry_;
+  [[nodiscard]] bool backend_reachable() const;
+  [[nodiscard]] bool model_request_failed_lately() const;
+  [[nodiscard]] std::string_view agent_effort_word() const;
+  [[nodiscard]] workers::ModelsRequest models_request(base::Sender<std::optional<workers::ModelsResult>> result) const;
+  void apply_models_result(workers::ModelsResult result);
+  void sync_agent_effort();
+  std::optional<std::string> client_name_;
+  // Where the canvas shows the connected client's pointer and what it rests
+  // on; none when hidden.
+  struct ClientPointer {
+    base::Vec2 position;
+    std::vector<domain::NodeId> nodes;
+  };
+  std::optional<ClientPointer> client_pointer_;
+  // Set while a request of a named client runs; history steps then move the
+  // client pointer.
+  bool under_control_ = false;
+  // The client pointer was placed or cleared during the current run.
+  bool client_pointer_placed_ = false;
+  // The version a gizmo drag opened by a control press runs under; none for
+  // a drag of the local pointer.
+  std::optional<protocol::ProjectVersion> control_drag_version_;
+  // Set while `control` hands a command to `execute_command`, so a command
+  // that comes back is not handed over again.
+  bool dispatching_command_ = false;
+
+ public:
 
   // ================================================== Platform adapters
 

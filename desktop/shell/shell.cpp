@@ -1,4 +1,5 @@
 #include "shell/shell.hpp"
+#include "shell/standard_cursor.hpp"
 
 #include <vulkan/vulkan.h>
 #include <SDL2/SDL.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -178,6 +180,32 @@ std::expected<Cursor, ShellError> Cursor::from_rgba(const CursorImage& image) {
   }
   impl->cursor = SDL_CreateColorCursor(impl->surface, static_cast<int>(image.hot_x), static_cast<int>(image.hot_y));
   if (impl->cursor == nullptr) return std::unexpected(ShellErrorCases::Cursor{SDL_GetError()});
+  return Cursor{std::move(impl)};
+}
+
+std::expected<Cursor, ShellError> standard_cursor(StandardCursor which) {
+  static std::array<std::shared_ptr<Cursor::Impl>, 4> made{};
+  auto& slot = made[static_cast<std::size_t>(which)];
+  if (slot) return Cursor{slot};
+  SDL_SystemCursor id = SDL_SYSTEM_CURSOR_SIZEWE;
+  switch (which) {
+    case StandardCursor::ResizeEastWest:
+      id = SDL_SYSTEM_CURSOR_SIZEWE;
+      break;
+    case StandardCursor::ResizeNorthWestSouthEast:
+      id = SDL_SYSTEM_CURSOR_SIZENWSE;
+      break;
+    case StandardCursor::ResizeNorthSouth:
+      id = SDL_SYSTEM_CURSOR_SIZENS;
+      break;
+    case StandardCursor::ResizeNorthEastSouthWest:
+      id = SDL_SYSTEM_CURSOR_SIZENESW;
+      break;
+  }
+  auto impl = std::make_shared<Cursor::Impl>();
+  impl->cursor = SDL_CreateSystemCursor(id);
+  if (impl->cursor == nullptr) return std::unexpected(ShellErrorCases::Cursor{SDL_GetError()});
+  slot = impl;
   return Cursor{std::move(impl)};
 }
 

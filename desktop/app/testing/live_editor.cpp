@@ -141,18 +141,22 @@ std::optional<int> EditorProcess::wait_exit(Clock::duration patience) {
 
 // --------------------------------------------------------------- control
 
-Control::Control(std::uint16_t port, const std::string& token)
+Control::Control(std::uint16_t port, const std::string& token, bool omnibar)
     : fd_(protocol::connect_loopback(port, std::chrono::seconds(60))), reader_(fd_) {
   EXPECT_GE(fd_, 0);
-  send("auth\x1f" "1\x1f" + token + "\n");
+  send("auth\x1f" "1\x1f" + token + (omnibar ? "\x1fomnibar\n" : "\n"));
   EXPECT_EQ(line(), "ok");
 }
 
 Control::~Control() { ::close(fd_); }
 
 protocol::Reply Control::ask(const protocol::Request& request, bool mutate) {
-  const auto encoded =
-      protocol::encode_control_request(request, mutate ? version_ : std::optional<protocol::ProjectVersion>());
+  return ask_with(request, mutate ? version_ : std::optional<protocol::ProjectVersion>());
+}
+
+protocol::Reply Control::ask_with(const protocol::Request& request,
+                                  const std::optional<protocol::ProjectVersion>& version) {
+  const auto encoded = protocol::encode_control_request(request, version);
   EXPECT_TRUE(encoded);
   send(protocol::escape_line(*encoded) + "\n");
   const std::string text = line();

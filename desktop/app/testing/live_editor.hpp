@@ -71,7 +71,8 @@ class EditorProcess {
 // One authenticated control connection.
 class Control {
  public:
-  Control(std::uint16_t port, const std::string& token);
+  // `omnibar` connects in the agent panel's role.
+  Control(std::uint16_t port, const std::string& token, bool omnibar = false);
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
   ~Control();
@@ -80,6 +81,10 @@ class Control {
   protocol::Reply ask(const protocol::Request& request, bool mutate);
   // Asks until the answer is no refusal, reading the version in between.
   protocol::Reply ask_until_served(const protocol::Request& request);
+  // The request under exactly this envelope version (none: observed).
+  protocol::Reply ask_with(const protocol::Request& request, const std::optional<protocol::ProjectVersion>& version);
+  // The version the last versioned reply carried.
+  [[nodiscard]] const std::optional<protocol::ProjectVersion>& version() const { return version_; }
 
  private:
   void send(const std::string& bytes);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/control/testing/backend_server.hpp"
 #include "protocol/control/line_io.hpp"
 #include "protocol/testing/loopback.hpp"
 
@@ -27,80 +28,7 @@ const protocol::control::BackendTimeouts kGenerous{30s, 30s};
 const base::Uuid kScene = base::Uuid::parse("0191e5d2-7a4b-7c3d-8e9f-0123456789ab").value();
 const base::Uuid kOther = base::Uuid::parse("0191e5d2-7a4b-7c3d-8e9f-fedcba987654").value();
 
-// A loopback HTTP server that serves connections one after another and
-// keeps every request as "METHOD path body" in arrival order. Answers are
-// looked up by "METHOD path"; anything not listed gets 404.
-class BackendServer {
- public:
-  explicit BackendServer(std::map<std::string, std::string> bodies)
-      : bodies_(std::move(bodies)) {
-    EXPECT_GE(fd_, 0);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~BackendServer() {
-    ::shutdown(fd_, SHUT_RDWR);
-    thread_.join();
-    ::close(fd_);
-  }
-
-  std::uint16_t port() const { return port_; }
-  std::vector<std::string> requests() {
-    std::lock_guard lock(mutex_);
-    return requests_;
-  }
-  std::string last_head() {
-    std::lock_guard lock(mutex_);
-    return last_head_;
-  }
-
- private:
-  void serve() {
-    for (;;) {
-      const int client = ::accept(fd_, nullptr, nullptr);
-      if (client < 0) return;
-      std::string received;
-      char buffer[4096];
-      std::size_t blank = std::string::npos;
-      for (;;) {
-        blank = received.find("\r\n\r\n");
-        if (blank != std::string::npos) {
-          const std::size_t at = received.find("Content-Length: ");
-          const std::size_t length = at == std::string::npos ? 0 : std::stoul(received.substr(at + 16));
-          if (received.size() >= blank + 4 + length) break;
-        }
-        const long got = ::recv(client, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        received.append(buffer, static_cast<std::size_t>(got));
-      }
-      const std::string line = received.substr(0, received.find("\r\n"));
-      const std::string method = line.substr(0, line.find(' '));
-      const std::string path = line.substr(method.size() + 1, line.rfind(' ') - method.size() - 1);
-      const std::string body = blank == std::string::npos ? "" : received.substr(blank + 4);
-      {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(method + " " + path + (body.empty() ? "" : " " + body));
-        last_head_ = received.substr(0, blank);
-      }
-      const auto found = bodies_.find(method + " " + path);
-      const std::string answer =
-          found == bodies_.end()
-              ? std::string("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
-              : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(found->second.size()) + "\r\n\r\n" +
-                    found->second;
-      (void)protocol::control::write_all(client, answer);
-      ::close(client);
-    }
-  }
-
-  std::map<std::string, std::string> bodies_;
-  protocol::LoopbackListener socket_ = protocol::listen_loopback(8);
-  int fd_ = socket_.fd;
-  std::uint16_t port_ = socket_.port;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<std::string> requests_;
-  std::string last_head_;
-};
+using testing::BackendServer;
 
 const std::string kThreadsPath = "GET /v1/agent/threads/" + kScene.to_string();
 

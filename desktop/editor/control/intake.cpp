@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "editor/control/internal/request_kinds.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
@@ -12,33 +13,10 @@ namespace {
 
 using protocol::Request;
 
-template <typename T>
-bool holds(const Request& request) {
-  return std::holds_alternative<T>(request.value);
-}
-
-const protocol::Project* project_of(const Request& request) { return std::get_if<protocol::Project>(&request.value); }
-
-template <typename T>
-bool is_project(const Request& request) {
-  const auto* project = project_of(request);
-  return project != nullptr && std::holds_alternative<T>(project->value);
-}
-
-template <typename T>
-bool is_read(const Request& request) {
-  const auto* read = std::get_if<protocol::ReadRequest>(&request.value);
-  return read != nullptr && std::holds_alternative<T>(read->value);
-}
-
-// The kinds an open gesture holds back: they replace, save or export the
-// document, or drive playback.
-bool waits_for_gesture(const Request& request) {
-  return holds<protocol::Project>(request) || holds<Request::PngImport>(request) ||
-         holds<Request::SvgImport>(request) || holds<protocol::ZqvImport>(request) ||
-         holds<protocol::PngExport>(request) || holds<protocol::HtmlExport>(request) ||
-         holds<protocol::NodeExport>(request) || holds<protocol::PrototypeRequest>(request);
-}
+using internal::holds;
+using internal::is_project;
+using internal::is_read;
+using internal::waits_for_gesture;
 
 PendingRequest pending_of(ControlEvent& event) { return PendingRequest{std::move(event.reply), event.claim}; }
 
@@ -100,21 +78,24 @@ void EditorWindow::handle_control_event(ControlEvent event) {
     const protocol::NodeExport export_request = *node;
     return start_node_export(export_request, event.envelope.version, pending_of(event));
   }
-  // Roads this build does not have yet. Without the import services "new"
-  // runs synchronously.
-  const bool synchronous_new = is_project<protocol::Project::New>(request) && !import_ports_;
-  if (!synchronous_new && (holds<protocol::Project>(request) || is_read<protocol::ReadRequest::Recovery>(request) ||
-                           is_read<protocol::ReadRequest::Screenshot>(request) ||
-                           is_read<protocol::ReadRequest::ScreenshotFrame>(request))) {
+  if (is_project<protocol::Project::AdoptRecovery>(request) || is_project<protocol::Project::DiscardRecovery>(request) ||
+      is_read<protocol::ReadRequest::Recovery>(request)) {
+    return handle_recovery_request(std::move(event));
+  }
+  // The capture road is not in this build yet.
+  if (is_read<protocol::ReadRequest::Screenshot>(request) || is_read<protocol::ReadRequest::ScreenshotFrame>(request)) {
     return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kNotAvailable)));
   }
 
   // The synchronous road: claimed, run and answered at once.
   if (!event.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-  protocol::Reply reply = control(request);
-  const bool created = is_project<protocol::Project::New>(request);
-  if (created) leave_welcome_after_reply(reply);
-  answer_pending(pending_of(event), std::move(reply));
+  auto outcome = run_claimed_request(request, event.envelope.version);
+  std::optional<protocol::Reply> created;
+  if (is_project<protocol::Project::New>(request)) created = outcome.reply;
+  auto sent = event.reply.send(protocol::ControlOutcome{std::move(outcome)});
+  if (!sent) spdlog::debug("a control client left before its reply");
+  event.claim->move(ClaimState::Claimed, ClaimState::Done);
+  if (created) leave_welcome_after_reply(*created);
 }
 
 }  // namespace florn::renderer::window

@@ -80,9 +80,9 @@ TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
       {"libraries", kLibraries, std::string(kChooseProjectFirst)},
       {"save", kSave, std::string(kChooseProjectFirst)},
       {"importpng", kPngImport, std::string(kChooseProjectFirst)},
-      // Past the gate: the synchronous road, which this build refuses itself.
-      {"capabilities", kCapabilities, "this request is not available in this build"},
-      {"agentpoll", kAgentPoll, "this request is not available in this build"},
+      // Past the gate: served on the synchronous road.
+      {"capabilities", kCapabilities, ""},
+      {"agentpoll", kAgentPoll, ""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,7 +101,7 @@ TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
   T::pending_recovery(*window) = PendingRecovery{7, std::nullopt, PendingRequest{sender, protocol::ControlClaim::posted()}};
   EXPECT_EQ(handle(*window, post(kOpen)), kRecoveryChoiceInProgress);
   EXPECT_EQ(handle(*window, post(Request{protocol::ZqvImport{}})), kRecoveryChoiceInProgress);
-  EXPECT_EQ(handle(*window, post(kAgentPoll)), "this request is not available in this build");
+  EXPECT_EQ(handle(*window, post(kAgentPoll)), "");
 }
 
 TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
@@ -109,8 +109,8 @@ TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
   ASSERT_TRUE(window->begin_gesture().has_value());
   EXPECT_EQ(handle(*window, post(kSave, window->project_version())), kGestureAlreadyOpen);
   EXPECT_EQ(handle(*window, post(kPngImport, window->project_version())), kGestureAlreadyOpen);
-  // Reaches the synchronous road.
-  EXPECT_EQ(handle(*window, post(kLibraries)), "this request is not available in this build");
+  // Reaches the synchronous road and is served.
+  EXPECT_EQ(handle(*window, post(kLibraries)), "");
 }
 
 TEST(ControlIntake, HtmlExportNeedsTheCurrentProjectVersion) {

@@ -101,29 +101,6 @@ void EditorWindow::abandon_gesture() {
   if (!aborted) spdlog::error("could not abort an abandoned gesture error={}", aborted.error().text);
 }
 
-protocol::Reply EditorWindow::control(const protocol::Request& request) {
-  if (const auto* project = std::get_if<protocol::Project>(&request.value)) {
-    if (const auto* fresh = std::get_if<protocol::Project::New>(&project->value)) {
-      return new_document(fresh->discard, fresh->name);
-    }
-  }
-  const auto* command = std::get_if<protocol::Command>(&request.value);
-  if (command == nullptr) return protocol::Reply::refused("this request is not available in this build");
-  const auto answer = [](std::expected<void, MutationError> done) {
-    if (!done) return protocol::Reply::refused(done.error().text);
-    return protocol::Reply{protocol::Reply::Ok{}};
-  };
-  if (std::holds_alternative<protocol::Command::BeginGesture>(command->value)) return answer(begin_gesture());
-  if (std::holds_alternative<protocol::Command::CommitGesture>(command->value)) return answer(commit_gesture());
-  if (std::holds_alternative<protocol::Command::AbortGesture>(command->value)) return answer(abort_gesture());
-  if (const auto* tool = std::get_if<protocol::Command::SelectTool>(&command->value)) {
-    tool_ = tool->tool;
-    request_redraw();
-    return protocol::Reply{protocol::Reply::Ok{}};
-  }
-  return protocol::Reply::refused("this command is not available in this build");
-}
-
 // -------------------------------------------------------- derived state
 
 void EditorWindow::settle_active_scene() {

@@ -102,6 +102,8 @@ void EditorWindow::handle_persistence(PersistenceEvent event) {
     finish_open(take(), std::move(event));
   } else if (stage == PersistenceStage::OpenOrImport && std::holds_alternative<PersistenceOutcome::Imported>(kind)) {
     finish_import(take(), std::move(event));
+  } else if (std::holds_alternative<PersistenceOutcome::Panicked>(kind)) {
+    finish_panicked_persistence(stage);
   } else {
     discard_stale_persistence(std::move(event));
   }
@@ -192,7 +194,8 @@ void EditorWindow::handle_recovery(RecoveryEvent event) {
   }
   PendingRecovery pending = std::move(*pending_recovery_);
   pending_recovery_.reset();
-  answer_pending(std::move(pending.request), std::move(reply));
+  // Claimed only now: a requester that withdrew meanwhile gets nothing.
+  send_control_reply(std::move(pending.request), std::move(reply));
   journal_document();
 }
 

@@ -13,6 +13,8 @@ ui::SettingsModel EditorWindow::settings_model() const {
   model.shortcuts.reserve(rows.size());
   for (const shortcuts::ShortcutRow& row : rows) model.shortcuts.push_back({row.group, row.label, row.legend});
   model.status = settings_status_;
+  // The build's own version; what it cannot know stays "unavailable".
+  model.about.version = "0.1.0";
   // An unknown appearance counts as dark, as the theme does.
   model.system_dark = system_theme_ != shell::Theme::light;
   using Value = application::ThemeChoice::Value;

@@ -39,6 +39,8 @@ struct EditorWindow::Testing {
   static std::uint64_t highest_capture_number(const EditorWindow& w) { return w.highest_capture_number_; }
   static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.discard_queue_; }
   static domain::Document& document(EditorWindow& w) { return w.document_; }
+  static std::vector<std::pair<std::string, AgentTurnState>>& agent_turns(EditorWindow& w) { return w.agent_turns_; }
+  static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   // Marks a window fit as pending (as after leaving the welcome screen).
   static void begin_fit(EditorWindow& w) { w.fit_.emplace(); }
   static void end_fit(EditorWindow& w) { w.fit_.reset(); }

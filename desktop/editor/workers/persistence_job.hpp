@@ -86,7 +86,9 @@ struct PersistenceOutcome {
   struct Imported {
     std::expected<ZqvImported, std::string> result;
   };
-  using Kind = std::variant<Prepared, Refused, Committed, Aborted, Opened, Imported>;
+  // The job ended in an exception; whatever it did is unknown.
+  struct Panicked {};
+  using Kind = std::variant<Prepared, Refused, Committed, Aborted, Opened, Imported, Panicked>;
   Kind kind;
 };
 

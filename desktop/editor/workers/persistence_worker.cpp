@@ -57,8 +57,8 @@ PersistenceOutcome run_prepare(const DocumentStore& store, PersistenceJob::Prepa
 
 }  // namespace
 
-PersistenceEvent run_persistence_job(PersistenceJob job) {
-  PackageLocator locator = std::visit(
+static PackageLocator job_locator(const PersistenceJob& job) {
+  return std::visit(
       base::Overloaded{
           [](const PersistenceJob::Import& import) { return import.request.source; },
           [](const PersistenceJob::Prepare& prepare) { return prepare.target; },
@@ -67,6 +67,10 @@ PersistenceEvent run_persistence_job(PersistenceJob job) {
           [](const PersistenceJob::Open& open) { return open.locator; },
       },
       job.kind);
+}
+
+PersistenceEvent run_persistence_job(PersistenceJob job) {
+  PackageLocator locator = job_locator(job);
   PersistenceOutcome outcome = std::visit(
       base::Overloaded{
           [&](PersistenceJob::Import& import) -> PersistenceOutcome {
@@ -88,12 +92,29 @@ PersistenceEvent run_persistence_job(PersistenceJob job) {
   return PersistenceEvent{std::move(outcome), std::move(locator), job.operation, job.context, std::move(job.store)};
 }
 
+// A job that throws still answers, as panicked, so the request that waits
+// for it is not left hanging.
+PersistenceEvent run_persistence_job_guarded(PersistenceJob job) {
+  const std::uint64_t operation = job.operation;
+  const OperationContext context = job.context;
+  PackageLocator locator = job_locator(job);
+  auto store = job.store;
+  try {
+    return run_persistence_job(std::move(job));
+  } catch (const std::exception& error) {
+    spdlog::error("the persistence worker panicked error={}", error.what());
+  } catch (...) {
+    spdlog::error("the persistence worker panicked");
+  }
+  return PersistenceEvent{{PersistenceOutcome::Panicked{}}, std::move(locator), operation, context, std::move(store)};
+}
+
 void persistence_worker_body(WorkerInbox<PersistenceJob> inbox, EventProxy proxy) {
   while (auto job = inbox.next()) {
     if (inbox.stopping()) return;
     // A post after the loop ended comes back and is dropped here, with any
     // staged handle in it (its own destruction removes the staging).
-    (void)proxy.send_event(UserEvent(run_persistence_job(std::move(*job))));
+    (void)proxy.send_event(UserEvent(run_persistence_job_guarded(std::move(*job))));
   }
 }
 

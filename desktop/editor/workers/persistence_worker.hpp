@@ -18,6 +18,8 @@ namespace florn::renderer::window {
 // Runs one job on the calling thread and gives the event to post: the
 // outcome with the job's locator, operation id, context and store.
 PersistenceEvent run_persistence_job(PersistenceJob job);
+// As `run_persistence_job`, but a job that throws answers `Panicked`.
+PersistenceEvent run_persistence_job_guarded(PersistenceJob job);
 
 // The outside-tool import of a `.zqv` document (workers/zqv_import.cpp):
 // the imported document with its workspace and warnings, or the refusal

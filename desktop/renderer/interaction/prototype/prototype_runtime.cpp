@@ -116,6 +116,21 @@ PrototypeResult<PrototypeSnapshot> PrototypeRuntime::stop(const PrototypeVersion
   return snapshot();
 }
 
+PrototypeResult<PrototypeSnapshot> PrototypeRuntime::advance_clock(const PrototypeVersion& version, std::uint64_t ms) {
+  FLORN_TRY_VOID(check_token(version));
+  auto* running = std::get_if<PrototypeRunning>(&state_);
+  if (running == nullptr) return std::unexpected(PrototypeError::NotRunning{});
+  if (ms > std::numeric_limits<std::uint64_t>::max() - running->elapsed_ms) {
+    return std::unexpected(PrototypeError::ClockExhausted{});
+  }
+  running->elapsed_ms += ms;
+  if (running->transition && running->elapsed_ms >= running->transition->transition.duration_ms) {
+    running->transition.reset();
+  }
+  ++version_.revision;
+  return snapshot();
+}
+
 PrototypeResult<PrototypeSnapshot> PrototypeRuntime::navigate(const domain::Document& document,
                                                               const PrototypeVersion& version,
                                                               const domain::InteractionTarget& destination,

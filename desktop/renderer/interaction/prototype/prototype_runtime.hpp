@@ -130,6 +130,10 @@ class PrototypeRuntime {
                                                                 const PrototypePointer& pointer);
   [[nodiscard]] PrototypeResult<void> set_scroll(const PrototypeVersion& version, const domain::NodeId& frame,
                                                  float x, float y);
+  // Moves the playback clock by `ms` under the token; a transition whose
+  // length the clock has reached is finished. A sum past 2^64 - 1 is
+  // refused and nothing moves.
+  [[nodiscard]] PrototypeResult<PrototypeSnapshot> advance_clock(const PrototypeVersion& version, std::uint64_t ms);
   // Sets every entry of `offsets` while running; no token, no revision.
   void restore_scrolls(const scroll::ScrollOffsets& offsets);
 

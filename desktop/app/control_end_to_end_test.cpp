@@ -1,0 +1,182 @@
+// The control port against the real `Florn` under Xvfb on lavapipe: the
+// welcome gate, the project version, reads with their node lines, comments
+// under the client's name and prototype playback under its token, each
+// reply decoded from the line the editor wrote.
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/testing/live_editor.hpp"
+#include "base/uuid/uuid_generator.hpp"
+#include "domain/scene/note.hpp"
+#include "protocol/codec/node_record.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+using namespace florn;
+using namespace florn::app::testing;
+using protocol::ReadRequest;
+using protocol::Reply;
+using protocol::Request;
+
+class ControlEndToEnd : public app::testing::LiveEditor {};
+
+constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+// A name that needs every escape of a node line.
+const std::string kAwkwardName = "a\x1f" "b\nc\\d";
+
+struct Prepared {
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId flow;
+  domain::NodeId home, details, comment, awkward;
+};
+
+// "Many": 600 plain nodes below the root, the awkward name first; "Flow":
+// the frames "Home" and "Details" and one open comment by "person".
+Prepared prepared_document() {
+  Prepared p;
+  domain::Scene many = domain::Scene::new_with_root("Many", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (int i = 0; i < 600; ++i) {
+    domain::Node node = renderer::scene_draw::new_node_owned_name(i == 0 ? kAwkwardName : fmt::format("n{}", i),
+                                                                  domain::NodeData{});
+    if (i == 0) p.awkward = node.id;
+    EXPECT_TRUE(many.insert(many.root(), std::move(node), kEnd).has_value());
+  }
+  p.document.add_scene(std::move(many));
+  domain::Scene flow = domain::Scene::new_with_root("Flow", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (const auto& [name, x] : {std::pair{"Home", 0.0F}, std::pair{"Details", 500.0F}}) {
+    domain::Node node =
+        renderer::scene_draw::new_node_owned_name(name, domain::NodeData{domain::Frame::with_size(390, 844)});
+    node.transform.translation = {x, 0, 0};
+    (std::string_view(name) == "Home" ? p.home : p.details) = node.id;
+    EXPECT_TRUE(flow.insert(flow.root(), std::move(node), kEnd).has_value());
+  }
+  domain::Note note;
+  note.number = 1;
+  note.thread.push_back(domain::CommentMessage{"person", "09:00 UTC", "Bigger?", {}, std::nullopt});
+  domain::Node comment = renderer::scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)});
+  p.comment = comment.id;
+  EXPECT_TRUE(flow.insert(flow.root(), std::move(comment), kEnd).has_value());
+  p.flow = p.document.add_scene(std::move(flow));
+  return p;
+}
+
+template <typename T>
+const T* as(const Reply& reply) {
+  return std::get_if<T>(&reply.value);
+}
+
+Request prototype(protocol::PrototypeRequest::Variant value) {
+  return Request{protocol::PrototypeRequest{std::move(value)}};
+}
+
+TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
+  const Prepared p = prepared_document();
+  ASSERT_TRUE(store()->save(at("flow.florn"), p.document, nullptr));
+  auto editor = launch("control");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+
+  // Before a project: the capability report is served, the libraries not.
+  const Reply capabilities = control.ask(Request{ReadRequest{ReadRequest::Capabilities{}}}, false);
+  ASSERT_NE(as<Reply::Capabilities>(capabilities), nullptr) << refusal_of(capabilities);
+  EXPECT_EQ(control.ask(Request{ReadRequest{ReadRequest::Libraries{}}}, false).encode(),
+            "no\x1f" "Choose a project in Welcome before controlling the editor");
+
+  const Request open{protocol::Project{protocol::Project::Open{false, at("flow.florn").root, "flow.florn"}}};
+  const Reply opened = control.ask_until_served(open);
+  ASSERT_NE(as<Reply::Project>(opened), nullptr) << refusal_of(opened) << editor->output();
+  // Served once the window has grown into the editor.
+  const Reply begun = control.ask_until_served(Request{protocol::Command{protocol::Command::BeginGesture{}}});
+  ASSERT_EQ(refusal_of(begun), "") << editor->output();
+
+  // With a gesture open a read is served; another project id is stale.
+  const Reply listed = control.ask(Request{ReadRequest{ReadRequest::Scenes{}}}, false);
+  ASSERT_NE(as<Reply::SceneList>(listed), nullptr) << refusal_of(listed);
+  EXPECT_EQ(as<Reply::SceneList>(listed)->rows.size(), 2U);
+  auto other = *control.version();
+  other.session = base::new_v7();
+  EXPECT_EQ(refusal_of(control.ask_with(Request{protocol::Command{protocol::Command::AbortGesture{}}}, other)),
+            "stale project version");
+  ASSERT_EQ(refusal_of(control.ask(Request{protocol::Command{protocol::Command::AbortGesture{}}}, true)), "");
+
+  // 600 nodes: 500 rows and 100 left out; the awkward name comes back.
+  const Reply nodes = control.ask(Request{ReadRequest{ReadRequest::Nodes{}}}, false);
+  ASSERT_NE(as<Reply::State>(nodes), nullptr) << refusal_of(nodes);
+  const auto& listing = std::get<protocol::Event::Nodes>(as<Reply::State>(nodes)->events.at(0).value);
+  EXPECT_EQ(listing.rows.size(), 500U);
+  EXPECT_EQ(listing.hidden, 100U);
+  EXPECT_EQ(listing.rows.at(0).name, kAwkwardName);
+  EXPECT_EQ(listing.rows.at(0).handle, p.awkward);
+  EXPECT_EQ(protocol::decode_node_view(protocol::encode_node_view(listing.rows.at(0))), listing.rows.at(0));
+  EXPECT_EQ(refusal_of(control.ask(Request{ReadRequest{ReadRequest::InstanceNodes{{p.home, p.home, p.home}}}}, false)),
+            "an instance path may name at most 2 instances, and 3 were given; the renderer composites 2 levels of "
+            "nesting, so a deeper listing would report nodes that are on no canvas");
+
+  // A reply signed by the client is one change: the revision moves by one.
+  const Request reply_blank{Request::CommentReply{p.comment.uuid(), "   ", {}}};
+  const Request reply_text{Request::CommentReply{p.comment.uuid(), "On it", {}}};
+  ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{"person"}}, false)), "");
+  EXPECT_EQ(refusal_of(control.ask(reply_text, true)),
+            "Identify the calling agent with a non-empty clientInfo.name before replying.");
+  ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{"Person"}}, false)), "");
+  EXPECT_EQ(refusal_of(control.ask(reply_blank, true)), "Reply text is empty; provide non-empty text.");
+  const std::uint64_t before = control.version()->revision;
+  ASSERT_EQ(refusal_of(control.ask(reply_text, true)), "");
+  EXPECT_EQ(control.version()->revision, before + 1);
+  const Reply comments = control.ask(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}}, false);
+  ASSERT_NE(as<Reply::Comments>(comments), nullptr) << refusal_of(comments);
+  const auto& thread = as<Reply::Comments>(comments)->threads.at(0).messages;
+  ASSERT_EQ(thread.size(), 2U);
+  EXPECT_EQ(thread[1].author, "Person");
+  EXPECT_TRUE(std::regex_match(thread[1].time, std::regex("[0-2][0-9]:[0-5][0-9] UTC"))) << thread[1].time;
+  EXPECT_TRUE(std::regex_match(thread[1].turn.value_or(""),
+                               std::regex("mcp-comment-" + p.comment.to_string() + "-[0-9a-f-]{36}")));
+
+  // Playback: revision 1, a new session per start, the document untouched.
+  const std::uint64_t document_revision = control.version()->revision;
+  const Request start = prototype(protocol::PrototypeRequest::Start{
+      protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{p.flow, p.home}}});
+  const Reply first = control.ask(start, true);
+  ASSERT_NE(as<Reply::Prototype>(first), nullptr) << refusal_of(first);
+  const base::Uuid old_session = as<Reply::Prototype>(first)->snapshot->session;
+  EXPECT_EQ(as<Reply::Prototype>(first)->snapshot->revision, 1U);
+  // Project requests during playback: "save" and "recovery" are served.
+  EXPECT_EQ(refusal_of(control.ask(open, true)), "opening a project is disabled during prototype playback");
+  EXPECT_EQ(refusal_of(control.ask(Request{protocol::Project{protocol::Project::New{false, "B"}}}, true)),
+            "creating a project is disabled during prototype playback");
+  EXPECT_NE(refusal_of(control.ask(Request{ReadRequest{ReadRequest::Recovery{}}}, false)),
+            "recovery is disabled during prototype playback");
+  ASSERT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Stop{old_session, 1}), false)), "");
+  const Reply second = control.ask(start, true);
+  ASSERT_NE(as<Reply::Prototype>(second), nullptr) << refusal_of(second);
+  const base::Uuid session = as<Reply::Prototype>(second)->snapshot->session;
+  EXPECT_NE(session, old_session);
+  EXPECT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Back{old_session, 1}), false)),
+            fmt::format("prototype session mismatch: expected {}, found {}", session.to_string(),
+                        old_session.to_string()));
+  EXPECT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Back{session, 0}), false)),
+            "stale prototype revision: expected 1, found 0");
+  EXPECT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Trigger{
+                                       session, 1, domain::TriggerKind::Click, domain::PointerPhase::End,
+                                       protocol::TriggerTarget{protocol::TriggerTarget::Node{p.home}}}),
+                                   false)),
+            "a click trigger has no end phase; it happens once");
+  ASSERT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Stop{session, 1}), false)), "");
+  EXPECT_EQ(control.version()->revision, document_revision);
+
+  // The reply left unsaved changes behind.
+  EXPECT_EQ(refusal_of(control.ask(open, true)),
+            "the open document has unsaved changes; save it first, or pass discard to throw them away");
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

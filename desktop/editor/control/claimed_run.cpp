@@ -1,0 +1,120 @@
+// The synchronous road after the claim: the envelope and project-version
+// checks, the rules of a gizmo drag and of a save commit, the run itself and
+// the refresh that follows a change. Main thread only; never blocks.
+
+#include <utility>
+#include <variant>
+
+#include "editor/control/intake.hpp"
+#include "editor/control/internal/request_kinds.hpp"
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+namespace {
+
+using protocol::Request;
+
+using internal::holds;
+
+const protocol::Command* command_of(const Request& request) {
+  return std::get_if<protocol::Command>(&request.value);
+}
+
+// The agent activity property: a short road with no checks but the
+// envelope's kind.
+bool is_agent_activity(const Request& request) {
+  const auto* command = command_of(request);
+  if (command == nullptr) return false;
+  const auto* property = std::get_if<protocol::Command::SetProperty>(&command->value);
+  return property != nullptr && std::holds_alternative<protocol::Property::AgentActivity>(property->property.value);
+}
+
+// The press that releases the pointer (or presses it) under control.
+const protocol::Command::Press* press_of(const Request& request) {
+  const auto* command = command_of(request);
+  return command == nullptr ? nullptr : std::get_if<protocol::Command::Press>(&command->value);
+}
+
+bool is_cursor(const Request& request) {
+  const auto* command = command_of(request);
+  return command != nullptr && std::holds_alternative<protocol::Command::Cursor>(command->value);
+}
+
+}  // namespace
+
+bool changes_document(const Request& request) {
+  return holds<Request::CommentReply>(request) || holds<Request::CommentResolve>(request) ||
+         holds<protocol::Command>(request) || holds<protocol::Edit>(request) || holds<protocol::Project>(request) ||
+         holds<Request::PngImport>(request) || holds<Request::SvgImport>(request) ||
+         holds<protocol::ZqvImport>(request);
+}
+
+std::optional<std::string_view> envelope_refusal(const Request& request,
+                                                 const std::optional<protocol::ProjectVersion>& envelope,
+                                                 const protocol::ProjectVersion& window) {
+  if (envelope.has_value() != request.is_mutation()) return kInvalidEnvelope;
+  if (envelope && *envelope != window) return kStaleProjectVersion;
+  return std::nullopt;
+}
+
+protocol::ControlOutcome::Versioned EditorWindow::run_claimed_request(const Request& request,
+                                                                      const std::optional<protocol::ProjectVersion>& envelope) {
+  const protocol::ProjectVersion entry = project_version();
+  const auto versioned = [this](protocol::Reply reply) {
+    return protocol::ControlOutcome::Versioned{std::move(reply), project_version()};
+  };
+  const auto refuse = [&entry](std::string_view text) {
+    return protocol::ControlOutcome::Versioned{protocol::Reply::refused(std::string(text)), entry};
+  };
+
+  if (is_agent_activity(request)) {
+    if (envelope) return refuse(kInvalidEnvelope);
+    return protocol::ControlOutcome::Versioned{control(request), entry};
+  }
+
+  under_control_ = client_name_.has_value();
+  client_pointer_placed_ = false;
+  struct ClearMark {
+    bool& mark;
+    ~ClearMark() { mark = false; }
+  } clear_mark{under_control_};
+
+  const bool observed_agent = !envelope && (request.is_agent_request() ||
+                                            holds<Request::OnboardingEndpoint>(request) ||
+                                            holds<Request::IdentityLocal>(request));
+  if (!observed_agent) {
+    if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit && changes_document(request)) {
+      return refuse(kSaveCommitInProgress);
+    }
+    if (!gizmo_drag_) {
+      if (auto refusal = envelope_refusal(request, envelope, entry)) return refuse(*refusal);
+    } else {
+      const auto* press = press_of(request);
+      const bool may_run = control_drag_version_.has_value() && (is_cursor(request) || (press && !press->pressed));
+      if (!may_run) return refuse(kGizmoDragInProgress);
+      if (!envelope) return refuse(kInvalidEnvelope);
+      if (*envelope != entry || *control_drag_version_ != entry) return refuse(kStaleProjectVersion);
+    }
+  }
+
+  const bool had_drag = gizmo_drag_;
+  protocol::Reply reply = control(request);
+  // A press under control that opened a gizmo drag binds the drag to the
+  // version it ran under; the drag's end forgets it.
+  if (const auto* press = press_of(request); press && press->pressed && !had_drag && gizmo_drag_) {
+    control_drag_version_ = entry;
+  }
+  if (!gizmo_drag_) control_drag_version_.reset();
+
+  const bool refused = std::holds_alternative<protocol::Reply::Refused>(reply.value);
+  if (changes_document(request) && !refused) {
+    if (!client_pointer_placed_) {
+      client_pointer_.reset();
+      client_pointer_placed_ = true;
+    }
+    document_changed();
+  }
+  return versioned(std::move(reply));
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,168 @@
+// The canvas pointer cursor: the handle geometry, and the window's choice
+// of cursor from its state, applied only when it changes.
+
+#include "editor/control/pointer_cursor.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "editor/editor_window.hpp"
+#include "shell/standard_cursor.hpp"
+
+namespace florn::renderer::window {
+namespace {
+
+float length(base::Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+base::Vec2 unit_or_zero(base::Vec2 column) {
+  const float l = length(column);
+  if (!(l > 0.0F) || !std::isfinite(l)) return {0.0F, 0.0F};
+  return {column.x / l, column.y / l};
+}
+
+bool finite(const base::Affine2& t) {
+  return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+         std::isfinite(t.e) && std::isfinite(t.f);
+}
+
+}  // namespace
+
+HandleHit handle_at(const base::Affine2& to_pixels, const hit::LocalBounds& bounds, base::Vec2 pointer, float scale) {
+  const float det = to_pixels.determinant();
+  if (!finite(to_pixels) || det == 0.0F || !std::isfinite(det)) return {};
+  const auto corner = [&](float u, float v) {
+    return to_pixels.transform_point({bounds.x + u * bounds.width, bounds.y + v * bounds.height});
+  };
+  const float reach = 3.5F * scale;
+  constexpr std::array<std::array<float, 2>, 4> kCorners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+  for (const auto& [u, v] : kCorners) {
+    const base::Vec2 at = corner(u, v);
+    if (std::max(std::abs(at.x - pointer.x), std::abs(at.y - pointer.y)) <= reach) {
+      return {HandleHit::Kind::Resize, u, v};
+    }
+  }
+  for (std::size_t i = 0; i < kCorners.size(); ++i) {
+    const auto& from = kCorners[i];
+    const auto& to = kCorners[(i + 1) % kCorners.size()];
+    const base::Vec2 a = corner(from[0], from[1]);
+    const base::Vec2 b = corner(to[0], to[1]);
+    const base::Vec2 ab{b.x - a.x, b.y - a.y};
+    const float span = ab.x * ab.x + ab.y * ab.y;
+    if (!(span > 0.0F)) continue;
+    const float t = ((pointer.x - a.x) * ab.x + (pointer.y - a.y) * ab.y) / span;
+    if (t < 0.0F || t > 1.0F) continue;
+    const base::Vec2 nearest{a.x + t * ab.x, a.y + t * ab.y};
+    if (length({pointer.x - nearest.x, pointer.y - nearest.y}) <= reach) {
+      return {HandleHit::Kind::Resize, (from[0] + to[0]) * 0.5F, (from[1] + to[1]) * 0.5F};
+    }
+  }
+  // How far beyond each edge, in pixels along the node's own axes.
+  const base::Vec2 local = to_pixels.inverse().transform_point(pointer);
+  const float x_pixels = length(to_pixels.x_axis());
+  const float y_pixels = length(to_pixels.y_axis());
+  const float left = (bounds.x - local.x) * x_pixels;
+  const float right = (local.x - (bounds.x + bounds.width)) * x_pixels;
+  const float top = (bounds.y - local.y) * y_pixels;
+  const float bottom = (local.y - (bounds.y + bounds.height)) * y_pixels;
+  const float zone = 20.0F * scale;
+  const auto beyond = [&](float d) { return d > 0.0F && d <= zone; };
+  const std::array<std::array<float, 2>, 4> pairs{{{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
+  for (const auto& [across, along] : pairs) {
+    if (beyond(across) && beyond(along)) return {HandleHit::Kind::Rotate, 0.0F, 0.0F};
+  }
+  return {};
+}
+
+std::uint8_t resize_cursor_code(const base::Affine2& world, float u, float v) {
+  const base::Vec2 x_axis = unit_or_zero(world.x_axis());
+  const base::Vec2 y_axis = unit_or_zero(world.y_axis());
+  const float dx = 2.0F * u - 1.0F;
+  const float dy = 2.0F * v - 1.0F;
+  const base::Vec2 direction{x_axis.x * dx + y_axis.x * dy, x_axis.y * dx + y_axis.y * dy};
+  const double eighths = std::atan2(direction.y, direction.x) / (std::numbers::pi / 4.0);
+  const int index = static_cast<int>(std::round(eighths)) & 3;
+  constexpr std::array<std::uint8_t, 4> kCodes{kCursorResizeEastWest, kCursorResizeNorthWestSouthEast,
+                                               kCursorResizeNorthSouth, kCursorResizeNorthEastSouthWest};
+  return kCodes[static_cast<std::size_t>(index)];
+}
+
+// -------------------------------------------------------------- the window
+
+HandleHit EditorWindow::handle_under_pointer() const {
+  if (path_edit_) return {};
+  const auto index = open_scene_index();
+  if (!index) return {};
+  const domain::Scene& scene = document_.scenes()[*index];
+  if (scene.kind() != domain::SceneKind::TwoD) return {};
+  const bool scale_tool = tool_ == protocol::Tool::Scale;
+  const bool allowed = (selection_.size() == 1 && (tool_ == protocol::Tool::Select || scale_tool)) ||
+                       (selection_.size() > 1 && scale_tool);
+  if (!allowed) return {};
+  std::size_t steps = 0;
+  for (const domain::Node* at = scene.node(selection_.front()); at != nullptr && at->id != scene.root();
+       at = at->parent ? scene.node(*at->parent) : nullptr) {
+    if (!at->visible || at->locked || ++steps > scene.nodes().size()) return {};
+  }
+  if (scene.node(selection_.front()) == nullptr) return {};
+  if (gesture_ || (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit)) return {};
+  const auto handle = node_handle(selection_.front());
+  if (!handle || !handle->flat) return {};
+  const base::Affine2 view{camera_.zoom, 0.0F, 0.0F, camera_.zoom,
+                           camera_.viewport.x * 0.5F - camera_.center.x * camera_.zoom,
+                           camera_.viewport.y * 0.5F - camera_.center.y * camera_.zoom};
+  const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  return handle_at(view * handle->flat->transform, handle->flat->bounds, pointer, static_cast<float>(scale_factor_));
+}
+
+void EditorWindow::update_cursor() {
+  const bool blocked = middle_pan_ || pan_from_.has_value() || prototype_running_;
+  const double points = std::max(scale_factor_, 0.1);
+  const double x = cursor_position_.x / points;
+  const double y = cursor_position_.y / points;
+  if (blocked || (y <= 48.0 && x >= 88.0) || panels_cover(static_cast<float>(x), static_cast<float>(y))) {
+    return set_cursor(kCursorDefault);
+  }
+  const HandleHit hit = handle_under_pointer();
+  switch (hit.kind) {
+    case HandleHit::Kind::None:
+      return set_cursor(kCursorDefault);
+    case HandleHit::Kind::Rotate:
+      return set_cursor(kCursorRotate);
+    case HandleHit::Kind::Resize: {
+      const auto handle = node_handle(selection_.front());
+      if (!handle || !handle->flat) return set_cursor(kCursorDefault);
+      return set_cursor(resize_cursor_code(handle->flat->transform, hit.u, hit.v));
+    }
+  }
+  std::unreachable();
+}
+
+void EditorWindow::set_cursor(std::uint8_t code) {
+  if (code == cursor_code_) return;
+  cursor_code_ = code;
+  ++cursor_changes_;
+  if (!native_window_) return;
+  const auto standard = [&](shell::StandardCursor which) {
+    if (auto cursor = shell::standard_cursor(which)) native_window_->set_cursor(*cursor);
+  };
+  switch (code) {
+    case kCursorResizeEastWest:
+      return standard(shell::StandardCursor::ResizeEastWest);
+    case kCursorResizeNorthWestSouthEast:
+      return standard(shell::StandardCursor::ResizeNorthWestSouthEast);
+    case kCursorResizeNorthSouth:
+      return standard(shell::StandardCursor::ResizeNorthSouth);
+    case kCursorResizeNorthEastSouthWest:
+      return standard(shell::StandardCursor::ResizeNorthEastSouthWest);
+    case kCursorRotate:
+      if (rotation_cursor_) native_window_->set_cursor(*rotation_cursor_);
+      return;
+    default:
+      native_window_->set_default_cursor();
+      return;
+  }
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,385 @@
+// Prototype playback under control: the seven requests, each guarded by the
+// playback token (session first, then revision), run against the window's
+// runtime and answered with the snapshot. Playback never touches the
+// document: the revision and the project version stay as they are.
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "domain/scene/interaction.hpp"
+#include "editor/editor_window.hpp"
+#include "renderer/interaction/prototype/screen_render.hpp"
+
+namespace florn::renderer::window {
+namespace {
+
+using protocol::Reply;
+namespace proto = renderer::prototype;
+
+constexpr std::uint64_t kLastRevision = std::numeric_limits<std::uint64_t>::max();
+
+const domain::Transition kInstant{0, domain::Easing::Linear, domain::TransitionKind::Instant,
+                                  domain::TransitionDirection::Left};
+
+std::string_view trigger_word(domain::TriggerKind kind) {
+  switch (kind) {
+    case domain::TriggerKind::Click:
+      return "click";
+    case domain::TriggerKind::Hover:
+      return "hover";
+    case domain::TriggerKind::Press:
+      return "press";
+    case domain::TriggerKind::AfterDelay:
+      return "after delay";
+  }
+  std::unreachable();
+}
+
+const proto::PrototypeRunning* running_of(const proto::PrototypeRuntime& runtime) {
+  return std::get_if<proto::PrototypeRunning>(&runtime.state());
+}
+
+protocol::PrototypeSnapshot wire_snapshot(const proto::PrototypeRuntime& runtime) {
+  protocol::PrototypeSnapshot snapshot;
+  snapshot.session = runtime.version().session;
+  snapshot.revision = runtime.version().revision;
+  const auto* running = running_of(runtime);
+  if (running == nullptr) return snapshot;
+  protocol::PrototypeRunning wire;
+  wire.current = running->current;
+  wire.back_stack = running->back_stack;
+  wire.overlays = running->overlays;
+  for (const auto& [frame, offset] : running->scrolls.entries()) {
+    wire.scrolls.emplace_back(frame, std::array<float, 2>{offset.x, offset.y});
+  }
+  std::ranges::sort(wire.scrolls, [](const auto& a, const auto& b) { return a.first < b.first; });
+  wire.elapsed_ms = running->elapsed_ms;
+  wire.hovered = running->pointer.over;
+  wire.pressed = running->pointer.down;
+  if (running->transition) wire.transition = protocol::ActiveTransition{running->transition->transition, running->transition->from};
+  snapshot.running = std::move(wire);
+  return snapshot;
+}
+
+std::string id_text(const domain::NodeId& id) { return id.to_string(); }
+
+}  // namespace
+
+// ------------------------------------------------------------ shared steps
+
+protocol::PrototypeSnapshot EditorWindow::prototype_snapshot() const { return wire_snapshot(prototype_runtime_); }
+
+Reply EditorWindow::prototype_answer() {
+  request_redraw();
+  return Reply{Reply::Prototype{base::Shared<protocol::PrototypeSnapshot>(prototype_snapshot())}};
+}
+
+std::optional<std::string> EditorWindow::prototype_token_refusal(const base::Uuid& session,
+                                                                 std::uint64_t revision) const {
+  const auto& version = prototype_runtime_.version();
+  if (session != version.session) {
+    return fmt::format("prototype session mismatch: expected {}, found {}", version.session.to_string(),
+                       session.to_string());
+  }
+  if (revision != version.revision) {
+    return fmt::format("stale prototype revision: expected {}, found {}", version.revision, revision);
+  }
+  return std::nullopt;
+}
+
+std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_playback(
+    const protocol::PrototypeScreen& screen, const std::vector<domain::NodeId>& overlays,
+    const scroll::ScrollOffsets& scrolls) const {
+  auto prepared = proto::PrototypeScreenRender::prepare_with_overlays(
+      document_, screen, overlays, scrolls, static_cast<float>(window_size_.width),
+      static_cast<float>(window_size_.height));
+  if (!prepared) return std::unexpected(prepared.error().message());
+  return std::move(*prepared);
+}
+
+std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_prototype_target(
+    const domain::Action& action) const {
+  const auto* running = running_of(prototype_runtime_);
+  if (running == nullptr) return std::unexpected(std::string("prototype is not running"));
+  std::vector<domain::NodeId> overlays = running->overlays;
+  scroll::ScrollOffsets scrolls = running->scrolls;
+  return std::visit(
+      [&](const auto& kind) -> std::expected<proto::PrototypeScreenRender, std::string> {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<K, domain::Action::Navigate>) {
+          if (std::holds_alternative<domain::InteractionTarget::Back>(kind.to.kind)) return prepare_prototype_back();
+          protocol::PrototypeScreen screen;
+          if (const auto* artboard = std::get_if<domain::InteractionTarget::Artboard>(&kind.to.kind)) {
+            const domain::SceneId scene = std::visit([](const auto& s) { return s.scene; }, running->current.value);
+            screen.value = protocol::PrototypeScreen::Artboard{scene, artboard->node};
+          } else {
+            screen.value = protocol::PrototypeScreen::Scene{std::get<domain::InteractionTarget::Scene>(kind.to.kind).scene};
+          }
+          return prepare_playback(screen, {}, {});
+        } else if constexpr (std::is_same_v<K, domain::Action::OpenOverlay>) {
+          overlays.push_back(kind.overlay);
+          return prepare_playback(running->current, overlays, scrolls);
+        } else if constexpr (std::is_same_v<K, domain::Action::CloseOverlay>) {
+          if (overlays.empty()) return std::unexpected(std::string("no overlay is open"));
+          overlays.pop_back();
+          return prepare_playback(running->current, overlays, scrolls);
+        } else {
+          auto destination = prototype_runtime_.scroll_destination(document_, kind.to);
+          if (!destination) return std::unexpected(destination.error().message());
+          scrolls.set(destination->frame, destination->offset.x, destination->offset.y);
+          return prepare_playback(running->current, overlays, scrolls);
+        }
+      },
+      action.kind);
+}
+
+std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_prototype_back() const {
+  const auto* running = running_of(prototype_runtime_);
+  if (running == nullptr) return std::unexpected(std::string("prototype is not running"));
+  if (!running->overlays.empty()) {
+    std::vector<domain::NodeId> overlays = running->overlays;
+    overlays.pop_back();
+    return prepare_playback(running->current, overlays, running->scrolls);
+  }
+  if (running->back_stack.empty()) return std::unexpected(std::string("prototype back stack is empty"));
+  return prepare_playback(running->back_stack.back(), {}, {});
+}
+
+Reply EditorWindow::apply_prototype_action(const proto::PrototypeVersion& version, const domain::Action& action,
+                                           const domain::Transition& transition,
+                                           const std::optional<proto::PrototypePointer>& pointer) {
+  auto prepared = prepare_prototype_target(action);
+  if (!prepared) return Reply::refused(prepared.error());
+  const bool scroll = std::holds_alternative<domain::Action::ScrollTo>(action.kind);
+  if (playback_screen_ && !scroll) {
+    if (auto moved = prepared->transition_from(*playback_screen_, document_, transition); !moved) {
+      return Reply::refused(moved.error().message());
+    }
+  }
+  const protocol::PrototypeScreen before = running_of(prototype_runtime_)->current;
+  auto applied = std::visit(
+      [&](const auto& kind) -> std::expected<void, std::string> {
+        using K = std::decay_t<decltype(kind)>;
+        const auto done = [](auto result) -> std::expected<void, std::string> {
+          if (!result) return std::unexpected(result.error().message());
+          return {};
+        };
+        if constexpr (std::is_same_v<K, domain::Action::Navigate>) {
+          return done(prototype_runtime_.navigate(document_, version, kind.to, transition));
+        } else if constexpr (std::is_same_v<K, domain::Action::OpenOverlay>) {
+          return done(prototype_runtime_.open_overlay(document_, version, kind.overlay, transition));
+        } else if constexpr (std::is_same_v<K, domain::Action::CloseOverlay>) {
+          if (version.revision == kLastRevision) return std::unexpected(std::string("prototype revision exhausted"));
+          return done(prototype_runtime_.back(version.revision + 1, transition));
+        } else {
+          auto destination = prototype_runtime_.scroll_destination(document_, kind.to);
+          if (!destination) return std::unexpected(destination.error().message());
+          return done(prototype_runtime_.set_scroll(version, destination->frame, destination->offset.x,
+                                                    destination->offset.y));
+        }
+      },
+      action.kind);
+  if (!applied) return Reply::refused(applied.error());
+  playback_screen_ = std::make_unique<proto::PrototypeScreenRender>(std::move(*prepared));
+  if (pointer) {
+    const auto* running = running_of(prototype_runtime_);
+    if (running != nullptr) {
+      const proto::PrototypePointer kept = running->current == before ? *pointer : proto::PrototypePointer{};
+      (void)prototype_runtime_.move_pointer(prototype_runtime_.version(), kept);
+    }
+  }
+  return prototype_answer();
+}
+
+// ------------------------------------------------------------- requests
+
+Reply EditorWindow::prototype_request(const protocol::PrototypeRequest& request) {
+  using P = protocol::PrototypeRequest;
+  if (const auto* start = std::get_if<P::Start>(&request.value)) return start_prototype(start->screen);
+  const auto [session, revision] = std::visit(
+      [](const auto& r) -> std::pair<base::Uuid, std::uint64_t> {
+        if constexpr (std::is_same_v<std::decay_t<decltype(r)>, P::Start>) {
+          return {base::Uuid{}, 0};
+        } else {
+          return {r.session, r.revision};
+        }
+      },
+      request.value);
+  if (auto refusal = prototype_token_refusal(session, revision)) return Reply::refused(*refusal);
+  const proto::PrototypeVersion version{session, revision};
+  if (std::holds_alternative<P::Stop>(request.value)) return stop_prototype_request(version);
+  if (running_of(prototype_runtime_) == nullptr) return Reply::refused("prototype is not running");
+  if (const auto* trigger = std::get_if<P::Trigger>(&request.value)) return trigger_prototype_interaction(version, *trigger);
+  if (const auto* advance = std::get_if<P::Advance>(&request.value)) {
+    return advance_prototype_clock(version, advance->milliseconds);
+  }
+  if (const auto* overlay = std::get_if<P::OpenOverlay>(&request.value)) {
+    return apply_prototype_action(version, domain::Action{domain::Action::OpenOverlay{overlay->overlay}}, kInstant,
+                                  std::nullopt);
+  }
+  if (const auto* scroll = std::get_if<P::ScrollTo>(&request.value)) {
+    return apply_prototype_action(version, domain::Action{domain::Action::ScrollTo{scroll->node}}, kInstant,
+                                  std::nullopt);
+  }
+  return prototype_back(version);
+}
+
+Reply EditorWindow::start_prototype(const protocol::PrototypeScreen& screen) {
+  if (gesture_) return Reply::refused("a gesture is already open");
+  if (running_of(prototype_runtime_) != nullptr || prototype_running_) {
+    return Reply::refused("prototype is already running");
+  }
+  if (gizmo_drag_ || move_drag_ || marquee_ || middle_pan_ || pan_from_) {
+    return Reply::refused("an authoring gesture is in progress");
+  }
+  if (pending_persistence_ || pending_image_store_) {
+    return Reply::refused("a project replacement or workspace adoption is in progress");
+  }
+  if (pending_image_import_) return Reply::refused("a image import is in progress");
+  auto prepared = prepare_playback(screen, {}, {});
+  if (!prepared) return Reply::refused(prepared.error());
+  proto::PrototypeRuntime fresh;
+  auto started = fresh.start(document_, fresh.version(), screen);
+  if (!started) return Reply::refused(started.error().message());
+
+  saved_authoring_view_ = AuthoringView{open_scene_, camera_, orbit_, selection_, entered_container_};
+  prototype_clock_anchor_.reset();
+  prototype_runtime_ = std::move(fresh);
+  playback_screen_ = std::make_unique<proto::PrototypeScreenRender>(std::move(*prepared));
+  prototype_running_ = true;
+  hover_.reset();
+  repeat_click_ = RepeatClick{};
+  return prototype_answer();
+}
+
+Reply EditorWindow::stop_prototype_request(const proto::PrototypeVersion& version) {
+  if (!saved_authoring_view_) return Reply::refused("prototype is not running");
+  auto stopped = prototype_runtime_.stop(version);
+  if (!stopped) return Reply::refused(stopped.error().message());
+  AuthoringView view = std::move(*saved_authoring_view_);
+  saved_authoring_view_.reset();
+  open_scene_ = view.open_scene;
+  camera_ = view.camera;
+  orbit_ = view.orbit;
+  selection_ = std::move(view.selection);
+  entered_container_ = view.entered_container;
+  prototype_clock_anchor_.reset();
+  playback_screen_.reset();
+  prototype_running_ = false;
+  repeat_click_ = RepeatClick{};
+  hover_ = hover_target();
+  return prototype_answer();
+}
+
+Reply EditorWindow::prototype_back(const proto::PrototypeVersion& version) {
+  auto prepared = prepare_prototype_back();
+  if (!prepared) return Reply::refused(prepared.error());
+  if (version.revision == kLastRevision) return Reply::refused("prototype revision exhausted");
+  auto back = prototype_runtime_.back(version.revision + 1, kInstant);
+  if (!back) return Reply::refused(back.error().message());
+  playback_screen_ = std::make_unique<proto::PrototypeScreenRender>(std::move(*prepared));
+  return prototype_answer();
+}
+
+Reply EditorWindow::advance_prototype_clock(const proto::PrototypeVersion& version, std::uint64_t ms) {
+  const auto due = prototype_runtime_.due_after_delay(document_, ms);
+  std::optional<proto::PrototypeScreenRender> prepared;
+  if (due) {
+    auto target = prepare_prototype_target(due->interaction.action);
+    if (!target) return Reply::refused(target.error());
+    if (auto refusal = prototype_token_refusal(version.session, version.revision)) return Reply::refused(*refusal);
+  }
+  if (version.revision == kLastRevision) return Reply::refused("prototype revision exhausted");
+  auto advanced = prototype_runtime_.advance_clock(version, ms);
+  if (!advanced) return Reply::refused(advanced.error().message());
+  if (playback_screen_) {
+    const auto* running = running_of(prototype_runtime_);
+    playback_screen_->advance_playback(running->elapsed_ms);
+    prototype_runtime_.restore_scrolls(playback_screen_->scrolls);
+  }
+  if (!due) return prototype_answer();
+  return apply_prototype_action(prototype_runtime_.version(), due->interaction.action, due->interaction.transition,
+                                std::nullopt);
+}
+
+Reply EditorWindow::trigger_prototype_interaction(const proto::PrototypeVersion& version,
+                                                  const protocol::PrototypeRequest::Trigger& trigger) {
+  if (!playback_screen_) return Reply::refused("prototype is not running");
+  std::optional<hit::PrototypeHit> hit;
+  if (const auto* node = std::get_if<protocol::TriggerTarget::Node>(&trigger.target.value)) {
+    hit = playback_screen_->hit_node(document_, node->node);
+  } else {
+    const auto& point = std::get<protocol::TriggerTarget::Point>(trigger.target.value);
+    hit = playback_screen_->hit_at_screen_point(document_, point.x, point.y);
+  }
+  if (!hit) return Reply::refused("no wired visual node in the current prototype screen");
+  const auto* running = running_of(prototype_runtime_);
+  if (running == nullptr) return Reply::refused("prototype is not running");
+  const domain::SceneId scene = std::visit([](const auto& s) { return s.scene; }, running->current.value);
+  const domain::Scene* shown = document_.scene(scene);
+  if (shown == nullptr) return Reply::refused("prototype scene no longer exists");
+
+  const domain::NodeId target = hit->target;
+  proto::PrototypePointer pointer = running->pointer;
+  const bool begin = trigger.phase == domain::PointerPhase::Begin;
+  switch (trigger.kind) {
+    case domain::TriggerKind::Hover:
+      if (!begin) {
+        if (pointer.over != target) {
+          return Reply::refused(fmt::format("the pointer is not over {}, so it cannot leave it", id_text(target)));
+        }
+        pointer.over.reset();
+      } else if (pointer.over && *pointer.over != target) {
+        return Reply::refused(fmt::format("the pointer is already over {}; deliver a hover end there before entering {}",
+                                          id_text(*pointer.over), id_text(target)));
+      } else {
+        pointer.over = target;
+      }
+      break;
+    case domain::TriggerKind::Press:
+      if (!begin) {
+        if (pointer.down != target) {
+          return Reply::refused(
+              fmt::format("the pointer is not down on {}, so it cannot be released there", id_text(target)));
+        }
+        pointer.down.reset();
+      } else if (pointer.down && *pointer.down != target) {
+        return Reply::refused(fmt::format("the pointer is already down on {}; release it before pressing {}",
+                                          id_text(*pointer.down), id_text(target)));
+      } else {
+        pointer.down = target;
+      }
+      break;
+    case domain::TriggerKind::Click:
+    case domain::TriggerKind::AfterDelay:
+      if (!begin) {
+        return Reply::refused(
+            fmt::format("a {} trigger has no end phase; it happens once", trigger_word(trigger.kind)));
+      }
+      break;
+  }
+
+  const domain::Node* node = shown->node(target);
+  std::optional<domain::Interaction> row;
+  if (node != nullptr) row = proto::interaction_for(node->interactions, trigger.kind, trigger.phase);
+  const bool moves_pointer = trigger.kind == domain::TriggerKind::Hover || trigger.kind == domain::TriggerKind::Press;
+  if (row) {
+    if (trigger.kind == domain::TriggerKind::AfterDelay) {
+      return Reply::refused("an after-delay interaction fires from the runtime clock, not from a hit");
+    }
+    return apply_prototype_action(version, row->action, row->transition,
+                                  moves_pointer ? std::optional<proto::PrototypePointer>(pointer) : std::nullopt);
+  }
+  if (!moves_pointer) {
+    return Reply::refused(fmt::format("the wired node has no {} interaction", trigger_word(trigger.kind)));
+  }
+  auto moved = prototype_runtime_.move_pointer(version, pointer);
+  if (!moved) return Reply::refused(moved.error().message());
+  return prototype_answer();
+}
+
+}  // namespace florn::renderer::window

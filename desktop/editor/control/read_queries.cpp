@@ -1,0 +1,476 @@
+// The read queries a client asks the window: scenes, nodes and instance
+// paths, styles, icons, the project and its roots, the capability report,
+// the status capture, the selection, an asset's status and playback. None
+// changes the document, the selection or the project version.
+
+#include "editor/control/read_queries.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "application/prototype/prototype_settings.hpp"
+#include "domain/scene/node_kind.hpp"
+#include "domain/scene/scene_instance.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/lifecycle/readiness.hpp"
+#include "renderer/canvas/capabilities/capability_report.hpp"
+#include "renderer/canvas/icons/icon_table.hpp"
+
+namespace florn::renderer::window {
+
+using protocol::Reply;
+
+// ------------------------------------------------------------ free parts
+
+std::uint8_t saturating_depth(std::uint64_t depth) {
+  return depth > 255 ? std::uint8_t{255} : static_cast<std::uint8_t>(depth);
+}
+
+std::uint64_t depth_below_root(const domain::Scene& scene, const domain::NodeId& node) {
+  std::uint64_t depth = 0;
+  const domain::Node* at = scene.node(node);
+  while (at != nullptr && at->parent) {
+    if (*at->parent == scene.root()) break;
+    ++depth;
+    at = scene.node(*at->parent);
+  }
+  return depth;
+}
+
+std::optional<protocol::NodeView> least_node_row(const domain::Scene& scene, const domain::NodeId& id,
+                                                 std::uint8_t depth) {
+  const domain::Node* node = scene.node(id);
+  if (node == nullptr) return std::nullopt;
+  protocol::NodeView view;
+  view.handle = node->id;
+  if (node->parent && *node->parent != scene.root()) view.parent = node->parent;
+  view.kind = std::string(domain::node_kind_name(node->data.node_kind()));
+  view.depth = depth;
+  view.x = node->transform.translation.x;
+  view.y = node->transform.translation.y;
+  view.opacity = node->opacity;
+  view.blend_mode = node->blend_mode;
+  view.visible = node->visible;
+  view.locked = node->locked;
+  view.mask = node->mask;
+  view.name = node->name;
+  view.effects = node->effects;
+  view.exports = node->exports;
+  return view;
+}
+
+NodeListing describe_subtree(const domain::Scene& drawn, const domain::NodeId& start, bool include_start,
+                             const NodeDescriber& describe) {
+  NodeListing listing;
+  const domain::Node* first = drawn.node(start);
+  if (first == nullptr) return listing;
+  const std::uint64_t start_depth = depth_below_root(drawn, start);
+  std::vector<std::pair<domain::NodeId, std::uint64_t>> stack;
+  if (include_start) {
+    stack.emplace_back(start, start_depth);
+  } else {
+    for (auto child = first->children.rbegin(); child != first->children.rend(); ++child) {
+      stack.emplace_back(*child, start_depth);
+    }
+  }
+  while (!stack.empty()) {
+    const auto [id, depth] = stack.back();
+    stack.pop_back();
+    auto row = describe(id, saturating_depth(depth));
+    // Nothing described: the node and everything below it stay out.
+    if (!row) continue;
+    if (listing.rows.size() < kMaxListedNodes) {
+      listing.rows.push_back(std::move(*row));
+    } else {
+      ++listing.left_out;
+    }
+    const domain::Node* node = drawn.node(id);
+    if (node == nullptr) continue;
+    const std::uint64_t below = depth >= 255 ? 255 : depth + 1;
+    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+      stack.emplace_back(*child, below);
+    }
+  }
+  return listing;
+}
+
+Reply icon_page(std::string_view query, std::uint64_t offset, std::uint64_t limit) {
+  std::string lowered(query);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  Reply::Icons page;
+  const std::uint64_t take = std::min<std::uint64_t>(limit, kMaxIconPage);
+  for (const auto& entry : icons::icon_table()) {
+    if (entry.name.find(lowered) == std::string_view::npos) continue;
+    const std::uint64_t position = page.total++;
+    if (position >= offset && position - offset < take) page.names.emplace_back(entry.name);
+  }
+  return Reply{std::move(page)};
+}
+
+Reply capability_reply() {
+  capabilities::CapabilityReport built = capabilities::report();
+  protocol::CapabilityReport report;
+  auto lists = std::to_array<capabilities::CapabilityReport::Words*>(
+      {&built.node_kinds,          &built.paint_kinds,           &built.gradient_kinds,
+       &built.image_fits,          &built.effect_kinds,          &built.blend_modes,
+       &built.font_weights,        &built.font_styles,           &built.text_aligns,
+       &built.text_vertical_aligns, &built.text_resize_modes,    &built.text_truncation_modes,
+       &built.sizing_modes,        &built.layout_directions,     &built.primary_alignments,
+       &built.cross_alignments,    &built.constraint_anchors,    &built.layout_positions,
+       &built.capture_surface_kinds, &built.alignments,          &built.distributions,
+       &built.z_orders,            &built.override_keys,         &built.style_kinds,
+       &built.stroke_alignments,   &built.export_formats,        &built.import_formats,
+       &built.stroke_caps,         &built.stroke_joins,          &built.prototype_triggers,
+       &built.pointer_phases,      &built.prototype_actions,     &built.transition_easings,
+       &built.frame_scroll_axes,   &built.path_handles,          &built.path_operations,
+       &built.diagnostic_reasons,  &built.properties,            &built.line_height_modes,
+       &built.theme_choices});
+  static_assert(lists.size() == protocol::CapabilityReport::kLists);
+  for (std::size_t i = 0; i < lists.size(); ++i) report.lists[i] = std::move(*lists[i]);
+  report.limits = std::move(built.limits);
+  return Reply{Reply::Capabilities{base::Shared<protocol::CapabilityReport>(std::move(report))}};
+}
+
+std::string instance_place(const std::optional<domain::NodeId>& previous) {
+  if (!previous) return "the open scene";
+  return fmt::format("the scene instance {} draws", previous->to_string());
+}
+
+// ------------------------------------------------------------- the window
+
+Reply EditorWindow::answer_query(const protocol::ReadRequest& query) {
+  using R = protocol::ReadRequest;
+  return std::visit(
+      [this](const auto& read) -> Reply {
+        using T = std::decay_t<decltype(read)>;
+        if constexpr (std::is_same_v<T, R::Comments>) {
+          return comment_threads(read.state, read.scene);
+        } else if constexpr (std::is_same_v<T, R::Libraries>) {
+          return project_context();
+        } else if constexpr (std::is_same_v<T, R::ProjectInfo>) {
+          Reply reply = project_context();
+          // Until the editor shows the project its place stays unsaid.
+          if (!control_gate_open()) std::get<Reply::Project>(reply.value).locator.reset();
+          return reply;
+        } else if constexpr (std::is_same_v<T, R::Roots>) {
+          Reply::ProjectRoots roots;
+          if (document_store_) {
+            for (const auto& root : document_store_->roots()) {
+              roots.rows.push_back(protocol::ProjectRootRow{root.id, root.display_name, root.display_path.string()});
+            }
+          }
+          return Reply{std::move(roots)};
+        } else if constexpr (std::is_same_v<T, R::Recovery>) {
+          return Reply::refused("recovery requires the event-loop recovery worker");
+        } else if constexpr (std::is_same_v<T, R::Capabilities>) {
+          return capability_reply();
+        } else if constexpr (std::is_same_v<T, R::Diagnostics>) {
+          return diagnostics_report();
+        } else if constexpr (std::is_same_v<T, R::Status>) {
+          return status_capture();
+        } else if constexpr (std::is_same_v<T, R::Scenes>) {
+          return scene_list();
+        } else if constexpr (std::is_same_v<T, R::Nodes>) {
+          // The "nodes" read names the node to list below, if any.
+          std::optional<domain::NodeId> under;
+          if (read.scene) under = domain::NodeId::from_uuid(read.scene->uuid());
+          return node_listing(under);
+        } else if constexpr (std::is_same_v<T, R::InstanceNodes>) {
+          return instance_nodes(read.path);
+        } else if constexpr (std::is_same_v<T, R::SceneInstances>) {
+          return scene_instances(read.scene);
+        } else if constexpr (std::is_same_v<T, R::Styles>) {
+          return style_rows(std::nullopt);
+        } else if constexpr (std::is_same_v<T, R::Icons>) {
+          return icon_page(read.query, read.offset, read.limit);
+        } else if constexpr (std::is_same_v<T, R::Path>) {
+          return path_reply(read.node);
+        } else if constexpr (std::is_same_v<T, R::Interactions>) {
+          return interactions_reply(read.node);
+        } else if constexpr (std::is_same_v<T, R::Selection>) {
+          return Reply{protocol::Reply::State{{picked_rows()}}};
+        } else if constexpr (std::is_same_v<T, R::Screenshot> || std::is_same_v<T, R::ScreenshotFrame>) {
+          return screenshot_refusal(native_window_ && gpu_ ? 0 : 3);
+        } else if constexpr (std::is_same_v<T, R::Asset>) {
+          return asset_status(read.asset);
+        } else if constexpr (std::is_same_v<T, R::PrototypeGet>) {
+          return Reply{Reply::Prototype{base::Shared<protocol::PrototypeSnapshot>(prototype_snapshot())}};
+        } else {
+          static_assert(std::is_same_v<T, R::PrototypeSettingsGet>);
+          const auto index = open_scene_index();
+          if (!index) return Reply::refused("no active scene");
+          return Reply{Reply::PrototypeSettings{base::Shared<protocol::PrototypeSettings>(
+              application::prototype::PrototypeSettings::read(document_.scenes()[*index]))}};
+        }
+      },
+      query.value);
+}
+
+Reply EditorWindow::scene_list() const {
+  Reply::SceneList list;
+  if (open_scene_index()) list.open = open_scene_;
+  for (const auto& scene : document_.scenes()) {
+    protocol::SceneHandleRow row;
+    row.id = scene.id();
+    row.three_d = scene.kind() == domain::SceneKind::ThreeD;
+    row.name = scene.name();
+    const auto main = document_.scene_main_ref(scene.id());
+    row.is_private = main.has_value();
+    if (main && document_.scene(*main) != nullptr) row.main = main;
+    list.rows.push_back(std::move(row));
+  }
+  return Reply{std::move(list)};
+}
+
+Reply EditorWindow::style_rows(const std::optional<domain::StyleId>& subject) const {
+  Reply::Styles styles;
+  for (const auto& [id, style] : document_.styles()) {
+    styles.rows.push_back(protocol::StyleRow{id, style.value.value_kind(), document_.style_references(id).size(),
+                                             style.value, style.name});
+    if (subject && *subject == id) styles.subject = id;
+  }
+  return Reply{std::move(styles)};
+}
+
+std::optional<protocol::NodeView> EditorWindow::node_row(const domain::Scene& drawn, const domain::NodeId& node,
+                                                         std::uint8_t depth) const {
+  return least_node_row(drawn, node, depth);
+}
+
+Reply EditorWindow::node_listing(const std::optional<domain::NodeId>& under) const {
+  const auto index = open_scene_index();
+  if (!index) return Reply{Reply::State{{protocol::Event{protocol::Event::Nodes{}}}}};
+  const domain::Scene& scene = document_.scenes()[*index];
+  if (under && scene.node(*under) == nullptr) {
+    return Reply::refused(fmt::format("no node {} in the open scene", under->to_string()));
+  }
+  const domain::MaybeOwnedScene drawn = document_.drawn(scene, domain::Overrides{});
+  const domain::NodeId start = under.value_or(scene.root());
+  NodeListing listing = describe_subtree(*drawn, start, under.has_value(),
+                                         [&](const domain::NodeId& id, std::uint8_t depth) {
+                                           return node_row(*drawn, id, depth);
+                                         });
+  return Reply{Reply::State{{protocol::Event{protocol::Event::Nodes{std::move(listing.rows), listing.left_out}}}}};
+}
+
+Reply EditorWindow::instance_nodes(const std::vector<domain::NodeId>& path) const {
+  const auto index = open_scene_index();
+  if (!index) return Reply::refused("no scene is open");
+  if (path.empty()) {
+    return Reply::refused(
+        "name at least one instance; the path is instance handles outermost first, starting with a node in the "
+        "open scene");
+  }
+  if (path.size() > kMaxInstancePath) {
+    return Reply::refused(fmt::format(
+        "an instance path may name at most {} instances, and {} were given; the renderer composites {} levels of "
+        "nesting, so a deeper listing would report nodes that are on no canvas",
+        kMaxInstancePath, path.size(), kMaxInstancePath));
+  }
+  domain::MaybeOwnedScene current = domain::MaybeOwnedScene::borrowed(document_.scenes()[*index]);
+  std::optional<domain::NodeId> previous;
+  for (const auto& handle : path) {
+    const domain::Node* node = current->node(handle);
+    if (node == nullptr) {
+      return Reply::refused(fmt::format("no node {} in {}; list it with get_instance_nodes on the path above it",
+                                        handle.to_string(), instance_place(previous)));
+    }
+    const auto* instance = std::get_if<domain::SceneInstance>(&node->data.kind);
+    if (instance == nullptr) {
+      return Reply::refused(
+          fmt::format("node {} in {} is a {} and draws no scene; only a scene instance has nodes to address",
+                      handle.to_string(), instance_place(previous), domain::node_kind_name(node->data.node_kind())));
+    }
+    const domain::Scene* drawn_scene = document_.scene(instance->scene);
+    if (drawn_scene == nullptr) {
+      return Reply::refused(fmt::format("instance {} draws scene {}, which is not in this document",
+                                        handle.to_string(), instance->scene.to_string()));
+    }
+    const domain::Overrides overrides = instance->overrides;
+    current = domain::MaybeOwnedScene::owned(document_.drawn(*drawn_scene, overrides).into_owned());
+    previous = handle;
+  }
+  const domain::Scene& scene = *current;
+  NodeListing listing = describe_subtree(scene, scene.root(), false,
+                                         [&](const domain::NodeId& id, std::uint8_t depth) {
+                                           return node_row(scene, id, depth);
+                                         });
+  return Reply{Reply::State{{protocol::Event{protocol::Event::Nodes{std::move(listing.rows), listing.left_out}}}}};
+}
+
+Reply EditorWindow::scene_instances(const domain::SceneId& scene) const {
+  if (document_.scene(scene) == nullptr) {
+    return Reply::refused(fmt::format("no scene {} in this document; list them with list_scenes", scene.to_string()));
+  }
+  Reply::SceneInstances instances;
+  for (const auto& host : document_.scenes()) {
+    for (const auto& entry : host.nodes()) {
+      const domain::NodeId& id = entry.id;
+      const domain::Node* node = host.node(id);
+      if (node == nullptr) continue;
+      const auto* instance = std::get_if<domain::SceneInstance>(&node->data.kind);
+      if (instance == nullptr || instance->scene != scene) continue;
+      instances.rows.push_back(protocol::SceneInstanceRow{host.id(), node->id, instance->overrides.size(), node->name});
+    }
+  }
+  return Reply{std::move(instances)};
+}
+
+protocol::Event EditorWindow::picked_rows() const {
+  protocol::Event::Picked picked;
+  const auto index = open_scene_index();
+  if (!index) return protocol::Event{std::move(picked)};
+  const domain::Scene& scene = document_.scenes()[*index];
+  const domain::MaybeOwnedScene drawn = document_.drawn(scene, domain::Overrides{});
+  for (const auto& id : selection_) {
+    if (scene.node(id) == nullptr) continue;
+    if (auto row = node_row(*drawn, id, saturating_depth(depth_below_root(scene, id)))) {
+      picked.rows.push_back(std::move(*row));
+    }
+  }
+  return protocol::Event{std::move(picked)};
+}
+
+Reply EditorWindow::status_capture() {
+  protocol::Outbox kept = std::exchange(outbox_, protocol::Outbox{});
+  sync_colour_picker();
+  post_omnibar_context();
+  const auto index = open_scene_index();
+  if (index) outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
+  outbox_.post(protocol::Event{protocol::Event::ToolChanged{tool_}});
+  outbox_.post(protocol::Event{protocol::Event::StatusChanged{base::Shared<protocol::Status>(status_record())}});
+  std::vector<protocol::Event> events = outbox_.take();
+  outbox_ = std::move(kept);
+  return Reply{Reply::State{std::move(events)}};
+}
+
+protocol::Status EditorWindow::status_record() const {
+  protocol::Status status;
+  if (path_edit_) status.editing_path = path_edit_->node;
+  if (const auto index = open_scene_index()) {
+    const auto& scene = document_.scenes()[*index];
+    status.scene = static_cast<std::int32_t>(std::min<std::size_t>(*index, 0x7fffffff));
+    status.scene_name = scene.name();
+    status.three_d = scene.kind() == domain::SceneKind::ThreeD;
+  }
+  status.frames = frame_times_.frames;
+  status.quads = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.quads, 0xffffffff));
+  status.glyphs = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.glyphs, 0xffffffff));
+  status.mesh_triangles = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.mesh_tris, 0xffffffff));
+  status.instance_targets_rendered =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.instances, 0xffffffff));
+  status.cpu_ms = frame_times_.cpu_ms;
+  status.cpu_p50_ms = frame_times_.cpu_p50_ms;
+  status.cpu_p99_ms = frame_times_.cpu_p99_ms;
+  status.cursor = {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  status.viewport = {camera_.viewport.x, camera_.viewport.y};
+  status.zoom = camera_.zoom;
+  status.target = {camera_.center.x, camera_.center.y, 0.0F};
+  return status;
+}
+
+Reply EditorWindow::asset_status(const domain::AssetId& asset) const {
+  using A = protocol::AssetReadiness;
+  using E = application::images::ImageAssetErrorCases;
+  A readiness{A::Unloaded{}};
+  if (!image_assets_) return Reply{Reply::AssetStatus{asset, std::move(readiness)}};
+  const auto status = image_assets_->status(asset);
+  const auto error_readiness = [](const application::images::ImageAssetError& error) -> A {
+    return std::visit(
+        [](const auto& cause) -> A {
+          using C = std::decay_t<decltype(cause)>;
+          if constexpr (std::is_same_v<C, E::Missing>) return A{A::Missing{}};
+          if constexpr (std::is_same_v<C, E::Read>) return A{A::Unreadable{cause.detail}};
+          if constexpr (std::is_same_v<C, E::Mismatch>) return A{A::Corrupt{cause.id}};
+          if constexpr (std::is_same_v<C, E::Unsupported>) return A{A::Unsupported{cause.reason}};
+          if constexpr (std::is_same_v<C, E::Invalid>) return A{A::Invalid{cause.reason}};
+          if constexpr (std::is_same_v<C, E::Limit>) {
+            return A{A::Limit{static_cast<protocol::LimitResource>(cause.resource), cause.limit, std::nullopt}};
+          }
+          if constexpr (std::is_same_v<C, E::CacheLimit>) return A{A::CacheBudget{cause.needed, cause.limit}};
+          if constexpr (std::is_same_v<C, E::AdapterLimit>) {
+            return A{A::AdapterEdge{cause.width, cause.height, cause.max_edge}};
+          }
+        },
+        error.variant());
+  };
+  std::visit(
+      [&](const auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<K, image_assets::ImageAssetStatus::Loading>) {
+          readiness.value = A::Loading{};
+        } else if constexpr (std::is_same_v<K, image_assets::ImageAssetStatus::Ready>) {
+          readiness.value = A::Ready{kind.metadata.width, kind.metadata.height, kind.metadata.decoded_bytes};
+        } else if constexpr (std::is_same_v<K, image_assets::ImageAssetStatus::Error>) {
+          readiness = error_readiness(kind.error);
+        }
+      },
+      status.kind);
+  return Reply{Reply::AssetStatus{asset, std::move(readiness)}};
+}
+
+namespace {
+
+bool finite(base::Vec2 point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+
+bool finite_geometry(const std::vector<domain::Subpath>& subpaths) {
+  for (const auto& subpath : subpaths) {
+    if (!finite(subpath.start)) return false;
+    for (const auto& segment : subpath.segments) {
+      const bool ok = std::visit(
+          [](const auto& kind) {
+            using S = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<S, domain::Segment::Line>) return finite(kind.to);
+            if constexpr (std::is_same_v<S, domain::Segment::Quadratic>) return finite(kind.control) && finite(kind.to);
+            if constexpr (std::is_same_v<S, domain::Segment::Cubic>) {
+              return finite(kind.control1) && finite(kind.control2) && finite(kind.to);
+            }
+          },
+          segment.kind);
+      if (!ok) return false;
+    }
+  }
+  return true;
+}
+
+constexpr std::size_t kMaxPathSubpaths = 64;
+
+}  // namespace
+
+Reply EditorWindow::path_reply(const domain::NodeId& id) const {
+  const auto index = open_scene_index();
+  if (!index) return Reply::refused("no scene is open");
+  const domain::Scene& scene = document_.scenes()[*index];
+  const domain::Node* node = scene.node(id);
+  if (node == nullptr) return Reply::refused(fmt::format("no node {} in the open scene", id.to_string()));
+  const auto* path = std::get_if<domain::Path>(&node->data.kind);
+  if (path == nullptr) return Reply::refused(fmt::format("node {} is not a path", id.to_string()));
+  if (path->subpaths.size() > kMaxPathSubpaths) {
+    return Reply::refused(fmt::format("path {} has more than {} subpaths", id.to_string(), kMaxPathSubpaths));
+  }
+  if (!finite_geometry(path->subpaths)) {
+    return Reply::refused(fmt::format("path {} has non-finite geometry", id.to_string()));
+  }
+  auto row = node_row(scene, id, saturating_depth(depth_below_root(scene, id)));
+  protocol::PathView view{row.value_or(protocol::NodeView{}), path->subpaths, std::nullopt};
+  return Reply{Reply::State{{protocol::Event{protocol::Event::Path{base::Shared<protocol::PathView>(std::move(view))}}}}};
+}
+
+Reply EditorWindow::interactions_reply(const domain::NodeId& id) const {
+  const auto index = open_scene_index();
+  if (!index) return Reply::refused("no scene is open");
+  const domain::Scene& scene = document_.scenes()[*index];
+  if (scene.kind() != domain::SceneKind::TwoD) return Reply::refused("interactions can only be read in a 2D scene");
+  if (id == scene.root()) return Reply::refused("the scene root cannot carry interactions");
+  const domain::Node* node = scene.node(id);
+  if (node == nullptr) return Reply::refused(fmt::format("no node {} in the open scene", id.to_string()));
+  return Reply{Reply::Interactions{id, node->interactions}};
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,239 @@
+// `EditorWindow::control`: one request run against the window on the main
+// thread, one reply. The shortcuts (agent activity, the omnibar's send
+// button and Enter) and three general rules (end the canvas text entry,
+// the gesture and playback refusals) come first; then each kind goes to the
+// operation that owns it.
+
+#include <chrono>
+#include <utility>
+#include <variant>
+
+#include <spdlog/spdlog.h>
+
+#include "base/text/unicode.hpp"
+#include "editor/control/intake.hpp"
+#include "editor/control/internal/request_kinds.hpp"
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+namespace {
+
+using protocol::Command;
+using protocol::Reply;
+using protocol::Request;
+
+using internal::holds;
+using internal::waits_for_gesture;
+
+template <typename T>
+bool is_command(const Command& command) {
+  return std::holds_alternative<T>(command.value);
+}
+
+Reply served() { return Reply{Reply::Ok{}}; }
+
+Reply gesture_reply(std::expected<void, MutationError> done) {
+  if (!done) return Reply::refused(done.error().text);
+  return served();
+}
+
+const protocol::Property* property_of(const Command& command) {
+  const auto* set = std::get_if<Command::SetProperty>(&command.value);
+  return set == nullptr ? nullptr : &set->property;
+}
+
+// The kinds that leave a canvas text-entry session running: reads, pointer
+// and keyboard driving, and the agent panel's own requests.
+bool keeps_text_entry(const Request& request) {
+  if (request.is_agent_request() || holds<Request::OnboardingEndpoint>(request) ||
+      holds<Request::IdentityLocal>(request) || holds<Request::Client>(request) ||
+      holds<protocol::ReadRequest>(request)) {
+    return true;
+  }
+  const auto* command = std::get_if<Command>(&request.value);
+  if (command == nullptr) return false;
+  if (const auto* property = property_of(*command)) {
+    return std::holds_alternative<protocol::Property::ThemeList>(property->value) ||
+           std::holds_alternative<protocol::Property::ThemeExport>(property->value);
+  }
+  return is_command<Command::Cursor>(*command) || is_command<Command::Scroll>(*command) ||
+         is_command<Command::Click>(*command) || is_command<Command::Press>(*command) ||
+         is_command<Command::Unfocus>(*command) || is_command<Command::TakeKeyboard>(*command) ||
+         is_command<Command::Key>(*command) || is_command<Command::KeyWithModifiers>(*command) ||
+         is_command<Command::StyleLibrary>(*command);
+}
+
+// The commands playback leaves to the person: the settings windows, the
+// mode switch and the pointer and keyboard.
+bool command_plays_along(const Command& command) {
+  return is_command<Command::Settings>(command) || is_command<Command::CloseSettings>(command) ||
+         is_command<Command::Onboarding>(command) || is_command<Command::SetTheme>(command) ||
+         is_command<Command::PrototypeMode>(command) || is_command<Command::Cursor>(command) ||
+         is_command<Command::Scroll>(command) || is_command<Command::Click>(command) ||
+         is_command<Command::Press>(command) || is_command<Command::Unfocus>(command) ||
+         is_command<Command::TakeKeyboard>(command) || is_command<Command::Key>(command) ||
+         is_command<Command::KeyWithModifiers>(command);
+}
+
+bool authoring(const Request& request) {
+  if (holds<Request::CommentReply>(request) || holds<Request::CommentResolve>(request) ||
+      holds<protocol::Edit>(request) || holds<Request::PngImport>(request) || holds<Request::SvgImport>(request) ||
+      holds<protocol::ZqvImport>(request)) {
+    return true;
+  }
+  if (const auto* project = std::get_if<protocol::Project>(&request.value)) {
+    return std::holds_alternative<protocol::Project::Open>(project->value) ||
+           std::holds_alternative<protocol::Project::New>(project->value);
+  }
+  const auto* command = std::get_if<Command>(&request.value);
+  return command != nullptr && !command_plays_along(*command);
+}
+
+// Exactly five bytes spelling "enter" in any case.
+bool names_enter(std::string_view key) {
+  constexpr std::string_view enter = "enter";
+  if (key.size() != enter.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    char c = key[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != enter[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EditorWindow::omnibar_takes_enter() const {
+  return agent_.omnibar_focus && !panel_holds_keyboard() && !agent_.thread_keyboard;
+}
+
+Reply EditorWindow::control(const Request& request) {
+  const auto* command = std::get_if<Command>(&request.value);
+
+  // Agent activity: a toast, never a document change.
+  if (command != nullptr) {
+    if (const auto* property = property_of(*command)) {
+      if (const auto* activity = std::get_if<protocol::Property::AgentActivity>(&property->value)) {
+        if (!canvas_chrome::Toast::validate(activity->message)) return Reply::refused("invalid agent activity");
+        if (!activity->active && activity->message == "import_zqv") return served();
+        toast_.show(activity->active, activity->message, false, std::chrono::steady_clock::now());
+        request_redraw();
+        return served();
+      }
+    }
+    // Enter with the omnibar focused sends its prompt, as the keyboard does.
+    const auto enter = [&](std::string_view key, bool pressed) {
+      return pressed && names_enter(key) && omnibar_takes_enter();
+    };
+    if (const auto* key = std::get_if<Command::Key>(&command->value); key && enter(key->key, key->pressed)) {
+      send_agent_prompt();
+      return served();
+    }
+    if (const auto* key = std::get_if<Command::KeyWithModifiers>(&command->value);
+        key && enter(key->key, key->pressed)) {
+      send_agent_prompt();
+      return served();
+    }
+  }
+
+  if (text_entry_open_ && !keeps_text_entry(request)) {
+    commit_text_entry();
+    if (native_window_) native_window_->set_ime_allowed(false);
+    request_redraw();
+  }
+  if (gesture_ && waits_for_gesture(request)) return Reply::refused(std::string(kGestureAlreadyOpen));
+  if (prototype_running_ && authoring(request)) {
+    return Reply::refused("authoring is disabled during prototype playback");
+  }
+
+  if (const auto* query = std::get_if<protocol::ReadRequest>(&request.value)) return answer_query(*query);
+  if (const auto* edit = std::get_if<protocol::Edit>(&request.value)) {
+    auto reply = apply_edit(*edit);
+    return reply ? std::move(*reply) : served();
+  }
+  if (command != nullptr) return run_command(*command);
+  if (const auto* project = std::get_if<protocol::Project>(&request.value)) {
+    if (const auto* fresh = std::get_if<protocol::Project::New>(&project->value)) {
+      return new_document(fresh->discard, fresh->name);
+    }
+    if (std::holds_alternative<protocol::Project::AdoptRecovery>(project->value) ||
+        std::holds_alternative<protocol::Project::DiscardRecovery>(project->value)) {
+      return Reply::refused("recovery requires the event-loop recovery worker");
+    }
+    return Reply::refused("save and open require the event-loop persistence worker");
+  }
+  if (holds<protocol::ZqvImport>(request)) {
+    return Reply::refused("save and open require the event-loop persistence worker");
+  }
+  if (holds<Request::PngImport>(request) || holds<Request::SvgImport>(request)) {
+    return Reply::refused("file import requires the asynchronous control path");
+  }
+  if (holds<protocol::PngExport>(request) || holds<protocol::HtmlExport>(request) ||
+      holds<protocol::NodeExport>(request)) {
+    return Reply::refused("PNG export requires the asynchronous control path");
+  }
+  if (const auto* prototype = std::get_if<protocol::PrototypeRequest>(&request.value)) {
+    return prototype_request(*prototype);
+  }
+  if (const auto* client = std::get_if<Request::Client>(&request.value)) {
+    if (base::char_count(client->name) > 256) return Reply::refused("client name exceeds 256 characters");
+    set_client_name(client->name);
+    return served();
+  }
+  if (const auto* reply = std::get_if<Request::CommentReply>(&request.value)) {
+    return append_comment_reply(reply->comment, reply->text, reply->activity);
+  }
+  if (const auto* resolve = std::get_if<Request::CommentResolve>(&request.value)) {
+    return set_comment_resolved(resolve->comment, resolve->resolved);
+  }
+  if (const auto* endpoint = std::get_if<Request::OnboardingEndpoint>(&request.value)) {
+    set_onboarding_endpoint(endpoint->port, endpoint->token);
+    return served();
+  }
+  if (const auto* local = std::get_if<Request::IdentityLocal>(&request.value)) {
+    local_identity_ = local->flag;
+    return served();
+  }
+  if (const auto* poll = std::get_if<Request::AgentPoll>(&request.value)) {
+    Reply polled = agent_poll(poll->agent, poll->flag);
+    refresh_agent_backend();
+    return polled;
+  }
+  if (const auto* finish = std::get_if<Request::AgentFinish>(&request.value)) {
+    return finish_agent_turn(finish->number, finish->flag);
+  }
+  std::unreachable();
+}
+
+Reply EditorWindow::run_command(const Command& command) {
+  if (is_command<Command::BeginGesture>(command)) return gesture_reply(begin_gesture());
+  if (is_command<Command::CommitGesture>(command)) return gesture_reply(commit_gesture());
+  if (is_command<Command::AbortGesture>(command)) return gesture_reply(abort_gesture());
+  if (const auto* property = property_of(command)) return apply_inspector_edit(*property);
+  if (const auto* tool = std::get_if<Command::SelectTool>(&command.value)) {
+    tool_ = tool->tool;
+    request_redraw();
+    return served();
+  }
+  // Handed over once: a command that comes back from `execute_command` has
+  // no handler in this build yet, and its refusal is shown by the caller.
+  if (dispatching_command_) return Reply::refused("this command is not available in this build");
+  dispatching_command_ = true;
+  execute_command(command);
+  dispatching_command_ = false;
+  return served();
+}
+
+void EditorWindow::set_client_name(std::string name) {
+  if (name.empty()) {
+    client_name_.reset();
+  } else {
+    client_name_ = std::move(name);
+  }
+  // The client's pointer starts at the centre of the view.
+  client_pointer_ = ClientPointer{camera_.center, {}};
+  client_pointer_placed_ = true;
+  request_redraw();
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,473 @@
+// The synchronous road inside one window, without a loop: the envelope and
+// version checks, the save-commit rule, the dispatch shortcuts, the read
+// queries, comments and prototype playback under its token.
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "base/uuid/uuid_generator.hpp"
+#include "domain/scene/note.hpp"
+#include "editor/control/comment_rows.hpp"
+#include "editor/control/intake.hpp"
+#include "editor/control/read_queries.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
+#include "infrastructure/recovery/file_recovery_store.hpp"
+#include "infrastructure/storage/testing/scratch_folder.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+using protocol::ClaimState;
+using protocol::Command;
+using protocol::ControlOutcome;
+using protocol::ReadRequest;
+using protocol::Reply;
+using protocol::Request;
+using T = EditorWindow::Testing;
+
+constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+
+struct Posted {
+  ControlEvent event;
+  base::Receiver<ControlOutcome> reply;
+  SharedClaim claim;
+};
+
+Posted post(Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
+  auto [sender, receiver] = base::channel<ControlOutcome>();
+  auto claim = protocol::ControlClaim::posted();
+  return Posted{ControlEvent{protocol::RequestEnvelope{std::move(request), version}, std::move(sender), claim},
+                std::move(receiver), claim};
+}
+
+// The whole versioned answer of one request through the intake.
+std::optional<ControlOutcome::Versioned> run(EditorWindow& window, Request request,
+                                             std::optional<protocol::ProjectVersion> version = std::nullopt) {
+  Posted posted = post(std::move(request), version);
+  window.handle_control_event(std::move(posted.event));
+  auto outcome = posted.reply.try_recv();
+  if (!outcome) return std::nullopt;
+  auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome->value);
+  if (versioned == nullptr) return std::nullopt;
+  EXPECT_EQ(posted.claim->state(), ClaimState::Done);
+  return std::move(*versioned);
+}
+
+std::string refusal(const Reply& reply) {
+  const auto* refused = std::get_if<Reply::Refused>(&reply.value);
+  return refused ? refused->message : "";
+}
+
+std::string answer(EditorWindow& window, Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
+  auto versioned = run(window, std::move(request), version);
+  if (!versioned) return "<none>";
+  return refusal(versioned->reply);
+}
+
+Request property(protocol::Property value) { return Request{Command{Command::SetProperty{std::move(value)}}}; }
+Request agent_activity(std::string text, bool refused = false) {
+  return property(protocol::Property{protocol::Property::AgentActivity{refused, std::move(text)}});
+}
+Request opacity(float value) { return property(protocol::Property{protocol::Property::Opacity{value}}); }
+
+const Request kSelection{ReadRequest{ReadRequest::Selection{}}};
+const Request kScenes{ReadRequest{ReadRequest::Scenes{}}};
+
+// One 2D scene "Flow" with the frames "Home" and "Details", and a comment
+// note "#1" by "person" at the origin.
+struct Flow {
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId scene;
+  domain::NodeId home, details, comment;
+};
+
+Flow flow_document() {
+  Flow flow;
+  domain::Scene scene = domain::Scene::new_with_root("Flow", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (const auto& [name, x] : {std::pair{"Home", 0.0F}, std::pair{"Details", 500.0F}}) {
+    domain::Node node = scene_draw::new_node_owned_name(name, domain::NodeData{domain::Frame::with_size(390, 844)});
+    node.transform.translation = {x, 0, 0};
+    (std::string_view(name) == "Home" ? flow.home : flow.details) = node.id;
+    EXPECT_TRUE(scene.insert(scene.root(), std::move(node), kEnd).has_value());
+  }
+  domain::Note note;
+  note.kind = domain::NoteKind::Comment;
+  note.number = 1;
+  note.thread.push_back(domain::CommentMessage{"person", "09:00 UTC", "Bigger?", {}, std::nullopt});
+  domain::Node comment = scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)});
+  flow.comment = comment.id;
+  EXPECT_TRUE(scene.insert(scene.root(), std::move(comment), kEnd).has_value());
+  flow.scene = flow.document.add_scene(std::move(scene));
+  return flow;
+}
+
+std::unique_ptr<EditorWindow> make_window(domain::Document document = flow_document().document) {
+  return EditorWindow::create(WindowConfig{}, std::move(document));
+}
+
+// ------------------------------------------------------------- envelopes
+
+TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
+  auto window = make_window();
+  const auto current = window->project_version();
+  auto other_project = current;
+  other_project.session = base::new_v7();
+  auto other_document = current;
+  other_document.document = domain::DocumentId::fresh();
+  auto older = current;
+  older.revision += 1;
+  const Request resolve{Request::CommentResolve{flow_document().comment.uuid(), true}};
+  struct Case {
+    const char* what;
+    Request request;
+    std::optional<protocol::ProjectVersion> version;
+    std::string_view answer;
+  } cases[] = {
+      {"selection mutated", kSelection, current, kInvalidEnvelope},
+      {"opacity observed", opacity(0.5F), std::nullopt, kInvalidEnvelope},
+      {"other project", opacity(0.5F), other_project, kStaleProjectVersion},
+      {"other document", opacity(0.5F), other_document, kStaleProjectVersion},
+      {"other revision", opacity(0.5F), older, kStaleProjectVersion},
+      {"agentpoll observed", Request{Request::AgentPoll{"codex", false}}, std::nullopt, ""},
+      {"scenes observed", kScenes, std::nullopt, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(answer(*window, c.request, c.version), c.answer);
+  }
+  EXPECT_EQ(window->revision(), current.revision);
+  (void)resolve;
+}
+
+TEST(ClaimedRun, ADocumentChangeAnswersAtTheNextRevisionAndARefusalAtTheSame) {
+  Flow flow = flow_document();
+  auto window = make_window(flow.document);
+  const auto before = window->project_version();
+  auto done = run(*window, Request{Request::CommentResolve{flow.comment.uuid(), true}}, before);
+  ASSERT_TRUE(done.has_value());
+  EXPECT_EQ(refusal(done->reply), "");
+  EXPECT_EQ(done->version.revision, before.revision + 1);
+
+  const auto after = window->project_version();
+  auto missing = run(*window, Request{Request::CommentResolve{base::new_v7(), true}}, after);
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(refusal(missing->reply), "Unknown comment handle; call list_comments for a current comment handle.");
+  EXPECT_EQ(missing->version, after);
+}
+
+TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
+  auto window = make_window();
+  auto [sender, receiver] = base::channel<ControlOutcome>();
+  T::pending_persistence(*window) = PendingPersistence{PersistenceStage::Commit, 1, window->operation_context(), {},
+                                                       PendingRequest{sender, protocol::ControlClaim::posted()}};
+  EXPECT_EQ(answer(*window, kSelection), "");
+  EXPECT_EQ(answer(*window, opacity(0.5F), window->project_version()), kSaveCommitInProgress);
+  // The activity toast takes the short road.
+  EXPECT_EQ(answer(*window, agent_activity("Working")), "");
+  T::pending_persistence(*window).reset();
+}
+
+TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
+  auto window = make_window();
+  T::gizmo_drag(*window) = true;
+  EXPECT_EQ(answer(*window, Request{Request::AgentPoll{"codex", false}}), "");
+  EXPECT_EQ(answer(*window, kScenes), kGizmoDragInProgress);
+  EXPECT_EQ(answer(*window, opacity(0.5F), window->project_version()), kGizmoDragInProgress);
+  EXPECT_EQ(answer(*window, agent_activity("Working")), "");
+  T::gizmo_drag(*window) = false;
+  EXPECT_EQ(answer(*window, kScenes), "");
+}
+
+TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
+  auto window = make_window();
+  EXPECT_EQ(answer(*window, agent_activity("Working"), window->project_version()), kInvalidEnvelope);
+  EXPECT_EQ(answer(*window, agent_activity(std::string(257, 'a'))), "invalid agent activity");
+  EXPECT_EQ(answer(*window, agent_activity("")), "invalid agent activity");
+  EXPECT_FALSE(window->toast().text().has_value());
+  EXPECT_EQ(answer(*window, agent_activity("import_zqv")), "");
+  EXPECT_FALSE(window->toast().text().has_value());
+  EXPECT_EQ(answer(*window, agent_activity(std::string(256, 'a'))), "");
+  EXPECT_EQ(window->toast().text(), std::string(256, 'a'));
+}
+
+TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
+  auto window = make_window();
+  struct Case {
+    const char* what;
+    Request request;
+    std::string answer;
+  } cases[] = {
+      {"exportpng", Request{protocol::PngExport{}}, "PNG export requires the asynchronous control path"},
+      {"importpng", Request{Request::PngImport{}}, "file import requires the asynchronous control path"},
+      {"importzqv", Request{protocol::ZqvImport{}}, "save and open require the event-loop persistence worker"},
+      {"recovery", Request{ReadRequest{ReadRequest::Recovery{}}}, "recovery requires the event-loop recovery worker"},
+      {"client too long", Request{Request::Client{std::string(257, 'x')}}, "client name exceeds 256 characters"},
+      {"client", Request{Request::Client{std::string(256, 'x')}}, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(refusal(window->control(c.request)), c.answer);
+  }
+  EXPECT_EQ(window->client_name(), std::string(256, 'x'));
+  EXPECT_EQ(refusal(window->control(Request{Request::Client{""}})), "");
+  EXPECT_FALSE(window->client_name().has_value());
+}
+
+// --------------------------------------------------------------- recovery
+
+// A recovery worker that takes jobs and never answers, so the job stays in
+// flight for as long as the test needs.
+std::unique_ptr<RecoveryWorker> silent_worker() {
+  return std::move(*RecoveryWorker::start([](WorkerInbox<RecoveryJob> inbox) {
+    while (inbox.next()) {
+    }
+  }));
+}
+
+TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
+  infrastructure::storage::testing::ScratchFolder folder;
+  auto window = make_window();
+  auto store = infrastructure::recovery::FileRecoveryStore::open_as(
+      folder.path(), application::recovery::RecoveryId(base::new_v7()));
+  ASSERT_TRUE(store.has_value());
+  window->set_recovery_store(std::move(*store));
+  T::recovery_worker(*window) = silent_worker();
+  const Request list{ReadRequest{ReadRequest::Recovery{}}};
+  const Request adopt{protocol::Project{protocol::Project::AdoptRecovery{true, false, RecoveryId(base::new_v7())}}};
+
+  // Welcome: the listing comes from its question (none here), and an
+  // adoption must name the state it offers.
+  auto [jobs, receiver] = base::channel<WelcomeJob>();
+  T::welcome(*window) = WelcomeScreen{std::move(jobs)};
+  auto listed = run(*window, list);
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_EQ(listed->reply, (Reply{Reply::Recovery{}}));
+  EXPECT_EQ(answer(*window, adopt, window->project_version()),
+            "Recovery choice is unavailable; the question is unchanged");
+  T::welcome(*window).reset();
+
+  // A journal write in flight.
+  window->mark_dirty();
+  window->journal_document_at(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+  ASSERT_TRUE(window->recovery_job_in_flight());
+  EXPECT_EQ(answer(*window, list), "a recovery journal write is in progress; try again");
+}
+
+// ------------------------------------------------------------------ reads
+
+TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
+  auto window = make_window();
+  (void)window->outbox().take();
+  window->outbox().post(protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}});
+  const Reply status = window->control(Request{ReadRequest{ReadRequest::Status{}}});
+  const auto* state = std::get_if<Reply::State>(&status.value);
+  ASSERT_NE(state, nullptr);
+  bool has_status = false;
+  for (const auto& event : state->events) {
+    has_status = has_status || std::holds_alternative<protocol::Event::StatusChanged>(event.value);
+  }
+  EXPECT_TRUE(has_status);
+  const auto queued = window->outbox().take();
+  ASSERT_EQ(queued.size(), 1U);
+  EXPECT_EQ(queued[0], (protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}}));
+}
+
+TEST(ReadQueries, NodeListingKeepsFiveHundredRowsAndCountsTheRest) {
+  domain::Scene scene = domain::Scene::new_with_root("Many", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_TRUE(scene.insert(scene.root(), scene_draw::new_node_owned_name(fmt::format("n{}", i), domain::NodeData{}),
+                             kEnd));
+  }
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(std::move(scene));
+  auto window = make_window(std::move(document));
+  const Reply listed = window->control(Request{ReadRequest{ReadRequest::Nodes{}}});
+  const auto& state = std::get<Reply::State>(listed.value);
+  ASSERT_EQ(state.events.size(), 1U);
+  const auto& nodes = std::get<protocol::Event::Nodes>(state.events[0].value);
+  EXPECT_EQ(nodes.rows.size(), 500U);
+  EXPECT_EQ(nodes.hidden, 100U);
+  EXPECT_EQ(nodes.rows.front().name, "n0");
+  EXPECT_EQ(nodes.rows.back().name, "n499");
+}
+
+TEST(ReadQueries, DescribeSubtreeSkipsUndescribedSubtreesWithoutCountingThem) {
+  Flow flow = flow_document();
+  const domain::Scene& scene = flow.document.scenes().back();
+  const auto listing = describe_subtree(scene, scene.root(), false, [&](const domain::NodeId& id, std::uint8_t depth) {
+    if (id == flow.details) return std::optional<protocol::NodeView>{};
+    return least_node_row(scene, id, depth);
+  });
+  ASSERT_EQ(listing.rows.size(), 2U);
+  EXPECT_EQ(listing.rows[0].handle, flow.home);
+  EXPECT_EQ(listing.rows[1].handle, flow.comment);
+  EXPECT_EQ(listing.left_out, 0U);
+  const auto named = describe_subtree(scene, flow.home, true, [&](const domain::NodeId& id, std::uint8_t depth) {
+    return least_node_row(scene, id, depth);
+  });
+  ASSERT_EQ(named.rows.size(), 1U);
+  EXPECT_EQ(named.rows[0].depth, 0);
+}
+
+TEST(ReadQueries, InstancePathRefusals) {
+  Flow flow = flow_document();
+  auto window = make_window(flow.document);
+  const auto ask = [&](std::vector<domain::NodeId> path) {
+    return refusal(window->control(Request{ReadRequest{ReadRequest::InstanceNodes{std::move(path)}}}));
+  };
+  EXPECT_EQ(ask({flow.home, flow.home, flow.home}),
+            "an instance path may name at most 2 instances, and 3 were given; the renderer composites 2 levels of "
+            "nesting, so a deeper listing would report nodes that are on no canvas");
+  EXPECT_EQ(ask({}),
+            "name at least one instance; the path is instance handles outermost first, starting with a node in the "
+            "open scene");
+  EXPECT_EQ(ask({flow.home, flow.details}),
+            fmt::format("node {} in the open scene is a frame and draws no scene; only a scene instance has nodes to "
+                        "address",
+                        flow.home.to_string()));
+}
+
+TEST(ReadQueries, IconPagesFoldCaseAndCapTheLimit) {
+  const auto& lower = std::get<Reply::Icons>(icon_page("arrow", 0, 1000).value);
+  const auto& upper = std::get<Reply::Icons>(icon_page("ARROW", 0, 1000).value);
+  EXPECT_EQ(lower, upper);
+  EXPECT_GT(lower.total, 0U);
+  EXPECT_LE(lower.names.size(), 200U);
+  const auto& beyond = std::get<Reply::Icons>(icon_page("arrow", lower.total + 5, 10).value);
+  EXPECT_EQ(beyond.total, lower.total);
+  EXPECT_TRUE(beyond.names.empty());
+}
+
+TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
+  auto window = make_window();
+  T::begin_fit(*window);
+  const Reply project = window->control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
+  EXPECT_FALSE(std::get<Reply::Project>(project.value).locator.has_value());
+  T::end_fit(*window);
+  const Reply asset = window->control(Request{ReadRequest{ReadRequest::Asset{domain::AssetId{}}}});
+  EXPECT_TRUE(std::holds_alternative<protocol::AssetReadiness::Unloaded>(
+      std::get<Reply::AssetStatus>(asset.value).readiness.value));
+}
+
+// --------------------------------------------------------------- comments
+
+TEST(Comments, ListingStateIsCaseSensitive) {
+  auto window = make_window();
+  EXPECT_EQ(refusal(window->control(Request{ReadRequest{ReadRequest::Comments{"Open", std::nullopt}}})),
+            "Use state open, resolved or all.");
+  const Reply open = window->control(Request{ReadRequest{ReadRequest::Comments{"open", std::nullopt}}});
+  const auto& threads = std::get<Reply::Comments>(open.value).threads;
+  ASSERT_EQ(threads.size(), 1U);
+  EXPECT_EQ(threads[0].status, "waiting");
+}
+
+TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
+  Flow flow = flow_document();
+  auto window = make_window(flow.document);
+  const auto reply = [&](std::string text) {
+    return refusal(window->control(Request{Request::CommentReply{flow.comment.uuid(), std::move(text), {"looked"}}}));
+  };
+  EXPECT_EQ(reply("Sure"), "Identify the calling agent with a non-empty clientInfo.name before replying.");
+  for (const char* name : {"person", "you", " "}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(refusal(window->control(Request{Request::Client{name}})), "");
+    EXPECT_EQ(reply("Sure"), "Identify the calling agent with a non-empty clientInfo.name before replying.");
+  }
+  ASSERT_EQ(refusal(window->control(Request{Request::Client{"Person"}})), "");
+  EXPECT_EQ(reply("   "), "Reply text is empty; provide non-empty text.");
+  const auto steps = window->history().undo_entries().size();
+  EXPECT_EQ(reply(" Sure "), "");
+  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+
+  const domain::Scene& scene = window->document().scenes().back();
+  const auto& thread = scene.node(flow.comment)->data.get_if<domain::Note>()->thread;
+  ASSERT_EQ(thread.size(), 2U);
+  EXPECT_EQ(thread[1].author, "Person");
+  EXPECT_EQ(thread[1].text, " Sure ");
+  EXPECT_EQ(thread[1].activity, std::vector<std::string>{"looked"});
+  EXPECT_TRUE(std::regex_match(thread[1].time, std::regex("[0-2][0-9]:[0-5][0-9] UTC")));
+  ASSERT_TRUE(thread[1].turn.has_value());
+  EXPECT_TRUE(std::regex_match(*thread[1].turn,
+                               std::regex("mcp-comment-" + flow.comment.to_string() +
+                                          "-[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}")));
+  const Reply all = window->control(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}});
+  EXPECT_EQ(std::get<Reply::Comments>(all.value).threads.at(0).status, "done");
+}
+
+TEST(Comments, ActivityWordFollowsTheNewestListedTurn) {
+  using M = domain::CommentMessage;
+  const std::vector<M> thread{M{"person", "", "a", {}, std::nullopt}, M{"codex", "", "b", {}, "t1"},
+                              M{"codex", "", "c", {}, "t2"}};
+  const auto with = [](std::optional<AgentTurnState> t1, std::optional<AgentTurnState> t2) {
+    return [=](std::string_view turn) { return turn == "t1" ? t1 : turn == "t2" ? t2 : std::nullopt; };
+  };
+  EXPECT_EQ(comment_activity(thread, with(std::nullopt, AgentTurnState::Running)), "running");
+  EXPECT_EQ(comment_activity(thread, with(AgentTurnState::Running, AgentTurnState::Done)), "done");
+  EXPECT_EQ(comment_activity(thread, with(AgentTurnState::Failed, std::nullopt)), "failed");
+  EXPECT_EQ(comment_activity({thread[0]}, with(std::nullopt, std::nullopt)), "waiting");
+  EXPECT_EQ(comment_activity({}, with(std::nullopt, std::nullopt)), "waiting");
+  EXPECT_EQ(utc_minute_text(-5), "00:00 UTC");
+  EXPECT_EQ(utc_minute_text(86400 + 3600 * 13 + 60 * 7 + 59), "13:07 UTC");
+}
+
+// --------------------------------------------------------------- playback
+
+TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
+  Flow flow = flow_document();
+  auto window = make_window(flow.document);
+  window->set_selection({flow.details});
+  const auto revision = window->revision();
+  const Request start{protocol::PrototypeRequest{
+      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
+  const Reply first = window->control(start);
+  ASSERT_EQ(refusal(first), "");
+  const auto old_session = std::get<Reply::Prototype>(first.value).snapshot->session;
+  EXPECT_EQ(std::get<Reply::Prototype>(first.value).snapshot->revision, 1U);
+  EXPECT_EQ(refusal(window->control(start)), "prototype is already running");
+
+  const auto stop = [](base::Uuid session, std::uint64_t revision) {
+    return Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Stop{session, revision}}};
+  };
+  window->set_selection({});
+  ASSERT_EQ(refusal(window->control(stop(old_session, 1))), "");
+  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{flow.details});
+  const Reply second = window->control(start);
+  const auto session = std::get<Reply::Prototype>(second.value).snapshot->session;
+  EXPECT_NE(session, old_session);
+  EXPECT_EQ(refusal(window->control(stop(old_session, 1))),
+            fmt::format("prototype session mismatch: expected {}, found {}", session.to_string(),
+                        old_session.to_string()));
+  EXPECT_EQ(refusal(window->control(stop(session, 0))), "stale prototype revision: expected 1, found 0");
+  const Request click_end{protocol::PrototypeRequest{protocol::PrototypeRequest::Trigger{
+      session, 1, domain::TriggerKind::Click, domain::PointerPhase::End,
+      protocol::TriggerTarget{protocol::TriggerTarget::Node{flow.home}}}}};
+  // Without a surface the screen is zero-sized, so nothing is hit.
+  const std::string ended = refusal(window->control(click_end));
+  EXPECT_TRUE(ended == "a click trigger has no end phase; it happens once" ||
+              ended == "no wired visual node in the current prototype screen")
+      << ended;
+  const Reply advanced = window->control(
+      Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 1, 0}}});
+  ASSERT_EQ(refusal(advanced), "");
+  EXPECT_EQ(std::get<Reply::Prototype>(advanced.value).snapshot->revision, 2U);
+  EXPECT_EQ(refusal(window->control(Request{protocol::PrototypeRequest{
+                protocol::PrototypeRequest::Advance{session, 2, std::numeric_limits<std::uint64_t>::max()}}})),
+            "prototype clock exhausted");
+  EXPECT_EQ(refusal(window->control(opacity(0.5F))), "authoring is disabled during prototype playback");
+  ASSERT_EQ(refusal(window->control(stop(session, 2))), "");
+  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{flow.details});
+  EXPECT_EQ(window->revision(), revision);
+  EXPECT_FALSE(window->prototype_running());
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
