@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "application/assets/asset_source.hpp"
@@ -59,6 +60,7 @@
 #include "editor/welcome/welcome_paths.hpp"
 #include "editor/welcome/welcome_state.hpp"
 #include "editor/window_config.hpp"
+#include "editor/mutation_error.hpp"
 #include "editor/window_error.hpp"
 #include "editor/workers/workers.hpp"
 #include "gpu/gpu.hpp"
@@ -130,12 +132,15 @@ struct InspectorExportRows {
   std::uint64_t fingerprint = 0;
 };
 
-// A refused document change (its text reaches the user unchanged).
-struct MutationError {
-  std::string text;
-  std::string message() const { return text; }
-  bool operator==(const MutationError&) const = default;
+struct EditOutcome;
+
+// The node "copy" named, by scene and id; a paste copies it as it is then.
+struct CopiedNode {
+  domain::SceneId scene;
+  domain::NodeId node;
+  bool operator==(const CopiedNode&) const = default;
 };
+
 
 // Whether the recovery journal has to be told about the document.
 enum class JournalState : std::uint8_t { Idle, Pending, Reset };
@@ -992,6 +997,28 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // also becomes the status line.
   protocol::Reply publish_inspector_export(const protocol::Property::ExportPublish& publish);
 
+  // ================================================ Edit verbs (edits/)
+  // The control-surface executor: one node edit of `scene` (whose root is
+  // `root`) as a subject and one command for the caller to apply, or a
+  // finished reply; it changes nothing itself but for "erase", "duplicate"
+  // and "paste", which apply their own command (edits/edit_executor.cpp).
+  [[nodiscard]] EditOutcome edit_command(protocol::Edit edit, const domain::SceneId& scene,
+                                         const domain::NodeId& root);
+  // The "interactions" reply for one node of the open 2D scene.
+  [[nodiscard]] protocol::Reply interactions_reply(const domain::NodeId& node) const;
+  // Drops the selection entries, hover and entered container whose node is
+  // hidden or locked (itself or an ancestor) in that scene.
+  void forget_concealed_nodes(const domain::SceneId& scene);
+  // The command that scales the handles about `origin` (re-expressed per
+  // handle where drawn and stored placements differ), or the refusal.
+  [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> scale_nodes_command(
+      const domain::SceneId& scene, const std::vector<domain::NodeId>& handles, float sx, float sy,
+      base::Vec2 origin) const;
+  // What "copy" remembered: the scene and node a "paste" copies.
+  [[nodiscard]] const std::optional<CopiedNode>& copied_node() const { return copied_node_; }
+  struct EditTesting;
+  friend struct EditTesting;
+
   // ------------------------------------------------------ test access
   // The pieces the tests drive directly.
   struct Testing;
@@ -1250,6 +1277,18 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The export section's own intents; false for any other.
   bool apply_export_intent(const ui::Intent& intent);
   [[nodiscard]] std::optional<BandExportSection> band_export_section() const;
+  // ------------------------------------------------ Edit verbs: state
+  // The answer to an edit that changed (or looked at) one node.
+  [[nodiscard]] protocol::Reply edit_node_report(const domain::SceneId& scene, const domain::NodeId& node) const;
+  [[nodiscard]] protocol::Reply set_document_grid(const protocol::Edit::DocumentGrid& grid);
+  [[nodiscard]] protocol::Reply scale_nodes(const protocol::Edit::ScaleNodes& edit);
+  // "copy", "paste", "duplicate" and "erase": the verbs that apply their own
+  // command and answer a finished reply (edits/clipboard_verbs.cpp).
+  [[nodiscard]] protocol::Reply edit_copy(const domain::NodeId& node);
+  [[nodiscard]] protocol::Reply edit_paste(const std::optional<domain::NodeId>& parent, std::uint64_t index);
+  [[nodiscard]] protocol::Reply edit_duplicate(const domain::NodeId& node);
+  [[nodiscard]] protocol::Reply edit_erase(const domain::NodeId& node);
+  std::optional<CopiedNode> copied_node_;
   // ---------------------------------- Present, reorder, point editing
   std::optional<path_edit::PathEditSession> path_edit_;
   path_edit::MeshPointEdit mesh_point_edit_;

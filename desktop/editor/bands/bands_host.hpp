@@ -104,6 +104,11 @@ class Bands {
   // The panel control under the point that has something to say, as a
   // tooltip target in window points; none elsewhere.
   [[nodiscard]] std::optional<ui::Target> hovered_control(float x, float y) const;
+  // The tooltip of the control under the point (window points): a label
+  // cut short or overflowing its fixed box shows its full text, a button
+  // without visible text its name; the smallest such control wins. An open
+  // floating band answers alone; none elsewhere (bands/tooltip_target.cpp).
+  [[nodiscard]] std::optional<ui::Target> tooltip_target(float x, float y) const;
 
   // Opens `rows` as a floating menu beside `anchor` (window points), kept
   // inside the window; picking a row gives its intent.

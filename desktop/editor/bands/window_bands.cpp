@@ -134,7 +134,7 @@ void EditorWindow::apply_to_selection(const std::function<cmd::Command(const dom
   if (commands.empty()) return;
   auto applied = commands.size() == 1 ? apply_command(std::move(commands.front()))
                                       : apply_command(cmd::Batch(std::move(commands)));
-  if (!applied) spdlog::warn("panel edit refused error={}", applied.error().text);
+  if (!applied) spdlog::warn("panel edit refused error={}", applied.error().message());
 }
 
 bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
@@ -178,19 +178,19 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
   if (const auto* rename = intent.get_if<I::RenameLayer>()) {
     if (!in_open_scene(rename->scene)) return true;
     auto applied = apply_command(cmd::SetName{*open_scene_, rename->node, rename->name});
-    if (!applied) spdlog::warn("layer rename refused error={}", applied.error().text);
+    if (!applied) spdlog::warn("layer rename refused error={}", applied.error().message());
     return true;
   }
   if (const auto* shown = intent.get_if<I::SetLayerVisible>()) {
     if (!in_open_scene(shown->scene)) return true;
     auto applied = apply_command(cmd::SetVisible{*open_scene_, shown->node, shown->visible});
-    if (!applied) spdlog::warn("layer visibility refused error={}", applied.error().text);
+    if (!applied) spdlog::warn("layer visibility refused error={}", applied.error().message());
     return true;
   }
   if (const auto* lock = intent.get_if<I::SetLayerLocked>()) {
     if (!in_open_scene(lock->scene)) return true;
     auto applied = apply_command(cmd::SetLocked{*open_scene_, lock->node, lock->locked});
-    if (!applied) spdlog::warn("layer lock refused error={}", applied.error().text);
+    if (!applied) spdlog::warn("layer lock refused error={}", applied.error().message());
     return true;
   }
   if (const auto* rename = intent.get_if<I::RenameSelection>()) {
@@ -245,11 +245,11 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     return true;
   }
   if (intent.get_if<I::BeginGesture>() != nullptr) {
-    if (auto begun = begin_gesture(); !begun) spdlog::warn("panel gesture refused error={}", begun.error().text);
+    if (auto begun = begin_gesture(); !begun) spdlog::warn("panel gesture refused error={}", begun.error().message());
     return true;
   }
   if (intent.get_if<I::CommitGesture>() != nullptr) {
-    if (auto done = commit_gesture(); !done) spdlog::warn("panel gesture refused error={}", done.error().text);
+    if (auto done = commit_gesture(); !done) spdlog::warn("panel gesture refused error={}", done.error().message());
     return true;
   }
   if (intent.get_if<I::AbortGesture>() != nullptr) {

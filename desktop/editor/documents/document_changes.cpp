@@ -19,22 +19,21 @@ namespace {
 constexpr std::uint64_t kLastRevision = std::numeric_limits<std::uint64_t>::max();
 constexpr auto kJournalDelay = std::chrono::seconds(1);
 
-MutationError refusal(std::string text) { return MutationError{std::move(text)}; }
 
 }  // namespace
 
 // ----------------------------------------------------------------- commands
 
 std::expected<void, MutationError> EditorWindow::apply_command(domain::command::Command command) {
-  if (revision_ == kLastRevision) return std::unexpected(refusal("the document revision is exhausted"));
+  if (revision_ == kLastRevision) return std::unexpected(MutationError::RevisionExhausted{});
   if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return std::unexpected(refusal("a save commit is in progress"));
+    return std::unexpected(MutationError::SaveInProgress{});
   }
   if (gesture_) {
     // A preview: applied now, recorded as one step when the gesture commits.
     domain::command::Command kept = command.clone();
     auto applied = domain::command::Command::apply(std::move(command), document_);
-    if (!applied) return std::unexpected(refusal(applied.error().message()));
+    if (!applied) return std::unexpected(MutationError::Document{applied.error()});
     gesture_->commands.push_back(std::move(kept));
     ++revision_;
     settle_active_scene();
@@ -42,7 +41,7 @@ std::expected<void, MutationError> EditorWindow::apply_command(domain::command::
     return {};
   }
   auto applied = history_.apply(document_, std::move(command));
-  if (!applied) return std::unexpected(refusal(applied.error().message()));
+  if (!applied) return std::unexpected(MutationError::Document{applied.error()});
   ++revision_;
   mark_dirty();
   settle_active_scene();
@@ -51,16 +50,16 @@ std::expected<void, MutationError> EditorWindow::apply_command(domain::command::
 }
 
 std::expected<void, MutationError> EditorWindow::begin_gesture() {
-  if (gesture_) return std::unexpected(refusal("a gesture is already open"));
+  if (gesture_) return std::unexpected(MutationError::GestureOpen{});
   if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return std::unexpected(refusal("a save commit is in progress"));
+    return std::unexpected(MutationError::SaveInProgress{});
   }
   gesture_.emplace(OpenGesture{document_, {}});
   return {};
 }
 
 std::expected<void, MutationError> EditorWindow::commit_gesture() {
-  if (!gesture_) return std::unexpected(refusal("no gesture is open"));
+  if (!gesture_) return std::unexpected(MutationError::NoGesture{});
   OpenGesture gesture = std::move(*gesture_);
   gesture_.reset();
   if (gesture.commands.empty()) {
@@ -74,7 +73,7 @@ std::expected<void, MutationError> EditorWindow::commit_gesture() {
   settle_active_scene();
   if (!applied) {
     document_changed();
-    return std::unexpected(refusal(applied.error().message()));
+    return std::unexpected(MutationError::Document{applied.error()});
   }
   mark_dirty();
   document_changed();
@@ -82,7 +81,7 @@ std::expected<void, MutationError> EditorWindow::commit_gesture() {
 }
 
 std::expected<void, MutationError> EditorWindow::abort_gesture() {
-  if (!gesture_) return std::unexpected(refusal("no gesture is open"));
+  if (!gesture_) return std::unexpected(MutationError::NoGesture{});
   OpenGesture gesture = std::move(*gesture_);
   gesture_.reset();
   if (!gesture.commands.empty()) {
@@ -98,7 +97,7 @@ std::expected<void, MutationError> EditorWindow::abort_gesture() {
 void EditorWindow::abandon_gesture() {
   if (!gesture_) return;
   auto aborted = abort_gesture();
-  if (!aborted) spdlog::error("could not abort an abandoned gesture error={}", aborted.error().text);
+  if (!aborted) spdlog::error("could not abort an abandoned gesture error={}", aborted.error().message());
 }
 
 // -------------------------------------------------------- derived state
@@ -146,12 +145,12 @@ void EditorWindow::reset_interaction_state() {
 std::expected<void, MutationError> EditorWindow::replace_document(
     domain::Document document, std::optional<PackageLocator> package,
     std::shared_ptr<const application::assets::AssetSource> assets) {
-  if (gesture_) return std::unexpected(refusal("a gesture is already open"));
-  if (prototype_running_) return std::unexpected(refusal("document replacement is disabled during prototype playback"));
+  if (gesture_) return std::unexpected(MutationError::GestureOpen{});
+  if (prototype_running_) return std::unexpected(MutationError::PlaybackReplacement{});
   if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return std::unexpected(refusal("a save commit is in progress"));
+    return std::unexpected(MutationError::SaveInProgress{});
   }
-  if (revision_ == kLastRevision) return std::unexpected(refusal("the document revision is exhausted"));
+  if (revision_ == kLastRevision) return std::unexpected(MutationError::RevisionExhausted{});
   ++revision_;
   document_ = std::move(document);
   open_scene_ = first_2d_or_first_scene();
@@ -223,7 +222,7 @@ protocol::Reply EditorWindow::new_document(bool discard, const std::string& name
   created->add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   const std::string created_name = created->name();
   auto replaced = replace_document(std::move(*created), std::nullopt, nullptr);
-  if (!replaced) return protocol::Reply::refused(replaced.error().text);
+  if (!replaced) return protocol::Reply::refused(replaced.error().message());
   spdlog::info("new document name={}", created_name);
   return project_context();
 }

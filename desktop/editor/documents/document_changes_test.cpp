@@ -135,7 +135,7 @@ TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
   ASSERT_TRUE(twice.has_value());
   const auto again = w->begin_gesture();
   ASSERT_FALSE(again.has_value());
-  EXPECT_EQ(again.error().text, "a gesture is already open");
+  EXPECT_EQ(again.error().message(), "a gesture is already open");
 }
 
 TEST(EditorWindowReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) {
@@ -145,7 +145,7 @@ TEST(EditorWindowReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) {
   ASSERT_TRUE(w->begin_gesture().has_value());
   auto refused = w->replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
   ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().text, "a gesture is already open");
+  EXPECT_EQ(refused.error().message(), "a gesture is already open");
   EXPECT_EQ(w->document().scenes()[0].name(), "edited");
   ASSERT_TRUE(w->abort_gesture().has_value());
 

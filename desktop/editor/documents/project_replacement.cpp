@@ -106,7 +106,7 @@ void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent even
   // Without a workspace to wait for, the document is installed now.
   const PackageLocator locator = event.locator;
   auto replaced = replace_document(std::move(document.document), locator, std::move(document.assets));
-  if (!replaced) return answer(refused(replaced.error().text));
+  if (!replaced) return answer(refused(replaced.error().message()));
   spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
   protocol::Reply reply = project_context();
   leave_welcome_after_reply(reply);
@@ -242,7 +242,7 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
       },
       pending.waiting.kind);
   if (!replaced) {
-    answer(refused(replaced.error().text));
+    answer(refused(replaced.error().message()));
     return true;
   }
   workspace_generation_ = pending.generation;

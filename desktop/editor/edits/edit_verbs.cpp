@@ -1,15 +1,288 @@
 // The edit verbs: every protocol `Edit` checked against the open document
-// and applied as one undo step, or refused with one sentence.
+// and applied as one undo step, or refused with one sentence. The library,
+// scene, style, grid, history, scaling and interaction verbs are handled
+// here; every other node verb goes through the executor (edit_executor.cpp).
 
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
+#include "base/text/unicode.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/scene_kind.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/edits/edit_outcome.hpp"
+#include "editor/edits/edit_texts.hpp"
+#include "editor/edits/node_scaling.hpp"
 
 namespace florn::renderer::window {
 
+namespace {
+
+namespace cmd = domain::command;
+using protocol::Edit;
+using protocol::Reply;
+
+// ------------------------------------------------------------------ texts
+
+constexpr char kPlayback[] = "authoring is disabled during prototype playback";
+constexpr char kSceneName[] = "a scene name may contain at most 256 characters";
+constexpr char kStyleNamed[] =
+    "style {} is still named by {} node(s); detach each of them first, or point them at another style";
+constexpr char kGridNeedsFlag[] = "set_document_grid requires pixel_grid or snap_to_pixel";
+constexpr char kGridGesture[] = "set_document_grid: a gesture is in progress";
+constexpr char kDragInFlight[] = "a drag is in flight";
+constexpr char kUndoFailed[] = "undo failed: {}";
+constexpr char kRedoFailed[] = "redo failed: {}";
+constexpr char kNothingToUndo[] = "there is nothing to undo";
+constexpr char kNothingToRedo[] = "there is nothing to redo";
+constexpr char kInteractions2d[] = "interactions can only be authored in a 2D scene";
+constexpr char kInteractionsRead2d[] = "interactions can only be read in a 2D scene";
+constexpr char kRootInteractions[] = "the scene root cannot carry interactions";
+constexpr char kInteractionPastEnd[] = "interaction index {} is past the end of {} rows";
+constexpr char kNoInteraction[] = "no interaction at index {}; the node has {} rows";
+constexpr char kBatchUnavailable[] = "batch edits are not available in this build";
+constexpr char kScaleNeedsHandles[] = "scale_nodes requires handles";
+constexpr char kNoScalableBounds[] = "node {} has no scalable bounds";
+
+Reply ok_reply() { return Reply{Reply::Ok{}}; }
+
+// The scene list and style list replies; the control side's listing
+// helpers take their place once they exist.
+Reply scene_list_of(const domain::Document& document, const std::optional<domain::SceneId>& open) {
+  Reply::SceneList list;
+  list.open = open;
+  for (const domain::Scene& scene : document.scenes()) {
+    protocol::SceneHandleRow row;
+    row.id = scene.id();
+    row.three_d = scene.kind() == domain::SceneKind::ThreeD;
+    row.name = scene.name();
+    row.main = document.scene_main_ref(scene.id());
+    list.rows.push_back(std::move(row));
+  }
+  return Reply{std::move(list)};
+}
+
+Reply style_list_of(const domain::Document& document, std::optional<domain::StyleId> subject) {
+  Reply::Styles styles;
+  for (const auto& [id, style] : document.styles()) {
+    protocol::StyleRow row;
+    row.id = style.id;
+    row.kind = style.value.value_kind();
+    row.users = document.style_references(style.id).size();
+    row.value = style.value;
+    row.name = style.name;
+    styles.rows.push_back(std::move(row));
+  }
+  if (subject && document.style(*subject) != nullptr) styles.subject = subject;
+  return Reply{std::move(styles)};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ apply_edit
+
 std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
-  (void)edit;
-  return protocol::Reply::refused("this edit is not available in this build");
+  // A pending text entry lands first, as its own edit.
+  if (text_entry_open_) commit_text_entry();
+  if (prototype_running_) return Reply::refused(kPlayback);
+
+  // Applies one command and answers `reply()` after the refresh.
+  const auto applied = [this](cmd::Command command, const auto& reply) -> Reply {
+    auto done = apply_command(std::move(command));
+    if (!done) return Reply::refused(done.error().message());
+    document_changed();
+    return reply();
+  };
+  const auto project = [this] { return project_context(); };
+  const auto scenes = [this] { return scene_list_of(document_, open_scene_); };
+  const auto styles = [this](std::optional<domain::StyleId> id) {
+    return [this, id] { return style_list_of(document_, id); };
+  };
+
+  return std::visit(
+      [&](auto& verb) -> Reply {
+        using V = std::decay_t<decltype(verb)>;
+        // ------------------------------------ verbs without an open scene
+        if constexpr (std::is_same_v<V, Edit::AttachLibrary>) {
+          return applied(cmd::AttachLibrary{std::move(verb.library), std::nullopt}, project);
+        } else if constexpr (std::is_same_v<V, Edit::DetachLibrary>) {
+          return applied(cmd::DetachLibrary{std::move(verb.name)}, project);
+        } else if constexpr (std::is_same_v<V, Edit::NewScene>) {
+          if (base::char_count(verb.name) > edit_texts::kMaxNameChars) return Reply::refused(kSceneName);
+          domain::Scene scene = domain::Scene::new_with_root(
+              std::move(verb.name), domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+          return applied(cmd::InsertScene{std::move(scene), verb.index}, scenes);
+        } else if constexpr (std::is_same_v<V, Edit::EraseScene>) {
+          return applied(cmd::RemoveScene{verb.scene}, scenes);
+        } else if constexpr (std::is_same_v<V, Edit::RenameScene>) {
+          if (base::char_count(verb.name) > edit_texts::kMaxNameChars) return Reply::refused(kSceneName);
+          return applied(cmd::RenameScene{verb.scene, std::move(verb.name)}, scenes);
+        } else if constexpr (std::is_same_v<V, Edit::NewStyle>) {
+          const domain::StyleId id = domain::StyleId::fresh();
+          return applied(cmd::InsertStyle{domain::Style{id, std::move(verb.name), std::move(verb.value)}},
+                         styles(id));
+        } else if constexpr (std::is_same_v<V, Edit::SetStyle>) {
+          return applied(cmd::SetStyleValue{verb.style, std::move(verb.value)}, styles(verb.style));
+        } else if constexpr (std::is_same_v<V, Edit::RenameStyle>) {
+          return applied(cmd::RenameStyle{verb.style, std::move(verb.name)}, styles(verb.style));
+        } else if constexpr (std::is_same_v<V, Edit::EraseStyle>) {
+          const std::size_t users = document_.style_references(verb.style).size();
+          if (users > 0) return refuse(kStyleNamed, verb.style, users);
+          return applied(cmd::RemoveStyle{verb.style}, styles(std::nullopt));
+        } else if constexpr (std::is_same_v<V, Edit::DocumentGrid>) {
+          return set_document_grid(verb);
+        } else if constexpr (std::is_same_v<V, Edit::Undo> || std::is_same_v<V, Edit::Redo>) {
+          constexpr bool back = std::is_same_v<V, Edit::Undo>;
+          if (gizmo_drag_) return Reply::refused(kDragInFlight);
+          auto stepped = back ? apply_undo() : apply_redo();
+          if (!stepped) return refuse(back ? kUndoFailed : kRedoFailed, stepped.error().message());
+          if (!*stepped) return Reply::refused(back ? kNothingToUndo : kNothingToRedo);
+          return ok_reply();
+        } else {
+          // ----------------------------------- verbs that need the scene
+          const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+          if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
+          const domain::SceneId scene_id = scene->id();
+          const domain::NodeId root = scene->root();
+          (void)scene_id;
+          (void)root;
+          if constexpr (std::is_same_v<V, Edit::ScaleNodes>) {
+            return scale_nodes(verb);
+          } else if constexpr (std::is_same_v<V, Edit::Batch>) {
+            return Reply::refused(kBatchUnavailable);
+          } else if constexpr (std::is_same_v<V, Edit::AddInteraction> ||
+                               std::is_same_v<V, Edit::RemoveInteraction>) {
+            if (scene->kind() != domain::SceneKind::TwoD) return Reply::refused(kInteractions2d);
+            if (verb.node == root) return Reply::refused(kRootInteractions);
+            const domain::Node* node = scene->node(verb.node);
+            if (node == nullptr) return refuse(edit_texts::kNoNode, verb.node);
+            const std::size_t rows = node->interactions.size();
+            const domain::NodeId subject = verb.node;
+            const auto listing = [this, subject] { return interactions_reply(subject); };
+            if constexpr (std::is_same_v<V, Edit::AddInteraction>) {
+              if (verb.index > rows) return refuse(kInteractionPastEnd, verb.index, rows);
+              return applied(cmd::AddInteraction{scene_id, verb.node, verb.index, std::move(verb.interaction)},
+                             listing);
+            } else {
+              if (verb.index >= rows) return refuse(kNoInteraction, verb.index, rows);
+              return applied(cmd::RemoveInteraction{scene_id, verb.node, verb.index}, listing);
+            }
+          } else {
+            // Hiding or locking conceals nodes the selection may name.
+            bool conceals = false;
+            if constexpr (std::is_same_v<V, Edit::Visible>) conceals = !verb.visible;
+            if constexpr (std::is_same_v<V, Edit::Locked>) conceals = verb.locked;
+            EditOutcome outcome = edit_command(Edit{std::move(verb)}, scene_id, root);
+            if (const Reply* reply = outcome.reply()) return *reply;
+            EditCommand& change = *outcome.command();
+            auto done = apply_command(std::move(change.command));
+            if (!done) return Reply::refused(done.error().message());
+            if (conceals) forget_concealed_nodes(scene_id);
+            document_changed();
+            return edit_node_report(scene_id, change.subject);
+          }
+        }
+      },
+      edit.value);
+}
+
+// ------------------------------------------------------------- the grid
+
+protocol::Reply EditorWindow::set_document_grid(const protocol::Edit::DocumentGrid& grid) {
+  if (!grid.pixel_grid && !grid.snap_to_pixel) return Reply::refused(kGridNeedsFlag);
+  if (gesture_ || gizmo_drag_) return Reply::refused(kGridGesture);
+  std::vector<cmd::Command> changes;
+  if (grid.pixel_grid && *grid.pixel_grid != document_.pixel_grid()) {
+    changes.emplace_back(cmd::SetPixelGrid{*grid.pixel_grid});
+  }
+  if (grid.snap_to_pixel && *grid.snap_to_pixel != document_.snap_to_pixel()) {
+    changes.emplace_back(cmd::SetSnapToPixel{*grid.snap_to_pixel});
+  }
+  if (changes.empty()) return project_context();
+  auto done = apply_command(cmd::Batch(std::move(changes)));
+  if (!done) return Reply::refused(done.error().message());
+  document_changed();
+  return project_context();
+}
+
+// ------------------------------------------------------------- scaling
+
+protocol::Reply EditorWindow::scale_nodes(const protocol::Edit::ScaleNodes& edit) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
+  base::Vec2 origin;
+  if (edit.origin) {
+    origin = *edit.origin;
+  } else {
+    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    if (edit.nodes.empty()) return Reply::refused(kScaleNeedsHandles);
+    std::optional<domain::Bounds> united;
+    for (const domain::NodeId& handle : edit.nodes) {
+      const std::optional<domain::Bounds> box = scalable_bounds(*drawn, handle);
+      if (!box) return refuse(kNoScalableBounds, handle);
+      united = united ? domain::Bounds{std::min(united->min_x, box->min_x), std::min(united->min_y, box->min_y),
+                                       std::max(united->max_x, box->max_x), std::max(united->max_y, box->max_y)}
+                      : *box;
+    }
+    origin = {(united->min_x + united->max_x) * 0.5F, (united->min_y + united->max_y) * 0.5F};
+  }
+  auto built = scale_nodes_command(scene->id(), edit.nodes, edit.factor_x, edit.factor_y, origin);
+  if (auto* refused = std::get_if<Reply>(&built)) return std::move(*refused);
+  auto done = apply_command(std::move(std::get<cmd::Command>(built)));
+  if (!done) return Reply::refused(done.error().message());
+  document_changed();
+  return Reply{Reply::Batched{edit.nodes}};
+}
+
+// --------------------------------------------------------- interactions
+
+protocol::Reply EditorWindow::interactions_reply(const domain::NodeId& node) const {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
+  if (scene->kind() != domain::SceneKind::TwoD) return Reply::refused(kInteractionsRead2d);
+  if (node == scene->root()) return Reply::refused(kRootInteractions);
+  const domain::Node* found = scene->node(node);
+  if (found == nullptr) return refuse(edit_texts::kNoNode, node);
+  return Reply{Reply::Interactions{node, found->interactions}};
+}
+
+// ------------------------------------------------------- concealed nodes
+
+void EditorWindow::forget_concealed_nodes(const domain::SceneId& scene_id) {
+  const domain::Scene* scene = document_.scene(scene_id);
+  if (scene == nullptr) return;
+  const std::size_t bound = scene->nodes().size();
+  // Bounded, so that a parent cycle only validation would see cannot hang.
+  const auto concealed = [&](const domain::NodeId& id) {
+    domain::NodeId at = id;
+    for (std::size_t step = 0; step <= bound; ++step) {
+      if (at == scene->root()) return false;
+      const domain::Node* node = scene->node(at);
+      if (node == nullptr || !node->visible || node->locked || !node->parent) return true;
+      at = *node->parent;
+    }
+    return true;
+  };
+  std::vector<domain::NodeId> kept;
+  for (const domain::NodeId& id : selection_) {
+    if (!concealed(id)) kept.push_back(id);
+  }
+  if (kept != selection_) set_selection(std::move(kept));
+  if (hover_ && concealed(hover_->node)) hover_.reset();
+  if (entered_container_ && concealed(*entered_container_)) entered_container_.reset();
+}
+
+// ----------------------------------------------------------- node report
+
+protocol::Reply EditorWindow::edit_node_report(const domain::SceneId& scene, const domain::NodeId& node) const {
+  // Until the node description reply lands beside the batch edits, the
+  // report names the node it is about.
+  (void)scene;
+  return Reply{Reply::Batched{{node}}};
 }
 
 }  // namespace florn::renderer::window

@@ -29,7 +29,7 @@ void EditorWindow::reorder_selection(std::uint8_t direction) {
   if (moves.empty()) return;
   // apply_command refreshes what derives from the document on success.
   auto applied = apply_command(domain::command::Batch(std::move(moves)));
-  if (!applied) spdlog::warn("selection reorder refused error={}", applied.error().text);
+  if (!applied) spdlog::warn("selection reorder refused error={}", applied.error().message());
 }
 
 // -------------------------------------------------------- the window side
@@ -76,7 +76,7 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
   bool option_held() const override { return a_.option; }
   base::Result<void, std::string> apply_command(domain::command::Command command) override {
     auto applied = a_.window.apply_command(std::move(command));
-    if (!applied) return std::unexpected(applied.error().text);
+    if (!applied) return std::unexpected(applied.error().message());
     return {};
   }
   // `apply_command` has already refreshed the window; the session is kept

@@ -209,7 +209,7 @@ protocol::Reply EditorWindow::adopt_checked(RecoveryOutcome::Checked checked) {
   const RecoveryId adopted = state.state.summary.session;
   std::optional<PackageLocator> locator = state.state.summary.locator;
   auto replaced = replace_document(std::move(state.state.document), locator, state.assets);
-  if (!replaced) return protocol::Reply::refused(replaced.error().text);
+  if (!replaced) return protocol::Reply::refused(replaced.error().message());
   set_asset_source(state.assets);
   dirty_ = true;
   recovered_ = true;

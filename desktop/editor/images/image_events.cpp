@@ -181,7 +181,7 @@ protocol::Reply EditorWindow::place_imported_image(const PendingImageImport& pen
     if (is_refusal(begun)) return begun;
   }
   auto inserted = apply_command(domain::command::InsertNode{pending.scene, pending.parent, pending.index, node});
-  if (!inserted) return refused(inserted.error().text);
+  if (!inserted) return refused(inserted.error().message());
   if (pending.pointer) {
     protocol::Reply committed = control(command_request(protocol::Command::CommitGesture{}));
     if (is_refusal(committed)) {
@@ -219,7 +219,7 @@ void EditorWindow::finish_svg_import(image_assets::SvgOutcome outcome) {
       outcome.imported->placement(pending.scene, pending.parent, pending.index, pending.name, pending.x, pending.y);
   const domain::NodeId root = placement.root;
   auto applied = apply_command(std::move(placement.command));
-  if (!applied) return answer(refused(applied.error().text));
+  if (!applied) return answer(refused(applied.error().message()));
   document_changed();
   answer(protocol::Reply{protocol::Reply::Batched{{root}}});
 }

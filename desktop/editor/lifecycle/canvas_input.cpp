@@ -590,7 +590,7 @@ void EditorWindow::finish_move_drag(bool cancel) {
   }
   const std::size_t count = moves.size();
   auto recorded = apply_command(domain::command::Batch(std::move(moves)));
-  if (!recorded) spdlog::warn("a gizmo drag could not be recorded error={}", recorded.error().text);
+  if (!recorded) spdlog::warn("a gizmo drag could not be recorded error={}", recorded.error().message());
   spdlog::info("transformed about an axis nodes={} axis=0 mode=0", count);
 }
 
@@ -700,7 +700,7 @@ void EditorWindow::handle_canvas_key(const shell::events::KeyboardInput& key) {
       case Kind::Redo: {
         if (canvas_drag) return;
         auto stepped = binding.action.kind == Kind::Undo ? apply_undo() : apply_redo();
-        if (!stepped) spdlog::debug("keyboard shortcut refused reason={}", stepped.error().text);
+        if (!stepped) spdlog::debug("keyboard shortcut refused reason={}", stepped.error().message());
         return;
       }
       case Kind::ClearCancelLeave:
@@ -744,15 +744,15 @@ std::expected<bool, MutationError> EditorWindow::apply_undo() { return step_hist
 std::expected<bool, MutationError> EditorWindow::apply_redo() { return step_history(false); }
 
 std::expected<bool, MutationError> EditorWindow::step_history(bool back) {
-  if (gesture_ || move_drag_) return std::unexpected(MutationError{"a gesture is open"});
+  if (gesture_ || move_drag_) return std::unexpected(MutationError::GestureOpen{});
   if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return std::unexpected(MutationError{"a save commit is in progress"});
+    return std::unexpected(MutationError::SaveInProgress{});
   }
   if (revision_ == std::numeric_limits<std::uint64_t>::max()) {
-    return std::unexpected(MutationError{"the document revision is exhausted"});
+    return std::unexpected(MutationError::RevisionExhausted{});
   }
   auto stepped = back ? history_.undo(document_) : history_.redo(document_);
-  if (!stepped) return std::unexpected(MutationError{stepped.error().message()});
+  if (!stepped) return std::unexpected(MutationError::Document{stepped.error()});
   if (!*stepped) return false;
   ++revision_;
   mark_dirty();

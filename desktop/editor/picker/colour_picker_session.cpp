@@ -270,7 +270,7 @@ void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands co
       std::optional<domain::command::Command> edit = colour_picker_target(session, set->property);
       if (!edit) return refuse("colour picker correction refused", "the picker's paint is no longer there");
       auto applied = apply_command(std::move(*edit));
-      if (!applied) return refuse("colour picker correction refused", applied.error().text);
+      if (!applied) return refuse("colour picker correction refused", applied.error().message());
       continue;
     }
     const bool begin = std::holds_alternative<protocol::Command::BeginGesture>(command.value);

@@ -260,7 +260,7 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
           auto replaced = replace_document(std::move(adopted.document), adopted.locator, assets);
           recovery_worker_ = std::move(worker);
           if (!replaced) {
-            welcome_->message = replaced.error().text;
+            welcome_->message = replaced.error().message();
             refresh_welcome();
             return;
           }
@@ -298,7 +298,7 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
           const PackageLocator locator = o.result->locator;
           auto replaced = replace_document(std::move(o.result->opened.document), locator, assets);
           if (!replaced) {
-            welcome_->message = replaced.error().text;
+            welcome_->message = replaced.error().message();
             refresh_welcome();
             return;
           }
@@ -318,7 +318,7 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
           std::shared_ptr<const application::assets::AssetSource> assets = o.result->workspace;
           auto replaced = replace_document(std::move(o.result->document), std::nullopt, assets);
           if (!replaced) {
-            welcome_->message = replaced.error().text;
+            welcome_->message = replaced.error().message();
             refresh_welcome();
             return;
           }

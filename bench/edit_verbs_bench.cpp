@@ -1,0 +1,140 @@
+// The edit verbs against the domain work they wrap, side by side on one
+// 10 000-node scene: "scalenodes" of 1 000 sibling handles without origin
+// beside `Document::scale_node_commands` of the same nodes applied through
+// `History::apply`; "group" of 1 000 siblings beside `layout::group::enclose`
+// and the same batch applied directly. Each verb may cost at most 1.5x its
+// peer. Undo between iterations is outside the timing.
+
+#include <benchmark/benchmark.h>
+
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "domain/layout/group.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/command/history.hpp"
+#include "editor/editor_window.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
+
+namespace {
+
+using namespace florn;
+namespace cmd = domain::command;
+
+constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+constexpr std::size_t kSiblings = 1000;
+constexpr std::size_t kChildrenEach = 9;
+
+// 1 000 frames under the root, each holding nine small frames: 10 000 nodes
+// and the root.
+struct Scene10k {
+  Scene10k() {
+    domain::Scene scene =
+        domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    for (std::size_t i = 0; i < kSiblings; ++i) {
+      domain::Node frame =
+          renderer::scene_draw::new_node_owned_name("F", domain::NodeData{domain::Frame::with_size(40, 40)});
+      frame.transform.translation = {static_cast<float>(i % 40) * 50.0F, static_cast<float>(i / 40) * 50.0F, 0};
+      const domain::NodeId id = frame.id;
+      (void)scene.insert(scene.root(), std::move(frame), kEnd);
+      siblings.push_back(id);
+      for (std::size_t k = 0; k < kChildrenEach; ++k) {
+        domain::Node child =
+            renderer::scene_draw::new_node_owned_name("C", domain::NodeData{domain::Frame::with_size(4, 4)});
+        child.transform.translation = {static_cast<float>(k) * 4.0F, 0, 0};
+        (void)scene.insert(id, std::move(child), kEnd);
+      }
+    }
+    page = scene.id();
+    document.add_scene(std::move(scene));
+  }
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId page;
+  std::vector<domain::NodeId> siblings;
+};
+
+void undo(renderer::window::EditorWindow& window) { (void)window.apply_undo(); }
+
+void BM_ScaleNodesVerb(benchmark::State& state) {
+  Scene10k fixture;
+  auto window = renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, fixture.document);
+  for (auto _ : state) {
+    auto reply = window->apply_edit(protocol::Edit{protocol::Edit::ScaleNodes{fixture.siblings, 1.5F, 1.5F, {}}});
+    benchmark::DoNotOptimize(reply);
+    state.PauseTiming();
+    undo(*window);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ScaleNodesVerb)->Unit(benchmark::kMillisecond);
+
+void BM_ScaleNodeCommandsDirect(benchmark::State& state) {
+  Scene10k fixture;
+  domain::Document document = fixture.document;
+  cmd::History history(std::numeric_limits<std::uint64_t>::max());
+  // The verb's default origin: the centre of the siblings' united boxes.
+  const float origin_x = 39.0F * 50.0F * 0.5F + 20.0F;
+  const float origin_y = 24.0F * 50.0F * 0.5F + 20.0F;
+  for (auto _ : state) {
+    auto commands =
+        document.scale_node_commands(fixture.page, fixture.siblings, 1.5F, 1.5F, origin_x, origin_y);
+    auto applied = history.apply(document, cmd::Batch(std::move(*commands)));
+    benchmark::DoNotOptimize(applied);
+    state.PauseTiming();
+    (void)history.undo(document);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ScaleNodeCommandsDirect)->Unit(benchmark::kMillisecond);
+
+void BM_GroupVerb(benchmark::State& state) {
+  Scene10k fixture;
+  auto window = renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, fixture.document);
+  for (auto _ : state) {
+    auto reply = window->apply_edit(protocol::Edit{protocol::Edit::Group{"Group", fixture.siblings}});
+    benchmark::DoNotOptimize(reply);
+    state.PauseTiming();
+    undo(*window);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GroupVerb)->Unit(benchmark::kMillisecond);
+
+void BM_GroupDirect(benchmark::State& state) {
+  Scene10k fixture;
+  domain::Document document = fixture.document;
+  cmd::History history(std::numeric_limits<std::uint64_t>::max());
+  for (auto _ : state) {
+    const domain::Scene& scene = *document.scene(fixture.page);
+    const auto resolved = renderer::layout::of(scene);
+    std::vector<domain::layout::Item> items;
+    for (const domain::NodeId& id : fixture.siblings) items.push_back({id, *resolved->get(id)});
+    const auto enclosure = domain::layout::group::enclose(items);
+    domain::Node group = renderer::scene_draw::new_node_owned_name("Group", domain::NodeData{domain::Group{}});
+    group.transform.translation = {enclosure->origin_x, enclosure->origin_y, 0};
+    const domain::NodeId group_id = group.id;
+    std::vector<cmd::Command> steps;
+    steps.emplace_back(cmd::InsertNode{fixture.page, scene.root(), kSiblings - 1, std::move(group)});
+    for (std::size_t i = 0; i < fixture.siblings.size(); ++i) {
+      const domain::Node& node = *scene.node(fixture.siblings[i]);
+      domain::Transform3 transform = node.transform;
+      transform.translation.x = enclosure->members[i].x;
+      transform.translation.y = enclosure->members[i].y;
+      steps.emplace_back(cmd::ReparentNode{fixture.page, node.id, group_id, i});
+      steps.emplace_back(cmd::SetTransform{fixture.page, node.id, transform});
+    }
+    auto applied = history.apply(document, cmd::Batch(std::move(steps)));
+    benchmark::DoNotOptimize(applied);
+    state.PauseTiming();
+    (void)history.undo(document);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GroupDirect)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,189 @@
+// `Bands::tooltip_target`: the one search for the control under the pointer
+// that deserves a tooltip, over every panel surface: the surface is chosen
+// first (an open floating band, then the top bar, the inspector, the left
+// panel), then its smallest hit control that is a cut or overflowing label
+// or a button showing no text of its own.
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "domain/scene/text_payload.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "renderer/passes/text/measure.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr std::string_view kUnavailable = " \u2014 unavailable";
+constexpr std::string_view kEllipsis = "\u2026";
+// How much wider than its box a fixed label may measure and still fit.
+constexpr float kOverflowSlack = 0.1F;
+
+using BoxOf = std::function<std::optional<ui::Rect>(const domain::NodeId&)>;
+
+struct Surface {
+  const domain::Scene& scene;
+  const ui::Roles& roles;
+  BoxOf box;
+  ui::Rect place;  // where the surface's origin lies, in window points
+};
+
+bool inside_half_open(const ui::Rect& r, float x, float y) {
+  return r.x <= x && x < r.x + r.width && r.y <= y && y < r.y + r.height;
+}
+
+bool inside_closed(const ui::Rect& r, float x, float y) {
+  return r.x <= x && x <= r.x + r.width && r.y <= y && y <= r.y + r.height;
+}
+
+bool is_button(const ui::RoleEntry& entry) {
+  return entry.kind == ui::RoleKind::Button || entry.kind == ui::RoleKind::TabButton;
+}
+
+// Whether the node or an ancestor hides, holds the focus, has its menu
+// open, refuses tooltips or clips the point away. Bounded by the node count.
+bool dropped(const Surface& s, const domain::Node& node, float x, float y) {
+  const domain::Node* at = &node;
+  for (std::size_t step = 0; at != nullptr && step <= s.scene.nodes().size(); ++step) {
+    if (!at->visible) return true;
+    if (const ui::RoleEntry* entry = s.roles.get(at->id)) {
+      const bool field = entry->kind == ui::RoleKind::TextField || entry->kind == ui::RoleKind::NumberField;
+      if (field && entry->focused) return true;
+      if (is_button(*entry) && entry->open == ui::Tri::On) return true;
+      if (entry->no_tooltip) return true;
+    }
+    if (const auto* frame = at->data.get_if<domain::Frame>(); frame != nullptr && frame->clips_content) {
+      if (const std::optional<ui::Rect> box = s.box(at->id); box && !inside_half_open(*box, x, y)) return true;
+    }
+    if (!at->parent) return false;
+    at = s.scene.node(*at->parent);
+  }
+  return false;
+}
+
+// Whether a visible descendant is a text node showing some text.
+bool shows_text(const domain::Scene& scene, const domain::Node& node) {
+  std::vector<domain::NodeId> stack(node.children.rbegin(), node.children.rend());
+  std::size_t visited = 0;
+  while (!stack.empty() && visited++ <= scene.nodes().size()) {
+    const domain::Node* at = scene.node(stack.back());
+    stack.pop_back();
+    if (at == nullptr || !at->visible) continue;
+    if (const auto* text = at->data.get_if<domain::Text>(); text != nullptr && !text->content().empty()) return true;
+    stack.insert(stack.end(), at->children.rbegin(), at->children.rend());
+  }
+  return false;
+}
+
+std::optional<std::string> label_tooltip(const domain::Node& node, const domain::Text& text,
+                                         const ui::RoleEntry* entry, const ui::Rect& box) {
+  const std::string shown = text.content();
+  const std::optional<std::string> full = entry != nullptr ? entry->tooltip : std::nullopt;
+  const bool cut = full && *full != shown && (shown.empty() || shown.find(kEllipsis) != std::string::npos);
+  bool overflowing = false;
+  if (text.resize == domain::TextResize::Fixed) {
+    const float natural = text::measure::measured_size(text).first;
+    overflowing = natural - box.width > kOverflowSlack;
+  }
+  (void)node;
+  if (!cut && !overflowing) return std::nullopt;
+  return full.value_or(shown);
+}
+
+std::string button_tooltip(const domain::Node& node, const ui::RoleEntry& entry) {
+  std::string label = entry.tooltip.value_or(std::string());
+  if (node.name.starts_with("top-bar/") && node.name.find("/tool-") != std::string::npos) {
+    const std::size_t start = label.find_first_not_of(" \t\n");
+    if (start == std::string::npos) return {};
+    const std::size_t end = label.find_first_of(" \t\n", start);
+    return label.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  }
+  while (label.ends_with(kUnavailable)) label.resize(label.size() - kUnavailable.size());
+  return label;
+}
+
+// The smallest control under the point (surface coordinates) that has a
+// tooltip; the first visited wins a tie.
+std::optional<ui::Target> search(const Surface& s, float x, float y) {
+  std::optional<ui::Target> best;
+  float best_area = 0.0F;
+  std::vector<domain::NodeId> stack = {s.scene.root()};
+  std::size_t visited = 0;
+  while (!stack.empty() && visited++ <= s.scene.nodes().size()) {
+    const domain::Node* node = s.scene.node(stack.back());
+    stack.pop_back();
+    if (node == nullptr) continue;
+    stack.insert(stack.end(), node->children.rbegin(), node->children.rend());
+    const std::optional<ui::Rect> box = s.box(node->id);
+    if (!box || !inside_half_open(*box, x, y) || dropped(s, *node, x, y)) continue;
+    const ui::RoleEntry* entry = s.roles.get(node->id);
+    std::optional<std::string> text;
+    if (const auto* label = node->data.get_if<domain::Text>()) {
+      text = label_tooltip(*node, *label, entry, *box);
+    } else if (entry != nullptr && is_button(*entry) && !shows_text(s.scene, *node)) {
+      text = button_tooltip(*node, *entry);
+    }
+    if (!text) continue;
+    const float area = box->width * box->height;
+    if (best && !(area < best_area)) continue;
+    ui::Rect anchor = *box;
+    anchor.x += s.place.x;
+    anchor.y += s.place.y;
+    best = ui::Target{node->name, std::move(*text), std::nullopt, node->id, anchor};
+    best_area = area;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<ui::Target> Bands::tooltip_target(float x, float y) const {
+  if (!synced_) return std::nullopt;
+  const auto band_surface = [](const ui::Band& band, const ui::Rect& place) {
+    return Surface{band.scene, band.roles, [&band](const domain::NodeId& id) { return band.bounds(id); }, place};
+  };
+  const auto searched = [&](const Surface& s) { return search(s, x - s.place.x, y - s.place.y); };
+
+  // An open floating band takes the pointer alone.
+  if (floating_rect_) {
+    if (!inside_closed(*floating_rect_, x, y)) return std::nullopt;
+    return searched(band_surface(floating_, *floating_rect_));
+  }
+  const ui::Rect bar = top_bar_rect();
+  if (x >= 0.0F && x <= width_ && y >= 0.0F && y <= bar.height) {
+    std::optional<ui::Target> found = searched(band_surface(top_bar_, bar));
+    // No tooltip for a control whose menu or flyout is open.
+    if (found) {
+      const auto open = [&](std::string_view role) {
+        const ui::RoleEntry* entry = top_bar_.roles.get(ui::role_id(role));
+        return entry != nullptr && entry->open == ui::Tri::On;
+      };
+      if (found->role == "top-bar/breadcrumb" && open("top-bar/breadcrumb")) return std::nullopt;
+      if (found->role == "top-bar/tool-rectangle" && open("top-bar/tool-rectangle/chevron")) return std::nullopt;
+      if (found->role == "top-bar/tool-select" && open("top-bar/tool-select/chevron")) return std::nullopt;
+    }
+    return found;
+  }
+  const ui::Rect column = inspector_rect();
+  if (column.width > 0.0F && inside_closed(ui::Rect{column.x, bar.height, column.width, height_ - bar.height}, x, y)) {
+    std::optional<ui::Target> found = searched(band_surface(inspector_, column));
+    // The field being typed into shows no tooltip.
+    if (found && inspector_.editing && found->id == inspector_.editing_id) return std::nullopt;
+    return found;
+  }
+  const ui::Rect left = left_panel_rect();
+  if (left.width > 0.0F && x >= 0.0F && x <= left.width && y >= bar.height && y <= height_) {
+    const ui::left_panel::LeftPanel& panel = left_;
+    const Surface surface{panel.scene, panel.roles,
+                          [&panel](const domain::NodeId& id) { return panel.bounds_of(id); },
+                          ui::Rect{0.0F, bar.height, left.width, left.height}};
+    return searched(surface);
+  }
+  return std::nullopt;
+}
+
+}  // namespace florn::renderer::window

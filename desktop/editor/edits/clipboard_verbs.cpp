@@ -1,0 +1,90 @@
+// "copy", "paste", "duplicate" and "erase": the executor's verbs that manage
+// whole nodes. "copy" remembers a node by scene and id (no snapshot, so a
+// paste copies the node as it is then); the other three apply their own
+// command as one undo step and answer a finished reply.
+
+#include <utility>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "domain/scene/command/command_kinds.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/edits/edit_outcome.hpp"
+#include "editor/edits/edit_texts.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+namespace cmd = domain::command;
+using protocol::Reply;
+
+constexpr char kCopyRoot[] = "the scene root cannot be copied; copy the nodes under it";
+constexpr char kNothingCopied[] = "nothing has been copied; copy_node names what a paste inserts";
+constexpr char kCopiedGone[] =
+    "the copied node {} is no longer in the document; copy something else before pasting";
+
+}  // namespace
+
+protocol::Reply EditorWindow::edit_copy(const domain::NodeId& node) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
+  if (scene->node(node) == nullptr) return refuse(edit_texts::kNoNode, node);
+  if (node == scene->root()) return Reply::refused(kCopyRoot);
+  copied_node_ = CopiedNode{scene->id(), node};
+  return edit_node_report(scene->id(), node);
+}
+
+protocol::Reply EditorWindow::edit_paste(const std::optional<domain::NodeId>& parent, std::uint64_t index) {
+  if (!copied_node_) return Reply::refused(kNothingCopied);
+  const CopiedNode copied = *copied_node_;
+  const domain::Scene* source = document_.scene(copied.scene);
+  if (source == nullptr || source->node(copied.node) == nullptr) return refuse(kCopiedGone, copied.node);
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
+  const domain::SceneId target = scene->id();
+  auto prepared = document_.prepare_copy(copied.scene, copied.node, target, parent.value_or(scene->root()), index);
+  if (!prepared) return Reply::refused(prepared.error().message());
+  const domain::NodeId root = prepared->root;
+  auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
+  if (!done) return Reply::refused(done.error().message());
+  document_changed();
+  return edit_node_report(target, root);
+}
+
+protocol::Reply EditorWindow::edit_duplicate(const domain::NodeId& node) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
+  const domain::SceneId target = scene->id();
+  auto prepared = document_.prepare_duplicate(target, node);
+  if (!prepared) return Reply::refused(prepared.error().message());
+  const domain::NodeId root = prepared->root;
+  auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
+  if (!done) return Reply::refused(done.error().message());
+  document_changed();
+  return edit_node_report(target, root);
+}
+
+protocol::Reply EditorWindow::edit_erase(const domain::NodeId& node) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
+  if (scene->node(node) == nullptr) return refuse(edit_texts::kNoNode, node);
+  const domain::SceneId target = scene->id();
+  auto done = apply_command(cmd::RemoveNode{target, node});
+  if (!done) return Reply::refused(done.error().message());
+  // Nothing the window keeps may name the removed subtree.
+  scene = document_.scene(target);
+  std::vector<domain::NodeId> kept;
+  for (const domain::NodeId& id : selection_) {
+    if (scene != nullptr && scene->node(id) != nullptr) kept.push_back(id);
+  }
+  if (kept != selection_) set_selection(std::move(kept));
+  hover_.reset();
+  if (entered_container_ == node) entered_container_.reset();
+  document_changed();
+  spdlog::info("node erased through the control surface node={}", node);
+  return Reply{Reply::Ok{}};
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,20 @@
+#pragma once
+// The refusal texts more than one verb family gives, each written once. A
+// family's own texts sit at the top of its file.
+
+#include <cstddef>
+
+namespace florn::renderer::window::edit_texts {
+
+inline constexpr char kNoScene[] = "no scene is open";
+inline constexpr char kNoNode[] = "no node {} in the open scene";
+inline constexpr char kNodeName[] = "a node name may contain at most 256 characters";
+inline constexpr char kNotAPath[] = "node {} is not a path";
+inline constexpr char kGroup2d[] = "a group created by the 2D control surface needs a 2D scene";
+// Node names and scene names count Unicode scalar values.
+inline constexpr std::size_t kMaxNameChars = 256;
+// What a path may carry: contours, and segments over all of them.
+inline constexpr std::size_t kMaxContours = 64;
+inline constexpr std::size_t kMaxSegments = 1024;
+
+}  // namespace florn::renderer::window::edit_texts

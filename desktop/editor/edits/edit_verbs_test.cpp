@@ -1,0 +1,641 @@
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "base/json/writer.hpp"
+#include "domain/geometry/path.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "editor/editor_window.hpp"
+#include "infrastructure/format/document_json.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorWindow::EditTesting {
+  static bool& prototype_running(EditorWindow& w) { return w.prototype_running_; }
+  static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
+  static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.hover_; }
+  static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.entered_container_; }
+  static std::vector<domain::NodeId>& selection(EditorWindow& w) { return w.selection_; }
+};
+
+}  // namespace florn::renderer::window
+
+namespace FLORN_UNIT {
+namespace {
+
+using namespace florn;
+using protocol::Edit;
+using protocol::Reply;
+using renderer::window::EditorWindow;
+using Testing = renderer::window::EditorWindow::EditTesting;
+
+constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+
+domain::Subpath square(float x, float y, float side) {
+  const std::vector<base::Vec2> points = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+  return domain::Subpath::polyline(points, true);
+}
+
+domain::Node path_node(std::string name, domain::Subpath subpath, domain::Rgba fill) {
+  domain::Path payload;
+  payload.subpaths = {std::move(subpath)};
+  payload.fill = domain::Paint::one(fill);
+  payload.strokes = {domain::Stroke::solid(domain::Rgba{0, 0, 1, 1}, 2)};
+  return renderer::scene_draw::new_node_owned_name(std::move(name), domain::NodeData{std::move(payload)});
+}
+
+// A window over two 2D scenes. "Page": a frame "Card" at (10, 20) holding
+// a path; paths A, B (overlapping) and C (far off) at the top level; a
+// group at (300, 0) holding a frame; a text. Styles: a colour style and a
+// text style, neither used.
+struct Fixture {
+  Fixture() {
+    domain::Scene scene =
+        domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    root = scene.root();
+    domain::Node card_node =
+        renderer::scene_draw::new_node_owned_name("Card", domain::NodeData{domain::Frame::with_size(200, 100)});
+    card_node.transform.translation = {10, 20, 0};
+    card = card_node.id;
+    (void)scene.insert(root, std::move(card_node), kEnd);
+    domain::Node inner_node = path_node("Inner", square(0, 0, 10), domain::Rgba{0, 1, 0, 1});
+    inner_node.transform.translation = {5, 5, 0};
+    inner = inner_node.id;
+    (void)scene.insert(card, std::move(inner_node), kEnd);
+    domain::Node a_node = path_node("A", square(0, 0, 50), domain::Rgba{1, 0, 0, 1});
+    a = a_node.id;
+    (void)scene.insert(root, std::move(a_node), kEnd);
+    domain::Node b_node = path_node("B", square(25, 25, 50), domain::Rgba{0, 0, 1, 1});
+    b = b_node.id;
+    (void)scene.insert(root, std::move(b_node), kEnd);
+    domain::Node c_node = path_node("C", square(500, 500, 20), domain::Rgba{0, 0, 0, 1});
+    c = c_node.id;
+    (void)scene.insert(root, std::move(c_node), kEnd);
+    domain::Node group_node = renderer::scene_draw::new_node_owned_name("Group", domain::NodeData{domain::Group{}});
+    group_node.transform.translation = {300, 0, 0};
+    group = group_node.id;
+    (void)scene.insert(root, std::move(group_node), kEnd);
+    domain::Node member_node =
+        renderer::scene_draw::new_node_owned_name("Member", domain::NodeData{domain::Frame::with_size(10, 10)});
+    member_node.transform.translation = {5, 5, 0};
+    member = member_node.id;
+    (void)scene.insert(group, std::move(member_node), kEnd);
+    domain::TextSpan span;
+    span.text = "Hello";
+    span.style.family = "Inter";
+    span.style.size = 12;
+    domain::Node text_node =
+        renderer::scene_draw::new_node_owned_name("Label", domain::NodeData{domain::Text::styled(span)});
+    text = text_node.id;
+    (void)scene.insert(root, std::move(text_node), kEnd);
+    page = scene.id();
+
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(std::move(scene));
+    domain::Scene second =
+        domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    other = second.id();
+    other_root = second.root();
+    document.add_scene(std::move(second));
+    colour_style = domain::StyleId::fresh();
+    (void)document.insert_style(domain::Style{
+        colour_style, "Red", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({1, 0, 0, 1})}}});
+    text_style = domain::StyleId::fresh();
+    domain::TextStyle body;
+    body.family = "Inter";
+    body.size = 14;
+    body.color = {0, 0, 0, 1};
+    (void)document.insert_style(domain::Style{text_style, "Body", domain::StyleValue{domain::StyleValue::Text{body}}});
+    window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
+  }
+
+  std::string text_of() const {
+    auto value = infrastructure::format::document_to_json_value(window->document());
+    EXPECT_TRUE(value.has_value());
+    return value ? json::to_text(*value) : std::string();
+  }
+  const domain::Scene& scene() const { return *window->document().scene(page); }
+  const domain::Node* node(const domain::NodeId& id) const { return scene().node(id); }
+  Reply apply(Edit::Variant edit) { return *window->apply_edit(Edit{std::move(edit)}); }
+  Reply attach_lucide() {
+    return apply(Edit::AttachLibrary{domain::LibraryRef{"Lucide", domain::LibrarySource{
+                                                                      domain::LibrarySource::BuiltIn{"lucide"}}}});
+  }
+
+  std::unique_ptr<EditorWindow> window;
+  domain::SceneId page, other;
+  domain::NodeId root, other_root, card, inner, a, b, c, group, member, text;
+  domain::StyleId colour_style, text_style;
+};
+
+std::string refusal_of(const Reply& reply) {
+  const auto* refused = std::get_if<Reply::Refused>(&reply.value);
+  return refused != nullptr ? refused->message : std::string();
+}
+
+// ------------------------------------------------------------ the table
+
+struct Row {
+  std::string name;
+  std::function<Edit::Variant(Fixture&)> edit;
+  // Empty: accepted. Otherwise the whole refusal.
+  std::function<std::string(const Fixture&)> refusal = [](const Fixture&) { return std::string(); };
+  // Undo steps an accepted edit adds (0 where nothing changes).
+  std::size_t steps = 1;
+  // Runs before the edit, its own steps not counted.
+  std::function<void(Fixture&)> setup = [](Fixture&) {};
+};
+
+std::string text_of_length(std::size_t chars) {
+  std::string out;
+  for (std::size_t i = 0; i < chars; ++i) out += "\xc3\xa9";  // é
+  return out;
+}
+
+std::vector<domain::Subpath> squares(std::size_t count, std::size_t sides) {
+  std::vector<domain::Subpath> out;
+  for (std::size_t i = 0; i < count; ++i) {
+    domain::Subpath s;
+    s.start = {0, 0};
+    for (std::size_t k = 0; k < sides; ++k) {
+      s.segments.push_back(domain::Segment{domain::Segment::Line{{static_cast<float>(k + 1), 0}}});
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::vector<Row> rows() {
+  using F = Fixture;
+  const auto fixed = [](std::string text) { return [text](const F&) { return text; }; };
+  const auto named = [](std::string pattern, domain::NodeId F::*member) {
+    return [pattern, member](const F& f) { return fmt::format(fmt::runtime(pattern), f.*member); };
+  };
+  domain::Interaction interaction;
+  interaction.action = domain::Action{domain::Action::CloseOverlay{}};
+  std::vector<Row> out;
+  // ------------------------------------------------------- own verbs
+  out.push_back({"new scene of 256 wide characters", [](F&) { return Edit::NewScene{1, text_of_length(256)}; }});
+  out.push_back({"new scene of 257 characters", [](F&) { return Edit::NewScene{1, text_of_length(257)}; },
+                 fixed("a scene name may contain at most 256 characters")});
+  out.push_back({"rename scene", [](F& f) { return Edit::RenameScene{f.other, "Renamed"}; }});
+  out.push_back({"erase scene", [](F& f) { return Edit::EraseScene{f.other}; }});
+  out.push_back({"new style", [](F&) {
+                   return Edit::NewStyle{domain::StyleValue{domain::StyleValue::Effect{}}, "Shadow"};
+                 }});
+  out.push_back({"set style", [](F& f) {
+                   return Edit::SetStyle{f.colour_style,
+                                         domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 1, 0, 1})}}};
+                 }});
+  out.push_back({"rename style", [](F& f) { return Edit::RenameStyle{f.colour_style, "Green"}; }});
+  out.push_back({"erase an unused style", [](F& f) { return Edit::EraseStyle{f.colour_style}; }});
+  out.push_back({"erase a style one node names", [](F& f) { return Edit::EraseStyle{f.colour_style}; },
+                 [](const F& f) {
+                   return fmt::format(
+                       "style {} is still named by 1 node(s); detach each of them first, or point them at another "
+                       "style",
+                       f.colour_style);
+                 },
+                 1, [](F& f) { (void)f.apply(Edit::SetNodeStyle{f.a, f.colour_style}); }});
+  out.push_back({"grid change", [](F& f) {
+                   return Edit::DocumentGrid{!f.window->document().pixel_grid(), std::nullopt};
+                 }});
+  out.push_back({"grid as it is", [](F& f) {
+                   return Edit::DocumentGrid{f.window->document().pixel_grid(), f.window->document().snap_to_pixel()};
+                 },
+                 fixed(""), 0});
+  out.push_back({"grid without a flag", [](F&) { return Edit::DocumentGrid{}; },
+                 fixed("set_document_grid requires pixel_grid or snap_to_pixel")});
+  out.push_back({"undo with an empty history", [](F&) { return Edit::Undo{}; }, fixed("there is nothing to undo")});
+  out.push_back({"redo with nothing undone", [](F&) { return Edit::Redo{}; }, fixed("there is nothing to redo")});
+  out.push_back({"attach a library", [](F&) {
+                   return Edit::AttachLibrary{domain::LibraryRef{
+                       "Lucide", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}}};
+                 }});
+  out.push_back({"append an interaction", [interaction](F& f) { return Edit::AddInteraction{f.a, 0, interaction}; }});
+  out.push_back({"interaction past the end", [interaction](F& f) { return Edit::AddInteraction{f.a, 1, interaction}; },
+                 fixed("interaction index 1 is past the end of 0 rows")});
+  out.push_back({"interaction on the root", [interaction](F& f) { return Edit::AddInteraction{f.root, 0, interaction}; },
+                 fixed("the scene root cannot carry interactions")});
+  out.push_back({"remove a missing interaction", [](F& f) { return Edit::RemoveInteraction{f.a, 0}; },
+                 fixed("no interaction at index 0; the node has 0 rows")});
+  // ---------------------------------------------------------- scaling
+  out.push_back({"scale two nodes about their centre", [](F& f) { return Edit::ScaleNodes{{f.a, f.b, f.a}, 2, 2, {}}; }});
+  out.push_back({"scale a group and its member", [](F& f) {
+                   return Edit::ScaleNodes{{f.group, f.member}, 0.5F, 0.5F, {}};
+                 }});
+  out.push_back({"scale nothing", [](F&) { return Edit::ScaleNodes{{}, 2, 2, {}}; },
+                 fixed("scale_nodes requires handles")});
+  out.push_back({"scale a missing node about a point", [](F&) {
+                   return Edit::ScaleNodes{{domain::NodeId::fresh()}, 2, 2, base::Vec2{0, 0}};
+                 },
+                 [](const F&) { return std::string("no node "); }});
+  // ------------------------------------------------------- executor
+  out.push_back({"rename", [](F& f) { return Edit::Rename{f.a, "Renamed"}; }});
+  out.push_back({"opacity", [](F& f) { return Edit::Opacity{f.a, 0.5F}; }});
+  out.push_back({"hide", [](F& f) { return Edit::Visible{f.a, false}; }});
+  out.push_back({"lock", [](F& f) { return Edit::Locked{f.a, true}; }});
+  out.push_back({"fill colours", [](F& f) { return Edit::Fill{f.a, {{0, 1, 0, 1}}}; }});
+  out.push_back({"nine export settings", [](F& f) {
+                   return Edit::NodeExports{f.a, std::vector<domain::ExportSetting>(9)};
+                 },
+                 fixed("a node carries at most 8 export settings, each with a scale above zero and at most 16, and "
+                       "a suffix of at most 32 characters that are legal in a file name")});
+  out.push_back({"export scale 16.5", [](F& f) {
+                   domain::ExportSetting setting;
+                   setting.scale = 16.5F;
+                   return Edit::NodeExports{f.a, {setting}};
+                 },
+                 fixed("a node carries at most 8 export settings, each with a scale above zero and at most 16, and "
+                       "a suffix of at most 32 characters that are legal in a file name")});
+  out.push_back({"eight export settings at the limits", [](F& f) {
+                   domain::ExportSetting setting;
+                   setting.scale = 16;
+                   setting.suffix = std::string(32, 'x');
+                   return Edit::NodeExports{f.a, std::vector<domain::ExportSetting>(8, setting)};
+                 }});
+  // ------------------------------------------------------- booleans
+  out.push_back({"union", [](F& f) { return Edit::Boolean{domain::PathOp::Union, {f.a, f.b}, ""}; }});
+  out.push_back({"seventeen operands", [](F& f) {
+                   return Edit::Boolean{domain::PathOp::Union, std::vector<domain::NodeId>(17, f.a), ""};
+                 },
+                 fixed("a boolean operation takes between 2 and 16 paths; 17 were named")});
+  out.push_back({"an operand twice", [](F& f) { return Edit::Boolean{domain::PathOp::Union, {f.a, f.b, f.a}, ""}; },
+                 named("node {} was named twice; each operand may appear once", &F::a)});
+  out.push_back({"a frame operand", [](F& f) { return Edit::Boolean{domain::PathOp::Union, {f.a, f.card}, ""}; },
+                 named("node {} is not a path", &F::card)});
+  out.push_back({"disjoint intersection", [](F& f) { return Edit::Boolean{domain::PathOp::Intersect, {f.a, f.c}, ""}; },
+                 fixed("the result region is empty; there is no geometry to store")});
+  out.push_back({"different parents", [](F& f) { return Edit::Boolean{domain::PathOp::Union, {f.a, f.inner}, ""}; },
+                 fixed("the paths have different parents; move them under one parent first")});
+  // --------------------------------------------------------- points
+  out.push_back({"move a point", [](F& f) { return Edit::PathPoint{f.a, 0, 1, 60, 0}; }});
+  out.push_back({"point edit of a frame", [](F& f) { return Edit::PathPoint{f.card, 0, 1, 60, 0}; },
+                 named("node {} is not a path, so it has no points to edit", &F::card)});
+  out.push_back({"a point past 1024 segments", [](F& f) { return Edit::InsertPathPoint{f.a, 0, 0, 0.5F}; },
+                 named("path {} would hold 1 contours and 1025 segments, past the 64 and 1024 a path may carry", &F::a),
+                 1, [](F& f) {
+                   (void)f.window->apply_command(domain::command::SetPathGeometry{f.page, f.a, squares(1, 1024)});
+                 }});
+  // ------------------------------------------------------- creation
+  out.push_back({"new frame", [](F&) { return Edit::NewFrame{std::nullopt, 1, 2, 30, 40, ""}; }});
+  out.push_back({"new note", [](F&) { return Edit::NewNote{std::nullopt, domain::NoteKind::Comment, 1, 2, "hi"}; }});
+  out.push_back({"new text", [](F& f) { return Edit::NewText{f.card, 1, 2, 16, ""}; }});
+  out.push_back({"new group", [](F&) { return Edit::NewGroup{std::nullopt, 0, 3, 4, ""}; }});
+  out.push_back({"new ellipse 0 by 0", [](F&) {
+                   return Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 0, 0, 0, 0, ""};
+                 }});
+  out.push_back({"new star 10 by 0", [](F&) {
+                   return Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Star{}}, 0, 0, 10, 0, ""};
+                 },
+                 fixed("shape width and height must be positive")});
+  out.push_back({"new line 10 by 0", [](F&) {
+                   return Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Line{}}, 0, 0, 10, 0, ""};
+                 }});
+  out.push_back({"new path of 64 subpaths and 1024 segments", [](F&) {
+                   return Edit::NewPath{std::nullopt, kEnd, 0, 0, domain::Rgba{1, 1, 1, 1}, std::nullopt,
+                                        squares(64, 16), ""};
+                 }});
+  out.push_back({"new path of 65 subpaths", [](F&) {
+                   return Edit::NewPath{std::nullopt, kEnd, 0, 0, std::nullopt, std::nullopt, squares(65, 1), ""};
+                 },
+                 fixed("the path authoring request is out of bounds")});
+  out.push_back({"new path with fill alpha 1.5", [](F&) {
+                   return Edit::NewPath{std::nullopt, kEnd, 0, 0, domain::Rgba{1, 1, 1, 1.5F}, std::nullopt,
+                                        squares(1, 1), ""};
+                 },
+                 fixed("the path authoring request is out of bounds")});
+  out.push_back({"icon before the library", [](F&) {
+                   Edit::NewIcon icon;
+                   icon.icon = "house";
+                   icon.size = 24;
+                   return icon;
+                 },
+                 fixed("attach the Lucide icons library first (attach_library)")});
+  out.push_back({"icon too large", [](F&) {
+                   Edit::NewIcon icon;
+                   icon.icon = "house";
+                   icon.size = 10000.5F;
+                   return icon;
+                 },
+                 fixed("icon size must be above zero and at most 10000"), 1,
+                 [](F& f) { (void)f.attach_lucide(); }});
+  out.push_back({"icon at 10000", [](F&) {
+                   Edit::NewIcon icon;
+                   icon.icon = "house";
+                   icon.size = 10000;
+                   return icon;
+                 },
+                 fixed(""), 1, [](F& f) { (void)f.attach_lucide(); }});
+  // ------------------------------------------- align, group, place
+  out.push_back({"align two nodes left", [](F& f) { return Edit::Align{domain::Align::Right, {f.a, f.b}}; }});
+  out.push_back({"align nodes already aligned", [](F& f) { return Edit::Align{domain::Align::Top, {f.a, f.a}}; },
+                 fixed(""), 0});
+  out.push_back({"align one node at the root", [](F& f) { return Edit::Align{domain::Align::Left, {f.a}}; },
+                 named("node {} is at the scene root; one node aligns within its parent, and the canvas has no edges",
+                       &F::a)});
+  out.push_back({"align one node in its frame", [](F& f) { return Edit::Align{domain::Align::Right, {f.inner}}; }});
+  out.push_back({"distribute across parents", [](F& f) {
+                   return Edit::Distribute{domain::Distribute::Horizontally, {f.a, f.inner, f.b}};
+                 },
+                 fixed("every node in a distribution must share one parent; these boxes are measured against "
+                       "different origins")});
+  out.push_back({"align nothing", [](F&) { return Edit::Align{domain::Align::Left, {}}; },
+                 fixed("an alignment names no nodes")});
+  out.push_back({"group two paths", [](F& f) { return Edit::Group{"", {f.b, f.a}}; }});
+  out.push_back({"group a node twice", [](F& f) { return Edit::Group{"", {f.a, f.a}}; },
+                 named("node {} is named twice; a node can only be in one group", &F::a)});
+  out.push_back({"ungroup", [](F& f) { return Edit::Ungroup{f.group}; }});
+  out.push_back({"ungroup a frame", [](F& f) { return Edit::Ungroup{f.card}; },
+                 named("node {} is a frame and not a group; only a group can be taken away", &F::card)});
+  out.push_back({"move", [](F& f) { return Edit::Move{f.a, 7, 8}; }});
+  out.push_back({"rotate", [](F& f) { return Edit::Rotate{f.a, 90}; }});
+  out.push_back({"scale", [](F& f) { return Edit::Scale{f.a, 2, 3}; }});
+  out.push_back({"resize", [](F& f) { return Edit::Resize{f.card, 50, 60}; }});
+  out.push_back({"resize a hug width", [](F& f) { return Edit::Resize{f.card, 50, 60}; },
+                 named("node {}'s width is hug and comes from the layout; set it to fixed sizing first", &F::card), 1,
+                 [](F& f) {
+                   domain::Sizing sizing;
+                   sizing.width.mode = domain::SizingMode::Hug;
+                   (void)f.apply(Edit::Sizing{f.card, sizing});
+                 }});
+  out.push_back({"resize to zero", [](F& f) { return Edit::Resize{f.card, 0, 60}; },
+                 fixed("resize width and height must be positive and below 1000000")});
+  out.push_back({"restack the last child forward", [](F& f) { return Edit::Restack{f.text, domain::ZOrder::Forward}; },
+                 fixed(""), 0});
+  out.push_back({"restack to the back", [](F& f) { return Edit::Restack{f.text, domain::ZOrder::Back}; }});
+  out.push_back({"adopt", [](F& f) { return Edit::Adopt{f.a, f.card, 0}; }});
+  out.push_back({"auto layout", [](F& f) { return Edit::AutoLayout{f.card, domain::AutoLayout{}}; }});
+  // ---------------------------------------- clipboard and instances
+  out.push_back({"copy", [](F& f) { return Edit::Copy{f.a}; }, fixed(""), 0});
+  out.push_back({"copy the root", [](F& f) { return Edit::Copy{f.root}; },
+                 fixed("the scene root cannot be copied; copy the nodes under it")});
+  out.push_back({"paste before a copy", [](F&) { return Edit::Paste{std::nullopt, kEnd}; },
+                 fixed("nothing has been copied; copy_node names what a paste inserts")});
+  out.push_back({"paste", [](F&) { return Edit::Paste{std::nullopt, kEnd}; }, fixed(""), 1,
+                 [](F& f) { (void)f.apply(Edit::Copy{f.card}); }});
+  out.push_back({"duplicate", [](F& f) { return Edit::Duplicate{f.card}; }});
+  out.push_back({"erase", [](F& f) { return Edit::Erase{f.card}; }});
+  out.push_back({"colour style without a slot", [](F& f) { return Edit::SetNodeStyle{f.text, f.colour_style}; }});
+  out.push_back({"text style in the fill slot", [](F& f) {
+                   return Edit::SetNodeStyleSlot{f.a, f.text_style, domain::StyleKind::Color};
+                 },
+                 [](const F& f) {
+                   return fmt::format("node {} cannot wear a text style ({}) in its fill slot", f.a, f.text_style);
+                 }});
+  out.push_back({"clear a node style", [](F& f) { return Edit::ClearNodeStyle{f.a, domain::StyleKind::Color}; }, fixed(""),
+                 1, [](F& f) { (void)f.apply(Edit::SetNodeStyle{f.a, f.colour_style}); }});
+  out.push_back({"three override steps", [](F& f) {
+                   return Edit::SetOverride{f.a, {f.a, f.b, f.c}, domain::OverrideValue{}};
+                 },
+                 named("node {} is a path and draws no scene; only a scene instance carries overrides", &F::a)});
+  return out;
+}
+
+TEST(EditVerbs, EveryVerbIsOneUndoStepOrAWholeRefusal) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.name);
+    Fixture f;
+    row.setup(f);
+    const std::string before = f.text_of();
+    const std::size_t undo = f.window->history().undo_entries().size();
+    const std::uint64_t revision = f.window->revision();
+    Edit::Variant edit = row.edit(f);
+    const std::string expected = row.refusal(f);
+    const Reply reply = f.apply(std::move(edit));
+    const std::string refused = refusal_of(reply);
+    if (!expected.empty()) {
+      // A refusal changes nothing.
+      if (expected == "no node ") {
+        EXPECT_EQ(refused.rfind(expected, 0), 0U) << refused;
+      } else {
+        EXPECT_EQ(refused, expected);
+      }
+      EXPECT_EQ(f.text_of(), before);
+      EXPECT_EQ(f.window->history().undo_entries().size(), undo);
+      EXPECT_EQ(f.window->revision(), revision);
+      continue;
+    }
+    ASSERT_EQ(refused, "") << "the edit was refused";
+    EXPECT_EQ(f.window->history().undo_entries().size(), undo + row.steps);
+    if (row.steps == 0) {
+      EXPECT_EQ(f.text_of(), before);
+      EXPECT_EQ(f.window->revision(), revision);
+      continue;
+    }
+    const std::string after = f.text_of();
+    EXPECT_NE(after, before);
+    ASSERT_EQ(refusal_of(f.apply(Edit::Undo{})), "");
+    EXPECT_EQ(f.text_of(), before);
+    ASSERT_EQ(refusal_of(f.apply(Edit::Redo{})), "");
+    EXPECT_EQ(f.text_of(), after);
+  }
+}
+
+// ------------------------------------------------------------ details
+
+TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncluded) {
+  Fixture f;
+  Testing::prototype_running(*f.window) = true;
+  const std::vector<Edit::Variant> edits = {Edit::Rename{f.a, "x"}, Edit::Undo{}, Edit::Redo{},
+                                            Edit::NewScene{0, "S"}, Edit::Copy{f.a}};
+  const std::string before = f.text_of();
+  for (const Edit::Variant& edit : edits) {
+    EXPECT_EQ(refusal_of(f.apply(edit)), "authoring is disabled during prototype playback");
+  }
+  EXPECT_EQ(f.text_of(), before);
+  EXPECT_FALSE(f.window->copied_node().has_value());
+}
+
+TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
+  Fixture f;
+  ASSERT_EQ(f.window->open_scene(), f.page);
+  const auto outcome = f.window->edit_command(Edit{Edit::Rename{f.a, "x"}}, domain::SceneId::fresh(), f.root);
+  ASSERT_NE(outcome.reply(), nullptr);
+  EXPECT_EQ(refusal_of(*outcome.reply()), "no scene is open");
+}
+
+TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {
+  Fixture f;
+  for (Edit::Variant edit : std::vector<Edit::Variant>{Edit::Batch{}, Edit::ScaleNodes{{f.a}, 2, 2, {}}}) {
+    const auto outcome = f.window->edit_command(Edit{std::move(edit)}, f.page, f.root);
+    ASSERT_NE(outcome.reply(), nullptr);
+    EXPECT_EQ(refusal_of(*outcome.reply()), "a batch cannot be translated as one node edit");
+  }
+}
+
+TEST(EditVerbs, ScalingNamesTheAncestorOnlyAndRepeatsTheHandles) {
+  Fixture f;
+  const std::vector<domain::NodeId> handles = {f.group, f.member, f.group};
+  auto built = f.window->scale_nodes_command(f.page, handles, 2, 2, {0, 0});
+  auto* command = std::get_if<domain::command::Command>(&built);
+  ASSERT_NE(command, nullptr);
+  const auto* scale = std::get_if<domain::command::ScaleNodes>(&command->variant());
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(scale->nodes, std::vector<domain::NodeId>{f.group});
+  const Reply reply = f.apply(Edit::ScaleNodes{handles, 2, 2, {}});
+  EXPECT_EQ(reply, (Reply{Reply::Batched{handles}}));
+}
+
+TEST(EditVerbs, ScalingAGroupWithoutOriginTakesTheCentreOfItsMembers) {
+  Fixture f;
+  // The member's box is (305, 5)–(315, 15); doubling about its centre
+  // (310, 10) puts it at (300, 0)–(320, 20).
+  ASSERT_EQ(refusal_of(f.apply(Edit::ScaleNodes{{f.group}, 2, 2, {}})), "");
+  const auto box = renderer::window::scalable_bounds(f.scene(), f.group);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_FLOAT_EQ(box->min_x, 300);
+  EXPECT_FLOAT_EQ(box->min_y, 0);
+  EXPECT_FLOAT_EQ(box->max_x, 320);
+  EXPECT_FLOAT_EQ(box->max_y, 20);
+}
+
+TEST(EditVerbs, RotateStoresAQuarterTurnAboutZ) {
+  Fixture f;
+  ASSERT_EQ(refusal_of(f.apply(Edit::Rotate{f.a, 90})), "");
+  const base::Quat q = f.node(f.a)->transform.rotation;
+  EXPECT_EQ(q.x, 0.0F);
+  EXPECT_EQ(q.y, 0.0F);
+  EXPECT_EQ(q.z, 0.70710677F);
+  EXPECT_EQ(q.w, 0.70710677F);
+}
+
+TEST(EditVerbs, GroupingKeepsTheTopmostPlaceAndTheOrder) {
+  Fixture f;
+  // Root children: card 0, a 1, b 2, c 3, group 4, text 5; group a and c.
+  const Reply reply = f.apply(Edit::Group{"", {f.c, f.a}});
+  ASSERT_EQ(refusal_of(reply), "");
+  const auto& children = f.node(f.root)->children;
+  ASSERT_EQ(children.size(), 5U);
+  const domain::Node* made = f.node(children[2]);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->name, "Group");
+  EXPECT_EQ(made->children, (std::vector<domain::NodeId>{f.a, f.c}));
+  EXPECT_EQ(children[1], f.b);
+}
+
+TEST(EditVerbs, UngroupAddsTheGroupTranslation) {
+  Fixture f;
+  ASSERT_EQ(refusal_of(f.apply(Edit::Ungroup{f.group})), "");
+  EXPECT_EQ(f.node(f.group), nullptr);
+  EXPECT_EQ(f.node(f.member)->parent, f.root);
+  EXPECT_EQ(f.node(f.member)->transform.translation.x, 305.0F);
+  EXPECT_EQ(f.node(f.member)->transform.translation.y, 5.0F);
+}
+
+TEST(EditVerbs, SubtractTakesTheFirstOperandsPlaceAndPaint) {
+  Fixture f;
+  // A is child 1, B child 2.
+  ASSERT_EQ(refusal_of(f.apply(Edit::Boolean{domain::PathOp::Subtract, {f.a, f.b}, ""})), "");
+  const auto& children = f.node(f.root)->children;
+  const domain::Node* result = f.node(children[1]);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->name, "subtract");
+  const auto* path = result->data.get_if<domain::Path>();
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->fill, domain::Paint::one({1, 0, 0, 1}));
+  EXPECT_EQ(path->strokes.size(), 1U);
+  EXPECT_EQ(f.node(f.a), nullptr);
+  EXPECT_EQ(f.node(f.b), nullptr);
+}
+
+TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
+  Fixture f;
+  ASSERT_EQ(refusal_of(f.apply(Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Line{}}, 0, 0, 0, 0, ""})), "");
+  const domain::Node* line = f.node(f.node(f.root)->children.back());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->name, "Line");
+  const auto* path = line->data.get_if<domain::Path>();
+  ASSERT_NE(path, nullptr);
+  EXPECT_TRUE(path->fill.empty());
+  ASSERT_EQ(path->strokes.size(), 1U);
+  EXPECT_EQ(path->strokes[0].width, 1.0F);
+  EXPECT_EQ(path->shape_size, (base::Vec2{100, 0}));
+
+  ASSERT_EQ(refusal_of(f.attach_lucide()), "");
+  Edit::NewIcon icon;
+  icon.icon = "house";
+  icon.size = 48;
+  ASSERT_EQ(refusal_of(f.apply(icon)), "");
+  const domain::Node* drawn = f.node(f.node(f.root)->children.back());
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->name, "house");
+  ASSERT_EQ(drawn->data.get_if<domain::Path>()->strokes.size(), 1U);
+  EXPECT_EQ(drawn->data.get_if<domain::Path>()->strokes[0].width, 3.5F);
+}
+
+TEST(EditVerbs, AdoptingIntoAnAutoLayoutClearsTheCoordinatesInTheSameStep) {
+  Fixture f;
+  ASSERT_EQ(refusal_of(f.apply(Edit::AutoLayout{f.card, domain::AutoLayout{}})), "");
+  ASSERT_EQ(refusal_of(f.apply(Edit::Move{f.c, 30, 40})), "");
+  const std::size_t undo = f.window->history().undo_entries().size();
+  ASSERT_EQ(refusal_of(f.apply(Edit::Adopt{f.c, f.card, 0})), "");
+  EXPECT_EQ(f.window->history().undo_entries().size(), undo + 1);
+  EXPECT_EQ(f.node(f.c)->transform.translation.x, 0.0F);
+  EXPECT_EQ(f.node(f.c)->transform.translation.y, 0.0F);
+  // A placed child is not moved by coordinates.
+  EXPECT_EQ(refusal_of(f.apply(Edit::Move{f.c, 1, 1})),
+            fmt::format("node {} is positioned by the auto layout on {}; reorder it with a reparent, which also "
+                        "clears any coordinate it still carries, clear the auto layout first, or use set_constraints "
+                        "with position absolute to move it freely",
+                        f.c, f.card));
+}
+
+TEST(EditVerbs, CopyPasteFollowTheNodeAsItIsNow) {
+  Fixture f;
+  const std::uint64_t revision = f.window->revision();
+  ASSERT_EQ(refusal_of(f.apply(Edit::Copy{f.a})), "");
+  EXPECT_EQ(f.window->revision(), revision);
+  ASSERT_EQ(refusal_of(f.apply(Edit::Rename{f.a, "Changed"})), "");
+  ASSERT_EQ(refusal_of(f.apply(Edit::Paste{f.card, kEnd})), "");
+  ASSERT_EQ(refusal_of(f.apply(Edit::Paste{f.card, kEnd})), "");
+  const auto& pasted = f.node(f.card)->children;
+  ASSERT_EQ(pasted.size(), 3U);
+  EXPECT_NE(pasted[1], pasted[2]);
+  EXPECT_EQ(f.node(pasted[1])->name, "Changed");
+  ASSERT_EQ(refusal_of(f.apply(Edit::Erase{f.a})), "");
+  EXPECT_EQ(refusal_of(f.apply(Edit::Paste{std::nullopt, kEnd})),
+            fmt::format("the copied node {} is no longer in the document; copy something else before pasting", f.a));
+}
+
+TEST(EditVerbs, ErasingClearsSelectionAndHoverAndUndoRestores) {
+  Fixture f;
+  f.window->set_selection({f.a, f.b});
+  Testing::hover(*f.window) = renderer::window::NodeHandle{f.a, std::nullopt, std::nullopt};
+  const std::string before = f.text_of();
+  EXPECT_EQ(f.apply(Edit::Erase{f.a}), (Reply{Reply::Ok{}}));
+  EXPECT_EQ(f.window->selection(), std::vector<domain::NodeId>{f.b});
+  EXPECT_FALSE(f.window->hover().has_value());
+  ASSERT_EQ(refusal_of(f.apply(Edit::Undo{})), "");
+  EXPECT_EQ(f.text_of(), before);
+}
+
+TEST(EditVerbs, HidingASelectedNodeForgetsIt) {
+  Fixture f;
+  f.window->set_selection({f.inner, f.a});
+  ASSERT_EQ(refusal_of(f.apply(Edit::Visible{f.card, false})), "");
+  EXPECT_EQ(f.window->selection(), std::vector<domain::NodeId>{f.a});
+  ASSERT_EQ(refusal_of(f.apply(Edit::Locked{f.b, false})), "");
+  EXPECT_EQ(f.window->selection(), std::vector<domain::NodeId>{f.a});
+}
+
+TEST(EditVerbs, AColourStyleWithoutSlotBindsTheSlotTheNodeHas) {
+  Fixture f;
+  ASSERT_EQ(refusal_of(f.apply(Edit::SetNodeStyle{f.text, f.colour_style})), "");
+  ASSERT_EQ(refusal_of(f.apply(Edit::SetNodeStyle{f.card, f.colour_style})), "");
+  const auto& refs = f.window->document().style_references(f.colour_style);
+  EXPECT_EQ(refs.size(), 2U);
+  EXPECT_EQ(f.node(f.text)->styles.get(domain::StyleKind::TextColor), f.colour_style);
+  EXPECT_EQ(f.node(f.card)->styles.get(domain::StyleKind::Color), f.colour_style);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

@@ -1,0 +1,116 @@
+// Appearance summaries, node depths and the path read-back.
+
+#include "editor/edits/node_readbacks.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "domain/geometry/path.hpp"
+#include "domain/scene/note.hpp"
+#include "domain/scene/text_payload.hpp"
+#include "editor/edits/edit_texts.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr char kTooManySubpaths[] = "path {} has more than {} subpaths";
+constexpr char kTooManySegments[] = "path {} has more than {} segments";
+constexpr char kNonFinite[] = "path {} has non-finite geometry";
+
+constexpr std::uint8_t kMaxDepth = 255;
+
+bool finite_point(base::Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool finite_segment(const domain::Segment& segment) {
+  return std::visit(
+      [](const auto& s) {
+        if constexpr (requires { s.control1; }) {
+          return finite_point(s.control1) && finite_point(s.control2) && finite_point(s.to);
+        } else if constexpr (requires { s.control; }) {
+          return finite_point(s.control) && finite_point(s.to);
+        } else {
+          return finite_point(s.to);
+        }
+      },
+      segment.kind);
+}
+
+}  // namespace
+
+AppearanceSummary appearance_summary(const domain::Node& node) {
+  AppearanceSummary out;
+  out.effects = node.effects;
+  out.opacity = node.opacity;
+  out.visible = node.visible;
+  std::visit(
+      [&](const auto& payload) {
+        using P = std::decay_t<decltype(payload)>;
+        if constexpr (std::is_same_v<P, domain::Text>) {
+          out.text = payload.content();
+          out.spans = payload.spans;
+        } else if constexpr (std::is_same_v<P, domain::Note>) {
+          out.text = payload.text;
+        }
+        if constexpr (std::is_same_v<P, domain::Frame> || std::is_same_v<P, domain::Path>) out.fills = payload.fill;
+        if constexpr (std::is_same_v<P, domain::Frame> || std::is_same_v<P, domain::Path> ||
+                      std::is_same_v<P, domain::Image> || std::is_same_v<P, domain::SceneInstance>) {
+          out.strokes = payload.strokes;
+        }
+        if constexpr (std::is_same_v<P, domain::Frame> || std::is_same_v<P, domain::Image> ||
+                      std::is_same_v<P, domain::SceneInstance>) {
+          out.corner_radii = payload.corner_radius;
+        }
+      },
+      node.data.kind);
+  return out;
+}
+
+std::uint8_t node_depth(const domain::Scene& scene, const domain::NodeId& id) {
+  const std::size_t bound = scene.nodes().size();
+  std::size_t depth = 0;
+  const domain::Node* at = scene.node(id);
+  for (std::size_t step = 0; at != nullptr && step < bound && depth < kMaxDepth; ++step) {
+    if (at->id == scene.root() || !at->parent || *at->parent == scene.root()) break;
+    at = scene.node(*at->parent);
+    if (at == nullptr) break;
+    ++depth;
+  }
+  return static_cast<std::uint8_t>(depth);
+}
+
+std::variant<protocol::PathView, std::string> read_path_geometry(const domain::Document& document,
+                                                                  const domain::SceneId& scene_id,
+                                                                  const domain::NodeId& id,
+                                                                  const DescribeNode& describe) {
+  const domain::Scene* scene = document.scene(scene_id);
+  const domain::Node* node = scene != nullptr ? scene->node(id) : nullptr;
+  if (node == nullptr) return fmt::format(edit_texts::kNoNode, id);
+  const auto* path = node->data.get_if<domain::Path>();
+  if (path == nullptr) return fmt::format(edit_texts::kNotAPath, id);
+  if (path->subpaths.size() > edit_texts::kMaxContours) {
+    return fmt::format(kTooManySubpaths, id, edit_texts::kMaxContours);
+  }
+  std::size_t segments = 0;
+  for (const domain::Subpath& subpath : path->subpaths) {
+    segments += subpath.segments.size();
+    if (segments > edit_texts::kMaxSegments) return fmt::format(kTooManySegments, id, edit_texts::kMaxSegments);
+    bool finite = finite_point(subpath.start);
+    for (const domain::Segment& segment : subpath.segments) finite = finite && finite_segment(segment);
+    if (!finite) return fmt::format(kNonFinite, id);
+  }
+  const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
+  protocol::PathView view;
+  if (const std::optional<domain::layout::ResolvedFrame> frame = layout::of(*drawn)->get(id)) {
+    view.local_bounds = protocol::LocalBounds{frame->origin.x, frame->origin.y, frame->origin.x + frame->width,
+                                              frame->origin.y + frame->height};
+  }
+  view.node = describe(*drawn, node_depth(*scene, id));
+  view.subpaths = path->subpaths;
+  return view;
+}
+
+}  // namespace florn::renderer::window
