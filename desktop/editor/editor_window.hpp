@@ -1004,8 +1004,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // and "paste", which apply their own command (edits/edit_executor.cpp).
   [[nodiscard]] EditOutcome edit_command(protocol::Edit edit, const domain::SceneId& scene,
                                          const domain::NodeId& root);
-  // The "interactions" reply for one node of the open 2D scene.
-  [[nodiscard]] protocol::Reply interactions_reply(const domain::NodeId& node) const;
   // Drops the selection entries, hover and entered container whose node is
   // hidden or locked (itself or an ancestor) in that scene.
   void forget_concealed_nodes(const domain::SceneId& scene);

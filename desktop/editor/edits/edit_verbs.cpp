@@ -40,7 +40,6 @@ constexpr char kRedoFailed[] = "redo failed: {}";
 constexpr char kNothingToUndo[] = "there is nothing to undo";
 constexpr char kNothingToRedo[] = "there is nothing to redo";
 constexpr char kInteractions2d[] = "interactions can only be authored in a 2D scene";
-constexpr char kInteractionsRead2d[] = "interactions can only be read in a 2D scene";
 constexpr char kRootInteractions[] = "the scene root cannot carry interactions";
 constexpr char kInteractionPastEnd[] = "interaction index {} is past the end of {} rows";
 constexpr char kNoInteraction[] = "no interaction at index {}; the node has {} rows";
@@ -240,15 +239,6 @@ protocol::Reply EditorWindow::scale_nodes(const protocol::Edit::ScaleNodes& edit
 
 // --------------------------------------------------------- interactions
 
-protocol::Reply EditorWindow::interactions_reply(const domain::NodeId& node) const {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
-  if (scene->kind() != domain::SceneKind::TwoD) return Reply::refused(kInteractionsRead2d);
-  if (node == scene->root()) return Reply::refused(kRootInteractions);
-  const domain::Node* found = scene->node(node);
-  if (found == nullptr) return refuse(edit_texts::kNoNode, node);
-  return Reply{Reply::Interactions{node, found->interactions}};
-}
 
 // ------------------------------------------------------- concealed nodes
 
