@@ -158,7 +158,7 @@ Reply EditorWindow::append_comment_reply(const base::Uuid& comment, const std::s
   message.turn = turn;
   auto applied = apply_command(domain::command::SetTurnMessage{found.scene->id(), id, std::move(turn),
                                                                note->thread.size(), std::move(message)});
-  if (!applied) return Reply::refused(applied.error().text);
+  if (!applied) return Reply::refused(applied.error().message());
   document_changed();
   return Reply{Reply::Ok{}};
 }
@@ -170,7 +170,7 @@ Reply EditorWindow::set_comment_resolved(const base::Uuid& comment, bool resolve
   if (comment_note(*found.node) == nullptr) return Reply::refused(std::string(kNotAComment));
   auto applied = apply_command(domain::command::SetCommentState{
       found.scene->id(), id, resolved ? domain::CommentState::Resolved : domain::CommentState::Open});
-  if (!applied) return Reply::refused(applied.error().text);
+  if (!applied) return Reply::refused(applied.error().message());
   document_changed();
   return Reply{Reply::Ok{}};
 }

@@ -33,7 +33,7 @@ bool is_command(const Command& command) {
 Reply served() { return Reply{Reply::Ok{}}; }
 
 Reply gesture_reply(std::expected<void, MutationError> done) {
-  if (!done) return Reply::refused(done.error().text);
+  if (!done) return Reply::refused(done.error().message());
   return served();
 }
 
