@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "mcp/lib/tool_call_check.hpp"
+#include "mcp/lib/tool_table.hpp"
 #include "mcp/testing/json_text.hpp"
 
 namespace florn::mcp::interaction {
@@ -121,6 +123,24 @@ TEST(InteractionRefine, ProblemOrder) {
   EXPECT_EQ(problem_order(members, "  action: x"), std::make_pair(std::size_t{2}, kNotFound));
   EXPECT_EQ(problem_order(members, "  modifiers.alt: x"), std::make_pair(std::size_t{1}, std::size_t{2}));
   EXPECT_EQ(problem_order(members, "  (root): x"), std::make_pair(kNotFound, kNotFound));
+}
+
+// The whole check of a call, validator and refinement together, as the
+// server runs it before dispatching.
+TEST(InteractionRefine, WithTheValidatorsOwnLines) {
+  const auto lines = [](std::string_view tool, std::string_view arguments) {
+    return joined(check_tool_arguments(tool, json_of(arguments), *input_schema(*find_tool(tool))));
+  };
+  EXPECT_EQ(lines("stop_prototype", R"({"prototypeSession": "x", "prototypeRevision": "007"})"),
+            "  prototypeSession: must be prototype session UUID returned by a prototype tool\n"
+            "  prototypeRevision: must be canonical unsigned decimal\n");
+  EXPECT_EQ(lines("click", R"({"x": 1, "y": 2, "count": 4})"), "  count: Invalid input\n");
+  EXPECT_EQ(lines("click", R"({"x": 1, "y": 2, "count": 2.0})"), "");
+  EXPECT_EQ(lines("press_key", R"({"key": "ctrl"})"), std::string(kKeyLine) + "\n");
+  std::string text;
+  for (int i = 0; i < 4096; ++i) text += "😀";
+  EXPECT_EQ(lines("type_text", R"({"text": ")" + text + R"("})"), "");
+  EXPECT_EQ(lines("adopt_recovery", R"({"recovery": "0190A0B0-0000-7000-8000-00000000000A"})"), "");
 }
 
 }  // namespace FLORN_UNIT
