@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "mcp/interaction/click_count.hpp"
+
 namespace florn::mcp::interaction {
 
 namespace {
@@ -49,22 +51,13 @@ params::Field<T> recovery_flag(std::string_view name, std::optional<bool> T::*fi
 
 }  // namespace
 
-json::Value click_count_form() {
-  std::vector<json::Value> alternatives;
-  for (std::uint64_t count = 1; count <= 3; ++count) {
-    alternatives.push_back(json::Value::object(
-        {{"const", json::Value::unsigned_integer(count)}, {"type", json::Value::string("number")}}));
-  }
-  return params::union_form(std::move(alternatives));
-}
-
 // --- canvas input
 
 const RecordSpec<Click>& Click::spec() {
   static const RecordSpec<Click> spec{"Click", "florn::mcp::interaction::Click", {
       coordinate("x", &Click::x),
       coordinate("y", &Click::y),
-      params::optional("count", &Click::count).form([](params::SchemaGenerator&) { return click_count_form(); }),
+      params::optional("count", &Click::count).form(&ClickCount::json_schema),
   }, params::kArgumentRecord};
   return spec;
 }

@@ -16,10 +16,6 @@
 
 namespace florn::mcp::interaction {
 
-// The click count's form: {"anyOf": [{"const": 1, "type": "number"}, ...]}
-// for 1, 2 and 3.
-json::Value click_count_form();
-
 // --- canvas input
 struct Click {
   double x = 0;

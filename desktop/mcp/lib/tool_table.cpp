@@ -4,10 +4,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "mcp/interaction/interaction_call.hpp"
 #include "mcp/interaction/tool_records.hpp"
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/params/shared_records.hpp"
 #include "mcp/prototype/device_catalogue.hpp"
+#include "mcp/prototype/prototype_call.hpp"
 #include "mcp/prototype/settings_records.hpp"
 #include "mcp/prototype/tool_schema.hpp"
 #include "mcp/session_params/session_tools.hpp"
@@ -38,11 +40,17 @@ ToolSpec embedded(std::string_view name, ToolGroup group, std::string_view recor
   return {name, group, record, SchemaSource::Embedded, nullptr, decode};
 }
 
-// An interaction tool: schema and decoder from its record T.
-template <typename T>
-ToolSpec interaction_tool(std::string_view name) {
-  return {name, ToolGroup::Interaction, T::spec().name(), SchemaSource::Record, &params::input_schema_for<T>,
-          &interaction::argument_object<T>};
+// An interaction tool: schema and decoder from its record T, handled by
+// the interaction call path.
+template <typename T, interaction::ToolName Name>
+ToolSpec interaction_tool() {
+  return {Name.view(), ToolGroup::Interaction, T::spec().name(), SchemaSource::Record, &params::input_schema_for<T>,
+          &interaction::argument_object<T>, &interaction::handle<Name>};
+}
+
+ToolSpec with_handler(ToolSpec spec, ToolHandler handler) {
+  spec.handler = handler;
+  return spec;
 }
 
 // A tool outside the session group whose record is the argument-less one.
@@ -102,25 +110,26 @@ std::vector<ToolSpec> build_table() {
       session("activate_scene", "params::Activate"),
       session("screenshot", "params::Screenshot"),
       // --- interaction
-      interaction_tool<interaction::AdvancePrototypeClock>("advance_prototype_clock"),
-      interaction_tool<interaction::GetInteractions>("get_interactions"),
-      embedded("get_prototype", Interaction, "GetPrototype", &interaction::argument_object<interaction::GetPrototype>),
-      interaction_tool<interaction::OpenPrototypeOverlay>("open_prototype_overlay"),
-      interaction_tool<interaction::PrototypeBack>("prototype_back"),
-      interaction_tool<interaction::RemoveInteraction>("remove_interaction"),
-      interaction_tool<interaction::ScrollPrototypeTo>("scroll_prototype_to"),
-      interaction_tool<interaction::StartPrototype>("start_prototype"),
-      interaction_tool<interaction::PrototypeBack>("stop_prototype"),
-      interaction_tool<interaction::TriggerPrototype>("trigger_prototype"),
-      interaction_tool<interaction::Click>("click"),
-      interaction_tool<interaction::MoveCursor>("move_cursor"),
-      interaction_tool<interaction::PressKey>("press_key"),
-      interaction_tool<interaction::PressPointer>("press_pointer"),
-      interaction_tool<interaction::Scroll>("scroll"),
-      interaction_tool<interaction::TypeText>("type_text"),
-      interaction_tool<interaction::AdoptRecovery>("adopt_recovery"),
-      interaction_tool<interaction::DiscardRecovery>("discard_recovery"),
-      empty_record("get_recovery", Interaction),
+      interaction_tool<interaction::AdvancePrototypeClock, "advance_prototype_clock">(),
+      interaction_tool<interaction::GetInteractions, "get_interactions">(),
+      {"get_prototype", Interaction, "GetPrototype", SchemaSource::Embedded, nullptr,
+       &interaction::argument_object<interaction::GetPrototype>, &interaction::handle<"get_prototype">},
+      interaction_tool<interaction::OpenPrototypeOverlay, "open_prototype_overlay">(),
+      interaction_tool<interaction::PrototypeBack, "prototype_back">(),
+      interaction_tool<interaction::RemoveInteraction, "remove_interaction">(),
+      interaction_tool<interaction::ScrollPrototypeTo, "scroll_prototype_to">(),
+      interaction_tool<interaction::StartPrototype, "start_prototype">(),
+      interaction_tool<interaction::PrototypeBack, "stop_prototype">(),
+      interaction_tool<interaction::TriggerPrototype, "trigger_prototype">(),
+      interaction_tool<interaction::Click, "click">(),
+      interaction_tool<interaction::MoveCursor, "move_cursor">(),
+      interaction_tool<interaction::PressKey, "press_key">(),
+      interaction_tool<interaction::PressPointer, "press_pointer">(),
+      interaction_tool<interaction::Scroll, "scroll">(),
+      interaction_tool<interaction::TypeText, "type_text">(),
+      interaction_tool<interaction::AdoptRecovery, "adopt_recovery">(),
+      interaction_tool<interaction::DiscardRecovery, "discard_recovery">(),
+      with_handler(empty_record("get_recovery", Interaction), &interaction::handle<"get_recovery">),
       // --- nodes
       undeclared("add_to_selection", Nodes, "AddToSelection"),
       undeclared("clear_selection", Nodes, "ClearSelection"),
@@ -192,9 +201,12 @@ std::vector<ToolSpec> build_table() {
       undeclared("reply_to_comment", Comments, "ReplyComment"),
       undeclared("resolve_comment", Comments, "ResolveComment"),
       // --- prototype
-      embedded("set_frame_scroll_behaviour", Prototype, "SetBehaviour", &prototype::set_behaviour_arguments),
-      embedded("set_scroll_position", Prototype, "SetPosition", &prototype::set_position_arguments),
-      embedded("set_prototype_device", Prototype, "SetDevice", &prototype::set_device_arguments),
+      with_handler(embedded("set_frame_scroll_behaviour", Prototype, "SetBehaviour", &prototype::set_behaviour_arguments),
+                   &prototype::set_frame_scroll_behaviour),
+      with_handler(embedded("set_scroll_position", Prototype, "SetPosition", &prototype::set_position_arguments),
+                   &prototype::set_scroll_position),
+      with_handler(embedded("set_prototype_device", Prototype, "SetDevice", &prototype::set_device_arguments),
+                   &prototype::set_prototype_device),
       {"list_devices", Prototype, "params::Empty", SchemaSource::Embedded, nullptr, session_tool("get_state").arguments,
        &prototype::list_devices},
   };
