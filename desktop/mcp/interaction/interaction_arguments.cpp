@@ -179,8 +179,8 @@ const RecordSpec<TriggerPrototypeActivationV1>& TriggerPrototypeActivationV1::sp
   static const RecordSpec<TriggerPrototypeActivationV1> spec{
       "TriggerPrototypeActivationV1", "florn::mcp::interaction::TriggerPrototypeActivationV1", {
           params::required("type", &TriggerPrototypeActivationV1::type, params::tag("point")),
-          params::required("x", &TriggerPrototypeActivationV1::x),
-          params::required("y", &TriggerPrototypeActivationV1::y),
+          params::required("x", &TriggerPrototypeActivationV1::x).range(0, 1000000),
+          params::required("y", &TriggerPrototypeActivationV1::y).range(0, 1000000),
       }, params::kArgumentRecord};
   return spec;
 }

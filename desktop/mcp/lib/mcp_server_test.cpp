@@ -174,13 +174,17 @@ TEST(McpServer, DispatcherMatchesNamesExactlyAndDecodesTheRecord) {
             "error: failed to deserialize parameters: unknown field `bogus`, there are no fields");
   // Decoded, or not decoded at all while the record is undeclared: both go
   // on to the editor, which is not there.
-  for (const std::string_view name : {"get_state", "undo", "get_recovery", "list_devices", "get_prototype"}) {
+  for (const std::string_view name : {"get_state", "undo", "get_recovery", "get_prototype"}) {
     EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name(std::string(name), json_of("{}")); })),
               fmt::format("error: {}", kMissing))
         << name;
   }
   EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("undo", json_of(R"({"scene": 1})")); })),
             fmt::format("error: {}", kMissing));
+  // The device catalogue needs no editor.
+  const std::string devices = outcome_of(run([&] { return server.call_tool_by_name("list_devices", json_of("{}")); }));
+  EXPECT_TRUE(devices.starts_with("ok: ")) << devices;
+  EXPECT_NE(devices.find("iphone-se"), std::string::npos);
 }
 
 TEST(McpServer, PipelineFindsChecksAndDispatches) {

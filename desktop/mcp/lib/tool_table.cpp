@@ -4,8 +4,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "mcp/interaction/interaction_call.hpp"
+#include "mcp/interaction/tool_records.hpp"
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/params/shared_records.hpp"
+#include "mcp/prototype/device_catalogue.hpp"
+#include "mcp/prototype/prototype_call.hpp"
+#include "mcp/prototype/settings_records.hpp"
 #include "mcp/prototype/tool_schema.hpp"
 #include "mcp/session_params/session_tools.hpp"
 
@@ -33,6 +38,19 @@ ToolSpec undeclared(std::string_view name, ToolGroup group, std::string_view rec
 
 ToolSpec embedded(std::string_view name, ToolGroup group, std::string_view record, ToolDecoder decode = nullptr) {
   return {name, group, record, SchemaSource::Embedded, nullptr, decode};
+}
+
+// An interaction tool: schema and decoder from its record T, handled by
+// the interaction call path.
+template <typename T, interaction::ToolName Name>
+ToolSpec interaction_tool() {
+  return {Name.view(), ToolGroup::Interaction, T::spec().name(), SchemaSource::Record, &params::input_schema_for<T>,
+          &interaction::argument_object<T>, &interaction::handle<Name>};
+}
+
+ToolSpec with_handler(ToolSpec spec, ToolHandler handler) {
+  spec.handler = handler;
+  return spec;
 }
 
 // A tool outside the session group whose record is the argument-less one.
@@ -92,25 +110,26 @@ std::vector<ToolSpec> build_table() {
       session("activate_scene", "params::Activate"),
       session("screenshot", "params::Screenshot"),
       // --- interaction
-      undeclared("advance_prototype_clock", Interaction, "AdvancePrototypeClock"),
-      undeclared("get_interactions", Interaction, "GetInteractions"),
-      embedded("get_prototype", Interaction, "GetPrototype"),
-      undeclared("open_prototype_overlay", Interaction, "OpenPrototypeOverlay"),
-      undeclared("prototype_back", Interaction, "PrototypeBack"),
-      undeclared("remove_interaction", Interaction, "RemoveInteraction"),
-      undeclared("scroll_prototype_to", Interaction, "ScrollPrototypeTo"),
-      undeclared("start_prototype", Interaction, "StartPrototype"),
-      undeclared("stop_prototype", Interaction, "PrototypeBack"),
-      undeclared("trigger_prototype", Interaction, "TriggerPrototype"),
-      undeclared("click", Interaction, "Click"),
-      undeclared("move_cursor", Interaction, "MoveCursor"),
-      undeclared("press_key", Interaction, "PressKey"),
-      undeclared("press_pointer", Interaction, "PressPointer"),
-      undeclared("scroll", Interaction, "Scroll"),
-      undeclared("type_text", Interaction, "TypeText"),
-      undeclared("adopt_recovery", Interaction, "AdoptRecovery"),
-      undeclared("discard_recovery", Interaction, "DiscardRecovery"),
-      empty_record("get_recovery", Interaction),
+      interaction_tool<interaction::AdvancePrototypeClock, "advance_prototype_clock">(),
+      interaction_tool<interaction::GetInteractions, "get_interactions">(),
+      {"get_prototype", Interaction, "GetPrototype", SchemaSource::Embedded, nullptr,
+       &interaction::argument_object<interaction::GetPrototype>, &interaction::handle<"get_prototype">},
+      interaction_tool<interaction::OpenPrototypeOverlay, "open_prototype_overlay">(),
+      interaction_tool<interaction::PrototypeBack, "prototype_back">(),
+      interaction_tool<interaction::RemoveInteraction, "remove_interaction">(),
+      interaction_tool<interaction::ScrollPrototypeTo, "scroll_prototype_to">(),
+      interaction_tool<interaction::StartPrototype, "start_prototype">(),
+      interaction_tool<interaction::PrototypeBack, "stop_prototype">(),
+      interaction_tool<interaction::TriggerPrototype, "trigger_prototype">(),
+      interaction_tool<interaction::Click, "click">(),
+      interaction_tool<interaction::MoveCursor, "move_cursor">(),
+      interaction_tool<interaction::PressKey, "press_key">(),
+      interaction_tool<interaction::PressPointer, "press_pointer">(),
+      interaction_tool<interaction::Scroll, "scroll">(),
+      interaction_tool<interaction::TypeText, "type_text">(),
+      interaction_tool<interaction::AdoptRecovery, "adopt_recovery">(),
+      interaction_tool<interaction::DiscardRecovery, "discard_recovery">(),
+      with_handler(empty_record("get_recovery", Interaction), &interaction::handle<"get_recovery">),
       // --- nodes
       undeclared("add_to_selection", Nodes, "AddToSelection"),
       undeclared("clear_selection", Nodes, "ClearSelection"),
@@ -182,10 +201,14 @@ std::vector<ToolSpec> build_table() {
       undeclared("reply_to_comment", Comments, "ReplyComment"),
       undeclared("resolve_comment", Comments, "ResolveComment"),
       // --- prototype
-      embedded("set_frame_scroll_behaviour", Prototype, "SetBehaviour"),
-      embedded("set_scroll_position", Prototype, "SetPosition"),
-      embedded("set_prototype_device", Prototype, "SetDevice"),
-      embedded("list_devices", Prototype, "params::Empty", session_tool("get_state").arguments),
+      with_handler(embedded("set_frame_scroll_behaviour", Prototype, "SetBehaviour", &prototype::set_behaviour_arguments),
+                   &prototype::set_frame_scroll_behaviour),
+      with_handler(embedded("set_scroll_position", Prototype, "SetPosition", &prototype::set_position_arguments),
+                   &prototype::set_scroll_position),
+      with_handler(embedded("set_prototype_device", Prototype, "SetDevice", &prototype::set_device_arguments),
+                   &prototype::set_prototype_device),
+      {"list_devices", Prototype, "params::Empty", SchemaSource::Embedded, nullptr, session_tool("get_state").arguments,
+       &prototype::list_devices},
   };
   return table;
 }

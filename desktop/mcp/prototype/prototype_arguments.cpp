@@ -42,7 +42,7 @@ const RecordSpec<StartPrototypeScreenV0>& StartPrototypeScreenV0::spec() {
   static const RecordSpec<StartPrototypeScreenV0> spec{
       "StartPrototypeScreenV0", "florn::mcp::prototype::StartPrototypeScreenV0", {
           params::required("type", &StartPrototypeScreenV0::type, params::tag("scene")),
-          params::required("scene", &StartPrototypeScreenV0::scene),
+          params::required("scene", &StartPrototypeScreenV0::scene).pattern(params::kHandlePattern),
       }, params::kArgumentRecord};
   return spec;
 }
@@ -51,8 +51,8 @@ const RecordSpec<StartPrototypeScreenV1>& StartPrototypeScreenV1::spec() {
   static const RecordSpec<StartPrototypeScreenV1> spec{
       "StartPrototypeScreenV1", "florn::mcp::prototype::StartPrototypeScreenV1", {
           params::required("type", &StartPrototypeScreenV1::type, params::tag("artboard")),
-          params::required("scene", &StartPrototypeScreenV1::scene),
-          params::required("node", &StartPrototypeScreenV1::node),
+          params::required("scene", &StartPrototypeScreenV1::scene).pattern(params::kHandlePattern),
+          params::required("node", &StartPrototypeScreenV1::node).pattern(params::kHandlePattern),
       }, params::kArgumentRecord};
   return spec;
 }
