@@ -39,6 +39,11 @@ struct EditorWindow::Testing {
   static std::uint64_t highest_capture_number(const EditorWindow& w) { return w.highest_capture_number_; }
   static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.discard_queue_; }
   static domain::Document& document(EditorWindow& w) { return w.document_; }
+  // Opens the scene directly (as the scene list would) and notes its place.
+  static void open_scene(EditorWindow& w, const domain::SceneId& scene) {
+    w.open_scene_ = scene;
+    w.open_scene_last_index_ = w.open_scene_index().value_or(0);
+  }
   // Marks a window fit as pending (as after leaving the welcome screen).
   static void begin_fit(EditorWindow& w) { w.fit_.emplace(); }
   static void end_fit(EditorWindow& w) { w.fit_.reset(); }
