@@ -15,6 +15,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -45,6 +46,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/backend_threads.hpp"
 #include "editor/control/comment_rows.hpp"
+#include "editor/edits/inspector_builders.hpp"
 #include "editor/control/control_slot.hpp"
 #include "editor/control/pointer_cursor.hpp"
 #include "editor/events/pending.hpp"
@@ -67,6 +69,7 @@
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "protocol/capture/capture_report.hpp"
+#include "protocol/codec/edit.hpp"
 #include "protocol/codec/event.hpp"
 #include "protocol/codec/property.hpp"
 #include "protocol/codec/reply.hpp"
@@ -162,6 +165,15 @@ struct WelcomeAccessSlot {
 
 enum class ScreenKind : std::uint8_t { None, Welcome, Onboarding, Settings };
 
+// One comment reply of a control client mirrored into the agent panel.
+struct MirroredComment {
+  std::string id;  // the message's turn
+  std::string prompt;
+  std::vector<std::string> context;
+  std::vector<std::string> lines;
+  bool operator==(const MirroredComment&) const = default;
+};
+
 // The agent panel's state that the window's loop reads.
 struct AgentPanel {
   std::shared_ptr<const AgentPort> port;
@@ -180,6 +192,9 @@ struct AgentPanel {
   std::optional<Instant> next_deadline;
   std::optional<Instant> onboarding_poll_deadline;
   bool wake_installed = false;
+  // Comment replies written by control clients (every one done), after the
+  // panel's own items.
+  std::vector<MirroredComment> mirrored_comments;
 };
 
 // A hover over a top-bar tool button: when it started (panel clock) and
@@ -258,12 +273,33 @@ struct RepeatClick {
   base::Vec2 position;
 };
 
-// An open gesture: the document before it (an abort restores it) and the
-// commands previewed since, which its commit records as one undo step.
+// An open gesture: the document before it (commit and abort put it back,
+// which undoes every preview at once) and the commands previewed since, in
+// order, which its commit records as one undo step.
 struct OpenGesture {
   domain::Document before;
   std::vector<domain::command::Command> commands;
 };
+
+// Where the open scene stood before a change: whether it was among the
+// document's scenes, and at which index.
+struct SceneNote {
+  bool present = false;
+  std::size_t index = 0;
+};
+
+// One edit of a batch translated against the document: the node it acts on
+// and the scene command that carries it out, or a reply of its own (a
+// refusal or a finished answer), which ends the batch.
+struct TranslatedEdit {
+  domain::NodeId subject;
+  domain::command::Command command;
+};
+using EditTranslation = std::variant<TranslatedEdit, protocol::Reply>;
+// Translates one member of a batch against the window's document as it is
+// when called (the earlier members applied).
+using EditTranslator = std::function<EditTranslation(protocol::Edit)>;
+
 
 // The prototype runtime token: the playback session and its clock
 // generation. What is built for one token is rebuilt once it moves on.
@@ -364,13 +400,33 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const;
   [[nodiscard]] std::expected<std::uint64_t, std::string> submit_recovery_job(RecoveryJob::Kind job);
   void reset_interaction_state();
+  // Keeps the open scene valid after a change, given where it stood before
+  // (`note_open_scene`): a scene that moved posts "scene"; one that is gone
+  // gives way to its neighbour (the first scene without a note).
+  void settle_active_scene(SceneNote before);
+  // The same, with the open scene's last known place as the note.
   void settle_active_scene();
+  [[nodiscard]] SceneNote note_open_scene() const;
+  // The one refresh after every change: comment mirror, canvas, path edit
+  // session, selection, and (no gesture open) picker, "layers", "scenes".
   void document_changed();
-  // Gestures: one undo step from begin to commit; abort restores.
+  // Gestures: one undo step from begin to commit; abort restores. Both
+  // close the gesture even when they fail.
   [[nodiscard]] std::expected<void, MutationError> begin_gesture();
   [[nodiscard]] std::expected<void, MutationError> commit_gesture();
   [[nodiscard]] std::expected<void, MutationError> abort_gesture();
   void abandon_gesture();
+  // Rolls the open gesture's previews back and empties it, leaving it open
+  // (a drag that recomputes its commands from its origin).
+  [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews();
+  // One history step back or forward and its refresh; nothing during a
+  // gizmo drag; a refusal is logged as a warning.
+  void undo();
+  void redo();
+  // "batch": every member translated with the earlier ones applied, all
+  // applied as one undo step or none; "batched" with the subjects.
+  [[nodiscard]] protocol::Reply apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate);
+
   // Runs one control request against the window and gives its reply.
   [[nodiscard]] protocol::Reply control(const protocol::Request& request);
   // One protocol edit on the open document as one undo step (inside the
@@ -378,6 +434,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit);
   // One inspector property change over the selection, one undo step (edits/).
   [[nodiscard]] protocol::Reply apply_inspector_edit(protocol::Property property);
+  // A typed X (0), Y (1), W (2) or H (3) in world units becomes the local
+  // translation or authored size that shows it, one undo step; nothing is
+  // answered, the outcome is logged (edits/).
+  void edit_field(std::uint8_t index, float value);
   // Carries out one control command; a refusal is logged and the command
   // dropped (input/).
   void execute_command(protocol::Command command);
@@ -1024,6 +1084,25 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
 
  private:
   EditorWindow(WindowConfig config, domain::Document document);
+  // ------------------------------------- document changes: helpers
+  [[nodiscard]] bool pending_save_commit() const;
+  // A commit that failed after the previews were rolled back: a new
+  // revision (unless exhausted), the settle, the refresh and the journal.
+  void refresh_after_failed_close(SceneNote before);
+  // Interaction state, orbit camera and 3D draw list of a newly open scene.
+  void reset_scene_view();
+  void drop_gone_selection();
+  [[nodiscard]] protocol::Event::Scenes scenes_event() const;
+  // ---------------------------------------- inspector edits: helpers
+  // The selection edit behind `apply_inspector_edit`: the open scene and
+  // selection checked, the group's own checks, one edit per selected node,
+  // then one "batch".
+  [[nodiscard]] protocol::Reply apply_selection_edit(const protocol::Property& property, PropertyGroup group);
+  // Lets go of selected nodes hidden or locked, themselves or by an ancestor.
+  void drop_concealed_selection();
+  // X or Y over two or more selected nodes: one world offset, each node
+  // moved through its own parent's transform; W or H is refused.
+  void edit_field_across(std::uint8_t index, float value);
   void handle_persistence(PersistenceEvent event);
   void handle_capture(CaptureOutcome outcome);
   void handle_recovery(RecoveryEvent event);

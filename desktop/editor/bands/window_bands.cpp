@@ -303,6 +303,7 @@ std::uint64_t EditorWindow::context_fingerprint() const {
   std::vector<std::uint8_t> bytes;
   feed(bytes, project_id_.bytes);
   feed_u64(bytes, revision_);
+  feed_u64(bytes, open_scene_ ? 1 : 0);
   if (open_scene_) feed(bytes, open_scene_->bytes());
   for (const domain::NodeId& id : selection_) feed(bytes, id.bytes());
   return base::siphash13(0, 0, bytes);

@@ -10,6 +10,7 @@
 #include "application/themes/builtin_themes.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "editor/documents/comment_mirror.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
@@ -49,48 +50,80 @@ std::expected<void, MutationError> EditorWindow::apply_command(domain::command::
   return {};
 }
 
+// ----------------------------------------------------------------- gestures
+// The gesture keeps the document from before its first preview; putting it
+// back is the same as undoing every preview, newest first, and cannot fail.
+
 std::expected<void, MutationError> EditorWindow::begin_gesture() {
   if (gesture_) return std::unexpected(MutationError::GestureOpen{});
-  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return std::unexpected(MutationError::SaveInProgress{});
-  }
+  if (pending_save_commit()) return std::unexpected(MutationError::SaveInProgress{});
+  if (prototype_running_) return std::unexpected(MutationError::PlaybackReplacement{});
+  if (gizmo_drag_) return std::unexpected(MutationError::GizmoDrag{});
   gesture_.emplace(OpenGesture{document_, {}});
   return {};
 }
 
+void EditorWindow::refresh_after_failed_close(SceneNote before) {
+  // The previews were rolled back: the document is not what the window
+  // last showed.
+  if (revision_ != kLastRevision) ++revision_;
+  settle_active_scene(before);
+  document_changed();
+  journal_document();
+}
+
 std::expected<void, MutationError> EditorWindow::commit_gesture() {
+  const SceneNote before = note_open_scene();
   if (!gesture_) return std::unexpected(MutationError::NoGesture{});
   OpenGesture gesture = std::move(*gesture_);
   gesture_.reset();
   if (gesture.commands.empty()) {
+    settle_active_scene(before);
+    document_changed();
     journal_document();
     return {};
   }
   // The previews are replaced by the same edits as one history step.
   document_ = std::move(gesture.before);
   auto applied = history_.apply(document_, domain::command::Batch(std::move(gesture.commands)));
-  if (revision_ != kLastRevision) ++revision_;
-  settle_active_scene();
   if (!applied) {
-    document_changed();
+    refresh_after_failed_close(before);
     return std::unexpected(MutationError::Document{applied.error()});
   }
+  const bool exhausted = revision_ == kLastRevision;
+  if (!exhausted) ++revision_;
   mark_dirty();
+  settle_active_scene(before);
   document_changed();
+  if (exhausted) return std::unexpected(MutationError::RevisionExhausted{});
   return {};
 }
 
 std::expected<void, MutationError> EditorWindow::abort_gesture() {
+  const SceneNote before = note_open_scene();
   if (!gesture_) return std::unexpected(MutationError::NoGesture{});
   OpenGesture gesture = std::move(*gesture_);
   gesture_.reset();
-  if (!gesture.commands.empty()) {
-    document_ = std::move(gesture.before);
-    if (revision_ != kLastRevision) ++revision_;
-    settle_active_scene();
-    document_changed();
-  }
+  const bool previewed = !gesture.commands.empty();
+  if (previewed) document_ = std::move(gesture.before);
+  const bool exhausted = previewed && revision_ == kLastRevision;
+  if (previewed && !exhausted) ++revision_;
+  settle_active_scene(before);
+  document_changed();
   journal_document();
+  if (exhausted) return std::unexpected(MutationError::RevisionExhausted{});
+  return {};
+}
+
+std::expected<void, MutationError> EditorWindow::restart_gesture_previews() {
+  if (!gesture_) return std::unexpected(MutationError::NoGesture{});
+  if (gesture_->commands.empty()) return {};
+  const SceneNote before = note_open_scene();
+  document_ = gesture_->before;
+  gesture_->commands.clear();
+  if (revision_ != kLastRevision) ++revision_;
+  settle_active_scene(before);
+  document_changed();
   return {};
 }
 
@@ -100,37 +133,124 @@ void EditorWindow::abandon_gesture() {
   if (!aborted) spdlog::error("could not abort an abandoned gesture error={}", aborted.error().message());
 }
 
-// -------------------------------------------------------- derived state
+// ---------------------------------------------------------------- history
 
-void EditorWindow::settle_active_scene() {
-  const auto& scenes = document_.scenes();
-  if (open_scene_) {
-    if (auto index = open_scene_index()) {
-      open_scene_last_index_ = *index;
-      return;
-    }
-  }
-  if (!open_scene_ || scenes.empty()) {
-    if (scenes.empty()) open_scene_.reset();
+void EditorWindow::undo() {
+  if (gizmo_drag_) return;
+  auto stepped = apply_undo();
+  if (!stepped) {
+    spdlog::warn("undo failed error={}", stepped.error().message());
     return;
   }
-  // The open scene is gone: its neighbour takes its place.
-  const std::size_t index = std::min(open_scene_last_index_, scenes.size() - 1);
+  if (*stepped) document_changed();
+}
+
+void EditorWindow::redo() {
+  if (gizmo_drag_) return;
+  auto stepped = apply_redo();
+  if (!stepped) {
+    spdlog::warn("redo failed error={}", stepped.error().message());
+    return;
+  }
+  if (*stepped) document_changed();
+}
+
+protocol::Reply EditorWindow::control(const protocol::Request& request) {
+  if (const auto* project = std::get_if<protocol::Project>(&request.value)) {
+    if (const auto* fresh = std::get_if<protocol::Project::New>(&project->value)) {
+      return new_document(fresh->discard, fresh->name);
+    }
+  }
+  const auto* command = std::get_if<protocol::Command>(&request.value);
+  if (command == nullptr) return protocol::Reply::refused("this request is not available in this build");
+  const auto answer = [](std::expected<void, MutationError> done) {
+    if (!done) return protocol::Reply::refused(done.error().message());
+    return protocol::Reply{protocol::Reply::Ok{}};
+  };
+  if (std::holds_alternative<protocol::Command::BeginGesture>(command->value)) return answer(begin_gesture());
+  if (std::holds_alternative<protocol::Command::CommitGesture>(command->value)) return answer(commit_gesture());
+  if (std::holds_alternative<protocol::Command::AbortGesture>(command->value)) return answer(abort_gesture());
+  if (const auto* tool = std::get_if<protocol::Command::SelectTool>(&command->value)) {
+    tool_ = tool->tool;
+    request_redraw();
+    return protocol::Reply{protocol::Reply::Ok{}};
+  }
+  return protocol::Reply::refused("this command is not available in this build");
+}
+
+// -------------------------------------------------------- derived state
+
+SceneNote EditorWindow::note_open_scene() const {
+  if (auto index = open_scene_index()) return SceneNote{true, *index};
+  return SceneNote{false, open_scene_last_index_};
+}
+
+void EditorWindow::settle_active_scene() {
+  settle_active_scene(SceneNote{open_scene_.has_value(), open_scene_last_index_});
+}
+
+void EditorWindow::settle_active_scene(SceneNote before) {
+  const auto& scenes = document_.scenes();
+  if (auto index = open_scene_index()) {
+    open_scene_last_index_ = *index;
+    if (before.present && before.index == *index) return;
+    outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
+    return;
+  }
+  if (scenes.empty()) {
+    open_scene_.reset();
+    open_scene_last_index_ = 0;
+    reset_scene_view();
+    return;
+  }
+  // The open scene is gone (or none was open): its neighbour takes its place.
+  const std::size_t index = before.present ? std::min(before.index, scenes.size() - 1) : 0;
   open_scene_ = scenes[index].id();
   open_scene_last_index_ = index;
+  reset_scene_view();
+  outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(index)}});
+}
+
+bool EditorWindow::pending_save_commit() const {
+  return pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit;
+}
+
+void EditorWindow::reset_scene_view() {
   reset_interaction_state();
+  reset_orbit_camera();
+  collect_open_scene_3d();
 }
 
 void EditorWindow::document_changed() {
+  agent_.mirrored_comments = mirrored_comments(document_);
   activity_cursor_.document_changed = true;
   // A point editing session follows its path: gone with it, or keeping only
   // the points that still exist. A drag it held is abandoned with it.
   settle_path_edit();
-  if (auto index = open_scene_index()) {
-    outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
+  drop_gone_selection();
+  if (!gesture_) {
+    sync_colour_picker();
+    post_omnibar_context();
+    outbox_.post(protocol::Event{scenes_event()});
   }
-  sync_colour_picker();
   request_redraw();
+}
+
+void EditorWindow::drop_gone_selection() {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  std::erase_if(selection_, [&](const domain::NodeId& id) { return scene == nullptr || scene->node(id) == nullptr; });
+}
+
+protocol::Event::Scenes EditorWindow::scenes_event() const {
+  protocol::Event::Scenes scenes;
+  const auto index = open_scene_index();
+  if (index && *index <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    scenes.active = static_cast<std::int32_t>(*index);
+  }
+  for (const auto& scene : document_.scenes()) {
+    scenes.rows.push_back(protocol::SceneRow{scene.name(), scene.kind() == domain::SceneKind::ThreeD});
+  }
+  return scenes;
 }
 
 void EditorWindow::reset_interaction_state() {
@@ -147,9 +267,7 @@ std::expected<void, MutationError> EditorWindow::replace_document(
     std::shared_ptr<const application::assets::AssetSource> assets) {
   if (gesture_) return std::unexpected(MutationError::GestureOpen{});
   if (prototype_running_) return std::unexpected(MutationError::PlaybackReplacement{});
-  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return std::unexpected(MutationError::SaveInProgress{});
-  }
+  if (pending_save_commit()) return std::unexpected(MutationError::SaveInProgress{});
   if (revision_ == kLastRevision) return std::unexpected(MutationError::RevisionExhausted{});
   ++revision_;
   document_ = std::move(document);
@@ -280,7 +398,7 @@ std::expected<std::uint64_t, std::string> EditorWindow::submit_recovery_job(Reco
   const std::uint64_t token = last_recovery_operation_ + 1;
   auto accepted = RecoveryWorker::submit(recovery_worker_.get(),
                                          RecoveryJob{std::move(job), recovery_store_, document_store_, token});
-  if (!accepted) return std::unexpected(std::string(accepted.error().text));
+  if (!accepted) return std::unexpected(std::string(accepted.error().message()));
   last_recovery_operation_ = token;
   recovery_job_in_flight_ = true;
   return token;

@@ -1,14 +1,149 @@
-// Inspector edits: one property change over the selection, one undo step.
+// Inspector edits: one property change over the selection, translated node
+// by node and applied as one batch (one undo step), or refused whole.
 
+#include <algorithm>
+#include <cmath>
+#include <string_view>
 #include <utility>
 
+#include "domain/scene/scene.hpp"
+#include "domain/scene/scene_kind.hpp"
+#include "editor/edits/inspector_builders.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
 
+namespace {
+
+using P = protocol::Property;
+
+constexpr std::string_view kNoScene = "no scene is open";
+constexpr std::string_view kNoSelection = "no current selection to edit";
+constexpr std::string_view kEffects2d = "effects require a 2D selection";
+constexpr std::string_view kCornerUnsupported = "corner radius is unsupported by the selection";
+constexpr std::string_view kNoFixedBox = "proportional resizing requires a nonzero fixed-size box";
+constexpr std::string_view kUnavailable = "this edit is not available in this build";
+constexpr float kSmallestSide = 1.1920929e-7F;
+
+std::string_view group_refusal(PropertyGroup group) {
+  switch (group) {
+    case PropertyGroup::Constraints:
+      return "constraints require children outside auto layout";
+    case PropertyGroup::Effects:
+      return "effect position, parameter or kind is unsupported";
+    case PropertyGroup::Text:
+      return "text properties require a text selection and a valid value";
+    case PropertyGroup::NodeProperties:
+      return "selection no longer supports the correction";
+    case PropertyGroup::PaintsAndStrokes:
+      return "paint stack position or kind is unsupported by the selection";
+    case PropertyGroup::Action:
+      return kUnavailable;
+  }
+  std::unreachable();
+}
+
+protocol::Reply refused(std::string_view text) { return protocol::Reply::refused(std::string(text)); }
+
+bool is_single_corner(const P& property) {
+  return std::holds_alternative<P::RadiusTopLeft>(property.value) ||
+         std::holds_alternative<P::RadiusTopRight>(property.value) ||
+         std::holds_alternative<P::RadiusBottomRight>(property.value) ||
+         std::holds_alternative<P::RadiusBottomLeft>(property.value);
+}
+
+bool is_proportional(const P& property) {
+  return std::holds_alternative<P::ProportionalWidth>(property.value) ||
+         std::holds_alternative<P::ProportionalHeight>(property.value);
+}
+
+bool takes_corner_radii(const domain::Node& node) {
+  return node.data.get_if<domain::Frame>() != nullptr || node.data.get_if<domain::Image>() != nullptr ||
+         node.data.get_if<domain::SceneInstance>() != nullptr;
+}
+
+// A stored size whose smaller side is above the float epsilon, fixed on
+// both axes.
+bool has_fixed_box(const domain::Node& node) {
+  const std::optional<base::Vec2> size = node.data.stored_size();
+  if (!size || !(std::min(size->x, size->y) > kSmallestSide)) return false;
+  return node.sizing.width.mode == domain::SizingMode::Fixed && node.sizing.height.mode == domain::SizingMode::Fixed;
+}
+
+// Whether the change hides or locks nodes, so that the selection must let
+// go of them afterwards.
+bool conceals(const P& property) {
+  if (const auto* visible = std::get_if<P::Visible>(&property.value)) return !visible->on;
+  if (const auto* locked = std::get_if<P::Locked>(&property.value)) return locked->on;
+  return false;
+}
+
+}  // namespace
+
 protocol::Reply EditorWindow::apply_inspector_edit(protocol::Property property) {
-  (void)property;
-  return protocol::Reply::refused("this edit is not available in this build");
+  if (const auto* publish = std::get_if<P::ExportPublish>(&property.value)) return publish_inspector_export(*publish);
+  const PropertyGroup group = property_group(property);
+  if (group == PropertyGroup::Action) return refused(kUnavailable);
+  return apply_selection_edit(property, group);
+}
+
+protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& property, PropertyGroup group) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return refused(kNoScene);
+  if (selection_.empty()) return refused(kNoSelection);
+  std::vector<const domain::Node*> nodes;
+  nodes.reserve(selection_.size());
+  for (const domain::NodeId& id : selection_) {
+    const domain::Node* node = scene->node(id);
+    if (node == nullptr || id == scene->root()) return refused(kNoSelection);
+    nodes.push_back(node);
+  }
+  if (group == PropertyGroup::Effects && scene->kind() != domain::SceneKind::TwoD) return refused(kEffects2d);
+  if (is_single_corner(property) && !std::ranges::all_of(nodes, [](const auto* n) { return takes_corner_radii(*n); })) {
+    return refused(kCornerUnsupported);
+  }
+  if (is_proportional(property) && !std::ranges::all_of(nodes, [](const auto* n) { return has_fixed_box(*n); })) {
+    return refused(kNoFixedBox);
+  }
+  if (group != PropertyGroup::Constraints && group != PropertyGroup::NodeProperties) return refused(kUnavailable);
+
+  const bool flat = scene->kind() == domain::SceneKind::TwoD;
+  std::vector<protocol::Edit> edits;
+  edits.reserve(selection_.size());
+  for (const domain::NodeId& id : selection_) {
+    const SelectedNode selected{id, flat ? stored_world_transform(*scene, id) : std::nullopt};
+    std::optional<protocol::Edit> edit = group == PropertyGroup::Constraints
+                                             ? constraint_edit(selected, property, *scene)
+                                             : core_property_edit(selected, property, *scene);
+    if (!edit) return refused(group_refusal(group));
+    edits.push_back(std::move(*edit));
+  }
+
+  std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+  if (!reply) return protocol::Reply{protocol::Reply::Ok{}};
+  if (std::holds_alternative<protocol::Reply::Refused>(reply->value) || !conceals(property)) return std::move(*reply);
+  if (open_scene_) {
+    drop_concealed_selection();
+    document_changed();
+  }
+  return std::move(*reply);
+}
+
+void EditorWindow::drop_concealed_selection() {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return;
+  // Reachable: the node and every ancestor below the root visible and
+  // unlocked, walked at most as many steps as the scene has nodes.
+  const auto reachable = [&](const domain::NodeId& id) {
+    const domain::Node* node = scene->node(id);
+    for (std::size_t steps = 0; node != nullptr && steps <= scene->nodes().size(); ++steps) {
+      if (node->id == scene->root()) return true;
+      if (!node->visible || node->locked || !node->parent) return false;
+      node = scene->node(*node->parent);
+    }
+    return false;
+  };
+  std::erase_if(selection_, [&](const domain::NodeId& id) { return !reachable(id); });
 }
 
 }  // namespace florn::renderer::window

@@ -41,6 +41,11 @@ struct EditorWindow::Testing {
   static domain::Document& document(EditorWindow& w) { return w.document_; }
   static std::vector<std::pair<std::string, AgentTurnState>>& agent_turns(EditorWindow& w) { return w.agent_turns_; }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
+  // Opens the scene directly (as the scene list would) and notes its place.
+  static void open_scene(EditorWindow& w, const domain::SceneId& scene) {
+    w.open_scene_ = scene;
+    w.open_scene_last_index_ = w.open_scene_index().value_or(0);
+  }
   // Marks a window fit as pending (as after leaving the welcome screen).
   static void begin_fit(EditorWindow& w) { w.fit_.emplace(); }
   static void end_fit(EditorWindow& w) { w.fit_.reset(); }

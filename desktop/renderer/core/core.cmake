@@ -64,12 +64,14 @@ target_sources(florn_renderer PRIVATE
   core/tiles/tile_rendering.cpp
   core/tiles/gpu_tile_source.hpp core/tiles/gpu_tile_source.cpp
   core/tiles/tiled_frame.hpp core/tiles/tiled_frame.cpp
+  core/tiles/tile_filters.hpp
   core/tiles/scene_diff.hpp core/tiles/scene_diff.cpp
 )
 florn_tests(tiles SOURCES
   core/tiles/canvas_tiles_test.cpp
   core/tiles/tile_rendering_test.cpp
   core/tiles/tiled_frame_test.cpp
+  core/tiles/tile_filters_test.cpp
   core/tiles/tiles_testing.hpp
   core/tiles/scene_diff_test.cpp
   DEPS florn_shell_testing)

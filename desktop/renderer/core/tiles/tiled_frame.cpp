@@ -9,6 +9,7 @@
 
 #include "renderer/canvas/scene_draw/finish_list.hpp"
 #include "renderer/core/frames/frame_damage.hpp"
+#include "renderer/core/tiles/tile_filters.hpp"
 
 namespace florn::renderer {
 
@@ -37,9 +38,7 @@ bool tiles_cover_plan(const CanvasTiles& tiles, const TilePlan& plan) {
 
 std::vector<VisibleTile> live_tiles(const CanvasTiles& tiles, const TilePlan& plan) {
   std::vector<VisibleTile> live;
-  for (const VisibleTile& tile : plan.visible) {
-    if (!tiles.tiles().contains(tile.key)) live.push_back(tile);
-  }
+  for (const VisibleTile& tile : tiles_outside_set(plan.visible, tiles.tiles())) live.push_back(tile);
   return live;
 }
 
@@ -118,15 +117,10 @@ camera::Camera2d live_camera(const TilePlan& plan, const ScissorRect& rect) {
 
 std::vector<std::size_t> composite_tiles(const CanvasTiles& tiles, const TilePlan& plan,
                                          std::span<const ScissorRect> live) {
-  const auto inside = [&](const VisibleTile& t) {
-    return std::any_of(live.begin(), live.end(), [&](const ScissorRect& r) {
-      return t.x0 >= r.x && t.y0 >= r.y && t.x1 <= double(r.x) + r.width && t.y1 <= double(r.y) + r.height;
-    });
-  };
   std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < plan.visible.size(); ++i) {
-    const VisibleTile& tile = plan.visible[i];
-    if (tiles.tiles().contains(tile.key) && !inside(tile)) out.push_back(i);
+  const std::span<const VisibleTile> visible(plan.visible);
+  for (const VisibleTile& tile : uncovered_tiles_in_set(visible, tiles.tiles(), live)) {
+    out.push_back(static_cast<std::size_t>(&tile - visible.data()));
   }
   return out;
 }

@@ -1,0 +1,278 @@
+// Gestures as one undo step, the refresh after every change (scene
+// settling, the comment mirror, the events it posts) and the context
+// fingerprint, on a window without native window or GPU.
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/note.hpp"
+#include "editor/testing/page_window.hpp"
+#include "editor/testing/window_testing.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+using namespace florn;
+using renderer::window::EditorWindow;
+using renderer::window::PersistenceStage;
+using renderer::window::testing::PageWindow;
+using Testing = EditorWindow::Testing;
+
+domain::command::Command rename(const PageWindow& page, std::size_t node, std::string name) {
+  return domain::command::SetName{page.scenes.front(), page.nodes[node], std::move(name)};
+}
+
+template <class Kind>
+std::vector<Kind> posted(EditorWindow& window) {
+  std::vector<Kind> found;
+  for (protocol::Event& event : window.outbox().take()) {
+    if (auto* kind = std::get_if<Kind>(&event.value)) found.push_back(std::move(*kind));
+  }
+  return found;
+}
+
+TEST(Gesture, ThreePreviewsCommitAsOneStepThatUndoesAndRedoesByteForByte) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  const std::string before = page.text();
+  ASSERT_TRUE(w.begin_gesture());
+  for (const char* name : {"X", "Y", "Z"}) ASSERT_TRUE(w.apply_command(rename(page, 0, name)));
+  ASSERT_TRUE(w.apply_command(rename(page, 1, "W")));
+  EXPECT_EQ(page.node(page.nodes[0]).name, "Z") << "previews show at once";
+  EXPECT_TRUE(w.history().undo_entries().empty());
+  EXPECT_FALSE(w.dirty()) << "previews leave the dirty flag alone";
+  ASSERT_TRUE(w.commit_gesture());
+  const std::string after = page.text();
+  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  EXPECT_TRUE(w.history().redo_entries().empty());
+  EXPECT_TRUE(w.dirty());
+  EXPECT_FALSE(w.gesture().has_value());
+
+  w.undo();
+  EXPECT_EQ(page.text(), before);
+  w.redo();
+  EXPECT_EQ(page.text(), after);
+}
+
+TEST(Gesture, CommittingNothingKeepsHistoryRevisionAndDirtyFlag) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  const std::uint64_t revision = w.revision();
+  ASSERT_TRUE(w.begin_gesture());
+  (void)w.outbox().take();
+  ASSERT_TRUE(w.commit_gesture());
+  EXPECT_TRUE(w.history().undo_entries().empty());
+  EXPECT_EQ(w.revision(), revision);
+  EXPECT_FALSE(w.dirty());
+  EXPECT_EQ(posted<protocol::Event::Scenes>(w).size(), 1U) << "the window is still refreshed";
+}
+
+TEST(Gesture, AbortRestoresAndBumpsTheRevisionOnceOnlyAfterAPreview) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  const std::string before = page.text();
+  const std::uint64_t start = w.revision();
+
+  ASSERT_TRUE(w.begin_gesture());
+  ASSERT_TRUE(w.abort_gesture());
+  EXPECT_EQ(w.revision(), start) << "nothing previewed, nothing to bump";
+
+  ASSERT_TRUE(w.begin_gesture());
+  ASSERT_TRUE(w.apply_command(rename(page, 0, "X")));
+  ASSERT_TRUE(w.apply_command(rename(page, 0, "Y")));
+  const std::uint64_t previewed = w.revision();
+  ASSERT_TRUE(w.abort_gesture());
+  EXPECT_EQ(w.revision(), previewed + 1);
+  EXPECT_EQ(page.text(), before);
+  EXPECT_TRUE(w.history().undo_entries().empty());
+  EXPECT_FALSE(w.dirty());
+}
+
+TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "abort");
+    auto closed = commit ? w.commit_gesture() : w.abort_gesture();
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error().text, "there is no open gesture");
+  }
+  ASSERT_TRUE(w.begin_gesture());
+  auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+  Testing::pending_persistence(w) = renderer::window::PendingPersistence{
+      PersistenceStage::Commit, 1, w.operation_context(),
+      renderer::window::PackageLocator{*application::documents::ProjectRootId::from_value(1), "Saving.florn"},
+      renderer::window::PendingRequest{sender, protocol::ControlClaim::posted()}};
+  auto twice = w.begin_gesture();
+  ASSERT_FALSE(twice);
+  EXPECT_EQ(twice.error().text, "a gesture is already open") << "the open gesture is checked first";
+  ASSERT_TRUE(w.abort_gesture());
+  auto saving = w.begin_gesture();
+  ASSERT_FALSE(saving);
+  EXPECT_EQ(saving.error().text, "a save commit is in progress");
+  Testing::pending_persistence(w).reset();
+}
+
+TEST(Gesture, RestartingPreviewsKeepsTheGestureOpenAndCommitsOnlyTheNewOnes) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  ASSERT_TRUE(w.begin_gesture());
+  ASSERT_TRUE(w.apply_command(rename(page, 0, "X")));
+  ASSERT_TRUE(w.restart_gesture_previews());
+  EXPECT_EQ(page.node(page.nodes[0]).name, "A");
+  ASSERT_TRUE(w.gesture().has_value());
+  ASSERT_TRUE(w.apply_command(rename(page, 1, "Y")));
+  ASSERT_TRUE(w.commit_gesture());
+  EXPECT_EQ(page.node(page.nodes[0]).name, "A");
+  EXPECT_EQ(page.node(page.nodes[1]).name, "Y");
+  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+}
+
+TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
+  PageWindow page(0, 3);
+  EditorWindow& w = *page.window;
+  Testing::open_scene(w, page.scenes[2]);
+  (void)w.outbox().take();
+  ASSERT_TRUE(w.apply_command(domain::command::RemoveScene{page.scenes[2]}));
+  EXPECT_EQ(w.open_scene(), page.scenes[1]);
+  const auto activated = posted<protocol::Event::SceneActivated>(w);
+  ASSERT_EQ(activated.size(), 1U);
+  EXPECT_EQ(activated[0].position, 1U);
+
+  // A scene before the open one goes: the open scene moved, so it is posted.
+  ASSERT_TRUE(w.apply_command(domain::command::RemoveScene{page.scenes[0]}));
+  EXPECT_EQ(w.open_scene(), page.scenes[1]);
+  const auto moved = posted<protocol::Event::SceneActivated>(w);
+  ASSERT_EQ(moved.size(), 1U);
+  EXPECT_EQ(moved[0].position, 0U);
+
+  // An edit that leaves it in place posts no "scene".
+  ASSERT_TRUE(w.apply_command(domain::command::RenameScene{page.scenes[1], "Kept"}));
+  EXPECT_TRUE(posted<protocol::Event::SceneActivated>(w).empty());
+
+  // The only scene goes: none is open and nothing is posted.
+  ASSERT_TRUE(w.apply_command(domain::command::RemoveScene{page.scenes[1]}));
+  EXPECT_FALSE(w.open_scene().has_value());
+  const std::vector<protocol::Event> last = w.outbox().take();
+  EXPECT_TRUE(std::none_of(last.begin(), last.end(), [](const protocol::Event& e) {
+    return std::holds_alternative<protocol::Event::SceneActivated>(e.value);
+  }));
+  std::vector<protocol::Event::Scenes> scenes;
+  for (const protocol::Event& e : last) {
+    if (const auto* listed = std::get_if<protocol::Event::Scenes>(&e.value)) scenes.push_back(*listed);
+  }
+  ASSERT_EQ(scenes.size(), 1U);
+  EXPECT_EQ(scenes[0].active, -1);
+  EXPECT_TRUE(scenes[0].rows.empty());
+}
+
+TEST(Refresh, ScenesEventListsEveryScenesNameAndKindWithTheOpenIndex) {
+  PageWindow page(0, 2);
+  EditorWindow& w = *page.window;
+  Testing::open_scene(w, page.scenes[1]);
+  w.document_changed();
+  const auto scenes = posted<protocol::Event::Scenes>(w);
+  ASSERT_EQ(scenes.size(), 1U);
+  EXPECT_EQ(scenes[0].active, 1);
+  EXPECT_EQ(scenes[0].rows, (std::vector<protocol::SceneRow>{{"Page 1", false}, {"Page 2", false}}));
+}
+
+TEST(Refresh, AnOpenGesturePostsNeitherLayersNorScenes) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  ASSERT_TRUE(w.begin_gesture());
+  (void)w.outbox().take();
+  ASSERT_TRUE(w.apply_command(rename(page, 0, "X")));
+  EXPECT_TRUE(posted<protocol::Event::Scenes>(w).empty());
+  w.document_changed();
+  const std::vector<protocol::Event> events = w.outbox().take();
+  for (const protocol::Event& event : events) {
+    EXPECT_FALSE(std::holds_alternative<protocol::Event::Layers>(event.value));
+    EXPECT_FALSE(std::holds_alternative<protocol::Event::Scenes>(event.value));
+  }
+  ASSERT_TRUE(w.commit_gesture());
+  const std::vector<protocol::Event> closed = w.outbox().take();
+  const auto has = [&](auto kind) {
+    return std::any_of(closed.begin(), closed.end(), [](const protocol::Event& e) {
+      return std::holds_alternative<decltype(kind)>(e.value);
+    });
+  };
+  EXPECT_TRUE(has(protocol::Event::Layers{}));
+  EXPECT_TRUE(has(protocol::Event::Scenes{}));
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+
+namespace FLORN_UNIT {
+namespace {
+
+domain::CommentMessage message(std::string author, std::string text, std::optional<std::string> turn = std::nullopt) {
+  domain::CommentMessage m;
+  m.author = std::move(author);
+  m.text = std::move(text);
+  m.turn = std::move(turn);
+  return m;
+}
+
+// Adds a comment note numbered `number` with `thread` to the first page,
+// pointing at the page's first node.
+void add_comment(PageWindow& page, std::uint32_t number, std::vector<domain::CommentMessage> thread) {
+  domain::Note note;
+  note.kind = domain::NoteKind::Comment;
+  note.number = number;
+  note.thread = std::move(thread);
+  note.target = domain::CommentTarget{page.nodes.front(), {0, 0}};
+  domain::Node node = renderer::scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)});
+  const domain::Scene* scene = page.window->document().scene(page.scenes.front());
+  ASSERT_TRUE(page.window->apply_command(domain::command::InsertNode{
+      page.scenes.front(), scene->root(), std::numeric_limits<std::uint64_t>::max(), std::move(node)}));
+}
+
+TEST(Refresh, ClientCommentRepliesAreMirroredOnceWithThePersonsPrompt) {
+  PageWindow page(1);
+  add_comment(page, 7,
+              {message("person", "make it blue"), message("agent", "done", "mcp-comment-x"),
+               message("person", "thanks"), message("agent", "not mine", "mcp-comment")});
+  add_comment(page, 3, {message("agent", "first", "mcp-comment-y")});
+  EditorWindow& w = *page.window;
+  w.document_changed();
+  w.document_changed();
+  const auto& items = w.agent_panel().mirrored_comments;
+  ASSERT_EQ(items.size(), 2U) << "replaced on every refresh, never duplicated";
+  std::vector<renderer::window::MirroredComment> expected{
+      {"mcp-comment-x", "make it blue", {"A"}, {"done"}},
+      {"mcp-comment-y", "Comment #3", {"A"}, {"first"}},
+  };
+  // Notes come in the scene's node order (by id), so only membership is fixed.
+  for (const auto& item : expected) {
+    SCOPED_TRACE(item.id);
+    EXPECT_NE(std::find(items.begin(), items.end(), item), items.end());
+  }
+}
+
+TEST(ContextFingerprint, FollowsRevisionOpenSceneAndSelectionOrder) {
+  PageWindow page(2, 2);
+  EditorWindow& w = *page.window;
+  w.set_selection({page.nodes[0], page.nodes[1]});
+  const std::uint64_t first = w.context_fingerprint();
+  EXPECT_EQ(w.context_fingerprint(), first);
+  w.set_selection({page.nodes[1], page.nodes[0]});
+  const std::uint64_t swapped = w.context_fingerprint();
+  EXPECT_NE(swapped, first) << "the selection's order counts";
+  ASSERT_TRUE(w.apply_command(rename(page, 0, "X")));
+  EXPECT_NE(w.context_fingerprint(), swapped) << "every change bumps the revision";
+  const std::uint64_t edited = w.context_fingerprint();
+  Testing::open_scene(w, page.scenes[1]);
+  EXPECT_NE(w.context_fingerprint(), edited);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

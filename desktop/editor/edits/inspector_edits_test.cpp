@@ -1,0 +1,84 @@
+// Inspector property edits on a window without native window or GPU: the
+// selection checks and group refusals come before anything changes, and a
+// refusal leaves text, history, revision and selection as they were.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "domain/scene/scene.hpp"
+#include "editor/testing/page_window.hpp"
+#include "editor/testing/window_testing.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+using namespace florn;
+using P = protocol::Property;
+using renderer::window::EditorWindow;
+using renderer::window::testing::PageWindow;
+using Testing = EditorWindow::Testing;
+
+std::string refusal_of(const protocol::Reply& reply) {
+  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
+  return refused != nullptr ? refused->message : std::string("(not refused)");
+}
+
+// Frames A, B, C on one page; B has auto layout and holds a flowing child D;
+// C hugs its width.
+struct InspectedPage : PageWindow {
+  InspectedPage() {
+    domain::Document& document = Testing::document(*window);
+    domain::Scene& scene = *document.scene_mut(scenes.front());
+    (void)scene.edit_node(nodes[1], [](domain::Node& n) { n.data.get_if<domain::Frame>()->auto_layout.emplace(); });
+    (void)scene.edit_node(nodes[2], [](domain::Node& n) { n.sizing.width.mode = domain::SizingMode::Hug; });
+    domain::Node child = renderer::scene_draw::new_node_owned_name("D", domain::NodeData{domain::Frame::with_size(5, 5)});
+    nested = child.id;
+    EXPECT_TRUE(scene.insert(nodes[1], std::move(child), std::numeric_limits<std::uint64_t>::max()));
+  }
+  domain::NodeId nested;
+};
+
+TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
+  InspectedPage page;
+  EditorWindow& w = *page.window;
+  const domain::NodeId root = w.document().scene(page.scenes.front())->root();
+  struct Case {
+    const char* name;
+    std::vector<domain::NodeId> selection;
+    P::Variant value;
+    const char* text;
+  };
+  const std::vector<Case> cases{
+      {"nothing selected", {}, P::Opacity{0.5F}, "no current selection to edit"},
+      {"the root selected", {page.nodes[0], root}, P::Opacity{0.5F}, "no current selection to edit"},
+      {"gap where one frame has no auto layout", {page.nodes[1], page.nodes[0]}, P::LayoutGap{4},
+       "selection no longer supports the correction"},
+      {"proportional width on a hugging width", {page.nodes[2]}, P::ProportionalWidth{200},
+       "proportional resizing requires a nonzero fixed-size box"},
+      {"constraint on an auto-layout child", {page.nested}, P::ConstraintHorizontal{domain::Anchor::End},
+       "constraints require children outside auto layout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.set_selection(c.selection);
+    const std::string text = page.text();
+    const std::uint64_t revision = w.revision();
+    const std::vector<domain::NodeId> selection = w.selection();
+    EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{c.value})), c.text);
+    EXPECT_EQ(page.text(), text);
+    EXPECT_EQ(w.revision(), revision);
+    EXPECT_TRUE(w.history().undo_entries().empty());
+    EXPECT_EQ(w.selection(), selection);
+  }
+}
+
+TEST(InspectorEdit, WithoutAnOpenSceneNothingIsEdited) {
+  PageWindow page(0, 0);
+  EXPECT_EQ(refusal_of(page.window->apply_inspector_edit(P{P::Opacity{0.5F}})), "no scene is open");
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

@@ -1,0 +1,61 @@
+#pragma once
+// `PageWindow`: an editor window without native window or GPU over a real
+// document of 2D pages holding frames, with the document's saved JSON text
+// at hand so that tests can compare states byte for byte.
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/json/writer.hpp"
+#include "domain/document/document.hpp"
+#include "domain/scene/scene.hpp"
+#include "editor/editor_window.hpp"
+#include "infrastructure/format/document_json.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+
+namespace florn::renderer::window::testing {
+
+struct PageWindow {
+  // `pages` 2D scenes named "Page 1", …; the first holds `frames` frames
+  // named "A", "B", … of 100 × 50 at x = 0, 200, 400, …
+  explicit PageWindow(std::size_t frames = 3, std::size_t pages = 1) {
+    domain::Document document = domain::Document::untitled();
+    for (std::size_t p = 0; p < pages; ++p) {
+      domain::Scene scene = domain::Scene::new_with_root("Page " + std::to_string(p + 1),
+                                                         domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+      if (p == 0) {
+        for (std::size_t i = 0; i < frames; ++i) {
+          domain::Node frame = scene_draw::new_node_owned_name(std::string(1, static_cast<char>('A' + i % 26)),
+                                                               domain::NodeData{domain::Frame::with_size(100, 50)});
+          frame.transform.translation = {200.0F * static_cast<float>(i), 0, 0};
+          nodes.push_back(frame.id);
+          EXPECT_TRUE(scene.insert(scene.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()));
+        }
+      }
+      scenes.push_back(scene.id());
+      document.add_scene(std::move(scene));
+    }
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+  }
+
+  [[nodiscard]] const domain::Node& node(const domain::NodeId& id) const {
+    return *window->document().scene(scenes.front())->node(id);
+  }
+  // The document as its file's JSON text.
+  [[nodiscard]] std::string text() const {
+    auto value = infrastructure::format::document_to_json_value(window->document());
+    EXPECT_TRUE(value.has_value());
+    return value ? json::to_text(*value) : std::string();
+  }
+
+  std::unique_ptr<EditorWindow> window;
+  std::vector<domain::SceneId> scenes;
+  std::vector<domain::NodeId> nodes;
+};
+
+}  // namespace florn::renderer::window::testing
