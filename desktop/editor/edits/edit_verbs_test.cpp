@@ -13,6 +13,8 @@
 #include "domain/geometry/path.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/edits/edit_outcome.hpp"
+#include "editor/edits/node_scaling.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
@@ -500,12 +502,21 @@ TEST(EditVerbs, ScalingAGroupWithoutOriginTakesTheCentreOfItsMembers) {
 
 TEST(EditVerbs, RotateStoresAQuarterTurnAboutZ) {
   Fixture f;
+  auto outcome = f.window->edit_command(Edit{Edit::Rotate{f.a, 90}}, f.page, f.root);
+  ASSERT_NE(outcome.command(), nullptr);
+  const auto* set = std::get_if<domain::command::SetTransform>(&outcome.command()->command.variant());
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->transform.rotation.x, 0.0F);
+  EXPECT_EQ(set->transform.rotation.y, 0.0F);
+  EXPECT_EQ(set->transform.rotation.z, 0.70710677F);
+  EXPECT_EQ(set->transform.rotation.w, 0.70710677F);
+  EXPECT_EQ(set->transform.translation, f.node(f.a)->transform.translation);
+  // A 2D scene keeps the turn normalised on the z axis.
+  constexpr float kTolerance = 1e-6F;
   ASSERT_EQ(refusal_of(f.apply(Edit::Rotate{f.a, 90})), "");
   const base::Quat q = f.node(f.a)->transform.rotation;
-  EXPECT_EQ(q.x, 0.0F);
-  EXPECT_EQ(q.y, 0.0F);
-  EXPECT_EQ(q.z, 0.70710677F);
-  EXPECT_EQ(q.w, 0.70710677F);
+  EXPECT_NEAR(q.z, 0.70710677F, kTolerance) << q.z;
+  EXPECT_NEAR(q.w, 0.70710677F, kTolerance) << q.w;
 }
 
 TEST(EditVerbs, GroupingKeepsTheTopmostPlaceAndTheOrder) {
@@ -564,8 +575,12 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
   Edit::NewIcon icon;
   icon.icon = "house";
   icon.size = 48;
-  ASSERT_EQ(refusal_of(f.apply(icon)), "");
-  const domain::Node* drawn = f.node(f.node(f.root)->children.back());
+  const Reply made = f.apply(icon);
+  ASSERT_EQ(refusal_of(made), "");
+  const auto* batched = std::get_if<Reply::Batched>(&made.value);
+  ASSERT_NE(batched, nullptr);
+  ASSERT_EQ(batched->nodes.size(), 1U);
+  const domain::Node* drawn = f.node(batched->nodes.front());
   ASSERT_NE(drawn, nullptr);
   EXPECT_EQ(drawn->name, "house");
   ASSERT_EQ(drawn->data.get_if<domain::Path>()->strokes.size(), 1U);
