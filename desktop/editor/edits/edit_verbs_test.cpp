@@ -487,6 +487,40 @@ TEST(EditVerbs, ScalingNamesTheAncestorOnlyAndRepeatsTheHandles) {
   EXPECT_EQ(reply, (Reply{Reply::Batched{handles}}));
 }
 
+// The node a creation verb made, read from its reply.
+domain::NodeId made_by(const Reply& reply) {
+  const auto* batched = std::get_if<Reply::Batched>(&reply.value);
+  EXPECT_NE(batched, nullptr) << refusal_of(reply);
+  return batched != nullptr && !batched->nodes.empty() ? batched->nodes.front() : domain::NodeId{};
+}
+
+TEST(EditVerbs, ScalingReexpressesTheOriginUnderPlacedAncestors) {
+  Fixture f;
+  // A frame the card's auto layout places away from its stored (5, 5),
+  // holding a leaf.
+  ASSERT_EQ(refusal_of(f.apply(Edit::AutoLayout{f.card, domain::AutoLayout{}})), "");
+  const domain::NodeId sub = made_by(f.apply(Edit::NewFrame{f.card, 5, 5, 10, 10, "Sub"}));
+  const domain::NodeId leaf = made_by(f.apply(Edit::NewFrame{sub, 1, 1, 2, 2, "Leaf"}));
+  // Handles under the root alone agree on the origin: one command.
+  auto plain = f.window->scale_nodes_command(f.page, {f.a, f.b}, 2, 2, {0, 0});
+  ASSERT_TRUE(std::holds_alternative<domain::command::Command>(plain));
+  EXPECT_TRUE(std::holds_alternative<domain::command::ScaleNodes>(std::get<domain::command::Command>(plain).variant()));
+  // A handle under the placed frame gets its own origin: a batch.
+  auto mixed = f.window->scale_nodes_command(f.page, {f.a, leaf}, 2, 2, {0, 0});
+  ASSERT_TRUE(std::holds_alternative<domain::command::Command>(mixed));
+  const auto* batch = std::get_if<domain::command::Batch>(&std::get<domain::command::Command>(mixed).variant());
+  ASSERT_NE(batch, nullptr);
+  EXPECT_EQ(batch->commands.size(), 2U);
+  const std::size_t undo = f.window->history().undo_entries().size();
+  ASSERT_EQ(refusal_of(f.apply(Edit::ScaleNodes{{f.a, leaf}, 2, 2, base::Vec2{0, 0}})), "");
+  EXPECT_EQ(f.window->history().undo_entries().size(), undo + 1);
+  // A zero scale on that placed ancestor has no inverse.
+  ASSERT_EQ(refusal_of(f.apply(Edit::Scale{sub, 0, 1})), "");
+  auto singular = f.window->scale_nodes_command(f.page, {leaf}, 2, 2, {0, 0});
+  ASSERT_TRUE(std::holds_alternative<Reply>(singular));
+  EXPECT_EQ(refusal_of(std::get<Reply>(singular)), fmt::format("node {} has a singular transform", leaf));
+}
+
 TEST(EditVerbs, ScalingAGroupWithoutOriginTakesTheCentreOfItsMembers) {
   Fixture f;
   // The member's box is (305, 5)–(315, 15); doubling about its centre
