@@ -258,6 +258,13 @@ std::vector<Row> rows() {
                  },
                  fixed("a node carries at most 8 export settings, each with a scale above zero and at most 16, and "
                        "a suffix of at most 32 characters that are legal in a file name")});
+  out.push_back({"a 33-character export suffix", [](F& f) {
+                   domain::ExportSetting setting;
+                   setting.suffix = std::string(33, 'x');
+                   return Edit::NodeExports{f.a, {setting}};
+                 },
+                 fixed("a node carries at most 8 export settings, each with a scale above zero and at most 16, and "
+                       "a suffix of at most 32 characters that are legal in a file name")});
   out.push_back({"eight export settings at the limits", [](F& f) {
                    domain::ExportSetting setting;
                    setting.scale = 16;
@@ -604,6 +611,13 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
   ASSERT_EQ(path->strokes.size(), 1U);
   EXPECT_EQ(path->strokes[0].width, 1.0F);
   EXPECT_EQ(path->shape_size, (base::Vec2{100, 0}));
+
+  const domain::NodeId ellipse =
+      made_by(f.apply(Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 0, 0, 0, 0, ""}));
+  ASSERT_NE(f.node(ellipse), nullptr);
+  EXPECT_EQ(f.node(ellipse)->name, "Ellipse");
+  EXPECT_EQ(f.node(ellipse)->data.get_if<domain::Path>()->shape_size, (base::Vec2{100, 100}));
+  EXPECT_EQ(f.node(ellipse)->data.get_if<domain::Path>()->fill, domain::Paint::one({1, 1, 1, 1}));
 
   ASSERT_EQ(refusal_of(f.attach_lucide()), "");
   Edit::NewIcon icon;
