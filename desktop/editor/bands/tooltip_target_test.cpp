@@ -69,23 +69,20 @@ TEST(TooltipTarget, TopBarToolsNameTheirToolAndEdgesAreExcluded) {
   EXPECT_TRUE(!edge.has_value() || edge->role != "top-bar/tool-select");
 }
 
-TEST(TooltipTarget, TheLeftPanelAnswersThroughTheSameSearch) {
+TEST(TooltipTarget, ALeftPanelLabelShowingItsWholeTextHasNone) {
   Panels p;
   const auto& panel = p.bands.left_panel();
-  // The layer row's label, cut short with "…".
+  // The layer row's label sizes itself to its text, so nothing is cut.
   std::optional<ui::Rect> label;
   for (const auto& entry : panel.scene.nodes()) {
     const auto* text = entry.node->data.get_if<domain::Text>();
-    if (text == nullptr || text->content().find("\u2026") == std::string::npos) continue;
+    if (text == nullptr || text->content() != p.long_name) continue;
     label = panel.bounds_of(entry.node->id);
     if (label) break;
   }
-  ASSERT_TRUE(label.has_value()) << "no shortened label in the left panel";
+  ASSERT_TRUE(label.has_value()) << "no layer label in the left panel";
   const float top = Bands::kTopBarHeight;
-  const auto target = p.bands.tooltip_target(label->x + label->width / 2, top + label->y + label->height / 2);
-  ASSERT_TRUE(target.has_value());
-  EXPECT_EQ(target->text, p.long_name);
-  EXPECT_EQ(target->anchor.y, top + label->y);
+  EXPECT_FALSE(p.bands.tooltip_target(label->x + 1.0F, top + label->y + label->height / 2).has_value());
 }
 
 TEST(TooltipTarget, AnOpenFloatingBandAnswersAlone) {

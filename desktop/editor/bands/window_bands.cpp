@@ -281,7 +281,7 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
 // -------------------------------------------------------- tooltips, keys
 
 std::optional<ui::Target> EditorWindow::panel_tooltip_target(float x, float y) const {
-  std::optional<ui::Target> target = bands_.hovered_control(x, y);
+  std::optional<ui::Target> target = bands_.tooltip_target(x, y);
   if (!target) return std::nullopt;
   // The font family control shows its own font list instead.
   if (target->role == "inspector/text/family" || target->role.starts_with("inspector/text/family/")) {

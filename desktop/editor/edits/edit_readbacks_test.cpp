@@ -44,8 +44,9 @@ TEST(CommandSelectionHint, BatchesGiveTheirMembersInOrderCutAt256) {
   std::vector<cmd::Command> outer;
   outer.emplace_back(cmd::SetName{scene, domain::NodeId::fresh(), "a"});
   outer.emplace_back(cmd::Batch(std::move(inner)));
-  const auto& first = std::get<cmd::SetName>(outer[0].variant()).node;
-  const auto& nested = std::get<cmd::SetOpacity>(std::get<cmd::Batch>(outer[1].variant()).commands[0].variant()).node;
+  const domain::NodeId first = std::get<cmd::SetName>(outer[0].variant()).node;
+  const domain::NodeId nested =
+      std::get<cmd::SetOpacity>(std::get<cmd::Batch>(outer[1].variant()).commands[0].variant()).node;
   for (int i = 0; i < 300; ++i) outer.emplace_back(cmd::SetVisible{scene, domain::NodeId::fresh(), false});
   const cmd::Command batch = cmd::Batch(std::move(outer));
   const std::vector<HintedNode> hints = renderer::window::command_selection_hint(batch, document, std::nullopt);
@@ -184,8 +185,7 @@ TEST(TextWithStyles, ColourStylesWinAndAGoneSpanStyleKeepsItsColour) {
   domain::Document document = domain::Document::untitled();
   const domain::StyleId node_colour = domain::StyleId::fresh();
   const domain::StyleId span_colour = domain::StyleId::fresh();
-  domain::Paint image;
-  image.kind = domain::Paint::Image{};
+  const domain::Paint image{domain::Paint::Image{}};
   (void)document.insert_style(domain::Style{node_colour, "Blue", colour_value({solid({0, 0, 1, 1})})});
   (void)document.insert_style(domain::Style{span_colour, "Red", colour_value({image, solid({1, 0, 0, 1})})});
   domain::TextSpan plain;

@@ -13,6 +13,8 @@
 #include "domain/geometry/path.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/edits/edit_outcome.hpp"
+#include "editor/edits/node_scaling.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
@@ -256,6 +258,13 @@ std::vector<Row> rows() {
                  },
                  fixed("a node carries at most 8 export settings, each with a scale above zero and at most 16, and "
                        "a suffix of at most 32 characters that are legal in a file name")});
+  out.push_back({"a 33-character export suffix", [](F& f) {
+                   domain::ExportSetting setting;
+                   setting.suffix = std::string(33, 'x');
+                   return Edit::NodeExports{f.a, {setting}};
+                 },
+                 fixed("a node carries at most 8 export settings, each with a scale above zero and at most 16, and "
+                       "a suffix of at most 32 characters that are legal in a file name")});
   out.push_back({"eight export settings at the limits", [](F& f) {
                    domain::ExportSetting setting;
                    setting.scale = 16;
@@ -485,6 +494,40 @@ TEST(EditVerbs, ScalingNamesTheAncestorOnlyAndRepeatsTheHandles) {
   EXPECT_EQ(reply, (Reply{Reply::Batched{handles}}));
 }
 
+// The node a creation verb made, read from its reply.
+domain::NodeId made_by(const Reply& reply) {
+  const auto* batched = std::get_if<Reply::Batched>(&reply.value);
+  EXPECT_NE(batched, nullptr) << refusal_of(reply);
+  return batched != nullptr && !batched->nodes.empty() ? batched->nodes.front() : domain::NodeId{};
+}
+
+TEST(EditVerbs, ScalingReexpressesTheOriginUnderPlacedAncestors) {
+  Fixture f;
+  // A frame the card's auto layout places away from its stored (5, 5),
+  // holding a leaf.
+  ASSERT_EQ(refusal_of(f.apply(Edit::AutoLayout{f.card, domain::AutoLayout{}})), "");
+  const domain::NodeId sub = made_by(f.apply(Edit::NewFrame{f.card, 5, 5, 10, 10, "Sub"}));
+  const domain::NodeId leaf = made_by(f.apply(Edit::NewFrame{sub, 1, 1, 2, 2, "Leaf"}));
+  // Handles under the root alone agree on the origin: one command.
+  auto plain = f.window->scale_nodes_command(f.page, {f.a, f.b}, 2, 2, {0, 0});
+  ASSERT_TRUE(std::holds_alternative<domain::command::Command>(plain));
+  EXPECT_TRUE(std::holds_alternative<domain::command::ScaleNodes>(std::get<domain::command::Command>(plain).variant()));
+  // A handle under the placed frame gets its own origin: a batch.
+  auto mixed = f.window->scale_nodes_command(f.page, {f.a, leaf}, 2, 2, {0, 0});
+  ASSERT_TRUE(std::holds_alternative<domain::command::Command>(mixed));
+  const auto* batch = std::get_if<domain::command::Batch>(&std::get<domain::command::Command>(mixed).variant());
+  ASSERT_NE(batch, nullptr);
+  EXPECT_EQ(batch->commands.size(), 2U);
+  const std::size_t undo = f.window->history().undo_entries().size();
+  ASSERT_EQ(refusal_of(f.apply(Edit::ScaleNodes{{f.a, leaf}, 2, 2, base::Vec2{0, 0}})), "");
+  EXPECT_EQ(f.window->history().undo_entries().size(), undo + 1);
+  // A zero scale on that placed ancestor has no inverse.
+  ASSERT_EQ(refusal_of(f.apply(Edit::Scale{sub, 0, 1})), "");
+  auto singular = f.window->scale_nodes_command(f.page, {leaf}, 2, 2, {0, 0});
+  ASSERT_TRUE(std::holds_alternative<Reply>(singular));
+  EXPECT_EQ(refusal_of(std::get<Reply>(singular)), fmt::format("node {} has a singular transform", leaf));
+}
+
 TEST(EditVerbs, ScalingAGroupWithoutOriginTakesTheCentreOfItsMembers) {
   Fixture f;
   // The member's box is (305, 5)–(315, 15); doubling about its centre
@@ -500,12 +543,21 @@ TEST(EditVerbs, ScalingAGroupWithoutOriginTakesTheCentreOfItsMembers) {
 
 TEST(EditVerbs, RotateStoresAQuarterTurnAboutZ) {
   Fixture f;
+  auto outcome = f.window->edit_command(Edit{Edit::Rotate{f.a, 90}}, f.page, f.root);
+  ASSERT_NE(outcome.command(), nullptr);
+  const auto* set = std::get_if<domain::command::SetTransform>(&outcome.command()->command.variant());
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->transform.rotation.x, 0.0F);
+  EXPECT_EQ(set->transform.rotation.y, 0.0F);
+  EXPECT_EQ(set->transform.rotation.z, 0.70710677F);
+  EXPECT_EQ(set->transform.rotation.w, 0.70710677F);
+  EXPECT_EQ(set->transform.translation, f.node(f.a)->transform.translation);
+  // A 2D scene keeps the turn normalised on the z axis.
+  constexpr float kTolerance = 1e-6F;
   ASSERT_EQ(refusal_of(f.apply(Edit::Rotate{f.a, 90})), "");
   const base::Quat q = f.node(f.a)->transform.rotation;
-  EXPECT_EQ(q.x, 0.0F);
-  EXPECT_EQ(q.y, 0.0F);
-  EXPECT_EQ(q.z, 0.70710677F);
-  EXPECT_EQ(q.w, 0.70710677F);
+  EXPECT_NEAR(q.z, 0.70710677F, kTolerance) << q.z;
+  EXPECT_NEAR(q.w, 0.70710677F, kTolerance) << q.w;
 }
 
 TEST(EditVerbs, GroupingKeepsTheTopmostPlaceAndTheOrder) {
@@ -560,12 +612,23 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
   EXPECT_EQ(path->strokes[0].width, 1.0F);
   EXPECT_EQ(path->shape_size, (base::Vec2{100, 0}));
 
+  const domain::NodeId ellipse =
+      made_by(f.apply(Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 0, 0, 0, 0, ""}));
+  ASSERT_NE(f.node(ellipse), nullptr);
+  EXPECT_EQ(f.node(ellipse)->name, "Ellipse");
+  EXPECT_EQ(f.node(ellipse)->data.get_if<domain::Path>()->shape_size, (base::Vec2{100, 100}));
+  EXPECT_EQ(f.node(ellipse)->data.get_if<domain::Path>()->fill, domain::Paint::one({1, 1, 1, 1}));
+
   ASSERT_EQ(refusal_of(f.attach_lucide()), "");
   Edit::NewIcon icon;
   icon.icon = "house";
   icon.size = 48;
-  ASSERT_EQ(refusal_of(f.apply(icon)), "");
-  const domain::Node* drawn = f.node(f.node(f.root)->children.back());
+  const Reply made = f.apply(icon);
+  ASSERT_EQ(refusal_of(made), "");
+  const auto* batched = std::get_if<Reply::Batched>(&made.value);
+  ASSERT_NE(batched, nullptr);
+  ASSERT_EQ(batched->nodes.size(), 1U);
+  const domain::Node* drawn = f.node(batched->nodes.front());
   ASSERT_NE(drawn, nullptr);
   EXPECT_EQ(drawn->name, "house");
   ASSERT_EQ(drawn->data.get_if<domain::Path>()->strokes.size(), 1U);
