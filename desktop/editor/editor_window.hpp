@@ -46,6 +46,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/backend_threads.hpp"
 #include "editor/control/comment_rows.hpp"
+#include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/control/control_slot.hpp"
 #include "editor/control/pointer_cursor.hpp"
@@ -135,7 +136,6 @@ struct InspectorExportRows {
   std::uint64_t fingerprint = 0;
 };
 
-struct EditOutcome;
 
 // The node "copy" named, by scene and id; a paste copies it as it is then.
 struct CopiedNode {
@@ -291,10 +291,7 @@ struct SceneNote {
 // One edit of a batch translated against the document: the node it acts on
 // and the scene command that carries it out, or a reply of its own (a
 // refusal or a finished answer), which ends the batch.
-struct TranslatedEdit {
-  domain::NodeId subject;
-  domain::command::Command command;
-};
+using TranslatedEdit = EditCommand;
 using EditTranslation = std::variant<TranslatedEdit, protocol::Reply>;
 // Translates one member of a batch against the window's document as it is
 // when called (the earlier members applied).

@@ -71,7 +71,7 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
   document_ = std::move(before);
 
   auto done = apply_command(domain::command::Batch(std::move(commands)));
-  if (!done) return protocol::Reply::refused(done.error().text);
+  if (!done) return protocol::Reply::refused(done.error().message());
   return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
 }
 

@@ -43,7 +43,6 @@ constexpr char kInteractions2d[] = "interactions can only be authored in a 2D sc
 constexpr char kRootInteractions[] = "the scene root cannot carry interactions";
 constexpr char kInteractionPastEnd[] = "interaction index {} is past the end of {} rows";
 constexpr char kNoInteraction[] = "no interaction at index {}; the node has {} rows";
-constexpr char kBatchUnavailable[] = "batch edits are not available in this build";
 constexpr char kScaleNeedsHandles[] = "scale_nodes requires handles";
 constexpr char kNoScalableBounds[] = "node {} has no scalable bounds";
 
@@ -152,7 +151,12 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
           if constexpr (std::is_same_v<V, Edit::ScaleNodes>) {
             return scale_nodes(verb);
           } else if constexpr (std::is_same_v<V, Edit::Batch>) {
-            return Reply::refused(kBatchUnavailable);
+            // Each member is translated with the earlier ones applied; the
+            // whole batch lands as one undo step or not at all.
+            return apply_batch_edit(std::move(verb.edits), [this, scene_id, root](Edit member) -> EditTranslation {
+              EditOutcome outcome = edit_command(std::move(member), scene_id, root);
+              return std::move(outcome.value);
+            });
           } else if constexpr (std::is_same_v<V, Edit::AddInteraction> ||
                                std::is_same_v<V, Edit::RemoveInteraction>) {
             if (scene->kind() != domain::SceneKind::TwoD) return Reply::refused(kInteractions2d);

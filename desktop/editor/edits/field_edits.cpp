@@ -126,7 +126,7 @@ void EditorWindow::edit_field(std::uint8_t index, float value) {
   }
   auto applied = apply_command(std::move(*command));
   if (!applied) {
-    spdlog::warn("the field was refused error={} field={} value={}", applied.error().text, name, value);
+    spdlog::warn("the field was refused error={} field={} value={}", applied.error().message(), name, value);
     return;
   }
   spdlog::info("field edited field={} value={} node={}", name, value, node->id.to_string());
@@ -176,7 +176,7 @@ void EditorWindow::edit_field_across(std::uint8_t index, float value) {
   if (commands.empty()) return;
   auto applied = apply_command(cmd::Batch(std::move(commands)));
   if (!applied) {
-    spdlog::warn("the field was refused error={} field={} value={}", applied.error().text, name, value);
+    spdlog::warn("the field was refused error={} field={} value={}", applied.error().message(), name, value);
     return;
   }
   spdlog::info("field edited across a selection field={} value={} nodes={}", name, value, selection_.size());

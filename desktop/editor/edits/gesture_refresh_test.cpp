@@ -102,7 +102,7 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
     SCOPED_TRACE(commit ? "commit" : "abort");
     auto closed = commit ? w.commit_gesture() : w.abort_gesture();
     ASSERT_FALSE(closed);
-    EXPECT_EQ(closed.error().text, "there is no open gesture");
+    EXPECT_EQ(closed.error().message(), "there is no open gesture");
   }
   ASSERT_TRUE(w.begin_gesture());
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
@@ -112,11 +112,11 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
       renderer::window::PendingRequest{sender, protocol::ControlClaim::posted()}};
   auto twice = w.begin_gesture();
   ASSERT_FALSE(twice);
-  EXPECT_EQ(twice.error().text, "a gesture is already open") << "the open gesture is checked first";
+  EXPECT_EQ(twice.error().message(), "a gesture is already open") << "the open gesture is checked first";
   ASSERT_TRUE(w.abort_gesture());
   auto saving = w.begin_gesture();
   ASSERT_FALSE(saving);
-  EXPECT_EQ(saving.error().text, "a save commit is in progress");
+  EXPECT_EQ(saving.error().message(), "a save commit is in progress");
   Testing::pending_persistence(w).reset();
 }
 
