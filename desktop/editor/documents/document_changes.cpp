@@ -25,31 +25,6 @@ MutationError refusal(std::string text) { return MutationError{std::move(text)};
 
 // ----------------------------------------------------------------- commands
 
-std::expected<void, MutationError> EditorWindow::apply_command(domain::command::Command command) {
-  if (revision_ == kLastRevision) return std::unexpected(refusal("the document revision is exhausted"));
-  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return std::unexpected(refusal("a save commit is in progress"));
-  }
-  if (gesture_) {
-    // A preview: applied now, recorded as one step when the gesture commits.
-    domain::command::Command kept = command.clone();
-    auto applied = domain::command::Command::apply(std::move(command), document_);
-    if (!applied) return std::unexpected(refusal(applied.error().message()));
-    gesture_->commands.push_back(std::move(kept));
-    ++revision_;
-    settle_active_scene();
-    document_changed();
-    return {};
-  }
-  auto applied = history_.apply(document_, std::move(command));
-  if (!applied) return std::unexpected(refusal(applied.error().message()));
-  ++revision_;
-  mark_dirty();
-  settle_active_scene();
-  document_changed();
-  return {};
-}
-
 std::expected<void, MutationError> EditorWindow::begin_gesture() {
   if (gesture_) return std::unexpected(refusal("a gesture is already open"));
   if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
@@ -116,12 +91,10 @@ protocol::Reply EditorWindow::control(const protocol::Request& request) {
   if (std::holds_alternative<protocol::Command::BeginGesture>(command->value)) return answer(begin_gesture());
   if (std::holds_alternative<protocol::Command::CommitGesture>(command->value)) return answer(commit_gesture());
   if (std::holds_alternative<protocol::Command::AbortGesture>(command->value)) return answer(abort_gesture());
-  if (const auto* tool = std::get_if<protocol::Command::SelectTool>(&command->value)) {
-    tool_ = tool->tool;
-    request_redraw();
-    return protocol::Reply{protocol::Reply::Ok{}};
-  }
-  return protocol::Reply::refused("this command is not available in this build");
+  if (is_layer_row_command(*command)) return protocol::Reply::refused("this command is not available in this build");
+  // Every other command is carried out by the window's command execution.
+  execute_command(*command);
+  return protocol::Reply{protocol::Reply::Ok{}};
 }
 
 // -------------------------------------------------------- derived state
