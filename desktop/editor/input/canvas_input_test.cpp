@@ -151,6 +151,26 @@ TEST(CanvasInput, ADragOfTwoNodesMovesBothAndEscapeCancelsADrag) {
   EXPECT_EQ(canvas.window->history().undo_entries().size(), 1u);
 }
 
+TEST(CanvasInput, CtrlPressOnEmptyCanvasClearsUnlessShiftIsHeldAndADragBackRecordsNothing) {
+  Canvas canvas;
+  canvas.click(120, 120);
+  canvas.modifiers(shell::Modifier::command | shell::Modifier::shift);
+  canvas.click(700, 500);
+  EXPECT_EQ(canvas.selection(), std::vector{canvas.a}) << "Ctrl+Shift on empty canvas keeps the selection";
+  canvas.modifiers(shell::Modifier::command);
+  canvas.click(700, 500);
+  EXPECT_TRUE(canvas.selection().empty()) << "Ctrl on empty canvas clears";
+
+  canvas.modifiers(0);
+  canvas.click(420, 120);
+  canvas.press(427, 120);
+  canvas.move(470, 160);
+  canvas.move(427, 120);  // back where the press was
+  canvas.release();
+  EXPECT_TRUE(canvas.window->history().undo_entries().empty()) << "a drag back to the start is no step";
+  EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{400, 100, 0}));
+}
+
 TEST(CanvasInput, AMarqueeSelectsWhatItEnclosesAfterItsBase) {
   Canvas canvas;
   canvas.press(80, 80);
