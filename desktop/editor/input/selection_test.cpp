@@ -158,3 +158,42 @@ TEST(DoubleClick, HalfASecondAndSixPixelsBothCountInclusive) {
 
 }  // namespace
 }  // namespace FLORN_UNIT
+
+namespace FLORN_UNIT {
+namespace {
+
+TEST(SelectionAction, AlignInsideAutoLayoutNeedsASelectionAndADragHoldsEveryActionBack) {
+  fx::SceneFixture fixture;
+  domain::Node flow = fx::frame(300, 100);
+  flow.data.get_if<domain::Frame>()->auto_layout = domain::AutoLayout{};
+  const domain::NodeId parent = fixture.add(flow);
+  const domain::NodeId placed = fixture.add(fx::frame(20, 20), parent);
+  const domain::NodeId loose = fixture.add(fx::at(fx::frame(20, 20), 400, 0));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+
+  ASSERT_TRUE(w->select_by_ids({placed}, false).has_value());
+  window::SelectionAction align{window::SelectionAction::Kind::Align};
+  align.align = domain::Align::Top;
+  const auto refused = w->apply_selection_action(align);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "shortcut requires a selection");
+
+  ASSERT_TRUE(w->select_by_ids({loose}, false).has_value());
+  window::EditorWindow::InputTesting::gizmo_drag(*w) = true;
+  const auto held = w->apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Duplicate});
+  ASSERT_FALSE(held.has_value());
+  EXPECT_EQ(held.error(), "a gizmo drag is in progress");
+  EXPECT_FALSE(w->gesture().has_value());
+  EXPECT_TRUE(w->history().undo_entries().empty());
+
+  window::EditorWindow::InputTesting::gizmo_drag(*w) = false;
+  w->set_selection({});
+  const auto empty = w->apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Group});
+  ASSERT_FALSE(empty.has_value());
+  EXPECT_EQ(empty.error(), "shortcut requires a selection");
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
