@@ -38,6 +38,7 @@
 #include "domain/document/document.hpp"
 #include "domain/document/document_error.hpp"
 #include "domain/geometry/transform.hpp"
+#include "domain/layout/align.hpp"
 #include "domain/scene/command/command.hpp"
 #include "domain/scene/command/history.hpp"
 #include "domain/scene/ids.hpp"
@@ -55,6 +56,8 @@
 #include "editor/frames/activity.hpp"
 #include "editor/frames/frame_times.hpp"
 #include "editor/images/image_work.hpp"
+#include "editor/input/create_drag.hpp"
+#include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/mesh_point_editing.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/path_edit/path_point_editing.hpp"
@@ -242,19 +245,20 @@ struct GizmoTarget {
 
 // One node a move drag carries: its transform at the press and the linear
 // part of the inverse of its parent's world transform.
-struct MoveDragItem {
+struct TransformDragItem {
   domain::NodeId node;
   domain::Transform3 press;
   base::Affine2 inverse_parent;
 };
 
-// A move drag of the 2D selection from the press to the release. Its steps
-// are previews on the document; the release records them as one step.
-struct MoveDrag {
+// The window's one transform drag: the 2D selection moved from the press
+// to the release. Its steps are previews on the document; the release
+// records them as one step.
+struct TransformDrag {
   domain::SceneId scene;
   base::Vec2 grab;  // scene point of the press
   hit::Hit primary;  // the first selected node at the press
-  std::vector<MoveDragItem> items;
+  std::vector<TransformDragItem> items;
   std::optional<selection::snap::SnapResult> snapping;
   bool moved = false;  // a preview changed the document
 };
@@ -265,6 +269,40 @@ struct MarqueeDrag {
   base::Vec2 start;
   base::Vec2 current;
   std::vector<domain::NodeId> base;
+};
+
+// The layer-row commands ("renamelayer", "reorderlayer", ...), which the
+// control handling carries out itself.
+[[nodiscard]] bool is_layer_row_command(const protocol::Command& command);
+
+// One action over every selected node, as the keyboard and menus ask it.
+struct SelectionAction {
+  enum class Kind : std::uint8_t { ToggleMask, Duplicate, Group, Ungroup, AutoLayout, Nudge, Align };
+  Kind kind = Kind::ToggleMask;
+  bool add = false;  // auto layout: add (else remove)
+  std::int32_t dx = 0, dy = 0;  // nudge, canvas units
+  domain::Align align = domain::Align::Left;
+};
+
+// What a 3D gizmo drag changes.
+enum class GizmoMode : std::uint8_t { Move, Rotate, Scale };
+
+// A node a command step named: the canvas follows the last one.
+struct HintedNode {
+  domain::SceneId scene;
+  domain::NodeId node;
+  friend bool operator==(const HintedNode&, const HintedNode&) = default;
+};
+
+// Which nodes the last command step named, for the frame drawing: the
+// nodes, the hit record of the last one, whether it was created by the
+// step (the drawing clears that) and whether any step ran since the
+// control handling cleared `step`.
+struct CommandHints {
+  std::vector<HintedNode> nodes;
+  std::optional<hit::Hit> hit;
+  bool created = false;
+  bool step = false;
 };
 
 // The press that may begin a double click: when and where (pixels).
@@ -416,10 +454,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Rolls the open gesture's previews back and empties it, leaving it open
   // (a drag that recomputes its commands from its origin).
   [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews();
-  // One history step back or forward and its refresh; nothing during a
-  // gizmo drag; a refusal is logged as a warning.
-  void undo();
-  void redo();
   // "batch": every member translated with the earlier ones applied, all
   // applied as one undo step or none; "batched" with the subjects.
   [[nodiscard]] protocol::Reply apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate);
@@ -993,19 +1027,84 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] std::optional<GizmoTarget> gizmo_target() const;
   // A right-button press at the cursor.
   void secondary_click();
-  // One history step back or forward; false when there was none. Refused
-  // while a gesture or a canvas drag is open.
+  // One history step back or forward; false when there was none (checked
+  // before the revision) or it changed nothing. Refused while a gesture is
+  // open or a save commits; a refused revert still loses the entry.
   [[nodiscard]] std::expected<bool, MutationError> apply_undo();
   [[nodiscard]] std::expected<bool, MutationError> apply_redo();
-  // One step back (undo) or forward (redo) through the history.
-  [[nodiscard]] std::expected<bool, MutationError> step_history(bool back);
+  // The window's undo and redo commands: nothing while a canvas drag runs;
+  // a refusal is logged "undo failed" / "redo failed".
+  void undo();
+  void redo();
+  [[nodiscard]] bool canvas_drag_in_progress() const;
+  [[nodiscard]] bool save_committing() const;
+  // Set by a caller around exactly one `apply_command` whose nodes the
+  // canvas should follow.
+  void set_follow(bool follow) { follow_ = follow; }
+  [[nodiscard]] const CommandHints& command_hints() const { return command_hints_; }
+  [[nodiscard]] CommandHints& command_hints() { return command_hints_; }
+  // Selects the nodes (added after the selection when `add`), in order and
+  // without duplicates. The first node that is missing, locked or hidden,
+  // or has nothing to select fails the call with its text; the selection
+  // is then unchanged.
+  [[nodiscard]] std::expected<void, std::string> select_by_ids(const std::vector<domain::NodeId>& ids, bool add);
+  // Selects those of the nodes that can be selected, silently skipping the
+  // rest; none clears the selection.
+  void select_visible_ids(const std::vector<domain::NodeId>& ids);
+  // Exactly that node selected, or nothing when it has no entry.
+  void select_only(const domain::NodeId& node);
+  // The node's entry in the open scene; none without an open scene or when
+  // the node has nothing to select there.
+  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const;
+  // The 3D pick under a window point (pixels); none without an orbit
+  // camera (a 2D scene) or when the ray hits nothing.
+  [[nodiscard]] std::optional<pick::Pick> pick_3d_at(float x, float y);
+  // The entries of the selected nodes that still have one, in order.
+  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const;
+  // The nodes reply describing the selected nodes of the open scene.
+  [[nodiscard]] protocol::Reply describe_selection() const;
+  // Every input event of the window, in routing order: full-window
+  // screens, the panels, playback, then the canvas. Control clients drive
+  // it with synthesized events.
+  void route_window_input(const shell::WindowEvent& event);
+  // A named key ("Escape", "a", ...) pressed or released with `modifiers`,
+  // through the window's key road.
+  protocol::Reply press_key_by_name(std::string_view name, bool pressed, shell::Modifiers modifiers);
+  // The 2D camera frames `rect` (canvas units) in the area the panels leave.
+  void fit_camera_to(domain::Bounds rect);
+  void zoom_to_fit();
+  void zoom_to_selection();
+  void focus_omnibar();
+  // Gives the keyboard back to the canvas (a panel's text entry loses it).
+  void restore_keyboard_focus();
+  // A panel's native text entry takes the keyboard: canvas keys then do
+  // nothing until it is given back.
+  void take_keyboard_from_canvas();
+  // Drops a create drag (the pen's too) and abandons its gesture; false
+  // when there was none.
+  bool cancel_create_drag();
+  [[nodiscard]] const std::optional<CreateDrag>& create_drag() const { return create_drag_; }
+  [[nodiscard]] protocol::Tool tool() const { return tool_; }
+  [[nodiscard]] bool panel_keyboard() const { return panel_keyboard_; }
+  [[nodiscard]] std::uint8_t agent_effort() const { return agent_effort_; }
+  // Edits every selected node at once as one undo step; the first
+  // refusal rolls the action back and is answered.
+  [[nodiscard]] std::expected<void, std::string> apply_selection_action(const SelectionAction& action);
+  // The entered container while it is still in the open scene.
+  [[nodiscard]] std::optional<domain::NodeId> entered_container() const;
+  // The node's children in the open scene; none when it is not there.
+  [[nodiscard]] std::optional<std::vector<domain::NodeId>> node_children(const domain::NodeId& node) const;
+  [[nodiscard]] GizmoMode gizmo_mode() const { return gizmo_mode_; }
+  [[nodiscard]] std::uint64_t window_drags() const { return window_drags_; }
+  struct InputTesting;
+  friend struct InputTesting;
   // One wheel or trackpad scroll over the canvas: pan, or zoom about the
   // cursor with Ctrl (Command) held or a plain vertical line scroll.
   void scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels);
   [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return selection_; }
   [[nodiscard]] const std::optional<NodeHandle>& hover() const { return hover_; }
   [[nodiscard]] const camera::Camera2d& canvas_camera() const { return camera_; }
-  [[nodiscard]] const std::optional<MoveDrag>& move_drag() const { return move_drag_; }
+  [[nodiscard]] const std::optional<TransformDrag>& transform_drag() const { return transform_drag_; }
   [[nodiscard]] const std::optional<MarqueeDrag>& marquee_drag() const { return marquee_; }
   [[nodiscard]] shell::Modifiers modifiers() const { return modifiers_; }
   struct CanvasTesting;
@@ -1388,12 +1487,42 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // ---------------------------------- Canvas input and overlays: state
   // The pointer over the canvas in scene coordinates.
   [[nodiscard]] base::Vec2 pointer_scene() const;
-  // The general handler's part once no full-window screen took the event.
-  void route_canvas_input(const shell::WindowEvent& event);
+  // The road after the full-window screens: picker, panels, canvas.
+  void route_canvas_event(const shell::WindowEvent& event);
+  // A primary press on the canvas side: Space pan, the window's move band,
+  // the keyboard back from a panel, the chrome, then the canvas press.
+  void primary_press(base::Vec2 pixel, float scale);
+  // Pointer events go to the playing prototype; false for other kinds.
+  bool route_to_playback(const shell::WindowEvent& event);
   void canvas_press();
   void canvas_release();
   void pointer_moved();
-  void handle_canvas_key(const shell::events::KeyboardInput& key);
+  // One key event of the main view (and the settings window's Escape);
+  // "ok" when taken or ignored, else the shortcut's refusal.
+  protocol::Reply handle_key(const shell::events::KeyboardInput& key);
+  // A key press as a canvas shortcut: the binding table, then the tool
+  // letters and the 3D gizmo keys; "unbound chord: …" otherwise.
+  protocol::Reply run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& text);
+  protocol::Reply unbound_key(const shell::LogicalKey& key);
+  void escape_canvas();
+  void leave_container();
+  [[nodiscard]] domain::NodeId creation_parent() const;
+  [[nodiscard]] std::vector<domain::NodeId> selection_parents() const;
+  [[nodiscard]] std::vector<domain::NodeId> selection_children() const;
+  void set_gizmo_mode(GizmoMode mode);
+  void zoom_about_centre(float factor);
+  protocol::Reply selection_action_reply(const SelectionAction& action);
+  [[nodiscard]] bool pen_path_in_progress() const;
+  // Creation tools: press, movement and release of a create drag.
+  [[nodiscard]] bool starts_create_drag() const;
+  void begin_create_drag();
+  void drag_create_to_pointer();
+  void finish_create_drag();
+  // Puts the pen's anchors into the document (creating the path on the
+  // first two); false when the drawing must be given up.
+  bool apply_pen_geometry(CreateDrag& drag, bool closed);
+  // Ends the pen path being drawn (closing it when asked) and records it.
+  void finish_pen_path(bool close);
   // Ends whatever the pointer had in flight (focus lost, close).
   void settle_canvas_input();
   // The node under the pointer at the scene's top level (or inside the
@@ -1404,10 +1533,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   bool press_mesh_point();
   bool press_path_edit(bool double_click);
   bool begin_selection_drag();
-  void update_move_drag();
-  void finish_move_drag(bool cancel);
+  void update_transform_drag();
+  void finish_transform_drag(bool cancel);
   void drag_marquee();
-  void select_3d_at_pointer(bool add);
   // The band host: whether a panel covers the point (points) and whether
   // the panels take an event. Stand-ins until the band host lands.
   [[nodiscard]] bool panels_cover(float x, float y) const;
@@ -1416,9 +1544,46 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view);
   void editor_handle_overlays(selection::Overlay& slot, const camera::Camera2d& view);
 
+  // What one step names before it is recorded (`created` not yet final).
+  struct StepHint {
+    std::vector<HintedNode> nodes;
+    std::optional<hit::Hit> hit;
+    bool created = false;
+  };
+  [[nodiscard]] std::vector<HintedNode> command_hint_nodes(const domain::command::Command& command) const;
+  void collect_entry_hint(const domain::command::HistoryEntry& entry, std::vector<HintedNode>& nodes) const;
+  [[nodiscard]] StepHint hint_for(std::vector<HintedNode> nodes) const;
+  void record_step_hint(StepHint hint);
+  void clear_transient_records();
+  [[nodiscard]] std::expected<bool, MutationError> step_history(bool back);
+
+  // Command execution (input/commands.cpp): one handler per kind.
+  [[nodiscard]] bool main_view() const;
+  template <typename K>
+  void run_command(K kind);
+  void close_omnibar_popovers();
+  void select_tool(protocol::Tool tool);
+  void activate_scene(std::uint64_t index);
+  void select_layer_row(std::uint64_t row);
+  void click_at(float x, float y, std::uint8_t count);
+  void zoom_to_actual_size();
+  void align_selection(domain::Align align);
+  void distribute_selection(domain::Distribute axis);
+
+  bool follow_ = false;
+  CommandHints command_hints_;
+  bool panel_keyboard_ = false;
+  bool space_held_ = false;
+  bool space_pan_ = false;
+  GizmoMode gizmo_mode_ = GizmoMode::Move;
+  std::optional<CreateDrag> create_drag_;
+  // Presses that asked the window manager to move the window.
+  std::uint64_t window_drags_ = 0;
+  bool left_panel_shown_ = true;
+  std::uint8_t agent_effort_ = 2;
   shell::Modifiers modifiers_ = 0;
   std::optional<NodeHandle> hover_;
-  std::optional<MoveDrag> move_drag_;
+  std::optional<TransformDrag> transform_drag_;
   std::optional<MarqueeDrag> marquee_;
   std::optional<domain::NodeId> entered_container_;
   RepeatClick repeat_click_;

@@ -25,31 +25,6 @@ constexpr auto kJournalDelay = std::chrono::seconds(1);
 
 // ----------------------------------------------------------------- commands
 
-std::expected<void, MutationError> EditorWindow::apply_command(domain::command::Command command) {
-  if (revision_ == kLastRevision) return std::unexpected(MutationError::RevisionExhausted{});
-  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return std::unexpected(MutationError::SaveInProgress{});
-  }
-  if (gesture_) {
-    // A preview: applied now, recorded as one step when the gesture commits.
-    domain::command::Command kept = command.clone();
-    auto applied = domain::command::Command::apply(std::move(command), document_);
-    if (!applied) return std::unexpected(MutationError::Document{applied.error()});
-    gesture_->commands.push_back(std::move(kept));
-    ++revision_;
-    settle_active_scene();
-    document_changed();
-    return {};
-  }
-  auto applied = history_.apply(document_, std::move(command));
-  if (!applied) return std::unexpected(MutationError::Document{applied.error()});
-  ++revision_;
-  mark_dirty();
-  settle_active_scene();
-  document_changed();
-  return {};
-}
-
 // ----------------------------------------------------------------- gestures
 // The gesture keeps the document from before its first preview; putting it
 // back is the same as undoing every preview, newest first, and cannot fail.
@@ -133,28 +108,6 @@ void EditorWindow::abandon_gesture() {
   if (!aborted) spdlog::error("could not abort an abandoned gesture error={}", aborted.error().message());
 }
 
-// ---------------------------------------------------------------- history
-
-void EditorWindow::undo() {
-  if (gizmo_drag_) return;
-  auto stepped = apply_undo();
-  if (!stepped) {
-    spdlog::warn("undo failed error={}", stepped.error().message());
-    return;
-  }
-  if (*stepped) document_changed();
-}
-
-void EditorWindow::redo() {
-  if (gizmo_drag_) return;
-  auto stepped = apply_redo();
-  if (!stepped) {
-    spdlog::warn("redo failed error={}", stepped.error().message());
-    return;
-  }
-  if (*stepped) document_changed();
-}
-
 protocol::Reply EditorWindow::control(const protocol::Request& request) {
   if (const auto* project = std::get_if<protocol::Project>(&request.value)) {
     if (const auto* fresh = std::get_if<protocol::Project::New>(&project->value)) {
@@ -170,12 +123,10 @@ protocol::Reply EditorWindow::control(const protocol::Request& request) {
   if (std::holds_alternative<protocol::Command::BeginGesture>(command->value)) return answer(begin_gesture());
   if (std::holds_alternative<protocol::Command::CommitGesture>(command->value)) return answer(commit_gesture());
   if (std::holds_alternative<protocol::Command::AbortGesture>(command->value)) return answer(abort_gesture());
-  if (const auto* tool = std::get_if<protocol::Command::SelectTool>(&command->value)) {
-    tool_ = tool->tool;
-    request_redraw();
-    return protocol::Reply{protocol::Reply::Ok{}};
-  }
-  return protocol::Reply::refused("this command is not available in this build");
+  if (is_layer_row_command(*command)) return protocol::Reply::refused("this command is not available in this build");
+  // Every other command is carried out by the window's command execution.
+  execute_command(*command);
+  return protocol::Reply{protocol::Reply::Ok{}};
 }
 
 // -------------------------------------------------------- derived state

@@ -261,7 +261,7 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
   const float points_x = pixel.x / std::max(scale, 0.1F);
   const float points_y = pixel.y / std::max(scale, 0.1F);
   const bool over_canvas = points_y >= 48.0F && !panels_cover(points_x, points_y);
-  if (option && !move_drag_ && !marquee_ && !canvas_busy() && over_canvas && hover_ && hover_->flat &&
+  if (option && !transform_drag_ && !marquee_ && !canvas_busy() && over_canvas && hover_ && hover_->flat &&
       std::ranges::find(selection_, hover_->node) == selection_.end()) {
     const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
     std::optional<domain::Bounds> union_box;
@@ -298,8 +298,8 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
     }
   }
   // The guides of a snapped move; Command hides them.
-  if (move_drag_ && move_drag_->snapping && (modifiers_ & shell::Modifier::command) == 0) {
-    slot.merge(selection::guides(*move_drag_->snapping, view, style.outline, scale));
+  if (transform_drag_ && transform_drag_->snapping && (modifiers_ & shell::Modifier::command) == 0) {
+    slot.merge(selection::guides(*transform_drag_->snapping, view, style.outline, scale));
   }
 }
 

@@ -1,18 +1,344 @@
 // Control commands carried out on the window: from the panels, the window's
-// own keys and pointer, and control clients. Every refusal is logged.
+// own keys and pointer, and control clients, one handler per kind behind
+// one dispatch. Nothing is answered: every refusal is logged and the
+// command dropped; kinds that do not apply in the current view are dropped
+// without a word.
 
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include <spdlog/spdlog.h>
 
+#include "domain/layout/align.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
 
+namespace {
+
+using C = protocol::Command;
+
+shell::Modifiers modifiers_of(const protocol::KeyModifiers& flags) {
+  shell::Modifiers bits = 0;
+  if (flags.command) bits |= shell::Modifier::command;
+  if (flags.shift) bits |= shell::Modifier::shift;
+  if (flags.alt) bits |= shell::Modifier::alt;
+  if (flags.control) bits |= shell::Modifier::control;
+  return bits;
+}
+
+// The kinds that run whatever the window shows.
+template <typename K>
+constexpr bool kAlwaysRuns = std::is_same_v<K, C::Settings> || std::is_same_v<K, C::CloseSettings> ||
+                             std::is_same_v<K, C::Onboarding> || std::is_same_v<K, C::SetTheme>;
+
+// Synthetic input, which the routing decides about.
+template <typename K>
+constexpr bool kInputKind = std::is_same_v<K, C::Cursor> || std::is_same_v<K, C::Scroll> ||
+                            std::is_same_v<K, C::Click> || std::is_same_v<K, C::Press> ||
+                            std::is_same_v<K, C::Key> || std::is_same_v<K, C::KeyWithModifiers>;
+
+template <typename K>
+constexpr bool kFocusKind = std::is_same_v<K, C::Unfocus> || std::is_same_v<K, C::TakeKeyboard>;
+
+// Kinds carried out by the control handling itself.
+template <typename K>
+constexpr bool kLayerKind = std::is_same_v<K, C::RenameLayer> || std::is_same_v<K, C::ReorderLayer> ||
+                            std::is_same_v<K, C::ReparentLayer> || std::is_same_v<K, C::LayerVisible> ||
+                            std::is_same_v<K, C::LayerLocked> || std::is_same_v<K, C::ExpandLayer> ||
+                            std::is_same_v<K, C::SelectLayerModified>;
+
+template <typename K>
+constexpr bool kGestureKind =
+    std::is_same_v<K, C::BeginGesture> || std::is_same_v<K, C::CommitGesture> || std::is_same_v<K, C::AbortGesture>;
+
+// Kinds whose operations belong to areas this build does not have yet.
+template <typename K>
+constexpr bool kElsewhere =
+    std::is_same_v<K, C::PrototypeMode> || std::is_same_v<K, C::Component> || std::is_same_v<K, C::ComponentReset> ||
+    std::is_same_v<K, C::ComponentResetAll> || std::is_same_v<K, C::ComponentSwap> ||
+    std::is_same_v<K, C::StyleLibrary> || std::is_same_v<K, C::StyleCreate> || std::is_same_v<K, C::StyleRename> ||
+    std::is_same_v<K, C::StyleDelete> || std::is_same_v<K, C::StyleApply> || std::is_same_v<K, C::StyleUpdate> ||
+    std::is_same_v<K, C::StyleDetach> || std::is_same_v<K, C::SelectionPaint> ||
+    std::is_same_v<K, C::SelectionPaintFit> || std::is_same_v<K, C::SelectionDashes> ||
+    std::is_same_v<K, C::SelectionInteraction> || std::is_same_v<K, C::SelectionInteractionAdd> ||
+    std::is_same_v<K, C::SelectionInteractionRemove> || std::is_same_v<K, C::Field> ||
+    std::is_same_v<K, C::ToggleLeftPanel> || std::is_same_v<K, C::SelectAgentModel>;
+
+std::string_view align_name(domain::Align align) {
+  switch (align) {
+    case domain::Align::Left:
+      return "left";
+    case domain::Align::HorizontalCenter:
+      return "horizontal center";
+    case domain::Align::Right:
+      return "right";
+    case domain::Align::Top:
+      return "top";
+    case domain::Align::VerticalCenter:
+      return "vertical center";
+    case domain::Align::Bottom:
+      return "bottom";
+  }
+  std::unreachable();
+}
+
+// A node an auto layout places: positioned automatically inside a frame
+// with auto layout. A node or parent that cannot be looked up is not.
+bool placed_by_auto_layout(const domain::Scene& scene, const domain::NodeId& node) {
+  const domain::Node* found = scene.node(node);
+  if (found == nullptr || found->layout_position != domain::LayoutPosition::Auto || !found->parent) return false;
+  const domain::Node* parent = scene.node(*found->parent);
+  if (parent == nullptr) return false;
+  const auto* frame = parent->data.get_if<domain::Frame>();
+  return frame != nullptr && frame->auto_layout.has_value();
+}
+
+}  // namespace
+
+bool is_layer_row_command(const protocol::Command& command) {
+  return std::visit([](const auto& kind) { return kLayerKind<std::decay_t<decltype(kind)>>; }, command.value);
+}
+
+bool EditorWindow::main_view() const { return !settings_ && !onboarding_open_ && screen_kind_ != ScreenKind::Settings; }
+
 void EditorWindow::execute_command(protocol::Command command) {
-  const protocol::Reply reply = control(protocol::Request{std::move(command)});
-  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
-    spdlog::warn("command refused reason={}", refused->message);
+  std::visit(
+      [&](auto& kind) {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (!kAlwaysRuns<K>) {
+          if (!main_view()) {
+            if constexpr (!kInputKind<K>) return;
+          } else if (prototype_running_) {
+            if constexpr (!kInputKind<K> && !kFocusKind<K> && !std::is_same_v<K, C::PrototypeMode>) return;
+          }
+        }
+        run_command(std::move(kind));
+      },
+      command.value);
+}
+
+// --------------------------------------------------------------- handlers
+
+template <typename K>
+void EditorWindow::run_command(K kind) {
+  if constexpr (std::is_same_v<K, C::HistoryUndo>) {
+    undo();
+  } else if constexpr (std::is_same_v<K, C::HistoryRedo>) {
+    redo();
+  } else if constexpr (std::is_same_v<K, C::Settings>) {
+    close_omnibar_popovers();
+    open_settings();
+  } else if constexpr (std::is_same_v<K, C::CloseSettings>) {
+    close_settings();
+  } else if constexpr (std::is_same_v<K, C::Onboarding>) {
+    close_omnibar_popovers();
+    open_onboarding();
+  } else if constexpr (std::is_same_v<K, C::SetTheme>) {
+    choose_theme(kind.theme);
+    close_floating_widgets();
+    close_colour_picker();
+  } else if constexpr (std::is_same_v<K, C::SelectTool>) {
+    select_tool(kind.tool);
+  } else if constexpr (std::is_same_v<K, C::Scene>) {
+    activate_scene(kind.row);
+  } else if constexpr (std::is_same_v<K, C::Layer>) {
+    select_layer_row(kind.row);
+  } else if constexpr (kLayerKind<K>) {
+    const protocol::Reply reply = control(protocol::Request{protocol::Command{std::move(kind)}});
+    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+      spdlog::warn("layer edit refused reason={}", refused->message);
+    }
+  } else if constexpr (kGestureKind<K>) {
+    const protocol::Reply reply = control(protocol::Request{protocol::Command{std::move(kind)}});
+    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+      spdlog::warn("gesture refused reason={}", refused->message);
+    }
+  } else if constexpr (std::is_same_v<K, C::SetProperty>) {
+    const protocol::Reply reply = apply_inspector_edit(std::move(kind.property));
+    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+      spdlog::warn("inspector property refused reason={}", refused->message);
+    }
+  } else if constexpr (std::is_same_v<K, C::Align>) {
+    align_selection(kind.align);
+  } else if constexpr (std::is_same_v<K, C::Distribute>) {
+    distribute_selection(kind.distribute);
+  } else if constexpr (std::is_same_v<K, C::Report>) {
+    // The control handling answers it.
+  } else if constexpr (std::is_same_v<K, C::Cursor>) {
+    route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{modifiers_of(kind.modifiers)}});
+    route_window_input(shell::WindowEvent{shell::events::CursorMoved{kind.x, kind.y}});
+  } else if constexpr (std::is_same_v<K, C::Scroll>) {
+    route_window_input(shell::WindowEvent{shell::events::CursorMoved{kind.x, kind.y}});
+    route_window_input(shell::WindowEvent{shell::events::MouseWheelPixels{kind.dx, kind.dy}});
+  } else if constexpr (std::is_same_v<K, C::Click>) {
+    click_at(kind.x, kind.y, kind.count);
+  } else if constexpr (std::is_same_v<K, C::Press>) {
+    route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{modifiers_of(kind.modifiers)}});
+    route_window_input(shell::WindowEvent{shell::events::MouseInput{kind.pressed, shell::MouseButton::left}});
+  } else if constexpr (std::is_same_v<K, C::Unfocus>) {
+    restore_keyboard_focus();
+  } else if constexpr (std::is_same_v<K, C::TakeKeyboard>) {
+    take_keyboard_from_canvas();
+  } else if constexpr (std::is_same_v<K, C::Key>) {
+    (void)press_key_by_name(kind.key, kind.pressed, modifiers_);
+  } else if constexpr (std::is_same_v<K, C::KeyWithModifiers>) {
+    (void)press_key_by_name(kind.key, kind.pressed, modifiers_of(kind.modifiers));
+  } else if constexpr (std::is_same_v<K, C::Select>) {
+    (void)select_by_ids(kind.nodes, false);
+  } else if constexpr (std::is_same_v<K, C::SelectAdd>) {
+    (void)select_by_ids(kind.nodes, true);
+  } else if constexpr (std::is_same_v<K, C::SelectNone>) {
+    set_selection({});
+  } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
+    if (text_entry_open_) commit_text_entry();
+    agent_.omnibar_focus = false;
+    close_floating_widgets();
+    agent_.thread_open = kind.open;
+    request_redraw();
+  } else if constexpr (std::is_same_v<K, C::AgentEffort>) {
+    if (kind.level < 5) agent_effort_ = kind.level;
+  } else if constexpr (std::is_same_v<K, C::Zoom100>) {
+    zoom_to_actual_size();
+  } else if constexpr (std::is_same_v<K, C::ZoomSelection>) {
+    if (text_entry_open_) commit_text_entry();
+    zoom_to_selection();
+    request_redraw();
+  } else if constexpr (std::is_same_v<K, C::ZoomFit>) {
+    if (text_entry_open_) commit_text_entry();
+    zoom_to_fit();
+    request_redraw();
+  } else if constexpr (kElsewhere<K>) {
+    spdlog::debug("command not available in this build command={}", protocol::Command{std::move(kind)}.encode());
+  } else {
+    static_assert(!sizeof(K), "every command kind needs a handler");
+  }
+}
+
+void EditorWindow::close_omnibar_popovers() {
+  agent_.thread_open = false;
+  close_floating_widgets();
+}
+
+void EditorWindow::select_tool(protocol::Tool tool) {
+  if (tool == protocol::Tool::Agent) {
+    focus_omnibar();
+    return;
+  }
+  if (tool == protocol::Tool::Scale && path_edit_) return;
+  if (tool != protocol::Tool::Select) {
+    if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
+    if (path_edit_) {
+      release_pointer_press(true);
+      path_edit_.reset();
+    }
+  }
+  if (text_entry_open_) commit_text_entry();
+  if (tool == tool_) return;
+  cancel_create_drag();
+  tool_ = tool;
+  outbox_.post(protocol::Event{protocol::Event::ToolChanged{tool}});
+  spdlog::info("tool changed tool={}", tool.word());
+  request_redraw();
+}
+
+void EditorWindow::activate_scene(std::uint64_t index) {
+  const auto& scenes = document_.scenes();
+  if (index >= scenes.size()) {
+    spdlog::warn("chrome asked for a scene that is not there index={}", index);
+    return;
+  }
+  const domain::Scene& scene = scenes[static_cast<std::size_t>(index)];
+  if (open_scene_ && *open_scene_ == scene.id()) return;
+  if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
+  if (path_edit_) {
+    release_pointer_press(true);
+    path_edit_.reset();
+  }
+  cancel_create_drag();
+  open_scene_ = scene.id();
+  open_scene_last_index_ = static_cast<std::size_t>(index);
+  reset_interaction_state();
+  reset_orbit_camera();
+  zoom_to_fit();
+  outbox_.post(protocol::Event{protocol::Event::SceneActivated{index}});
+  sync_colour_picker();
+  outbox_.post(omnibar_context());
+  spdlog::info("scene activated name={} index={}", scene.name(), index);
+  request_redraw();
+}
+
+void EditorWindow::select_layer_row(std::uint64_t row) {
+  if (!open_scene_index()) {
+    spdlog::warn("chrome asked for a layer row that is not there index={}", row);
+    return;
+  }
+  const auto rows = left_panel_model_of(document_, open_scene_, selection_).rows;
+  if (row >= rows.size()) {
+    spdlog::warn("chrome asked for a layer row that is not there index={}", row);
+    return;
+  }
+  const domain::NodeId node = rows[static_cast<std::size_t>(row)].node;
+  if (!selection_entry(node)) {
+    spdlog::warn("that row's node has nothing to select index={}", row);
+    return;
+  }
+  select_only(node);
+}
+
+void EditorWindow::click_at(float x, float y, std::uint8_t count) {
+  if (count < 1 || count > 3) return;
+  route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{modifiers_}});
+  route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
+  // Counts 2 and 3 make the press below the second click of a double click.
+  repeat_click_.position = {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  repeat_click_.at = count == 1 ? std::nullopt : std::optional<Instant>(std::chrono::steady_clock::now());
+  route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left}});
+  route_window_input(shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left}});
+  repeat_click_.at.reset();
+}
+
+void EditorWindow::zoom_to_actual_size() {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) return;
+  if (text_entry_open_) commit_text_entry();
+  camera_.set_zoom_at(static_cast<float>(scale_factor_), camera_.viewport.x * 0.5F, camera_.viewport.y * 0.5F);
+  request_redraw();
+}
+
+// ------------------------------------------------- alignment, distribution
+
+void EditorWindow::align_selection(domain::Align align) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  std::vector<domain::NodeId> ids;
+  for (const SelectionEntry& entry : selection_entries()) {
+    if (!std::holds_alternative<SelectionEntry::Flat>(entry.value)) continue;
+    if (scene != nullptr && placed_by_auto_layout(*scene, entry.node())) continue;
+    ids.push_back(entry.node());
+  }
+  if (ids.empty()) return;
+  auto reply = apply_edit(protocol::Edit{protocol::Edit::Align{align, std::move(ids)}});
+  if (!reply) return;
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
+    spdlog::warn("alignment refused reason={} align={}", refused->message, align_name(align));
+  }
+}
+
+void EditorWindow::distribute_selection(domain::Distribute axis) {
+  std::vector<domain::NodeId> ids;
+  for (const SelectionEntry& entry : selection_entries()) {
+    if (std::holds_alternative<SelectionEntry::Flat>(entry.value)) ids.push_back(entry.node());
+  }
+  if (ids.size() < 3) {
+    spdlog::info("a distribution needs three or more nodes selected");
+    return;
+  }
+  auto reply = apply_edit(protocol::Edit{protocol::Edit::Distribute{axis, std::move(ids)}});
+  if (!reply) return;
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
+    spdlog::warn("distribution refused reason={} along={}", refused->message,
+                 axis == domain::Distribute::Horizontally ? "horizontally" : "vertically");
   }
 }
 

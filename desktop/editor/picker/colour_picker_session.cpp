@@ -143,7 +143,7 @@ void EditorWindow::set_colour_sampler(std::shared_ptr<const application::clipboa
 
 void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   const bool pen_drawing = path_edit_.has_value() && path_edit_->pending.has_value();
-  if (prototype_running_ || gesture_ || move_drag_ || marquee_ || gizmo_drag_ || pen_drawing ||
+  if (prototype_running_ || gesture_ || transform_drag_ || marquee_ || gizmo_drag_ || pen_drawing ||
       (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit)) {
     return;
   }

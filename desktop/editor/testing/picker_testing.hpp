@@ -20,7 +20,7 @@ struct EditorWindow::PickerTesting {
     w.camera_ = {{0.0F, 0.0F}, {static_cast<float>(size.width), static_cast<float>(size.height)}, 1.0F};
   }
   static void set_proxy(EditorWindow& w, EventProxy proxy) { w.proxy_ = std::move(proxy); }
-  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_canvas_input(event); }
+  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
 };
 
 }  // namespace florn::renderer::window

@@ -22,6 +22,8 @@ std::string Error::message() const {
       return "the standard window buttons are not present";
     case Kind::FirstResponderRefused:
       return "the window would not make the canvas view its first responder";
+    case Kind::WindowDragUnsupported:
+      return "the window manager offers no window move";
   }
   std::unreachable();
 }

@@ -18,6 +18,7 @@ class Error {
     NotInWindow,
     NoWindowButtons,
     FirstResponderRefused,
+    WindowDragUnsupported,
   };
 
   Error(Kind kind, std::string reason = {}) : kind_(kind), reason_(std::move(reason)) {}  // NOLINT

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
@@ -111,6 +112,64 @@ std::expected<void, Error> focus_content_view(shell::Window& window) {
   if (!native) return std::unexpected(native.error());
   SDL_RaiseWindow(native->window);
   if (SDL_SetWindowInputFocus(native->window) != 0) return std::unexpected(Error::Kind::FirstResponderRefused);
+  return {};
+}
+
+namespace {
+
+// Whether the window manager lists `atom` among the hints it supports.
+bool wm_supports(Display* display, Atom atom) {
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+  if (supported == None || atom == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) != Success ||
+      data == nullptr) {
+    return false;
+  }
+  bool found = false;
+  if (type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == atom;
+  }
+  XFree(data);
+  return found;
+}
+
+}  // namespace
+
+std::expected<void, Error> begin_window_drag(shell::Window& window) {
+  auto native = native_of(window);
+  if (!native) return std::unexpected(native.error());
+  Display* display = native->display;
+  const Atom move_resize = XInternAtom(display, "_NET_WM_MOVERESIZE", True);
+  if (!wm_supports(display, move_resize)) return std::unexpected(Error::Kind::WindowDragUnsupported);
+  ::Window root = DefaultRootWindow(display);
+  ::Window child = 0;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int buttons = 0;
+  XQueryPointer(display, native->x11, &root, &child, &root_x, &root_y, &x, &y, &buttons);
+  // The window manager takes the pointer from here.
+  XUngrabPointer(display, CurrentTime);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = native->x11;
+  event.xclient.message_type = move_resize;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = root_x;
+  event.xclient.data.l[1] = root_y;
+  event.xclient.data.l[2] = 8;  // move
+  event.xclient.data.l[3] = 1;  // the primary button
+  event.xclient.data.l[4] = 1;  // asked by an application
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
   return {};
 }
 

@@ -45,6 +45,11 @@ inline constexpr WindowStyle full_size_content = 0x8000;
 // FirstResponderRefused.
 [[nodiscard]] std::expected<void, Error> focus_content_view(shell::Window& window);
 
+// Hands the window to the window manager for a move that follows the
+// pointer while the primary button stays down (`_NET_WM_MOVERESIZE`);
+// WindowDragUnsupported when the window manager does not offer it.
+[[nodiscard]] std::expected<void, Error> begin_window_drag(shell::Window& window);
+
 // The usable area of the window's display (without panels), in pixels.
 [[nodiscard]] shell::Rect display_bounds(const shell::Window& window);
 

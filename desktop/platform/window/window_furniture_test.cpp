@@ -36,6 +36,7 @@ TEST(PlatformError, TextsOfEveryKind) {
       {K::NotInWindow, "the view is not in a window yet"},
       {K::NoWindowButtons, "the standard window buttons are not present"},
       {K::FirstResponderRefused, "the window would not make the canvas view its first responder"},
+      {K::WindowDragUnsupported, "the window manager offers no window move"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.error.message(), c.text);
 }
@@ -71,6 +72,10 @@ TEST(WindowFurniture, OperationsOnARealWindow) {
   EXPECT_EQ(shot->at(shot->width / 2, shot->height / 2), (std::array<std::uint8_t, 3>{0xC0, 0x80, 0x20}));
 
   EXPECT_TRUE(focus_content_view(*window));
+  // A bare X server has no window manager to move the window.
+  const auto dragged = begin_window_drag(*window);
+  ASSERT_FALSE(dragged.has_value());
+  EXPECT_EQ(dragged.error().kind(), Error::Kind::WindowDragUnsupported);
   const shell::Rect bounds = display_bounds(*window);
   EXPECT_GT(bounds.width, 0);
   EXPECT_GT(bounds.height, 0);

@@ -20,7 +20,7 @@
 namespace florn::renderer::window {
 
 struct EditorWindow::CanvasTesting {
-  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_canvas_input(event); }
+  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
     w.camera_ = view;
     w.scale_factor_ = scale;
@@ -101,7 +101,7 @@ TEST(CanvasInput, AClickSelectsTheTopNodeShiftClickTogglesAndEmptyCanvasClears) 
   canvas.click(700, 400);
   EXPECT_TRUE(canvas.selection().empty());
   EXPECT_TRUE(canvas.window->history().undo_entries().empty()) << "clicks change no document";
-  EXPECT_FALSE(canvas.window->move_drag().has_value());
+  EXPECT_FALSE(canvas.window->transform_drag().has_value());
 }
 
 TEST(CanvasInput, ADragMovesTheSelectionAsOneUndoStep) {
@@ -120,7 +120,7 @@ TEST(CanvasInput, ADragMovesTheSelectionAsOneUndoStep) {
   EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{450, 140, 0}));
   EXPECT_EQ(canvas.window->history().undo_entries().size(), 1u);
   EXPECT_TRUE(canvas.window->dirty());
-  EXPECT_FALSE(canvas.window->move_drag().has_value());
+  EXPECT_FALSE(canvas.window->transform_drag().has_value());
 
   canvas.key(std::string("z"), shell::Modifier::command);
   EXPECT_EQ(canvas.transform(canvas.c), before) << "one undo restores the press place";
@@ -149,6 +149,26 @@ TEST(CanvasInput, ADragOfTwoNodesMovesBothAndEscapeCancelsADrag) {
   canvas.release();
   EXPECT_EQ(canvas.transform(canvas.a).translation, (base::Vec3{130, 100, 0})) << "Escape puts the drag back";
   EXPECT_EQ(canvas.window->history().undo_entries().size(), 1u);
+}
+
+TEST(CanvasInput, CtrlPressOnEmptyCanvasClearsUnlessShiftIsHeldAndADragBackRecordsNothing) {
+  Canvas canvas;
+  canvas.click(120, 120);
+  canvas.modifiers(shell::Modifier::command | shell::Modifier::shift);
+  canvas.click(700, 500);
+  EXPECT_EQ(canvas.selection(), std::vector{canvas.a}) << "Ctrl+Shift on empty canvas keeps the selection";
+  canvas.modifiers(shell::Modifier::command);
+  canvas.click(700, 500);
+  EXPECT_TRUE(canvas.selection().empty()) << "Ctrl on empty canvas clears";
+
+  canvas.modifiers(0);
+  canvas.click(420, 120);
+  canvas.press(427, 120);
+  canvas.move(470, 160);
+  canvas.move(427, 120);  // back where the press was
+  canvas.release();
+  EXPECT_TRUE(canvas.window->history().undo_entries().empty()) << "a drag back to the start is no step";
+  EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{400, 100, 0}));
 }
 
 TEST(CanvasInput, AMarqueeSelectsWhatItEnclosesAfterItsBase) {
@@ -240,7 +260,7 @@ TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
   canvas.move(480, 160);
   canvas.send(ev::Focused{false});
   EXPECT_EQ(canvas.transform(canvas.c), before);
-  EXPECT_FALSE(canvas.window->move_drag().has_value());
+  EXPECT_FALSE(canvas.window->transform_drag().has_value());
   EXPECT_TRUE(canvas.window->history().undo_entries().empty());
 }
 

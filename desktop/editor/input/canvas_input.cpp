@@ -15,8 +15,10 @@
 #include "domain/geometry/path_edit.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
+#include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/interaction/pick/pick.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
@@ -82,35 +84,6 @@ base::Affine2 parent_world(const domain::Scene& scene, const domain::NodeId& nod
   return world;
 }
 
-// A group's handle: the box of its selectable descendants' world boxes,
-// axis-aligned in the scene (groups have no hit record of their own).
-std::optional<hit::Hit> group_hit(const domain::Scene& scene, const domain::NodeId& group) {
-  std::optional<domain::Bounds> box;
-  for (const domain::NodeId& id : scene.subtree(group)) {
-    if (id == group || !path_edit::reachable(scene, id)) continue;
-    const std::optional<hit::Hit> found = hit::hit_for(scene, id);
-    if (!found) continue;
-    const domain::Bounds b = world_box(found->transform, found->bounds);
-    if (!box) {
-      box = b;
-    } else {
-      box = domain::Bounds{std::min(box->min_x, b.min_x), std::min(box->min_y, b.min_y),
-                           std::max(box->max_x, b.max_x), std::max(box->max_y, b.max_y)};
-    }
-  }
-  if (!box) return std::nullopt;
-  return hit::Hit{base::Affine2{}, group,
-                  hit::LocalBounds{box->min_x, box->min_y, std::max(box->max_x - box->min_x, 0.0F),
-                                   std::max(box->max_y - box->min_y, 0.0F)}};
-}
-
-std::optional<hit::Hit> hit_with_world_transform(const domain::Scene& scene, const domain::NodeId& node) {
-  if (auto found = hit::hit_for(scene, node)) return found;
-  const domain::Node* stored = scene.node(node);
-  if (stored == nullptr || stored->data.get_if<domain::Group>() == nullptr) return std::nullopt;
-  return group_hit(scene, node);
-}
-
 // The camera of a 3D scene as the orbit camera, or the defaults.
 camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
   camera::Camera3d orbit;
@@ -145,16 +118,6 @@ camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
 
 base::Vec2 EditorWindow::pointer_scene() const {
   return camera_.screen_to_scene({static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
-}
-
-void EditorWindow::set_selection(std::vector<domain::NodeId> nodes) {
-  if (nodes == selection_) return;
-  selection_ = std::move(nodes);
-  settle_path_edit();
-  if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
-  outbox_.post(omnibar_context());
-  sync_colour_picker();
-  request_redraw();
 }
 
 std::optional<NodeHandle> EditorWindow::node_handle(const domain::NodeId& node) const {
@@ -252,24 +215,13 @@ void EditorWindow::collect_open_scene_3d() {
   (void)scene3d::collect(*scene, imported_meshes_);
 }
 
-void EditorWindow::select_3d_at_pointer(bool add) {
+std::optional<pick::Pick> EditorWindow::pick_3d_at(float x, float y) {
   const domain::Scene* scene = scene_of(document_, open_scene_);
-  if (scene == nullptr || !orbit_) return;
+  if (scene == nullptr || !orbit_) return std::nullopt;
   const scene3d::Collection collection = scene3d::collect(*scene, imported_meshes_);
-  const auto ray = pick::ray_through(*orbit_, static_cast<float>(cursor_position_.x),
-                                     static_cast<float>(cursor_position_.y));
-  std::optional<pick::Pick> picked;
-  if (ray) picked = pick::pick(*scene, collection.instances, *ray);
-  std::vector<domain::NodeId> next = add ? selection_ : std::vector<domain::NodeId>{};
-  if (picked) {
-    if (auto it = std::ranges::find(next, picked->node); add && it != next.end()) {
-      next.erase(it);
-    } else if (it == next.end()) {
-      next.push_back(picked->node);
-    }
-  }
-  if (!picked && add) return;
-  set_selection(std::move(next));
+  const auto ray = pick::ray_through(*orbit_, x, y);
+  if (!ray) return std::nullopt;
+  return pick::pick(*scene, collection.instances, *ray);
 }
 
 // ---------------------------------------------------------------- press
@@ -285,13 +237,28 @@ void EditorWindow::canvas_press() {
                             (pixel - repeat_click_.position).length() <= kDoubleClickPixels;
 
   if (scene->kind() == domain::SceneKind::ThreeD) {
-    select_3d_at_pointer(shift);
+    const std::optional<pick::Pick> picked =
+        pick_3d_at(static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y));
+    if (!picked && shift) return;
+    std::vector<domain::NodeId> next = shift ? selection_ : std::vector<domain::NodeId>{};
+    if (picked) {
+      if (auto it = std::ranges::find(next, picked->node); shift && it != next.end()) {
+        next.erase(it);
+      } else if (it == next.end()) {
+        next.push_back(picked->node);
+      }
+    }
+    set_selection(std::move(next));
     request_redraw();
     return;
   }
   if (press_mesh_point()) return;
   if (press_path_edit(double_click && !shift && !held(modifiers_, shell::Modifier::alt))) {
     repeat_click_ = {now, pixel};
+    return;
+  }
+  if (starts_create_drag()) {
+    begin_create_drag();
     return;
   }
 
@@ -491,22 +458,22 @@ bool EditorWindow::begin_selection_drag() {
   const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
   const std::optional<hit::Hit> primary = hit_with_world_transform(*drawn, selection_.front());
   if (!primary) return false;
-  MoveDrag drag{*open_scene_, pointer_scene(), *primary, {}, std::nullopt, false};
+  TransformDrag drag{*open_scene_, pointer_scene(), *primary, {}, std::nullopt, false};
   for (const domain::NodeId& id : selection_) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || !path_edit::reachable(*scene, id) || layout::is_placed(*scene, id)) continue;
     const base::Affine2 parent = parent_world(*drawn, id);
     if (parent.determinant() == 0.0F || !std::isfinite(parent.determinant())) continue;
-    drag.items.push_back(MoveDragItem{id, node->transform, parent.inverse().linear()});
+    drag.items.push_back(TransformDragItem{id, node->transform, parent.inverse().linear()});
   }
   if (drag.items.empty() || drag.items.front().node != selection_.front()) return false;
-  move_drag_ = std::move(drag);
+  transform_drag_ = std::move(drag);
   return true;
 }
 
-void EditorWindow::update_move_drag() {
-  if (!move_drag_) return;
-  MoveDrag& drag = *move_drag_;
+void EditorWindow::update_transform_drag() {
+  if (!transform_drag_) return;
+  TransformDrag& drag = *transform_drag_;
   const domain::Scene* scene = document_.scene(drag.scene);
   if (scene == nullptr || open_scene_ != drag.scene) return;
   base::Vec2 d = pointer_scene() - drag.grab;
@@ -521,7 +488,7 @@ void EditorWindow::update_move_drag() {
       const domain::Node* parent = drawn->node(*primary->parent);
       std::vector<domain::Bounds> candidates;
       for (const domain::NodeId& child : parent != nullptr ? parent->children : std::vector<domain::NodeId>{}) {
-        const bool moving = std::ranges::any_of(drag.items, [&](const MoveDragItem& item) { return item.node == child; });
+        const bool moving = std::ranges::any_of(drag.items, [&](const TransformDragItem& item) { return item.node == child; });
         const domain::Node* sibling = drawn->node(child);
         if (moving || sibling == nullptr || !sibling->visible || sibling->locked) continue;
         if (sibling->data.get_if<domain::Group>() != nullptr) continue;
@@ -539,7 +506,7 @@ void EditorWindow::update_move_drag() {
   // Preview: each node at its press place plus the movement, straight on
   // the document; the release records the whole drag as one step.
   const bool round = document_.snap_to_pixel();
-  for (const MoveDragItem& item : drag.items) {
+  for (const TransformDragItem& item : drag.items) {
     domain::Transform3 next = item.press;
     const base::Vec2 local = item.inverse_parent.transform_vector(d);
     next.translation.x += local.x;
@@ -562,16 +529,16 @@ void EditorWindow::update_move_drag() {
   request_redraw();
 }
 
-void EditorWindow::finish_move_drag(bool cancel) {
-  if (!move_drag_) return;
-  MoveDrag drag = std::move(*move_drag_);
-  move_drag_.reset();
+void EditorWindow::finish_transform_drag(bool cancel) {
+  if (!transform_drag_) return;
+  TransformDrag drag = std::move(*transform_drag_);
+  transform_drag_.reset();
   request_redraw();
   const domain::Scene* scene = document_.scene(drag.scene);
   if (scene == nullptr || !drag.moved) return;
   std::vector<domain::command::Command> moves;
   // Rewind the previews, then record the final places as one step.
-  for (const MoveDragItem& item : drag.items) {
+  for (const TransformDragItem& item : drag.items) {
     scene = document_.scene(drag.scene);
     const domain::Node* node = scene != nullptr ? scene->node(item.node) : nullptr;
     if (node == nullptr || node->transform == item.press) continue;
@@ -640,9 +607,10 @@ void EditorWindow::pointer_moved() {
   set_pointer(pixel, held(modifiers_, shell::Modifier::alt));
   if (mesh_point_edit_.drag_active && mesh_point_edit_.gesture_pending) drag_mesh_point();
   if (path_edit_ && path_edit_->pending) drag_path_edit();
-  if (move_drag_ && primary_held_) update_move_drag();
+  if (transform_drag_ && primary_held_) update_transform_drag();
   if (marquee_) drag_marquee();
-  if (move_drag_ || marquee_ || (path_edit_ && path_edit_->pending)) return;
+  if (create_drag_) drag_create_to_pointer();
+  if (transform_drag_ || marquee_ || create_drag_ || (path_edit_ && path_edit_->pending)) return;
   std::optional<NodeHandle> next = hover_target();
   const bool changed = next.has_value() != hover_.has_value() || (next && hover_ && next->node != hover_->node);
   hover_ = std::move(next);
@@ -657,7 +625,8 @@ void EditorWindow::canvas_release() {
     finish_mesh_point_gesture(false);
   }
   if (path_edit_) release_pointer_press(false);
-  finish_move_drag(false);
+  finish_transform_drag(false);
+  finish_create_drag();
   if (marquee_) {
     marquee_.reset();
     request_redraw();
@@ -670,11 +639,14 @@ void EditorWindow::settle_canvas_input() {
     finish_mesh_point_gesture(true);
   }
   if (path_edit_) release_pointer_press(true);
-  finish_move_drag(true);
+  finish_transform_drag(true);
   marquee_.reset();
+  cancel_create_drag();
   abandon_gesture();
   pan_from_.reset();
   middle_pan_ = false;
+  space_pan_ = false;
+  space_held_ = false;
   primary_held_ = false;
   modifiers_ = 0;
   if (hover_) {
@@ -685,86 +657,7 @@ void EditorWindow::settle_canvas_input() {
 
 void EditorWindow::secondary_click() {
   // No context menu in this build: a right press only ends a pending drag.
-  if (move_drag_ || marquee_) canvas_release();
-}
-
-void EditorWindow::handle_canvas_key(const shell::events::KeyboardInput& key) {
-  if (!key.pressed) return;
-  const bool canvas_drag = move_drag_.has_value() || marquee_.has_value() || (path_edit_ && path_edit_->pending) ||
-                           mesh_point_edit_.gesture_pending;
-  for (const shortcuts::Binding& binding : shortcuts::bindings()) {
-    if (!binding.matches(key.key, key.modifiers)) continue;
-    using Kind = shortcuts::Action::Kind;
-    switch (binding.action.kind) {
-      case Kind::Undo:
-      case Kind::Redo: {
-        if (canvas_drag) return;
-        auto stepped = binding.action.kind == Kind::Undo ? apply_undo() : apply_redo();
-        if (!stepped) spdlog::debug("keyboard shortcut refused reason={}", stepped.error().message());
-        return;
-      }
-      case Kind::ClearCancelLeave:
-        if (move_drag_ || marquee_) {
-          if (marquee_) set_selection(marquee_->base);
-          finish_move_drag(true);
-          marquee_.reset();
-        } else if (path_edit_) {
-          release_pointer_press(true);
-          path_edit_.reset();
-        } else if (entered_container_) {
-          const domain::NodeId left = *entered_container_;
-          const domain::Scene* scene = scene_of(document_, open_scene_);
-          const domain::Node* node = scene != nullptr ? scene->node(left) : nullptr;
-          entered_container_.reset();
-          if (node != nullptr && node->parent && *node->parent != scene->root()) entered_container_ = node->parent;
-          set_selection({left});
-          spdlog::info("left a container node={}", left.to_string());
-        } else {
-          set_selection({});
-        }
-        request_redraw();
-        return;
-      case Kind::RemoveSelectedPoints:
-        if (path_edit_) {
-          if (auto removed = remove_selected_points(); !removed) {
-            spdlog::debug("keyboard shortcut refused reason={}", removed.error().text);
-          }
-        }
-        return;
-      default:
-        return;
-    }
-  }
-}
-
-// ------------------------------------------------------------ undo, redo
-
-std::expected<bool, MutationError> EditorWindow::apply_undo() { return step_history(true); }
-
-std::expected<bool, MutationError> EditorWindow::apply_redo() { return step_history(false); }
-
-std::expected<bool, MutationError> EditorWindow::step_history(bool back) {
-  if (gesture_ || move_drag_) return std::unexpected(MutationError::GestureOpen{});
-  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return std::unexpected(MutationError::SaveInProgress{});
-  }
-  if (revision_ == std::numeric_limits<std::uint64_t>::max()) {
-    return std::unexpected(MutationError::RevisionExhausted{});
-  }
-  auto stepped = back ? history_.undo(document_) : history_.redo(document_);
-  if (!stepped) return std::unexpected(MutationError::Document{stepped.error()});
-  if (!*stepped) return false;
-  ++revision_;
-  mark_dirty();
-  settle_active_scene();
-  const domain::Scene* scene = scene_of(document_, open_scene_);
-  std::vector<domain::NodeId> kept;
-  for (const domain::NodeId& id : selection_) {
-    if (scene != nullptr && scene->node(id) != nullptr) kept.push_back(id);
-  }
-  set_selection(std::move(kept));
-  document_changed();
-  return true;
+  if (transform_drag_ || marquee_) canvas_release();
 }
 
 // ---------------------------------------------------------------- wheel
@@ -811,7 +704,7 @@ void EditorWindow::upload_ready_images() {
 }
 
 bool EditorWindow::canvas_busy() const {
-  return move_drag_.has_value() || marquee_.has_value() || pan_from_.has_value() ||
+  return transform_drag_.has_value() || marquee_.has_value() || pan_from_.has_value() || create_drag_.has_value() ||
          (path_edit_ && path_edit_->pending) || mesh_point_edit_.gesture_pending;
 }
 

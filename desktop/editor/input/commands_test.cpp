@@ -1,0 +1,134 @@
+// Control commands executed on a window over a domain-built document: the
+// view gates, tools, scenes, clicks, keyboard hand-over, selection by ids
+// and the zoom commands.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "domain/document/document.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/input_testing.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace window = florn::renderer::window;
+namespace domain = florn::domain;
+namespace protocol = florn::protocol;
+namespace fx = florn::renderer::scene_draw::testing;
+using Testing = window::EditorWindow::InputTesting;
+using C = protocol::Command;
+
+// Frames A at (100, 100) and B at (300, 100), 100 × 100 each, in the first
+// of two 2D scenes; scene points and window pixels coincide.
+struct Commanded {
+  Commanded() {
+    fx::SceneFixture fixture;
+    a = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
+    b = fixture.add(fx::at(fx::frame(100, 100), 300, 100));
+    domain::Document document = domain::Document::untitled();
+    first = document.add_scene(fixture.scene);
+    document.add_scene(domain::Scene::new_with_root("Second", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  }
+  void run(C::Variant kind) { w->execute_command(protocol::Command{std::move(kind)}); }
+
+  std::unique_ptr<window::EditorWindow> w;
+  domain::SceneId first;
+  domain::NodeId a, b;
+};
+
+TEST(ExecuteCommand, ToolsChangeInTheMainViewAndAreDroppedDuringPlayback) {
+  Commanded c;
+  c.run(C::SelectTool{protocol::Tool::Rectangle});
+  EXPECT_EQ(c.w->tool(), protocol::Tool::Rectangle);
+  Testing::prototype_running(*c.w) = true;
+  c.run(C::SelectTool{protocol::Tool::Pen});
+  EXPECT_EQ(c.w->tool(), protocol::Tool::Rectangle) << "playback drops the tool command";
+  c.run(C::Click{150, 150, 1});
+  Testing::prototype_running(*c.w) = false;
+  c.run(C::SelectTool{protocol::Tool::Select});
+  EXPECT_EQ(c.w->tool(), protocol::Tool::Select);
+}
+
+TEST(ExecuteCommand, SelectAndSelectNoneGoThroughTheSelectionRules) {
+  Commanded c;
+  c.run(C::Select{{c.a, c.b}});
+  EXPECT_EQ(c.w->selection(), (std::vector{c.a, c.b}));
+  c.run(C::Select{{c.b, domain::NodeId::fresh()}});
+  EXPECT_EQ(c.w->selection(), (std::vector{c.a, c.b})) << "a missing id selects nothing";
+  c.run(C::SelectNone{});
+  EXPECT_TRUE(c.w->selection().empty());
+  c.run(C::SelectAdd{{c.b}});
+  c.run(C::SelectAdd{{c.a}});
+  EXPECT_EQ(c.w->selection(), (std::vector{c.b, c.a}));
+}
+
+TEST(ExecuteCommand, AClickSelectsCountTwoDoubleClicksAndCountFourDoesNothing) {
+  Commanded c;
+  c.run(C::Click{150, 150, 4});
+  EXPECT_TRUE(c.w->selection().empty());
+  c.run(C::Click{150, 150, 1});
+  EXPECT_EQ(c.w->selection(), std::vector{c.a});
+  EXPECT_FALSE(Testing::repeat_click(*c.w).at.has_value()) << "the click leaves no time behind";
+  c.run(C::Click{350, 150, 1});
+  EXPECT_EQ(c.w->selection(), std::vector{c.b});
+}
+
+TEST(ExecuteCommand, ScenesOutsideTheListAreRefusedAndTheOpenOneChangesNothing) {
+  Commanded c;
+  c.run(C::Select{{c.a}});
+  c.run(C::Scene{2});
+  EXPECT_EQ(c.w->open_scene(), c.first);
+  c.run(C::Scene{0});
+  EXPECT_EQ(c.w->selection(), std::vector{c.a}) << "the open scene again keeps everything";
+  c.run(C::Scene{1});
+  EXPECT_NE(c.w->open_scene(), c.first);
+  EXPECT_TRUE(c.w->selection().empty());
+}
+
+TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
+  Commanded c;
+  c.run(C::Select{{c.a}});
+  c.run(C::TakeKeyboard{});
+  EXPECT_TRUE(c.w->panel_keyboard());
+  c.run(C::Key{"Escape", true});
+  EXPECT_EQ(c.w->selection(), std::vector{c.a});
+  c.run(C::Unfocus{});
+  c.run(C::Key{"Escape", true});
+  EXPECT_TRUE(c.w->selection().empty());
+}
+
+TEST(ExecuteCommand, UndoAndRedoCommandsStepTheHistory) {
+  Commanded c;
+  ASSERT_TRUE(c.w->apply_command(domain::command::RenameScene{c.first, "renamed"}).has_value());
+  c.run(C::HistoryUndo{});
+  EXPECT_EQ(c.w->document().scene(c.first)->name(), "Page");
+  c.run(C::HistoryRedo{});
+  EXPECT_EQ(c.w->document().scene(c.first)->name(), "renamed");
+}
+
+TEST(ExecuteCommand, ZoomHundredFollowsTheScaleFactorAndEffortFiveIsIgnored) {
+  Commanded c;
+  Testing::set_view(*c.w, {{400, 300}, {800, 600}, 0.5F}, 2.0);
+  c.run(C::Zoom100{});
+  EXPECT_EQ(c.w->canvas_camera().zoom, 2.0F);
+  EXPECT_EQ(c.w->canvas_camera().center, (florn::base::Vec2{400, 300})) << "the viewport's centre stays";
+  c.run(C::AgentEffort{4});
+  c.run(C::AgentEffort{5});
+  EXPECT_EQ(c.w->agent_effort(), 4);
+}
+
+TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
+  Commanded c;
+  const auto reply = c.w->control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(reply.value));
+  EXPECT_EQ(c.w->tool(), protocol::Tool::Text);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

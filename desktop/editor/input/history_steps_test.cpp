@@ -1,0 +1,176 @@
+// Command steps, undo and redo on a window over a domain-built document:
+// the order of their refusals, what a refused step leaves alone, gestures,
+// the exhausted revision and the step hints.
+
+#include <limits>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "domain/document/document.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/scene.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/input_testing.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace window = florn::renderer::window;
+namespace domain = florn::domain;
+using Testing = window::EditorWindow::InputTesting;
+
+constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+
+struct History {
+  History() {
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    scene = *w->open_scene();
+  }
+  std::expected<void, window::MutationError> rename(std::string name) {
+    return w->apply_command(domain::command::RenameScene{scene, std::move(name)});
+  }
+  std::string name() const { return w->document().scene(scene)->name(); }
+  void committing_save() {
+    auto [sender, receiver] = florn::base::channel<florn::protocol::ControlOutcome>();
+    Testing::pending_persistence(*w) = window::PendingPersistence{
+        window::PersistenceStage::Commit, 1, w->operation_context(), window::PackageLocator{*florn::application::documents::ProjectRootId::from_value(1), "Kept.florn"},
+        window::PendingRequest{sender, florn::protocol::ControlClaim::posted()}};
+    replies = std::move(receiver);
+  }
+  // Revision, list lengths and the dirty flag: what a refused step keeps.
+  std::tuple<std::uint64_t, std::size_t, std::size_t, bool, std::string> state() const {
+    return {w->revision(), w->history().undo_entries().size(), w->history().redo_entries().size(), w->dirty(),
+            name()};
+  }
+
+  std::unique_ptr<window::EditorWindow> w;
+  domain::SceneId scene;
+  std::optional<florn::base::Receiver<florn::protocol::ControlOutcome>> replies;
+};
+
+TEST(HistorySteps, ACommittingSaveRefusesEveryStepAndChangesNothing) {
+  History h;
+  ASSERT_TRUE(h.rename("one").has_value());
+  ASSERT_TRUE(h.rename("two").has_value());
+  ASSERT_TRUE(h.w->apply_undo().value());
+  h.committing_save();
+  const auto before = h.state();
+
+  const auto applied = h.rename("three");
+  ASSERT_FALSE(applied.has_value());
+  EXPECT_EQ(applied.error().message(), "a save commit is in progress");
+  const auto undone = h.w->apply_undo();
+  ASSERT_FALSE(undone.has_value());
+  EXPECT_EQ(undone.error().message(), "a save commit is in progress");
+  const auto redone = h.w->apply_redo();
+  ASSERT_FALSE(redone.has_value());
+  EXPECT_EQ(redone.error().message(), "a save commit is in progress");
+  EXPECT_EQ(h.state(), before);
+
+  // A save still staging does not stand in the way.
+  Testing::pending_persistence(*h.w)->stage = window::PersistenceStage::Staging;
+  EXPECT_TRUE(h.w->apply_redo().value());
+  EXPECT_EQ(h.name(), "two");
+}
+
+TEST(HistorySteps, WithAGestureOpenUndoRefusesWhileCommandsPreviewIntoIt) {
+  History h;
+  ASSERT_TRUE(h.rename("before").has_value());
+  ASSERT_TRUE(h.w->begin_gesture().has_value());
+  const std::uint64_t revision = h.w->revision();
+
+  ASSERT_TRUE(h.rename("previewed").has_value());
+  EXPECT_EQ(h.name(), "previewed");
+  EXPECT_EQ(h.w->gesture()->commands.size(), 1U);
+  EXPECT_EQ(h.w->history().undo_entries().size(), 1U) << "the window's own list waits for the commit";
+  EXPECT_EQ(h.w->revision(), revision + 1);
+
+  for (const bool back : {true, false}) {
+    SCOPED_TRACE(back ? "undo" : "redo");
+    const auto stepped = back ? h.w->apply_undo() : h.w->apply_redo();
+    ASSERT_FALSE(stepped.has_value());
+    EXPECT_EQ(stepped.error().message(), "a gesture is already open");
+  }
+  EXPECT_EQ(h.w->revision(), revision + 1);
+  // The gesture is checked before the save.
+  h.committing_save();
+  EXPECT_EQ(h.w->apply_undo().error().message(), "a gesture is already open");
+}
+
+TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMore) {
+  History h;
+  Testing::revision(*h.w) = kMax - 1;
+  ASSERT_TRUE(h.rename("without a gesture").has_value());
+  EXPECT_EQ(h.w->revision(), kMax);
+  const auto at_max = h.rename("at the end");
+  ASSERT_FALSE(at_max.has_value());
+  EXPECT_EQ(at_max.error().message(), "the document revision is exhausted");
+
+  Testing::revision(*h.w) = kMax - 1;
+  ASSERT_TRUE(h.w->begin_gesture().has_value());
+  const auto before = h.state();
+  const auto refused = h.rename("inside a gesture");
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), "the document revision is exhausted");
+  EXPECT_EQ(h.state(), before);
+  EXPECT_TRUE(h.w->gesture()->commands.empty());
+  ASSERT_TRUE(h.w->abort_gesture().has_value());
+
+  // Undo at 2^64−2 still steps; at 2^64−1 an empty list answers false first.
+  Testing::revision(*h.w) = kMax - 1;
+  EXPECT_TRUE(h.w->apply_undo().value());
+  EXPECT_EQ(h.w->revision(), kMax);
+  ASSERT_TRUE(h.w->apply_undo().has_value());
+  EXPECT_FALSE(*h.w->apply_undo()) << "nothing to undo comes before the revision check";
+  const auto redo = h.w->apply_redo();
+  ASSERT_FALSE(redo.has_value());
+  EXPECT_EQ(redo.error().message(), "the document revision is exhausted");
+}
+
+TEST(HistorySteps, StepsCountOneRevisionEachAndRedoIsClearedByANewCommand) {
+  History h;
+  const std::uint64_t start = h.w->revision();
+  ASSERT_TRUE(h.rename("a").has_value());
+  ASSERT_TRUE(h.rename("b").has_value());
+  EXPECT_TRUE(h.w->dirty());
+  EXPECT_TRUE(h.w->apply_undo().value());
+  EXPECT_EQ(h.name(), "a");
+  EXPECT_TRUE(h.w->apply_redo().value());
+  EXPECT_EQ(h.name(), "b");
+  EXPECT_TRUE(h.w->apply_undo().value());
+  ASSERT_TRUE(h.rename("c").has_value());
+  EXPECT_TRUE(h.w->history().redo_entries().empty());
+  EXPECT_FALSE(*h.w->apply_redo());
+  EXPECT_EQ(h.w->revision(), start + 6);
+}
+
+TEST(HistorySteps, TheWindowUndoDoesNothingDuringADragAndLogsARefusal) {
+  History h;
+  ASSERT_TRUE(h.rename("a").has_value());
+  Testing::gizmo_drag(*h.w) = true;
+  h.w->undo();
+  EXPECT_EQ(h.name(), "a") << "a drag in progress holds undo back";
+  Testing::gizmo_drag(*h.w) = false;
+  h.w->undo();
+  EXPECT_EQ(h.name(), "Scene 1");
+  h.w->redo();
+  EXPECT_EQ(h.name(), "a");
+}
+
+TEST(HistorySteps, AStepWithoutTheFollowFlagClearsTheHintsAndSetsTheStepMarker) {
+  History h;
+  h.w->command_hints().nodes.push_back(window::HintedNode{h.scene, domain::NodeId{}});
+  h.w->command_hints().created = true;
+  ASSERT_TRUE(h.rename("x").has_value());
+  EXPECT_TRUE(h.w->command_hints().nodes.empty());
+  EXPECT_FALSE(h.w->command_hints().hit.has_value());
+  EXPECT_FALSE(h.w->command_hints().created);
+  EXPECT_TRUE(h.w->command_hints().step);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

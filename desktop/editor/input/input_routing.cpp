@@ -1,0 +1,176 @@
+// Window input routing: every input event of the editor window takes one
+// road, full-window screens first, then the colour picker, the panels and
+// the canvas (pointer, buttons, wheel, keys, focus, resizes and scale).
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <variant>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "platform/window/window_furniture.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr float kTopBandPoints = 48.0F;
+constexpr float kTopBandLeftPoints = 88.0F;
+
+}  // namespace
+
+void EditorWindow::route_window_input(const shell::WindowEvent& event) {
+  if (!route_screen_input(event)) route_canvas_event(event);
+  // After routing: the input method composes only while a field has the
+  // keyboard (typed keys carry their text regardless).
+  if (native_window_) native_window_->set_ime_allowed(takes_text_input());
+}
+
+void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
+  const std::uint64_t now_ms = panel_clock_ms();
+  const auto* button = std::get_if<shell::events::MouseInput>(&event);
+  if (button != nullptr) {
+    tooltip_.button_held = button->pressed;
+  } else if (std::holds_alternative<shell::events::KeyboardInput>(event) ||
+             std::holds_alternative<shell::events::MouseWheelLines>(event) ||
+             std::holds_alternative<shell::events::MouseWheelPixels>(event) ||
+             std::holds_alternative<shell::events::CursorLeft>(event) ||
+             std::holds_alternative<shell::events::CloseRequested>(event)) {
+    clear_tooltip(now_ms);
+  }
+
+  // An open colour picker takes every pointer event, and the keys it wants.
+  if (colour_picker_) {
+    if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+      cursor_position_ = {moved->x, moved->y};
+      if (colour_picker_pointer(0)) return;
+    } else if (button != nullptr && button->button == shell::MouseButton::left) {
+      if (colour_picker_pointer(button->pressed ? 1 : 2)) return;
+    } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
+      modifiers_ = key->modifiers;
+      if (colour_picker_key(*key)) return;
+    }
+  }
+
+  // The panels first, while the canvas has nothing in flight.
+  if (!canvas_busy() && panels_take_input(event)) {
+    if (std::holds_alternative<shell::events::CursorMoved>(event)) update_tooltip(now_ms, true);
+    return;
+  }
+
+  const auto scale = static_cast<float>(std::max(scale_factor_, 0.1));
+  // The playing prototype takes the pointer; the canvas gets none of it.
+  if (prototype_running_ && route_to_playback(event)) return;
+  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+    cursor_position_ = {moved->x, moved->y};
+    pointer_moved();
+    update_tooltip(now_ms, true);
+  } else if (std::holds_alternative<shell::events::CursorLeft>(event)) {
+    if (hover_ && !canvas_busy()) {
+      hover_.reset();
+      request_redraw();
+    }
+  } else if (const auto* resized = std::get_if<shell::events::Resized>(&event)) {
+    window_resized(resized->size.width, resized->size.height);
+  } else if (const auto* changed = std::get_if<shell::events::ModifiersChanged>(&event)) {
+    const bool alt_changed = ((modifiers_ ^ changed->modifiers) & shell::Modifier::alt) != 0;
+    modifiers_ = changed->modifiers;
+    option_held_ = (modifiers_ & shell::Modifier::alt) != 0;
+    if (transform_drag_ && primary_held_) update_transform_drag();
+    if (alt_changed || transform_drag_) request_redraw();
+  } else if (const auto* focused = std::get_if<shell::events::Focused>(&event)) {
+    if (!focused->gained) settle_canvas_input();
+  } else if (std::holds_alternative<shell::events::CloseRequested>(event)) {
+    settle_canvas_input();
+  } else if (const auto* scaled = std::get_if<shell::events::ScaleFactorChanged>(&event)) {
+    if (std::isfinite(scaled->scale_factor) && scaled->scale_factor > 0) scale_factor_ = scaled->scale_factor;
+    request_redraw();
+  } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
+    scroll_canvas(base::Vec2{lines->dx, lines->dy}, std::nullopt);
+  } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
+    scroll_canvas(std::nullopt, base::Vec2{static_cast<float>(pixels->dx), static_cast<float>(pixels->dy)});
+  } else if (button != nullptr) {
+    const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+    switch (button->button) {
+      case shell::MouseButton::left:
+        if (button->pressed) {
+          primary_press(pixel, scale);
+        } else {
+          primary_held_ = false;
+          if (space_pan_) {
+            space_pan_ = false;
+            pan_from_.reset();
+            break;
+          }
+          canvas_release();
+        }
+        break;
+      case shell::MouseButton::middle:
+        if (button->pressed && !pan_from_) {
+          middle_pan_ = true;
+          pan_from_ = pixel;
+        } else if (!button->pressed && middle_pan_) {
+          middle_pan_ = false;
+          pan_from_.reset();
+        }
+        break;
+      case shell::MouseButton::right:
+        if (button->pressed) secondary_click();
+        break;
+      default:
+        break;
+    }
+    update_tooltip(now_ms, true);
+  } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
+    modifiers_ = key->modifiers;
+    const protocol::Reply reply = handle_key(*key);
+    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+      spdlog::debug("keyboard shortcut refused reason={}", refused->message);
+    }
+  }
+}
+
+void EditorWindow::primary_press(base::Vec2 pixel, float scale) {
+  primary_held_ = true;
+  if (space_held_ && !pan_from_) {
+    space_pan_ = true;
+    pan_from_ = pixel;
+    return;
+  }
+  // The top band right of the window's own controls moves the window.
+  if (pixel.y / scale <= kTopBandPoints && pixel.x / scale >= kTopBandLeftPoints) {
+    primary_held_ = false;
+    std::expected<void, platform::Error> dragged = std::unexpected(platform::Error::Kind::NotInWindow);
+    if (native_window_) dragged = platform::begin_window_drag(*native_window_);
+    if (!dragged) spdlog::debug("window drag unavailable error={}", dragged.error().message());
+    window_drags_ += 1;
+    return;
+  }
+  if (panel_keyboard_) restore_keyboard_focus();
+  const canvas_chrome::ChromeLayout chrome{camera_.viewport.x, camera_.viewport.y, scale, 0.0F, 0.0F};
+  if (canvas_chrome::covers(pixel, chrome) || panels_cover(pixel.x / scale, pixel.y / scale)) return;
+  if (agent_.omnibar_focus) {
+    agent_.omnibar_focus = false;
+    caret_blink_epoch_.reset();
+  }
+  canvas_press();
+}
+
+bool EditorWindow::route_to_playback(const shell::WindowEvent& event) {
+  if (std::holds_alternative<shell::events::CursorMoved>(event) ||
+      std::holds_alternative<shell::events::MouseInput>(event) ||
+      std::holds_alternative<shell::events::MouseWheelLines>(event) ||
+      std::holds_alternative<shell::events::MouseWheelPixels>(event) ||
+      std::holds_alternative<shell::events::CursorLeft>(event)) {
+    if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) cursor_position_ = {moved->x, moved->y};
+    prototype_input(event);
+    request_redraw();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,101 @@
+// Window input routing on a window over a domain-built document: the move
+// band at the top, playback taking the pointer, and focus loss settling
+// what was in flight.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "domain/document/document.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/input_testing.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace window = florn::renderer::window;
+namespace domain = florn::domain;
+namespace protocol = florn::protocol;
+namespace shell = florn::shell;
+namespace ev = florn::shell::events;
+namespace fx = florn::renderer::scene_draw::testing;
+using Testing = window::EditorWindow::InputTesting;
+
+// One frame from (20, 20) to (420, 320); scene points and window pixels
+// coincide.
+struct Routed {
+  Routed() {
+    fx::SceneFixture fixture;
+    frame = fixture.add(fx::at(fx::frame(400, 300), 20, 20));
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  }
+  void click(double x, double y) {
+    Testing::route(*w, ev::CursorMoved{x, y});
+    Testing::route(*w, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::route(*w, ev::MouseInput{false, shell::MouseButton::left});
+  }
+  std::unique_ptr<window::EditorWindow> w;
+  domain::NodeId frame;
+};
+
+TEST(InputRouting, ThePressBandAtTheTopMovesTheWindowAndNothingElse) {
+  struct Case {
+    const char* name;
+    double x, y;
+    bool moves;
+  };
+  const Case cases[] = {{"in the band", 100, 40, true}, {"left of it", 80, 40, false}, {"below it", 100, 50, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Routed r;
+    r.click(c.x, c.y);
+    EXPECT_EQ(r.w->window_drags(), c.moves ? 1U : 0U);
+    EXPECT_EQ(r.w->selection().empty(), c.moves) << "only a press outside the band reaches the canvas";
+  }
+}
+
+TEST(InputRouting, DuringPlaybackAClickReachesThePlayerNeverTheCanvas) {
+  Routed r;
+  Testing::prototype_running(*r.w) = true;
+  r.w->execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
+  r.w->execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
+  EXPECT_TRUE(r.w->selection().empty());
+  EXPECT_EQ(r.w->tool(), protocol::Tool::Select) << "tool is dropped while click runs";
+  Testing::prototype_running(*r.w) = false;
+  r.w->execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
+  EXPECT_EQ(r.w->selection(), std::vector{r.frame});
+}
+
+TEST(InputRouting, FocusLossAbortsTheGestureAndClearsPansAndModifiers) {
+  Routed r;
+  r.w->execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
+  Testing::route(*r.w, ev::ModifiersChanged{shell::Modifier::shift});
+  Testing::route(*r.w, ev::CursorMoved{200, 200});
+  Testing::route(*r.w, ev::MouseInput{true, shell::MouseButton::left});
+  ASSERT_TRUE(r.w->gesture().has_value()) << "the create drag opened its gesture";
+  Testing::route(*r.w, ev::Focused{false});
+  EXPECT_FALSE(r.w->gesture().has_value());
+  EXPECT_FALSE(r.w->create_drag().has_value());
+  EXPECT_EQ(r.w->modifiers(), 0U);
+  EXPECT_TRUE(r.w->history().undo_entries().empty());
+}
+
+TEST(InputRouting, SpaceHeldTurnsAPressIntoAPanAndItsReleaseEndsIt) {
+  Routed r;
+  Testing::route(*r.w, ev::KeyboardInput{shell::NamedKey::space, std::string(" "), true, false, 0});
+  Testing::route(*r.w, ev::CursorMoved{300, 300});
+  Testing::route(*r.w, ev::MouseInput{true, shell::MouseButton::left});
+  Testing::route(*r.w, ev::CursorMoved{320, 290});
+  EXPECT_EQ(r.w->canvas_camera().center, (florn::base::Vec2{380, 310}));
+  EXPECT_TRUE(r.w->selection().empty()) << "the press pans instead of selecting";
+  Testing::route(*r.w, ev::KeyboardInput{shell::NamedKey::space, std::nullopt, false, false, 0});
+  Testing::route(*r.w, ev::CursorMoved{340, 290});
+  EXPECT_EQ(r.w->canvas_camera().center, (florn::base::Vec2{380, 310})) << "releasing Space ends the pan";
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

@@ -1,0 +1,419 @@
+// Key handling: what one key event of the editor window does (the settings
+// window's Escape, releases, the file and panel rows, the colour picker,
+// the panel keyboard, Space for panning) and the canvas shortcut
+// dispatcher that runs the binding table's actions, the single-letter tool
+// keys and the 3D gizmo keys.
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "renderer/interaction/shortcuts/binding.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+using Kind = shortcuts::Action::Kind;
+
+bool named(const shell::LogicalKey& key, shell::NamedKey which) {
+  const auto* n = std::get_if<shell::NamedKey>(&key);
+  return n != nullptr && *n == which;
+}
+
+// The first row of the binding table that the key triggers.
+const shortcuts::Binding* first_row(const shell::LogicalKey& key, shell::Modifiers modifiers) {
+  for (const shortcuts::Binding& binding : shortcuts::bindings()) {
+    if (binding.matches(key, modifiers)) return &binding;
+  }
+  return nullptr;
+}
+
+// A one-character key text folded to lower case; 0 for anything else.
+char single_letter(const shell::LogicalKey& key) {
+  const auto* text = std::get_if<std::string>(&key);
+  if (text == nullptr || text->size() != 1) return 0;
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(text->front())));
+}
+
+protocol::Reply ok() { return protocol::Reply{protocol::Reply::Ok{}}; }
+
+protocol::Tool tool_of(shortcuts::Tool tool) {
+  switch (tool) {
+    case shortcuts::Tool::Move:
+      return protocol::Tool::Select;
+    case shortcuts::Tool::Rectangle:
+      return protocol::Tool::Rectangle;
+    case shortcuts::Tool::Frame:
+      return protocol::Tool::Frame;
+    case shortcuts::Tool::Comment:
+      return protocol::Tool::Comment;
+    case shortcuts::Tool::Text:
+      return protocol::Tool::Text;
+    case shortcuts::Tool::Pen:
+      return protocol::Tool::Pen;
+    case shortcuts::Tool::Ellipse:
+      return protocol::Tool::Ellipse;
+    case shortcuts::Tool::Line:
+      return protocol::Tool::Line;
+    case shortcuts::Tool::Scale:
+      return protocol::Tool::Scale;
+  }
+  std::unreachable();
+}
+
+domain::Align align_of(shortcuts::AlignEdge edge) {
+  switch (edge) {
+    case shortcuts::AlignEdge::Top:
+      return domain::Align::Top;
+    case shortcuts::AlignEdge::Left:
+      return domain::Align::Left;
+    case shortcuts::AlignEdge::Bottom:
+      return domain::Align::Bottom;
+    case shortcuts::AlignEdge::Right:
+      return domain::Align::Right;
+    case shortcuts::AlignEdge::CentreHorizontally:
+      return domain::Align::HorizontalCenter;
+    case shortcuts::AlignEdge::CentreVertically:
+      return domain::Align::VerticalCenter;
+  }
+  std::unreachable();
+}
+
+std::uint8_t arrange_direction(shortcuts::Arrange order) {
+  switch (order) {
+    case shortcuts::Arrange::BringForward:
+      return 0;
+    case shortcuts::Arrange::SendBackward:
+      return 1;
+    case shortcuts::Arrange::BringToFront:
+      return 2;
+    case shortcuts::Arrange::SendToBack:
+      return 3;
+  }
+  std::unreachable();
+}
+
+}  // namespace
+
+// -------------------------------------------------------------- key road
+
+protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key) {
+  if (settings_) {
+    if (key.pressed && named(key.key, shell::NamedKey::escape)) {
+      close_settings();
+      reset_outbox();
+    }
+    return ok();
+  }
+  if (!key.pressed) {
+    if (panel_keyboard_ || prototype_running_) return ok();
+    if (named(key.key, shell::NamedKey::space)) {
+      space_held_ = false;
+      if (space_pan_) {
+        space_pan_ = false;
+        pan_from_.reset();
+      }
+    }
+    return ok();
+  }
+  const shell::Modifiers modifiers = key.modifiers;
+  if (!key.repeat && save_shortcut_key(key.key, modifiers)) return ok();
+  const shortcuts::Binding* row = first_row(key.key, modifiers);
+  if (row != nullptr && row->action.kind == Kind::ToggleLeftPanel) {
+    execute_command(protocol::Command{protocol::Command::ToggleLeftPanel{}});
+    request_redraw();
+    return ok();
+  }
+  if (colour_picker_ && colour_picker_key(key)) return ok();
+  if (row != nullptr && row->action.kind == Kind::Settings) {
+    if (!onboarding_open_) {
+      if (text_entry_open_) commit_text_entry();
+      close_floating_widgets();
+      open_settings();
+    }
+    return ok();
+  }
+  if (panel_keyboard_ || prototype_running_) return ok();
+  if (named(key.key, shell::NamedKey::space)) space_held_ = true;
+  return run_shortcut(key.key, key.text);
+}
+
+// -------------------------------------------------------- the dispatcher
+
+protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& /*text*/) {
+  const shell::Modifiers modifiers = modifiers_;
+  const shortcuts::Binding* row = first_row(key, modifiers);
+  const std::optional<shortcuts::Action> action = row != nullptr ? std::optional(row->action) : std::nullopt;
+  const auto is = [&](Kind kind) { return action && action->kind == kind; };
+
+  // The mesh point editor and path editing take Escape and Enter first.
+  if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && mesh_point_edit_.on()) {
+    if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
+    mesh_point_edit_ = path_edit::MeshPointEdit{};
+    request_redraw();
+    return ok();
+  }
+  settle_path_edit();
+  if (path_edit_ && action) {
+    switch (action->kind) {
+      case Kind::SelectTool:
+        return ok();
+      case Kind::ClearCancelLeave:
+      case Kind::SelectChildrenOrFinishPath:
+        release_pointer_press(false);
+        path_edit_.reset();
+        request_redraw();
+        return ok();
+      case Kind::RemoveSelectedPoints: {
+        auto removed = remove_selected_points();
+        if (!removed) return protocol::Reply::refused(removed.error().message());
+        return ok();
+      }
+      case Kind::ConnectEndpoints:
+        if (path_edit_->selected.size() != 2) {
+          return protocol::Reply::refused("connect_points needs two selected endpoints");
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (is(Kind::FocusAgent)) {
+    focus_omnibar();
+    return ok();
+  }
+  if (named(key, shell::NamedKey::enter) && (tool_ == protocol::Tool::Pen || pen_path_in_progress())) {
+    finish_pen_path(false);
+    return ok();
+  }
+  if (!action) return unbound_key(key);
+
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const bool three_d = scene != nullptr && scene->kind() == domain::SceneKind::ThreeD;
+  switch (action->kind) {
+    case Kind::SelectTool:
+      if (three_d && single_letter(key) == 'r') {
+        set_gizmo_mode(GizmoMode::Scale);
+        return ok();
+      }
+      execute_command(protocol::Command{protocol::Command::SelectTool{tool_of(action->tool)}});
+      return ok();
+    case Kind::Unavailable:
+      return protocol::Reply::refused(fmt::format("{} is unavailable: no existing tool or edit verb", action->feature));
+    case Kind::ToggleMask:
+      return selection_action_reply(SelectionAction{SelectionAction::Kind::ToggleMask});
+    case Kind::Duplicate:
+      return selection_action_reply(SelectionAction{SelectionAction::Kind::Duplicate});
+    case Kind::Group:
+      return selection_action_reply(SelectionAction{SelectionAction::Kind::Group});
+    case Kind::Ungroup:
+      return selection_action_reply(SelectionAction{SelectionAction::Kind::Ungroup});
+    case Kind::AddAutoLayout:
+    case Kind::RemoveAutoLayout: {
+      SelectionAction layout{SelectionAction::Kind::AutoLayout};
+      layout.add = action->kind == Kind::AddAutoLayout;
+      return selection_action_reply(layout);
+    }
+    case Kind::Nudge: {
+      SelectionAction nudge{SelectionAction::Kind::Nudge};
+      nudge.dx = static_cast<std::int32_t>(action->nudge.x);
+      nudge.dy = static_cast<std::int32_t>(action->nudge.y);
+      return selection_action_reply(nudge);
+    }
+    case Kind::Align: {
+      SelectionAction align{SelectionAction::Kind::Align};
+      align.align = align_of(action->align);
+      return selection_action_reply(align);
+    }
+    case Kind::PixelGrid:
+    case Kind::SnapToPixel: {
+      protocol::Edit::DocumentGrid grid;
+      if (action->kind == Kind::PixelGrid) grid.pixel_grid = !document_.pixel_grid();
+      if (action->kind == Kind::SnapToPixel) grid.snap_to_pixel = !document_.snap_to_pixel();
+      auto reply = apply_edit(protocol::Edit{std::move(grid)});
+      if (reply && std::holds_alternative<protocol::Reply::Refused>(reply->value)) return *reply;
+      return ok();
+    }
+    case Kind::SelectAll: {
+      const domain::NodeId parent = creation_parent();
+      select_visible_ids(node_children(parent).value_or(std::vector<domain::NodeId>{}));
+      return ok();
+    }
+    case Kind::SelectParent:
+      select_visible_ids(selection_parents());
+      return ok();
+    case Kind::ActualSize:
+      if (three_d) return protocol::Reply::refused("100% zoom is only available in 2D");
+      camera_.set_zoom_at(static_cast<float>(scale_factor_), camera_.viewport.x * 0.5F, camera_.viewport.y * 0.5F);
+      request_redraw();
+      return ok();
+    case Kind::Undo:
+      undo();
+      return ok();
+    case Kind::Redo:
+      redo();
+      return ok();
+    case Kind::Arrange:
+      reorder_selection(arrange_direction(action->arrange));
+      return ok();
+    case Kind::ZoomIn:
+    case Kind::ZoomOut:
+      if (!three_d) zoom_about_centre(action->kind == Kind::ZoomIn ? 1.25F : 0.8F);
+      return ok();
+    case Kind::ZoomToFit:
+      zoom_to_fit();
+      request_redraw();
+      return ok();
+    case Kind::ZoomToSelection:
+      execute_command(protocol::Command{protocol::Command::ZoomSelection{}});
+      return ok();
+    case Kind::ZoomToPointer:
+      if (three_d) return ok();
+      if (text_entry_open_) commit_text_entry();
+      camera_.zoom_by_at(1.25F, static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y));
+      request_redraw();
+      return ok();
+    case Kind::ClearCancelLeave:
+      escape_canvas();
+      return ok();
+    case Kind::SelectChildrenOrFinishPath:
+      if (tool_ == protocol::Tool::Pen || pen_path_in_progress()) {
+        finish_pen_path(false);
+        return ok();
+      }
+      if (selection_.size() == 1 && enter_path_edit(selection_.front())) return ok();
+      select_visible_ids(selection_children());
+      return ok();
+    case Kind::PanCanvas:
+      return ok();
+    case Kind::RemoveSelectedPoints:
+    case Kind::ConnectEndpoints:
+    case Kind::NewProject:
+    case Kind::Open:
+    case Kind::Save:
+    case Kind::SaveAs:
+    case Kind::ToggleLeftPanel:
+    case Kind::Settings:
+    case Kind::FocusAgent:
+      return unbound_key(key);
+  }
+  std::unreachable();
+}
+
+protocol::Reply EditorWindow::unbound_key(const shell::LogicalKey& key) {
+  const shell::Modifiers modifiers = modifiers_;
+  const bool chorded = (modifiers & (shell::Modifier::command | shell::Modifier::alt | shell::Modifier::control)) != 0;
+  const char letter = single_letter(key);
+  const auto unbound = [&] {
+    return protocol::Reply::refused(fmt::format("unbound chord: {}", shortcuts::chord(key, modifiers)));
+  };
+  if (chorded || !std::holds_alternative<std::string>(key)) return unbound();
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) {
+    if (letter == 'w') return set_gizmo_mode(GizmoMode::Move), ok();
+    if (letter == 'e') return set_gizmo_mode(GizmoMode::Rotate), ok();
+    if (letter == 'r') return set_gizmo_mode(GizmoMode::Scale), ok();
+  }
+  if (auto tool = protocol::Tool::from_key(std::get<std::string>(key))) {
+    execute_command(protocol::Command{protocol::Command::SelectTool{*tool}});
+    return ok();
+  }
+  return unbound();
+}
+
+// ------------------------------------------------------- small operations
+
+void EditorWindow::escape_canvas() {
+  if (pen_path_in_progress() || tool_ == protocol::Tool::Pen) {
+    finish_pen_path(false);
+    return;
+  }
+  if (transform_drag_) {
+    finish_transform_drag(true);
+    execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+    return;
+  }
+  if (marquee_) {
+    set_selection(marquee_->base);
+    marquee_.reset();
+    request_redraw();
+    return;
+  }
+  if (entered_container()) {
+    leave_container();
+    return;
+  }
+  set_selection({});
+  request_redraw();
+}
+
+void EditorWindow::leave_container() {
+  const std::optional<domain::NodeId> left = entered_container();
+  entered_container_.reset();
+  if (!left) return;
+  const domain::Scene* scene = document_.scene(*open_scene_);
+  const domain::Node* node = scene != nullptr ? scene->node(*left) : nullptr;
+  if (node != nullptr && node->parent && *node->parent != scene->root()) entered_container_ = node->parent;
+  set_selection({*left});
+  spdlog::info("left a container node={}", left->to_string());
+  request_redraw();
+}
+
+std::optional<domain::NodeId> EditorWindow::entered_container() const {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (!entered_container_ || scene == nullptr || scene->node(*entered_container_) == nullptr) return std::nullopt;
+  return entered_container_;
+}
+
+std::optional<std::vector<domain::NodeId>> EditorWindow::node_children(const domain::NodeId& node) const {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
+  if (found == nullptr) return std::nullopt;
+  return found->children;
+}
+
+domain::NodeId EditorWindow::creation_parent() const {
+  if (auto container = entered_container()) return *container;
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  return scene != nullptr ? scene->root() : domain::NodeId{};
+}
+
+std::vector<domain::NodeId> EditorWindow::selection_parents() const {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  std::vector<domain::NodeId> parents;
+  if (scene == nullptr) return parents;
+  for (const domain::NodeId& id : selection_) {
+    const domain::Node* node = scene->node(id);
+    if (node == nullptr || !node->parent || *node->parent == scene->root()) continue;
+    if (std::ranges::find(parents, *node->parent) == parents.end()) parents.push_back(*node->parent);
+  }
+  return parents;
+}
+
+std::vector<domain::NodeId> EditorWindow::selection_children() const {
+  std::vector<domain::NodeId> children;
+  for (const domain::NodeId& id : selection_) {
+    for (const domain::NodeId& child : node_children(id).value_or(std::vector<domain::NodeId>{})) {
+      if (std::ranges::find(children, child) == children.end()) children.push_back(child);
+    }
+  }
+  return children;
+}
+
+void EditorWindow::set_gizmo_mode(GizmoMode mode) {
+  gizmo_mode_ = mode;
+  spdlog::info("gizmo mode changed mode={}", static_cast<int>(mode));
+  request_redraw();
+}
+
+void EditorWindow::zoom_about_centre(float factor) {
+  camera_.zoom_by_at(factor, camera_.viewport.x * 0.5F, camera_.viewport.y * 0.5F);
+  request_redraw();
+}
+
+}  // namespace florn::renderer::window

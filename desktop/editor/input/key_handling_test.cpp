@@ -1,0 +1,138 @@
+// Keys on a window over a domain-built document: tool letters with and
+// without Shift, the gizmo keys of a 3D scene, refusals of unavailable
+// rows and 2D-only zoom, Escape's order, and the panel keyboard.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "domain/document/document.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/input_testing.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace window = florn::renderer::window;
+namespace domain = florn::domain;
+namespace protocol = florn::protocol;
+namespace shell = florn::shell;
+namespace fx = florn::renderer::scene_draw::testing;
+using Testing = window::EditorWindow::InputTesting;
+
+domain::Scene scene_3d() {
+  domain::Scene flat = domain::Scene::new_with_root("Space", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  return domain::Scene(flat.id(), flat.name(), domain::SceneKind::ThreeD, flat.camera(), flat.prototype_device(),
+                       flat.root(), flat.nodes());
+}
+
+// A group holding a frame, and a frame beside it, in a 2D scene; a 3D
+// scene after it.
+struct Keys {
+  Keys() {
+    fx::SceneFixture fixture;
+    group = fixture.add(fx::at(fx::group(), 0, 0));
+    child = fixture.add(fx::at(fx::frame(100, 100), 100, 100), group);
+    other = fixture.add(fx::at(fx::frame(100, 100), 300, 100));
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    document.add_scene(scene_3d());
+    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  }
+  protocol::Reply press(shell::LogicalKey key, shell::Modifiers modifiers = 0) {
+    Testing::route(*w, shell::events::ModifiersChanged{modifiers});
+    std::optional<std::string> text;
+    if (const auto* s = std::get_if<std::string>(&key); s != nullptr && (modifiers & shell::Modifier::command) == 0) {
+      text = *s;
+    }
+    return Testing::key(*w, shell::events::KeyboardInput{key, text, true, false, modifiers});
+  }
+  static std::string refusal(const protocol::Reply& reply) {
+    const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
+    return refused != nullptr ? refused->message : std::string();
+  }
+
+  std::unique_ptr<window::EditorWindow> w;
+  domain::NodeId group, child, other;
+};
+
+TEST(Keys, ToolLettersPickToolsWithOrWithoutShift) {
+  Keys k;
+  struct Case {
+    const char* key;
+    shell::Modifiers modifiers;
+    protocol::Tool tool;
+  };
+  const Case cases[] = {{"r", 0, protocol::Tool::Rectangle},
+                        {"R", shell::Modifier::shift, protocol::Tool::Rectangle},
+                        {"p", 0, protocol::Tool::Pen},
+                        {"o", 0, protocol::Tool::Ellipse},
+                        {"v", 0, protocol::Tool::Select}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(Keys::refusal(k.press(std::string(c.key), c.modifiers)), "");
+    EXPECT_EQ(k.w->tool(), c.tool);
+  }
+}
+
+TEST(Keys, RefusalsCarryTheirTexts) {
+  Keys k;
+  EXPECT_EQ(Keys::refusal(k.press(std::string("h"))), "Hand tool is unavailable: no existing tool or edit verb");
+  EXPECT_EQ(Keys::refusal(k.press(std::string("j"), shell::Modifier::command)), "unbound chord: ⌘J");
+  EXPECT_EQ(Keys::refusal(k.press(std::string("q"))), "unbound chord: Q");
+  EXPECT_EQ(Keys::refusal(k.press(std::string("a"), shell::Modifier::alt)), "shortcut requires a selection");
+}
+
+TEST(Keys, InA3dSceneTheGizmoKeysSetItsModeAndActualSizeIsRefused) {
+  Keys k;
+  k.w->execute_command(protocol::Command{protocol::Command::Scene{1}});
+  k.press(std::string("e"));
+  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Rotate);
+  k.press(std::string("r"));
+  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Scale);
+  EXPECT_EQ(k.w->tool(), protocol::Tool::Select) << "r is the gizmo's in 3D";
+  k.press(std::string("w"));
+  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Move);
+  EXPECT_EQ(Keys::refusal(k.press(std::string("0"), shell::Modifier::command)), "100% zoom is only available in 2D");
+}
+
+TEST(Keys, EscapeLeavesTheContainerThenClears) {
+  Keys k;
+  ASSERT_TRUE(k.w->select_by_ids({k.child}, false).has_value());
+  Testing::entered_container(*k.w) = k.group;
+  k.press(shell::NamedKey::escape);
+  EXPECT_EQ(k.w->selection(), std::vector{k.group}) << "leaving selects the container";
+  EXPECT_FALSE(k.w->entered_container().has_value());
+  k.press(shell::NamedKey::escape, shell::Modifier::shift);
+  EXPECT_TRUE(k.w->selection().empty()) << "Escape matches with any modifiers";
+}
+
+TEST(Keys, APanelHoldingTheKeyboardSwallowsKeysButNotTheSettingsShortcut) {
+  Keys k;
+  k.w->execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
+  k.press(std::string("r"));
+  EXPECT_EQ(k.w->tool(), protocol::Tool::Select);
+  k.press(std::string(","), shell::Modifier::command);
+  EXPECT_TRUE(k.w->settings_screen().has_value());
+  k.press(shell::NamedKey::escape);
+  EXPECT_FALSE(k.w->settings_screen().has_value()) << "Escape closes the settings window";
+  k.w->execute_command(protocol::Command{protocol::Command::Unfocus{}});
+  k.press(std::string("r"));
+  EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);
+}
+
+TEST(Keys, SelectAllTakesTheContainersChildrenAndShiftEnterItsParents) {
+  Keys k;
+  k.press(std::string("a"), shell::Modifier::command);
+  EXPECT_EQ(k.w->selection(), (std::vector{k.group, k.other}));
+  ASSERT_TRUE(k.w->select_by_ids({k.child}, false).has_value());
+  k.press(shell::NamedKey::enter, shell::Modifier::shift);
+  EXPECT_EQ(k.w->selection(), std::vector{k.group});
+  k.press(shell::NamedKey::enter);
+  EXPECT_EQ(k.w->selection(), std::vector{k.child}) << "Enter selects the children";
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

@@ -1,0 +1,206 @@
+// The window's selection: replacing it (and what follows it), selecting by
+// node ids for control clients and from inside the window, the entry of a
+// node in either kind of scene, and the pure helpers of selection entries.
+
+#include "editor/input/selection_entry.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/path_edit/path_edit_geometry.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
+#include "renderer/passes/scene3d/collect.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr auto kDoubleClickSpan = std::chrono::nanoseconds(500000000);
+constexpr float kDoubleClickReach = 6.0F;
+
+void extend_box(domain::Bounds& box, base::Vec2 p) {
+  box.min_x = std::min(box.min_x, p.x);
+  box.min_y = std::min(box.min_y, p.y);
+  box.max_x = std::max(box.max_x, p.x);
+  box.max_y = std::max(box.max_y, p.y);
+}
+
+domain::Bounds empty_bounds() {
+  return {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+          std::numeric_limits<float>::lowest()};
+}
+
+// The world transform of `node`: its chain below the root composed from
+// the top down; none when the chain is broken before the root.
+std::optional<base::Affine2> group_world_transform(const domain::Scene& scene, const domain::NodeId& node) {
+  if (node == scene.root()) return base::Affine2{};
+  std::vector<domain::NodeId> chain;
+  std::optional<domain::NodeId> at = node;
+  for (std::size_t steps = 0; at && *at != scene.root(); ++steps) {
+    if (steps >= scene.nodes().size()) return std::nullopt;
+    const domain::Node* member = scene.node(*at);
+    if (member == nullptr || !member->parent) return std::nullopt;
+    chain.push_back(*at);
+    at = member->parent;
+  }
+  const auto resolved = layout::of(scene);
+  base::Affine2 world;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    world = layout::world_of(resolved->get(*it), *scene.node(*it), world);
+  }
+  return world;
+}
+
+std::optional<hit::Hit> group_hit_record(const domain::Scene& scene, const domain::NodeId& group) {
+  const std::optional<base::Affine2> world = group_world_transform(scene, group);
+  if (!world) return std::nullopt;
+  const base::Affine2 into_group = world->inverse();
+  std::optional<domain::Bounds> box;
+  for (const domain::NodeId& id : scene.subtree(group)) {
+    if (!path_edit::reachable(scene, id)) continue;
+    const std::optional<hit::Hit> found = hit::hit_for(scene, id);
+    if (!found) continue;
+    const hit::LocalBounds& b = found->bounds;
+    if (!box) box = empty_bounds();
+    for (const base::Vec2 corner : {base::Vec2{b.x, b.y}, base::Vec2{b.x + b.width, b.y},
+                                    base::Vec2{b.x, b.y + b.height}, base::Vec2{b.x + b.width, b.y + b.height}}) {
+      extend_box(*box, into_group.transform_point(found->transform.transform_point(corner)));
+    }
+  }
+  if (!box) return std::nullopt;
+  return hit::Hit{*world, group,
+                  hit::LocalBounds{box->min_x, box->min_y, std::max(box->max_x - box->min_x, 0.0F),
+                                   std::max(box->max_y - box->min_y, 0.0F)}};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ entries
+
+const domain::NodeId& SelectionEntry::node() const {
+  if (const auto* flat = std::get_if<Flat>(&value)) return flat->hit.node;
+  return std::get<Spatial>(value).node;
+}
+
+std::optional<hit::Hit> hit_with_world_transform(const domain::Scene& scene, const domain::NodeId& node) {
+  if (auto found = hit::hit_for(scene, node)) return found;
+  const domain::Node* stored = scene.node(node);
+  if (stored == nullptr || stored->data.get_if<domain::Group>() == nullptr) return std::nullopt;
+  return group_hit_record(scene, node);
+}
+
+std::optional<domain::Bounds> union_bounds_of(const std::vector<SelectionEntry>& entries) {
+  if (entries.empty()) return std::nullopt;
+  domain::Bounds box = empty_bounds();
+  for (const SelectionEntry& entry : entries) {
+    if (const auto* flat = std::get_if<SelectionEntry::Flat>(&entry.value)) {
+      const hit::LocalBounds& b = flat->hit.bounds;
+      for (const base::Vec2 corner : {base::Vec2{b.x, b.y}, base::Vec2{b.x + b.width, b.y},
+                                      base::Vec2{b.x, b.y + b.height}, base::Vec2{b.x + b.width, b.y + b.height}}) {
+        extend_box(box, flat->hit.transform.transform_point(corner));
+      }
+      continue;
+    }
+    const auto& spatial = std::get<SelectionEntry::Spatial>(entry.value);
+    extend_box(box, {spatial.bounds.min.x, spatial.bounds.min.y});
+    extend_box(box, {spatial.bounds.max.x, spatial.bounds.max.y});
+  }
+  return box;
+}
+
+bool within_double_click_at(std::chrono::steady_clock::time_point now,
+                            std::optional<std::chrono::steady_clock::time_point> last, base::Vec2 last_position,
+                            base::Vec2 position) {
+  if (!last) return false;
+  const auto elapsed = *last > now ? std::chrono::steady_clock::duration::zero() : now - *last;
+  if (elapsed > kDoubleClickSpan) return false;
+  const float dx = position.x - last_position.x;
+  const float dy = position.y - last_position.y;
+  return std::hypot(dx, dy) <= kDoubleClickReach;
+}
+
+bool within_double_click(std::optional<std::chrono::steady_clock::time_point> last, base::Vec2 last_position,
+                         base::Vec2 position) {
+  return within_double_click_at(std::chrono::steady_clock::now(), last, last_position, position);
+}
+
+// ------------------------------------------------------ window selection
+
+void EditorWindow::set_selection(std::vector<domain::NodeId> nodes) {
+  if (nodes == selection_) return;
+  selection_ = std::move(nodes);
+  settle_path_edit();
+  if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
+  outbox_.post(omnibar_context());
+  sync_colour_picker();
+  request_redraw();
+}
+
+std::optional<SelectionEntry> EditorWindow::selection_entry(const domain::NodeId& node) const {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return std::nullopt;
+  if (scene->kind() == domain::SceneKind::ThreeD) {
+    if (scene->node(node) == nullptr) return std::nullopt;
+    import::ImportedMeshes meshes = imported_meshes_;
+    const scene3d::Collection collection = scene3d::collect(*scene, meshes);
+    std::optional<pick::WorldBox> bounds = pick::node_bounds(collection.instances, node);
+    if (!bounds) return std::nullopt;
+    return SelectionEntry{SelectionEntry::Spatial{node, *bounds}};
+  }
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  std::optional<hit::Hit> found = hit_with_world_transform(*drawn, node);
+  if (!found) return std::nullopt;
+  return SelectionEntry{SelectionEntry::Flat{*found}};
+}
+
+std::vector<SelectionEntry> EditorWindow::selection_entries() const {
+  std::vector<SelectionEntry> entries;
+  for (const domain::NodeId& id : selection_) {
+    if (auto entry = selection_entry(id)) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+std::expected<void, std::string> EditorWindow::select_by_ids(const std::vector<domain::NodeId>& ids, bool add) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return std::unexpected(std::string("no scene is open"));
+  for (const domain::NodeId& id : ids) {
+    if (scene->node(id) == nullptr) return std::unexpected(fmt::format("no node {} in the open scene", id.to_string()));
+    if (!path_edit::reachable(*scene, id)) {
+      return std::unexpected(fmt::format("node {} is locked or hidden", id.to_string()));
+    }
+    if (!selection_entry(id)) return std::unexpected(fmt::format("node {} has nothing to select", id.to_string()));
+  }
+  std::vector<domain::NodeId> next = add ? selection_ : std::vector<domain::NodeId>{};
+  for (const domain::NodeId& id : ids) {
+    if (std::find(next.begin(), next.end(), id) == next.end()) next.push_back(id);
+  }
+  set_selection(std::move(next));
+  return {};
+}
+
+void EditorWindow::select_visible_ids(const std::vector<domain::NodeId>& ids) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  std::vector<domain::NodeId> next;
+  for (const domain::NodeId& id : ids) {
+    if (scene == nullptr || std::find(next.begin(), next.end(), id) != next.end()) continue;
+    if (!path_edit::reachable(*scene, id) || !selection_entry(id)) continue;
+    next.push_back(id);
+  }
+  set_selection(std::move(next));
+}
+
+void EditorWindow::select_only(const domain::NodeId& node) {
+  if (selection_entry(node)) {
+    set_selection({node});
+    return;
+  }
+  set_selection({});
+}
+
+}  // namespace florn::renderer::window

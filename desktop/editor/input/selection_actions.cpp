@@ -1,0 +1,168 @@
+// Selection edit actions: toggle mask, duplicate, group, ungroup, auto
+// layout, nudge and align over every selected node, as protocol edits
+// applied inside one gesture (one undo step), then selecting what the
+// action made.
+
+#include <algorithm>
+#include <utility>
+
+#include "editor/editor_window.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+// Whether `node` has an ancestor among `targets`, walking at most as many
+// steps as the scene has nodes (a cycle reads as no ancestor).
+bool under_any(const domain::Scene& scene, const domain::NodeId& node, const std::vector<domain::NodeId>& targets) {
+  const domain::Node* at = scene.node(node);
+  for (std::size_t steps = 0; at != nullptr && at->parent && steps < scene.nodes().size(); ++steps) {
+    if (std::ranges::find(targets, *at->parent) != targets.end()) return true;
+    at = scene.node(*at->parent);
+  }
+  return false;
+}
+
+bool in_auto_layout_frame(const domain::Scene& scene, const domain::Node& node) {
+  if (!node.parent) return false;
+  const domain::Node* parent = scene.node(*node.parent);
+  const auto* frame = parent != nullptr ? parent->data.get_if<domain::Frame>() : nullptr;
+  return frame != nullptr && frame->auto_layout.has_value();
+}
+
+// The node ids an edit's reply names as created.
+void collect_created(const protocol::Reply& reply, std::vector<domain::NodeId>& created) {
+  if (const auto* batched = std::get_if<protocol::Reply::Batched>(&reply.value)) {
+    created.insert(created.end(), batched->nodes.begin(), batched->nodes.end());
+    return;
+  }
+  const auto* state = std::get_if<protocol::Reply::State>(&reply.value);
+  if (state == nullptr) return;
+  for (const protocol::Event& event : state->events) {
+    if (const auto* node = std::get_if<protocol::Event::Node>(&event.value)) created.push_back(node->node->handle);
+  }
+}
+
+}  // namespace
+
+protocol::Reply EditorWindow::selection_action_reply(const SelectionAction& action) {
+  auto applied = apply_selection_action(action);
+  if (!applied) return protocol::Reply::refused(applied.error());
+  return protocol::Reply{protocol::Reply::Ok{}};
+}
+
+std::expected<void, std::string> EditorWindow::apply_selection_action(const SelectionAction& action) {
+  using K = SelectionAction::Kind;
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return std::unexpected(std::string("no active scene"));
+
+  std::vector<domain::NodeId> targets;
+  for (const domain::NodeId& id : selection_) {
+    if (action.kind == K::Align) {
+      const domain::Node* node = scene->node(id);
+      if (node != nullptr && in_auto_layout_frame(*scene, *node) &&
+          node->layout_position != domain::LayoutPosition::Absolute) {
+        continue;
+      }
+    }
+    targets.push_back(id);
+  }
+  if (targets.empty()) return std::unexpected(std::string("shortcut requires a selection"));
+  std::vector<domain::NodeId> top;
+  for (const domain::NodeId& id : targets) {
+    if (!under_any(*scene, id, targets)) top.push_back(id);
+  }
+  const std::vector<domain::NodeId> order = scene->subtree(scene->root());
+  const auto position = [&](const domain::NodeId& id) {
+    return static_cast<std::size_t>(std::ranges::find(order, id) - order.begin());
+  };
+  std::ranges::stable_sort(top, {}, position);
+
+  // The edits, in target order.
+  std::vector<protocol::Edit> edits;
+  std::vector<domain::NodeId> former_children;
+  switch (action.kind) {
+    case K::ToggleMask:
+      for (const domain::NodeId& id : top) {
+        const domain::Node* node = scene->node(id);
+        edits.push_back(protocol::Edit{protocol::Edit::Mask{id, node == nullptr || !node->mask}});
+      }
+      break;
+    case K::Duplicate:
+      for (const domain::NodeId& id : top) edits.push_back(protocol::Edit{protocol::Edit::Duplicate{id}});
+      break;
+    case K::Group:
+      edits.push_back(protocol::Edit{protocol::Edit::Group{"", top}});
+      break;
+    case K::Ungroup:
+      for (const domain::NodeId& id : top) {
+        edits.push_back(protocol::Edit{protocol::Edit::Ungroup{id}});
+        if (const domain::Node* node = scene->node(id)) {
+          former_children.insert(former_children.end(), node->children.begin(), node->children.end());
+        }
+      }
+      break;
+    case K::AutoLayout:
+      for (const domain::NodeId& id : top) {
+        edits.push_back(protocol::Edit{protocol::Edit::AutoLayout{
+            id, action.add ? std::optional(domain::AutoLayout{}) : std::nullopt}});
+      }
+      break;
+    case K::Nudge: {
+      if ((action.dx > 0 || action.dy > 0) && top.size() >= 2) std::ranges::reverse(top);
+      const auto resolved = layout::of(*scene);
+      const bool backward = action.dx < 0 || action.dy < 0;
+      for (const domain::NodeId& id : top) {
+        const domain::Node* node = scene->node(id);
+        if (node == nullptr) continue;
+        const auto frame = resolved->get(id);
+        if (frame && frame->placed) {
+          // A neighbour that moves too is left to trade places itself.
+          const domain::Node* parent = node->parent ? scene->node(*node->parent) : nullptr;
+          if (parent != nullptr) {
+            const auto& siblings = parent->children;
+            const auto at = std::ranges::find(siblings, id);
+            const auto other = backward ? (at == siblings.begin() ? siblings.end() : at - 1)
+                                        : (at == siblings.end() ? at : at + 1);
+            if (other != siblings.end() && std::ranges::find(top, *other) != top.end()) continue;
+          }
+          edits.push_back(protocol::Edit{
+              protocol::Edit::Restack{id, backward ? domain::ZOrder::Backward : domain::ZOrder::Forward}});
+          continue;
+        }
+        edits.push_back(protocol::Edit{protocol::Edit::Move{id, node->transform.translation.x + action.dx,
+                                                            node->transform.translation.y + action.dy}});
+      }
+      break;
+    }
+    case K::Align:
+      edits.push_back(protocol::Edit{protocol::Edit::Align{action.align, top}});
+      break;
+  }
+
+  if (gesture_) return std::unexpected(std::string("a gesture is already open"));
+  if (save_committing()) return std::unexpected(std::string("a save commit is in progress"));
+  if (prototype_running_) return std::unexpected(std::string("document replacement is disabled during prototype playback"));
+  if (transform_drag_ || gizmo_drag_) return std::unexpected(std::string("a gizmo drag is in progress"));
+  if (auto begun = begin_gesture(); !begun) return std::unexpected(begun.error().message());
+
+  std::vector<domain::NodeId> created;
+  for (protocol::Edit& edit : edits) {
+    std::optional<protocol::Reply> reply = apply_edit(std::move(edit));
+    if (reply) {
+      if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
+        const std::string text = refused->message;
+        (void)abort_gesture();
+        return std::unexpected(text);
+      }
+      collect_created(*reply, created);
+    }
+  }
+  if (auto committed = commit_gesture(); !committed) return std::unexpected(committed.error().message());
+  if (action.kind == K::Duplicate || action.kind == K::Group) select_visible_ids(created);
+  if (action.kind == K::Ungroup) select_visible_ids(former_children);
+  return {};
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,199 @@
+// Selection changes on a window over a domain-built document: selecting by
+// ids with its refusals, silent selection, selection entries and their
+// box, groups' hit records and the double-click test.
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "domain/document/document.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/input/selection_entry.hpp"
+#include "editor/testing/input_testing.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace window = florn::renderer::window;
+namespace domain = florn::domain;
+namespace base = florn::base;
+namespace fx = florn::renderer::scene_draw::testing;
+using Clock = std::chrono::steady_clock;
+
+// A frame A, a hidden frame H, a locked frame L and a group G holding a
+// frame inside it at (300, 300).
+struct Selecting {
+  Selecting() {
+    fx::SceneFixture fixture;
+    a = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
+    domain::Node hidden_node = fx::at(fx::frame(10, 10), 0, 0);
+    hidden_node.visible = false;
+    hidden = fixture.add(std::move(hidden_node));
+    domain::Node locked_node = fx::at(fx::frame(10, 10), 0, 0);
+    locked_node.locked = true;
+    locked = fixture.add(std::move(locked_node));
+    group = fixture.add(fx::at(fx::group(), 300, 300));
+    child = fixture.add(fx::at(fx::frame(40, 20), 10, 5), group);
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  }
+  std::unique_ptr<window::EditorWindow> w;
+  domain::NodeId a, hidden, locked, group, child;
+};
+
+TEST(SelectByIds, TheFirstBadIdFailsWithItsTextAndKeepsTheSelection) {
+  Selecting s;
+  ASSERT_TRUE(s.w->select_by_ids({s.a}, false).has_value());
+  const domain::NodeId missing = domain::NodeId::fresh();
+  struct Case {
+    const char* name;
+    std::vector<domain::NodeId> ids;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"missing among valid", {s.group, missing, s.child}, fmt::format("no node {} in the open scene", missing.to_string())},
+      {"hidden", {s.hidden}, fmt::format("node {} is locked or hidden", s.hidden.to_string())},
+      {"locked", {s.group, s.locked}, fmt::format("node {} is locked or hidden", s.locked.to_string())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto selected = s.w->select_by_ids(c.ids, false);
+    ASSERT_FALSE(selected.has_value());
+    EXPECT_EQ(selected.error(), c.text);
+    EXPECT_EQ(s.w->selection(), std::vector{s.a});
+  }
+}
+
+TEST(SelectByIds, AddingKeepsTheOldEntriesFirstWithoutDuplicates) {
+  Selecting s;
+  ASSERT_TRUE(s.w->select_by_ids({s.a}, false).has_value());
+  ASSERT_TRUE(s.w->select_by_ids({s.child, s.a, s.child}, true).has_value());
+  EXPECT_EQ(s.w->selection(), (std::vector{s.a, s.child}));
+  ASSERT_TRUE(s.w->select_by_ids({s.group}, false).has_value());
+  EXPECT_EQ(s.w->selection(), std::vector{s.group});
+}
+
+TEST(SetSelection, TheSameNodesInTheSameOrderPostNothing) {
+  Selecting s;
+  s.w->set_selection({s.a, s.child});
+  (void)s.w->outbox().take();
+  s.w->outbox().reset();  // an event posted now would be delivered
+  s.w->set_selection({s.a, s.child});
+  EXPECT_TRUE(s.w->outbox().take().empty()) << "no omnibar context for an unchanged selection";
+  s.w->set_selection({s.child, s.a});
+  EXPECT_FALSE(s.w->outbox().take().empty()) << "another order is a change";
+  EXPECT_EQ(s.w->selection(), (std::vector{s.child, s.a}));
+}
+
+TEST(SelectVisibleIds, SkipsWhatCannotBeSelectedAndAnEmptyCallClears) {
+  Selecting s;
+  s.w->select_visible_ids({s.hidden, s.a, s.locked, s.a, s.child});
+  EXPECT_EQ(s.w->selection(), (std::vector{s.a, s.child}));
+  s.w->select_visible_ids({});
+  EXPECT_TRUE(s.w->selection().empty());
+  s.w->select_only(s.hidden);
+  EXPECT_TRUE(s.w->selection().empty()) << "a hidden node has no entry";
+  s.w->select_only(s.child);
+  EXPECT_EQ(s.w->selection(), std::vector{s.child});
+}
+
+TEST(SelectionEntry, AGroupGetsTheBoxOfItsVisibleChildrenInItsOwnSpace) {
+  Selecting s;
+  const auto entry = s.w->selection_entry(s.group);
+  ASSERT_TRUE(entry.has_value());
+  const auto& flat = std::get<window::SelectionEntry::Flat>(entry->value);
+  EXPECT_EQ(flat.hit.node, s.group);
+  EXPECT_EQ(flat.hit.transform.transform_point({0, 0}), (base::Vec2{300, 300}));
+  EXPECT_EQ(flat.hit.bounds, (florn::renderer::hit::LocalBounds{10, 5, 40, 20}));
+  const auto box = window::union_bounds_of({*entry});
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(*box, (domain::Bounds{310, 305, 350, 325}));
+  EXPECT_EQ(s.w->selection_entry(domain::NodeId::fresh()), std::nullopt);
+}
+
+TEST(SelectionEntry, TheBoxOfARotatedEntryHoldsItsFourRotatedCorners) {
+  constexpr float kTolerance = 1e-4F;
+  const float c = std::cos(std::numbers::pi_v<float> / 4);
+  const float s = std::sin(std::numbers::pi_v<float> / 4);
+  window::SelectionEntry turned{window::SelectionEntry::Flat{
+      florn::renderer::hit::Hit{base::Affine2{c, s, -s, c, 10, 0}, domain::NodeId::fresh(), {0, 0, 10, 10}}}};
+  window::SelectionEntry spatial{window::SelectionEntry::Spatial{domain::NodeId::fresh(), {{-5, 2, -100}, {0, 3, 100}}}};
+  const auto box = window::union_bounds_of({turned, spatial});
+  ASSERT_TRUE(box.has_value());
+  const float reach = 10.0F * std::sqrt(2.0F);
+  EXPECT_NEAR(box->min_x, -5.0F, kTolerance);
+  EXPECT_NEAR(box->max_x, 10.0F + reach / 2, kTolerance);
+  EXPECT_NEAR(box->min_y, 0.0F, kTolerance);
+  EXPECT_NEAR(box->max_y, reach, kTolerance);
+  EXPECT_EQ(window::union_bounds_of({}), std::nullopt);
+}
+
+TEST(DoubleClick, HalfASecondAndSixPixelsBothCountInclusive) {
+  const Clock::time_point t0{};
+  const base::Vec2 p{100, 100};
+  struct Case {
+    const char* name;
+    Clock::duration after;
+    base::Vec2 at;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"same place, 0.5 s", std::chrono::nanoseconds(500000000), p, true},
+      {"0.5 s and 1 ns", std::chrono::nanoseconds(500000001), p, false},
+      {"6 pixels", std::chrono::milliseconds(10), {106, 100}, true},
+      {"6.01 pixels", std::chrono::milliseconds(10), {106.01F, 100}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(window::within_double_click_at(t0 + c.after, t0, p, c.at), c.expected);
+  }
+  EXPECT_TRUE(window::within_double_click_at(t0, t0 + std::chrono::seconds(3), p, p)) << "a later click counts as no time";
+  EXPECT_FALSE(window::within_double_click_at(t0, std::nullopt, p, p));
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+
+namespace FLORN_UNIT {
+namespace {
+
+TEST(SelectionAction, AlignInsideAutoLayoutNeedsASelectionAndADragHoldsEveryActionBack) {
+  fx::SceneFixture fixture;
+  domain::Node flow = fx::frame(300, 100);
+  flow.data.get_if<domain::Frame>()->auto_layout = domain::AutoLayout{};
+  const domain::NodeId parent = fixture.add(flow);
+  const domain::NodeId placed = fixture.add(fx::frame(20, 20), parent);
+  const domain::NodeId loose = fixture.add(fx::at(fx::frame(20, 20), 400, 0));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+
+  ASSERT_TRUE(w->select_by_ids({placed}, false).has_value());
+  window::SelectionAction align{window::SelectionAction::Kind::Align};
+  align.align = domain::Align::Top;
+  const auto refused = w->apply_selection_action(align);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "shortcut requires a selection");
+
+  ASSERT_TRUE(w->select_by_ids({loose}, false).has_value());
+  window::EditorWindow::InputTesting::gizmo_drag(*w) = true;
+  const auto held = w->apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Duplicate});
+  ASSERT_FALSE(held.has_value());
+  EXPECT_EQ(held.error(), "a gizmo drag is in progress");
+  EXPECT_FALSE(w->gesture().has_value());
+  EXPECT_TRUE(w->history().undo_entries().empty());
+
+  window::EditorWindow::InputTesting::gizmo_drag(*w) = false;
+  w->set_selection({});
+  const auto empty = w->apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Group});
+  ASSERT_FALSE(empty.has_value());
+  EXPECT_EQ(empty.error(), "shortcut requires a selection");
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

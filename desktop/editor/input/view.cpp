@@ -1,0 +1,156 @@
+// The canvas view operations of the input code: fitting the 2D camera to a
+// rectangle beside the panels, zoom to fit and zoom to selection in either
+// kind of scene, and where the keyboard goes (omnibar, panels, canvas).
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "editor/editor_window.hpp"
+#include "renderer/canvas/scene_draw/node_bounds.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
+#include "renderer/passes/scene3d/collect.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr float kPanelPoints = 280.0F;
+constexpr float kTopBarHeight = 48.0F;
+constexpr float kFitMarginPoints = 96.0F;
+constexpr float kTiny = 1.1920929e-7F;
+
+// The orbit distance that shows a box of half-diagonal `r`, with a margin.
+float orbit_fit_distance(float r, float fov_y, float aspect) {
+  r = std::max(r, kTiny);
+  float d = r / std::tan(fov_y * 0.5F);
+  const float across = d / std::max(aspect, kTiny);
+  if (across > d || std::isnan(d)) d = across;
+  return std::clamp(d, 0.05F, 10000.0F) * 1.1F;
+}
+
+}  // namespace
+
+void EditorWindow::fit_camera_to(domain::Bounds rect) {
+  const auto s = static_cast<float>(std::max(scale_factor_, 0.1));
+  const float pw = static_cast<float>(window_size_.width);
+  const float ph = static_cast<float>(window_size_.height);
+  const float w = pw / s;
+  const float h = ph / s;
+  const float left = left_panel_shown_ ? std::min(w, kPanelPoints) : 0.0F;
+  const float right = w - std::min(std::max(w - std::min(w, kPanelPoints), 0.0F), kPanelPoints);
+  float x0 = std::clamp(left * s, 0.0F, std::max(pw - 1.0F, 0.0F));
+  float y0 = std::clamp(std::min(h, kTopBarHeight) * s, 0.0F, std::max(ph - 1.0F, 0.0F));
+  const float x1 = std::min(right * s, pw);
+  const float y1 = std::min(h * s, ph);
+  const float area_w = std::max(x1 - x0, 1.0F);
+  const float area_h = std::max(y1 - y0, 1.0F);
+  float zoom = std::isfinite(camera_.zoom) ? std::clamp(camera_.zoom, 0.02F, 256.0F) : 1.0F;
+  const float step = std::numeric_limits<float>::denorm_min();
+  const float rect_w = rect.max_x - rect.min_x;
+  const float rect_h = rect.max_y - rect.min_y;
+  if (rect_w > step || rect_h > step) {
+    const float fit = std::min(std::max(area_w - kFitMarginPoints * s, 1.0F) / std::max(rect_w, step),
+                               std::max(area_h - kFitMarginPoints * s, 1.0F) / std::max(rect_h, step));
+    zoom = std::isfinite(fit) ? std::clamp(fit, 0.02F, 256.0F) : 1.0F;
+  }
+  camera_.zoom = zoom;
+  const base::Vec2 centre{(rect.min_x + rect.max_x) * 0.5F, (rect.min_y + rect.max_y) * 0.5F};
+  camera_.center = {centre.x - (x0 + area_w * 0.5F - pw * 0.5F) / zoom,
+                    centre.y - (y0 + area_h * 0.5F - ph * 0.5F) / zoom};
+  request_redraw();
+}
+
+void EditorWindow::zoom_to_fit() {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return;
+  if (scene->kind() == domain::SceneKind::ThreeD) {
+    import::ImportedMeshes meshes = imported_meshes_;
+    const scene3d::Collection collection = scene3d::collect(*scene, meshes);
+    if (!orbit_ || !collection.bounds) return;
+    const pick::WorldBox& box = *collection.bounds;
+    const base::Vec3 size{box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z};
+    const float r = 0.5F * std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z);
+    orbit_->target = {(box.min.x + box.max.x) * 0.5F, (box.min.y + box.max.y) * 0.5F, (box.min.z + box.max.z) * 0.5F};
+    orbit_->distance = orbit_fit_distance(r, orbit_->fov_y, orbit_->width / std::max(orbit_->height, 1.0F));
+    return;
+  }
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const auto resolved = layout::of(*drawn);
+  if (auto bounds = scene_draw::subtree_world_bounds(*drawn, *resolved, drawn->root())) fit_camera_to(*bounds);
+}
+
+void EditorWindow::zoom_to_selection() {
+  if (selection_.empty()) {
+    zoom_to_fit();
+    return;
+  }
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return;
+  if (scene->kind() == domain::SceneKind::ThreeD) {
+    const std::optional<domain::Bounds> flat = union_bounds_of(selection_entries());
+    std::optional<pick::WorldBox> box;
+    for (const SelectionEntry& entry : selection_entries()) {
+      const auto* spatial = std::get_if<SelectionEntry::Spatial>(&entry.value);
+      if (spatial == nullptr) continue;
+      if (!box) {
+        box = spatial->bounds;
+        continue;
+      }
+      box->min = {std::min(box->min.x, spatial->bounds.min.x), std::min(box->min.y, spatial->bounds.min.y),
+                  std::min(box->min.z, spatial->bounds.min.z)};
+      box->max = {std::max(box->max.x, spatial->bounds.max.x), std::max(box->max.y, spatial->bounds.max.y),
+                  std::max(box->max.z, spatial->bounds.max.z)};
+    }
+    if (!box || !orbit_ || !flat) return;
+    const base::Vec3 size{box->max.x - box->min.x, box->max.y - box->min.y, box->max.z - box->min.z};
+    orbit_->target = {(box->min.x + box->max.x) * 0.5F, (box->min.y + box->max.y) * 0.5F,
+                      (box->min.z + box->max.z) * 0.5F};
+    orbit_->distance = orbit_fit_distance(0.5F * std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z),
+                                          orbit_->fov_y, orbit_->width / std::max(orbit_->height, 1.0F));
+    return;
+  }
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const auto resolved = layout::of(*drawn);
+  std::optional<domain::Bounds> all;
+  for (const domain::NodeId& id : selection_) {
+    const auto b = scene_draw::subtree_world_bounds(*drawn, *resolved, id);
+    if (!b) continue;
+    if (!all) {
+      all = *b;
+      continue;
+    }
+    all = domain::Bounds{std::min(all->min_x, b->min_x), std::min(all->min_y, b->min_y), std::max(all->max_x, b->max_x),
+                         std::max(all->max_y, b->max_y)};
+  }
+  if (all) fit_camera_to(*all);
+}
+
+// ------------------------------------------------------------- keyboard
+
+void EditorWindow::focus_omnibar() {
+  if (panel_keyboard_) restore_keyboard_focus();
+  if (text_entry_open_) commit_text_entry();
+  agent_.omnibar_focus = true;
+  caret_blink_epoch_ = std::chrono::steady_clock::now();
+  space_held_ = false;
+  pan_from_.reset();
+  request_redraw();
+}
+
+void EditorWindow::restore_keyboard_focus() {
+  panel_keyboard_ = false;
+  agent_.native_keyboard = false;
+  request_redraw();
+}
+
+void EditorWindow::take_keyboard_from_canvas() {
+  marquee_.reset();
+  panel_keyboard_ = true;
+  space_held_ = false;
+  if (!middle_pan_) pan_from_.reset();
+  if (text_entry_open_) commit_text_entry();
+  request_redraw();
+}
+
+}  // namespace florn::renderer::window
