@@ -85,8 +85,9 @@ TEST(ToolTable, DecodesOnlyDeclaredRecords) {
         << tool.name;
     if (tool.decode != nullptr) ++decoded;
   }
-  // The 46 session tools, get_recovery and list_devices.
-  EXPECT_EQ(decoded, 48u);
+  // The 46 session tools, get_recovery, list_devices and the 64 node and
+  // asset tools.
+  EXPECT_EQ(decoded, 112u);
   EXPECT_EQ(find_tool("list_devices")->decode(json_of("{}")).value(), json_of("{}"));
 }
 
