@@ -248,10 +248,9 @@ TEST(McpServer, AnUnbuiltToolConnectsThenClosesAndRefuses) {
     if (testing::read_line(fd).empty()) ++closed_after_auth;
   });
   McpServer server(control::ControlConfig{editor.port(), std::chrono::milliseconds(5000), token.string()});
-  constexpr std::string_view kOpacity = R"({"node": "0a0b0c0d-0000-4000-8000-00000000000a", "opacity": 0.5})";
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("set_node_opacity", json_of(kOpacity)); })),
-              "error: set_node_opacity cannot run yet: this build of Florn does not carry its call path.");
+    EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("click", json_of("{}")); })),
+              "error: click cannot run yet: this build of Florn does not carry its call path.");
     EXPECT_FALSE(server.link_state()->client.connected());
     EXPECT_FALSE(server.link_state()->lock.held());
   }
@@ -261,8 +260,8 @@ TEST(McpServer, AnUnbuiltToolConnectsThenClosesAndRefuses) {
   EXPECT_GE(closed_after_auth.load(), 1);
   // An in-process server does not reach for the port.
   McpServer in_process = McpServer::with_link(std::make_shared<testing::RecordingLink>());
-  EXPECT_EQ(outcome_of(run([&] { return in_process.call_tool_by_name("undo", json_of("{}")); })),
-            "error: undo cannot run yet: this build of Florn does not carry its call path.");
+  EXPECT_EQ(outcome_of(run([&] { return in_process.call_tool_by_name("click", json_of("{}")); })),
+            "error: click cannot run yet: this build of Florn does not carry its call path.");
 }
 
 }  // namespace FLORN_UNIT

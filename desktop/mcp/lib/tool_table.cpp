@@ -4,7 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "mcp/assets/asset_call.hpp"
 #include "mcp/assets/asset_records.hpp"
+#include "mcp/lib/tool_result.hpp"
+#include "mcp/nodes/node_call.hpp"
 #include "mcp/nodes/node_records.hpp"
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/params/shared_records.hpp"
@@ -36,10 +39,33 @@ json::Read<json::Value> argument_object(const json::Value& arguments) {
   return T::spec().write(*decoded);
 }
 
-// A tool whose schema and decoder come from its record T.
-template <typename T>
-ToolSpec record(std::string_view name, ToolGroup group, std::string_view record) {
-  return {name, group, record, SchemaSource::Record, &params::input_schema_for<T>, &argument_object<T>};
+// A tool's name as a template argument, so each tool has a handler of its
+// own.
+template <std::size_t N>
+struct ToolName {
+  char text[N];
+  constexpr ToolName(const char (&name)[N]) { std::copy_n(name, N, text); }
+  std::string view() const { return std::string(text, N - 1); }
+};
+
+template <ToolName Name>
+asio::awaitable<json::Value> node_handler(McpServer& server, json::Value arguments) {
+  co_return tool_result(co_await nodes::call(server, Name.view(), std::move(arguments)));
+}
+
+template <ToolName Name>
+asio::awaitable<json::Value> asset_handler(McpServer& server, json::Value arguments) {
+  ToolOutcome outcome = co_await assets::call(server, Name.view(), std::move(arguments));
+  if (Name.view() == "import_zqv") co_return assets::import_result(std::move(outcome));
+  co_return tool_result(std::move(outcome));
+}
+
+// A node or asset tool: schema and decoder from its record T, and the
+// group's call path.
+template <typename T, ToolName Name>
+ToolSpec record(ToolGroup group, std::string_view record) {
+  const ToolHandler handler = group == ToolGroup::Nodes ? &node_handler<Name> : &asset_handler<Name>;
+  return {Name.text, group, record, SchemaSource::Record, &params::input_schema_for<T>, &argument_object<T>, handler};
 }
 
 ToolSpec undeclared(std::string_view name, ToolGroup group, std::string_view record) {
@@ -127,71 +153,71 @@ std::vector<ToolSpec> build_table() {
       undeclared("discard_recovery", Interaction, "DiscardRecovery"),
       empty_record("get_recovery", Interaction),
       // --- nodes
-      record<nodes::AddToSelection>("add_to_selection", Nodes, "AddToSelection"),
-      record<nodes::ClearSelection>("clear_selection", Nodes, "ClearSelection"),
-      record<nodes::ClearSelection>("get_selection", Nodes, "ClearSelection"),
-      record<nodes::AlignNodes>("align_nodes", Nodes, "AlignNodes"),
-      record<nodes::DistributeNodes>("distribute_nodes", Nodes, "DistributeNodes"),
-      record<nodes::CopyNode>("copy_node", Nodes, "CopyNode"),
-      record<nodes::PasteNode>("paste_node", Nodes, "PasteNode"),
-      record<nodes::CopyNode>("duplicate_node", Nodes, "CopyNode"),
-      record<nodes::CreateGroup>("create_group", Nodes, "CreateGroup"),
-      record<nodes::GroupNodes>("group_nodes", Nodes, "GroupNodes"),
-      record<nodes::CopyNode>("ungroup_node", Nodes, "CopyNode"),
-      record<nodes::MoveNode>("move_node", Nodes, "MoveNode"),
-      record<nodes::ResizeNode>("resize_node", Nodes, "ResizeNode"),
-      record<nodes::ReparentNode>("reparent_node", Nodes, "ReparentNode"),
-      record<nodes::ScaleNodes>("scale_nodes", Nodes, "ScaleNodes"),
-      record<nodes::SetNodeBlendMode>("set_node_blend_mode", Nodes, "SetNodeBlendMode"),
-      record<nodes::SetNodeClipsContent>("set_node_clips_content", Nodes, "SetNodeClipsContent"),
-      record<nodes::SetNodeLocked>("set_node_locked", Nodes, "SetNodeLocked"),
-      record<nodes::SetNodeMask>("set_node_mask", Nodes, "SetNodeMask"),
-      record<nodes::SetNodeOpacity>("set_node_opacity", Nodes, "SetNodeOpacity"),
-      record<nodes::SetNodePaints>("set_node_paints", Nodes, "SetNodePaints"),
-      record<nodes::SetNodeRotation>("set_node_rotation", Nodes, "SetNodeRotation"),
-      record<nodes::SetNodeScale>("set_node_scale", Nodes, "SetNodeScale"),
-      record<nodes::SetNodeStroke>("set_node_stroke", Nodes, "SetNodeStroke"),
-      record<nodes::SetNodeStrokePaints>("set_node_stroke_paints", Nodes, "SetNodeStrokePaints"),
-      record<nodes::SetNodeVisibility>("set_node_visibility", Nodes, "SetNodeVisibility"),
-      record<nodes::ClearSelection>("undo", Nodes, "ClearSelection"),
-      record<nodes::ClearSelection>("redo", Nodes, "ClearSelection"),
-      record<nodes::CreateShape>("create_shape", Nodes, "CreateShape"),
-      record<nodes::SetShape>("set_shape", Nodes, "SetShape"),
-      record<nodes::CreateNote>("create_note", Nodes, "CreateNote"),
-      record<nodes::SetNoteText>("set_note_text", Nodes, "SetNoteText"),
-      record<nodes::SetDocumentGrid>("set_document_grid", Nodes, "SetDocumentGrid"),
+      record<nodes::AddToSelection, "add_to_selection">(Nodes, "AddToSelection"),
+      record<nodes::ClearSelection, "clear_selection">(Nodes, "ClearSelection"),
+      record<nodes::ClearSelection, "get_selection">(Nodes, "ClearSelection"),
+      record<nodes::AlignNodes, "align_nodes">(Nodes, "AlignNodes"),
+      record<nodes::DistributeNodes, "distribute_nodes">(Nodes, "DistributeNodes"),
+      record<nodes::CopyNode, "copy_node">(Nodes, "CopyNode"),
+      record<nodes::PasteNode, "paste_node">(Nodes, "PasteNode"),
+      record<nodes::CopyNode, "duplicate_node">(Nodes, "CopyNode"),
+      record<nodes::CreateGroup, "create_group">(Nodes, "CreateGroup"),
+      record<nodes::GroupNodes, "group_nodes">(Nodes, "GroupNodes"),
+      record<nodes::CopyNode, "ungroup_node">(Nodes, "CopyNode"),
+      record<nodes::MoveNode, "move_node">(Nodes, "MoveNode"),
+      record<nodes::ResizeNode, "resize_node">(Nodes, "ResizeNode"),
+      record<nodes::ReparentNode, "reparent_node">(Nodes, "ReparentNode"),
+      record<nodes::ScaleNodes, "scale_nodes">(Nodes, "ScaleNodes"),
+      record<nodes::SetNodeBlendMode, "set_node_blend_mode">(Nodes, "SetNodeBlendMode"),
+      record<nodes::SetNodeClipsContent, "set_node_clips_content">(Nodes, "SetNodeClipsContent"),
+      record<nodes::SetNodeLocked, "set_node_locked">(Nodes, "SetNodeLocked"),
+      record<nodes::SetNodeMask, "set_node_mask">(Nodes, "SetNodeMask"),
+      record<nodes::SetNodeOpacity, "set_node_opacity">(Nodes, "SetNodeOpacity"),
+      record<nodes::SetNodePaints, "set_node_paints">(Nodes, "SetNodePaints"),
+      record<nodes::SetNodeRotation, "set_node_rotation">(Nodes, "SetNodeRotation"),
+      record<nodes::SetNodeScale, "set_node_scale">(Nodes, "SetNodeScale"),
+      record<nodes::SetNodeStroke, "set_node_stroke">(Nodes, "SetNodeStroke"),
+      record<nodes::SetNodeStrokePaints, "set_node_stroke_paints">(Nodes, "SetNodeStrokePaints"),
+      record<nodes::SetNodeVisibility, "set_node_visibility">(Nodes, "SetNodeVisibility"),
+      record<nodes::ClearSelection, "undo">(Nodes, "ClearSelection"),
+      record<nodes::ClearSelection, "redo">(Nodes, "ClearSelection"),
+      record<nodes::CreateShape, "create_shape">(Nodes, "CreateShape"),
+      record<nodes::SetShape, "set_shape">(Nodes, "SetShape"),
+      record<nodes::CreateNote, "create_note">(Nodes, "CreateNote"),
+      record<nodes::SetNoteText, "set_note_text">(Nodes, "SetNoteText"),
+      record<nodes::SetDocumentGrid, "set_document_grid">(Nodes, "SetDocumentGrid"),
       // --- assets
-      record<assets::AddPathPoint>("add_path_point", Assets, "AddPathPoint"),
-      record<assets::ConnectPoints>("connect_points", Assets, "ConnectPoints"),
-      record<assets::GetPath>("get_path", Assets, "GetPath"),
-      record<assets::InsertPathPoint>("insert_path_point", Assets, "InsertPathPoint"),
-      record<assets::MovePathHandle>("move_path_handle", Assets, "MovePathHandle"),
-      record<assets::AddPathPoint>("move_path_point", Assets, "AddPathPoint"),
-      record<assets::RemovePathPoint>("remove_path_point", Assets, "RemovePathPoint"),
-      record<assets::SetPointKind>("set_point_kind", Assets, "SetPointKind"),
-      record<assets::ClearOverride>("clear_override", Assets, "ClearOverride"),
-      record<assets::GetInstanceNodes>("get_instance_nodes", Assets, "GetInstanceNodes"),
-      record<assets::GetSceneInstances>("get_scene_instances", Assets, "GetSceneInstances"),
-      record<assets::SwapInstance>("swap_instance", Assets, "SwapInstance"),
-      record<assets::GetSceneInstances>("delete_scene", Assets, "GetSceneInstances"),
-      record<assets::DeleteStyle>("delete_style", Assets, "DeleteStyle"),
-      record<assets::DetachStyle>("detach_style", Assets, "DetachStyle"),
-      record<assets::RenameStyle>("rename_style", Assets, "RenameStyle"),
-      record<assets::CreateTheme>("create_theme", Assets, "CreateTheme"),
-      record<assets::ImportTheme>("import_theme", Assets, "ImportTheme"),
-      record<assets::ListThemes>("list_themes", Assets, "ListThemes"),
-      record<assets::ApplyTheme>("apply_theme", Assets, "ApplyTheme"),
-      record<assets::ApplyTheme>("export_theme", Assets, "ApplyTheme"),
-      record<assets::AttachLibrary>("attach_library", Assets, "AttachLibrary"),
-      record<assets::DetachLibrary>("detach_library", Assets, "DetachLibrary"),
-      record<assets::ListThemes>("list_libraries", Assets, "ListThemes"),
-      record<assets::CreateIcon>("create_icon", Assets, "CreateIcon"),
-      record<assets::ListIcons>("list_icons", Assets, "ListIcons"),
-      record<assets::ImportImage>("import_image", Assets, "ImportImage"),
-      record<assets::ImportSvg>("import_svg", Assets, "ImportSvg"),
-      record<assets::ImportZqv>("import_zqv", Assets, "ImportZqv"),
-      record<assets::ExportHtml>("export_html", Assets, "ExportHtml"),
-      record<assets::GetAssetStatus>("get_asset_status", Assets, "GetAssetStatus"),
+      record<assets::AddPathPoint, "add_path_point">(Assets, "AddPathPoint"),
+      record<assets::ConnectPoints, "connect_points">(Assets, "ConnectPoints"),
+      record<assets::GetPath, "get_path">(Assets, "GetPath"),
+      record<assets::InsertPathPoint, "insert_path_point">(Assets, "InsertPathPoint"),
+      record<assets::MovePathHandle, "move_path_handle">(Assets, "MovePathHandle"),
+      record<assets::AddPathPoint, "move_path_point">(Assets, "AddPathPoint"),
+      record<assets::RemovePathPoint, "remove_path_point">(Assets, "RemovePathPoint"),
+      record<assets::SetPointKind, "set_point_kind">(Assets, "SetPointKind"),
+      record<assets::ClearOverride, "clear_override">(Assets, "ClearOverride"),
+      record<assets::GetInstanceNodes, "get_instance_nodes">(Assets, "GetInstanceNodes"),
+      record<assets::GetSceneInstances, "get_scene_instances">(Assets, "GetSceneInstances"),
+      record<assets::SwapInstance, "swap_instance">(Assets, "SwapInstance"),
+      record<assets::GetSceneInstances, "delete_scene">(Assets, "GetSceneInstances"),
+      record<assets::DeleteStyle, "delete_style">(Assets, "DeleteStyle"),
+      record<assets::DetachStyle, "detach_style">(Assets, "DetachStyle"),
+      record<assets::RenameStyle, "rename_style">(Assets, "RenameStyle"),
+      record<assets::CreateTheme, "create_theme">(Assets, "CreateTheme"),
+      record<assets::ImportTheme, "import_theme">(Assets, "ImportTheme"),
+      record<assets::ListThemes, "list_themes">(Assets, "ListThemes"),
+      record<assets::ApplyTheme, "apply_theme">(Assets, "ApplyTheme"),
+      record<assets::ApplyTheme, "export_theme">(Assets, "ApplyTheme"),
+      record<assets::AttachLibrary, "attach_library">(Assets, "AttachLibrary"),
+      record<assets::DetachLibrary, "detach_library">(Assets, "DetachLibrary"),
+      record<assets::ListThemes, "list_libraries">(Assets, "ListThemes"),
+      record<assets::CreateIcon, "create_icon">(Assets, "CreateIcon"),
+      record<assets::ListIcons, "list_icons">(Assets, "ListIcons"),
+      record<assets::ImportImage, "import_image">(Assets, "ImportImage"),
+      record<assets::ImportSvg, "import_svg">(Assets, "ImportSvg"),
+      record<assets::ImportZqv, "import_zqv">(Assets, "ImportZqv"),
+      record<assets::ExportHtml, "export_html">(Assets, "ExportHtml"),
+      record<assets::GetAssetStatus, "get_asset_status">(Assets, "GetAssetStatus"),
       // --- comments
       undeclared("list_comments", Comments, "ListComments"),
       undeclared("reply_to_comment", Comments, "ReplyComment"),
