@@ -1,7 +1,8 @@
 #pragma once
 // `refine` of the asset tools: the argument rules their input schemas cannot
-// express, run by the tool call check after validation. No rule of this
-// group is checked yet; the step is in place so the order of the steps holds.
+// express, run by the tool call check after validation: the built-in icon
+// set and library files of attach_library, library and theme names, view
+// stamps, portable relative paths, the export folder and the .zqv path.
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The leaf member types of the asset tools whose forms are those of the
-// session records' members (import_image, import_zqv, the path-point tools),
-// each under its own schema name and id.
+// session records' members (import_image, import_zqv, the path-point tools,
+// create_icon and list_icons), each under its own schema name and id.
 
 #include <string_view>
 
@@ -35,6 +35,12 @@ FLORN_ASSET_LEAF(ImportZqvDiscard, session_params::discard_form())
 FLORN_ASSET_LEAF(AddPathPointNode, params::handle_form())
 // A point's "x" and "y" strictly inside the scene's coordinate range.
 FLORN_ASSET_LEAF(AddPathPointX, session_params::open_coordinate_form())
+// create_icon's "name" and list_icons' "query": as the batch's node names.
+FLORN_ASSET_LEAF(CreateIconName, session_params::optional_name_form())
+// create_icon's "icon": the name of one icon of the set.
+FLORN_ASSET_LEAF(CreateIconIcon, session_params::icon_name_form())
+// list_icons' "offset": as the batch's child indexes.
+FLORN_ASSET_LEAF(ListIconsOffset, session_params::child_index_form())
 
 #undef FLORN_ASSET_LEAF
 

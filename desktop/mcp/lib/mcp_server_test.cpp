@@ -180,7 +180,7 @@ TEST(McpServer, DispatcherMatchesNamesExactlyAndDecodesTheRecord) {
         << name;
   }
   EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("undo", json_of(R"({"scene": 1})")); })),
-            fmt::format("error: {}", kMissing));
+            "error: failed to deserialize parameters: unknown field `scene`, there are no fields");
   // The device catalogue needs no editor.
   const std::string devices = outcome_of(run([&] { return server.call_tool_by_name("list_devices", json_of("{}")); }));
   EXPECT_TRUE(devices.starts_with("ok: ")) << devices;
@@ -253,8 +253,8 @@ TEST(McpServer, AnUnbuiltToolConnectsThenClosesAndRefuses) {
   });
   McpServer server(control::ControlConfig{editor.port(), std::chrono::milliseconds(5000), token.string()});
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("set_node_opacity", json_of("{}")); })),
-              "error: set_node_opacity cannot run yet: this build of Florn does not carry its call path.");
+    EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("click", json_of("{}")); })),
+              "error: click cannot run yet: this build of Florn does not carry its call path.");
     EXPECT_FALSE(server.link_state()->client.connected());
     EXPECT_FALSE(server.link_state()->lock.held());
   }
@@ -264,8 +264,8 @@ TEST(McpServer, AnUnbuiltToolConnectsThenClosesAndRefuses) {
   EXPECT_GE(closed_after_auth.load(), 1);
   // An in-process server does not reach for the port.
   McpServer in_process = McpServer::with_link(std::make_shared<testing::RecordingLink>());
-  EXPECT_EQ(outcome_of(run([&] { return in_process.call_tool_by_name("undo", json_of("{}")); })),
-            "error: undo cannot run yet: this build of Florn does not carry its call path.");
+  EXPECT_EQ(outcome_of(run([&] { return in_process.call_tool_by_name("click", json_of("{}")); })),
+            "error: click cannot run yet: this build of Florn does not carry its call path.");
 }
 
 }  // namespace FLORN_UNIT

@@ -6,6 +6,11 @@
 
 #include "mcp/interaction/interaction_call.hpp"
 #include "mcp/interaction/tool_records.hpp"
+#include "mcp/assets/asset_call.hpp"
+#include "mcp/assets/asset_records.hpp"
+#include "mcp/lib/tool_result.hpp"
+#include "mcp/nodes/node_call.hpp"
+#include "mcp/nodes/node_records.hpp"
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/params/shared_records.hpp"
 #include "mcp/prototype/device_catalogue.hpp"
@@ -30,6 +35,42 @@ ToolSpec session(std::string_view name, std::string_view record) {
   const auto& tool = session_tool(name);
   const SchemaSource source = tool.input_schema != nullptr ? SchemaSource::Record : SchemaSource::Embedded;
   return {name, ToolGroup::Session, record, source, tool.input_schema, tool.arguments};
+}
+
+template <typename T>
+json::Read<json::Value> argument_object(const json::Value& arguments) {
+  auto decoded = params::decode<T>(arguments);
+  if (!decoded) return std::unexpected(std::move(decoded).error());
+  return T::spec().write(*decoded);
+}
+
+// A tool's name as a template argument, so each tool has a handler of its
+// own.
+template <std::size_t N>
+struct ToolName {
+  char text[N];
+  constexpr ToolName(const char (&name)[N]) { std::copy_n(name, N, text); }
+  std::string view() const { return std::string(text, N - 1); }
+};
+
+template <ToolName Name>
+asio::awaitable<json::Value> node_handler(McpServer& server, json::Value arguments) {
+  co_return tool_result(co_await nodes::call(server, Name.view(), std::move(arguments)));
+}
+
+template <ToolName Name>
+asio::awaitable<json::Value> asset_handler(McpServer& server, json::Value arguments) {
+  ToolOutcome outcome = co_await assets::call(server, Name.view(), std::move(arguments));
+  if (Name.view() == "import_zqv") co_return assets::import_result(std::move(outcome));
+  co_return tool_result(std::move(outcome));
+}
+
+// A node or asset tool: schema and decoder from its record T, and the
+// group's call path.
+template <typename T, ToolName Name>
+ToolSpec record(ToolGroup group, std::string_view record) {
+  const ToolHandler handler = group == ToolGroup::Nodes ? &node_handler<Name> : &asset_handler<Name>;
+  return {Name.text, group, record, SchemaSource::Record, &params::input_schema_for<T>, &argument_object<T>, handler};
 }
 
 ToolSpec undeclared(std::string_view name, ToolGroup group, std::string_view record) {
@@ -131,71 +172,71 @@ std::vector<ToolSpec> build_table() {
       interaction_tool<interaction::DiscardRecovery, "discard_recovery">(),
       with_handler(empty_record("get_recovery", Interaction), &interaction::handle<"get_recovery">),
       // --- nodes
-      undeclared("add_to_selection", Nodes, "AddToSelection"),
-      undeclared("clear_selection", Nodes, "ClearSelection"),
-      undeclared("get_selection", Nodes, "ClearSelection"),
-      undeclared("align_nodes", Nodes, "AlignNodes"),
-      undeclared("distribute_nodes", Nodes, "DistributeNodes"),
-      undeclared("copy_node", Nodes, "CopyNode"),
-      undeclared("paste_node", Nodes, "PasteNode"),
-      undeclared("duplicate_node", Nodes, "CopyNode"),
-      undeclared("create_group", Nodes, "CreateGroup"),
-      undeclared("group_nodes", Nodes, "GroupNodes"),
-      undeclared("ungroup_node", Nodes, "CopyNode"),
-      undeclared("move_node", Nodes, "MoveNode"),
-      undeclared("resize_node", Nodes, "ResizeNode"),
-      undeclared("reparent_node", Nodes, "ReparentNode"),
-      undeclared("scale_nodes", Nodes, "ScaleNodes"),
-      undeclared("set_node_blend_mode", Nodes, "SetNodeBlendMode"),
-      undeclared("set_node_clips_content", Nodes, "SetNodeClipsContent"),
-      undeclared("set_node_locked", Nodes, "SetNodeLocked"),
-      undeclared("set_node_mask", Nodes, "SetNodeMask"),
-      undeclared("set_node_opacity", Nodes, "SetNodeOpacity"),
-      undeclared("set_node_paints", Nodes, "SetNodePaints"),
-      undeclared("set_node_rotation", Nodes, "SetNodeRotation"),
-      undeclared("set_node_scale", Nodes, "SetNodeScale"),
-      undeclared("set_node_stroke", Nodes, "SetNodeStroke"),
-      undeclared("set_node_stroke_paints", Nodes, "SetNodeStrokePaints"),
-      undeclared("set_node_visibility", Nodes, "SetNodeVisibility"),
-      undeclared("undo", Nodes, "ClearSelection"),
-      undeclared("redo", Nodes, "ClearSelection"),
-      undeclared("create_shape", Nodes, "CreateShape"),
-      undeclared("set_shape", Nodes, "SetShape"),
-      undeclared("create_note", Nodes, "CreateNote"),
-      undeclared("set_note_text", Nodes, "SetNoteText"),
-      undeclared("set_document_grid", Nodes, "SetDocumentGrid"),
+      record<nodes::AddToSelection, "add_to_selection">(Nodes, "AddToSelection"),
+      record<nodes::ClearSelection, "clear_selection">(Nodes, "ClearSelection"),
+      record<nodes::ClearSelection, "get_selection">(Nodes, "ClearSelection"),
+      record<nodes::AlignNodes, "align_nodes">(Nodes, "AlignNodes"),
+      record<nodes::DistributeNodes, "distribute_nodes">(Nodes, "DistributeNodes"),
+      record<nodes::CopyNode, "copy_node">(Nodes, "CopyNode"),
+      record<nodes::PasteNode, "paste_node">(Nodes, "PasteNode"),
+      record<nodes::CopyNode, "duplicate_node">(Nodes, "CopyNode"),
+      record<nodes::CreateGroup, "create_group">(Nodes, "CreateGroup"),
+      record<nodes::GroupNodes, "group_nodes">(Nodes, "GroupNodes"),
+      record<nodes::CopyNode, "ungroup_node">(Nodes, "CopyNode"),
+      record<nodes::MoveNode, "move_node">(Nodes, "MoveNode"),
+      record<nodes::ResizeNode, "resize_node">(Nodes, "ResizeNode"),
+      record<nodes::ReparentNode, "reparent_node">(Nodes, "ReparentNode"),
+      record<nodes::ScaleNodes, "scale_nodes">(Nodes, "ScaleNodes"),
+      record<nodes::SetNodeBlendMode, "set_node_blend_mode">(Nodes, "SetNodeBlendMode"),
+      record<nodes::SetNodeClipsContent, "set_node_clips_content">(Nodes, "SetNodeClipsContent"),
+      record<nodes::SetNodeLocked, "set_node_locked">(Nodes, "SetNodeLocked"),
+      record<nodes::SetNodeMask, "set_node_mask">(Nodes, "SetNodeMask"),
+      record<nodes::SetNodeOpacity, "set_node_opacity">(Nodes, "SetNodeOpacity"),
+      record<nodes::SetNodePaints, "set_node_paints">(Nodes, "SetNodePaints"),
+      record<nodes::SetNodeRotation, "set_node_rotation">(Nodes, "SetNodeRotation"),
+      record<nodes::SetNodeScale, "set_node_scale">(Nodes, "SetNodeScale"),
+      record<nodes::SetNodeStroke, "set_node_stroke">(Nodes, "SetNodeStroke"),
+      record<nodes::SetNodeStrokePaints, "set_node_stroke_paints">(Nodes, "SetNodeStrokePaints"),
+      record<nodes::SetNodeVisibility, "set_node_visibility">(Nodes, "SetNodeVisibility"),
+      record<nodes::ClearSelection, "undo">(Nodes, "ClearSelection"),
+      record<nodes::ClearSelection, "redo">(Nodes, "ClearSelection"),
+      record<nodes::CreateShape, "create_shape">(Nodes, "CreateShape"),
+      record<nodes::SetShape, "set_shape">(Nodes, "SetShape"),
+      record<nodes::CreateNote, "create_note">(Nodes, "CreateNote"),
+      record<nodes::SetNoteText, "set_note_text">(Nodes, "SetNoteText"),
+      record<nodes::SetDocumentGrid, "set_document_grid">(Nodes, "SetDocumentGrid"),
       // --- assets
-      undeclared("add_path_point", Assets, "AddPathPoint"),
-      undeclared("connect_points", Assets, "ConnectPoints"),
-      undeclared("get_path", Assets, "GetPath"),
-      undeclared("insert_path_point", Assets, "InsertPathPoint"),
-      undeclared("move_path_handle", Assets, "MovePathHandle"),
-      undeclared("move_path_point", Assets, "AddPathPoint"),
-      undeclared("remove_path_point", Assets, "RemovePathPoint"),
-      undeclared("set_point_kind", Assets, "SetPointKind"),
-      undeclared("clear_override", Assets, "ClearOverride"),
-      undeclared("get_instance_nodes", Assets, "GetInstanceNodes"),
-      undeclared("get_scene_instances", Assets, "GetSceneInstances"),
-      undeclared("swap_instance", Assets, "SwapInstance"),
-      undeclared("delete_scene", Assets, "GetSceneInstances"),
-      undeclared("delete_style", Assets, "DeleteStyle"),
-      undeclared("detach_style", Assets, "DetachStyle"),
-      undeclared("rename_style", Assets, "RenameStyle"),
-      undeclared("create_theme", Assets, "CreateTheme"),
-      undeclared("import_theme", Assets, "ImportTheme"),
-      undeclared("list_themes", Assets, "ListThemes"),
-      undeclared("apply_theme", Assets, "ApplyTheme"),
-      undeclared("export_theme", Assets, "ApplyTheme"),
-      undeclared("attach_library", Assets, "AttachLibrary"),
-      undeclared("detach_library", Assets, "DetachLibrary"),
-      undeclared("list_libraries", Assets, "ListThemes"),
-      undeclared("create_icon", Assets, "CreateIcon"),
-      undeclared("list_icons", Assets, "ListIcons"),
-      undeclared("import_image", Assets, "ImportImage"),
-      undeclared("import_svg", Assets, "ImportSvg"),
-      undeclared("import_zqv", Assets, "ImportZqv"),
-      undeclared("export_html", Assets, "ExportHtml"),
-      undeclared("get_asset_status", Assets, "GetAssetStatus"),
+      record<assets::AddPathPoint, "add_path_point">(Assets, "AddPathPoint"),
+      record<assets::ConnectPoints, "connect_points">(Assets, "ConnectPoints"),
+      record<assets::GetPath, "get_path">(Assets, "GetPath"),
+      record<assets::InsertPathPoint, "insert_path_point">(Assets, "InsertPathPoint"),
+      record<assets::MovePathHandle, "move_path_handle">(Assets, "MovePathHandle"),
+      record<assets::AddPathPoint, "move_path_point">(Assets, "AddPathPoint"),
+      record<assets::RemovePathPoint, "remove_path_point">(Assets, "RemovePathPoint"),
+      record<assets::SetPointKind, "set_point_kind">(Assets, "SetPointKind"),
+      record<assets::ClearOverride, "clear_override">(Assets, "ClearOverride"),
+      record<assets::GetInstanceNodes, "get_instance_nodes">(Assets, "GetInstanceNodes"),
+      record<assets::GetSceneInstances, "get_scene_instances">(Assets, "GetSceneInstances"),
+      record<assets::SwapInstance, "swap_instance">(Assets, "SwapInstance"),
+      record<assets::GetSceneInstances, "delete_scene">(Assets, "GetSceneInstances"),
+      record<assets::DeleteStyle, "delete_style">(Assets, "DeleteStyle"),
+      record<assets::DetachStyle, "detach_style">(Assets, "DetachStyle"),
+      record<assets::RenameStyle, "rename_style">(Assets, "RenameStyle"),
+      record<assets::CreateTheme, "create_theme">(Assets, "CreateTheme"),
+      record<assets::ImportTheme, "import_theme">(Assets, "ImportTheme"),
+      record<assets::ListThemes, "list_themes">(Assets, "ListThemes"),
+      record<assets::ApplyTheme, "apply_theme">(Assets, "ApplyTheme"),
+      record<assets::ApplyTheme, "export_theme">(Assets, "ApplyTheme"),
+      record<assets::AttachLibrary, "attach_library">(Assets, "AttachLibrary"),
+      record<assets::DetachLibrary, "detach_library">(Assets, "DetachLibrary"),
+      record<assets::ListThemes, "list_libraries">(Assets, "ListThemes"),
+      record<assets::CreateIcon, "create_icon">(Assets, "CreateIcon"),
+      record<assets::ListIcons, "list_icons">(Assets, "ListIcons"),
+      record<assets::ImportImage, "import_image">(Assets, "ImportImage"),
+      record<assets::ImportSvg, "import_svg">(Assets, "ImportSvg"),
+      record<assets::ImportZqv, "import_zqv">(Assets, "ImportZqv"),
+      record<assets::ExportHtml, "export_html">(Assets, "ExportHtml"),
+      record<assets::GetAssetStatus, "get_asset_status">(Assets, "GetAssetStatus"),
       // --- comments
       undeclared("list_comments", Comments, "ListComments"),
       undeclared("reply_to_comment", Comments, "ReplyComment"),

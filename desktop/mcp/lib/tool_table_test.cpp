@@ -85,8 +85,9 @@ TEST(ToolTable, DecodesOnlyDeclaredRecords) {
         << tool.name;
     if (tool.decode != nullptr) ++decoded;
   }
-  // The 46 session tools, the 19 interaction tools, the four prototype ones.
-  EXPECT_EQ(decoded, 69u);
+  // The 46 session tools, the 19 interaction tools, the four prototype ones
+  // and the 64 node and asset tools.
+  EXPECT_EQ(decoded, 133u);
   EXPECT_EQ(find_tool("list_devices")->decode(json_of("{}")).value(), json_of("{}"));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // `refine` of the node tools: the argument rules their input schemas cannot
 // express, run by the tool call check after validation with the tool's
-// schema at hand. No rule of this group is checked yet; the step is in place
-// so the order of the steps holds.
+// schema at hand: the permitted names of enumerated members spelled out,
+// the shape object and its f32 numbers, scale_nodes' origin and factors,
+// a note's byte limit, the document grid's one member and dash patterns.
 
 #include <string_view>
 

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "mcp/session_params/leaf_forms.hpp"
+
 namespace florn::mcp::session_params {
 
 namespace {
@@ -79,13 +81,11 @@ params::Field<T> batch_length(params::Field<T> field) {
 }
 template <typename T>
 params::Field<T> batch_node_name(params::Field<T> field) {
-  return std::move(field).default_value(json::Value::string("")).max_length(256);
+  return std::move(field).form([](params::SchemaGenerator&) { return optional_name_form(); });
 }
 template <typename T>
 params::Field<T> batch_child_index(params::Field<T> field) {
-  return std::move(field)
-      .default_value(json::Value::unsigned_integer(0))
-      .range(0, static_cast<double>(params::kMaxSafeInteger));
+  return std::move(field).form([](params::SchemaGenerator&) { return child_index_form(); });
 }
 
 template <typename T>

@@ -56,4 +56,26 @@ json::Value stroke_width_form() {
   return form;
 }
 
+json::Value optional_name_form() {
+  json::Value form = params::string_form();
+  form.set("default", json::Value::string(""));
+  form.set("maxLength", json::Value::unsigned_integer(256));
+  return form;
+}
+
+json::Value icon_name_form() {
+  json::Value form = params::string_form();
+  form.set("minLength", json::Value::unsigned_integer(1));
+  form.set("maxLength", json::Value::unsigned_integer(256));
+  return form;
+}
+
+json::Value child_index_form() {
+  json::Value form = params::integer_form();
+  form.set("default", json::Value::unsigned_integer(0));
+  form.set("minimum", json::Value::unsigned_integer(0));
+  form.set("maximum", json::Value::unsigned_integer(params::kMaxSafeInteger));
+  return form;
+}
+
 }  // namespace florn::mcp::session_params

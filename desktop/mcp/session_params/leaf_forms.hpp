@@ -24,5 +24,13 @@ json::Value coordinate_form();
 json::Value open_coordinate_form();
 // A stroke width, a radius or a size bound: from 0 to 1000000.
 json::Value stroke_width_form();
+// A new node's name, or a search text: at most 256 characters, empty by
+// default.
+json::Value optional_name_form();
+// An icon's name: 1 to 256 characters.
+json::Value icon_name_form();
+// A position among children or a page offset: a whole number from 0 to
+// 2^53 - 1, 0 by default.
+json::Value child_index_form();
 
 }  // namespace florn::mcp::session_params

@@ -48,7 +48,10 @@ const RecordSpec<AttachLibrarySourceV1>& AttachLibrarySourceV1::spec() {
   static const RecordSpec<AttachLibrarySourceV1> spec{
       "AttachLibrarySourceV1", "florn::mcp::session_params::AttachLibrarySourceV1", {
           params::required("type", &AttachLibrarySourceV1::type, params::tag("file")),
-          params::required("value", &AttachLibrarySourceV1::value),
+          params::required("value", &AttachLibrarySourceV1::value)
+              .min_length(1)
+              .max_length(4096)
+              .pattern(params::kLibraryFilePattern),
       }, params::kArgumentRecord};
   return spec;
 }

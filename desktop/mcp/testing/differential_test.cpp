@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mcp/lib/tool_table.hpp"
 #include "mcp/params/shared_records.hpp"
 #include "mcp/testing/schema_samples.hpp"
 
@@ -20,7 +21,25 @@ std::vector<ToolSchema> produced_schemas() {
       {"screenshot", params::input_schema_for<params::Screenshot>()},
   };
   for (SampleSchema& sample : sample_schemas()) schemas.push_back({sample.tool, std::move(sample.schema)});
+  for (const ToolSpec& tool : tool_table()) {
+    if (tool.group == ToolGroup::Nodes || tool.group == ToolGroup::Assets) {
+      schemas.push_back({std::string(tool.name), input_schema(tool)});
+    }
+  }
   return schemas;
+}
+
+TEST(Differential, NodeAndAssetSchemasCompileInStrictMode) {
+  std::vector<ToolSchema> schemas;
+  for (const ToolSpec& tool : tool_table()) {
+    if (tool.group == ToolGroup::Nodes || tool.group == ToolGroup::Assets) {
+      schemas.push_back({std::string(tool.name), input_schema(tool)});
+    }
+  }
+  const auto check = check_with_ajv(schemas, {});
+  ASSERT_TRUE(check.has_value()) << check.error();
+  EXPECT_EQ(check->compiled, 64u);
+  for (const std::string& fault : check->faults) ADD_FAILURE() << fault;
 }
 
 TEST(Differential, ValidationAndRefinementAgreeWithAjvOutsideTheKnownClasses) {
