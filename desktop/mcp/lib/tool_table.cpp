@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "mcp/comments/comment_records.hpp"
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/params/shared_records.hpp"
 #include "mcp/prototype/tool_schema.hpp"
@@ -33,6 +34,19 @@ ToolSpec undeclared(std::string_view name, ToolGroup group, std::string_view rec
 
 ToolSpec embedded(std::string_view name, ToolGroup group, std::string_view record, ToolDecoder decode = nullptr) {
   return {name, group, record, SchemaSource::Embedded, nullptr, decode};
+}
+
+template <typename T>
+json::Read<json::Value> record_arguments(const json::Value& arguments) {
+  auto decoded = params::decode<T>(arguments);
+  if (!decoded) return std::unexpected(std::move(decoded).error());
+  return T::spec().write(*decoded);
+}
+
+// A tool whose record is declared here, outside the session table.
+template <typename T>
+ToolSpec declared(std::string_view name, ToolGroup group, std::string_view record) {
+  return {name, group, record, SchemaSource::Record, &params::input_schema_for<T>, &record_arguments<T>};
 }
 
 // A tool outside the session group whose record is the argument-less one.
@@ -178,9 +192,9 @@ std::vector<ToolSpec> build_table() {
       undeclared("export_html", Assets, "ExportHtml"),
       undeclared("get_asset_status", Assets, "GetAssetStatus"),
       // --- comments
-      undeclared("list_comments", Comments, "ListComments"),
-      undeclared("reply_to_comment", Comments, "ReplyComment"),
-      undeclared("resolve_comment", Comments, "ResolveComment"),
+      declared<comments::ListComments>("list_comments", Comments, "ListComments"),
+      declared<comments::ReplyComment>("reply_to_comment", Comments, "ReplyComment"),
+      declared<comments::ResolveComment>("resolve_comment", Comments, "ResolveComment"),
       // --- prototype
       embedded("set_frame_scroll_behaviour", Prototype, "SetBehaviour"),
       embedded("set_scroll_position", Prototype, "SetPosition"),

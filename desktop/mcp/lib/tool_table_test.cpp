@@ -73,7 +73,7 @@ TEST(ToolTable, ToolsOfOneRecordPublishOneSchema) {
   const std::string closed = text_of(*input_schema(*find_tool("get_state")));
   EXPECT_EQ(closed,
             R"({"$schema":"https://json-schema.org/draft/2020-12/schema","additionalProperties":false,"properties":{},"type":"object"})");
-  for (const std::string_view name : {"undo", "get_recovery", "list_libraries", "click", "reply_to_comment"}) {
+  for (const std::string_view name : {"undo", "get_recovery", "list_libraries", "click"}) {
     EXPECT_EQ(text_of(*input_schema(*find_tool(name))), closed) << name;
   }
 }
@@ -85,8 +85,8 @@ TEST(ToolTable, DecodesOnlyDeclaredRecords) {
         << tool.name;
     if (tool.decode != nullptr) ++decoded;
   }
-  // The 46 session tools, get_recovery and list_devices.
-  EXPECT_EQ(decoded, 48u);
+  // The 46 session tools, the 3 comment tools, get_recovery and list_devices.
+  EXPECT_EQ(decoded, 51u);
   EXPECT_EQ(find_tool("list_devices")->decode(json_of("{}")).value(), json_of("{}"));
 }
 
