@@ -228,6 +228,59 @@ std::unique_ptr<EditorProcess> LiveEditor::launch(const std::string& tag) const 
   return std::make_unique<EditorProcess>(folder_, environment(), tag);
 }
 
+bool LiveEditor::wait_for_token(Clock::duration patience) const {
+  const auto deadline = Clock::now() + patience;
+  while (Clock::now() < deadline) {
+    std::error_code error;
+    if (fs::file_size(folder_ / "control.token", error) == 65 && !error) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+ScriptRun LiveEditor::run_client_script(const std::string& script, const std::vector<std::string>& arguments) const {
+  ScriptRun outcome;
+  const fs::path client = mcp_client_folder();
+  if (!fs::exists(client / "node_modules" / "@modelcontextprotocol")) {
+    outcome.err = "the npm test folder is not installed: run `npm ci` in " + client.string();
+    return outcome;
+  }
+  std::vector<std::string> args = {"node", (client / script).string(), florn_executable()};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  // Node itself is looked up on this process's PATH; the editor's
+  // environment is passed on for the `Florn mcp` the script starts.
+  std::vector<std::string> env = environment();
+  if (const char* path = std::getenv("PATH")) env.front() = std::string("PATH=") + path;
+  std::vector<char*> envp;
+  for (auto& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  static int runs = 0;
+  const fs::path out = folder_ / fmt::format("client-{}.out", runs);
+  const fs::path err = folder_ / fmt::format("client-{}.err", runs++);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, client.c_str());
+  pid_t pid = -1;
+  const int spawned = ::posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    outcome.err = "node could not be started";
+    return outcome;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = slurp(out);
+  outcome.err = slurp(err);
+  return outcome;
+}
+
 std::string LiveEditor::token() const { return slurp(folder_ / "control.token").substr(0, 64); }
 
 std::shared_ptr<infrastructure::storage::ScopedPackageStore> LiveEditor::store() const {

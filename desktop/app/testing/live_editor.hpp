@@ -90,6 +90,13 @@ class Control {
   std::optional<protocol::ProjectVersion> version_;
 };
 
+// What a node script of the MCP test client folder printed, and how it ended.
+struct ScriptRun {
+  int status = -1;  // the exit status; -1 when it did not run or exit
+  std::string out;
+  std::string err;
+};
+
 [[nodiscard]] std::string refusal_of(const protocol::Reply& reply);
 [[nodiscard]] bool has_node_named(const domain::Document& document, const std::string& name);
 
@@ -109,6 +116,16 @@ class LiveEditor : public ::testing::Test {
   [[nodiscard]] std::uint16_t port() const { return port_; }
   [[nodiscard]] std::shared_ptr<infrastructure::storage::ScopedPackageStore> store() const;
   [[nodiscard]] static application::documents::PackageLocator at(std::string relative);
+  // Waits until the editor has published its credential (65 bytes).
+  [[nodiscard]] bool wait_for_token(Clock::duration patience = kPatience) const;
+
+  // ------------------------------------------------------- MCP clients
+  // Runs `node <script> <Florn> <arguments…>` in the MCP test client folder
+  // (the pinned SDK client) with this run's environment, so a `Florn mcp`
+  // the script starts reaches this editor's control port. Skips the test
+  // when the folder's packages are not installed.
+  [[nodiscard]] ScriptRun run_client_script(const std::string& script,
+                                            const std::vector<std::string>& arguments = {}) const;
 
   // ------------------------------------------------------ a person's input
   // A primary click at (x, y) points from the window's top-left.

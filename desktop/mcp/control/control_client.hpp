@@ -15,16 +15,10 @@
 #include <string_view>
 
 #include "mcp/control/control_config.hpp"
+#include "mcp/control/editor_link.hpp"
 #include "protocol/control/envelope.hpp"
 
 namespace florn::mcp::control {
-
-class EditorLink;
-
-struct VersionedReply {
-  protocol::Reply reply;
-  protocol::ProjectVersion version;
-};
 
 class ControlClient {
  public:
@@ -52,12 +46,30 @@ class ControlClient {
   [[nodiscard]] asio::awaitable<std::expected<VersionedReply, std::string>> request(
       const protocol::Request& request);
 
+  // --- link operations (the caller holds the link lock throughout)
+
+  // Makes sure the project version is known: over the link, one project
+  // query when it is not; over the port, connects first. `use_roots` asks
+  // with the roots query, which answers while no project is open. A failure
+  // over the port drops the connection.
+  [[nodiscard]] asio::awaitable<std::expected<void, std::string>> project_context(bool use_roots);
+  // Sends any typed request; a mutating one learns the version first. Every
+  // versioned reply replaces `version()`; a refusal fails with "The editor
+  // refused: {}" and keeps the connection, other failures drop it.
+  [[nodiscard]] asio::awaitable<std::expected<VersionedReply, std::string>> observe(protocol::Request request);
+  // Sends a line the caller encoded (verb and escaped fields) in a "mutate"
+  // envelope, for lines the protocol's decoder does not take; over the link
+  // it is refused without sending. Any failure drops the connection.
+  [[nodiscard]] asio::awaitable<std::expected<VersionedReply, std::string>> mutate(std::string line);
+
   // Closes the connection (after a failed, timed-out or abandoned exchange,
   // so the next call never reads an old reply).
   void drop_connection();
 
  private:
   std::string address() const;
+  asio::awaitable<std::expected<VersionedReply, std::string>> observe_over_port(const protocol::Request& sent);
+  asio::awaitable<std::expected<VersionedReply, std::string>> mutate_over_port(std::string line);
   // Writes the line and its line feed, then reads one reply line.
   asio::awaitable<std::expected<std::string, std::string>> exchange(std::string line);
 

@@ -12,12 +12,6 @@
 
 namespace florn::mcp::control {
 
-// The editor's side of an in-process server; implemented by the agent host.
-class EditorLink {
- public:
-  virtual ~EditorLink() = default;
-};
-
 struct LinkState {
   explicit LinkState(ControlConfig config, std::shared_ptr<EditorLink> link = nullptr)
       : client(std::move(config), std::move(link)) {}

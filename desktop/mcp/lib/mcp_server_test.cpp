@@ -14,6 +14,7 @@
 #include <set>
 
 #include "mcp/testing/json_text.hpp"
+#include "mcp/testing/recording_link.hpp"
 #include "mcp/testing/stand_in_editor.hpp"
 
 namespace florn::mcp {
@@ -56,7 +57,7 @@ std::string outcome_of(const rpc::MethodResult& result) {
 }
 
 TEST(McpServer, AnInProcessServerCarriesTheFixedSettingsAndItsLink) {
-  const auto link = std::make_shared<control::EditorLink>();
+  const auto link = std::make_shared<testing::RecordingLink>();
   const auto server = McpServer::with_link(link);
   const auto& client = server.link_state()->client;
   EXPECT_EQ(client.config().port, 0);
@@ -109,7 +110,7 @@ TEST(McpServer, ListsEveryToolOnceByNameWithTheManifestsWords) {
                                                                {hints(false, true, false), 1}}));
   // Two listings are equal, and so is the list of an in-process server.
   EXPECT_EQ(listed(server), tools);
-  EXPECT_EQ(listed(McpServer::with_link(std::make_shared<control::EditorLink>())), tools);
+  EXPECT_EQ(listed(McpServer::with_link(std::make_shared<testing::RecordingLink>())), tools);
 }
 
 // tools/list sends the list written straight from the records, and a call
@@ -259,7 +260,7 @@ TEST(McpServer, AnUnbuiltToolConnectsThenClosesAndRefuses) {
   EXPECT_EQ(connections.load(), 2);
   EXPECT_GE(closed_after_auth.load(), 1);
   // An in-process server does not reach for the port.
-  McpServer in_process = McpServer::with_link(std::make_shared<control::EditorLink>());
+  McpServer in_process = McpServer::with_link(std::make_shared<testing::RecordingLink>());
   EXPECT_EQ(outcome_of(run([&] { return in_process.call_tool_by_name("undo", json_of("{}")); })),
             "error: undo cannot run yet: this build of Florn does not carry its call path.");
 }

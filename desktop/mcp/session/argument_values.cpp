@@ -40,4 +40,10 @@ std::vector<std::string> values_to_texts(std::span<const json::Value> values) {
   return texts;
 }
 
+std::string json_quote_text(std::string_view text) {
+  json::Writer writer;
+  writer.string(text);
+  return writer.take();
+}
+
 }  // namespace florn::mcp::session

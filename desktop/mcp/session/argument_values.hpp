@@ -19,4 +19,7 @@ std::vector<json::Value> members_by_names(const json::Value& object, std::span<c
 // text, anything else its compact JSON text.
 std::vector<std::string> values_to_texts(std::span<const json::Value> values);
 
+// `text` as a JSON string literal: quoted, with the JSON escapes.
+std::string json_quote_text(std::string_view text);
+
 }  // namespace florn::mcp::session

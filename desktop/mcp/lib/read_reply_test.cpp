@@ -1,0 +1,176 @@
+#include "mcp/lib/read_reply.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "base/json/writer.hpp"
+#include "mcp/readback/node_json.hpp"
+#include "mcp/readback/state_json.hpp"
+#include "mcp/readback/values_json.hpp"
+
+namespace florn::mcp {
+namespace FLORN_UNIT {
+
+using protocol::Event;
+using protocol::Reply;
+
+protocol::ProjectVersion version(std::uint64_t revision) {
+  return {base::Uuid::parse("0190a000-0000-7000-8000-00000000000a").value(),
+          domain::DocumentId::from_str("0190a000-0000-7000-8000-00000000000b").value(), revision};
+}
+const std::string kStamp =
+    R"({"document":"0190a000-0000-7000-8000-00000000000b","revision":"7","session":"0190a000-0000-7000-8000-00000000000a"})";
+
+std::string names_of(const json::Value& object) {
+  std::string out;
+  for (const auto& member : object.as_object()) out += member.name + " ";
+  return out;
+}
+
+domain::NodeId node_id(char last) {
+  return domain::NodeId::from_uuid(base::Uuid::parse(std::string("0190a000-0000-7000-8000-00000000000") + last).value());
+}
+
+protocol::NodeView view(char last) {
+  protocol::NodeView node;
+  node.handle = node_id(last);
+  node.kind = "frame";
+  node.width = 100;
+  return node;
+}
+
+TEST(ReadReply, WritesExportsAndProjectsWithDecimalTexts) {
+  Reply::Exported exported;
+  exported.locator = {*application::documents::ProjectRootId::from_value(3), "out/a.png"};
+  exported.width = 10;
+  exported.height = 20;
+  exported.bytes = 1234;
+  const auto out = read_reply(Reply{exported}, version(7));
+  ASSERT_TRUE(out.has_value()) << out.error();
+  EXPECT_EQ(names_of(*out), "bytes contentHash height path root version width ");
+  EXPECT_EQ(out->find("bytes")->as_string(), "1234");
+  EXPECT_EQ(out->find("root")->as_string(), "3");
+  EXPECT_EQ(json::to_text(*out->find("version")), kStamp);
+
+  Reply::Project project;
+  project.name = "Plan";
+  project.scenes = 2;
+  const auto opened = read_reply(Reply{project}, version(7));
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(names_of(*opened), "activeTheme libraries name path pixel_grid root scenes snap_to_pixel version ");
+  EXPECT_TRUE(opened->find("root")->is_null());
+  EXPECT_TRUE(opened->find("path")->is_null());
+  EXPECT_TRUE(opened->find("activeTheme")->is_null());
+}
+
+TEST(ReadReply, ReadsNodesFromStateReplies) {
+  Reply::State both;
+  both.events.push_back(Event{Event::Nodes{{view('1')}, 4}});
+  both.events.push_back(Event{Event::Node{base::Shared<protocol::NodeView>(view('2'))}});
+  const auto single = read_reply(Reply{both}, version(7));
+  ASSERT_TRUE(single.has_value()) << single.error();
+  EXPECT_EQ(single->find("handle")->as_string(), "0190a000-0000-7000-8000-000000000002");
+  EXPECT_NE(single->find("version"), nullptr);
+
+  Reply::State listed;
+  listed.events.push_back(Event{Event::Picked{{view('1'), view('2')}}});
+  listed.events.push_back(Event{Event::Nodes{{view('3')}, 4}});
+  const auto picked = read_reply(Reply{listed}, version(7));
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_EQ(picked->find("hidden")->as_unsigned(), 0U);
+  EXPECT_EQ(picked->find("nodes")->as_array().size(), 2U);
+}
+
+TEST(ReadReply, RefusesKindsToolsReadThemselves) {
+  struct Case {
+    Reply reply;
+    std::string text;
+  };
+  const Case cases[] = {
+      {Reply{Reply::Ok{}}, "Unexpected editor reply: Ok"},
+      {Reply{Reply::Recovery{}}, "Unexpected editor reply: Recovery([])"},
+      {Reply{Reply::Icons{2, {"a", "b"}}}, R"(Unexpected editor reply: Icons { total: 2, names: ["a", "b"] })"},
+      {Reply::refused("no"), R"(Unexpected editor reply: Refused("no"))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto out = read_reply(c.reply, version(1));
+    ASSERT_FALSE(out.has_value());
+    EXPECT_EQ(out.error(), c.text);
+  }
+}
+
+TEST(NodeJson, WritesEveryMemberInNameOrder) {
+  protocol::NodeView node = view('1');
+  node.width = std::numeric_limits<float>::quiet_NaN();
+  node.blend_mode = domain::BlendMode::Darken;
+  node.fill = std::vector<domain::Paint>{};
+  node.text_block = domain::TextBlock{};
+  node.text_block->line_height.kind = domain::LineHeight::Auto{};
+  node.scroll_behaviour = domain::FrameScrollBehaviour{};
+  const json::Value out = readback::node_json(node);
+  EXPECT_EQ(out.as_object().size(), 44U);
+  EXPECT_EQ(out.as_object().front().name, "autoLayout");
+  EXPECT_EQ(out.as_object().back().name, "y");
+  EXPECT_TRUE(out.find("width")->is_null());
+  EXPECT_TRUE(out.find("parent")->is_null());
+  EXPECT_EQ(out.find("blendMode")->as_string(), "normal");
+  EXPECT_EQ(json::to_text(*out.find("fill")), "[]");
+  EXPECT_EQ(json::to_text(*out.find("textBlock")->find("lineHeight")), R"({"kind":"auto","value":0.0})");
+  EXPECT_EQ(out.find("noteKind"), nullptr);
+  EXPECT_EQ(out.find("masked_by"), nullptr);
+  EXPECT_EQ(out.find("scrollBehaviour"), nullptr);
+  EXPECT_EQ(out.find("scrollPosition"), nullptr);
+  EXPECT_TRUE(out.find("resolvedAppearance")->is_null());
+
+  node.scroll_behaviour->snap = domain::ScrollSnap::Page;
+  node.scroll_position.kind = domain::ScrollPosition::Sticky{};
+  const json::Value scrolled = readback::node_json(node);
+  EXPECT_EQ(scrolled.find("scrollBehaviour")->as_object().size(), 4U);
+  EXPECT_NE(scrolled.find("scrollPosition"), nullptr);
+}
+
+TEST(StateJson, RefusesMissingEventsInOrderAndWritesTheRest) {
+  protocol::Status status;
+  status.scene = -1;
+  status.three_d = true;
+  const Event status_event{Event::StatusChanged{base::Shared<protocol::Status>(status)}};
+  protocol::Layer row;
+  row.view = 17;
+  const Event layers{Event::Layers{{row}, 0}};
+  const Event tool{Event::ToolChanged{}};
+  struct Case {
+    std::vector<Event> events;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{layers, tool}, "The editor did not report status."},
+      {{status_event, tool}, "The editor did not report layers."},
+      {{status_event, layers}, "The editor did not report toolChanged."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    EXPECT_EQ(readback::state_json(c.events, version(1)).error(), c.refusal);
+  }
+  const std::vector<Event> events = {status_event, layers, tool};
+  const auto state = readback::state_json(events, version(1));
+  ASSERT_TRUE(state.has_value());
+  EXPECT_EQ(names_of(*state->find("camera")), "distance pitch target yaw ");
+  EXPECT_TRUE(state->find("scene")->find("index")->is_null());
+  EXPECT_TRUE(state->find("selection")->is_null());
+  EXPECT_EQ(state->find("layers")->find("rows")->as_array()[0].find("view")->as_string(), "17");
+  EXPECT_EQ(state->find("tool")->as_string(), "select");
+
+  protocol::Selection selection;
+  EXPECT_EQ(readback::selection_json(selection).find("inspector")->find("values")->as_array().size(), 84U);
+}
+
+TEST(Version, WritesTheRevisionAsDecimalText) {
+  const json::Value stamp = readback::version(version(std::numeric_limits<std::uint64_t>::max()));
+  EXPECT_EQ(stamp.find("revision")->as_string(), "18446744073709551615");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::mcp
