@@ -269,6 +269,34 @@ TEST(CommentTools, ARefusedClientEndsTheReply) {
   for (const std::string& line : editor.lines()) EXPECT_EQ(line.find("commentreply"), std::string::npos) << line;
 }
 
+// A replaced document is announced before its reply, a refusal alone.
+TEST(CoreTools, NewProjectPutsTheNoteBeforeASuccessOnly) {
+  for (const bool accepts : {true, false}) {
+    SCOPED_TRACE(accepts);
+    Editor editor([&](const std::string& line) {
+      if (line == "observe" + US + "roots") return result_line(protocol::Reply{protocol::Reply::ProjectRoots{}});
+      if (!accepts) return "no" + US + "Not now\n";
+      return result_line(protocol::Reply{protocol::Reply::Project{}});
+    });
+    McpServer server = editor.server();
+    const ToolSpec* spec = find_tool("new_project");
+    const json::Value result = run([&] { return spec->handler(server, json_of(R"({"discard": true})")); });
+    const auto& content = result.find("content")->as_array();
+    EXPECT_EQ(result.find("isError")->as_bool(), !accepts);
+    ASSERT_EQ(content.size(), accepts ? 2u : 1u);
+    if (accepts) {
+      EXPECT_EQ(content[0].find("text")->as_string(), kDocumentReplacedNote);
+      EXPECT_EQ(kDocumentReplacedNote.size(), 129u);
+      EXPECT_TRUE(content[1].find("text")->as_string().starts_with("{")) << content[1].find("text")->as_string();
+    } else {
+      EXPECT_EQ(content[0].find("text")->as_string(), "The editor refused: Not now");
+    }
+    const auto lines = editor.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().ends_with("new" + US + "1" + US)) << lines.back();
+  }
+}
+
 // A 24-bit bottom-up capture of `width` × `height` in one grey.
 std::vector<std::uint8_t> grey_bmp(int width, int height) {
   const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
