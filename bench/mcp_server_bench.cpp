@@ -3,6 +3,9 @@
 // `Florn mcp`, beside a minimal server on the official Node.js SDK that lists
 // the same 136 tool records and answers every call with the same refusal.
 // Each request is written and its whole answer line read before the next.
+// Then the screenshot transcode of a 2880 x 1800 capture beside zlib's
+// compress2 (level 6) of the same RGB rows, each with p50 and p99 over
+// repetitions.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,8 +24,13 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
+#include <algorithm>
+
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "mcp/image/bmp_to_png.hpp"
 
 extern char** environ;
 
@@ -159,6 +167,90 @@ BENCHMARK(BM_ToolsList_Florn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ToolsList_NodeSdk)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_GetStateRefusal_Florn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_GetStateRefusal_NodeSdk)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// --- the screenshot transcode
+
+constexpr int kShotWidth = 2880;
+constexpr int kShotHeight = 1800;
+
+// A bottom-up 24-bit capture with a gradient and some texture, so the
+// compressor meets neither flat nor random data.
+const std::vector<std::uint8_t>& capture_bmp() {
+  static const std::vector<std::uint8_t> bmp = [] {
+    const std::size_t stride = (3 * kShotWidth + 3) & ~std::size_t{3};
+    std::vector<std::uint8_t> bytes(54 + stride * kShotHeight);
+    const auto put = [&](std::size_t at, std::uint32_t value) {
+      for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(10, 54);
+    put(14, 40);
+    put(18, kShotWidth);
+    put(22, kShotHeight);
+    bytes[28] = 24;
+    for (int y = 0; y < kShotHeight; ++y) {
+      for (int x = 0; x < kShotWidth; ++x) {
+        std::uint8_t* p = bytes.data() + 54 + y * stride + 3 * x;
+        p[0] = static_cast<std::uint8_t>(x / 12);
+        p[1] = static_cast<std::uint8_t>(y / 8 + ((x / 40 + y / 40) % 2) * 30);
+        p[2] = static_cast<std::uint8_t>((x * y) % 7 == 0 ? 255 : 40);
+      }
+    }
+    return bytes;
+  }();
+  return bmp;
+}
+
+double percentile(const std::vector<double>& values, double at) {
+  std::vector<double> sorted = values;
+  std::ranges::sort(sorted);
+  return sorted[static_cast<std::size_t>(at * static_cast<double>(sorted.size() - 1) + 0.5)];
+}
+
+void BM_ScreenshotTranscode_BmpToPng(benchmark::State& state) {
+  const auto& bmp = capture_bmp();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto png = mcp::image::bmp_to_png(bmp, 1024);
+    if (!png) throw std::runtime_error(png.error().message());
+    bytes = png->size();
+    benchmark::DoNotOptimize(png->data());
+  }
+  state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+
+// compress2 at level 6 of the capture's rows as RGB with filter bytes.
+void BM_ScreenshotTranscode_Compress2(benchmark::State& state) {
+  const auto& bmp = capture_bmp();
+  const std::size_t stride = (3 * kShotWidth + 3) & ~std::size_t{3};
+  std::vector<std::uint8_t> rows;
+  rows.reserve((1 + 3 * kShotWidth) * kShotHeight);
+  for (int y = kShotHeight - 1; y >= 0; --y) {
+    rows.push_back(0);
+    const std::uint8_t* p = bmp.data() + 54 + y * stride;
+    for (int x = 0; x < kShotWidth; ++x, p += 3) rows.insert(rows.end(), {p[2], p[1], p[0]});
+  }
+  std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(rows.size())));
+  for (auto _ : state) {
+    uLongf size = packed.size();
+    if (compress2(packed.data(), &size, rows.data(), static_cast<uLong>(rows.size()), 6) != Z_OK) {
+      throw std::runtime_error("compress2");
+    }
+    benchmark::DoNotOptimize(packed.data());
+  }
+}
+
+BENCHMARK(BM_ScreenshotTranscode_BmpToPng)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.5); })
+    ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); });
+BENCHMARK(BM_ScreenshotTranscode_Compress2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.5); })
+    ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); });
 
 }  // namespace
 

@@ -217,9 +217,10 @@ TEST(McpServer, ACommentReplyRecordsTheClientsNameEvenWhenRefused) {
   };
   // 300 characters, the first two of two bytes each: 256 of them are kept.
   std::string long_name = "éé" + std::string(298, 'n');
-  EXPECT_EQ(call(R"({"name": "reply_to_comment", "arguments": {"comment": "x"}})", long_name),
-            "error: reply_to_comment was called with arguments it cannot use:\n  (root): Unrecognized key: "
-            "\"comment\"");
+  EXPECT_EQ(call(R"({"name": "reply_to_comment", "arguments": {"comment": "x", "extra": 1}})", long_name),
+            "error: reply_to_comment was called with arguments it cannot use:\n  comment: must be a node handle "
+            "from a create tool or get_nodes\n  text: Invalid input: expected string, received undefined\n  (root): "
+            "Unrecognized key: \"extra\"");
   EXPECT_EQ(server.session_state()->client, "éé" + std::string(254, 'n'));
   (void)call(R"({"name": "reply_to_comment"})", "");
   EXPECT_EQ(server.session_state()->client, "");

@@ -11,6 +11,8 @@
 #include "mcp/lib/tool_result.hpp"
 #include "mcp/nodes/node_call.hpp"
 #include "mcp/nodes/node_records.hpp"
+#include "mcp/comments/comment_records.hpp"
+#include "mcp/lib/document_tools.hpp"
 #include "mcp/params/schema_generator.hpp"
 #include "mcp/params/shared_records.hpp"
 #include "mcp/prototype/device_catalogue.hpp"
@@ -30,11 +32,69 @@ const session_params::SessionTool& session_tool(std::string_view name) {
   throw std::logic_error("no session tool of that name");
 }
 
+// The handlers of the session group: the read tools, selection, scene
+// activation and screenshot by their own road, the rest through the session
+// call path under their own names.
+ToolHandler session_handler(std::string_view name) {
+  static const std::pair<std::string_view, ToolHandler> handlers[] = {
+      {"get_state", &get_state},
+      {"get_capabilities", &get_capabilities},
+      {"get_diagnostics", &get_diagnostics},
+      {"list_project_roots", &list_project_roots},
+      {"get_project", &get_project},
+      {"list_scenes", &list_scenes},
+      {"get_nodes", &get_nodes},
+      {"select_nodes", &select_nodes},
+      {"activate_scene", &activate_scene},
+      {"screenshot", &screenshot},
+      {"set_node_style", &session_tool_handler<"set_node_style">},
+      {"apply_edits", &session_tool_handler<"apply_edits">},
+      {"set_override", &session_tool_handler<"set_override">},
+      {"set_node_corner_radius", &session_tool_handler<"set_node_corner_radius">},
+      {"create_scene_instance", &session_tool_handler<"create_scene_instance">},
+      {"export_png", &session_tool_handler<"export_png">},
+      {"create_style", &session_tool_handler<"create_style">},
+      {"create_frame", &session_tool_handler<"create_frame">},
+      {"add_interaction", &session_tool_handler<"add_interaction">},
+      {"create_scene", &session_tool_handler<"create_scene">},
+      {"delete_node", &session_tool_handler<"delete_node">},
+      {"set_text_style", &session_tool_handler<"set_text_style">},
+      {"set_constraints", &session_tool_handler<"set_constraints">},
+      {"save_project", &session_tool_handler<"save_project">},
+      {"set_text_spans", &session_tool_handler<"set_text_spans">},
+      {"set_sizing", &session_tool_handler<"set_sizing">},
+      {"create_path", &session_tool_handler<"create_path">},
+      {"set_auto_layout", &session_tool_handler<"set_auto_layout">},
+      {"rename_node", &session_tool_handler<"rename_node">},
+      {"set_frame_scroll", &session_tool_handler<"set_frame_scroll">},
+      {"set_style", &session_tool_handler<"set_style">},
+      {"import_png", &session_tool_handler<"import_png">},
+      {"new_project", &session_tool_handler<"new_project">},
+      {"create_text", &session_tool_handler<"create_text">},
+      {"set_node_fill", &session_tool_handler<"set_node_fill">},
+      {"set_node_strokes", &session_tool_handler<"set_node_strokes">},
+      {"combine_paths", &session_tool_handler<"combine_paths">},
+      {"set_node_effects", &session_tool_handler<"set_node_effects">},
+      {"export_node", &session_tool_handler<"export_node">},
+      {"open_project", &session_tool_handler<"open_project">},
+      {"rename_scene", &session_tool_handler<"rename_scene">},
+      {"set_node_text", &session_tool_handler<"set_node_text">},
+      {"clear_node_style", &session_tool_handler<"clear_node_style">},
+      {"restack_node", &session_tool_handler<"restack_node">},
+      {"set_node_exports", &session_tool_handler<"set_node_exports">},
+      {"get_styles", &session_tool_handler<"get_styles">},
+  };
+  for (const auto& [tool, handler] : handlers) {
+    if (tool == name) return handler;
+  }
+  throw std::logic_error("a session tool without a handler");
+}
+
 // A tool of the session group: schema and decoder from its record.
 ToolSpec session(std::string_view name, std::string_view record) {
   const auto& tool = session_tool(name);
   const SchemaSource source = tool.input_schema != nullptr ? SchemaSource::Record : SchemaSource::Embedded;
-  return {name, ToolGroup::Session, record, source, tool.input_schema, tool.arguments};
+  return {name, ToolGroup::Session, record, source, tool.input_schema, tool.arguments, session_handler(name)};
 }
 
 template <typename T>
@@ -92,6 +152,17 @@ ToolSpec interaction_tool() {
 ToolSpec with_handler(ToolSpec spec, ToolHandler handler) {
   spec.handler = handler;
   return spec;
+template <typename T>
+json::Read<json::Value> record_arguments(const json::Value& arguments) {
+  auto decoded = params::decode<T>(arguments);
+  if (!decoded) return std::unexpected(std::move(decoded).error());
+  return T::spec().write(*decoded);
+}
+
+// A tool whose record is declared here, outside the session table.
+template <typename T>
+ToolSpec declared(std::string_view name, ToolGroup group, std::string_view record, ToolHandler handler) {
+  return {name, group, record, SchemaSource::Record, &params::input_schema_for<T>, &record_arguments<T>, handler};
 }
 
 // A tool outside the session group whose record is the argument-less one.
@@ -238,9 +309,9 @@ std::vector<ToolSpec> build_table() {
       record<assets::ExportHtml, "export_html">(Assets, "ExportHtml"),
       record<assets::GetAssetStatus, "get_asset_status">(Assets, "GetAssetStatus"),
       // --- comments
-      undeclared("list_comments", Comments, "ListComments"),
-      undeclared("reply_to_comment", Comments, "ReplyComment"),
-      undeclared("resolve_comment", Comments, "ResolveComment"),
+      declared<comments::ListComments>("list_comments", Comments, "ListComments", &list_comments),
+      declared<comments::ReplyComment>("reply_to_comment", Comments, "ReplyComment", &reply_to_comment),
+      declared<comments::ResolveComment>("resolve_comment", Comments, "ResolveComment", &resolve_comment),
       // --- prototype
       with_handler(embedded("set_frame_scroll_behaviour", Prototype, "SetBehaviour", &prototype::set_behaviour_arguments),
                    &prototype::set_frame_scroll_behaviour),

@@ -73,7 +73,7 @@ TEST(ToolTable, ToolsOfOneRecordPublishOneSchema) {
   const std::string closed = text_of(*input_schema(*find_tool("get_state")));
   EXPECT_EQ(closed,
             R"({"$schema":"https://json-schema.org/draft/2020-12/schema","additionalProperties":false,"properties":{},"type":"object"})");
-  for (const std::string_view name : {"undo", "get_recovery", "list_libraries", "reply_to_comment"}) {
+  for (const std::string_view name : {"undo", "get_recovery", "list_libraries"}) {
     EXPECT_EQ(text_of(*input_schema(*find_tool(name))), closed) << name;
   }
 }
@@ -85,9 +85,9 @@ TEST(ToolTable, DecodesOnlyDeclaredRecords) {
         << tool.name;
     if (tool.decode != nullptr) ++decoded;
   }
-  // The 46 session tools, the 19 interaction tools, the four prototype ones
-  // and the 64 node and asset tools.
-  EXPECT_EQ(decoded, 133u);
+  // Every tool: the 46 session tools, the 3 comment tools, the 19 interaction
+  // tools, the four prototype ones and the 64 node and asset tools.
+  EXPECT_EQ(decoded, 136u);
   EXPECT_EQ(find_tool("list_devices")->decode(json_of("{}")).value(), json_of("{}"));
 }
 

@@ -320,7 +320,8 @@ class Session : public std::enable_shared_from_this<Session> {
     if (method == "resources/templates/list") return answer(id, empty_list("resourceTemplates"));
     if (method == "prompts/list") return answer(id, empty_list("prompts"));
     if (method != "tools/list" && method != "tools/call") {
-      return output_->push(error_line(id, {kMethodNotFound, fmt::format("Method not found: {}", method)}));
+      // The message is the method name alone, as clients match on it.
+      return output_->push(error_line(id, {kMethodNotFound, method}));
     }
     spawn(id, method, std::move(params));
   }

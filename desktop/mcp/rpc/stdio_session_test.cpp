@@ -112,6 +112,19 @@ TEST(StdioSession, WrittenMembersJoinTheAnswerInNameOrder) {
       << served.out;
 }
 
+// What the server does not offer is named by its method alone.
+TEST(StdioSession, AnUnofferedMethodIsNotFoundUnderItsOwnName) {
+  for (const std::string method : {"completion/complete", "logging/setLevel", "no/such method"}) {
+    SCOPED_TRACE(method);
+    const auto served = serve(kInitialize + R"({"jsonrpc":"2.0","id":3,"method":")" + method + R"("})" "\n",
+                              waiting_handler);
+    ASSERT_TRUE(served.result.has_value()) << served.result.error();
+    EXPECT_TRUE(served.out.ends_with(R"({"jsonrpc":"2.0","id":3,"error":{"code":-32601,"message":")" + method +
+                                     R"("}})" "\n"))
+        << served.out;
+  }
+}
+
 TEST(StdioSession, NegotiatesKnownRevisionsOnly) {
   EXPECT_EQ(negotiate_version("2025-06-18"), "2025-06-18");
   EXPECT_EQ(negotiate_version("2024-10-07"), "2026-07-28");

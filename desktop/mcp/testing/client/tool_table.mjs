@@ -57,7 +57,9 @@ function mismatch(expected, actual, where = "") {
 
 function judge(row, result) {
   const expect = row.expect ?? {};
-  const text = result.content?.[0]?.text ?? "";
+  // The answer is the last text item: a replaced document's note and a
+  // screenshot's picture sit beside it.
+  const text = (result.content ?? []).filter((item) => item.type === "text").at(-1)?.text ?? "";
   if (Boolean(result.isError) !== Boolean(expect.error)) {
     return `${result.isError ? "refused" : "answered"}: ${text}`;
   }
