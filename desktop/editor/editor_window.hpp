@@ -1580,7 +1580,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Presses that asked the window manager to move the window.
   std::uint64_t window_drags_ = 0;
   bool left_panel_shown_ = true;
-  std::uint8_t agent_effort_ = 2;
   shell::Modifiers modifiers_ = 0;
   std::optional<NodeHandle> hover_;
   std::optional<TransformDrag> transform_drag_;
