@@ -30,6 +30,8 @@ using protocol::Request;
 class ControlEndToEnd : public app::testing::LiveEditor {};
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+// What `refusal_of` gives for an answer that is no refusal.
+const std::string kServed = "<not refused>";
 // A name that needs every escape of a node line.
 const std::string kAwkwardName = "a\x1f" "b\nc\\d";
 
@@ -96,7 +98,7 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
   ASSERT_NE(as<Reply::Project>(opened), nullptr) << refusal_of(opened) << editor->output();
   // Served once the window has grown into the editor.
   const Reply begun = control.ask_until_served(Request{protocol::Command{protocol::Command::BeginGesture{}}});
-  ASSERT_EQ(refusal_of(begun), "") << editor->output();
+  ASSERT_EQ(refusal_of(begun), kServed) << editor->output();
 
   // With a gesture open a read is served; another project id is stale.
   const Reply listed = control.ask(Request{ReadRequest{ReadRequest::Scenes{}}}, false);
@@ -106,7 +108,7 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
   other.session = base::new_v7();
   EXPECT_EQ(refusal_of(control.ask_with(Request{protocol::Command{protocol::Command::AbortGesture{}}}, other)),
             "stale project version");
-  ASSERT_EQ(refusal_of(control.ask(Request{protocol::Command{protocol::Command::AbortGesture{}}}, true)), "");
+  ASSERT_EQ(refusal_of(control.ask(Request{protocol::Command{protocol::Command::AbortGesture{}}}, true)), kServed);
 
   // 600 nodes: 500 rows and 100 left out; the awkward name comes back.
   const Reply nodes = control.ask(Request{ReadRequest{ReadRequest::Nodes{}}}, false);
@@ -124,13 +126,13 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
   // A reply signed by the client is one change: the revision moves by one.
   const Request reply_blank{Request::CommentReply{p.comment.uuid(), "   ", {}}};
   const Request reply_text{Request::CommentReply{p.comment.uuid(), "On it", {}}};
-  ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{"person"}}, false)), "");
+  ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{"person"}}, false)), kServed);
   EXPECT_EQ(refusal_of(control.ask(reply_text, true)),
             "Identify the calling agent with a non-empty clientInfo.name before replying.");
-  ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{"Person"}}, false)), "");
+  ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{"Person"}}, false)), kServed);
   EXPECT_EQ(refusal_of(control.ask(reply_blank, true)), "Reply text is empty; provide non-empty text.");
   const std::uint64_t before = control.version()->revision;
-  ASSERT_EQ(refusal_of(control.ask(reply_text, true)), "");
+  ASSERT_EQ(refusal_of(control.ask(reply_text, true)), kServed);
   EXPECT_EQ(control.version()->revision, before + 1);
   const Reply comments = control.ask(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}}, false);
   ASSERT_NE(as<Reply::Comments>(comments), nullptr) << refusal_of(comments);
@@ -155,7 +157,7 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
             "creating a project is disabled during prototype playback");
   EXPECT_NE(refusal_of(control.ask(Request{ReadRequest{ReadRequest::Recovery{}}}, false)),
             "recovery is disabled during prototype playback");
-  ASSERT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Stop{old_session, 1}), false)), "");
+  ASSERT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Stop{old_session, 1}), false)), kServed);
   const Reply second = control.ask(start, true);
   ASSERT_NE(as<Reply::Prototype>(second), nullptr) << refusal_of(second);
   const base::Uuid session = as<Reply::Prototype>(second)->snapshot->session;
@@ -170,7 +172,7 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
                                        protocol::TriggerTarget{protocol::TriggerTarget::Node{p.home}}}),
                                    false)),
             "a click trigger has no end phase; it happens once");
-  ASSERT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Stop{session, 1}), false)), "");
+  ASSERT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Stop{session, 1}), false)), kServed);
   EXPECT_EQ(control.version()->revision, document_revision);
 
   // The reply left unsaved changes behind.

@@ -57,7 +57,8 @@ TEST(AgentBackend, FirstRequestFetchesModelsThenTheDocumentsThreadsWithoutSkills
   window->refresh_agent_backend();
   EXPECT_FALSE(window->model_request_in_flight());
   ASSERT_EQ(window->control(Request{Request::OnboardingEndpoint{server.port(), kToken}}).encode(), "ok");
-  ASSERT_EQ(window->control(Request{Request::AgentPoll{"codex", false}}).encode().substr(0, 6), "prompt");
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::AgentPrompt>(
+      window->control(Request{Request::AgentPoll{"codex", false}}).value));
   ASSERT_TRUE(window->model_request_in_flight());
   settle(*window);
   EXPECT_EQ(server.requests(), (std::vector<std::string>{

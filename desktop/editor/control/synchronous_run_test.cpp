@@ -167,7 +167,8 @@ TEST(ClaimedRun, ADocumentChangeAnswersAtTheNextRevisionAndARefusalAtTheSame) {
 TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
   auto window = make_window();
   auto [sender, receiver] = base::channel<ControlOutcome>();
-  T::pending_persistence(*window) = PendingPersistence{PersistenceStage::Commit, 1, window->operation_context(), {},
+  T::pending_persistence(*window) = PendingPersistence{PersistenceStage::Commit, 1, window->operation_context(),
+                                                       PackageLocator{*protocol::RootId::from_value(1), "a.florn"},
                                                        PendingRequest{sender, protocol::ControlClaim::posted()}};
   EXPECT_EQ(answer(*window, kSelection), "");
   EXPECT_EQ(answer(*window, opacity(0.5F), window->project_version()), kSaveCommitInProgress);
@@ -337,12 +338,12 @@ TEST(ReadQueries, InstancePathRefusals) {
 }
 
 TEST(ReadQueries, IconPagesFoldCaseAndCapTheLimit) {
-  const auto& lower = std::get<Reply::Icons>(icon_page("arrow", 0, 1000).value);
-  const auto& upper = std::get<Reply::Icons>(icon_page("ARROW", 0, 1000).value);
+  const auto lower = std::get<Reply::Icons>(icon_page("arrow", 0, 1000).value);
+  const auto upper = std::get<Reply::Icons>(icon_page("ARROW", 0, 1000).value);
   EXPECT_EQ(lower, upper);
   EXPECT_GT(lower.total, 0U);
   EXPECT_LE(lower.names.size(), 200U);
-  const auto& beyond = std::get<Reply::Icons>(icon_page("arrow", lower.total + 5, 10).value);
+  const auto beyond = std::get<Reply::Icons>(icon_page("arrow", lower.total + 5, 10).value);
   EXPECT_EQ(beyond.total, lower.total);
   EXPECT_TRUE(beyond.names.empty());
 }
@@ -425,7 +426,7 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
   window->set_selection({flow.details});
-  const auto revision = window->revision();
+  const auto document_revision = window->revision();
   const Request start{protocol::PrototypeRequest{
       protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
   const Reply first = window->control(start);
@@ -459,13 +460,16 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
       Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 1, 0}}});
   ASSERT_EQ(refusal(advanced), "");
   EXPECT_EQ(std::get<Reply::Prototype>(advanced.value).snapshot->revision, 2U);
+  ASSERT_EQ(refusal(window->control(
+                Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 2, 5}}})),
+            "");
   EXPECT_EQ(refusal(window->control(Request{protocol::PrototypeRequest{
-                protocol::PrototypeRequest::Advance{session, 2, std::numeric_limits<std::uint64_t>::max()}}})),
+                protocol::PrototypeRequest::Advance{session, 3, std::numeric_limits<std::uint64_t>::max()}}})),
             "prototype clock exhausted");
   EXPECT_EQ(refusal(window->control(opacity(0.5F))), "authoring is disabled during prototype playback");
-  ASSERT_EQ(refusal(window->control(stop(session, 2))), "");
+  ASSERT_EQ(refusal(window->control(stop(session, 3))), "");
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{flow.details});
-  EXPECT_EQ(window->revision(), revision);
+  EXPECT_EQ(window->revision(), document_revision);
   EXPECT_FALSE(window->prototype_running());
 }
 
