@@ -49,6 +49,7 @@
 #include "editor/control/comment_rows.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/inspector_builders.hpp"
+#include "editor/edits/selection_hints.hpp"
 #include "editor/control/control_slot.hpp"
 #include "editor/control/pointer_cursor.hpp"
 #include "editor/events/pending.hpp"
@@ -288,12 +289,6 @@ struct SelectionAction {
 enum class GizmoMode : std::uint8_t { Move, Rotate, Scale };
 
 // A node a command step named: the canvas follows the last one.
-struct HintedNode {
-  domain::SceneId scene;
-  domain::NodeId node;
-  friend bool operator==(const HintedNode&, const HintedNode&) = default;
-};
-
 // Which nodes the last command step named, for the frame drawing: the
 // nodes, the hit record of the last one, whether it was created by the
 // step (the drawing clears that) and whether any step ran since the

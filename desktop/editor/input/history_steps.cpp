@@ -110,10 +110,8 @@ bool EditorWindow::canvas_drag_in_progress() const {
 
 // ------------------------------------------------------------ step hints
 
-std::vector<HintedNode> EditorWindow::command_hint_nodes(const domain::command::Command& /*command*/) const {
-  // Which nodes a command names is the edit verbs' to tell; until a command
-  // says, a step names none.
-  return {};
+std::vector<HintedNode> EditorWindow::command_hint_nodes(const domain::command::Command& command) const {
+  return command_selection_hint(command, document_, open_scene_);
 }
 
 void EditorWindow::collect_entry_hint(const domain::command::HistoryEntry& entry,

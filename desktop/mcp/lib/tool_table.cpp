@@ -152,17 +152,12 @@ ToolSpec interaction_tool() {
 ToolSpec with_handler(ToolSpec spec, ToolHandler handler) {
   spec.handler = handler;
   return spec;
-template <typename T>
-json::Read<json::Value> record_arguments(const json::Value& arguments) {
-  auto decoded = params::decode<T>(arguments);
-  if (!decoded) return std::unexpected(std::move(decoded).error());
-  return T::spec().write(*decoded);
 }
 
 // A tool whose record is declared here, outside the session table.
 template <typename T>
 ToolSpec declared(std::string_view name, ToolGroup group, std::string_view record, ToolHandler handler) {
-  return {name, group, record, SchemaSource::Record, &params::input_schema_for<T>, &record_arguments<T>, handler};
+  return {name, group, record, SchemaSource::Record, &params::input_schema_for<T>, &argument_object<T>, handler};
 }
 
 // A tool outside the session group whose record is the argument-less one.
