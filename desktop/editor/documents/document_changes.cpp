@@ -349,7 +349,7 @@ std::expected<std::uint64_t, std::string> EditorWindow::submit_recovery_job(Reco
   const std::uint64_t token = last_recovery_operation_ + 1;
   auto accepted = RecoveryWorker::submit(recovery_worker_.get(),
                                          RecoveryJob{std::move(job), recovery_store_, document_store_, token});
-  if (!accepted) return std::unexpected(std::string(accepted.error().message()));
+  if (!accepted) return std::unexpected(std::string(accepted.error().text));
   last_recovery_operation_ = token;
   recovery_job_in_flight_ = true;
   return token;
