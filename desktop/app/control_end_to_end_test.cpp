@@ -54,13 +54,20 @@ Prepared prepared_document() {
   }
   p.document.add_scene(std::move(many));
   domain::Scene flow = domain::Scene::new_with_root("Flow", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  for (const auto& [name, x] : {std::pair{"Home", 0.0F}, std::pair{"Details", 500.0F}}) {
-    domain::Node node =
-        renderer::scene_draw::new_node_owned_name(name, domain::NodeData{domain::Frame::with_size(390, 844)});
-    node.transform.translation = {x, 0, 0};
-    (std::string_view(name) == "Home" ? p.home : p.details) = node.id;
-    EXPECT_TRUE(flow.insert(flow.root(), std::move(node), kEnd).has_value());
-  }
+  domain::Node home =
+      renderer::scene_draw::new_node_owned_name("Home", domain::NodeData{domain::Frame::with_size(390, 844)});
+  domain::Node details =
+      renderer::scene_draw::new_node_owned_name("Details", domain::NodeData{domain::Frame::with_size(390, 844)});
+  details.transform.translation = {500.0F, 0, 0};
+  p.home = home.id;
+  p.details = details.id;
+  // A click on "Home" opens "Details".
+  home.interactions.push_back(domain::Interaction{
+      domain::Trigger{domain::Trigger::Click{}},
+      domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Artboard{p.details}}}},
+      domain::Transition{}});
+  EXPECT_TRUE(flow.insert(flow.root(), std::move(home), kEnd).has_value());
+  EXPECT_TRUE(flow.insert(flow.root(), std::move(details), kEnd).has_value());
   domain::Note note;
   note.number = 1;
   note.thread.push_back(domain::CommentMessage{"person", "09:00 UTC", "Bigger?", {}, std::nullopt});

@@ -194,8 +194,13 @@ void EditorWindow::handle_recovery(RecoveryEvent event) {
   }
   PendingRecovery pending = std::move(*pending_recovery_);
   pending_recovery_.reset();
-  // Claimed only now: a requester that withdrew meanwhile gets nothing.
-  send_control_reply(std::move(pending.request), std::move(reply));
+  // A request handed over unclaimed is claimed only now (one that withdrew
+  // meanwhile gets nothing); one claimed earlier is answered as it is.
+  if (pending.request.claim && pending.request.claim->state() == ClaimState::Posted) {
+    send_control_reply(std::move(pending.request), std::move(reply));
+  } else {
+    answer_pending(std::move(pending.request), std::move(reply));
+  }
   journal_document();
 }
 

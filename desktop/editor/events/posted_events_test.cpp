@@ -99,8 +99,10 @@ TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
   auto w = window_with_scene();
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
+  // A gesture changes the document: it comes under the current version.
   (void)w->handle_user_event(window::ControlEvent{
-      protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}}, std::nullopt},
+      protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}},
+                                w->project_version()},
       sender, claim});
   EXPECT_TRUE(w->gesture().has_value());
   EXPECT_EQ(claim->state(), protocol::ClaimState::Done);

@@ -55,7 +55,10 @@ TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
   EXPECT_EQ(opened->theme.value, application::ThemeChoice::Value::Light);
   // X11 tells no appearance: counted as dark.
   EXPECT_TRUE(opened->system_dark);
-  EXPECT_EQ(opened->about, ui::AboutModel{});
+  // The build's version; the rest of the about page is unknown here.
+  ui::AboutModel about;
+  about.version = "0.1.0";
+  EXPECT_EQ(opened->about, about);
 
   window->set_preference_status("Theme preference could not be saved");
   window->set_preferences(std::make_shared<FixedTheme>(ThemeChoice::System));
