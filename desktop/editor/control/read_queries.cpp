@@ -16,6 +16,7 @@
 #include "domain/scene/node_kind.hpp"
 #include "domain/scene/scene_instance.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/input/node_description.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "renderer/canvas/capabilities/capability_report.hpp"
 #include "renderer/canvas/icons/icon_table.hpp"
@@ -240,7 +241,9 @@ Reply EditorWindow::style_rows(const std::optional<domain::StyleId>& subject) co
 
 std::optional<protocol::NodeView> EditorWindow::node_row(const domain::Scene& drawn, const domain::NodeId& node,
                                                          std::uint8_t depth) const {
-  return least_node_row(drawn, node, depth);
+  const domain::Scene* stored = document_.scene(drawn.id());
+  if (stored == nullptr) return std::nullopt;
+  return describe_node(document_, *stored, drawn, node, depth);
 }
 
 Reply EditorWindow::node_listing(const std::optional<domain::NodeId>& under) const {
