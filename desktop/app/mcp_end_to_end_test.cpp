@@ -29,7 +29,9 @@ using namespace florn::app::testing;
 class McpEndToEnd : public LiveEditor {
  protected:
   mcp::ToolOutcome call(mcp::McpServer& server, const std::string& tool, const std::string& arguments) {
-    asio::io_context io;
+    // One context for the whole test: the server's connection outlives each call.
+    asio::io_context& io = io_;
+    io.restart();
     std::optional<mcp::ToolOutcome> out;
     auto parsed = json::parse(arguments);
     EXPECT_TRUE(parsed.has_value()) << arguments;
@@ -52,6 +54,8 @@ class McpEndToEnd : public LiveEditor {
     }
     return out;
   }
+
+  asio::io_context io_;
 
   mcp::McpServer server() const {
     return mcp::McpServer(mcp::control::ControlConfig{port(), std::chrono::milliseconds(30000),
@@ -81,8 +85,9 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
   ASSERT_TRUE(scene.has_value()) << scene.error();
   const auto frame = call(tools, "create_frame", R"({"x":10.0,"y":20.0,"width":100.0,"height":50.0,"name":"Card"})");
   ASSERT_TRUE(frame.has_value()) << frame.error();
-  ASSERT_NE(frame->find("handle"), nullptr) << json::to_text(*frame);
-  const std::string handle = frame->find("handle")->as_string();
+  // The editor answers a creation with the nodes it made.
+  ASSERT_NE(frame->find("nodes"), nullptr) << json::to_text(*frame);
+  const std::string handle = frame->find("nodes")->as_array().at(0).as_string();
   const auto filled = call(tools, "set_node_fill",
                            fmt::format(R"({{"node":"{}","colors":[{{"red":1.0,"green":0.0,"blue":0.0,"alpha":1.0}}]}})", handle));
   ASSERT_TRUE(filled.has_value()) << filled.error();
@@ -93,7 +98,7 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
                                       R"({{"kind":"setNodeName","node":"{0}","name":"Moved"}}]}})",
                                       handle));
   ASSERT_TRUE(batch.has_value()) << batch.error();
-  const std::string spare_handle = spare->find("handle")->as_string();
+  const std::string spare_handle = spare->find("nodes")->as_array().at(0).as_string();
   const auto deleted = call(tools, "delete_node", fmt::format(R"({{"node":"{}"}})", spare_handle));
   ASSERT_TRUE(deleted.has_value()) << deleted.error();
   EXPECT_EQ(deleted->find("message")->as_string(), "Deleted " + spare_handle + ".");
@@ -101,7 +106,8 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
   ASSERT_TRUE(saved.has_value()) << saved.error();
 
   // The nodes as the editor reports them.
-  asio::io_context io;
+  asio::io_context& io = io_;
+  io.restart();
   std::optional<mcp::ToolOutcome> nodes;
   asio::co_spawn(
       io,

@@ -241,9 +241,6 @@ protocol::Reply EditorWindow::scale_nodes(const protocol::Edit::ScaleNodes& edit
   return Reply{Reply::Batched{edit.nodes}};
 }
 
-// --------------------------------------------------------- interactions
-
-
 // ------------------------------------------------------- concealed nodes
 
 void EditorWindow::forget_concealed_nodes(const domain::SceneId& scene_id) {

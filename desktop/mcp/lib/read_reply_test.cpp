@@ -7,6 +7,7 @@
 
 #include "base/json/writer.hpp"
 #include "mcp/readback/node_json.hpp"
+#include "mcp/readback/scenes_json.hpp"
 #include "mcp/readback/state_json.hpp"
 #include "mcp/readback/values_json.hpp"
 
@@ -100,6 +101,11 @@ TEST(ReadReply, RefusesKindsToolsReadThemselves) {
     ASSERT_FALSE(out.has_value());
     EXPECT_EQ(out.error(), c.text);
   }
+  // An asset id shows its digest bytes, never its "b3-" text.
+  std::string zeros;
+  for (int i = 0; i < 32; ++i) zeros += i == 0 ? "0" : ", 0";
+  EXPECT_EQ(read_reply(Reply{Reply::AssetStatus{}}, version(1)).error(),
+            "Unexpected editor reply: AssetStatus { asset: AssetId([" + zeros + "]), status: Unloaded }");
 }
 
 TEST(NodeJson, WritesEveryMemberInNameOrder) {
@@ -165,6 +171,56 @@ TEST(StateJson, RefusesMissingEventsInOrderAndWritesTheRest) {
 
   protocol::Selection selection;
   EXPECT_EQ(readback::selection_json(selection).find("inspector")->find("values")->as_array().size(), 84U);
+}
+
+TEST(ReadReply, WritesEmptyListsAsEmptyArrays) {
+  struct Case {
+    Reply reply;
+    std::string text;
+  };
+  const std::string stamp = R"(,"version":)" + kStamp + "}";
+  const Case cases[] = {
+      {Reply{Reply::Comments{}}, R"({"comments":[])" + stamp},
+      {Reply{Reply::Diagnostics{}}, R"({"rows":[],"truncated":false)" + stamp},
+      {Reply{Reply::ProjectRoots{}}, R"({"roots":[])" + stamp},
+      {Reply{Reply::Batched{}}, R"({"nodes":[])" + stamp},
+      {Reply{Reply::State{{Event{Event::Nodes{}}}}}, R"({"hidden":0,"nodes":[])" + stamp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto out = read_reply(c.reply, version(7));
+    ASSERT_TRUE(out.has_value()) << out.error();
+    EXPECT_EQ(json::to_text(*out), c.text);
+  }
+}
+
+TEST(ScenesJson, FindsTheActiveSceneByItsRow) {
+  protocol::SceneHandleRow first;
+  first.id = domain::SceneId::from_uuid(base::Uuid::parse("0190a000-0000-7000-8000-000000000001").value());
+  first.name = "One";
+  protocol::SceneHandleRow copy = first;
+  copy.id = domain::SceneId::from_uuid(base::Uuid::parse("0190a000-0000-7000-8000-000000000002").value());
+  copy.is_private = true;
+  copy.main = first.id;
+  const std::vector<protocol::SceneHandleRow> rows = {first, copy};
+  const json::Value active = readback::scenes_json(rows, first.id, version(7));
+  EXPECT_EQ(active.find("active")->as_unsigned(), 0U);
+  EXPECT_EQ(active.find("activeIndex")->as_unsigned(), 0U);
+  EXPECT_EQ(json::to_text(active.find("scenes")->as_array()[1]),
+            R"({"active":false,"handle":"0190a000-0000-7000-8000-000000000002","index":1,)"
+            R"("main":"0190a000-0000-7000-8000-000000000001","name":"One","private":true,"threeD":false})");
+  const auto elsewhere = domain::SceneId::from_uuid(base::Uuid::parse("0190a000-0000-7000-8000-000000000009").value());
+  const json::Value unmatched = readback::scenes_json(rows, elsewhere, version(7));
+  EXPECT_TRUE(unmatched.find("active")->is_null());
+  EXPECT_TRUE(unmatched.find("activeIndex")->is_null());
+  EXPECT_EQ(unmatched.find("activeHandle")->as_string(), "0190a000-0000-7000-8000-000000000009");
+  EXPECT_FALSE(unmatched.find("scenes")->as_array()[0].find("active")->as_bool());
+
+  const json::Value capabilities = readback::capabilities_json(protocol::CapabilityReport{});
+  EXPECT_EQ(capabilities.as_object().size(), 42U);
+  EXPECT_EQ(json::to_text(*capabilities.find("commentTools")),
+            R"(["list_comments","reply_to_comment","resolve_comment"])");
+  EXPECT_EQ(json::to_text(*capabilities.find("themeChoices")), "[]");
 }
 
 TEST(Version, WritesTheRevisionAsDecimalText) {

@@ -16,10 +16,10 @@ const stamped = (value) =>
 export const rows = [
   // --- the harness itself: a refusal that never needs the editor
   {
-    tool: "set_node_opacity",
+    tool: "get_state",
     label: "argument check",
-    args: {},
-    expect: { error: true, includes: "set_node_opacity was called with arguments it cannot use:" },
+    args: { unheard: 1 },
+    expect: { error: true, includes: "get_state was called with arguments it cannot use:" },
   },
 
   // --- session and document tools: the road every tool takes
