@@ -210,11 +210,6 @@ Reply EditorWindow::run_command(const Command& command) {
   if (is_command<Command::CommitGesture>(command)) return gesture_reply(commit_gesture());
   if (is_command<Command::AbortGesture>(command)) return gesture_reply(abort_gesture());
   if (const auto* property = property_of(command)) return apply_inspector_edit(*property);
-  if (const auto* tool = std::get_if<Command::SelectTool>(&command.value)) {
-    tool_ = tool->tool;
-    request_redraw();
-    return served();
-  }
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
   if (dispatching_command_) return Reply::refused("this command is not available in this build");

@@ -108,27 +108,6 @@ void EditorWindow::abandon_gesture() {
   if (!aborted) spdlog::error("could not abort an abandoned gesture error={}", aborted.error().message());
 }
 
-protocol::Reply EditorWindow::control(const protocol::Request& request) {
-  if (const auto* project = std::get_if<protocol::Project>(&request.value)) {
-    if (const auto* fresh = std::get_if<protocol::Project::New>(&project->value)) {
-      return new_document(fresh->discard, fresh->name);
-    }
-  }
-  const auto* command = std::get_if<protocol::Command>(&request.value);
-  if (command == nullptr) return protocol::Reply::refused("this request is not available in this build");
-  const auto answer = [](std::expected<void, MutationError> done) {
-    if (!done) return protocol::Reply::refused(done.error().message());
-    return protocol::Reply{protocol::Reply::Ok{}};
-  };
-  if (std::holds_alternative<protocol::Command::BeginGesture>(command->value)) return answer(begin_gesture());
-  if (std::holds_alternative<protocol::Command::CommitGesture>(command->value)) return answer(commit_gesture());
-  if (std::holds_alternative<protocol::Command::AbortGesture>(command->value)) return answer(abort_gesture());
-  if (is_layer_row_command(*command)) return protocol::Reply::refused("this command is not available in this build");
-  // Every other command is carried out by the window's command execution.
-  execute_command(*command);
-  return protocol::Reply{protocol::Reply::Ok{}};
-}
-
 // -------------------------------------------------------- derived state
 
 SceneNote EditorWindow::note_open_scene() const {

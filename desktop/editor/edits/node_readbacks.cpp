@@ -21,7 +21,6 @@ constexpr char kTooManySubpaths[] = "path {} has more than {} subpaths";
 constexpr char kTooManySegments[] = "path {} has more than {} segments";
 constexpr char kNonFinite[] = "path {} has non-finite geometry";
 
-constexpr std::uint8_t kMaxDepth = 255;
 
 bool finite_point(base::Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -67,19 +66,6 @@ AppearanceSummary appearance_summary(const domain::Node& node) {
       },
       node.data.kind);
   return out;
-}
-
-std::uint8_t node_depth(const domain::Scene& scene, const domain::NodeId& id) {
-  const std::size_t bound = scene.nodes().size();
-  std::size_t depth = 0;
-  const domain::Node* at = scene.node(id);
-  for (std::size_t step = 0; at != nullptr && step < bound && depth < kMaxDepth; ++step) {
-    if (at->id == scene.root() || !at->parent || *at->parent == scene.root()) break;
-    at = scene.node(*at->parent);
-    if (at == nullptr) break;
-    ++depth;
-  }
-  return static_cast<std::uint8_t>(depth);
 }
 
 std::variant<protocol::PathView, std::string> read_path_geometry(const domain::Document& document,

@@ -20,6 +20,7 @@
 #include "domain/scene/corner_radius.hpp"
 #include "domain/scene/node.hpp"
 #include "domain/scene/text.hpp"
+#include "editor/input/node_description.hpp"
 #include "protocol/codec/node_record.hpp"
 
 namespace florn::renderer::window {
@@ -38,11 +39,6 @@ struct AppearanceSummary {
 };
 
 [[nodiscard]] AppearanceSummary appearance_summary(const domain::Node& node);
-
-// The node's depth below the scene root (a direct child has 0), counted up
-// the parent links, at most 255 and never more steps than the scene has
-// nodes; a cycle cannot hang the walk.
-[[nodiscard]] std::uint8_t node_depth(const domain::Scene& scene, const domain::NodeId& node);
 
 // Describes the node for the record, given the drawn scene and the depth.
 using DescribeNode = std::function<protocol::NodeView(const domain::Scene& drawn, std::uint8_t depth)>;
