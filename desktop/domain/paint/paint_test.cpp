@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/paint/gradient.hpp"
+#include "domain/paint/stroke.hpp"
 
 namespace florn::domain {
 namespace FLORN_UNIT {
@@ -219,6 +220,31 @@ TEST(SolidPaintColors, AnswersColoursOnlyForEnabledSolidPaints) {
       EXPECT_EQ(solid_paints(*c.colors), c.paints);
     }
   }
+}
+
+// Paints, paint lists and strokes compare member by member with IEEE
+// floats: no tolerance, no normalisation, order kept.
+TEST(PaintEquality, ComparesEveryMemberByValueInOrder) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Paint red = Paint::one({1, 0, 0, 1}).front();
+  const Paint blue = Paint::one({0, 0, 1, 1}).front();
+  const Paint holding_nan = Paint::one({nan, 0, 0, 1}).front();
+  const Paint plus_zero = Paint::one({0.0F, 0, 0, 1}).front();
+  const Paint minus_zero = Paint::one({-0.0F, 0, 0, 1}).front();
+  const Paint no_asset{Paint::Image{}};
+  const Paint with_asset{Paint::Image{AssetId{}, ImageFit::Stretch, 1.0F, true}};
+  Stroke dashed = Stroke::solid({0, 0, 0, 1}, 1);
+  dashed.dashes = {4, 2};
+  Stroke other_dash = dashed;
+  other_dash.dashes = {4, 3};
+
+  EXPECT_FALSE(holding_nan == holding_nan);  // a NaN never equals itself
+  EXPECT_EQ(plus_zero, minus_zero);
+  EXPECT_NE((std::vector<Paint>{red, blue}), (std::vector<Paint>{blue, red}));
+  EXPECT_NE(no_asset, with_asset);
+  EXPECT_EQ(no_asset, Paint{Paint::Image{}});
+  EXPECT_NE(dashed, other_dash);
+  EXPECT_EQ(dashed, Stroke(dashed));
 }
 
 }  // namespace

@@ -8,9 +8,9 @@ namespace florn::renderer::scene_draw {
 
 namespace {
 
-bool same_list(const base::Shared<DrawList>& a, const base::Shared<DrawList>& b) {
-  return same_object(a, b) || display_list_eq(*a, *b);
-}
+// Nested lists compare by content, to any depth; the callers that may take
+// one shared list for an unchanged one test `same_object` themselves.
+bool same_list(const base::Shared<DrawList>& a, const base::Shared<DrawList>& b) { return display_list_eq(*a, *b); }
 
 }  // namespace
 

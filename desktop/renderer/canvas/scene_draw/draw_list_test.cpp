@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <set>
+
 namespace florn::renderer::scene_draw {
 namespace FLORN_UNIT {
 
@@ -89,6 +92,65 @@ TEST(DrawList, NestedContentIsSharedUntilChanged) {
   EXPECT_EQ(outer.layers[0].content->quads.size(), 1U);
   EXPECT_EQ(copy.layers[0].content->quads.size(), 2U);
   EXPECT_FALSE(display_list_eq(outer, copy));
+}
+
+TEST(DrawList, ChangingAUniqueListKeepsItsCellAndASharedOneGetsItsOwn) {
+  base::Shared<DrawList> held(DrawList{});
+  const DrawList* cell = &*held;
+  make_mut_display_list(held).push_quad({});
+  EXPECT_EQ(&*held, cell);  // the only holder changes it in place
+
+  const base::Shared<DrawList> cached = held;  // the layer cache holds it too
+  make_mut_display_list(held).push_quad({});
+  EXPECT_FALSE(same_object(held, cached));
+  EXPECT_EQ(&*cached, cell);
+  EXPECT_EQ(cached->quads.size(), 1U);
+  EXPECT_EQ(held->quads.size(), 2U);
+}
+
+TEST(DrawList, NestedListsCompareByContentNeverByIdentity) {
+  LayerDraw layer;
+  layer.content.make_mut().push_quad({});
+  DrawList a;
+  a.push_layer(layer);
+
+  // The same content behind another handle is equal.
+  DrawList b;
+  LayerDraw other = layer;
+  other.content = base::Shared<DrawList>(clone_display_list(*layer.content));
+  b.push_layer(other);
+  EXPECT_TRUE(display_list_eq(a, b));
+
+  // One colour channel deep inside differs.
+  make_mut_display_list(b.layers[0].content).quads[0].color[1] = 0.5F;
+  EXPECT_FALSE(display_list_eq(a, b));
+
+  // A NaN inside a list shared by both sides still makes them unequal.
+  DrawList nan;
+  LayerDraw holding_nan;
+  QuadDraw quad;
+  quad.color[0] = std::numeric_limits<float>::quiet_NaN();
+  holding_nan.content.make_mut().push_quad(quad);
+  nan.push_layer(holding_nan);
+  const DrawList same = clone_display_list(nan);
+  EXPECT_TRUE(same_object(same.layers[0].content, nan.layers[0].content));
+  EXPECT_FALSE(display_list_eq(nan, same));
+
+  // +0 and -0 are one value.
+  DrawList plus;
+  DrawList minus;
+  QuadDraw zero;
+  zero.color[2] = 0.0F;
+  plus.push_quad(zero);
+  zero.color[2] = -0.0F;
+  minus.push_quad(zero);
+  EXPECT_TRUE(display_list_eq(plus, minus));
+
+  // The shared attachments are not part of the value.
+  DrawList attached = clone_display_list(a);
+  attached.isolated = base::Shared<std::set<domain::NodeId>>(std::set<domain::NodeId>{domain::NodeId::fresh()});
+  attached.node_spans = base::Shared<std::vector<NodeSpan>>(std::vector<NodeSpan>(1));
+  EXPECT_TRUE(display_list_eq(a, attached));
 }
 
 TEST(Diagnostics, BoundedAt256AndAbsorbKeepsWhatFits) {

@@ -245,5 +245,26 @@ TEST(ScenePlanning, KeysOrderByVariantThenFields) {
             "EffectLayer { node: 00000000-0000-0000-0000-000000000000, slot: 2 }");
 }
 
+// Each key names one cached target: kinds, slots and override digests all
+// tell keys apart, and equal keys hash alike.
+TEST(ScenePlanning, KeysTellTheirTargetsApart) {
+  const scene_textures::LayerNode node{7, 7, 7};
+  const domain::SceneId scene = domain::SceneId::from_bytes({3});
+  using P = TargetPurpose;
+  const std::vector<TargetKey> distinct{TargetKey::layer(node),
+                                        {TargetKey::LayerScratch{node}},
+                                        {TargetKey::EffectLayer{node, 0}},
+                                        {TargetKey::EffectLayer{node, 1}},
+                                        {TargetKey::ShadowMask{node, 0}},
+                                        TargetKey::scene(scene, P::Instance, 1),
+                                        TargetKey::scene(scene, P::Instance, 2),
+                                        TargetKey::scene(scene, P::Material, 1)};
+  for (std::size_t i = 0; i < distinct.size(); ++i) {
+    const scene_textures::TargetKeyHash hash;
+    EXPECT_EQ(hash(distinct[i]), hash(TargetKey(distinct[i]))) << i;
+    for (std::size_t j = 0; j < distinct.size(); ++j) EXPECT_EQ(distinct[i] == distinct[j], i == j) << i << " " << j;
+  }
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer
