@@ -141,7 +141,7 @@ TEST(McpProcess, AnswersAsTheTranscriptSays) {
             R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: batches are not supported"}})" "\n"
             R"({"jsonrpc":"2.0","id":4,"error":{"code":-32600,"message":"Invalid Request"}})" "\n"
             R"({"jsonrpc":"2.0","id":5,"result":{"prompts":[]}})" "\n"
-            R"({"jsonrpc":"2.0","id":6,"error":{"code":-32601,"message":"Method not found: server/discover"}})" "\n"
+            R"({"jsonrpc":"2.0","id":6,"error":{"code":-32601,"message":"server/discover"}})" "\n"
             R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error"}})" "\n"
             R"({"jsonrpc":"2.0","id":7,"error":{"code":-32602,"message":"No such tool: Screenshot"}})" "\n");
 }
@@ -306,13 +306,14 @@ TEST(McpProcess, ACancelledCallLetsGoOfASilentEditorAndTheNextCallConnectsAfresh
   EXPECT_EQ(server.next_line(), R"({"jsonrpc":"2.0","id":6,"result":{}})" "\n");
   server.send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":5}})" "\n");
   ASSERT_TRUE(seen.wait_for(&Seen::closed, 1));
+  // The next call connects afresh and is let go of the same way.
   server.send(call_line(7, "get_state", "{}"));
-  EXPECT_EQ(server.next_line(),
-            refused_line(7, R"("get_state cannot run yet: this build of Florn does not carry its call path.")"));
+  ASSERT_TRUE(seen.wait_for(&Seen::authenticated, 2));
+  server.send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":7}})" "\n");
+  ASSERT_TRUE(seen.wait_for(&Seen::closed, 2));
   EXPECT_EQ(server.finish(), 0);
-  // Nothing more was written: call 5 was never answered.
+  // Nothing more was written: neither call was answered.
   EXPECT_EQ(server.next_line(std::chrono::milliseconds(0)), "");
-  EXPECT_TRUE(seen.wait_for(&Seen::authenticated, 2));
 }
 
 TEST(McpProcess, TheSdkClientSeesTheWholeToolSurface) {

@@ -184,12 +184,6 @@ std::string first_chars(std::string text, std::size_t limit) {
   return text;
 }
 
-// Closes whatever connection a tool opened, however its task ends.
-struct DropConnection {
-  control::ControlClient& client;
-  ~DropConnection() { client.drop_connection(); }
-};
-
 }  // namespace mcp_server_detail
 
 McpServer::McpServer(control::ControlConfig config)
@@ -315,20 +309,7 @@ asio::awaitable<rpc::MethodResult> McpServer::call_tool_by_name(std::string name
     }
     arguments = std::move(*decoded);
   }
-  if (spec->handler != nullptr) co_return co_await spec->handler(*this, std::move(arguments));
-  co_return co_await refuse_unbuilt(spec->name);
-}
-
-asio::awaitable<json::Value> McpServer::refuse_unbuilt(std::string_view tool) {
-  const std::string refusal = fmt::format("{} cannot run yet: this build of Florn does not carry its call path.", tool);
-  auto guard = co_await link_->lock.lock();
-  if (!guard) co_return tool_result(std::unexpected(refusal));
-  control::ControlClient& client = link_->client;
-  if (client.link() != nullptr) co_return tool_result(std::unexpected(refusal));
-  const mcp_server_detail::DropConnection closes{client};
-  auto connected = co_await client.connect();
-  if (!connected) co_return tool_result(std::unexpected(std::move(connected.error())));
-  co_return tool_result(std::unexpected(refusal));
+  co_return co_await spec->handler(*this, std::move(arguments));
 }
 
 rpc::MethodHandler McpServer::handler() {

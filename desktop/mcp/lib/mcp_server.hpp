@@ -91,10 +91,6 @@ class McpServer {
 
  private:
   explicit McpServer(std::shared_ptr<control::LinkState> link);
-  // A tool whose call path is not built yet: takes the link lock and
-  // connects, so a missing editor is reported as such, then closes the
-  // connection and refuses.
-  asio::awaitable<json::Value> refuse_unbuilt(std::string_view tool);
 
   // The tool list as clients see it, built once with the server.
   struct ToolList {

@@ -230,43 +230,16 @@ TEST(McpServer, ACommentReplyRecordsTheClientsNameEvenWhenRefused) {
   EXPECT_EQ(call(R"({"name": 3})", "x"), "rpc -32602 Invalid params: the tool name is missing");
 }
 
-TEST(McpServer, AnUnbuiltToolConnectsThenClosesAndRefuses) {
+TEST(McpServer, AToolWithNothingListeningNamesThePort) {
   const testing::Folder folder;
   const auto token = folder.write("token", kToken + "\n");
-  {
-    // Nothing listening.
-    const std::uint16_t port = testing::unused_port();
-    McpServer server(control::ControlConfig{port, std::chrono::milliseconds(5000), token.string()});
-    EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("get_state", json_of("{}")); })),
-              fmt::format("error: Florn is not running. Nothing is listening on 127.0.0.1:{}. Start Florn with "
-                          "FLORN_CONTROL_PORT={}.",
-                          port, port));
-  }
-  // An editor that takes the credential: the connection is made, then
-  // closed, and the call refused.
-  std::atomic<int> connections = 0;
-  std::atomic<int> closed_after_auth = 0;
-  testing::StandIn editor([&](int fd) {
-    ++connections;
-    if (testing::read_line(fd) != "auth\x1f" "1\x1f" + kToken) return;
-    testing::send_all(fd, "ok\n");
-    if (testing::read_line(fd).empty()) ++closed_after_auth;
-  });
-  McpServer server(control::ControlConfig{editor.port(), std::chrono::milliseconds(5000), token.string()});
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("click", json_of("{}")); })),
-              "error: click cannot run yet: this build of Florn does not carry its call path.");
-    EXPECT_FALSE(server.link_state()->client.connected());
-    EXPECT_FALSE(server.link_state()->lock.held());
-  }
-  // The stand-in serves one connection at a time: it took the second only
-  // after the first was closed.
-  EXPECT_EQ(connections.load(), 2);
-  EXPECT_GE(closed_after_auth.load(), 1);
-  // An in-process server does not reach for the port.
-  McpServer in_process = McpServer::with_link(std::make_shared<testing::RecordingLink>());
-  EXPECT_EQ(outcome_of(run([&] { return in_process.call_tool_by_name("click", json_of("{}")); })),
-            "error: click cannot run yet: this build of Florn does not carry its call path.");
+  const std::uint16_t port = testing::unused_port();
+  McpServer server(control::ControlConfig{port, std::chrono::milliseconds(5000), token.string()});
+  EXPECT_EQ(outcome_of(run([&] { return server.call_tool_by_name("get_state", json_of("{}")); })),
+            fmt::format("error: Florn is not running. Nothing is listening on 127.0.0.1:{}. Start Florn with "
+                        "FLORN_CONTROL_PORT={}.",
+                        port, port));
+  EXPECT_FALSE(server.link_state()->lock.held());
 }
 
 }  // namespace FLORN_UNIT

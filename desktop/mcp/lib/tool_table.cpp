@@ -133,10 +133,6 @@ ToolSpec record(ToolGroup group, std::string_view record) {
   return {Name.text, group, record, SchemaSource::Record, &params::input_schema_for<T>, &argument_object<T>, handler};
 }
 
-ToolSpec undeclared(std::string_view name, ToolGroup group, std::string_view record) {
-  return {name, group, record, SchemaSource::Undeclared};
-}
-
 ToolSpec embedded(std::string_view name, ToolGroup group, std::string_view record, ToolDecoder decode = nullptr) {
   return {name, group, record, SchemaSource::Embedded, nullptr, decode};
 }
@@ -339,9 +335,6 @@ std::shared_ptr<const json::Value> input_schema(const ToolSpec& tool) {
       return tool.record_schema();
     case SchemaSource::Embedded:
       return prototype::tool_schema(tool.name);
-    case SchemaSource::Undeclared:
-      // What a record without members publishes.
-      return params::input_schema_for<params::Empty>();
   }
   std::unreachable();
 }

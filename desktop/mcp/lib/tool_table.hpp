@@ -24,8 +24,6 @@ enum class SchemaSource {
   Record,
   // The hand-written map of prototype::tool_schema.
   Embedded,
-  // The record is not declared yet: the closed empty object.
-  Undeclared,
 };
 
 // Runs a tool with its decoded arguments (written back from the record) and

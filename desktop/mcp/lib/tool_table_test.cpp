@@ -78,11 +78,10 @@ TEST(ToolTable, ToolsOfOneRecordPublishOneSchema) {
   }
 }
 
-TEST(ToolTable, DecodesOnlyDeclaredRecords) {
+TEST(ToolTable, EveryToolDecodesAndHasACallPath) {
   std::size_t decoded = 0;
   for (const ToolSpec& tool : tool_table()) {
-    EXPECT_EQ(tool.source == SchemaSource::Undeclared, tool.decode == nullptr && tool.source != SchemaSource::Embedded)
-        << tool.name;
+    EXPECT_NE(tool.handler, nullptr) << tool.name;
     if (tool.decode != nullptr) ++decoded;
   }
   // Every tool: the 46 session tools, the 3 comment tools, the 19 interaction
