@@ -115,9 +115,9 @@ class BasicOrderedNodes {
     return Beside(other, *this);
   }
 
-  // Equal sizes, chunks cut alike holding equal ids and records position by
-  // position, and shards pairwise of equal counts holding equal records
-  // under the same ids. Seeds, indexes and stamps are not compared.
+  // Equal sizes and, in ascending id order, equal ids holding equal records,
+  // however the two orders are cut into chunks. Seeds, indexes and stamps
+  // are not compared.
   friend bool operator==(const BasicOrderedNodes& a, const BasicOrderedNodes& b) {
     return a.equals(b);
   }
@@ -271,26 +271,33 @@ bool BasicOrderedNodes<Record, Facts>::indexes_agree() const {
 template <std::copyable Record, NodeIndexFacts<Record> Facts>
 requires std::equality_comparable<Record>
 bool BasicOrderedNodes<Record, Facts>::equals(const BasicOrderedNodes& other) const {
-  if (len_ != other.len_ || order_.chunk_count() != other.order_.chunk_count()) return false;
-  for (std::size_t c = 0; c < order_.chunk_count(); ++c) {
-    const auto& mine = order_.chunk(c);
-    const auto& theirs = other.order_.chunk(c);
-    if (!std::equal(
-            mine.begin(), mine.end(), theirs.begin(), theirs.end(),
-            [](const Entry& a, const Entry& b) { return a.id == b.id && *a.node == *b.node; })) {
-      return false;
+  if (len_ != other.len_) return false;
+  // Both orders are walked in step, across chunk boundaries, since two
+  // containers holding the same nodes may be cut into chunks differently. A
+  // chunk both hold as the very same object, met at its start in both, is
+  // skipped whole. Shards hold the very same records as the order, so the
+  // order alone decides.
+  Location mine;
+  Location theirs;
+  const auto at_chunk_end = [](const Order& order, Location& at) {
+    while (at.chunk < order.chunk_count() && at.position == order.chunk(at.chunk).size()) {
+      ++at.chunk;
+      at.position = 0;
     }
-  }
-  for (std::size_t k = 0; k < Shards::kShardCount; ++k) {
-    const auto& mine = shards_.shard(k);
-    const auto& theirs = other.shards_.shard(k);
-    if (mine.size() != theirs.size()) return false;
-    for (const auto& entry : mine.entries()) {
-      const base::Shared<Record>* found = theirs.find(entry.id);
-      if (found == nullptr || !(**found == *entry.value)) return false;
+    return at.chunk == order.chunk_count();
+  };
+  while (!at_chunk_end(order_, mine) && !at_chunk_end(other.order_, theirs)) {
+    if (mine.position == 0 && theirs.position == 0 &&
+        same_object(order_.shared_chunk(mine.chunk), other.order_.shared_chunk(theirs.chunk))) {
+      ++mine.chunk;
+      ++theirs.chunk;
+      continue;
     }
+    const Entry& a = order_.chunk(mine.chunk)[mine.position++];
+    const Entry& b = other.order_.chunk(theirs.chunk)[theirs.position++];
+    if (a.id != b.id || !(*a.node == *b.node)) return false;
   }
-  return true;
+  return at_chunk_end(order_, mine) && at_chunk_end(other.order_, theirs);
 }
 
 template <std::copyable Record, NodeIndexFacts<Record> Facts>

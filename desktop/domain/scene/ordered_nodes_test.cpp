@@ -471,13 +471,26 @@ TEST(OrderedNodes, EqualityComparesRecordsAndChunking) {
   rename(b, id_at(7), "");
   EXPECT_EQ(a, b);
 
-  // The same nodes, cut differently: 513 then one removed (256 + 256)
-  // against 512 inserted straight (one chunk).
+  // The same nodes cut into chunks differently are equal: 513 inserted in
+  // ascending order less the 100 largest against those 413 inserted fresh.
   TestNodes cut = ascending(513);
-  cut.remove(id_at(512));
-  const TestNodes whole = ascending(512);
+  for (std::uint32_t n = 413; n < 513; ++n) cut.remove(id_at(n));
+  const TestNodes whole = ascending(413);
+  ASSERT_NE(chunk_sizes(cut), chunk_sizes(whole));
   EXPECT_EQ(ids_in_order(cut), ids_in_order(whole));
-  EXPECT_NE(cut, whole);
+  EXPECT_EQ(cut, whole);
+  // ... and one record differing past the first chunk boundary still tells.
+  TestNodes cut_renamed = cut;
+  rename(cut_renamed, id_at(300), "other");
+  EXPECT_NE(cut_renamed, whole);
+  EXPECT_NE(whole, cut_renamed);
+  // A copy sharing every chunk but one is compared where it differs.
+  TestNodes copy = ascending(513);
+  const TestNodes original = copy;
+  rename(copy, id_at(512), "other");
+  EXPECT_NE(copy, original);
+  rename(copy, id_at(512), "");
+  EXPECT_EQ(copy, original);
 
   EXPECT_NE(ascending(3), ascending(4));
   EXPECT_EQ(TestNodes(), TestNodes());
