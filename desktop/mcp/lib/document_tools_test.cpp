@@ -269,6 +269,38 @@ TEST(CommentTools, ARefusedClientEndsTheReply) {
   for (const std::string& line : editor.lines()) EXPECT_EQ(line.find("commentreply"), std::string::npos) << line;
 }
 
+// The edit tools write their records back, get their schema defaults and go
+// out as one mutation line each; the tail of that line is what a record's
+// written arguments decide.
+TEST(EditHandlers, WrittenArgumentsBecomeTheirRequestLines) {
+  Editor editor(ok_reply);
+  McpServer server = editor.server();
+  const std::string node = R"("node": ")" + kNode + R"(")";
+  const struct {
+    std::string tool;
+    std::string arguments;
+    std::string tail;
+  } cases[] = {
+      {"set_frame_scroll", "{" + node + R"(, "scroll": null})", "framescroll" + US + kNode + US},
+      {"set_node_strokes", "{" + node + R"(, "strokes": []})", "strokes" + US + kNode + US + "0"},
+      {"set_node_corner_radius", "{" + node + R"(, "radius": 8})", US + "8" + US + "8" + US + "8" + US + "8"},
+      // Only the gap was given; the rest are the schema's defaults.
+      {"set_auto_layout", "{" + node + R"(, "autoLayout": {"gap": 8}})",
+       "autolayout" + US + kNode + US + "1" + US + "horizontal" + US + "8" + US + "0" + US + "0" + US + "0" + US +
+           "0" + US + "start" + US + "start" + US + "0"},
+      {"set_node_exports", "{" + node + R"(, "exports": [{"format": "webp", "scale": 2}]})",
+       "exports" + US + kNode + US + "1" + US + "webp" + US + "2" + US},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const std::string outcome = call(server, c.tool, c.arguments);
+    EXPECT_TRUE(outcome.starts_with("ok: ")) << outcome;
+    const auto lines = editor.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().ends_with(c.tail)) << protocol::escape_line(lines.back());
+  }
+}
+
 // A replaced document is announced before its reply, a refusal alone.
 TEST(CoreTools, NewProjectPutsTheNoteBeforeASuccessOnly) {
   for (const bool accepts : {true, false}) {
