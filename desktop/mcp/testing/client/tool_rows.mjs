@@ -3,6 +3,8 @@
 // Each tool group adds its tools' rows in its own section; keep a row per
 // tool, its arguments as a client would send them and the answer expected.
 // A row whose handler or editor side is not built yet carries `pending`.
+import { inflateSync } from "node:zlib";
+
 const unbuilt = "the tool's handler is not on the call path yet";
 // Rows whose editor side is not in this build.
 const editorSide = "the editor's side of this request is not merged yet";
@@ -24,12 +26,20 @@ const replaced = (value, saved, result) =>
     : `content ${JSON.stringify(result.content.map((item) => item.text?.slice(0, 40)))}`;
 // A creation answers the one node it made.
 const created = (value) => (value.nodes?.length === 1 && isId(value.nodes[0]) ? stamped(value) : `nodes ${JSON.stringify(value.nodes)}`);
-// A screenshot: the description, then a PNG image (its signature checked).
+// A screenshot: the description, then a PNG image that decodes: its
+// signature, its header, and one IDAT whose rows inflate to the header's
+// size (8-bit RGB, a filter byte a row).
 const picture = (value, saved, result) => {
   const image = result.content[1];
   if (image?.type !== "image" || image.mimeType !== "image/png") return `content ${JSON.stringify(result.content.map((item) => item.type))}`;
   const bytes = Buffer.from(image.data, "base64");
   if (bytes.subarray(0, 8).toString("hex") !== "89504e470d0a1a0a") return "the image is no PNG";
+  const width = bytes.readUInt32BE(16);
+  const height = bytes.readUInt32BE(20);
+  const idat = bytes.indexOf("IDAT", 33);
+  if (idat < 0) return "the PNG has no IDAT";
+  const rows = inflateSync(bytes.subarray(idat + 4, idat + 4 + bytes.readUInt32BE(idat - 4)));
+  if (rows.length !== height * (1 + 3 * width)) return `the PNG's rows hold ${rows.length} bytes for ${width}x${height}`;
   return typeof value.path === "string" && value.width > 0 && value.height > 0 ? stamped(value) : `answered ${JSON.stringify(value)}`;
 };
 // The nodes made and edited by the rows, as the reopened project reads them.
