@@ -9,7 +9,10 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -161,6 +164,42 @@ TEST(ReadTools, GetNodesSendsTheLowerCaseIdAndRefusesABadHandleBeforeTheLock) {
                                              "observe" + US + "status"};
   EXPECT_EQ(editor.lines(), expected);
   EXPECT_EQ(editor.connections(), 1);
+}
+
+// Two reads started together: the second line goes out only after the
+// first reply came back, on the one connection.
+TEST(ReadTools, ReadsStartedTogetherExchangeOneAfterTheOther) {
+  testing::Folder folder;
+  const auto token = folder.write("token", kToken + "\n");
+  std::atomic<int> overlaps = 0;
+  std::atomic<int> answered = 0;
+  testing::StandIn editor([&](int fd) {
+    if (testing::read_line(fd).rfind("auth" + US, 0) != 0) return;
+    testing::send_all(fd, "ok\n");
+    while (!testing::read_line(fd).empty()) {
+      // Anything arriving before this reply is an interleaved request.
+      pollfd more{fd, POLLIN, 0};
+      if (::poll(&more, 1, 100) > 0) ++overlaps;
+      testing::send_all(fd, result_line(protocol::Reply{protocol::Reply::Project{}}));
+      ++answered;
+    }
+  });
+  McpServer server(control::ControlConfig{editor.port(), std::chrono::milliseconds(5000), token.string()});
+  const ToolSpec* spec = find_tool("get_project");
+  static asio::io_context io;
+  io.restart();
+  std::vector<std::string> outcomes;
+  for (int i = 0; i < 2; ++i) {
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> { outcomes.push_back(outcome_of(co_await spec->handler(server, json_of("{}")))); },
+        asio::detached);
+  }
+  io.run();
+  ASSERT_EQ(outcomes.size(), 2U);
+  for (const auto& outcome : outcomes) EXPECT_TRUE(outcome.starts_with("ok: ")) << outcome;
+  EXPECT_EQ(answered.load(), 2);
+  EXPECT_EQ(overlaps.load(), 0);
 }
 
 TEST(SelectionTools, SelectNodesReadsEveryHandleBeforeSendingAny) {
