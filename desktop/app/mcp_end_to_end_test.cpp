@@ -6,16 +6,24 @@
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <thread>
+#include <limits>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "app/testing/live_editor.hpp"
+#include "application/raster/testing/image_writers.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "domain/scene/note.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/read_reply.hpp"
 #include "mcp/session/call.hpp"
@@ -63,7 +71,56 @@ class McpEndToEnd : public LiveEditor {
   }
 };
 
+// "review.florn": the scene "Review" with one open comment by "person",
+// the package the tool table opens and comments on.
+domain::Document review_document() {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Review", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Note note;
+  note.number = 1;
+  note.thread.push_back(domain::CommentMessage{"person", "09:00 UTC", "Bigger?", {}, std::nullopt});
+  domain::Node comment;
+  comment.id = domain::NodeId::fresh();
+  comment.name = "Comment";
+  comment.data = domain::NodeData{std::move(note)};
+  EXPECT_TRUE(scene.insert(scene.root(), std::move(comment), std::numeric_limits<std::uint64_t>::max()).has_value());
+  document.add_scene(std::move(scene));
+  return document;
+}
+
+const domain::Node* node_named(const domain::Document& document, const std::string& name) {
+  for (const auto& scene : document.scenes()) {
+    for (const auto& id : scene.subtree(scene.root())) {
+      if (scene.node(id)->name == name) return scene.node(id);
+    }
+  }
+  return nullptr;
+}
+
+// Width and height of a PNG file as libpng reads it whole; nothing when it
+// does not decode.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> decoded_png_size(const std::string& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return std::nullopt;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return std::nullopt;
+  return std::pair{image.width, image.height};
+}
+
 TEST_F(McpEndToEnd, TheSdkClientRunsTheToolTableAgainstTheEditor) {
+  ASSERT_TRUE(store()->save(at("review.florn"), review_document(), nullptr));
+  application::raster::testing::PngSpec picture;
+  picture.width = 4;
+  picture.height = 3;
+  picture.samples.assign(4 * 3 * 4, 0x80);
+  const auto png = application::raster::testing::write_png(picture);
+  std::FILE* file = std::fopen((root() / "picture.png").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite(png.data(), 1, png.size(), file), png.size());
+  std::fclose(file);
+
   auto editor = launch("table");
   ASSERT_TRUE(wait_for_token()) << editor->output();
   const ScriptRun run = run_client_script("tool_table.mjs");
@@ -72,6 +129,32 @@ TEST_F(McpEndToEnd, TheSdkClientRunsTheToolTableAgainstTheEditor) {
   EXPECT_NE(run.out.find("ok argument check"), std::string::npos) << run.out;
   // Rows still waiting for their tool's call path are listed, not hidden.
   std::fputs(run.out.c_str(), stdout);
+
+  // export_png wrote a picture of the asked size.
+  const auto exported = decoded_png_size(slurp(root() / "out.png"));
+  ASSERT_TRUE(exported.has_value());
+  EXPECT_EQ(*exported, (std::pair<std::uint32_t, std::uint32_t>{64, 64}));
+
+  // The package save_project wrote holds the scenes, the edited nodes and
+  // the comment thread with the client's reply.
+  auto saved = store()->open(at("plan.florn"));
+  ASSERT_TRUE(saved) << saved.error().message();
+  const domain::Document& document = saved->document;
+  ASSERT_EQ(document.scenes().size(), 2U);
+  EXPECT_EQ(document.scenes().at(0).name(), "Review");
+  EXPECT_EQ(document.scenes().at(1).name(), "Detail");
+  for (const char* name : {"Moved", "Hi", "Union", "Inner", "Image"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(node_named(document, name), nullptr);
+  }
+  const domain::Node* comment = node_named(document, "Comment");
+  ASSERT_NE(comment, nullptr);
+  const auto& note = std::get<domain::Note>(comment->data.kind);
+  EXPECT_EQ(note.state, domain::CommentState::Resolved);
+  ASSERT_EQ(note.thread.size(), 2U);
+  EXPECT_EQ(note.thread.at(0).author, "person");
+  EXPECT_EQ(note.thread.at(1).author, "florn-tool-table");
+  EXPECT_EQ(note.thread.at(1).text, "Done");
 }
 
 TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {

@@ -316,6 +316,30 @@ TEST(McpProcess, ACancelledCallLetsGoOfASilentEditorAndTheNextCallConnectsAfresh
   EXPECT_EQ(server.next_line(std::chrono::milliseconds(0)), "");
 }
 
+TEST(McpProcess, InputEndingWhileTheEditorConnectionIsOpenEndsCleanly) {
+  const mcp::testing::Folder folder;
+  const std::string token(64, 'd');
+  const auto token_file = folder.write("token", token + "\n");
+  Seen seen;
+  // A refusal keeps the connection: it is still open when the input ends.
+  mcp::testing::StandIn editor([&](int fd) {
+    if (mcp::testing::read_line(fd) != "auth\x1f" "1\x1f" + token) return;
+    mcp::testing::send_all(fd, "ok\n");
+    while (!mcp::testing::read_line(fd).empty()) mcp::testing::send_all(fd, "no\x1fnot now\n");
+    seen.bump(&Seen::closed);
+  });
+  LiveServer server({"FLORN_CONTROL_TOKEN_FILE=" + token_file.string(),
+                     fmt::format("FLORN_CONTROL_PORT={}", editor.port())});
+  server.send(initialize("2025-11-25"));
+  ASSERT_NE(server.next_line(), "");
+  server.send(call_line(5, "get_state", "{}"));
+  EXPECT_NE(server.next_line().find("The editor refused: not now"), std::string::npos);
+  // The process closes the connection before its runtime goes (a sanitizer
+  // build fails the exit status otherwise).
+  EXPECT_EQ(server.finish(), 0);
+  EXPECT_TRUE(seen.wait_for(&Seen::closed, 1));
+}
+
 TEST(McpProcess, TheSdkClientSeesTheWholeToolSurface) {
   const std::string client_dir = florn::app::testing::mcp_client_folder();
   ASSERT_TRUE(fs::exists(fs::path(client_dir) / "node_modules" / "@modelcontextprotocol"))

@@ -9,7 +9,10 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -163,6 +166,42 @@ TEST(ReadTools, GetNodesSendsTheLowerCaseIdAndRefusesABadHandleBeforeTheLock) {
   EXPECT_EQ(editor.connections(), 1);
 }
 
+// Two reads started together: the second line goes out only after the
+// first reply came back, on the one connection.
+TEST(ReadTools, ReadsStartedTogetherExchangeOneAfterTheOther) {
+  testing::Folder folder;
+  const auto token = folder.write("token", kToken + "\n");
+  std::atomic<int> overlaps = 0;
+  std::atomic<int> answered = 0;
+  testing::StandIn editor([&](int fd) {
+    if (testing::read_line(fd).rfind("auth" + US, 0) != 0) return;
+    testing::send_all(fd, "ok\n");
+    while (!testing::read_line(fd).empty()) {
+      // Anything arriving before this reply is an interleaved request.
+      pollfd more{fd, POLLIN, 0};
+      if (::poll(&more, 1, 100) > 0) ++overlaps;
+      testing::send_all(fd, result_line(protocol::Reply{protocol::Reply::Project{}}));
+      ++answered;
+    }
+  });
+  McpServer server(control::ControlConfig{editor.port(), std::chrono::milliseconds(5000), token.string()});
+  const ToolSpec* spec = find_tool("get_project");
+  static asio::io_context io;
+  io.restart();
+  std::vector<std::string> outcomes;
+  for (int i = 0; i < 2; ++i) {
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> { outcomes.push_back(outcome_of(co_await spec->handler(server, json_of("{}")))); },
+        asio::detached);
+  }
+  io.run();
+  ASSERT_EQ(outcomes.size(), 2U);
+  for (const auto& outcome : outcomes) EXPECT_TRUE(outcome.starts_with("ok: ")) << outcome;
+  EXPECT_EQ(answered.load(), 2);
+  EXPECT_EQ(overlaps.load(), 0);
+}
+
 TEST(SelectionTools, SelectNodesReadsEveryHandleBeforeSendingAny) {
   Editor editor(ok_reply);
   McpServer server = editor.server();
@@ -267,6 +306,44 @@ TEST(CommentTools, ARefusedClientEndsTheReply) {
   EXPECT_EQ(call(server, "reply_to_comment", R"({"comment": ")" + kNode + R"(", "text": "x"})"),
             "error: The editor refused: Not you");
   for (const std::string& line : editor.lines()) EXPECT_EQ(line.find("commentreply"), std::string::npos) << line;
+}
+
+// The edit tools write their records back, get their schema defaults and go
+// out as one mutation line each; what the line carries is what a record's
+// written arguments decide.
+TEST(EditHandlers, WrittenArgumentsBecomeTheirRequestLines) {
+  Editor editor(ok_reply);
+  McpServer server = editor.server();
+  const std::string node = R"("node": ")" + kNode + R"(")";
+  const struct {
+    std::string tool;
+    std::string arguments;
+    std::string part;
+  } cases[] = {
+      {"set_frame_scroll", "{" + node + R"(, "scroll": null})", "framescroll" + US + kNode + US},
+      {"set_node_strokes", "{" + node + R"(, "strokes": []})", "strokes" + US + kNode + US + "0"},
+      {"set_node_corner_radius", "{" + node + R"(, "radius": 8})", kNode + US + "8" + US + "8" + US + "8" + US + "8"},
+      // Only the gap was given; the rest are the schema's defaults.
+      {"set_auto_layout", "{" + node + R"(, "autoLayout": {"gap": 8}})",
+       "autolayout" + US + kNode + US + "horizontal" + US + "8" + US + "0" + US + "0" + US + "0" + US + "0" + US +
+           "start" + US + "start" + US + "0"},
+      {"set_node_exports", "{" + node + R"(, "exports": [{"format": "webp", "scale": 2}]})",
+       "exports" + US + kNode + US + "1" + US + "webp" + US + "2" + US},
+      // A hover without its phase begins.
+      {"add_interaction",
+       "{" + node + R"(, "index": 0, "trigger": {"type": "hover"}, "action": {"type": "closeOverlay"}, )" +
+           R"("transition": {"kind": "instant", "direction": "left", "durationMs": 0, "easing": "linear"}})",
+       "hover" + US + "begin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    (void)call(server, c.tool, c.arguments);
+    const auto lines = editor.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("mutate" + US)) << lines.back();
+    const bool carried = lines.back().ends_with(c.part) || lines.back().find(c.part + US) != std::string::npos;
+    EXPECT_TRUE(carried) << protocol::escape_line(lines.back());
+  }
 }
 
 // A replaced document is announced before its reply, a refusal alone.

@@ -313,7 +313,11 @@ asio::awaitable<rpc::MethodResult> McpServer::call_tool_by_name(std::string name
 }
 
 rpc::MethodHandler McpServer::handler() {
-  return [this](std::string method, json::Value params, rpc::RequestContext context)
+  // The control connection belongs to the session's runtime, which ends
+  // with the session: it is closed when the session lets go of its handler,
+  // before that runtime is destroyed, never after.
+  std::shared_ptr<void> closer(nullptr, [link = link_](void*) { link->client.drop_connection(); });
+  return [this, closer = std::move(closer)](std::string method, json::Value params, rpc::RequestContext context)
              -> asio::awaitable<rpc::MethodResult> {
     if (method == "tools/list") {
       rpc::MethodAnswer answer(json::Value::object({}));

@@ -83,7 +83,9 @@ class McpServer {
   // "Unknown tool"; arguments the record refuses are a refused tool result;
   // otherwise the handler's tool result, unchanged.
   asio::awaitable<rpc::MethodResult> call_tool_by_name(std::string name, json::Value arguments);
-  // The handler the stdio session calls for tools/list and tools/call.
+  // The handler the stdio session calls for tools/list and tools/call. When
+  // its last copy goes, the control connection is closed (it belongs to the
+  // session's runtime).
   rpc::MethodHandler handler();
 
   const std::shared_ptr<control::LinkState>& link_state() const { return link_; }

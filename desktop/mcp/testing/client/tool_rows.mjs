@@ -3,15 +3,72 @@
 // Each tool group adds its tools' rows in its own section; keep a row per
 // tool, its arguments as a client would send them and the answer expected.
 // A row whose handler or editor side is not built yet carries `pending`.
+import { inflateSync } from "node:zlib";
+
 const unbuilt = "the tool's handler is not on the call path yet";
-// The document tools' handlers are built; their rows wait for the editor's
-// control handling and edit verbs to answer them end to end.
+// Rows whose editor side is not in this build.
 const editorSide = "the editor's side of this request is not merged yet";
 const isId = (text) => typeof text === "string" && /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/.test(text);
 const stamped = (value) =>
   isId(value.version?.session) && isId(value.version?.document) && /^[0-9]+$/.test(value.version?.revision ?? "")
     ? true
     : `no version stamp in ${JSON.stringify(value)}`;
+
+// While the window grows out of Welcome into the editor it still answers
+// with the welcome gate's refusal.
+const welcomeGate = "Choose a project in Welcome";
+// The editor's capture road is not in this build.
+const captureRoad = "the editor answers \"this request is not available in this build\"";
+// A replaced document: its note first, then the answer.
+const replaced = (value, saved, result) =>
+  result.content.length === 2 && result.content[0].text.startsWith("The open document has been replaced.")
+    ? stamped(value)
+    : `content ${JSON.stringify(result.content.map((item) => item.text?.slice(0, 40)))}`;
+// A creation answers the one node it made.
+const created = (value) => (value.nodes?.length === 1 && isId(value.nodes[0]) ? stamped(value) : `nodes ${JSON.stringify(value.nodes)}`);
+// A screenshot: the description, then a PNG image that decodes: its
+// signature, its header, and one IDAT whose rows inflate to the header's
+// size (8-bit RGB, a filter byte a row).
+const picture = (value, saved, result) => {
+  const image = result.content[1];
+  if (image?.type !== "image" || image.mimeType !== "image/png") return `content ${JSON.stringify(result.content.map((item) => item.type))}`;
+  const bytes = Buffer.from(image.data, "base64");
+  if (bytes.subarray(0, 8).toString("hex") !== "89504e470d0a1a0a") return "the image is no PNG";
+  const width = bytes.readUInt32BE(16);
+  const height = bytes.readUInt32BE(20);
+  const idat = bytes.indexOf("IDAT", 33);
+  if (idat < 0) return "the PNG has no IDAT";
+  const rows = inflateSync(bytes.subarray(idat + 4, idat + 4 + bytes.readUInt32BE(idat - 4)));
+  if (rows.length !== height * (1 + 3 * width)) return `the PNG's rows hold ${rows.length} bytes for ${width}x${height}`;
+  return typeof value.path === "string" && value.width > 0 && value.height > 0 ? stamped(value) : `answered ${JSON.stringify(value)}`;
+};
+// The nodes made and edited by the rows, as the reopened project reads them.
+const readBack = (value, saved) => {
+  const nodes = new Map((value.nodes ?? []).map((node) => [node.handle, node]));
+  const frame = nodes.get(saved.frame.nodes[0]);
+  const text = nodes.get(saved.text.nodes[0]);
+  const combined = nodes.get(saved.combined.nodes[0]);
+  const instance = nodes.get(saved.instance.nodes[0]);
+  const image = nodes.get(saved.image.nodes[0]);
+  const checks = [
+    ["frame moved and renamed", frame?.name === "Moved" && frame.x === 40 && frame.y === 60],
+    ["fill", frame?.fill?.[0]?.color?.green === 0.5 && frame.fill[0].color.blue === 1],
+    ["strokes", frame?.strokes?.length === 1 && frame.strokes[0].width === 2],
+    ["effects", frame?.effects?.length === 1 && frame.effects[0].kind === "drop shadow"],
+    ["auto layout", frame?.autoLayout?.gap === 8],
+    ["sizing", frame?.sizing?.height?.mode === "hug" && frame.sizing.height.min === 10],
+    ["constraints", text?.constraints?.horizontal === "center" && text.constraints.vertical === "end"],
+    ["text spans", text?.textSpans?.length === 2 && text.textSpans[0].text === "Hel" && text.textSpans[1].text === "lo"],
+    ["path", combined?.kind === "path" && combined.name === "Union"],
+    ["instance override", instance?.overrides?.[0]?.key === "opacity" && instance.overrides[0].value?.opacity === 0.5],
+    ["image", image?.kind === "image"],
+    ["deleted node gone", !nodes.has(saved.spare.nodes[0])],
+  ];
+  const failed = checks.filter(([, held]) => !held).map(([name]) => name);
+  if (failed.length === 0) return stamped(value);
+  const shown = [frame, text, combined, instance, image].map((node) => JSON.stringify(node));
+  return `not read back: ${failed.join(", ")}; nodes ${shown.join(" ")}`;
+};
 
 export const rows = [
   // --- the harness itself: a refusal that never needs the editor
@@ -22,123 +79,164 @@ export const rows = [
     expect: { error: true, includes: "get_state was called with arguments it cannot use:" },
   },
 
-  // --- session and document tools: the road every tool takes
-  { pending: editorSide, tool: "list_project_roots", expect: { check: (v) => (v.roots?.length === 1 ? stamped(v) : "no root") }, save: "roots" },
+  // --- session, document and comment tools: the road every tool takes.
+  // The root holds review.florn (the scene "Review" with one open comment
+  // by "person") and picture.png; the rows end with plan.florn saved and
+  // opened again, which the test then reads with the storage reader.
   {
-    pending: editorSide,
-    tool: "new_project",
-    args: { discard: true, name: "Plan" },
-    expect: { match: { name: "Plan" }, check: stamped },
-  },
-  { pending: editorSide, tool: "create_scene", args: { name: "Second" }, expect: { check: stamped }, save: "scene" },
-  { pending: editorSide, tool: "list_scenes", expect: { check: (v) => (v.scenes?.length >= 1 ? stamped(v) : "no scenes") }, save: "scenes" },
-  {
-    pending: editorSide,
-    tool: "create_frame",
-    args: { x: 10, y: 20, width: 100, height: 50, name: "Card" },
-    expect: { match: { name: "Card", kind: "frame", x: 10, y: 20, width: 100, height: 50 } },
-    save: "frame",
-  },
-  {
-    pending: editorSide,
-    tool: "apply_edits",
-    args: { edits: [{ kind: "moveNode", node: "$frame.handle", x: 40, y: 60 }, { kind: "setNodeName", node: "$frame.handle", name: "Moved" }] },
-    expect: { check: (v) => (v.nodes?.length === 2 ? stamped(v) : `nodes ${JSON.stringify(v.nodes)}`) },
-  },
-  { pending: editorSide, tool: "get_nodes", expect: { check: (v) => (v.nodes?.some((n) => n.name === "Moved" && n.x === 40 && n.y === 60) ? true : "no moved frame") } },
-  { pending: editorSide, tool: "get_styles", expect: { match: { styles: [] } } },
-  { pending: editorSide, tool: "rename_node", label: "rename_node refused", args: { node: "00000000-0000-7000-8000-000000000000", name: "x" }, expect: { error: true, includes: "The editor refused:" } },
-  {
-    pending: editorSide,
     tool: "get_state",
     label: "get_state before a project",
     expect: { error: true, text: "The editor refused: Choose a project in Welcome before controlling the editor" },
   },
-  { pending: editorSide, tool: "get_capabilities", expect: { check: stamped } },
-  { pending: editorSide, tool: "get_diagnostics", expect: { check: stamped } },
-  { pending: editorSide, tool: "get_project", expect: { check: stamped } },
-  { pending: editorSide, tool: "get_state", expect: { check: stamped } },
-  { pending: editorSide, tool: "rename_scene", args: { scene: "$scene.handle", name: "Detail" }, expect: { check: stamped } },
-  { pending: editorSide, tool: "activate_scene", args: { index: 1 }, expect: { match: { active: 1, name: "Detail" }, check: stamped } },
-  { pending: editorSide, tool: "activate_scene", label: "activate_scene past the end", args: { index: 9 }, expect: { error: true, includes: "There is no scene 9. The document has 2 scenes: 0 " } },
-  { pending: editorSide, tool: "create_text", args: { x: 0, y: 0, size: 16, content: "Hello" }, expect: { check: stamped }, save: "text" },
-  { pending: editorSide, tool: "set_node_text", args: { node: "$text.handle", content: "Hello there" }, expect: { check: stamped } },
+  { tool: "list_project_roots", expect: { check: (v) => (v.roots?.length === 1 ? stamped(v) : "no root") }, save: "roots" },
+  { tool: "new_project", args: { discard: true, name: "Plan" }, expect: { match: { name: "Plan", path: null }, check: replaced } },
+  { tool: "get_state", label: "get_state in the new project", retry: welcomeGate, expect: { check: stamped } },
   {
-    pending: editorSide,
+    tool: "open_project",
+    label: "open_project review.florn",
+    args: { root: "$roots.roots.0.id", path: "review.florn", discard: true },
+    retry: welcomeGate,
+    expect: { match: { path: "review.florn", scenes: 1 }, check: replaced },
+  },
+  {
+    tool: "list_comments",
+    retry: welcomeGate,
+    expect: {
+      match: { comments: [{ state: "open", messages: [{ author: "person", text: "Bigger?" }] }] },
+      check: (v) => (v.comments.length === 1 ? stamped(v) : `comments ${JSON.stringify(v.comments)}`),
+    },
+    save: "comments",
+  },
+  { tool: "reply_to_comment", label: "reply_to_comment blank", args: { comment: "$comments.comments.0.comment", text: " \n" }, expect: { error: true, text: "Reply text is empty; provide non-empty text." } },
+  { tool: "reply_to_comment", args: { comment: "$comments.comments.0.comment", text: "Done" }, expect: { check: (v) => (Object.keys(v).length === 1 ? stamped(v) : `answered ${JSON.stringify(v)}`) } },
+  {
+    tool: "list_comments",
+    label: "list_comments shows the reply",
+    args: { state: "all", scene: "$comments.comments.0.scene" },
+    expect: { match: { comments: [{ messages: [{ author: "person" }, { author: "florn-tool-table", text: "Done" }] }] } },
+  },
+  { tool: "resolve_comment", args: { comment: "$comments.comments.0.comment" }, expect: { check: stamped } },
+  { tool: "list_comments", label: "list_comments open after resolving", expect: { match: { comments: [] }, check: (v) => (v.comments.length === 0 ? true : "still open") } },
+  { tool: "list_comments", label: "list_comments resolved", args: { state: "resolved" }, expect: { match: { comments: [{ state: "resolved" }] } } },
+  {
+    tool: "create_scene",
+    args: { name: "Second" },
+    expect: { match: { scenes: [{ name: "Review" }, { name: "Second", index: 1 }] }, check: stamped },
+    save: "scene",
+  },
+  { tool: "list_scenes", expect: { check: (v) => (v.scenes?.length === 2 ? stamped(v) : "not two scenes") }, save: "scenes" },
+  { tool: "create_frame", args: { x: 10, y: 20, width: 100, height: 50, name: "Card" }, expect: { check: created }, save: "frame" },
+  {
+    tool: "apply_edits",
+    args: { edits: [{ kind: "moveNode", node: "$frame.nodes.0", x: 40, y: 60 }, { kind: "setNodeName", node: "$frame.nodes.0", name: "Moved" }] },
+    expect: { check: (v) => (v.nodes?.length === 2 ? stamped(v) : `nodes ${JSON.stringify(v.nodes)}`) },
+  },
+  { tool: "get_nodes", expect: { check: (v) => (v.nodes?.some((n) => n.name === "Moved" && n.x === 40 && n.y === 60) ? stamped(v) : "no moved frame") } },
+  { tool: "get_nodes", label: "get_nodes under the frame", args: { under: "$frame.nodes.0" }, expect: { check: (v) => (v.nodes?.[0]?.name === "Moved" ? stamped(v) : `nodes ${JSON.stringify(v.nodes)}`) } },
+  { tool: "get_nodes", label: "get_nodes under a bad handle", args: { under: "node-1" }, expect: { error: true, includes: "  under: must be a node handle from a create tool or get_nodes" } },
+  { tool: "get_styles", expect: { check: (v) => (Array.isArray(v.styles) ? stamped(v) : "no styles") } },
+  { tool: "rename_node", label: "rename_node refused", args: { node: "00000000-0000-7000-8000-000000000000", name: "x" }, expect: { error: true, includes: "The editor refused:" } },
+  { tool: "rename_node", args: { node: "$frame.nodes.0", name: "Moved" }, expect: { check: stamped } },
+  { tool: "get_capabilities", expect: { check: stamped } },
+  { tool: "get_diagnostics", expect: { check: (v) => (Array.isArray(v.rows) ? stamped(v) : "no rows") } },
+  { tool: "get_project", expect: { match: { path: "review.florn", scenes: 2 }, check: stamped } },
+  { tool: "get_state", expect: { check: stamped } },
+  { tool: "rename_scene", args: { scene: "$scene.scenes.1.handle", name: "Detail" }, expect: { check: stamped } },
+  {
+    tool: "activate_scene",
+    args: { index: 1 },
+    expect: { match: { active: 1, name: "Detail", threeD: false }, check: (v, saved) => (v.handle === saved.scene.scenes[1].handle ? stamped(v) : `handle ${v.handle}`) },
+  },
+  { tool: "create_frame", label: "create_frame in Detail", args: { x: 0, y: 0, width: 30, height: 30, name: "Inner" }, expect: { check: created }, save: "inner" },
+  { tool: "activate_scene", label: "activate_scene back", args: { index: 0 }, expect: { match: { active: 0, name: "Review" } } },
+  { tool: "activate_scene", label: "activate_scene past the end", args: { index: 9 }, expect: { error: true, text: "There is no scene 9. The document has 2 scenes: 0 Review, 1 Detail" } },
+  { tool: "create_text", args: { x: 0, y: 200, size: 16, content: "Hi" }, expect: { check: created }, save: "text" },
+  { tool: "set_node_text", args: { node: "$text.nodes.0", content: "Hello" }, expect: { check: stamped } },
+  {
     tool: "set_text_spans",
-    args: { node: "$text.handle", spans: [{ text: "Hello", family: "Inter", size: 16, color: { red: 1, green: 0, blue: 0, alpha: 1 } }] },
+    args: { node: "$text.nodes.0", spans: [{ text: "Hel", family: "Inter", size: 16, color: { red: 1, green: 0, blue: 0, alpha: 1 } }, { text: "lo", family: "Inter", size: 20, weight: "bold", color: { red: 0, green: 0, blue: 1 } }] },
     expect: { check: stamped },
   },
-  { pending: editorSide, tool: "set_text_style", args: { node: "$text.handle", style: { align: "center" } }, expect: { check: stamped } },
+  { tool: "set_text_style", args: { node: "$text.nodes.0", style: { align: "center" } }, expect: { check: stamped } },
   {
-    pending: editorSide,
     tool: "create_path",
-    args: { index: 0, x: 0, y: 0, subpaths: [{ start: { x: 0, y: 0 }, closed: true, segments: [{ type: "line", to: { x: 10, y: 0 } }, { type: "line", to: { x: 0, y: 10 } }] }] },
-    expect: { check: stamped },
+    args: { index: 0, x: 0, y: 300, subpaths: [{ start: { x: 0, y: 0 }, closed: true, segments: [{ type: "line", to: { x: 10, y: 0 } }, { type: "line", to: { x: 0, y: 10 } }] }] },
+    expect: { check: created },
     save: "path",
   },
   {
-    pending: editorSide,
     tool: "create_path",
     label: "create_path second",
-    args: { index: 0, x: 5, y: 5, subpaths: [{ start: { x: 0, y: 0 }, closed: true, segments: [{ type: "line", to: { x: 10, y: 0 } }, { type: "line", to: { x: 0, y: 10 } }] }] },
-    expect: { check: stamped },
+    args: { index: 0, x: 5, y: 305, subpaths: [{ start: { x: 0, y: 0 }, closed: true, segments: [{ type: "line", to: { x: 10, y: 0 } }, { type: "line", to: { x: 0, y: 10 } }] }] },
+    expect: { check: created },
     save: "path2",
   },
-  { pending: editorSide, tool: "combine_paths", args: { nodes: ["$path.handle", "$path2.handle"], operation: "union" }, expect: { check: stamped }, save: "combined" },
-  { pending: editorSide, tool: "set_node_fill", args: { node: "$frame.handle", colors: [{ red: 0, green: 0.5, blue: 1, alpha: 1 }] }, expect: { check: stamped } },
+  { tool: "combine_paths", args: { nodes: ["$path.nodes.0", "$path2.nodes.0"], operation: "union", name: "Union" }, expect: { check: created }, save: "combined" },
+  { tool: "set_node_fill", args: { node: "$frame.nodes.0", colors: [{ red: 0, green: 0.5, blue: 1, alpha: 1 }] }, expect: { check: stamped } },
   {
-    pending: editorSide,
     tool: "set_node_strokes",
-    args: { node: "$frame.handle", strokes: [{ paints: [{ type: "solid", color: { red: 0, green: 0, blue: 0, alpha: 1 } }], width: 2, alignment: "inside" }] },
+    args: { node: "$frame.nodes.0", strokes: [{ paints: [{ type: "solid", color: { red: 0, green: 0, blue: 0, alpha: 1 } }], width: 2, alignment: "inside" }] },
     expect: { check: stamped },
   },
-  { pending: editorSide, tool: "set_node_effects", args: { node: "$frame.handle", effects: [] }, expect: { check: stamped } },
-  { pending: editorSide, tool: "set_node_exports", args: { node: "$frame.handle", exports: [{ format: "png", scale: 2 }] }, expect: { check: stamped } },
-  { pending: editorSide, tool: "set_node_corner_radius", args: { node: "$frame.handle", radius: 8 }, expect: { check: stamped } },
-  { pending: editorSide, tool: "set_auto_layout", args: { node: "$frame.handle", autoLayout: { gap: 8 } }, expect: { check: stamped } },
-  { pending: editorSide, tool: "set_constraints", args: { node: "$text.handle", constraints: { horizontal: "left", vertical: "top" } }, expect: { check: stamped } },
-  { pending: editorSide, tool: "set_frame_scroll", args: { node: "$frame.handle", scroll: "vertical" }, expect: { check: stamped } },
-  { pending: editorSide, tool: "set_sizing", args: { node: "$frame.handle", sizing: { width: { kind: "fixed" }, height: { kind: "hug" } } }, expect: { check: stamped } },
   {
-    pending: editorSide,
-    tool: "create_style",
-    args: { name: "Brand", value: { kind: "color", color: { red: 1, green: 0, blue: 0, alpha: 1 } } },
+    tool: "set_node_effects",
+    args: { node: "$frame.nodes.0", effects: [{ kind: "drop shadow", offsetX: 2, offsetY: 3, blur: 4, color: { red: 0, green: 0, blue: 0, alpha: 0.5 } }] },
     expect: { check: stamped },
+  },
+  { tool: "set_node_exports", args: { node: "$frame.nodes.0", exports: [{ format: "png", scale: 2 }] }, expect: { check: stamped } },
+  { tool: "set_node_corner_radius", args: { node: "$frame.nodes.0", radius: 8 }, expect: { check: stamped } },
+  { tool: "set_auto_layout", args: { node: "$frame.nodes.0", autoLayout: { gap: 8 } }, expect: { check: stamped } },
+  { tool: "set_constraints", args: { node: "$text.nodes.0", constraints: { horizontal: "center", vertical: "end" } }, expect: { check: stamped } },
+  { tool: "set_frame_scroll", args: { node: "$frame.nodes.0", scroll: "vertical" }, expect: { check: stamped } },
+  { tool: "set_sizing", args: { node: "$frame.nodes.0", sizing: { width: { mode: "fixed" }, height: { mode: "hug", min: 10 } } }, expect: { check: stamped } },
+  {
+    tool: "create_style",
+    args: { name: "Brand", value: { kind: "color", paints: [{ type: "solid", color: { red: 1, green: 0, blue: 0 } }] } },
+    expect: { check: (v) => (v.styles?.some((s) => s.name === "Brand" && s.style === v.subject) ? stamped(v) : "no Brand style") },
     save: "style",
   },
-  { pending: editorSide, tool: "set_style", args: { style: "$style.handle", value: { kind: "color", color: { red: 0, green: 1, blue: 0, alpha: 1 } } }, expect: { check: stamped } },
-  { pending: editorSide, tool: "set_node_style", args: { node: "$frame.handle", style: "$style.handle" }, expect: { check: stamped } },
-  { pending: editorSide, tool: "clear_node_style", args: { node: "$frame.handle", kind: "color" }, expect: { check: stamped } },
-  { pending: editorSide, tool: "restack_node", args: { node: "$text.handle", order: "front" }, expect: { check: stamped } },
+  { tool: "set_style", args: { style: "$style.subject", value: { kind: "color", paints: [{ type: "solid", color: { red: 0, green: 1, blue: 0 } }] } }, expect: { check: stamped } },
+  { tool: "set_node_style", args: { node: "$frame.nodes.0", style: "$style.subject" }, expect: { check: stamped } },
+  { tool: "clear_node_style", args: { node: "$frame.nodes.0", kind: "color" }, expect: { check: stamped } },
+  { tool: "restack_node", args: { node: "$text.nodes.0", order: "front" }, expect: { check: stamped } },
   {
-    pending: editorSide,
     tool: "create_scene_instance",
-    args: { target: "$scene.handle", index: 0, x: 200, y: 0, width: 100, height: 100 },
-    expect: { check: stamped },
+    args: { target: "$scene.scenes.1.handle", index: 0, x: 200, y: 0, width: 100, height: 100 },
+    expect: { check: created },
     save: "instance",
   },
-  { pending: editorSide, tool: "set_override", args: { instance: "$instance.handle", path: [], value: { key: "opacity", opacity: 0.5 } }, expect: { check: stamped } },
+  { tool: "set_override", args: { instance: "$instance.nodes.0", path: ["$inner.nodes.0"], value: { key: "opacity", opacity: 0.5 } }, expect: { check: stamped } },
   {
-    pending: editorSide,
     tool: "add_interaction",
-    args: { node: "$frame.handle", index: 0, trigger: { type: "hover" }, action: { type: "closeOverlay" }, transition: { kind: "instant", direction: "left", durationMs: 0, easing: "linear" } },
+    args: { node: "$frame.nodes.0", index: 0, trigger: { type: "hover" }, action: { type: "closeOverlay" }, transition: { kind: "instant", direction: "left", durationMs: 0, easing: "linear" } },
     expect: { check: stamped },
   },
-  { pending: editorSide, tool: "select_nodes", args: { nodes: ["$frame.handle"] }, expect: { check: stamped } },
-  { pending: editorSide, tool: "screenshot", expect: { match: { capture: {} }, check: stamped } },
-  { pending: editorSide, tool: "screenshot", label: "screenshot framed", args: { frame: {} }, expect: { check: stamped } },
-  { pending: editorSide, tool: "import_png", args: { root: "$roots.roots.0.id", relative: "picture.png", index: 0, x: 0, y: 0 }, expect: { check: stamped } },
+  { tool: "select_nodes", args: { nodes: ["$frame.nodes.0", "$text.nodes.0"] }, expect: { check: (v) => (v.nodes?.length === 2 ? stamped(v) : `selection ${JSON.stringify(v)}`) } },
+  { tool: "select_nodes", label: "select_nodes bad second handle", args: { nodes: ["$frame.nodes.0", "00000000-0000-7000-8000-00000000000g"] }, expect: { error: true } },
+  { pending: captureRoad, tool: "screenshot", expect: { match: { capture: {} }, check: picture } },
+  { pending: captureRoad, tool: "screenshot", label: "screenshot framed", args: { frame: {} }, expect: { check: picture } },
+  { tool: "import_png", args: { root: "$roots.roots.0.id", relative: "picture.png", index: 0, x: 0, y: 400 }, expect: { check: created }, save: "image" },
   {
-    pending: editorSide,
     tool: "export_png",
-    args: { target: { type: "scene", scene: "$scene.handle" }, width: 64, height: 64, background: { type: "transparent" }, root: "$roots.roots.0.id", path: "out.png" },
-    expect: { match: { width: 64, height: 64 } },
+    args: { target: { type: "scene", scene: "$scene.scenes.0.handle" }, width: 64, height: 64, background: { type: "transparent" }, root: "$roots.roots.0.id", path: "out.png" },
+    expect: { match: { width: 64, height: 64, path: "out.png", root: "1" }, check: stamped },
   },
-  { pending: editorSide, tool: "export_node", args: { scene: "$scene.handle", node: "$frame.handle", root: "$roots.roots.0.id", path: "card.png" }, expect: { check: stamped } },
-  { pending: editorSide, tool: "delete_node", args: { node: "$combined.handle" }, expect: { check: stamped } },
-  { pending: editorSide, tool: "save_project", args: { root: "$roots.roots.0.id", path: "plan.florn" }, expect: { check: stamped } },
-  { pending: editorSide, tool: "open_project", args: { root: "$roots.roots.0.id", path: "plan.florn", discard: true }, expect: { check: stamped } },
+  {
+    tool: "export_node",
+    args: { scene: "$scene.scenes.0.handle", node: "$frame.nodes.0", root: "$roots.roots.0.id", path: "card.png" },
+    expect: { match: { path: "card.png" }, check: stamped },
+  },
+  { tool: "create_frame", label: "create_frame to delete", args: { x: 0, y: 0, width: 5, height: 5, name: "Spare" }, expect: { check: created }, save: "spare" },
+  { tool: "delete_node", args: { node: "$spare.nodes.0" }, expect: { check: (v, saved) => (v.message === `Deleted ${saved.spare.nodes[0]}.` ? stamped(v) : `message ${v.message}`) } },
+  { tool: "save_project", args: { root: "$roots.roots.0.id", path: "plan.florn" }, expect: { match: { path: "plan.florn" }, check: stamped } },
+  { tool: "open_project", args: { root: "$roots.roots.0.id", path: "plan.florn", discard: true }, expect: { match: { path: "plan.florn", scenes: 2 }, check: replaced } },
+  { tool: "get_nodes", label: "get_nodes after reopening", retry: welcomeGate, expect: { check: (v, saved) => readBack(v, saved) } },
+  {
+    tool: "list_comments",
+    label: "list_comments after reopening",
+    args: { state: "all" },
+    expect: { match: { comments: [{ state: "resolved", messages: [{ author: "person" }, { author: "florn-tool-table", text: "Done" }] }] } },
+  },
 
   // --- node tools (nodeasset): they build on the frame above, so they wait
   // for the session rows; the editor side of their requests is the edit
@@ -266,10 +364,4 @@ export const rows = [
   { pending: editorSide, tool: "get_recovery", expect: { check: (v) => (Array.isArray(v.states) ? stamped(v) : "no states") } },
   { pending: editorSide, tool: "adopt_recovery", label: "adopt_recovery unknown", args: { recovery: "00000000-0000-7000-8000-000000000000" }, expect: { error: true, includes: "The editor refused:" } },
   { pending: editorSide, tool: "discard_recovery", label: "discard_recovery unknown", args: { recovery: "00000000-0000-7000-8000-000000000000" }, expect: { error: true, includes: "The editor refused:" } },
-
-  // --- comment tools
-  { pending: editorSide, tool: "list_comments", args: { state: "all" }, expect: { check: stamped }, save: "comments" },
-  { pending: editorSide, tool: "reply_to_comment", label: "reply_to_comment blank", args: { comment: "00000000-0000-7000-8000-000000000000", text: " \n" }, expect: { error: true, text: "Reply text is empty; provide non-empty text." } },
-  { pending: editorSide, tool: "reply_to_comment", args: { comment: "$comments.comments.0.handle", text: "Done" }, expect: { check: stamped } },
-  { pending: editorSide, tool: "resolve_comment", args: { comment: "$comments.comments.0.handle" }, expect: { check: stamped } },
 ];

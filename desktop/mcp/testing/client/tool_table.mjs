@@ -5,7 +5,7 @@
 // The environment names the editor's control port and credential file
 // (FLORN_CONTROL_PORT, FLORN_CONTROL_TOKEN_FILE); the server gets it whole.
 // ONLY, when given, keeps the rows whose tool or label starts with it.
-// A row: { tool, args, expect, save, label, pending }.
+// A row: { tool, args, expect, save, label, pending, retry }.
 //   args     the arguments; a string "$name.a.b" anywhere in them is the
 //            member a.b of the answer saved as `name` by an earlier row.
 //   expect   { error: true } for a refusal, else a success;
@@ -13,9 +13,13 @@
 //            { includes: "..." } a part of it;
 //            { match: {...} } a subset of the parsed JSON answer (objects
 //            by member, arrays element by element, values exactly);
-//            { check: (value) => true or a complaint text }.
+//            { check: (value, saved, result) => true or a complaint text },
+//            given the parsed answer, the saved answers and the whole result.
 //   save     a name for the parsed answer, for later rows.
 //   pending  a reason: the row is listed as pending and not run.
+//   retry    a text: while the answer is a refusal holding it, the row is
+//            called again (every 250 ms, for at most two minutes), as the
+//            editor shuts its gate while its window grows out of Welcome.
 // Prints "ok <label>", "pending <label>: <reason>" or "FAIL <label>: <what>"
 // per row on standard output; exits 1 when any row failed.
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -55,11 +59,15 @@ function mismatch(expected, actual, where = "") {
   return Object.is(expected, actual) ? null : `${where} is ${JSON.stringify(actual)}, not ${JSON.stringify(expected)}`;
 }
 
+// The answer is the last text item: a replaced document's note and a
+// screenshot's picture sit beside it.
+function answerText(result) {
+  return (result.content ?? []).filter((item) => item.type === "text").at(-1)?.text ?? "";
+}
+
 function judge(row, result) {
   const expect = row.expect ?? {};
-  // The answer is the last text item: a replaced document's note and a
-  // screenshot's picture sit beside it.
-  const text = (result.content ?? []).filter((item) => item.type === "text").at(-1)?.text ?? "";
+  const text = answerText(result);
   if (Boolean(result.isError) !== Boolean(expect.error)) {
     return `${result.isError ? "refused" : "answered"}: ${text}`;
   }
@@ -78,7 +86,7 @@ function judge(row, result) {
     if (found) return found;
   }
   if (expect.check !== undefined) {
-    const verdict = expect.check(value, saved);
+    const verdict = expect.check(value, saved, result);
     if (verdict !== true) return String(verdict);
   }
   return null;
@@ -100,9 +108,13 @@ try {
     }
     let verdict;
     try {
-      const result = await client.callTool({ name: row.tool, arguments: resolve(row.args ?? {}) }, undefined, {
-        timeout: 120000,
-      });
+      const call = () => client.callTool({ name: row.tool, arguments: resolve(row.args ?? {}) }, undefined, { timeout: 120000 });
+      let result = await call();
+      const deadline = Date.now() + 120000;
+      while (row.retry && result.isError && answerText(result).includes(row.retry) && Date.now() < deadline) {
+        await new Promise((done) => setTimeout(done, 250));
+        result = await call();
+      }
       verdict = judge(row, result);
     } catch (error) {
       verdict = `threw ${error.message}`;
