@@ -998,9 +998,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // ===================================== Agent panel and playback (least)
   // Ends the native text entry's idle run and commits it.
   void commit_text_entry();
-  // Takes an open native text entry out of the window: commits it, turns
-  // input-method text off and asks a redraw; nothing when none is open.
-  void end_text_entry();
   // Drains the agent port's events; sets the panel's next deadline.
   void poll_agent(Instant now);
   void pump_onboarding();

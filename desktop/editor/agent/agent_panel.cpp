@@ -13,14 +13,6 @@ namespace florn::renderer::window {
 
 void EditorWindow::commit_text_entry() { text_entry_instant_.reset(); }
 
-void EditorWindow::end_text_entry() {
-  if (!text_entry_open_) return;
-  commit_text_entry();
-  text_entry_open_ = false;
-  if (native_window_) native_window_->set_ime_allowed(false);
-  request_redraw();
-}
-
 void EditorWindow::poll_agent(Instant) {
   // The back end's answers are taken here, never waited for.
   poll_agent_backend();

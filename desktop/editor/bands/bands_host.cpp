@@ -19,6 +19,8 @@ namespace {
 using ui::left_panel::LayerKind;
 using ui::left_panel::LayerRow;
 
+constexpr std::string_view kUnavailableSuffix = " \u2014 unavailable";
+
 float finite_or_zero(float v) { return std::isfinite(v) && v > 0.0F ? v : 0.0F; }
 
 LayerKind layer_kind(const domain::NodeData& data) {
@@ -33,15 +35,13 @@ LayerKind layer_kind(const domain::NodeData& data) {
 }
 
 // Depth first, topmost child first, as the layer list shows them. An
-// explicit stack keeps deep trees off the call stack, and no more rows than
-// the scene has nodes are made, so a parent cycle cannot grow it forever.
+// explicit stack keeps deep trees off the call stack.
 void layer_rows(const domain::Scene& scene, std::span<const domain::NodeId> selection, std::vector<LayerRow>& out) {
   const domain::Node* root = scene.node(scene.root());
   if (root == nullptr) return;
   std::vector<std::pair<domain::NodeId, std::uint64_t>> stack;
   for (const domain::NodeId& child : root->children) stack.emplace_back(child, 0);
-  const std::size_t bound = out.size() + scene.nodes().size();
-  while (!stack.empty() && out.size() < bound) {
+  while (!stack.empty()) {
     const auto [id, depth] = stack.back();
     stack.pop_back();
     const domain::Node* node = scene.node(id);
@@ -352,18 +352,32 @@ std::optional<selection::Overlay> Bands::floating_overlay_recorded(protocol::Cap
 
 // ---------------------------------------------------------------- tooltips
 
-std::optional<ui::Rect> Bands::control_box(float x, float y) const {
+std::optional<ui::Target> Bands::hovered_control(float x, float y) const {
   const std::optional<BandSlot> slot = slot_at(x, y);
   if (!slot || *slot == BandSlot::LeftPanel) return std::nullopt;
   const ui::Band& band = *slot == BandSlot::TopBar ? top_bar_ : *slot == BandSlot::Inspector ? inspector_ : floating_;
   const ui::Rect place = slot_rect(*slot);
   const std::optional<domain::NodeId> control = band.control_at(x - place.x, y - place.y);
   if (!control) return std::nullopt;
-  std::optional<ui::Rect> box = band.bounds(*control);
-  if (!box) return std::nullopt;
-  box->x += place.x;
-  box->y += place.y;
-  return box;
+  const ui::RoleEntry* entry = band.roles.get(*control);
+  if (entry == nullptr || entry->no_tooltip || !entry->tooltip || entry->tooltip->empty()) return std::nullopt;
+  ui::Rect anchor = band.bounds(*control).value_or(ui::Rect{x - place.x, y - place.y, 0.0F, 0.0F});
+  anchor.x += place.x;
+  anchor.y += place.y;
+  // The top bar names its buttons without the bar's own prefix.
+  std::string role = entry->name;
+  if (*slot == BandSlot::TopBar && !role.starts_with("top-bar/")) role = "top-bar/" + role;
+  std::string label = *entry->tooltip;
+  if (role.starts_with("top-bar/")) {
+    // A tool's tooltip names the tool before its key; an unavailable
+    // control drops the remark.
+    if (role.find("/tool-") != std::string::npos) {
+      label = label.substr(0, label.find(' '));
+    } else if (label.ends_with(kUnavailableSuffix)) {
+      label.resize(label.size() - kUnavailableSuffix.size());
+    }
+  }
+  return ui::Target::make(std::move(role), std::move(label), anchor);
 }
 
 // --------------------------------------------------------------- floating

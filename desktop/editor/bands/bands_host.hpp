@@ -101,9 +101,9 @@ class Bands {
 
   // Whether a panel (or the open floating band) lies under the point.
   [[nodiscard]] bool covers(float x, float y) const;
-  // The box (window points) of the top-bar, inspector or floating-band
-  // control under the point; none elsewhere.
-  [[nodiscard]] std::optional<ui::Rect> control_box(float x, float y) const;
+  // The panel control under the point that has something to say, as a
+  // tooltip target in window points; none elsewhere.
+  [[nodiscard]] std::optional<ui::Target> hovered_control(float x, float y) const;
   // The tooltip of the control under the point (window points): a label
   // cut short or overflowing its fixed box shows its full text, a button
   // without visible text its name; the smallest such control wins. An open

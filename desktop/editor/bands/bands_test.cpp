@@ -391,7 +391,7 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
   EXPECT_FALSE(window->tooltip_target().has_value());
   Testing::cursor(*window, 2.0 * 140, 2.0 * 700);
   EXPECT_FALSE(window->tooltip_target().has_value());
-  EXPECT_FALSE(window->bands().control_box(600, 400).has_value());
+  EXPECT_FALSE(window->bands().hovered_control(600, 400).has_value());
 }
 
 TEST_F(WindowBands, TheFontFamilyControlShowsNoTooltipEvenWhenItsNameOverflows) {

@@ -263,7 +263,7 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     const auto x = static_cast<float>(cursor_position_.x / scale);
     const auto y = static_cast<float>(cursor_position_.y / scale);
     float row_y = std::max(y - 14.0F, 0.0F);
-    if (const std::optional<ui::Rect> pressed = bands_.control_box(x, y)) row_y = pressed->y;
+    if (const std::optional<ui::Target> pressed = bands_.hovered_control(x, y)) row_y = pressed->anchor.y;
     // A node keeps at most 8 strokes.
     if (paint->list != 0 && paint->owner >= 8) return true;
     const std::int32_t slot = paint->list == 0 ? -1 : static_cast<std::int32_t>(paint->owner);

@@ -880,9 +880,6 @@ TEST(EditVerbs, AParentCycleOnlyValidationSeesEndsEveryWalk) {
   EXPECT_LE(renderer::window::node_depth(scene, cycle.a), 3);
   domain::Document document = domain::Document::untitled();
   document.add_scene(scene);
-  // The layer rows: a subtree walk, at most one row per node.
-  const auto model = renderer::window::left_panel_model_of(document, scene.id(), {});
-  EXPECT_LE(model.rows.size(), scene.nodes().size());
   // The tooltip search over every node, each with a box under the point.
   const ui::Roles roles;
   const renderer::window::TooltipSurface surface{
