@@ -87,8 +87,11 @@ std::optional<std::string> label_tooltip(const domain::Node& node, const domain:
   const bool cut = full && *full != shown && (shown.empty() || shown.find(kEllipsis) != std::string::npos);
   bool overflowing = false;
   if (text.resize == domain::TextResize::Fixed) {
-    const float natural = text::measure::measured_size(text).first;
-    overflowing = natural - box.width > kOverflowSlack;
+    // A fixed box answers its own size; the natural width is the text's
+    // width on one line, as a label sizing itself would take it.
+    domain::Text natural = text;
+    natural.resize = domain::TextResize::AutoWidth;
+    overflowing = text::measure::measured_size(natural).first - box.width > kOverflowSlack;
   }
   if (!cut && !overflowing) return std::nullopt;
   return full.value_or(shown);

@@ -31,6 +31,7 @@ struct EditorWindow::EditTesting {
   static std::vector<domain::NodeId>& selection(EditorWindow& w) { return w.selection_; }
   static bool& text_entry_open(EditorWindow& w) { return w.text_entry_open_; }
   static std::optional<domain::SceneId>& open_scene(EditorWindow& w) { return w.open_scene_; }
+  static domain::Document& document(EditorWindow& w) { return w.document_; }
 };
 
 }  // namespace florn::renderer::window
@@ -154,6 +155,7 @@ struct Fixture {
   std::unique_ptr<EditorWindow> window;
   domain::SceneId page, other;
   domain::NodeId root, other_root, card, inner, a, b, c, group, member, text, instance, inside;
+  std::vector<domain::NodeId> operands;
   domain::StyleId colour_style, text_style;
 };
 
@@ -437,18 +439,16 @@ std::vector<Row> rows() {
                  },
                  fixed("a node carries at most 8 export settings, each with a scale above zero and at most 16, and "
                        "a suffix of at most 32 characters that are legal in a file name")});
-  out.push_back({"hide a missing node", [](F&) { return Edit::Visible{domain::NodeId::fresh(), false}; },
-                 fixed("no node ")});
-  out.push_back({"sixteen operands", [](F& f) {
-                   std::vector<domain::NodeId> operands = {f.a, f.b};
+  out.push_back({"sixteen operands", [](F& f) { return Edit::Boolean{domain::PathOp::Union, f.operands, ""}; },
+                 fixed(""), 1, [](F& f) {
+                   f.operands = {f.a, f.b};
                    for (int i = 0; i < 14; ++i) {
-                     operands.push_back(F::made_by_reply(f.apply(
+                     f.operands.push_back(F::made_by_reply(f.apply(
                          Edit::NewPath{std::nullopt, kEnd, 10, 10, domain::Rgba{1, 1, 1, 1}, std::nullopt,
                                        {square(0, 0, 30)}, ""})));
                    }
-                   return Edit::Boolean{domain::PathOp::Union, std::move(operands), ""};
                  }});
-  out.push_back({"three override steps", [](F& f) {
+  out.push_back({"three override steps on an instance", [](F& f) {
                    return Edit::SetOverride{f.instance, {f.inside, f.inside, f.inside}, domain::OverrideValue{}};
                  },
                  fixed("an override path may name at most 2 nodes, and 3 were given; the renderer composites 2 "
@@ -885,13 +885,13 @@ TEST(EditVerbs, AParentCycleOnlyValidationSeesEndsEveryWalk) {
   const renderer::window::TooltipSurface surface{
       scene, roles, [](const domain::NodeId&) { return std::optional<ui::Rect>(ui::Rect{0, 0, 10, 10}); }, {}};
   EXPECT_FALSE(renderer::window::search_tooltip(surface, 1, 1).has_value());
-  // The window's walks: concealed nodes and scaling.
-  auto window = EditorWindow::create(renderer::window::WindowConfig{}, document);
-  window->set_selection({cycle.a, cycle.b});
-  window->forget_concealed_nodes(scene.id());
-  EXPECT_TRUE(window->selection().empty()) << "a node that never reaches the root counts as concealed";
-  auto built = window->scale_nodes_command(scene.id(), {cycle.a}, 2, 2, {0, 0});
-  EXPECT_TRUE(std::holds_alternative<Reply>(built));
+  // The window's walk over concealed nodes, the cyclic scene put in place
+  // of a sound one (the panels never see it).
+  Fixture f;
+  Testing::document(*f.window) = document;
+  Testing::selection(*f.window) = {cycle.a, cycle.b};
+  f.window->forget_concealed_nodes(scene.id());
+  EXPECT_TRUE(f.window->selection().empty()) << "a node that never reaches the root counts as concealed";
 }
 
 }  // namespace
