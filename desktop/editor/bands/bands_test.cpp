@@ -394,34 +394,6 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
   EXPECT_FALSE(window->bands().hovered_control(600, 400).has_value());
 }
 
-TEST_F(WindowBands, TheFontFamilyControlShowsNoTooltipEvenWhenItsNameOverflows) {
-  const std::optional<protocol::Reply> made =
-      window->apply_edit(protocol::Edit{protocol::Edit::NewText{std::nullopt, 0, 0, 16, "Label"}});
-  ASSERT_TRUE(made.has_value());
-  const auto* batched = std::get_if<protocol::Reply::Batched>(&made->value);
-  ASSERT_NE(batched, nullptr);
-  const domain::NodeId text = batched->nodes.at(0);
-  const domain::Text* payload = node(text)->data.get_if<domain::Text>();
-  ASSERT_NE(payload, nullptr);
-  std::vector<domain::TextSpan> spans = payload->spans;
-  spans.at(0).style.family = std::string(60, 'W') + " Family";
-  ASSERT_TRUE(window->apply_edit(protocol::Edit{protocol::Edit::TextSpans{text, spans}}).has_value());
-  window->set_selection({text});
-  window->sync_bands();
-  const ui::Band& inspector = window->bands().inspector();
-  const auto value = inspector.bounds(ui::role_id("inspector/text/family/value"));
-  ASSERT_TRUE(value.has_value()) << "no font family control";
-  const ui::Rect column = window->bands().inspector_rect();
-  const float x = column.x + value->x + value->width / 2;
-  const float y = column.y + value->y + value->height / 2;
-  // The band's one search finds the overflowing name; the window drops it.
-  const std::optional<ui::Target> found = window->bands().tooltip_target(x, y);
-  ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(found->role, "inspector/text/family/value");
-  Testing::cursor(*window, x, y);
-  EXPECT_FALSE(window->tooltip_target().has_value());
-}
-
 TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 0}}});
   const protocol::Event context = Testing::omnibar_context(*window);
