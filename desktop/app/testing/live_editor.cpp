@@ -302,6 +302,17 @@ void LiveEditor::click(std::uint64_t window, float x, float y) {
   run({"xdotool", "click", "1"});
 }
 
+void LiveEditor::click(std::uint64_t window, float x, float y, const std::vector<std::string>& held) {
+  const std::string id = fmt::format("{}", window);
+  run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
+       fmt::format("{}", static_cast<int>(y))});
+  std::vector<std::string> command = {"xdotool"};
+  for (const std::string& key : held) command.insert(command.end(), {"keydown", key});
+  command.insert(command.end(), {"click", "1"});
+  for (auto key = held.rbegin(); key != held.rend(); ++key) command.insert(command.end(), {"keyup", *key});
+  run(command);
+}
+
 void LiveEditor::type(std::uint64_t window, const std::string& text) {
   run({"xdotool", "windowfocus", "--sync", fmt::format("{}", window)});
   run({"xdotool", "type", "--delay", "60", text});

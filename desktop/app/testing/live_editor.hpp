@@ -135,6 +135,8 @@ class LiveEditor : public ::testing::Test {
   // ------------------------------------------------------ a person's input
   // A primary click at (x, y) points from the window's top-left.
   static void click(std::uint64_t window, float x, float y);
+  // The same click with `held` keys ("shift", "ctrl") down around it.
+  static void click(std::uint64_t window, float x, float y, const std::vector<std::string>& held);
   // Types `text` into the focused window, one key at a time.
   static void type(std::uint64_t window, const std::string& text);
   // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.

@@ -12,6 +12,7 @@
 
 #include "domain/scene/text_payload.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/bands/tooltip_search.hpp"
 #include "renderer/passes/text/measure.hpp"
 
 namespace florn::renderer::window {
@@ -22,15 +23,6 @@ constexpr std::string_view kUnavailable = " \u2014 unavailable";
 constexpr std::string_view kEllipsis = "\u2026";
 // How much wider than its box a fixed label may measure and still fit.
 constexpr float kOverflowSlack = 0.1F;
-
-using BoxOf = std::function<std::optional<ui::Rect>(const domain::NodeId&)>;
-
-struct Surface {
-  const domain::Scene& scene;
-  const ui::Roles& roles;
-  BoxOf box;
-  ui::Rect place;  // where the surface's origin lies, in window points
-};
 
 bool inside_half_open(const ui::Rect& r, float x, float y) {
   return r.x <= x && x < r.x + r.width && r.y <= y && y < r.y + r.height;
@@ -46,7 +38,7 @@ bool is_button(const ui::RoleEntry& entry) {
 
 // Whether the node or an ancestor hides, holds the focus, has its menu
 // open, refuses tooltips or clips the point away. Bounded by the node count.
-bool dropped(const Surface& s, const domain::Node& node, float x, float y) {
+bool dropped(const TooltipSurface& s, const domain::Node& node, float x, float y) {
   const domain::Node* at = &node;
   for (std::size_t step = 0; at != nullptr && step <= s.scene.nodes().size(); ++step) {
     if (!at->visible) return true;
@@ -79,23 +71,34 @@ bool shows_text(const domain::Scene& scene, const domain::Node& node) {
   return false;
 }
 
+// A label's full text: its description, else a label entry's own text
+// when that is not merely the node's role path.
+std::optional<std::string> full_text(const domain::Node& node, const ui::RoleEntry* entry) {
+  if (entry == nullptr) return std::nullopt;
+  if (entry->tooltip) return entry->tooltip;
+  if (entry->kind == ui::RoleKind::Text && entry->name != node.name) return entry->name;
+  return std::nullopt;
+}
+
 std::optional<std::string> label_tooltip(const domain::Node& node, const domain::Text& text,
                                          const ui::RoleEntry* entry, const ui::Rect& box) {
   const std::string shown = text.content();
-  const std::optional<std::string> full = entry != nullptr ? entry->tooltip : std::nullopt;
+  const std::optional<std::string> full = full_text(node, entry);
   const bool cut = full && *full != shown && (shown.empty() || shown.find(kEllipsis) != std::string::npos);
   bool overflowing = false;
   if (text.resize == domain::TextResize::Fixed) {
-    const float natural = text::measure::measured_size(text).first;
-    overflowing = natural - box.width > kOverflowSlack;
+    // A fixed box answers its own size; the natural width is the text's
+    // width on one line, as a label sizing itself would take it.
+    domain::Text natural = text;
+    natural.resize = domain::TextResize::AutoWidth;
+    overflowing = text::measure::measured_size(natural).first - box.width > kOverflowSlack;
   }
-  (void)node;
   if (!cut && !overflowing) return std::nullopt;
   return full.value_or(shown);
 }
 
 std::string button_tooltip(const domain::Node& node, const ui::RoleEntry& entry) {
-  std::string label = entry.tooltip.value_or(std::string());
+  std::string label = entry.tooltip.value_or(entry.name);
   if (node.name.starts_with("top-bar/") && node.name.find("/tool-") != std::string::npos) {
     const std::size_t start = label.find_first_not_of(" \t\n");
     if (start == std::string::npos) return {};
@@ -106,26 +109,23 @@ std::string button_tooltip(const domain::Node& node, const ui::RoleEntry& entry)
   return label;
 }
 
-// The smallest control under the point (surface coordinates) that has a
-// tooltip; the first visited wins a tie.
-std::optional<ui::Target> search(const Surface& s, float x, float y) {
+}  // namespace
+
+std::optional<ui::Target> search_tooltip(const TooltipSurface& s, float x, float y) {
   std::optional<ui::Target> best;
   float best_area = 0.0F;
-  std::vector<domain::NodeId> stack = {s.scene.root()};
-  std::size_t visited = 0;
-  while (!stack.empty() && visited++ <= s.scene.nodes().size()) {
-    const domain::Node* node = s.scene.node(stack.back());
-    stack.pop_back();
-    if (node == nullptr) continue;
-    stack.insert(stack.end(), node->children.rbegin(), node->children.rend());
-    const std::optional<ui::Rect> box = s.box(node->id);
-    if (!box || !inside_half_open(*box, x, y) || dropped(s, *node, x, y)) continue;
-    const ui::RoleEntry* entry = s.roles.get(node->id);
+  // The scene's own order, so the earlier of two equal boxes wins; a flat
+  // walk over the stored nodes cannot be caught in a parent cycle.
+  for (const auto& stored : s.scene.nodes()) {
+    const domain::Node& node = *stored.node;
+    const std::optional<ui::Rect> box = s.box(node.id);
+    if (!box || !inside_half_open(*box, x, y) || dropped(s, node, x, y)) continue;
+    const ui::RoleEntry* entry = s.roles.get(node.id);
     std::optional<std::string> text;
-    if (const auto* label = node->data.get_if<domain::Text>()) {
-      text = label_tooltip(*node, *label, entry, *box);
-    } else if (entry != nullptr && is_button(*entry) && !shows_text(s.scene, *node)) {
-      text = button_tooltip(*node, *entry);
+    if (const auto* label = node.data.get_if<domain::Text>()) {
+      text = label_tooltip(node, *label, entry, *box);
+    } else if (entry != nullptr && is_button(*entry) && !shows_text(s.scene, node)) {
+      text = button_tooltip(node, *entry);
     }
     if (!text) continue;
     const float area = box->width * box->height;
@@ -133,20 +133,19 @@ std::optional<ui::Target> search(const Surface& s, float x, float y) {
     ui::Rect anchor = *box;
     anchor.x += s.place.x;
     anchor.y += s.place.y;
-    best = ui::Target{node->name, std::move(*text), std::nullopt, node->id, anchor};
+    best = ui::Target{node.name, std::move(*text), std::nullopt, node.id, anchor};
     best_area = area;
   }
   return best;
 }
 
-}  // namespace
-
 std::optional<ui::Target> Bands::tooltip_target(float x, float y) const {
   if (!synced_) return std::nullopt;
   const auto band_surface = [](const ui::Band& band, const ui::Rect& place) {
-    return Surface{band.scene, band.roles, [&band](const domain::NodeId& id) { return band.bounds(id); }, place};
+    return TooltipSurface{band.scene, band.roles, [&band](const domain::NodeId& id) { return band.bounds(id); },
+                          place};
   };
-  const auto searched = [&](const Surface& s) { return search(s, x - s.place.x, y - s.place.y); };
+  const auto searched = [&](const TooltipSurface& s) { return search_tooltip(s, x - s.place.x, y - s.place.y); };
 
   // An open floating band takes the pointer alone.
   if (floating_rect_) {
@@ -178,7 +177,7 @@ std::optional<ui::Target> Bands::tooltip_target(float x, float y) const {
   const ui::Rect left = left_panel_rect();
   if (left.width > 0.0F && x >= 0.0F && x <= left.width && y >= bar.height && y <= height_) {
     const ui::left_panel::LeftPanel& panel = left_;
-    const Surface surface{panel.scene, panel.roles,
+    const TooltipSurface surface{panel.scene, panel.roles,
                           [&panel](const domain::NodeId& id) { return panel.bounds_of(id); },
                           ui::Rect{0.0F, bar.height, left.width, left.height}};
     return searched(surface);

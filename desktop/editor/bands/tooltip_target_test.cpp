@@ -1,4 +1,6 @@
+#include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -6,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
+#include "domain/scene/appearance_setters.hpp"
+#include "domain/scene/node_setters.hpp"
 #include "domain/scene/text_payload.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/bands/tooltip_search.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "ui/roles.hpp"
 
@@ -60,10 +66,6 @@ TEST(TooltipTarget, TopBarToolsNameTheirToolAndEdgesAreExcluded) {
   EXPECT_EQ(centre->role, "top-bar/tool-select");
   EXPECT_EQ(centre->text, "Move");
   EXPECT_EQ(centre->anchor.x, select->x);
-  // The one search agrees with what the window showed so far.
-  const auto before = p.bands.hovered_control(select->x + select->width / 2, select->y + select->height / 2);
-  ASSERT_TRUE(before.has_value());
-  EXPECT_EQ(before->text, centre->text);
   // On the right edge the pointer has left the control.
   const auto edge = p.bands.tooltip_target(select->x + select->width, select->y + select->height / 2);
   EXPECT_TRUE(!edge.has_value() || edge->role != "top-bar/tool-select");
@@ -91,6 +93,240 @@ TEST(TooltipTarget, AnOpenFloatingBandAnswersAlone) {
   ASSERT_TRUE(select.has_value());
   p.bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
   EXPECT_FALSE(p.bands.tooltip_target(select->x + select->width / 2, select->y + select->height / 2).has_value());
+}
+
+TEST(TooltipTarget, TheLeftPanelAnswersThroughTheSameSearch) {
+  Panels p;
+  const auto eye = p.bands.left_panel().bounds("left-panel/row/0/eye");
+  ASSERT_TRUE(eye.has_value());
+  const float top = Bands::kTopBarHeight;
+  const auto target = p.bands.tooltip_target(eye->x + eye->width / 2, top + eye->y + eye->height / 2);
+  ASSERT_TRUE(target.has_value());
+  EXPECT_EQ(target->role, "left-panel/row/0/eye");
+  EXPECT_EQ(target->text, "Visible");
+  EXPECT_EQ(target->anchor.y, top + eye->y);
+}
+
+// ------------------------------------------------------ one surface
+
+// A surface whose nodes sit in boxes given by the test, under a root frame
+// 400 × 400 at (0, 0); labels measured by the real text engine.
+struct Surface {
+  Surface() {
+    root_box = ui::Rect{0, 0, 400, 400};
+    domain::Node root = renderer::scene_draw::new_node_owned_name("root", domain::NodeData{domain::Frame::with_size(400, 400)});
+    root_id = root.id;
+    domain::OrderedNodes nodes;
+    (void)nodes.insert(root_id, std::move(root));
+    scene.emplace(domain::SceneId::fresh(), "Surface", domain::SceneKind::TwoD,
+                  domain::SceneCamera{domain::SceneCamera::Orthographic{}}, domain::PrototypeDevice{}, root_id,
+                  std::move(nodes));
+    boxes[root_id] = root_box;
+  }
+
+  domain::NodeId add(const domain::NodeId& parent, std::string name, domain::NodeData data, ui::Rect box) {
+    domain::Node node = renderer::scene_draw::new_node_owned_name(std::move(name), std::move(data));
+    const domain::NodeId id = node.id;
+    EXPECT_TRUE(scene->insert(parent, std::move(node), kEnd).has_value());
+    boxes[id] = box;
+    return id;
+  }
+  domain::NodeId label(const domain::NodeId& parent, const std::string& shown, ui::Rect box, bool fixed) {
+    domain::TextSpan span;
+    span.text = shown;
+    span.style.family = "Inter";
+    span.style.size = 12;
+    domain::Text text = domain::Text::styled(span);
+    if (fixed) text.resize = domain::TextResize::Fixed;
+    text.size = base::Vec2{box.width, box.height};
+    return add(parent, "label", domain::NodeData{std::move(text)}, box);
+  }
+  domain::NodeId button(const domain::NodeId& parent, std::string role, std::string text, ui::Rect box) {
+    const domain::NodeId id = add(parent, std::move(role), domain::NodeData{domain::Frame::with_size(box.width, box.height)}, box);
+    roles.insert(id, ui::RoleEntry::named(std::move(text), ui::RoleKind::Button));
+    return id;
+  }
+
+  std::optional<ui::Target> at(float x, float y) const {
+    const renderer::window::TooltipSurface surface{
+        *scene, roles,
+        [this](const domain::NodeId& id) {
+          const auto found = boxes.find(id);
+          return found == boxes.end() ? std::nullopt : std::optional<ui::Rect>(found->second);
+        },
+        ui::Rect{1000, 2000, 400, 400}};
+    return renderer::window::search_tooltip(surface, x, y);
+  }
+  std::string text_at(float x, float y) const {
+    const auto found = at(x, y);
+    return found ? found->text : std::string("<none>");
+  }
+
+  std::optional<domain::Scene> scene;
+  domain::NodeId root_id;
+  ui::Rect root_box;
+  ui::Roles roles;
+  std::map<domain::NodeId, ui::Rect> boxes;
+};
+
+float natural_width(const std::string& shown) {
+  domain::TextSpan span;
+  span.text = shown;
+  span.style.family = "Inter";
+  span.style.size = 12;
+  return renderer::text::measure::measured_size(domain::Text::styled(span)).first;
+}
+
+TEST(TooltipSearch, AFixedLabelOverflowingByMoreThanATenthShowsItsText) {
+  const std::string shown = "Quarterly revenue summary";
+  const float natural = natural_width(shown);
+  ASSERT_GT(natural, 20.0F);
+  struct Case {
+    const char* name;
+    float width;
+    bool fixed;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"0.05 too narrow", natural - 0.05F, true, "<none>"},
+      {"0.2 too narrow", natural - 0.2F, true, shown},
+      {"0.2 too narrow but sizing itself", natural - 0.2F, false, "<none>"},
+      {"wide enough", natural + 10.0F, true, "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s;
+    s.label(s.root_id, shown, ui::Rect{10, 10, c.width, 16}, c.fixed);
+    EXPECT_EQ(s.text_at(12, 12), c.expected);
+  }
+}
+
+TEST(TooltipSearch, CutLabelsShowTheFullTextOfTheirEntry) {
+  struct Case {
+    const char* name;
+    std::string shown;
+    std::optional<std::string> description;
+    std::optional<std::string> entry_text;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"shortened, the description holds the whole", "Quarterly\u2026", "Quarterly revenue", std::nullopt,
+       "Quarterly revenue"},
+      {"shortened, the label entry holds the whole", "Quarterly\u2026", std::nullopt, "Quarterly revenue",
+       "Quarterly revenue"},
+      {"empty, the entry holds the text", "", std::nullopt, "Quarterly revenue", "Quarterly revenue"},
+      {"showing all of its text", "Quarterly", std::nullopt, "Quarterly", "<none>"},
+      {"differing without an ellipsis", "Quarterly", std::nullopt, "Quarterly revenue", "<none>"},
+      {"no entry at all", "Quarterly\u2026", std::nullopt, std::nullopt, "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s;
+    const domain::NodeId id = s.label(s.root_id, c.shown, ui::Rect{10, 10, 200, 16}, false);
+    if (c.description || c.entry_text) {
+      ui::RoleEntry entry = ui::RoleEntry::named(c.entry_text.value_or("label"), ui::RoleKind::Text);
+      entry.tooltip = c.description;
+      s.roles.insert(id, std::move(entry));
+    }
+    EXPECT_EQ(s.text_at(12, 12), c.expected);
+  }
+}
+
+TEST(TooltipSearch, ButtonsWithoutVisibleTextAreNamed) {
+  struct Case {
+    const char* name;
+    std::string role;
+    std::string text;
+    std::optional<std::string> description;
+    bool label_child = false;
+    bool label_hidden = false;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"an icon button", "panel/close", "Close", std::nullopt, false, false, "Close"},
+      {"a button showing its label", "panel/close", "Close", std::nullopt, true, false, "<none>"},
+      {"a button whose label is hidden", "panel/close", "Close", std::nullopt, true, true, "Close"},
+      {"a disabled icon button", "panel/close", "Close", "Disabled", false, false, "Disabled"},
+      {"an unavailable control", "panel/hand", "Hand tool \u2014 unavailable \u2014 unavailable", std::nullopt,
+       false, false, "Hand tool"},
+      {"a top bar tool", "top-bar/tool-pen", "Pen  (P)", std::nullopt, false, false, "Pen"},
+      {"a top bar tool without a word", "top-bar/tool-pen", "  ", std::nullopt, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s;
+    const domain::NodeId id = s.button(s.root_id, c.role, c.text, ui::Rect{10, 10, 40, 20});
+    if (c.description) s.roles.get_mut(id)->tooltip = c.description;
+    if (c.label_child) {
+      const domain::NodeId label = s.label(id, "Close", ui::Rect{12, 12, 30, 16}, false);
+      if (c.label_hidden) {
+        ASSERT_TRUE(domain::set_visible(*s.scene, label, false).has_value());
+      }
+    }
+    EXPECT_EQ(s.text_at(20, 20), c.expected);
+  }
+}
+
+TEST(TooltipSearch, TheSmallestBoxWinsTheFirstOnATieAndEdgesAreHalfOpen) {
+  Surface s;
+  const domain::NodeId row = s.button(s.root_id, "panel/row", "Row", ui::Rect{0, 0, 200, 28});
+  const domain::NodeId icon = s.button(row, "panel/row/icon", "Icon", ui::Rect{170, 4, 20, 20});
+  s.button(s.root_id, "panel/twin-a", "Twin A", ui::Rect{0, 100, 50, 20});
+  s.button(s.root_id, "panel/twin-b", "Twin B", ui::Rect{0, 100, 50, 20});
+  const auto inner = s.at(175, 10);
+  ASSERT_TRUE(inner.has_value());
+  EXPECT_EQ(inner->id, icon);
+  // The anchor is moved by the surface's place.
+  EXPECT_EQ(inner->anchor.x, 1170.0F);
+  EXPECT_EQ(inner->anchor.y, 2004.0F);
+  EXPECT_EQ(s.text_at(10, 10), "Row");
+  EXPECT_EQ(s.text_at(10, 110), "Twin A");
+  // Left and top edges belong to the box, right and bottom do not.
+  EXPECT_EQ(s.text_at(170, 4), "Icon");
+  EXPECT_EQ(s.text_at(190, 10), "Row");
+  EXPECT_EQ(s.text_at(175, 24), "Row");
+}
+
+TEST(TooltipSearch, HiddenFocusedOpenExcludedAndClippedAwayControlsAreDropped) {
+  struct Case {
+    const char* name;
+    std::function<void(Surface&, const domain::NodeId& holder, const domain::NodeId& button)> change;
+  };
+  const std::vector<Case> cases = {
+      {"a hidden ancestor",
+       [](Surface& s, const domain::NodeId& holder, const domain::NodeId&) {
+         ASSERT_TRUE(domain::set_visible(*s.scene, holder, false).has_value());
+       }},
+      {"an open menu button",
+       [](Surface& s, const domain::NodeId&, const domain::NodeId& button) {
+         s.roles.get_mut(button)->open = ui::Tri::On;
+       }},
+      {"a focused field around it",
+       [](Surface& s, const domain::NodeId& holder, const domain::NodeId&) {
+         ui::RoleEntry field = ui::RoleEntry::named("Field", ui::RoleKind::TextField);
+         field.focused = true;
+         s.roles.insert(holder, std::move(field));
+       }},
+      {"an entry that refuses tooltips",
+       [](Surface& s, const domain::NodeId&, const domain::NodeId& button) {
+         s.roles.get_mut(button)->no_tooltip = true;
+       }},
+      {"a clipping ancestor that misses the point",
+       [](Surface& s, const domain::NodeId& holder, const domain::NodeId&) {
+         ASSERT_TRUE(domain::set_clips_content(*s.scene, holder, true).has_value());
+         s.boxes[holder] = ui::Rect{0, 0, 15, 15};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s;
+    const domain::NodeId holder =
+        s.add(s.root_id, "panel/holder", domain::NodeData{domain::Frame::with_size(100, 100)}, ui::Rect{0, 0, 100, 100});
+    const domain::NodeId button = s.button(holder, "panel/button", "Button", ui::Rect{10, 10, 40, 20});
+    ASSERT_EQ(s.text_at(20, 20), "Button");
+    c.change(s, holder, button);
+    EXPECT_EQ(s.text_at(20, 20), "<none>");
+  }
 }
 
 }  // namespace

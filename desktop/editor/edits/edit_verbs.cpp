@@ -84,8 +84,14 @@ Reply style_list_of(const domain::Document& document, std::optional<domain::Styl
 // ------------------------------------------------------------ apply_edit
 
 std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
-  // A pending text entry lands first, as its own edit.
-  if (text_entry_open_) commit_text_entry();
+  // A pending text entry lands first, as its own edit, and is taken out of
+  // the window with input-method text off, as ending the entry does.
+  if (text_entry_open_) {
+    commit_text_entry();
+    text_entry_open_ = false;
+    if (native_window_) native_window_->set_ime_allowed(false);
+    request_redraw();
+  }
   if (prototype_running_) return Reply::refused(kPlayback);
 
   // Applies one command and answers `reply()` after the refresh.
@@ -146,8 +152,6 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
           if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
           const domain::SceneId scene_id = scene->id();
           const domain::NodeId root = scene->root();
-          (void)scene_id;
-          (void)root;
           if constexpr (std::is_same_v<V, Edit::ScaleNodes>) {
             return scale_nodes(verb);
           } else if constexpr (std::is_same_v<V, Edit::Batch>) {

@@ -14,7 +14,10 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/edits/edit_outcome.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/bands/tooltip_search.hpp"
 #include "editor/edits/node_scaling.hpp"
+#include "editor/input/node_description.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
@@ -26,6 +29,9 @@ struct EditorWindow::EditTesting {
   static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.hover_; }
   static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.entered_container_; }
   static std::vector<domain::NodeId>& selection(EditorWindow& w) { return w.selection_; }
+  static bool& text_entry_open(EditorWindow& w) { return w.text_entry_open_; }
+  static std::optional<domain::SceneId>& open_scene(EditorWindow& w) { return w.open_scene_; }
+  static domain::Document& document(EditorWindow& w) { return w.document_; }
 };
 
 }  // namespace florn::renderer::window
@@ -132,9 +138,24 @@ struct Fixture {
                                                                       domain::LibrarySource::BuiltIn{"lucide"}}}});
   }
 
+  // A scene instance of "Other" under the root, and a frame "Inside" in
+  // "Other"; made by `add_instance`.
+  void add_instance() {
+    instance = made_by_reply(apply(Edit::NewInstance{other, std::nullopt, kEnd, 0, 0, 50, 50, ""}));
+    domain::Node frame =
+        renderer::scene_draw::new_node_owned_name("Inside", domain::NodeData{domain::Frame::with_size(5, 5)});
+    inside = frame.id;
+    (void)window->apply_command(domain::command::InsertNode{other, other_root, kEnd, std::move(frame)});
+  }
+  static domain::NodeId made_by_reply(const Reply& reply) {
+    const auto* batched = std::get_if<Reply::Batched>(&reply.value);
+    return batched != nullptr && !batched->nodes.empty() ? batched->nodes.front() : domain::NodeId{};
+  }
+
   std::unique_ptr<EditorWindow> window;
   domain::SceneId page, other;
-  domain::NodeId root, other_root, card, inner, a, b, c, group, member, text;
+  domain::NodeId root, other_root, card, inner, a, b, c, group, member, text, instance, inside;
+  std::vector<domain::NodeId> operands;
   domain::StyleId colour_style, text_style;
 };
 
@@ -406,6 +427,76 @@ std::vector<Row> rows() {
                    return Edit::SetOverride{f.a, {f.a, f.b, f.c}, domain::OverrideValue{}};
                  },
                  named("node {} is a path and draws no scene; only a scene instance carries overrides", &F::a)});
+  // ----------------------------------------------- further refusals
+  out.push_back({"a batch holding scalenodes", [](F& f) {
+                   return Edit::Batch{{Edit{Edit::Rename{f.a, "x"}}, Edit{Edit::ScaleNodes{{f.a}, 2, 2, {}}}}};
+                 },
+                 fixed("scalenodes cannot travel inside a batch; send it on its own")});
+  out.push_back({"export scale 0", [](F& f) {
+                   domain::ExportSetting setting;
+                   setting.scale = 0;
+                   return Edit::NodeExports{f.a, {setting}};
+                 },
+                 fixed("a node carries at most 8 export settings, each with a scale above zero and at most 16, and "
+                       "a suffix of at most 32 characters that are legal in a file name")});
+  out.push_back({"sixteen operands", [](F& f) { return Edit::Boolean{domain::PathOp::Union, f.operands, ""}; },
+                 fixed(""), 1, [](F& f) {
+                   f.operands = {f.a, f.b};
+                   for (int i = 0; i < 14; ++i) {
+                     f.operands.push_back(F::made_by_reply(f.apply(
+                         Edit::NewPath{std::nullopt, kEnd, 10, 10, domain::Rgba{1, 1, 1, 1}, std::nullopt,
+                                       {square(0, 0, 30)}, ""})));
+                   }
+                 }});
+  out.push_back({"three override steps on an instance", [](F& f) {
+                   return Edit::SetOverride{f.instance, {f.inside, f.inside, f.inside}, domain::OverrideValue{}};
+                 },
+                 fixed("an override path may name at most 2 nodes, and 3 were given; the renderer composites 2 "
+                       "levels of nesting, so a deeper override would change a node that reaches no canvas"),
+                 1, [](F& f) { f.add_instance(); }});
+  out.push_back({"no override step", [](F& f) { return Edit::SetOverride{f.instance, {}, domain::OverrideValue{}}; },
+                 fixed("name at least one node; an override path is instance handles inside the main, outermost "
+                       "first, with the node being overridden last"),
+                 1, [](F& f) { f.add_instance(); }});
+  out.push_back({"a frame as the first of two steps", [](F& f) {
+                   return Edit::SetOverride{f.instance, {f.inside, f.a}, domain::OverrideValue{}};
+                 },
+                 [](const F& f) {
+                   return fmt::format("step 0 of the override path is node {}, a frame in scene {}; every step but "
+                                      "the last has to be a scene instance, because the steps after it name nodes "
+                                      "in the scene it draws",
+                                      f.inside, f.other);
+                 },
+                 1, [](F& f) { f.add_instance(); }});
+  out.push_back({"clear an override whose step is gone", [](F& f) {
+                   return Edit::ClearOverride{f.instance, {f.inside}, domain::OverrideKey::Visible};
+                 },
+                 fixed(""), 1, [](F& f) {
+                   f.add_instance();
+                   domain::OverrideValue hidden;
+                   hidden.kind = domain::OverrideValue::Visible{false};
+                   ASSERT_EQ(refusal_of(f.apply(Edit::SetOverride{f.instance, {f.inside}, hidden})), "");
+                   ASSERT_TRUE(f.window->apply_command(domain::command::RemoveNode{f.other, f.inside}).has_value());
+                 }});
+  out.push_back({"swap an instance to its own scene", [](F& f) { return Edit::SwapInstance{f.instance, f.page}; },
+                 [](const F& f) {
+                   const auto fits = f.window->document().check_instantiable(f.page, f.page);
+                   return fmt::format("instance {} cannot draw scene {}: {}; swap it to a scene that does not "
+                                      "contain this one",
+                                      f.instance, f.page, fits ? std::string() : fits.error().message());
+                 },
+                 1, [](F& f) { f.add_instance(); }});
+  out.push_back({"a colour style in a text's stroke colour slot", [](F& f) {
+                   return Edit::SetNodeStyleSlot{f.text, f.colour_style, domain::StyleKind::StrokeColor};
+                 },
+                 [](const F& f) {
+                   return fmt::format("node {} cannot wear a color style ({}) in its stroke colour slot", f.text,
+                                      f.colour_style);
+                 }});
+  out.push_back({"a colour style in an instance's stroke colour slot", [](F& f) {
+                   return Edit::SetNodeStyleSlot{f.instance, f.colour_style, domain::StyleKind::StrokeColor};
+                 },
+                 fixed(""), 1, [](F& f) { f.add_instance(); }});
   return out;
 }
 
@@ -451,25 +542,68 @@ TEST(EditVerbs, EveryVerbIsOneUndoStepOrAWholeRefusal) {
 
 // ------------------------------------------------------------ details
 
-TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncluded) {
+// One edit of every family, each naming nodes of the fixture.
+std::vector<Edit::Variant> one_of_each(const Fixture& f) {
+  return {Edit::Rename{f.a, "x"},
+          Edit::Visible{f.a, false},
+          Edit::NodeExports{f.a, {}},
+          Edit::ScaleNodes{{f.a}, 2, 2, {}},
+          Edit::ScaleNodes{{f.a}, 2, 2, base::Vec2{0, 0}},
+          Edit::Batch{{Edit{Edit::Rename{f.a, "x"}}}},
+          Edit::AddInteraction{f.a, 0, domain::Interaction{}},
+          Edit::RemoveInteraction{f.a, 0},
+          Edit::NewFrame{std::nullopt, 1, 2, 30, 40, ""},
+          Edit::Move{f.a, 1, 1},
+          Edit::Align{domain::Align::Left, {f.a, f.b}},
+          Edit::Group{"", {f.a, f.b}},
+          Edit::Boolean{domain::PathOp::Union, {f.a, f.b}, ""},
+          Edit::PathPoint{f.a, 0, 1, 60, 0},
+          Edit::Copy{f.a},
+          Edit::Paste{std::nullopt, kEnd},
+          Edit::Duplicate{f.a},
+          Edit::Erase{f.a},
+          Edit::SetNodeStyle{f.a, f.colour_style}};
+}
+
+TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncludedAfterTheTextEntryLands) {
   Fixture f;
-  Testing::prototype_running(*f.window) = true;
-  const std::vector<Edit::Variant> edits = {Edit::Rename{f.a, "x"}, Edit::Undo{}, Edit::Redo{},
-                                            Edit::NewScene{0, "S"}, Edit::Copy{f.a}};
+  std::vector<Edit::Variant> edits = one_of_each(f);
+  for (Edit::Variant own : std::vector<Edit::Variant>{Edit::Undo{}, Edit::Redo{}, Edit::NewScene{0, "S"},
+                                                      Edit::DocumentGrid{true, std::nullopt}}) {
+    edits.push_back(std::move(own));
+  }
   const std::string before = f.text_of();
   for (const Edit::Variant& edit : edits) {
+    SCOPED_TRACE(Edit{edit}.verb());
+    Testing::text_entry_open(*f.window) = true;
+    Testing::prototype_running(*f.window) = true;
     EXPECT_EQ(refusal_of(f.apply(edit)), "authoring is disabled during prototype playback");
+    EXPECT_FALSE(Testing::text_entry_open(*f.window)) << "the pending text entry was not ended first";
   }
   EXPECT_EQ(f.text_of(), before);
+  EXPECT_TRUE(f.window->history().undo_entries().empty());
   EXPECT_FALSE(f.window->copied_node().has_value());
 }
 
 TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
   Fixture f;
   ASSERT_EQ(f.window->open_scene(), f.page);
-  const auto outcome = f.window->edit_command(Edit{Edit::Rename{f.a, "x"}}, domain::SceneId::fresh(), f.root);
-  ASSERT_NE(outcome.reply(), nullptr);
-  EXPECT_EQ(refusal_of(*outcome.reply()), "no scene is open");
+  const std::string before = f.text_of();
+  const std::uint64_t revision = f.window->revision();
+  for (const Edit::Variant& edit : one_of_each(f)) {
+    SCOPED_TRACE(Edit{edit}.verb());
+    // The executor handed a scene the document does not hold.
+    const auto outcome = f.window->edit_command(Edit{edit}, domain::SceneId::fresh(), f.root);
+    ASSERT_NE(outcome.reply(), nullptr);
+    EXPECT_EQ(refusal_of(*outcome.reply()), "no scene is open");
+    // The window's open scene gone from the document.
+    Testing::open_scene(*f.window) = domain::SceneId::fresh();
+    EXPECT_EQ(refusal_of(f.apply(edit)), "no scene is open");
+    Testing::open_scene(*f.window) = f.page;
+  }
+  EXPECT_EQ(f.text_of(), before);
+  EXPECT_EQ(f.window->revision(), revision);
+  EXPECT_TRUE(f.window->history().undo_entries().empty());
 }
 
 TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {
@@ -585,8 +719,11 @@ TEST(EditVerbs, UngroupAddsTheGroupTranslation) {
 
 TEST(EditVerbs, SubtractTakesTheFirstOperandsPlaceAndPaint) {
   Fixture f;
-  // A is child 1, B child 2.
+  // A is child 1; B moves from 2 to 3, above C.
+  ASSERT_EQ(refusal_of(f.apply(Edit::Restack{f.b, domain::ZOrder::Forward})), "");
+  ASSERT_EQ(f.node(f.root)->children.at(3), f.b);
   ASSERT_EQ(refusal_of(f.apply(Edit::Boolean{domain::PathOp::Subtract, {f.a, f.b}, ""})), "");
+  EXPECT_EQ(f.node(f.root)->children.at(2), f.c);
   const auto& children = f.node(f.root)->children;
   const domain::Node* result = f.node(children[1]);
   ASSERT_NE(result, nullptr);
@@ -611,6 +748,15 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
   ASSERT_EQ(path->strokes.size(), 1U);
   EXPECT_EQ(path->strokes[0].width, 1.0F);
   EXPECT_EQ(path->shape_size, (base::Vec2{100, 0}));
+  // The light appearance's foreground (10, 10, 10) in linear light.
+  const float channel = (10.0F / 255.0F) / 12.92F;
+  ASSERT_EQ(path->strokes[0].paints.size(), 1U);
+  const auto* solid = std::get_if<domain::Paint::Solid>(&path->strokes[0].paints[0].kind);
+  ASSERT_NE(solid, nullptr);
+  constexpr float kColourTolerance = 1e-6F;
+  EXPECT_NEAR(solid->color.red, channel, kColourTolerance) << solid->color.red;
+  EXPECT_NEAR(solid->color.blue, channel, kColourTolerance) << solid->color.blue;
+  EXPECT_EQ(solid->color.alpha, 1.0F);
 
   const domain::NodeId ellipse =
       made_by(f.apply(Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 0, 0, 0, 0, ""}));
@@ -698,6 +844,54 @@ TEST(EditVerbs, AColourStyleWithoutSlotBindsTheSlotTheNodeHas) {
   EXPECT_EQ(refs.size(), 2U);
   EXPECT_EQ(f.node(f.text)->styles.get(domain::StyleKind::TextColor), f.colour_style);
   EXPECT_EQ(f.node(f.card)->styles.get(domain::StyleKind::Color), f.colour_style);
+}
+
+// A scene as a reader may hand it over before validation: the root holds
+// X, X and Y name each other as parent and as child.
+struct Cycle {
+  Cycle() {
+    domain::Node r = renderer::scene_draw::new_node_owned_name("Root", domain::NodeData{domain::Group{}});
+    domain::Node x = renderer::scene_draw::new_node_owned_name("X", domain::NodeData{domain::Frame::with_size(10, 10)});
+    domain::Node y = renderer::scene_draw::new_node_owned_name("Y", domain::NodeData{domain::Frame::with_size(10, 10)});
+    root = r.id;
+    a = x.id;
+    b = y.id;
+    r.children = {a};
+    x.parent = b;
+    x.children = {b};
+    y.parent = a;
+    y.children = {a};
+    domain::OrderedNodes nodes;
+    (void)nodes.insert(root, std::move(r));
+    (void)nodes.insert(a, std::move(x));
+    (void)nodes.insert(b, std::move(y));
+    scene.emplace(domain::SceneId::fresh(), "Cycle", domain::SceneKind::TwoD,
+                  domain::SceneCamera{domain::SceneCamera::Orthographic{}}, domain::PrototypeDevice{}, root,
+                  std::move(nodes));
+  }
+  std::optional<domain::Scene> scene;
+  domain::NodeId root, a, b;
+};
+
+TEST(EditVerbs, AParentCycleOnlyValidationSeesEndsEveryWalk) {
+  Cycle cycle;
+  const domain::Scene& scene = *cycle.scene;
+  // Upward walks: depth, scaling's ancestors; none reaches the root.
+  EXPECT_LE(renderer::window::node_depth(scene, cycle.a), 3);
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(scene);
+  // The tooltip search over every node, each with a box under the point.
+  const ui::Roles roles;
+  const renderer::window::TooltipSurface surface{
+      scene, roles, [](const domain::NodeId&) { return std::optional<ui::Rect>(ui::Rect{0, 0, 10, 10}); }, {}};
+  EXPECT_FALSE(renderer::window::search_tooltip(surface, 1, 1).has_value());
+  // The window's walk over concealed nodes, the cyclic scene put in place
+  // of a sound one (the panels never see it).
+  Fixture f;
+  Testing::document(*f.window) = document;
+  Testing::selection(*f.window) = {cycle.a, cycle.b};
+  f.window->forget_concealed_nodes(scene.id());
+  EXPECT_TRUE(f.window->selection().empty()) << "a node that never reaches the root counts as concealed";
 }
 
 }  // namespace
