@@ -324,13 +324,14 @@ TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
   window->apply_band_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
   EXPECT_EQ(node(ids.a)->transform.translation.x, -10.0F);
   EXPECT_EQ(node(ids.a)->transform.translation.y, 7.0F);
+  // The name field names one layer: with two selected it renames none.
   window->apply_band_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
-  EXPECT_EQ(node(ids.b)->name, "Both");
-  EXPECT_EQ(window->history().undo_entries().size(), 3u);
+  EXPECT_EQ(node(ids.b)->name, "B");
+  EXPECT_EQ(window->history().undo_entries().size(), 2u);
   // What this build cannot do yet is counted, not applied.
   window->apply_band_intents({ui::Intent{ui::Intent::AddExport{}}});
   EXPECT_EQ(window->band_intents_left(), 1u);
-  EXPECT_EQ(window->history().undo_entries().size(), 3u);
+  EXPECT_EQ(window->history().undo_entries().size(), 2u);
 }
 
 TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {

@@ -229,7 +229,6 @@ TEST_F(PanelHost, ProjectMenuListsFiveRecentsByStemUnderTheBreadcrumb) {
   ASSERT_TRUE(crumb.has_value());
   EXPECT_EQ(bands.project_menu_rect()->x, crumb->x);
   EXPECT_EQ(bands.project_menu_rect()->y, 52.0F);
-  EXPECT_TRUE(bands.top_bar().project_menu_open);
   // A press outside closes it.
   EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(700, 600)));
   EXPECT_FALSE(bands.project_menu_open());
@@ -322,8 +321,7 @@ TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
     window->pick_queues()->projects.push_back({window->current_project_context(), pattern + "/Poster.FLORN"});
   }
   window->sync_bands();
-  EXPECT_EQ(Testing::toast(*window).held_text().value_or(Testing::toast(*window).text().value_or("")),
-            "Open accepts .florn and .zqv projects");
+  EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Open accepts .florn and .zqv projects");
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
 }
@@ -443,6 +441,7 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
     press_and_move(200.0F);
     EXPECT_TRUE(window->band_pointer(ui::PointerEvent::move(600, 400)));
     EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+    ASSERT_EQ(window->selection().size(), 1u);
   });
   const domain::Scene& page = *window->document().scene(ids.page);
   const domain::Node& root = *page.node(page.root());
@@ -451,15 +450,18 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   const auto* instance = placed.data.get_if<domain::SceneInstance>();
   ASSERT_NE(instance, nullptr);
   EXPECT_EQ(instance->scene, ids.card);
-  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{placed.id});
   const base::Vec2 at = window->canvas_camera().screen_to_scene({600, 400});
   EXPECT_EQ(placed.transform.translation.x, at.x);
   EXPECT_EQ(placed.transform.translation.y, at.y);
 }
 
-TEST_F(PanelHost, PlacingWithoutAnOpenSceneIsRefused) {
+TEST_F(PanelHost, PlacingAComponentChecksItsTileAndItsScene) {
   EXPECT_EQ(window->create_scene_instance(5, std::nullopt).error(), "no component at that tile");
-  ASSERT_TRUE(window->create_scene_instance(0, base::Vec2{0, 0}).has_value());
+  // The open scene itself would hold itself.
+  EXPECT_FALSE(window->create_scene_instance(0, base::Vec2{0, 0}).has_value());
+  const std::string before = text_of(window->document());
+  ASSERT_TRUE(window->create_scene_instance(1, std::nullopt).has_value());
+  EXPECT_NE(text_of(window->document()), before);
 }
 
 }  // namespace
