@@ -18,6 +18,7 @@
 #include <limits>
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -1125,8 +1126,60 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] std::uint64_t context_fingerprint() const;
   // How many panel intents were left undone.
   [[nodiscard]] std::uint64_t band_intents_left() const { return band_intents_left_; }
+
+  // The breadcrumb's project menu (bands/project_menu_actions.cpp): opened
+  // under the breadcrumb with the first five recent projects and the
+  // context it was made in; an entry becomes the project request a control
+  // client could send (its answer polled each frame), or a refusal shown
+  // as "Refused: {text}" on the next frame.
+  enum class ProjectMenuEntry : std::uint8_t { New, Open, Save, SaveAs, Recent, Close };
+  void open_project_menu();
+  void project_menu_action(ProjectMenuEntry entry, std::uint64_t index = 0);
+  // The session, document and revision a project menu or an open panel was
+  // made for; a pick or a Recent row from another context is dropped.
+  struct ProjectContext {
+    base::Uuid session;
+    domain::DocumentId document;
+    std::uint64_t revision = 0;
+    bool operator==(const ProjectContext&) const = default;
+  };
+  [[nodiscard]] ProjectContext current_project_context() const;
+  // A file chosen in an open panel (none: cancelled), queued from any
+  // thread; the next frame's band upkeep turns it into an open request.
+  struct ProjectPick {
+    ProjectContext context;
+    std::optional<std::string> path;
+  };
+  struct LibraryPick {
+    base::Uuid session;
+    std::string path;
+  };
+  struct PickQueues {
+    std::mutex lock;
+    std::vector<ProjectPick> projects;
+    std::vector<LibraryPick> libraries;
+  };
+  [[nodiscard]] const std::shared_ptr<PickQueues>& pick_queues() const { return pick_queues_; }
+  // A component tile dragged from the left panel: none → pending (pressed)
+  // → started (moved more than 4 points) → dropped on the canvas (one
+  // instance placed, one undo step) or on a panel (nothing placed).
+  struct ComponentDrag {
+    std::uint64_t tile = 0;
+    std::uint64_t fingerprint = 0;
+    base::Vec2 offset;
+    base::Vec2 press;
+    bool started = false;
+  };
+  [[nodiscard]] const std::optional<ComponentDrag>& component_drag_state() const { return component_drag_; }
+  // An instance of the `tile`-th listed component in the open scene, its
+  // top-left at `at` (scene units) or centred in the visible canvas; the
+  // refusal text otherwise ("no scene is open", the edit's own).
+  [[nodiscard]] std::expected<void, std::string> create_scene_instance(std::uint64_t tile,
+                                                                       std::optional<base::Vec2> at);
   struct BandTesting;
   friend struct BandTesting;
+  struct PanelTesting;
+  friend struct PanelTesting;
 
   // ============================ Exports: node road, PDF road, inspector
   // The "exportnode" road: sized from the node's setting (or the format it
@@ -1470,8 +1523,31 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // One command per selected node of the open scene, as one undo step.
   void apply_to_selection(
       const std::function<domain::command::Command(const domain::SceneId&, const domain::Node&)>& make);
+  // The band side of the pointer: the component drag first, then the
+  // bands; a tile press in the Components tab starts a drag.
+  bool component_drag_pointer(const ui::PointerEvent& event);
+  void start_component_drag(const ui::PointerEvent& event);
+  // The components the left panel lists: scenes that are no instance of a
+  // main scene, whose name holds the search text (any case), in order.
+  [[nodiscard]] std::vector<const domain::Scene*> listed_components() const;
+  // Whether a window point (points) lies on the canvas, between the panels.
+  [[nodiscard]] bool on_canvas(float x, float y) const;
+  // Takes the queued picks and the project requests' answers; a refusal
+  // among them (the last answer of the frame) is toasted.
+  void take_band_picks_and_notice();
+  // Posts `request` to the window's own control handling as a client's,
+  // under the current project version; its answer joins the project
+  // replies.
+  void post_project_request(protocol::Request request);
+  // Logs "band intent refused" with the intent's name and the reason.
+  static void log_band_refusal(std::string_view intent, std::string_view reason);
   Bands bands_;
   std::uint64_t band_intents_left_ = 0;
+  std::optional<ProjectContext> project_menu_context_;
+  std::vector<application::welcome::RecentProject> recent_projects_;
+  std::vector<application::welcome::RecentProject> project_menu_recents_;
+  std::shared_ptr<PickQueues> pick_queues_ = std::make_shared<PickQueues>();
+  std::optional<ComponentDrag> component_drag_;
   // 27. Frames
   Palette theme_palette_ = Palette::light();
   FrameTimes frame_times_;

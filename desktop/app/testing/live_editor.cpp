@@ -19,6 +19,8 @@
 #include "gpu/testing/gpu_test_env.hpp"
 #include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
+#include "renderer/passes/text/measure.hpp"
+#include "ui/bands/welcome/welcome.hpp"
 
 extern char** environ;
 
@@ -96,6 +98,18 @@ EditorProcess::~EditorProcess() {
 }
 
 std::string EditorProcess::output() const { return slurp(out_); }
+
+bool EditorProcess::wait_for_log_count(const std::string& text, std::size_t times, Clock::duration patience) const {
+  const auto deadline = Clock::now() + patience;
+  while (true) {
+    const std::string log = output();
+    std::size_t found = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++found;
+    if (found >= times) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
 
 bool EditorProcess::wait_for_log(const std::string& text, Clock::duration patience) const {
   const auto deadline = Clock::now() + patience;
@@ -285,6 +299,55 @@ ScriptRun LiveEditor::run_client_script(const std::string& script, const std::ve
   return outcome;
 }
 
+void LiveEditor::set_recent_projects(const std::vector<std::string>& relative) const {
+  // Beside the recovery folder, as the editor keeps it: a JSON array of
+  // absolute paths.
+  std::string text = "[";
+  for (std::size_t i = 0; i < relative.size(); ++i) {
+    if (i > 0) text += ",";
+    text += "\"" + (root() / relative[i]).string() + "\"";
+  }
+  text += "]";
+  std::ofstream(folder_ / "data" / "recent-projects.json", std::ios::binary) << text;
+}
+
+std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> LiveEditor::open_from_recents(
+    const std::string& tag, const std::string& relative) const {
+  set_recent_projects({relative});
+  auto editor = launch(tag);
+  const std::uint64_t window = editor->window();
+  if (window == 0) return {std::move(editor), 0};
+  // Where the welcome screen draws its first recent row.
+  ui::WelcomeModel listed;
+  listed.recents.push_back(ui::RecentRow{fs::path(relative).stem().string(), (root() / relative).string(), false});
+  ui::Welcome band;
+  band.rebuild(listed);
+  renderer::layout::Shaper measure;
+  band.surface.layout(measure);
+  const auto row = band.surface.bounds_of(band.surface.record_role_name("welcome/recent/0"));
+  if (!row) return {std::move(editor), 0};
+  // The row shows once the welcome worker's first findings are in; a click
+  // before then lands on nothing.
+  const std::string opened = "document opened locator=1/" + relative;
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline && editor->output().find(opened) == std::string::npos) {
+    click(window, row->x + row->width / 2, row->y + row->height / 2);
+    (void)editor->wait_for_log(opened, std::chrono::seconds(3));
+  }
+  if (!editor->wait_for_log(opened, std::chrono::seconds(1))) return {std::move(editor), 0};
+  // The window grows into the editor: wait until its size holds still
+  // past the welcome screen's.
+  std::pair<int, int> last{0, 0};
+  const auto grown_by = Clock::now() + kPatience;
+  while (Clock::now() < grown_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto now = window_size(window);
+    if (now == last && now.first > 720) break;
+    last = now;
+  }
+  return {std::move(editor), window};
+}
+
 std::string LiveEditor::token() const { return slurp(folder_ / "control.token").substr(0, 64); }
 
 std::shared_ptr<infrastructure::storage::ScopedPackageStore> LiveEditor::store() const {
@@ -323,6 +386,29 @@ void LiveEditor::keys(std::uint64_t window, const std::vector<std::string>& chor
   std::vector<std::string> command = {"xdotool", "key", "--delay", "60"};
   command.insert(command.end(), chords.begin(), chords.end());
   run(command);
+}
+
+void LiveEditor::drag(std::uint64_t window, float x0, float y0, float x1, float y1) {
+  const std::string id = fmt::format("{}", window);
+  const auto at = [](float v) { return fmt::format("{}", static_cast<int>(v)); };
+  run({"xdotool", "mousemove", "--sync", "--window", id, at(x0), at(y0)});
+  run({"xdotool", "mousedown", "1"});
+  constexpr int kSteps = 12;
+  for (int i = 1; i <= kSteps; ++i) {
+    const float t = static_cast<float>(i) / kSteps;
+    run({"xdotool", "mousemove", "--sync", "--window", id, at(x0 + (x1 - x0) * t), at(y0 + (y1 - y0) * t)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  run({"xdotool", "mouseup", "1"});
+}
+
+std::pair<int, int> LiveEditor::window_size(std::uint64_t window) {
+  const std::string shell = capture(fmt::format("xdotool getwindowgeometry --shell {}", window));
+  const auto value = [&](std::string_view key) {
+    const auto at = shell.find(key);
+    return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + key.size());
+  };
+  return {value("WIDTH="), value("HEIGHT=")};
 }
 
 std::expected<shell::testing::Screenshot, std::string> LiveEditor::screenshot(std::uint64_t window) const {

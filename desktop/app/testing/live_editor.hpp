@@ -55,6 +55,9 @@ class EditorProcess {
   // Its log (standard output) so far.
   [[nodiscard]] std::string output() const;
   [[nodiscard]] bool wait_for_log(const std::string& text, Clock::duration patience = kPatience) const;
+  // Waits until the log holds `text` at least `times` times.
+  [[nodiscard]] bool wait_for_log_count(const std::string& text, std::size_t times,
+                                        Clock::duration patience = kPatience) const;
   // The first X window the process made, waiting for it; 0 when none came.
   [[nodiscard]] std::uint64_t window(Clock::duration patience = kPatience) const;
   // Sends `signal` and reaps the process.
@@ -123,6 +126,15 @@ class LiveEditor : public ::testing::Test {
   [[nodiscard]] static application::documents::PackageLocator at(std::string relative);
   // Waits until the editor has published its credential (65 bytes).
   [[nodiscard]] bool wait_for_token(Clock::duration patience = kPatience) const;
+  // Lists the packages (paths relative to the approved root) as the recent
+  // projects the next run's welcome screen finds, most recent first.
+  void set_recent_projects(const std::vector<std::string>& relative) const;
+  // A new run that opens `relative` from the welcome screen's recent list
+  // as a person does (its first row clicked once it shows), waiting until
+  // the document is open and the window has grown into the editor; the
+  // run and its window (0 when that did not happen).
+  [[nodiscard]] std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> open_from_recents(
+      const std::string& tag, const std::string& relative) const;
 
   // ------------------------------------------------------- MCP clients
   // Runs `node <script> <Florn> <arguments…>` in the MCP test client folder
@@ -141,6 +153,11 @@ class LiveEditor : public ::testing::Test {
   static void type(std::uint64_t window, const std::string& text);
   // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.
   static void keys(std::uint64_t window, const std::vector<std::string>& chords);
+  // A primary-button drag from one point to another (window points), in
+  // small moves, as a hand makes it.
+  static void drag(std::uint64_t window, float x0, float y0, float x1, float y1);
+  // The window's size in pixels; (0, 0) when it cannot be read.
+  [[nodiscard]] static std::pair<int, int> window_size(std::uint64_t window);
   [[nodiscard]] std::expected<shell::testing::Screenshot, std::string> screenshot(std::uint64_t window) const;
   // The window manager's close button, for a display without one.
   void request_close(std::uint64_t window) const;

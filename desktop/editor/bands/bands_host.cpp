@@ -4,11 +4,12 @@
 #include "editor/bands/bands_host.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "renderer/canvas/icons/icon.hpp"
-#include "renderer/canvas/widgets/surface/surface.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
 
@@ -22,6 +23,14 @@ using ui::left_panel::LayerRow;
 constexpr std::string_view kUnavailableSuffix = " \u2014 unavailable";
 
 float finite_or_zero(float v) { return std::isfinite(v) && v > 0.0F ? v : 0.0F; }
+
+// Whether the floating band's answer ends it: anything but the gesture
+// intents of a dragged field (a chosen item, a dismissal).
+bool closes_menu(const std::vector<ui::Intent>& intents) {
+  return std::ranges::any_of(intents, [](const ui::Intent& intent) {
+    return !intent.is<ui::Intent::BeginGesture>() && !intent.is<ui::Intent::CommitGesture>();
+  });
+}
 
 LayerKind layer_kind(const domain::NodeData& data) {
   if (data.get_if<domain::Note>() != nullptr) return LayerKind::Note;
@@ -121,6 +130,30 @@ std::optional<domain::Path> BandIcons::icon(std::string_view name) const {
   return found->path(16.0F, domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F});
 }
 
+BandGeometry band_geometry(float width, float height, bool left_panel_shown) {
+  const float w = finite_or_zero(width);
+  const float h = finite_or_zero(height);
+  BandGeometry g;
+  g.top_bar = std::min(h, Bands::kTopBarHeight);
+  g.left = left_panel_shown ? std::min(w, Bands::kPanelWidth) : 0.0F;
+  g.inspector = std::min(std::max(w - std::min(w, Bands::kPanelWidth), 0.0F), Bands::kPanelWidth);
+  return g;
+}
+
+ui::Rect place_floating(const ui::Rect& anchor, float width, float height, float window_width, float window_height) {
+  const float ww = finite_or_zero(window_width);
+  const float wh = finite_or_zero(window_height);
+  const float sw = std::min(finite_or_zero(width), ww);
+  const float sh = std::min(finite_or_zero(height), wh);
+  float x = anchor.x;
+  float y = anchor.y + std::max(anchor.height, 0.0F);
+  if (x + sw > ww) x = anchor.x - sw;
+  if (y + sh > wh) y = anchor.y - sh;
+  x = std::clamp(x, 0.0F, ww - sw);
+  y = std::clamp(y, 0.0F, wh - sh);
+  return {x, y, sw, sh};
+}
+
 namespace {
 
 // The model with the layer rows left out when `rows` is false.
@@ -138,6 +171,28 @@ ui::left_panel::LeftPanelModel panel_model(const domain::Document& document,
     break;
   }
   return model;
+}
+
+// The Components tab's tiles: every scene that is no instance of a main
+// scene and whose name holds the search text (ASCII case folded), in
+// document order, with its instance count.
+std::vector<ui::left_panel::ComponentEntry> component_entries(const domain::Document& document,
+                                                              std::string_view search) {
+  const auto lower = [](std::string_view text) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+  };
+  const std::string wanted = lower(search);
+  const std::map<domain::SceneId, std::uint64_t> counts = document.component_instance_counts();
+  std::vector<ui::left_panel::ComponentEntry> out;
+  for (const domain::Scene& scene : document.scenes()) {
+    if (document.scene_main_ref(scene.id())) continue;
+    if (!wanted.empty() && lower(scene.name()).find(wanted) == std::string::npos) continue;
+    const auto found = counts.find(scene.id());
+    out.push_back({scene.name(), found != counts.end() ? found->second : 0, 0});
+  }
+  return out;
 }
 
 }  // namespace
@@ -201,6 +256,12 @@ bool Bands::sync(const BandsSource& source) {
               source.dark,        source.prototype_mode, left_tab_,
               left_search_,       source.export_section};
   bool changed = resized;
+  // A changed context (another selection, scene, document state or theme)
+  // closes an open menu: it was made for what was there.
+  if (synced_ && (synced_->selection != key.selection || synced_->open_scene != key.open_scene ||
+                  synced_->revision != key.revision || synced_->dark != key.dark)) {
+    close_floating();
+  }
   if (!synced_ || *synced_ != key) {
     ++model_builds_;
     band_model_ = ui::BandModel{};
@@ -229,6 +290,7 @@ bool Bands::sync(const BandsSource& source) {
       ui::left_panel::LeftPanelModel left =
           panel_model(*source.document, source.open_scene, source.selection, !rows_kept);
       band_model_.active_scene = left.scene_key;
+      left.components = component_entries(*source.document, left_search_);
       left.tab = left_tab_;
       left.search = left_search_;
       left.dark = source.dark;
@@ -277,7 +339,7 @@ bool Bands::sync(const BandsSource& source) {
   }
   left_.layout(measure);
 
-  const std::pair<float, float> viewport{kPanelWidth, panel_height};
+  const std::pair<float, float> viewport{band_geometry(width_, height_, left_shown_).inspector, panel_height};
   if (inspector_.viewport != viewport) {
     inspector_.viewport = viewport;
     inspector_.needs_layout = true;
@@ -285,21 +347,28 @@ bool Bands::sync(const BandsSource& source) {
   rebuilt = inspector_.rebuild(band_model_, icons_) || rebuilt;
   inspector_.layout(measure);
 
-  if (floating_rect_) lay_out_floating();
+  if (floating_rect_) {
+    if (resized) {
+      floating_rect_ = place_floating(floating_anchor_, kMenuWidth, floating_height_, width_, height_);
+    }
+    lay_out_floating();
+  }
+  if (project_menu_rect_ && resized) place_project_menu();
   return rebuilt || resized;
 }
 
 // ----------------------------------------------------------------- places
 
-ui::Rect Bands::top_bar_rect() const { return {0.0F, 0.0F, width_, std::min(kTopBarHeight, height_)}; }
+ui::Rect Bands::top_bar_rect() const { return {0.0F, 0.0F, width_, band_geometry(width_, height_, left_shown_).top_bar}; }
 
 ui::Rect Bands::left_panel_rect() const {
-  return {0.0F, kTopBarHeight, std::min(kPanelWidth, width_), std::max(height_ - kTopBarHeight, 0.0F)};
+  const BandGeometry g = band_geometry(width_, height_, left_shown_);
+  return {0.0F, g.top_bar, g.left, std::max(height_ - g.top_bar, 0.0F)};
 }
 
 ui::Rect Bands::inspector_rect() const {
-  const float w = std::min(kPanelWidth, width_);
-  return {width_ - w, kTopBarHeight, w, std::max(height_ - kTopBarHeight, 0.0F)};
+  const BandGeometry g = band_geometry(width_, height_, left_shown_);
+  return {width_ - g.inspector, g.top_bar, g.inspector, std::max(height_ - g.top_bar, 0.0F)};
 }
 
 ui::Rect Bands::slot_rect(BandSlot slot) const {
@@ -317,12 +386,21 @@ std::optional<BandSlot> Bands::slot_at(float x, float y) const {
   // panel where a narrow window makes them meet.
   for (BandSlot slot : {BandSlot::Floating, BandSlot::TopBar, BandSlot::Inspector, BandSlot::LeftPanel}) {
     if (slot == BandSlot::Floating && !floating_rect_) continue;
-    if (slot_rect(slot).contains(x, y)) return slot;
+    const ui::Rect place = slot_rect(slot);
+    // Edges included; a panel squeezed to nothing holds no point.
+    if (!(place.width > 0.0F) || !(place.height > 0.0F)) continue;
+    if (x >= place.x && x <= place.x + place.width && y >= place.y && y <= place.y + place.height) return slot;
   }
   return std::nullopt;
 }
 
-bool Bands::covers(float x, float y) const { return synced_.has_value() && slot_at(x, y).has_value(); }
+bool Bands::covers(float x, float y) const {
+  if (!synced_) return false;
+  // While a menu is open or a gesture belongs to the bands, the canvas
+  // takes nothing.
+  if (floating_rect_ || project_menu_rect_ || captured_ || pointer_holder_) return true;
+  return slot_at(x, y).has_value();
+}
 
 // ------------------------------------------------------------------ frame
 
@@ -343,11 +421,16 @@ std::vector<BandView> Bands::draw_recorded(protocol::CaptureReport& report, floa
 
 std::optional<selection::Overlay> Bands::floating_overlay_recorded(protocol::CaptureReport& report,
                                                                    const camera::Camera2d& view, float scale) const {
-  if (!floating_rect_) return std::nullopt;
-  const ui::Rect& r = *floating_rect_;
-  report.surfaces.push_back({protocol::SurfaceKind::FloatingMenu, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
-  const BandView band{&floating_.scene, {r.x, r.y, r.x + r.width, r.y + r.height}};
-  return render_bands(std::span(&band, 1), view, scale);
+  std::vector<BandView> bands;
+  const auto add = [&](const domain::Scene& scene, const ui::Rect& r) {
+    report.surfaces.push_back(
+        {protocol::SurfaceKind::FloatingMenu, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
+    bands.push_back(BandView{&scene, {r.x, r.y, r.x + r.width, r.y + r.height}});
+  };
+  if (project_menu_rect_) add(project_menu_.surface.scene, *project_menu_rect_);
+  if (floating_rect_) add(floating_.scene, *floating_rect_);
+  if (bands.empty()) return std::nullopt;
+  return render_bands(bands, view, scale);
 }
 
 // ---------------------------------------------------------------- tooltips
@@ -385,13 +468,47 @@ std::optional<ui::Target> Bands::hovered_control(float x, float y) const {
 void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor) {
   top_bar_.set_tool_flyout_open("rectangle", false);
   top_bar_.set_tool_flyout_open("select", false);
+  project_menu_rect_.reset();
   top_bar_.set_project_menu_open(false);
-  const float height = kMenuRowHeight * static_cast<float>(rows.size()) + kMenuPadding;
-  const widgets::surface::Rect placed = widgets::surface::place_beside(
-      {{anchor.x, anchor.y}, anchor.height}, {kMenuWidth, height}, {{0.0F, 0.0F}, {width_, height_}});
+  floating_height_ = kMenuRowHeight * static_cast<float>(rows.size()) + kMenuPadding;
+  floating_anchor_ = anchor;
   floating_.set_menu(std::move(rows));
-  floating_rect_ = ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y};
+  floating_rect_ = place_floating(anchor, kMenuWidth, floating_height_, width_, height_);
+  // The menu's own gesture starts with its first press.
+  pointer_holder_.reset();
+  captured_ = false;
   lay_out_floating();
+}
+
+void Bands::open_project_menu(ui::top_bar::ProjectMenuModel model) {
+  close_floating();
+  (void)project_menu_.rebuild(std::move(model));
+  layout::Shaper measure;
+  project_menu_.surface.layout(measure);
+  place_project_menu();
+  top_bar_.set_project_menu_open(true);
+  pointer_holder_.reset();
+  captured_ = false;
+}
+
+void Bands::place_project_menu() {
+  const std::optional<ui::Rect> crumb = top_bar_.bounds(ui::role_id("top-bar/breadcrumb"));
+  const float x = crumb ? crumb->x : 0.0F;
+  project_menu_rect_ = place_floating({x, 52.0F, 0.0F, 0.0F}, project_menu_.width, project_menu_.height, width_, height_);
+}
+
+void Bands::toggle_left_panel() {
+  left_shown_ = !left_shown_;
+  if (!left_shown_) {
+    if (pointer_holder_ == BandSlot::LeftPanel) pointer_holder_.reset();
+    if (keyboard_holder_ == BandSlot::LeftPanel) (void)release_keyboard();
+  }
+  const std::pair<float, float> viewport{band_geometry(width_, height_, left_shown_).inspector,
+                                         std::max(height_ - kTopBarHeight, 0.0F)};
+  if (inspector_.viewport != viewport) {
+    inspector_.viewport = viewport;
+    inspector_.needs_layout = true;
+  }
 }
 
 void Bands::lay_out_floating() {
@@ -401,7 +518,12 @@ void Bands::lay_out_floating() {
 }
 
 bool Bands::close_floating() {
-  if (!floating_rect_) return false;
+  const bool project_menu = project_menu_rect_.has_value();
+  if (project_menu) {
+    project_menu_rect_.reset();
+    top_bar_.set_project_menu_open(false);
+  }
+  if (!floating_rect_) return project_menu;
   floating_rect_.reset();
   floating_.menu_items.reset();
   floating_.needs_rebuild = true;
@@ -440,10 +562,45 @@ std::vector<ui::Intent> Bands::send_pointer(BandSlot slot, const ui::PointerEven
   return out;
 }
 
+Bands::Routed Bands::project_menu_pointer(const ui::PointerEvent& event) {
+  using Kind = ui::PointerEvent::Kind;
+  Routed routed;
+  routed.consumed = true;
+  const ui::Rect& r = *project_menu_rect_;
+  const bool inside = event.x >= r.x && event.x <= r.x + r.width && event.y >= r.y && event.y <= r.y + r.height;
+  if (event.kind == Kind::Press && !inside) {
+    close_floating();
+    captured_ = true;
+    return routed;
+  }
+  if (event.kind == Kind::Cancel) {
+    close_floating();
+    return routed;
+  }
+  // Shown at its natural size unless the window squeezed it.
+  ui::PointerEvent local = event;
+  const float fx = r.width > 1.0F ? project_menu_.width / r.width : 1.0F;
+  const float fy = r.height > 1.0F ? project_menu_.height / r.height : 1.0F;
+  local.x = (event.x - r.x) * fx;
+  local.y = (event.y - r.y) * fy;
+  routed.intents = ui::top_bar::intent_of(project_menu_.surface.pointer(local));
+  layout::Shaper measure;
+  project_menu_.surface.layout(measure);
+  if (!routed.intents.empty()) close_floating();
+  return routed;
+}
+
 Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
   Routed routed;
   if (!synced_) return routed;
   using Kind = ui::PointerEvent::Kind;
+  if (captured_) {
+    // The rest of a press that closed a menu goes nowhere.
+    if (event.kind == Kind::Release || event.kind == Kind::Cancel) captured_ = false;
+    routed.consumed = true;
+    return routed;
+  }
+  if (project_menu_rect_) return project_menu_pointer(event);
   if (event.kind == Kind::Cancel) {
     if (pointer_holder_) routed.intents = send_pointer(*pointer_holder_, event);
     routed.consumed = pointer_holder_.has_value();
@@ -453,8 +610,10 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
   const std::optional<BandSlot> under = slot_at(event.x, event.y);
   if (event.kind == Kind::Press) {
     if (floating_rect_ && under != BandSlot::Floating) {
-      // A press outside the open menu only closes it.
+      // A press outside the open menu only closes it; its release goes
+      // nowhere.
       close_floating();
+      captured_ = true;
       routed.consumed = true;
       return routed;
     }
@@ -479,23 +638,34 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
   if (!target) return routed;
   routed.intents = send_pointer(*target, event);
   routed.consumed = true;
-  if (*target == BandSlot::Floating && event.kind == Kind::Release && !routed.intents.empty()) close_floating();
+  if (*target == BandSlot::Floating && closes_menu(routed.intents)) close_floating();
   return routed;
 }
 
 bool Bands::holds_keyboard() const {
-  if (floating_rect_) return true;
+  if (floating_rect_ || project_menu_rect_) return true;
   return inspector_.editing || top_bar_.editing || left_.rename.has_value() || left_.search_focused;
 }
 
 Bands::Routed Bands::key(const ui::KeyEvent& event) {
   Routed routed;
+  if (project_menu_rect_) {
+    routed.consumed = true;
+    routed.intents = project_menu_.key(event);
+    layout::Shaper measure;
+    project_menu_.surface.layout(measure);
+    if (routed.intents.empty()) return routed;
+    close_floating();
+    // Escape only closes the menu.
+    if (routed.intents.front().is<ui::Intent::CloseMenu>()) routed.intents.clear();
+    return routed;
+  }
   if (floating_rect_) {
     if (event.key == ui::KeyName::Escape) {
       close_floating();
     } else {
       routed.intents = floating_.key(event);
-      if (!routed.intents.empty()) close_floating();
+      if (closes_menu(routed.intents)) close_floating();
     }
     routed.consumed = true;
     return routed;

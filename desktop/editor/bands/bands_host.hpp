@@ -8,9 +8,12 @@
 // key input over them into `Intent` lists. It never changes the document:
 // the window carries the intents out.
 //
-// Places, in window points: the top bar across the top, 48 high; the left
-// panel under it along the left edge and the inspector along the right
-// edge, each 280 wide.
+// Places, in window points: the top bar across the top, at most 48 high;
+// the left panel under it along the left edge and the inspector along the
+// right edge, each at most 280 wide. A narrow window squeezes the
+// inspector first: it takes what is left of the width past 280 points,
+// whether the left panel shows or not. Floating menus (the floating band
+// and the project menu) open beside their anchor inside the window.
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +28,7 @@
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/selection/overlay.hpp"
 #include "ui/band/band.hpp"
+#include "ui/band/project_menu.hpp"
 #include "ui/bands/left_panel/left_panel.hpp"
 #include "ui/events.hpp"
 #include "ui/intent.hpp"
@@ -72,6 +76,24 @@ struct BandsSource {
 // Which panel an input went to.
 enum class BandSlot : std::uint8_t { TopBar, LeftPanel, Inspector, Floating };
 
+// The docked panels' sizes for a window of `width` × `height` points (each
+// taken as at least 0): the top bar's height, the left panel's width (0
+// while hidden) and the inspector's width.
+struct BandGeometry {
+  float top_bar = 0.0F;
+  float left = 0.0F;
+  float inspector = 0.0F;
+};
+[[nodiscard]] BandGeometry band_geometry(float width, float height, bool left_panel_shown);
+
+// Where a floating menu of natural size `width` × `height` shows beside
+// `anchor` in a `window_width` × `window_height` window: below the anchor's
+// left edge, moved to the other side on an axis where it would leave the
+// window (above the anchor, or ending at its left edge), its size limited
+// to the window and its origin clamped into it.
+[[nodiscard]] ui::Rect place_floating(const ui::Rect& anchor, float width, float height, float window_width,
+                                      float window_height);
+
 class Bands {
  public:
   static constexpr float kTopBarHeight = 48.0F;
@@ -111,12 +133,27 @@ class Bands {
   [[nodiscard]] std::optional<ui::Target> tooltip_target(float x, float y) const;
 
   // Opens `rows` as a floating menu beside `anchor` (window points), kept
-  // inside the window; picking a row gives its intent.
+  // inside the window; picking a row gives its intent. 208 points wide, 28
+  // a row and 8 more; an open project menu closes first.
   void open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor);
-  // Closes the floating band; true when one was open.
+  // Closes the floating menus (the floating band and the project menu);
+  // true when one was open.
   bool close_floating();
   [[nodiscard]] bool floating_open() const { return floating_rect_.has_value(); }
   [[nodiscard]] const std::optional<ui::Rect>& floating_rect() const { return floating_rect_; }
+
+  // Opens the project menu under the top bar's breadcrumb (its left edge,
+  // 52 points down), in place of any floating menu.
+  void open_project_menu(ui::top_bar::ProjectMenuModel model);
+  [[nodiscard]] bool project_menu_open() const { return project_menu_rect_.has_value(); }
+  [[nodiscard]] const std::optional<ui::Rect>& project_menu_rect() const { return project_menu_rect_; }
+  [[nodiscard]] const ui::top_bar::ProjectMenu& project_menu() const { return project_menu_; }
+
+  // Shows or hides the left panel; hiding it lets go of the pointer.
+  void toggle_left_panel();
+  [[nodiscard]] bool left_panel_shown() const { return left_shown_; }
+  // The Components tab's search text.
+  [[nodiscard]] const std::string& left_panel_search() const { return left_search_; }
 
   // A pointer event in window points. A press goes to the band under it
   // (and closes an open floating band when it lands elsewhere); moves and
@@ -133,6 +170,9 @@ class Bands {
   [[nodiscard]] bool holds_keyboard() const;
   // Whether a band took a press whose release is still to come.
   [[nodiscard]] bool holds_pointer() const { return pointer_holder_.has_value(); }
+  // Whether a press closed a floating menu and the rest of its gesture, up
+  // to the release, goes nowhere.
+  [[nodiscard]] bool pointer_captured() const { return captured_; }
   // Gives the keyboard back: commits an open field edit.
   [[nodiscard]] std::vector<ui::Intent> release_keyboard();
 
@@ -174,6 +214,8 @@ class Bands {
   [[nodiscard]] ui::Rect slot_rect(BandSlot slot) const;
   std::vector<ui::Intent> send_pointer(BandSlot slot, const ui::PointerEvent& event);
   void lay_out_floating();
+  void place_project_menu();
+  [[nodiscard]] Routed project_menu_pointer(const ui::PointerEvent& event);
 
   BandIcons icons_;
   ui::Band top_bar_{ui::BandKind::TopBar};
@@ -194,6 +236,14 @@ class Bands {
   float width_ = 0.0F;
   float height_ = 0.0F;
   std::optional<ui::Rect> floating_rect_;
+  // The floating band's anchor and natural size, to place it again on a
+  // resize.
+  ui::Rect floating_anchor_;
+  float floating_height_ = 0.0F;
+  ui::top_bar::ProjectMenu project_menu_;
+  std::optional<ui::Rect> project_menu_rect_;
+  bool captured_ = false;
+  bool left_shown_ = true;
   std::optional<BandSlot> pointer_holder_;
   std::optional<BandSlot> keyboard_holder_;
   std::uint64_t model_builds_ = 0;

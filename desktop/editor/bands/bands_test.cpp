@@ -107,11 +107,12 @@ TEST_F(WindowBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
     float x, y;
     bool covered;
   };
-  // 1200 × 800 points: the top bar is 48 high, the side panels 280 wide.
-  for (const Case c : {Case{10, 10, true}, Case{600, 47.9F, true}, Case{600, 48, false}, Case{140, 400, true},
-                       Case{279.9F, 400, true}, Case{280, 400, false}, Case{600, 400, false},
-                       Case{919.9F, 400, false}, Case{920, 400, true}, Case{1199, 799, true}, Case{1200, 400, false},
-                       Case{-1, 400, false}}) {
+  // 1200 × 800 points: the top bar is 48 high, the side panels 280 wide;
+  // each area holds its edges.
+  for (const Case c : {Case{10, 10, true}, Case{600, 48, true}, Case{600, 48.1F, false}, Case{140, 400, true},
+                       Case{280, 400, true}, Case{280.1F, 400, false}, Case{600, 400, false},
+                       Case{919.9F, 400, false}, Case{920, 400, true}, Case{1199, 799, true}, Case{1200, 400, true},
+                       Case{1200.1F, 400, false}, Case{-1, 400, false}}) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
     EXPECT_EQ(window->bands().covers(c.x, c.y), c.covered);
   }
@@ -323,13 +324,14 @@ TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
   window->apply_band_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
   EXPECT_EQ(node(ids.a)->transform.translation.x, -10.0F);
   EXPECT_EQ(node(ids.a)->transform.translation.y, 7.0F);
+  // The name field names one layer: with two selected it renames none.
   window->apply_band_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
-  EXPECT_EQ(node(ids.b)->name, "Both");
-  EXPECT_EQ(window->history().undo_entries().size(), 3u);
+  EXPECT_EQ(node(ids.b)->name, "B");
+  EXPECT_EQ(window->history().undo_entries().size(), 2u);
   // What this build cannot do yet is counted, not applied.
   window->apply_band_intents({ui::Intent{ui::Intent::AddExport{}}});
   EXPECT_EQ(window->band_intents_left(), 1u);
-  EXPECT_EQ(window->history().undo_entries().size(), 3u);
+  EXPECT_EQ(window->history().undo_entries().size(), 2u);
 }
 
 TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {

@@ -12,7 +12,10 @@
 #include <spdlog/spdlog.h>
 
 #include "base/hash/siphash.hpp"
+#include "domain/prototype/device_catalogue.hpp"
 #include "domain/scene/command/command_kinds.hpp"
+#include "editor/bands/command_for.hpp"
+#include "editor/bands/project_paths.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "editor/tooltip/shortcut_legend.hpp"
@@ -37,40 +40,25 @@ void feed_u64(std::vector<std::uint8_t>& out, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// The tools of the top bar's buttons (select, comment, shape, frame, text,
-// pen); the image button asks for the image panel instead.
-std::optional<protocol::Tool> top_bar_tool(std::uint8_t code) {
-  switch (code) {
-    case 0: return protocol::Tool::Select;
-    case 2: return protocol::Tool::Comment;
-    case 3: return protocol::Tool::Rectangle;
-    case 4: return protocol::Tool::Frame;
-    case 5: return protocol::Tool::Text;
-    case 6: return protocol::Tool::Pen;
-    default: return std::nullopt;
-  }
-}
-
-// The shape flyout's choices in order: rectangle, ellipse, polygon, star,
-// then the line for anything past 3.
-protocol::Tool shape_tool(std::uint8_t shape) {
-  static constexpr std::array<protocol::Tool::Value, 4> kShapes = {
-      protocol::Tool::Rectangle, protocol::Tool::Ellipse, protocol::Tool::Polygon, protocol::Tool::Star};
-  return shape < kShapes.size() ? protocol::Tool(kShapes[shape]) : protocol::Tool(protocol::Tool::Line);
-}
-
 }  // namespace
 
 // ----------------------------------------------------------------- upkeep
 
 void EditorWindow::sync_bands() {
   band_clock_ms_ = panel_clock_ms();
+  take_band_picks_and_notice();
+  // A project menu made for another session, document or revision closes;
+  // the other floating menus follow their own context in `Bands::sync`.
+  if (bands_.project_menu_open() && project_menu_context_ != current_project_context()) bands_.close_floating();
   BandsSource source;
   source.document = &document_;
   source.open_scene = open_scene_;
   source.selection = selection_;
   source.revision = revision_;
-  if (package_) source.project_name = project_identity().project;
+  if (package_) {
+    const protocol::Event::ProjectIdentity identity = project_identity();
+    source.project_name = bands::band_title(identity.workspace, identity.project);
+  }
   source.tool = std::string(tool_.word());
   source.dark = palette_is_dark();
   source.prototype_mode = prototype_running_;
@@ -84,13 +72,21 @@ void EditorWindow::sync_bands() {
 }
 
 bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
+  // A running component drag takes the pointer first.
+  if (component_drag_pointer(event)) return true;
   Bands::Routed routed = bands_.pointer(event);
   if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));
+  if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed) start_component_drag(event);
   if (routed.consumed) request_redraw();
   return routed.consumed;
 }
 
 bool EditorWindow::band_key(const ui::KeyEvent& event) {
+  if (component_drag_) {
+    // Escape cancels a component drag; every other key is dropped.
+    if (event.key == ui::KeyName::Escape) (void)component_drag_pointer(ui::PointerEvent::cancel());
+    return true;
+  }
   Bands::Routed routed = bands_.key(event);
   if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));
   if (routed.consumed) request_redraw();
@@ -126,7 +122,61 @@ std::vector<domain::NodeId> EditorWindow::selection_in_open_scene() const {
   return out;
 }
 
-void EditorWindow::apply_to_selection(const std::function<cmd::Command(const domain::SceneId&, const domain::Node&)>& make) {
+namespace {
+
+// The refusal an edit's reply carries, if any.
+std::optional<std::string> refusal_of(const std::optional<protocol::Reply>& reply) {
+  if (!reply) return std::nullopt;
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) return refused->message;
+  return std::nullopt;
+}
+
+// The open scene's device after a device intent: a model choice keeps the
+// device as it is for the same model, takes the model's first finish for a
+// catalogue model and keeps the finish for any other id; none resets the
+// finish to "black". None for an intent that names no device field.
+std::optional<domain::PrototypeDevice> device_after(domain::PrototypeDevice device, const ui::Intent& intent) {
+  if (const auto* chosen = intent.get_if<ui::Intent::ChooseDevice>()) {
+    if (!chosen->device) {
+      device.model.reset();
+      device.finish = "black";
+    } else if (device.model != chosen->device) {
+      device.model = chosen->device;
+      if (const domain::DeviceModel* preset = domain::find_device_model(*chosen->device);
+          preset != nullptr && !preset->finishes.empty()) {
+        device.finish = std::string(preset->finishes.front().id);
+      }
+    }
+    return device;
+  }
+  const auto* edit = intent.get_if<ui::Intent::EditPrototypeDevice>();
+  if (edit == nullptr) return std::nullopt;
+  switch (edit->kind) {
+    case 1: device.finish = edit->text; return device;
+    case 2:
+      device.orientation = edit->value == 0 ? domain::DeviceOrientation::Portrait : domain::DeviceOrientation::Landscape;
+      return device;
+    case 3: device.show = edit->value == 0 ? domain::DeviceShow::DeviceFrame : domain::DeviceShow::ScreenOnly; return device;
+    case 4: device.status_bar = edit->value == 0 ? domain::StatusBar::Simulated : domain::StatusBar::Hidden; return device;
+    default: return std::nullopt;
+  }
+}
+
+// The prototype intents that edit the open scene.
+bool scene_bound(const ui::Intent& intent) {
+  using I = ui::Intent;
+  return intent.is<I::EditInteraction>() || intent.is<I::EditPrototypeDevice>() || intent.is<I::ChooseDevice>() ||
+         intent.is<I::SetScrollOverflow>() || intent.is<I::EditScrollBehaviour>() ||
+         intent.is<I::EditScrollPosition>() || intent.is<I::SetScrollPosition>() ||
+         intent.is<I::SetInteractionField>();
+}
+
+}  // namespace
+
+void EditorWindow::apply_to_selection(
+    const std::function<cmd::Command(const domain::SceneId&, const domain::Node&)>& make) {
+  // Kept for the panels' callers that still build scene commands; every
+  // panel intent below goes through the edit and command roads instead.
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   if (scene == nullptr) return;
   std::vector<cmd::Command> commands;
@@ -134,7 +184,7 @@ void EditorWindow::apply_to_selection(const std::function<cmd::Command(const dom
   if (commands.empty()) return;
   auto applied = commands.size() == 1 ? apply_command(std::move(commands.front()))
                                       : apply_command(cmd::Batch(std::move(commands)));
-  if (!applied) spdlog::warn("panel edit refused error={}", applied.error().message());
+  if (!applied) log_band_refusal("Selection", applied.error().message());
 }
 
 bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
@@ -143,7 +193,27 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
   if (apply_export_intent(intent)) return true;
   const auto open_index = open_scene_index();
   const auto in_open_scene = [&](std::uint64_t scene) { return open_index && *open_index == scene; };
+  // One layer edit on the named node, through the edit road.
+  const auto layer_edit = [&](std::string_view name, std::uint64_t scene, protocol::Edit edit) {
+    if (!in_open_scene(scene)) return;
+    if (auto refused = refusal_of(apply_edit(std::move(edit)))) log_band_refusal(name, *refused);
+  };
 
+  if (scene_bound(intent)) {
+    const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+    if (scene == nullptr) {
+      execute_command(protocol::Command{protocol::Command::Report{"no active scene"}});
+      return true;
+    }
+    const std::optional<domain::PrototypeDevice> device = device_after(scene->prototype_device(), intent);
+    if (!device) return false;
+    const protocol::Edit edit{protocol::Edit::PrototypeSettings{
+        protocol::PrototypeEdit{protocol::PrototypeEdit::PrototypeDevice{*device}}}};
+    if (auto refused = refusal_of(apply_edit(edit))) {
+      execute_command(protocol::Command{protocol::Command::Report{*refused}});
+    }
+    return true;
+  }
   if (const auto* select = intent.get_if<I::SelectLayer>()) {
     if (!in_open_scene(select->scene)) return true;
     const domain::Scene* scene = document_.scene(*open_scene_);
@@ -163,98 +233,51 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     request_redraw();
     return true;
   }
-  if (const auto* chosen = intent.get_if<I::SelectScene>()) {
-    const auto& scenes = document_.scenes();
-    if (chosen->index >= scenes.size()) return true;
-    if (open_scene_ != scenes[chosen->index].id()) {
-      abandon_gesture();
-      open_scene_ = scenes[chosen->index].id();
-      open_scene_last_index_ = chosen->index;
-      reset_interaction_state();
-      outbox_.post(protocol::Event{protocol::Event::SceneActivated{chosen->index}});
-    }
-    return true;
-  }
   if (const auto* rename = intent.get_if<I::RenameLayer>()) {
-    if (!in_open_scene(rename->scene)) return true;
-    auto applied = apply_command(cmd::SetName{*open_scene_, rename->node, rename->name});
-    if (!applied) spdlog::warn("layer rename refused error={}", applied.error().message());
+    layer_edit("RenameLayer", rename->scene, protocol::Edit{protocol::Edit::Rename{rename->node, rename->name}});
     return true;
   }
   if (const auto* shown = intent.get_if<I::SetLayerVisible>()) {
-    if (!in_open_scene(shown->scene)) return true;
-    auto applied = apply_command(cmd::SetVisible{*open_scene_, shown->node, shown->visible});
-    if (!applied) spdlog::warn("layer visibility refused error={}", applied.error().message());
+    layer_edit("SetLayerVisible", shown->scene, protocol::Edit{protocol::Edit::Visible{shown->node, shown->visible}});
     return true;
   }
   if (const auto* lock = intent.get_if<I::SetLayerLocked>()) {
-    if (!in_open_scene(lock->scene)) return true;
-    auto applied = apply_command(cmd::SetLocked{*open_scene_, lock->node, lock->locked});
-    if (!applied) spdlog::warn("layer lock refused error={}", applied.error().message());
+    layer_edit("SetLayerLocked", lock->scene, protocol::Edit{protocol::Edit::Locked{lock->node, lock->locked}});
     return true;
   }
   if (const auto* rename = intent.get_if<I::RenameSelection>()) {
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      return cmd::SetName{s, n.id, rename->name};
-    });
+    // The inspector's name field names the one selected layer.
+    const std::vector<domain::NodeId> selected = selection_in_open_scene();
+    if (selected.size() != 1) return true;
+    if (auto refused = refusal_of(apply_edit(protocol::Edit{protocol::Edit::Rename{selected.front(), rename->name}}))) {
+      log_band_refusal("RenameSelection", *refused);
+    }
     return true;
   }
-  if (const auto* opacity = intent.get_if<I::SetOpacity>()) {
-    const float fraction = std::clamp(opacity->fraction, 0.0F, 1.0F);
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      return cmd::SetOpacity{s, n.id, fraction};
-    });
+  if (const auto* flip = intent.get_if<I::Flip>()) {
+    // Every selected node's scale negated on the axis, one undo step.
+    const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+    std::vector<protocol::Edit> edits;
+    for (const domain::NodeId& id : selection_in_open_scene()) {
+      const base::Vec3 scale = scene->node(id)->transform.scale;
+      edits.push_back(protocol::Edit{protocol::Edit::Scale{id, flip->vertical ? scale.x : -scale.x,
+                                                           flip->vertical ? -scale.y : scale.y}});
+    }
+    (void)apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
     return true;
   }
-  if (const auto* visible = intent.get_if<I::SetVisible>()) {
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      return cmd::SetVisible{s, n.id, visible->on};
-    });
-    return true;
-  }
-  if (const auto* locked = intent.get_if<I::SetLocked>()) {
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      return cmd::SetLocked{s, n.id, locked->on};
-    });
-    return true;
-  }
-  if (const auto* position = intent.get_if<I::SetPosition>()) {
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      domain::Transform3 moved = n.transform;
-      if (position->x) moved.translation.x = *position->x;
-      if (position->y) moved.translation.y = *position->y;
-      return cmd::SetTransform{s, n.id, moved};
-    });
-    return true;
-  }
-  if (const auto* size = intent.get_if<I::SetSize>()) {
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      const base::Vec2 now = n.data.stored_size().value_or(base::Vec2{0.0F, 0.0F});
-      return cmd::SetSize{s, n.id, size->width.value_or(now.x), size->height.value_or(now.y)};
-    });
+  if (const auto* mask = intent.get_if<I::SetMask>()) {
+    std::vector<protocol::Edit> edits;
+    for (const domain::NodeId& id : selection_) edits.push_back(protocol::Edit{protocol::Edit::Mask{id, mask->on}});
+    if (auto refused = refusal_of(apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}))) {
+      execute_command(protocol::Command{protocol::Command::Report{*refused}});
+    }
     return true;
   }
   if (const auto* tool = intent.get_if<I::SetTool>()) {
-    const std::optional<protocol::Tool> chosen = top_bar_tool(tool->tool);
-    if (!chosen) return false;
-    (void)control(protocol::Request{protocol::Command{protocol::Command::SelectTool{*chosen}}});
-    return true;
-  }
-  if (const auto* shape = intent.get_if<I::SetShapeTool>()) {
-    (void)control(protocol::Request{protocol::Command{protocol::Command::SelectTool{shape_tool(shape->shape)}}});
-    return true;
-  }
-  if (intent.get_if<I::BeginGesture>() != nullptr) {
-    if (auto begun = begin_gesture(); !begun) spdlog::warn("panel gesture refused error={}", begun.error().message());
-    return true;
-  }
-  if (intent.get_if<I::CommitGesture>() != nullptr) {
-    if (auto done = commit_gesture(); !done) spdlog::warn("panel gesture refused error={}", done.error().message());
-    return true;
-  }
-  if (intent.get_if<I::AbortGesture>() != nullptr) {
-    abandon_gesture();
-    return true;
+    // Button 1 is the image button, which asks for its panel instead.
+    if (auto command = bands::command_for(intent)) execute_command(std::move(*command));
+    return tool->tool != 1;
   }
   if (const auto* paint = intent.get_if<I::EditPaint>()) {
     // The row's top: the pressed control's when the panel names it, else
@@ -273,6 +296,95 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
   if (const auto* edit_mesh = intent.get_if<I::EditMeshGradient>()) {
     const auto list = edit_mesh->list == 0 ? path_edit::MeshPaintList::Fills : path_edit::MeshPaintList::Strokes;
     begin_mesh_point_edit(list, edit_mesh->owner, edit_mesh->index);
+    return true;
+  }
+  if (const auto* menu = intent.get_if<I::OpenChoiceMenu>()) {
+    // Below the control that asked, in window points; a 28-point square
+    // at the inspector's corner when it is not laid out.
+    const ui::Rect origin = bands_.inspector_rect();
+    ui::Rect anchor = bands_.inspector().bounds(menu->field).value_or(ui::Rect{0.0F, 0.0F, 28.0F, 28.0F});
+    anchor.x += origin.x;
+    anchor.y += origin.y;
+    std::vector<ui::MenuItem> items;
+    for (const ui::ChoiceOption& option : menu->options) items.push_back({option.label, option.intent.clone()});
+    bands_.open_floating(std::move(items), anchor);
+    return true;
+  }
+  if (intent.is<I::CloseMenu>()) {
+    bands_.close_floating();
+    return true;
+  }
+  // The breadcrumb's project menu and its entries.
+  if (intent.is<I::OpenProjectMenu>()) {
+    open_project_menu();
+    return true;
+  }
+  if (intent.is<I::NewProject>()) {
+    project_menu_action(ProjectMenuEntry::New);
+    return true;
+  }
+  if (intent.is<I::OpenProject>()) {
+    project_menu_action(ProjectMenuEntry::Open);
+    return true;
+  }
+  if (intent.is<I::SaveProject>()) {
+    project_menu_action(ProjectMenuEntry::Save);
+    return true;
+  }
+  if (const auto* recent = intent.get_if<I::OpenRecent>()) {
+    project_menu_action(ProjectMenuEntry::Recent, recent->index);
+    return true;
+  }
+  // Components and libraries.
+  if (const auto* place = intent.get_if<I::PlaceComponent>()) {
+    if (auto placed = create_scene_instance(place->index, std::nullopt); !placed) {
+      log_band_refusal("PlaceComponent", placed.error());
+    }
+    return true;
+  }
+  if (const auto* attach = intent.get_if<I::AttachLibrary>()) {
+    const bool icons_attached = std::ranges::any_of(document_.libraries(), [](const domain::LibraryRef& library) {
+      const auto* built_in = std::get_if<domain::LibrarySource::BuiltIn>(&library.source.kind);
+      return built_in != nullptr && built_in->name == "lucide";
+    });
+    if (attach->index != 0 || icons_attached) {
+      spdlog::warn("no library at available index intent=AttachLibrary");
+      return true;
+    }
+    const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
+    if (auto refused = refusal_of(apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}}))) {
+      log_band_refusal("AttachLibrary", *refused);
+    }
+    return true;
+  }
+  if (const auto* detach = intent.get_if<I::DetachLibrary>()) {
+    if (detach->index >= document_.libraries().size()) {
+      spdlog::warn("no library at attached index intent=DetachLibrary");
+      return true;
+    }
+    const std::string name = document_.libraries()[static_cast<std::size_t>(detach->index)].name;
+    if (auto refused = refusal_of(apply_edit(protocol::Edit{protocol::Edit::DetachLibrary{name}}))) {
+      log_band_refusal("DetachLibrary", *refused);
+    }
+    return true;
+  }
+  if (intent.is<I::ChooseLibraryFile>()) {
+    // The window first, then the roots.
+    if (!native_window_) {
+      spdlog::warn("band intent refused: the platform file picker requires a live window intent=OpenAttachLibrary");
+      return true;
+    }
+    const bool no_roots = !document_store_ || document_store_->roots().empty();
+    if (no_roots) {
+      spdlog::warn("band intent refused: grant a project root in Welcome first intent=OpenAttachLibrary");
+      return true;
+    }
+    log_band_refusal("OpenAttachLibrary", "the approved-root chooser is not shown over the editor");
+    return true;
+  }
+  if (auto command = bands::command_for(intent)) {
+    // A dragged field's gesture waits while a menu of the agent is open.
+    execute_command(std::move(*command));
     return true;
   }
   return false;

@@ -63,8 +63,8 @@ constexpr bool kElsewhere =
     std::is_same_v<K, C::StyleDetach> || std::is_same_v<K, C::SelectionPaint> ||
     std::is_same_v<K, C::SelectionPaintFit> || std::is_same_v<K, C::SelectionDashes> ||
     std::is_same_v<K, C::SelectionInteraction> || std::is_same_v<K, C::SelectionInteractionAdd> ||
-    std::is_same_v<K, C::SelectionInteractionRemove> || std::is_same_v<K, C::Field> ||
-    std::is_same_v<K, C::ToggleLeftPanel> || std::is_same_v<K, C::SelectAgentModel>;
+    std::is_same_v<K, C::SelectionInteractionRemove> ||
+    std::is_same_v<K, C::SelectAgentModel>;
 
 std::string_view align_name(domain::Align align) {
   switch (align) {
@@ -160,6 +160,12 @@ void EditorWindow::run_command(K kind) {
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("inspector property refused reason={}", refused->message);
     }
+  } else if constexpr (std::is_same_v<K, C::Field>) {
+    // X, Y, W, H in the field order.
+    edit_field(static_cast<std::uint8_t>(kind.field), kind.value);
+  } else if constexpr (std::is_same_v<K, C::ToggleLeftPanel>) {
+    bands_.toggle_left_panel();
+    request_redraw();
   } else if constexpr (std::is_same_v<K, C::Align>) {
     align_selection(kind.align);
   } else if constexpr (std::is_same_v<K, C::Distribute>) {

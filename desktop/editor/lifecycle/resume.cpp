@@ -152,6 +152,8 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
 // -------------------------------------------------------------- the fit
 
 void EditorWindow::fit_window_to_screen() {
+  // The project menu lists the recent projects the welcome screen found.
+  if (welcome_) recent_projects_ = welcome_->recents;
   welcome_.reset();
   welcome_chooser_.reset();
   if (screen_kind_ == ScreenKind::Welcome) screen_kind_ = ScreenKind::None;

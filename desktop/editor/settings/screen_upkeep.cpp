@@ -90,6 +90,7 @@ void EditorWindow::open_settings() {
   settings_->size = {760.0F, 520.0F};
   settings_status_.clear();
   screen_kind_ = ScreenKind::Settings;
+  spdlog::info("settings screen opened");
   rebuild_overlay_bands();
   request_redraw();
 }
@@ -98,6 +99,7 @@ void EditorWindow::close_settings() {
   if (!settings_) return;
   settings_.reset();
   if (screen_kind_ == ScreenKind::Settings) screen_kind_ = ScreenKind::None;
+  spdlog::info("settings screen closed");
   reset_outbox();
 }
 

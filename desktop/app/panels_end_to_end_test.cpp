@@ -1,0 +1,218 @@
+// The panels of the real `Florn` under Xvfb on lavapipe, driven with the
+// mouse and keys only: a folder package in the approved root opened from
+// the welcome screen's recent list, then the project menu's "Settings…"
+// opening the settings screen (Escape closes it), a layer row's eye hiding
+// its node, Save in the breadcrumb's project menu, Ctrl+Z and Ctrl+S giving
+// back the earlier file byte for byte, and a component tile dragged onto the
+// canvas adding an instance. Every position comes from the panels' own
+// layout of the same document, and every result is read from the saved
+// package.
+
+#include <signal.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/testing/live_editor.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/bands/project_paths.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "ui/roles.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace florn;
+using namespace florn::app::testing;
+
+constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+const std::string kPackage = "Panels.florn";
+const std::string kSaved = "document saved locator=1/Panels.florn";
+
+// "Page" holding the frames "Hero" and "Footer"; "Badge", a component.
+domain::Document prepared_document() {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (const char* name : {"Hero", "Footer"}) {
+    domain::Node node =
+        renderer::scene_draw::new_node_owned_name(name, domain::NodeData{domain::Frame::with_size(200, 120)});
+    EXPECT_TRUE(page.insert(page.root(), std::move(node), kEnd).has_value());
+  }
+  document.add_scene(std::move(page));
+  domain::Scene badge = domain::Scene::new_with_root("Badge", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  EXPECT_TRUE(badge
+                  .insert(badge.root(),
+                          renderer::scene_draw::new_node_owned_name("Pill", domain::NodeData{domain::Frame::with_size(80, 24)}),
+                          kEnd)
+                  .has_value());
+  document.add_scene(std::move(badge));
+  return document;
+}
+
+float mid_x(const ui::Rect& box) { return box.x + box.width / 2; }
+float mid_y(const ui::Rect& box) { return box.y + box.height / 2; }
+
+class PanelsEndToEnd : public LiveEditor {
+ protected:
+  // The panels as the editor lays them out for `document` in a window of
+  // `size` points, its first scene open and nothing selected.
+  struct Layout {
+    explicit Layout(const domain::Document& document, std::pair<int, int> size, const std::string& title) {
+      renderer::window::BandsSource source;
+      source.document = &document;
+      source.open_scene = document.scenes().front().id();
+      source.project_name = title;
+      source.tool = "select";
+      source.width = static_cast<float>(size.first);
+      source.height = static_cast<float>(size.second);
+      bands.sync(source);
+    }
+    renderer::window::Bands bands;
+  };
+
+  // The package's document file as it is on disk now.
+  [[nodiscard]] std::string document_file() const { return slurp(root() / kPackage / "document.json"); }
+
+  [[nodiscard]] domain::Document saved() const {
+    auto opened = store()->open(at(kPackage));
+    EXPECT_TRUE(opened) << opened.error().message();
+    return opened ? opened->document : domain::Document::untitled();
+  }
+
+  // The title the top bar shows for the package.
+  [[nodiscard]] std::string title() const {
+    return renderer::window::bands::band_title(store()->roots().front().display_name, kPackage);
+  }
+};
+
+const domain::Node* named(const domain::Scene& scene, std::string_view name) {
+  for (const auto& entry : scene.nodes()) {
+    if (entry.node->name == name) return &*entry.node;
+  }
+  return nullptr;
+}
+
+TEST_F(PanelsEndToEnd, SettingsFromTheProjectMenuOpensTheSettingsScreenAndItCloses) {
+  ASSERT_TRUE(store()->save(at(kPackage), prepared_document(), nullptr));
+  auto [editor, window] = open_from_recents("settings", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+  const domain::Document document = saved();
+  Layout layout(document, window_size(window), title());
+  const auto crumb = layout.bands.top_bar().bounds(ui::role_id("top-bar/breadcrumb"));
+  ASSERT_TRUE(crumb.has_value());
+
+  // The breadcrumb opens the menu; its "Settings…" row sits below the one
+  // recent project.
+  layout.bands.open_project_menu(ui::top_bar::ProjectMenuModel{{"Panels"}, true, false});
+  const ui::Rect menu = *layout.bands.project_menu_rect();
+  const auto settings_row = layout.bands.project_menu().surface.bounds_of(ui::role_id("project-menu/item/6"));
+  ASSERT_TRUE(settings_row.has_value());
+  const auto deadline = Clock::now() + kPatience;
+  bool opened = false;
+  while (!opened && Clock::now() < deadline) {
+    click(window, crumb->x + 12, mid_y(*crumb));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    click(window, menu.x + mid_x(*settings_row), menu.y + mid_y(*settings_row));
+    opened = editor->wait_for_log("settings screen opened", std::chrono::seconds(3));
+  }
+  ASSERT_TRUE(opened) << editor->output();
+  keys(window, {"Escape"});
+  EXPECT_TRUE(editor->wait_for_log("settings screen closed")) << editor->output();
+  editor->kill(SIGTERM);
+}
+
+TEST_F(PanelsEndToEnd, EyeSaveUndoAndAComponentDroppedOntoTheCanvas) {
+  ASSERT_TRUE(store()->save(at(kPackage), prepared_document(), nullptr));
+  const std::string original = document_file();
+  ASSERT_FALSE(original.empty());
+  auto [editor, window] = open_from_recents("eye", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+  const domain::Document document = saved();
+  Layout layout(document, window_size(window), title());
+  const auto* model = layout.bands.left_panel_model();
+  ASSERT_NE(model, nullptr);
+  std::optional<std::size_t> hero;
+  for (std::size_t i = 0; i < model->rows.size(); ++i) {
+    if (model->rows[i].name == "Hero") hero = i;
+  }
+  ASSERT_TRUE(hero.has_value());
+  const auto eye = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}/eye", *hero));
+  ASSERT_TRUE(eye.has_value());
+  const float top = renderer::window::Bands::kTopBarHeight;
+
+  // The eye hides "Hero".
+  const auto hidden_by = Clock::now() + kPatience;
+  const auto save_from_menu = [&](std::size_t saves) {
+    const auto crumb = layout.bands.top_bar().bounds(ui::role_id("top-bar/breadcrumb"));
+    layout.bands.open_project_menu(ui::top_bar::ProjectMenuModel{{"Panels"}, true, false});
+    const ui::Rect menu = *layout.bands.project_menu_rect();
+    const auto save = layout.bands.project_menu().surface.bounds_of(ui::role_id("project-menu/item/2"));
+    layout.bands.close_floating();
+    ASSERT_TRUE(crumb && save);
+    click(window, crumb->x + 12, mid_y(*crumb));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    click(window, menu.x + mid_x(*save), menu.y + mid_y(*save));
+    ASSERT_TRUE(editor->wait_for_log_count(kSaved, saves)) << editor->output();
+  };
+  click(window, mid_x(*eye), top + mid_y(*eye));
+  // Saved from the breadcrumb's project menu: the file shows it hidden.
+  bool hidden = false;
+  std::size_t saves = 0;
+  while (!hidden && Clock::now() < hidden_by) {
+    save_from_menu(++saves);
+    if (HasFatalFailure()) return;
+    const domain::Document now = saved();
+    const domain::Node* node = named(now.scenes().front(), "Hero");
+    ASSERT_NE(node, nullptr);
+    hidden = !node->visible;
+    if (!hidden) click(window, mid_x(*eye), top + mid_y(*eye));
+  }
+  ASSERT_TRUE(hidden) << editor->output();
+
+  // Ctrl+Z, Ctrl+S: the earlier file, byte for byte.
+  keys(window, {"ctrl+z"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keys(window, {"ctrl+s"});
+  ASSERT_TRUE(editor->wait_for_log_count(kSaved, ++saves)) << editor->output();
+  EXPECT_EQ(document_file(), original);
+
+  // A component tile dragged onto the canvas adds an instance of "Badge".
+  const auto tab = layout.bands.left_panel().bounds("left-panel/tabs/tab/1");
+  ASSERT_TRUE(tab.has_value());
+  click(window, mid_x(*tab), top + mid_y(*tab));
+  (void)layout.bands.take_host_intent(ui::Intent::SwitchLeftPanelTab{1});
+  renderer::window::BandsSource source;
+  source.document = &document;
+  source.open_scene = document.scenes().front().id();
+  source.project_name = title();
+  source.tool = "select";
+  const auto [w, h] = window_size(window);
+  source.width = static_cast<float>(w);
+  source.height = static_cast<float>(h);
+  layout.bands.sync(source);
+  const auto tile = layout.bands.left_panel().bounds("left-panel/components/tile/1");
+  ASSERT_TRUE(tile.has_value());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  drag(window, mid_x(*tile), top + mid_y(*tile), static_cast<float>(w) / 2, static_cast<float>(h) / 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keys(window, {"ctrl+s"});
+  ASSERT_TRUE(editor->wait_for_log_count(kSaved, ++saves)) << editor->output();
+  const domain::Document placed = saved();
+  const domain::Scene& page = placed.scenes().front();
+  std::size_t instances = 0;
+  for (const auto& entry : page.nodes()) {
+    const auto* instance = entry.node->data.get_if<domain::SceneInstance>();
+    if (instance != nullptr && instance->scene == placed.scenes()[1].id()) ++instances;
+  }
+  EXPECT_EQ(instances, 1u) << editor->output();
+  editor->kill(SIGTERM);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

@@ -1,0 +1,469 @@
+// The panel host on a window without a native window or GPU, with the real
+// document, history and text engine: the docked panels' geometry, the
+// floating menus' placement and routing, the project menu's entries and
+// their refusals, edits from the panels as one undo step that undo gives
+// back byte for byte, component tiles dragged onto the canvas, and the
+// library and project picks the band upkeep takes each frame.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "base/json/writer.hpp"
+#include "editor/editor_window.hpp"
+#include "infrastructure/format/document_json.hpp"
+#include "infrastructure/storage/scoped_package_store.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "ui/roles.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorWindow::PanelTesting {
+  static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height) {
+    w.window_size_ = shell::PhysicalSize{width, height};
+    w.scale_factor_ = 1.0;
+    w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
+  }
+  static void recents(EditorWindow& w, std::vector<application::welcome::RecentProject> recents) {
+    w.recent_projects_ = std::move(recents);
+  }
+  static const canvas_chrome::Toast& toast(const EditorWindow& w) { return w.toast_; }
+  static void dirty(EditorWindow& w) { w.dirty_ = true; }
+  static void set_store(EditorWindow& w, std::shared_ptr<const application::documents::DocumentStore> store) {
+    w.document_store_ = std::move(store);
+  }
+  // An answer to a project request, as the control handling sends one.
+  static void answer(EditorWindow& w, protocol::Reply reply) {
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    (void)sender.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), w.project_version()}});
+    w.project_replies_.push_back(std::move(receiver));
+  }
+};
+
+namespace FLORN_UNIT {
+namespace {
+
+using Testing = EditorWindow::PanelTesting;
+using I = ui::Intent;
+using scene_draw::testing::SceneFixture;
+
+struct Ids {
+  domain::NodeId a, b;
+  domain::SceneId page, card;
+};
+
+// "Page" with the frames "A" and "B"; "Card", a component with one frame.
+domain::Document document_of(Ids& ids) {
+  SceneFixture page;
+  for (int i = 0; i < 2; ++i) {
+    domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), 30.0F * i, 0);
+    node.name = i == 0 ? "A" : "B";
+    (i == 0 ? ids.a : ids.b) = page.add(std::move(node));
+  }
+  page.scene.set_name("Page");
+  SceneFixture card;
+  card.add(scene_draw::testing::frame(120, 80, {0, 0, 1, 1}));
+  card.scene.set_name("Card");
+  domain::Document document = domain::Document::untitled();
+  ids.page = document.add_scene(page.scene);
+  ids.card = document.add_scene(card.scene);
+  return document;
+}
+
+std::string text_of(const domain::Document& document) {
+  auto value = infrastructure::format::document_to_json_value(document);
+  EXPECT_TRUE(value.has_value());
+  return value ? json::to_text(*value) : std::string();
+}
+
+class PanelHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = EditorWindow::create(WindowConfig{}, document_of(ids));
+    Testing::size(*window, 1200, 800);
+    window->sync_bands();
+  }
+
+  const domain::Node* node(const domain::NodeId& id) const {
+    return window->document().scene(*window->open_scene())->node(id);
+  }
+  std::uint64_t scene_index() const { return *window->open_scene_index(); }
+
+  // One panel edit: exactly one undo step; undo gives back the text before
+  // byte for byte and redo the text after.
+  void expect_one_step(const std::function<void()>& edit) {
+    const std::string before = text_of(window->document());
+    const std::size_t steps = window->history().undo_entries().size();
+    edit();
+    const std::string after = text_of(window->document());
+    EXPECT_NE(after, before);
+    ASSERT_EQ(window->history().undo_entries().size(), steps + 1);
+    window->undo();
+    EXPECT_EQ(text_of(window->document()), before);
+    window->redo();
+    EXPECT_EQ(text_of(window->document()), after);
+  }
+
+  void click(float x, float y) {
+    (void)window->band_pointer(ui::PointerEvent::press(x, y));
+    (void)window->band_pointer(ui::PointerEvent::release(x, y));
+  }
+
+  Ids ids;
+  std::unique_ptr<EditorWindow> window;
+};
+
+// ---------------------------------------------------------------- geometry
+
+TEST(BandGeometry, ANarrowWindowSqueezesTheInspectorFirst) {
+  struct Case {
+    float width, height;
+    bool left_shown;
+    float top, left, inspector;
+  };
+  for (const Case c : {Case{1200, 800, true, 48, 280, 280}, Case{400, 800, true, 48, 280, 120},
+                       Case{400, 800, false, 48, 0, 120}, Case{280, 800, true, 48, 280, 0},
+                       Case{200, 30, false, 30, 0, 0}, Case{-5, -5, true, 0, 0, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << " shown " << c.left_shown);
+    const BandGeometry g = band_geometry(c.width, c.height, c.left_shown);
+    EXPECT_EQ(g.top_bar, c.top);
+    EXPECT_EQ(g.left, c.left);
+    EXPECT_EQ(g.inspector, c.inspector);
+  }
+}
+
+TEST(PlaceFloating, BesideTheAnchorAndInsideTheWindow) {
+  struct Case {
+    const char* name;
+    ui::Rect anchor;
+    float height;
+    ui::Rect placed;
+  };
+  // Five items: 208 × (5 × 28 + 8).
+  for (const Case& c : {Case{"below", {100, 100, 30, 20}, 148, {100, 120, 208, 148}},
+                        Case{"point near the bottom right", {1150, 780, 0, 0}, 148, {942, 632, 208, 148}},
+                        Case{"taller than the window", {100, 100, 30, 20}, 900, {100, 0, 208, 800}},
+                        Case{"left of the window", {-50, 100, 0, 0}, 148, {0, 100, 208, 148}}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(place_floating(c.anchor, Bands::kMenuWidth, c.height, 1200, 800), c.placed);
+  }
+  EXPECT_EQ(Bands::kMenuRowHeight * 5 + Bands::kMenuPadding, 148.0F);
+}
+
+// ---------------------------------------------------------------- routing
+
+TEST_F(PanelHost, MenusHoldsAndCapturesCoverTheWholeWindow) {
+  Bands& bands = window->bands();
+  EXPECT_FALSE(bands.covers(600, 400));
+  bands.open_floating({{"Hide", I{I::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
+  EXPECT_TRUE(bands.covers(600, 700));
+  // A press outside closes it; its release reaches nothing, not the canvas.
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(900, 700)));
+  EXPECT_FALSE(bands.floating_open());
+  EXPECT_TRUE(bands.pointer_captured());
+  EXPECT_TRUE(bands.covers(600, 400));
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(900, 700)));
+  EXPECT_FALSE(bands.pointer_captured());
+  EXPECT_FALSE(bands.covers(600, 400));
+  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+
+  // A drag begun in the inspector stays there until its release.
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(1100, 300)));
+  EXPECT_TRUE(bands.holds_pointer());
+  EXPECT_TRUE(bands.covers(600, 400));
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::move(600, 400)));
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_FALSE(bands.holds_pointer());
+  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::press(600, 400)));
+
+  // The project menu covers everything too.
+  window->apply_band_intents({I{I::OpenProjectMenu{}}});
+  ASSERT_TRUE(bands.project_menu_open());
+  EXPECT_TRUE(bands.covers(600, 700));
+  EXPECT_TRUE(bands.holds_keyboard());
+}
+
+TEST_F(PanelHost, ADropdownStaysOpenAcrossFramesUntilTheContextChanges) {
+  Bands& bands = window->bands();
+  window->apply_band_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
+                                                  ui::role_id("inspector/nothing")}}});
+  ASSERT_TRUE(bands.floating_open());
+  // Not laid out: a 28-point square at the inspector's corner anchors it.
+  EXPECT_EQ(bands.floating_rect()->x, 920.0F);
+  EXPECT_EQ(bands.floating_rect()->y, 76.0F);
+  window->sync_bands();
+  window->sync_bands();
+  EXPECT_TRUE(bands.floating_open());
+  // Another theme closes it in that frame.
+  window->execute_command(protocol::Command{protocol::Command::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
+  window->sync_bands();
+  EXPECT_FALSE(bands.floating_open());
+  // So does another selection.
+  window->apply_band_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}}, ui::role_id("inspector/x")}}});
+  window->apply_band_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
+  window->sync_bands();
+  EXPECT_FALSE(bands.floating_open());
+}
+
+// ---------------------------------------------------------- project menu
+
+TEST_F(PanelHost, ProjectMenuListsFiveRecentsByStemUnderTheBreadcrumb) {
+  std::vector<application::welcome::RecentProject> recents;
+  for (const char* name : {"/p/Site.final.florn", "/p/b.florn", "/p/c.florn", "/p/d.florn", "/p/e.florn", "/p/f.florn"}) {
+    recents.push_back({name, true});
+  }
+  Testing::recents(*window, recents);
+  window->apply_band_intents({I{I::OpenProjectMenu{}}});
+  const Bands& bands = window->bands();
+  ASSERT_TRUE(bands.project_menu_open());
+  ASSERT_TRUE(bands.project_menu().model.has_value());
+  EXPECT_EQ(bands.project_menu().model->recent_projects,
+            (std::vector<std::string>{"Site.final", "b", "c", "d", "e"}));
+  const auto crumb = bands.top_bar().bounds(ui::role_id("top-bar/breadcrumb"));
+  ASSERT_TRUE(crumb.has_value());
+  EXPECT_EQ(bands.project_menu_rect()->x, crumb->x);
+  EXPECT_EQ(bands.project_menu_rect()->y, 52.0F);
+  // A press outside closes it.
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(700, 600)));
+  EXPECT_FALSE(bands.project_menu_open());
+}
+
+TEST_F(PanelHost, ProjectMenuEntriesRefuseWithTheirTexts) {
+  const auto toast_after = [&](const std::function<void()>& act) {
+    act();
+    window->sync_bands();
+    return Testing::toast(*window).display_text().value_or("<none>");
+  };
+  Testing::recents(*window, {{"/p/a.florn", true}, {"/p/gone.florn", false}});
+  // Save without a package.
+  window->apply_band_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::SaveProject{}}}); }),
+            "Refused: Save requires a destination; the native Save as picker is unavailable");
+  // A Recent row after an edit: the menu was made for another revision.
+  window->apply_band_intents({I{I::OpenProjectMenu{}}});
+  ASSERT_TRUE(window->apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
+  EXPECT_EQ(toast_after([&] { window->project_menu_action(EditorWindow::ProjectMenuEntry::Recent, 0); }),
+            "Refused: Recent project menu is stale; reopen it");
+  window->apply_band_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::OpenRecent{1}}}); }),
+            "Refused: Recent project is missing; choose its folder in Welcome");
+  window->apply_band_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::OpenRecent{5}}}); }),
+            "Refused: Recent project row is unavailable");
+  // Open… without roots, then with unsaved changes, before any chooser.
+  EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::OpenProject{}}}); }),
+            "Refused: Open requires an approved project root; choose a folder in Welcome");
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "florn-menu-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  auto store = infrastructure::storage::ScopedPackageStore::open({fs::path(pattern)});
+  ASSERT_TRUE(store.has_value());
+  Testing::set_store(*window, *store);
+  Testing::dirty(*window);
+  EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::OpenProject{}}}); }),
+            "Refused: The open project has unsaved changes; save it before opening another project");
+  std::error_code ignored;
+  fs::remove_all(pattern, ignored);
+}
+
+TEST_F(PanelHost, ProjectMenuSettingsOpensTheSettingsScreenAndItCloses) {
+  window->apply_band_intents({I{I::OpenProjectMenu{}}});
+  window->apply_band_intents({I{I::OpenSettings{}}});
+  EXPECT_TRUE(window->settings_screen().has_value());
+  window->apply_band_intents({I{I::CloseSettings{}}});
+  EXPECT_FALSE(window->settings_screen().has_value());
+}
+
+TEST_F(PanelHost, OnlyTheLaterOfTwoAnswersInOneFrameIsTheNotice) {
+  Testing::answer(*window, protocol::Reply::refused("first"));
+  Testing::answer(*window, protocol::Reply::refused("second"));
+  window->sync_bands();
+  EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: second");
+  // A later answer that is no refusal shows nothing new.
+  Testing::answer(*window, protocol::Reply::refused("third"));
+  Testing::answer(*window, protocol::Reply{protocol::Reply::Ok{}});
+  window->sync_bands();
+  EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: second");
+}
+
+TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
+  const EditorWindow::ProjectContext made = window->current_project_context();
+  ASSERT_TRUE(window->apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
+  {
+    std::lock_guard held(window->pick_queues()->lock);
+    window->pick_queues()->projects.push_back({made, "/nowhere/x.florn"});
+    window->pick_queues()->projects.push_back({window->current_project_context(), std::nullopt});
+  }
+  window->sync_bands();
+  EXPECT_FALSE(Testing::toast(*window).text().has_value());
+  // One from this revision outside every root is refused aloud.
+  {
+    std::lock_guard held(window->pick_queues()->lock);
+    window->pick_queues()->projects.push_back({window->current_project_context(), "/nowhere/Poster.florn"});
+  }
+  window->sync_bands();
+  EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Project path is not approved or unavailable");
+  // Inside a root, a file of another kind.
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "florn-pick-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  auto store = infrastructure::storage::ScopedPackageStore::open({fs::path(pattern)});
+  ASSERT_TRUE(store.has_value());
+  Testing::set_store(*window, *store);
+  {
+    std::lock_guard held(window->pick_queues()->lock);
+    window->pick_queues()->projects.push_back({window->current_project_context(), pattern + "/Poster.FLORN"});
+  }
+  window->sync_bands();
+  EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Open accepts .florn and .zqv projects");
+  std::error_code ignored;
+  fs::remove_all(pattern, ignored);
+}
+
+TEST_F(PanelHost, LibraryPicksOutsideTheRootsAreRefusedAndLogged) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "florn-lib-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  auto store = infrastructure::storage::ScopedPackageStore::open({fs::path(pattern)});
+  ASSERT_TRUE(store.has_value());
+  Testing::set_store(*window, *store);
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+  auto previous = spdlog::default_logger();
+  spdlog::set_default_logger(std::make_shared<spdlog::logger>("picks", sink));
+  for (const std::string& path : {pattern, pattern + "/../x.florn"}) {
+    std::lock_guard held(window->pick_queues()->lock);
+    window->pick_queues()->libraries.push_back({window->project_id(), path});
+  }
+  const std::string before = text_of(window->document());
+  window->sync_bands();
+  spdlog::set_default_logger(previous);
+  std::size_t refused = 0;
+  for (const auto& line : sink->last_formatted()) {
+    refused += line.find("band intent refused: choose a .florn file within an approved project root") !=
+               std::string::npos;
+  }
+  EXPECT_EQ(refused, 2u);
+  EXPECT_EQ(text_of(window->document()), before);
+  std::error_code ignored;
+  fs::remove_all(pattern, ignored);
+}
+
+// ---------------------------------------------------------- panel edits
+
+TEST_F(PanelHost, LayerEyeAndLockAreOneStepEach) {
+  expect_one_step([&] { window->apply_band_intents({I{I::SetLayerVisible{scene_index(), ids.a, false}}}); });
+  EXPECT_FALSE(node(ids.a)->visible);
+  expect_one_step([&] { window->apply_band_intents({I{I::SetLayerLocked{scene_index(), ids.b, true}}}); });
+  EXPECT_TRUE(node(ids.b)->locked);
+  // Another scene's row changes nothing, not even the revision.
+  const std::uint64_t revision = window->revision();
+  window->apply_band_intents({I{I::SetLayerVisible{scene_index() + 1, ids.b, false}}});
+  EXPECT_EQ(window->revision(), revision);
+}
+
+TEST_F(PanelHost, FlippingTwoNodesNegatesBothScalesInOneStep) {
+  window->apply_band_intents(
+      {I{I::SelectLayer{scene_index(), ids.a, 0}}, I{I::SelectLayer{scene_index(), ids.b, 0xFF}}});
+  ASSERT_EQ(window->selection().size(), 2u);
+  expect_one_step([&] { window->apply_band_intents({I{I::Flip{false}}}); });
+  EXPECT_EQ(node(ids.a)->transform.scale.x, -1.0F);
+  EXPECT_EQ(node(ids.b)->transform.scale.x, -1.0F);
+  EXPECT_EQ(node(ids.b)->transform.scale.y, 1.0F);
+}
+
+TEST_F(PanelHost, PositionAndOpacityTakeTheFieldAndPropertyRoads) {
+  window->apply_band_intents({I{I::SelectLayer{scene_index(), ids.b, 0}}});
+  expect_one_step([&] { window->apply_band_intents({I{I::SetPosition{std::nullopt, 12.0F}}}); });
+  EXPECT_EQ(node(ids.b)->transform.translation.y, 12.0F);
+  expect_one_step([&] { window->apply_band_intents({I{I::SetOpacity{0.5F}}}); });
+  EXPECT_EQ(node(ids.b)->opacity, 0.5F);
+}
+
+TEST_F(PanelHost, ADeviceModelTakesItsFirstFinishInOneStep) {
+  expect_one_step([&] { window->apply_band_intents({I{I::EditPrototypeDevice{1, "silver", 0}}}); });
+  EXPECT_EQ(window->document().scene(ids.page)->prototype_device().finish, "silver");
+  expect_one_step([&] { window->apply_band_intents({I{I::ChooseDevice{"iphone-16"}}}); });
+  const domain::PrototypeDevice& device = window->document().scene(ids.page)->prototype_device();
+  EXPECT_EQ(device.model, "iphone-16");
+  EXPECT_EQ(device.finish, "black");
+  expect_one_step([&] { window->apply_band_intents({I{I::ChooseDevice{std::nullopt}}}); });
+  EXPECT_FALSE(window->document().scene(ids.page)->prototype_device().model.has_value());
+}
+
+TEST(PanelHostWithoutAScene, SceneBoundIntentsAreRefusedAndTheNextStillRuns) {
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  Testing::size(*window, 1200, 800);
+  window->sync_bands();
+  ASSERT_FALSE(window->open_scene().has_value());
+  const std::uint64_t revision = window->revision();
+  window->apply_band_intents({I{I::ChooseDevice{"iphone-16"}}, I{I::SwitchLeftPanelTab{2}}});
+  EXPECT_EQ(window->revision(), revision);
+  EXPECT_EQ(window->band_intents_left(), 0u);
+  window->sync_bands();
+  EXPECT_EQ(window->bands().left_panel_model()->tab, 2);
+}
+
+// ------------------------------------------------------------ components
+
+TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
+  window->apply_band_intents({I{I::SwitchLeftPanelTab{1}}});
+  window->sync_bands();
+  ASSERT_EQ(window->bands().left_panel_model()->tab, 1);
+  ASSERT_EQ(window->bands().left_panel_model()->components.size(), 2u);
+  const auto tile = window->bands().left_panel().bounds("left-panel/components/tile/1");
+  ASSERT_TRUE(tile.has_value());
+  const float x = tile->x + tile->width / 2;
+  const float y = tile->y + tile->height / 2 + 48.0F;
+  const auto press_and_move = [&](float dx) {
+    ASSERT_TRUE(window->band_pointer(ui::PointerEvent::press(x, y)));
+    ASSERT_TRUE(window->component_drag_state().has_value());
+    (void)window->band_pointer(ui::PointerEvent::move(x + dx, y));
+  };
+  // Four points start nothing; a little more does.
+  press_and_move(4.0F);
+  EXPECT_FALSE(window->component_drag_state()->started);
+  (void)window->band_pointer(ui::PointerEvent::move(x + 4.01F, y));
+  EXPECT_TRUE(window->component_drag_state()->started);
+  // A drop on a panel places nothing.
+  const std::string before = text_of(window->document());
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(100, 400)));
+  EXPECT_FALSE(window->component_drag_state().has_value());
+  EXPECT_EQ(text_of(window->document()), before);
+
+  // On the canvas: a selected instance of "Card" there, one undo step.
+  expect_one_step([&] {
+    press_and_move(200.0F);
+    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::move(600, 400)));
+    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+    ASSERT_EQ(window->selection().size(), 1u);
+  });
+  const domain::Scene& page = *window->document().scene(ids.page);
+  const domain::Node& root = *page.node(page.root());
+  ASSERT_EQ(root.children.size(), 3u);
+  const domain::Node& placed = *page.node(root.children.back());
+  const auto* instance = placed.data.get_if<domain::SceneInstance>();
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(instance->scene, ids.card);
+  const base::Vec2 at = window->canvas_camera().screen_to_scene({600, 400});
+  EXPECT_EQ(placed.transform.translation.x, at.x);
+  EXPECT_EQ(placed.transform.translation.y, at.y);
+}
+
+TEST_F(PanelHost, PlacingAComponentChecksItsTileAndItsScene) {
+  EXPECT_EQ(window->create_scene_instance(5, std::nullopt).error(), "no component at that tile");
+  // The open scene itself would hold itself.
+  EXPECT_FALSE(window->create_scene_instance(0, base::Vec2{0, 0}).has_value());
+  const std::string before = text_of(window->document());
+  ASSERT_TRUE(window->create_scene_instance(1, std::nullopt).has_value());
+  EXPECT_NE(text_of(window->document()), before);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

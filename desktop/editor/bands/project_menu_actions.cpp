@@ -1,0 +1,161 @@
+// The breadcrumb's project menu: built from the recent projects and placed
+// under the breadcrumb; its entries as the project requests a control
+// client could send, handed to the window's own control handling. Every
+// refusal reaches the person as "Refused: {text}" on the next frame.
+
+#include <algorithm>
+#include <utility>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/bands/project_paths.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/welcome/welcome_paths.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr std::string_view kOpenNeedsRoot = "Open requires an approved project root; choose a folder in Welcome";
+constexpr std::string_view kOpenUnsaved =
+    "The open project has unsaved changes; save it before opening another project";
+constexpr std::string_view kOpenNoWindow = "Open project picker is unavailable without a native window";
+constexpr std::string_view kSaveAsUnavailable = "Save as is unavailable: the platform has no save destination picker";
+constexpr std::string_view kRecentStale = "Recent project menu is stale; reopen it";
+constexpr std::string_view kRecentUnavailable = "Recent project row is unavailable";
+constexpr std::string_view kRecentMissing = "Recent project is missing; choose its folder in Welcome";
+constexpr std::string_view kCloseUnavailable = "Close project is unavailable: Welcome access is not retained after handoff";
+
+}  // namespace
+
+EditorWindow::ProjectContext EditorWindow::current_project_context() const {
+  return ProjectContext{project_id_, document_.id(), revision_};
+}
+
+void EditorWindow::post_project_request(protocol::Request request) {
+  auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+  project_replies_.push_back(std::move(receiver));
+  handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), project_version()}, std::move(sender),
+                                    protocol::ControlClaim::posted()});
+}
+
+void EditorWindow::open_project_menu() {
+  if (text_entry_open_) {
+    commit_text_entry();
+    text_entry_open_ = false;
+    if (native_window_) native_window_->set_ime_allowed(false);
+    request_redraw();
+  }
+  sync_bands();
+  bands_.close_floating();
+  project_menu_recents_.assign(recent_projects_.begin(),
+                               recent_projects_.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                              recent_projects_.size(),
+                                                              ui::top_bar::ProjectMenu::kRecentLimit)));
+  ui::top_bar::ProjectMenuModel model;
+  for (const auto& recent : project_menu_recents_) model.recent_projects.push_back(recent_name(recent.path.string()));
+  model.can_save = screen_kind_ != ScreenKind::Welcome;
+  model.dark = palette_is_dark();
+  bands_.open_project_menu(std::move(model));
+  project_menu_context_ = current_project_context();
+  request_redraw();
+}
+
+void EditorWindow::project_menu_action(ProjectMenuEntry entry, std::uint64_t index) {
+  bands_.close_floating();
+  if (text_entry_open_) {
+    commit_text_entry();
+    text_entry_open_ = false;
+    if (native_window_) native_window_->set_ime_allowed(false);
+  }
+  const auto refuse = [&](std::string_view text) {
+    project_refusals_.emplace_back(text);
+    request_redraw();
+  };
+  switch (entry) {
+    case ProjectMenuEntry::New:
+      post_project_request(protocol::Request{protocol::Project{protocol::Project::New{false, "Untitled"}}});
+      return;
+    case ProjectMenuEntry::Open: {
+      const std::vector<application::documents::ProjectRoot> roots =
+          document_store_ ? document_store_->roots() : std::vector<application::documents::ProjectRoot>{};
+      if (roots.empty()) return refuse(kOpenNeedsRoot);
+      if (dirty_) return refuse(kOpenUnsaved);
+      if (!native_window_) return refuse(kOpenNoWindow);
+      // The approved-root sheet is not drawn over the editor yet.
+      return refuse(kOpenNoWindow);
+    }
+    case ProjectMenuEntry::Save:
+      if (auto refusal = save_shortcut()) refuse(*refusal);
+      return;
+    case ProjectMenuEntry::SaveAs: return refuse(kSaveAsUnavailable);
+    case ProjectMenuEntry::Recent: {
+      if (!project_menu_context_ || *project_menu_context_ != current_project_context()) return refuse(kRecentStale);
+      if (index >= project_menu_recents_.size()) return refuse(kRecentUnavailable);
+      const auto& recent = project_menu_recents_[static_cast<std::size_t>(index)];
+      if (!recent.available) return refuse(kRecentMissing);
+      auto request = bands::project_open_request(document_store_.get(), recent.path.string());
+      if (auto* refusal = std::get_if<std::string>(&request)) return refuse(*refusal);
+      post_project_request(std::move(std::get<protocol::Request>(request)));
+      return;
+    }
+    case ProjectMenuEntry::Close: return refuse(kCloseUnavailable);
+  }
+  std::unreachable();
+}
+
+void EditorWindow::log_band_refusal(std::string_view intent, std::string_view reason) {
+  spdlog::warn("band intent refused intent={} reason={}", intent, reason);
+}
+
+void EditorWindow::take_band_picks_and_notice() {
+  std::vector<ProjectPick> projects;
+  std::vector<LibraryPick> libraries;
+  {
+    std::lock_guard held(pick_queues_->lock);
+    projects.swap(pick_queues_->projects);
+    libraries.swap(pick_queues_->libraries);
+  }
+  const ProjectContext now = current_project_context();
+  for (ProjectPick& pick : projects) {
+    // The document moved on while the panel was open, or it was cancelled.
+    if (pick.context != now || !pick.path) continue;
+    auto request = bands::project_open_request(document_store_.get(), *pick.path);
+    if (auto* refusal = std::get_if<std::string>(&request)) {
+      project_refusals_.push_back(std::move(*refusal));
+      continue;
+    }
+    post_project_request(std::move(std::get<protocol::Request>(request)));
+  }
+  for (LibraryPick& pick : libraries) {
+    if (pick.session != project_id_) continue;
+    const std::vector<application::documents::ProjectRoot> roots =
+        document_store_ ? document_store_->roots() : std::vector<application::documents::ProjectRoot>{};
+    if (!bands::locate_inside_root(pick.path, roots)) {
+      spdlog::warn("band intent refused: choose a .florn file within an approved project root intent=OpenAttachLibrary");
+      continue;
+    }
+    const std::filesystem::path path(pick.path);
+    domain::LibraryRef library;
+    library.name = lossy_utf8(path.stem().string());
+    library.source = domain::LibrarySource{domain::LibrarySource::File{pick.path}};
+    const std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{library}});
+    if (reply) {
+      if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
+        log_band_refusal("OpenAttachLibrary", refused->message);
+      }
+    }
+  }
+  // Of this frame's answers only the last is the notice; only a refusal
+  // shows.
+  std::vector<protocol::Reply> replies = take_project_replies();
+  if (replies.empty()) return;
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&replies.back().value)) {
+    if (canvas_chrome::Toast::validate(refused->message)) {
+      toast_.show(true, refused->message, false, std::chrono::steady_clock::now());
+    }
+    request_redraw();
+  }
+}
+
+}  // namespace florn::renderer::window
