@@ -270,7 +270,9 @@ TEST_F(McpEndToEnd, KilledRunsAreListedAdoptedSavedAndDiscardedThroughTheRecover
   const Answer listed = tool_call_until_served(tools, "get_recovery", "{}");
   ASSERT_FALSE(listed.refused) << listed.text;
   std::string other_id;
-  for (const auto& state : listed.value().find("states")->as_array()) {
+  const json::Value states = listed.value();
+  ASSERT_NE(states.find("states"), nullptr) << listed.text;
+  for (const auto& state : states.find("states")->as_array()) {
     if (state.find("recovery")->as_string() != kept_id) other_id = state.find("recovery")->as_string();
   }
   ASSERT_FALSE(other_id.empty()) << listed.text;

@@ -27,11 +27,14 @@ const keep = (name, pick) => (value, saved) => {
 };
 // The node of a get_nodes answer with this handle.
 const byHandle = (value, handle) => value.nodes?.find((node) => node.handle === handle);
-// A path after add, move, insert, set kind and move handle: four points, one
-// of them at (6, -6) and one smooth.
+// A path after add, move, insert and move handle: four segments, one ending
+// at the moved point (6, -6), the last a cubic with its handle at (2, 2).
 const pathShows = (value) => {
   const text = JSON.stringify(value);
-  return value.subpaths?.[0]?.points?.length === 4 && text.includes('"x":6,"y":-6') ? stamped(value) : `path ${text}`;
+  const segments = value.subpaths?.[0]?.segments ?? [];
+  return segments.length === 4 && text.includes('{"x":6,"y":-6}') && segments[3].type === "cubic" && text.includes('{"x":2,"y":2}')
+    ? stamped(value)
+    : `path ${text}`;
 };
 // The authored settings as the settings tools left them.
 const authoredShows = (value) => {
@@ -284,16 +287,16 @@ export const rows = [
     expect: { check: stamped },
     save: "aPath",
   },
-  { tool: "get_path", args: { node: "$aPath.nodes.0" }, expect: { check: (v) => (v.subpaths?.length === 1 ? stamped(v) : `path ${JSON.stringify(v)}`) } },
+  { tool: "get_path", args: { node: "$aPath.nodes.0" }, expect: { check: (v, s) => (v.subpaths?.[0]?.segments?.length === 2 && v.node?.handle === s.aPath.nodes[0] && v.localBounds?.maxX > 10 ? stamped(v) : `path ${JSON.stringify(v)}`) } },
   { tool: "add_path_point", args: { node: "$aPath.nodes.0", subpath: 0, point: 1, x: 5, y: -5 }, expect: { check: stamped } },
   { tool: "move_path_point", args: { node: "$aPath.nodes.0", subpath: 0, point: 1, x: 6, y: -6 }, expect: { check: stamped } },
   { tool: "insert_path_point", args: { node: "$aPath.nodes.0", subpath: 0, segment: 0, t: 0.5 }, expect: { check: stamped } },
   { tool: "set_point_kind", args: { node: "$aPath.nodes.0", subpath: 0, point: 2, smooth: true }, expect: { check: stamped } },
-  { tool: "move_path_handle", args: { node: "$aPath.nodes.0", subpath: 0, segment: 0, handle: "outgoing", x: 2, y: 2 }, expect: { check: stamped } },
+  { tool: "move_path_handle", args: { node: "$aPath.nodes.0", subpath: 0, segment: 3, handle: "outgoing", x: 2, y: 2 }, expect: { check: stamped } },
   { tool: "get_path", label: "get_path reads the edits back", expect: { check: (v) => pathShows(v) }, args: { node: "$aPath.nodes.0" } },
   { tool: "remove_path_point", args: { node: "$aPath.nodes.0", subpath: 0, point: 1 }, expect: { check: stamped } },
   { tool: "connect_points", args: { node: "$aPath.nodes.0", subpath: 0, point: 0, otherSubpath: 0, otherPoint: 3 }, expect: { check: stamped } },
-  { tool: "get_path", label: "get_path after remove and connect", args: { node: "$aPath.nodes.0" }, expect: { check: (v) => (v.subpaths?.[0]?.closed === true || JSON.stringify(v).includes('"closed":true') ? stamped(v) : `path ${JSON.stringify(v)}`) } },
+  { tool: "get_path", label: "get_path after remove and connect", args: { node: "$aPath.nodes.0" }, expect: { check: (v) => (v.subpaths?.[0]?.closed === true ? stamped(v) : `path ${JSON.stringify(v)}`) } },
   {
     tool: "create_scene_instance",
     label: "assets: instance",
@@ -415,26 +418,26 @@ export const rows = [
   { tool: "open_prototype_overlay", args: { prototypeSession: "$play6.prototypeSession", prototypeRevision: "$play6.prototypeRevision", overlay: "$pSheet.nodes.0" }, expect: { check: (v, s) => (JSON.stringify(v.state?.overlays).includes(s.pSheet.nodes[0]) ? stamped(v) : `state ${JSON.stringify(v.state)}`) }, save: "play7" },
   { tool: "stop_prototype", args: { prototypeSession: "$play7.prototypeSession", prototypeRevision: "$play7.prototypeRevision" }, expect: { match: { state: { type: "stopped" } }, check: stamped } },
   // A person's input on the canvas, in surface pixels: at zoom 1 the canvas
-  // origin sits at the surface's centre (360, 240 here). A click selects
+  // origin sits at the surface's centre (640, 360 here). A click selects
   // Target, a press-move-release drag moves it, a double click and typing
   // edit the text node.
-  { tool: "get_state", label: "input: viewport", expect: { check: (v) => (JSON.stringify(v.viewport) === "[720,480]" && v.camera?.zoom === 1 ? stamped(v) : `viewport ${JSON.stringify(v.viewport)} camera ${JSON.stringify(v.camera)}`) } },
-  { tool: "create_frame", label: "input: target", args: { x: -300, y: -200, width: 100, height: 100, name: "Target" }, expect: { check: stamped }, save: "iTarget" },
-  { tool: "create_text", label: "input: text", args: { x: -300, y: 40, size: 24, content: "Type" }, expect: { check: stamped }, save: "iText" },
+  { tool: "get_state", label: "input: viewport", expect: { check: (v) => (JSON.stringify(v.viewport) === "[1280,720]" && v.camera?.zoom === 1 ? stamped(v) : `viewport ${JSON.stringify(v.viewport)} camera ${JSON.stringify(v.camera)}`) } },
+  { tool: "create_frame", label: "input: target", args: { x: -100, y: -250, width: 100, height: 100, name: "Target" }, expect: { check: stamped }, save: "iTarget" },
+  { tool: "create_text", label: "input: text", args: { x: -100, y: -100, size: 24, content: "Type" }, expect: { check: stamped }, save: "iText" },
   { tool: "clear_selection", label: "input: nothing selected", expect: { check: stamped } },
-  { tool: "click", args: { x: 110, y: 90 }, expect: { match: { message: "Clicked at 110, 90." }, check: stamped } },
+  { tool: "click", args: { x: 590, y: 160 }, expect: { match: { message: "Clicked at 590, 160." }, check: stamped } },
   { tool: "get_selection", label: "input: the click selected Target", expect: { check: (v, s) => (JSON.stringify(v).includes(s.iTarget.nodes[0]) ? stamped(v) : `selection ${JSON.stringify(v).slice(0, 400)}`) } },
-  { tool: "move_cursor", args: { x: 120, y: 100, modifiers: { shift: false } }, expect: { check: stamped } },
+  { tool: "move_cursor", args: { x: 600, y: 170, modifiers: { shift: false } }, expect: { check: stamped } },
   { tool: "press_pointer", args: { pressed: true }, expect: { check: stamped } },
-  { tool: "move_cursor", label: "move_cursor while pressed", args: { x: 170, y: 150 }, expect: { check: stamped } },
+  { tool: "move_cursor", label: "move_cursor while pressed", args: { x: 650, y: 220 }, expect: { check: stamped } },
   { tool: "press_pointer", label: "press_pointer release", args: { pressed: false }, expect: { check: stamped } },
-  { tool: "get_nodes", label: "input: the drag moved Target", expect: { check: (v, s) => { const target = byHandle(v, s.iTarget.nodes[0]); return near(target?.x, -250) && near(target?.y, -150) ? true : `target ${JSON.stringify(target && [target.x, target.y])}`; } } },
-  { tool: "click", label: "click twice on the text", args: { x: 75, y: 292, count: 2 }, expect: { match: { message: "Clicked at 75, 292." }, check: stamped } },
+  { tool: "get_nodes", label: "input: the drag moved Target", expect: { check: (v, s) => { const target = byHandle(v, s.iTarget.nodes[0]); return near(target?.x, -50) && near(target?.y, -200) ? true : `target ${JSON.stringify(target && [target.x, target.y])}`; } } },
+  { tool: "click", label: "click twice on the text", args: { x: 555, y: 272, count: 2 }, expect: { match: { message: "Clicked at 555, 272." }, check: stamped } },
   { tool: "press_key", label: "press_key end of line", args: { key: "arrowright" }, expect: { check: stamped } },
   { tool: "type_text", args: { text: "d😀" }, expect: { match: { message: "Typed 2 characters." }, check: stamped } },
   { tool: "press_key", args: { key: "escape" }, expect: { match: { message: "tap escape." }, check: stamped } },
   { tool: "get_nodes", label: "input: typing edited the text", expect: { check: (v, s) => (byHandle(v, s.iText.nodes[0])?.text?.includes("d😀") ? true : `text ${JSON.stringify(byHandle(v, s.iText.nodes[0])?.text)}`) } },
-  { tool: "scroll", args: { x: 360, y: 240, dx: 0, dy: -10 }, expect: { check: stamped } },
+  { tool: "scroll", args: { x: 640, y: 360, dx: 0, dy: -10 }, expect: { check: stamped } },
   // Recovery: this run's own state is not abandoned; unknown ids are refused.
   { tool: "get_recovery", expect: { check: (v) => (Array.isArray(v.states) ? stamped(v) : "no states") } },
   { tool: "adopt_recovery", label: "adopt_recovery unknown", args: { recovery: "00000000-0000-7000-8000-000000000000" }, expect: { error: true, includes: "The editor refused:" } },
