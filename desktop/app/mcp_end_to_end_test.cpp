@@ -7,6 +7,7 @@
 #include <asio/io_context.hpp>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -169,6 +170,16 @@ TEST_F(McpEndToEnd, TheSdkClientRunsTheToolTableAgainstTheEditor) {
   EXPECT_NE(run.out.find("ok argument check"), std::string::npos) << run.out;
   // Rows still waiting for their tool's call path are listed, not hidden.
   std::fputs(run.out.c_str(), stdout);
+
+  // The package the node and asset rows saved, read back from disk.
+  auto saved = store()->open(at("nodes.florn"));
+  ASSERT_TRUE(saved) << saved.error().message();
+  for (const char* name : {"Card", "Hex", "Rule", "Group", "Wedge", "Inner", "Photo", "Logo"}) {
+    EXPECT_TRUE(has_node_named(saved->document, name)) << name;
+  }
+  const auto& libraries = saved->document.libraries();
+  EXPECT_TRUE(std::ranges::any_of(libraries, [](const auto& library) { return library.name == "Icons"; }));
+  EXPECT_FALSE(std::ranges::any_of(libraries, [](const auto& library) { return library.name == "Kit"; }));
 }
 
 TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
