@@ -5,9 +5,14 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -24,6 +29,7 @@
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
 #include "domain/scene/note.hpp"
+#include "infrastructure/zqv/testing/test_assets.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/read_reply.hpp"
 #include "mcp/session/call.hpp"
@@ -61,6 +67,97 @@ class McpEndToEnd : public LiveEditor {
       out = call(server, tool, arguments);
     }
     return out;
+  }
+
+  // The files the table's import, library and theme rows read from the
+  // approved root: an SVG, a PNG, a Tovrek document and a library package.
+  void put_assets() const {
+    const auto& png = infrastructure::zqv::testing::tiny_png();
+    std::ofstream(root() / "photo.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(root() / "logo.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">)"
+           R"(<rect x="0" y="0" width="20" height="10" fill="#ff0000"/></svg>)";
+    std::ofstream(root() / "design.zqv") << R"({"version": "2.21", "children": []})" "\n";
+    domain::Document kit = domain::Document::untitled();
+    kit.add_scene(domain::Scene::new_with_root("Kit", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+    ASSERT_TRUE(store()->save(at("kit.florn"), kit, nullptr));
+  }
+
+  // One tools/call through the server's whole pipeline (argument checks,
+  // decoder, handler), answered as the client reads it: the refusal flag
+  // and the last text item.
+  struct Answer {
+    bool refused = true;
+    std::string text;
+    [[nodiscard]] json::Value value() const {
+      auto parsed = json::parse(text);
+      return parsed ? std::move(*parsed) : json::Value::null();
+    }
+  };
+  Answer tool_call(mcp::McpServer& server, const std::string& tool, const std::string& arguments) {
+    asio::io_context& io = io_;
+    io.restart();
+    Answer answer;
+    auto parsed = json::parse(arguments);
+    EXPECT_TRUE(parsed.has_value()) << arguments;
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+          auto result = co_await server.run_tool_call(tool, std::move(*parsed));
+          if (!result) {
+            answer.text = result.error().message;
+            co_return;
+          }
+          const json::Value* error = result->find("isError");
+          answer.refused = error != nullptr && error->as_bool();
+          for (const auto& item : result->find("content")->as_array()) {
+            if (item.find("type")->as_string() == "text") answer.text = item.find("text")->as_string();
+          }
+        },
+        asio::detached);
+    io.run();
+    return answer;
+  }
+  Answer tool_call_until_served(mcp::McpServer& server, const std::string& tool, const std::string& arguments) {
+    const auto deadline = Clock::now() + kPatience;
+    Answer out = tool_call(server, tool, arguments);
+    while (out.refused && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      out = tool_call(server, tool, arguments);
+    }
+    return out;
+  }
+
+  // Waits until a committed journal state holds `text`.
+  [[nodiscard]] bool journalled(const std::string& text) const {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      std::error_code absent;
+      for (const auto& entry : std::filesystem::directory_iterator(recovery(), absent)) {
+        if (!entry.path().string().ends_with(".recovery.json")) continue;
+        if (slurp(entry.path()).find(text) != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // A run that makes a project named `name` with a frame named `work`,
+  // waits until the journal holds it, and is killed.
+  void journal_and_kill(const std::string& tag, const std::string& name, const std::string& work) {
+    auto editor = launch(tag);
+    ASSERT_TRUE(wait_for_token()) << editor->output();
+    mcp::McpServer tools = server();
+    const Answer created =
+        tool_call_until_served(tools, "new_project", fmt::format(R"({{"discard":true,"name":"{}"}})", name));
+    ASSERT_FALSE(created.refused) << created.text << editor->output();
+    const Answer frame =
+        tool_call(tools, "create_frame", fmt::format(R"({{"x":0,"y":0,"width":40,"height":40,"name":"{}"}})", work));
+    ASSERT_FALSE(frame.refused) << frame.text;
+    ASSERT_TRUE(journalled(work)) << "the journal never held " << work << editor->output();
+    editor->kill(SIGKILL);
+    std::filesystem::remove(folder_ / "control.token");
   }
 
   asio::io_context io_;
@@ -121,6 +218,7 @@ TEST_F(McpEndToEnd, TheSdkClientRunsTheToolTableAgainstTheEditor) {
   ASSERT_EQ(std::fwrite(png.data(), 1, png.size(), file), png.size());
   std::fclose(file);
 
+  put_assets();
   auto editor = launch("table");
   ASSERT_TRUE(wait_for_token()) << editor->output();
   const ScriptRun run = run_client_script("tool_table.mjs");
@@ -155,6 +253,15 @@ TEST_F(McpEndToEnd, TheSdkClientRunsTheToolTableAgainstTheEditor) {
   EXPECT_EQ(note.thread.at(0).author, "person");
   EXPECT_EQ(note.thread.at(1).author, "florn-tool-table");
   EXPECT_EQ(note.thread.at(1).text, "Done");
+  // The package the node and asset rows saved, read back from disk.
+  auto saved = store()->open(at("nodes.florn"));
+  ASSERT_TRUE(saved) << saved.error().message();
+  for (const char* name : {"Card", "Hex", "Rule", "Group", "Wedge", "Inner", "Photo", "Logo"}) {
+    EXPECT_TRUE(has_node_named(saved->document, name)) << name;
+  }
+  const auto& libraries = saved->document.libraries();
+  EXPECT_TRUE(std::ranges::any_of(libraries, [](const auto& library) { return library.name == "Icons"; }));
+  EXPECT_FALSE(std::ranges::any_of(libraries, [](const auto& library) { return library.name == "Kit"; }));
 }
 
 TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
@@ -220,6 +327,54 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
   EXPECT_TRUE(has_node_named(reopened->document, "Moved"));
   EXPECT_FALSE(has_node_named(reopened->document, "Spare"));
   EXPECT_EQ(reopened->document.scenes().size(), 2U);
+}
+
+
+TEST_F(McpEndToEnd, KilledRunsAreListedAdoptedSavedAndDiscardedThroughTheRecoveryTools) {
+  journal_and_kill("killed-first", "Kept", "Unsaved kept");
+  journal_and_kill("killed-second", "Dropped", "Unsaved dropped");
+
+  auto editor = launch("recovering");
+  ASSERT_TRUE(wait_for_token()) << editor->output();
+  mcp::McpServer tools = server();
+  // Welcome offers one abandoned state; adopting it opens its work.
+  const Answer offered = tool_call_until_served(tools, "get_recovery", "{}");
+  ASSERT_FALSE(offered.refused) << offered.text << editor->output();
+  const json::Value offer = offered.value();
+  ASSERT_NE(offer.find("states"), nullptr) << offered.text;
+  ASSERT_EQ(offer.find("states")->as_array().size(), 1U) << offered.text;
+  const json::Value& first = offer.find("states")->as_array().at(0);
+  const std::string kept_id = first.find("recovery")->as_string();
+  const bool kept_first = first.find("name")->as_string() == "Kept";
+  const std::string kept_work = kept_first ? "Unsaved kept" : "Unsaved dropped";
+  const std::string other_work = kept_first ? "Unsaved dropped" : "Unsaved kept";
+
+  const Answer adopted = tool_call(tools, "adopt_recovery", fmt::format(R"({{"recovery":"{}","discard":true}})", kept_id));
+  ASSERT_FALSE(adopted.refused) << adopted.text << editor->output();
+  const Answer saved = tool_call_until_served(tools, "save_project", R"({"root":"1","path":"kept.florn","overwrite":true})");
+  ASSERT_FALSE(saved.refused) << saved.text << editor->output();
+  auto reopened = store()->open(at("kept.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  EXPECT_TRUE(has_node_named(reopened->document, kept_work));
+  EXPECT_FALSE(has_node_named(reopened->document, other_work));
+
+  // With a project open the listing holds the other killed run; discarding
+  // it takes it off the list.
+  const Answer listed = tool_call_until_served(tools, "get_recovery", "{}");
+  ASSERT_FALSE(listed.refused) << listed.text;
+  std::string other_id;
+  const json::Value states = listed.value();
+  ASSERT_NE(states.find("states"), nullptr) << listed.text;
+  for (const auto& state : states.find("states")->as_array()) {
+    if (state.find("recovery")->as_string() != kept_id) other_id = state.find("recovery")->as_string();
+  }
+  ASSERT_FALSE(other_id.empty()) << listed.text;
+  const Answer discarded = tool_call(tools, "discard_recovery", fmt::format(R"({{"recovery":"{}"}})", other_id));
+  ASSERT_FALSE(discarded.refused) << discarded.text << editor->output();
+  EXPECT_EQ(discarded.value().find("message")->as_string(), "Recovery state discarded.") << discarded.text;
+  const Answer after = tool_call_until_served(tools, "get_recovery", "{}");
+  ASSERT_FALSE(after.refused) << after.text;
+  EXPECT_EQ(after.text.find(other_id), std::string::npos) << after.text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "application/prototype/prototype_settings.hpp"
+#include "domain/geometry/path.hpp"
 #include "domain/scene/node_kind.hpp"
 #include "domain/scene/scene_instance.hpp"
 #include "editor/editor_window.hpp"
@@ -461,7 +462,13 @@ Reply EditorWindow::path_reply(const domain::NodeId& id) const {
     return Reply::refused(fmt::format("path {} has non-finite geometry", id.to_string()));
   }
   auto row = node_row(scene, id, saturating_depth(depth_below_root(scene, id)));
-  protocol::PathView view{row.value_or(protocol::NodeView{}), path->subpaths, std::nullopt};
+  // The record carries the curves' bounds exactly when a subpath has a
+  // segment; a client refuses it otherwise.
+  std::optional<protocol::LocalBounds> bounds;
+  if (const std::optional<domain::Bounds> found = path->local_bounds()) {
+    bounds = protocol::LocalBounds{found->min_x, found->min_y, found->max_x, found->max_y};
+  }
+  protocol::PathView view{row.value_or(protocol::NodeView{}), path->subpaths, bounds};
   return Reply{Reply::State{{protocol::Event{protocol::Event::Path{base::Shared<protocol::PathView>(std::move(view))}}}}};
 }
 

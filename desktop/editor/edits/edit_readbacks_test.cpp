@@ -14,6 +14,7 @@
 #include "editor/edits/node_readbacks.hpp"
 #include "editor/edits/selection_hints.hpp"
 #include "editor/edits/themed_styles.hpp"
+#include "protocol/codec/node_record.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace FLORN_UNIT {
@@ -124,6 +125,40 @@ TEST(ReadPathGeometry, ChecksLimitsAndFinitenessInWalkOrder) {
       ASSERT_TRUE(std::holds_alternative<std::string>(read));
       EXPECT_EQ(std::get<std::string>(read), fmt::format(fmt::runtime(c.refusal), path));
     }
+  }
+}
+
+// The record carries bounds exactly when a subpath has a segment (a control
+// client refuses it otherwise): those of the stored curves.
+TEST(ReadPathGeometry, CarriesTheCurvesBoundsThatTheRecordDecodes) {
+  domain::Subpath open;
+  open.segments.push_back(domain::Segment{domain::Segment::Line{{10, 0}}});
+  open.segments.push_back(domain::Segment{domain::Segment::Line{{10, 10}}});
+  struct Case {
+    std::string name;
+    std::vector<domain::Subpath> subpaths;
+    std::optional<protocol::LocalBounds> bounds;
+  };
+  const std::vector<Case> cases{
+      {"an open run of lines", {open}, protocol::LocalBounds{0, 0, 10, 10}},
+      {"no segments", {domain::Subpath{}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = page();
+    const domain::SceneId id = scene.id();
+    domain::Path payload;
+    payload.subpaths = c.subpaths;
+    domain::Node node = renderer::scene_draw::new_node_owned_name("P", domain::NodeData{payload});
+    const domain::NodeId path = node.id;
+    (void)scene.insert(scene.root(), std::move(node), kEnd);
+    document.add_scene(std::move(scene));
+    const auto read = renderer::window::read_path_geometry(
+        document, id, path, [](const domain::Scene&, std::uint8_t) { return protocol::NodeView{}; });
+    ASSERT_TRUE(std::holds_alternative<protocol::PathView>(read));
+    const auto& view = std::get<protocol::PathView>(read);
+    EXPECT_EQ(view.local_bounds, c.bounds);
   }
 }
 

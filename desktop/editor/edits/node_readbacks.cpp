@@ -11,7 +11,6 @@
 #include "domain/scene/note.hpp"
 #include "domain/scene/text_payload.hpp"
 #include "editor/edits/edit_texts.hpp"
-#include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
 
@@ -90,9 +89,11 @@ std::variant<protocol::PathView, std::string> read_path_geometry(const domain::D
   }
   const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
   protocol::PathView view;
-  if (const std::optional<domain::layout::ResolvedFrame> frame = layout::of(*drawn)->get(id)) {
-    view.local_bounds = protocol::LocalBounds{frame->origin.x, frame->origin.y, frame->origin.x + frame->width,
-                                              frame->origin.y + frame->height};
+  // The bounds of the stored curves: present exactly when a subpath has a
+  // segment, as the record requires (the layout may hold no frame for the
+  // node, and a shape's frame is its own size, not its curves').
+  if (const std::optional<domain::Bounds> bounds = path->local_bounds()) {
+    view.local_bounds = protocol::LocalBounds{bounds->min_x, bounds->min_y, bounds->max_x, bounds->max_y};
   }
   view.node = describe(*drawn, node_depth(*scene, id));
   view.subpaths = path->subpaths;

@@ -332,7 +332,10 @@ std::expected<void, std::string> run_stdio() {
   auto config = control::ControlConfig::from_env();
   if (!config) return std::unexpected(std::move(config.error()));
   McpServer server(std::move(*config));
-  return rpc::serve_stdio(STDIN_FILENO, STDOUT_FILENO, server.handler());
+  // The editor connection lives on the session's context: it is closed
+  // before the context goes, not when the server does.
+  return rpc::serve_stdio(STDIN_FILENO, STDOUT_FILENO, server.handler(), {},
+                          [&server] { server.link_state()->client.drop_connection(); });
 }
 
 }  // namespace florn::mcp

@@ -410,7 +410,7 @@ std::string negotiate_version(std::string_view requested) {
 }
 
 std::expected<void, std::string> serve_stdio(int input_fd, int output_fd, MethodHandler handler,
-                                             SessionLimits limits) {
+                                             SessionLimits limits, std::function<void()> on_stop) {
   // Shared with the reader thread, which may stay blocked in read() after
   // the session ends: what it posts then is dropped with the context.
   auto io = std::make_shared<asio::io_context>(1);
@@ -433,6 +433,7 @@ std::expected<void, std::string> serve_stdio(int input_fd, int output_fd, Method
         [&] { post([](Session& live) { live.on_end(); }); });
   }).detach();
   io->run();
+  if (on_stop) on_stop();
   output->close(limits.drain);
   auto failure = session->failure();
   session.reset();

@@ -54,8 +54,12 @@ struct SessionLimits {
 
 // Serves until the input ends (success once initialized), output fails
 // (success) or initialization fails (the error text).
+// `on_stop` runs once the session has ended, while its Asio context still
+// exists: what the handler opened on that context (a socket) must be closed
+// there, since nothing may outlive the context.
 [[nodiscard]] std::expected<void, std::string> serve_stdio(int input_fd, int output_fd, MethodHandler handler,
-                                                           SessionLimits limits = {});
+                                                           SessionLimits limits = {},
+                                                           std::function<void()> on_stop = {});
 
 // The protocol revision answered to a client that asks for `requested`.
 std::string negotiate_version(std::string_view requested);
