@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -300,6 +302,32 @@ void LiveEditor::click(std::uint64_t window, float x, float y) {
   run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
        fmt::format("{}", static_cast<int>(y))});
   run({"xdotool", "click", "1"});
+}
+
+void LiveEditor::drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps) {
+  const std::string id = fmt::format("{}", window);
+  const auto move = [&](float x, float y) {
+    run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(std::lround(x))),
+         fmt::format("{}", static_cast<int>(std::lround(y)))});
+  };
+  move(from.first, from.second);
+  run({"xdotool", "mousedown", "1"});
+  steps = std::max(steps, 1);
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    move(from.first + (to.first - from.first) * t, from.second + (to.second - from.second) * t);
+  }
+  run({"xdotool", "mouseup", "1"});
+}
+
+std::pair<std::uint32_t, std::uint32_t> LiveEditor::window_size(std::uint64_t window) {
+  const std::string shell = capture(fmt::format("xdotool getwindowgeometry --shell {} 2>/dev/null", window));
+  const auto value = [&](const std::string& name) -> std::uint32_t {
+    const auto at = shell.find(name + "=");
+    if (at == std::string::npos) return 0;
+    return static_cast<std::uint32_t>(std::strtoul(shell.c_str() + at + name.size() + 1, nullptr, 10));
+  };
+  return {value("WIDTH"), value("HEIGHT")};
 }
 
 void LiveEditor::type(std::uint64_t window, const std::string& text) {

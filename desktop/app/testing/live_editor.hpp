@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,12 @@ class LiveEditor : public ::testing::Test {
   // ------------------------------------------------------ a person's input
   // A primary click at (x, y) points from the window's top-left.
   static void click(std::uint64_t window, float x, float y);
+  // A primary-button drag from `from` to `to` (window points) in `steps`
+  // pointer movements, the button held throughout.
+  static void drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps);
+  // The window's inside size in pixels as the X server has it; (0, 0) when
+  // it cannot be read.
+  [[nodiscard]] static std::pair<std::uint32_t, std::uint32_t> window_size(std::uint64_t window);
   // Types `text` into the focused window, one key at a time.
   static void type(std::uint64_t window, const std::string& text);
   // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.
