@@ -143,6 +143,16 @@ TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
     return std::pair<float, float>{std::round(p.x), std::round(p.y)};
   };
   const auto on_canvas = [&](std::pair<float, float> p) { return view.screen_to_scene({p.first, p.second}); };
+  // A point of the canvas the panels leave free, by fractions of its width
+  // and height (the left panel and the inspector 280 points wide, the top
+  // bar 48 high).
+  const auto in_free_area = [&](float fx, float fy) {
+    const float x0 = 280.0F;
+    const float x1 = static_cast<float>(size.first) - 280.0F;
+    const float y0 = 48.0F;
+    const float y1 = static_cast<float>(size.second);
+    return std::pair<float, float>{std::round(x0 + (x1 - x0) * fx), std::round(y0 + (y1 - y0) * fy)};
+  };
   keys(window, {"shift+1"});
 
   // Drag the rectangle's middle 10 units to the right: one step.
@@ -162,16 +172,17 @@ TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
   const auto redone_at = wait_for_revision_after(control, *undone_at);
   ASSERT_EQ(redone_at, *undone_at + 1) << editor->output();
 
-  // `r` and a click left of the rectangle: a new 100 × 100 rectangle there,
+  // `r` and a click on the canvas: a new 100 × 100 rectangle there,
   // then the Select tool again.
   ASSERT_TRUE(logs_after(*editor, "tool changed tool=rectangle", [&] { keys(window, {"r"}); })) << editor->output();
-  const std::pair<float, float> corner = on_screen({-30, 20});
+  const std::pair<float, float> corner = in_free_area(0.2F, 0.25F);
   ASSERT_TRUE(logs_after(*editor, "tool changed tool=select", [&] { click(window, corner.first, corner.second); }))
       << editor->output();
 
   // `p`, three clicks and Enter: an open path of two lines.
   ASSERT_TRUE(logs_after(*editor, "tool changed tool=pen", [&] { keys(window, {"p"}); })) << editor->output();
-  const std::vector<std::pair<float, float>> anchors{on_screen({20, 30}), on_screen({45, 70}), on_screen({80, 35})};
+  const std::vector<std::pair<float, float>> anchors{in_free_area(0.3F, 0.3F), in_free_area(0.5F, 0.65F),
+                                                     in_free_area(0.7F, 0.3F)};
   ASSERT_TRUE(logs_after(*editor, "tool changed tool=select", [&] {
     for (const auto& [x, y] : anchors) click(window, x, y);
     keys(window, {"Return"});
