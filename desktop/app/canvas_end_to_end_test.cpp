@@ -209,7 +209,19 @@ TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
   EXPECT_NEAR(moved.transform.translation.x, 10.0F, pixel);
   EXPECT_EQ(moved.transform.translation.y, 0.0F);
 
-  const domain::Node& drawn_box = *saved_scene.node(children[1]);
+  // The two new nodes: the closed rectangle and the open pen path.
+  const domain::Node* made_box = nullptr;
+  const domain::Node* made_pen = nullptr;
+  for (const domain::NodeId& id : children) {
+    const domain::Node* node = saved_scene.node(id);
+    const auto* path = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
+    if (id == rectangle_id || path == nullptr || path->subpaths.empty()) continue;
+    (path->subpaths.front().closed ? made_box : made_pen) = node;
+  }
+  ASSERT_NE(made_box, nullptr) << "a new rectangle";
+  ASSERT_NE(made_pen, nullptr) << "a pen path";
+  EXPECT_EQ(children, (std::vector{rectangle_id, made_box->id, made_pen->id})) << "each drawing lands on top";
+  const domain::Node& drawn_box = *made_box;
   const auto* box_path = drawn_box.data.get_if<domain::Path>();
   ASSERT_NE(box_path, nullptr) << drawn_box.name;
   const base::Vec2 clicked = on_canvas(corner);
@@ -220,7 +232,7 @@ TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
   EXPECT_NEAR(box_bounds->max_x - box_bounds->min_x, 100.0F, 1e-3F);
   EXPECT_NEAR(box_bounds->max_y - box_bounds->min_y, 100.0F, 1e-3F);
 
-  const domain::Node& pen = *saved_scene.node(children[2]);
+  const domain::Node& pen = *made_pen;
   const auto* pen_path = pen.data.get_if<domain::Path>();
   ASSERT_NE(pen_path, nullptr) << pen.name;
   ASSERT_EQ(pen_path->subpaths.size(), 1u);
