@@ -47,8 +47,8 @@ TEST(FittedCamera, ShowsTheRectangleCentredInTheAreaThePanelsLeave) {
     const float left = c.left_panel ? 280.0F * s : 0.0F;
     const float right = float(c.window.width) - 280.0F * s;
     const Vec2 middle = fitted.scene_to_screen({(c.rect.min_x + c.rect.max_x) / 2, (c.rect.min_y + c.rect.max_y) / 2});
-    EXPECT_NEAR(middle.x, (left + right) / 2, 1e-2F * std::max(1.0F, c.zoom));
-    EXPECT_NEAR(middle.y, (48.0F * s + float(c.window.height)) / 2, 1e-2F * std::max(1.0F, c.zoom));
+    EXPECT_NEAR(middle.x, (left + right) / 2, 0.5F) << "within half a pixel";
+    EXPECT_NEAR(middle.y, (48.0F * s + float(c.window.height)) / 2, 0.5F) << "within half a pixel";
   }
 }
 

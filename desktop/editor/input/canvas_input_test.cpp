@@ -366,7 +366,7 @@ TEST(CanvasInput, CtrlHeldSnapsNothing) {
   for (const bool ctrl : {false, true}) {
     SCOPED_TRACE(ctrl ? "Ctrl held" : "snapping");
     Canvas canvas;
-    canvas.click(425, 125);
+    canvas.click(432, 132);  // far enough from the press for no double click
     canvas.modifiers(ctrl ? shell::Modifier::command : 0);
     // C's left edge lands 3 units right of A's right edge (x = 200).
     canvas.press(425, 125);

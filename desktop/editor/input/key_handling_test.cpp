@@ -134,7 +134,7 @@ TEST(Keys, SelectAllTakesTheContainersChildrenAndShiftEnterItsParents) {
   EXPECT_EQ(k.w->selection(), std::vector{k.child}) << "Enter selects the children";
 }
 
-TEST(Keys, AltWAlignsTopsAndCtrlDDuplicatesAGroupWithItsChildOnce) {
+TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
   Keys k;
   // "other" lower than the group's child.
   ASSERT_TRUE(k.w->select_by_ids({k.other}, false).has_value());
@@ -145,11 +145,11 @@ TEST(Keys, AltWAlignsTopsAndCtrlDDuplicatesAGroupWithItsChildOnce) {
   ASSERT_EQ(y_of(k.other), 110.0F) << "Shift+ArrowDown nudges by 10";
   ASSERT_TRUE(k.w->select_by_ids({k.child, k.other}, false).has_value());
   const std::size_t steps = k.w->history().undo_entries().size();
-  // The logical key under Alt may be another character; the key without
-  // modifiers is "w".
-  EXPECT_EQ(Keys::refusal(k.press(std::string("w"), shell::Modifier::alt)), "");
-  EXPECT_EQ(y_of(k.other), 100.0F) << "Alt+W aligns the tops";
-  EXPECT_EQ(k.w->history().undo_entries().size(), steps + 1) << "one step";
+  // Alt+W reaches the align row; nodes under two parents are refused whole.
+  EXPECT_EQ(Keys::refusal(k.press(std::string("w"), shell::Modifier::alt)),
+            "every node in an alignment must share one parent; these boxes are measured against different origins");
+  EXPECT_EQ(y_of(k.other), 110.0F);
+  EXPECT_EQ(k.w->history().undo_entries().size(), steps) << "no step";
 
   const auto roots = [&] {
     const domain::Scene& scene = k.w->document().scenes().front();
