@@ -63,7 +63,7 @@ class PanelsEndToEnd : public LiveEditor {
   // The panels as the editor lays them out for `document` in a window of
   // `size` points, its first scene open and nothing selected.
   struct Layout {
-    explicit Layout(const domain::Document& document, std::pair<int, int> size, const std::string& title) {
+    explicit Layout(const domain::Document& document, std::pair<std::uint32_t, std::uint32_t> size, const std::string& title) {
       renderer::window::BandsSource source;
       source.document = &document;
       source.open_scene = document.scenes().front().id();
@@ -199,7 +199,7 @@ TEST_F(PanelsEndToEnd, EyeSaveUndoAndAComponentDroppedOntoTheCanvas) {
   const auto tile = layout.bands.left_panel().bounds("left-panel/components/tile/1");
   ASSERT_TRUE(tile.has_value());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  drag(window, mid_x(*tile), top + mid_y(*tile), static_cast<float>(w) / 2, static_cast<float>(h) / 2);
+  drag(window, {mid_x(*tile), top + mid_y(*tile)}, {static_cast<float>(w) / 2, static_cast<float>(h) / 2}, 12);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   keys(window, {"ctrl+s"});
   ASSERT_TRUE(editor->wait_for_log_count(kSaved, ++saves)) << editor->output();

@@ -245,24 +245,38 @@ struct GizmoTarget {
   std::vector<domain::NodeId> nodes;
 };
 
-// One node a move drag carries: its transform at the press and the linear
-// part of the inverse of its parent's world transform.
+// One node a transform drag carries: its transform at the press and the
+// inverse of its parent's world transform.
 struct TransformDragItem {
   domain::NodeId node;
   domain::Transform3 press;
   base::Affine2 inverse_parent;
 };
 
-// The window's one transform drag: the 2D selection moved from the press
-// to the release. Its steps are previews on the document; the release
-// records them as one step.
+// A handle of the 2D selection frame: a scale handle with its place on the
+// primary node's rectangle (fractions 0, 0.5 or 1 per axis; 0.5 is the
+// middle of a side), or the rotation zone just outside a corner.
+struct FrameHandle {
+  enum class Kind : std::uint8_t { Scale, Rotate };
+  Kind kind = Kind::Scale;
+  base::Vec2 fractions;
+
+  friend bool operator==(const FrameHandle&, const FrameHandle&) = default;
+};
+
+// The window's one transform drag: the 2D selection moved, scaled or
+// rotated from the press to the release. Its steps are previews on the
+// document; the release records them as one step.
 struct TransformDrag {
+  enum class Mode : std::uint8_t { Move, Scale, Rotate };
   domain::SceneId scene;
   base::Vec2 grab;  // scene point of the press
   hit::Hit primary;  // the first selected node at the press
   std::vector<TransformDragItem> items;
   std::optional<selection::snap::SnapResult> snapping;
   bool moved = false;  // a preview changed the document
+  Mode mode = Mode::Move;
+  base::Vec2 handle;  // Scale: the grabbed handle's fractions
 };
 
 // A marquee selection: the press point, the pointer and the selection it
@@ -1603,8 +1617,23 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void double_click_at_pointer();
   bool press_mesh_point();
   bool press_path_edit(bool double_click);
-  bool begin_selection_drag();
+  // The scale handle or rotation zone of the 2D selection frame under the
+  // pointer; none off the frame, with no 2D selection, or in a 3D scene.
+  [[nodiscard]] std::optional<FrameHandle> selection_handle_at_pointer() const;
+  // Starts a move (no handle), scale or rotate drag of the selection;
+  // false when none can start.
+  bool begin_selection_drag(std::optional<FrameHandle> handle = std::nullopt);
   void update_transform_drag();
+  // The new transforms of a drag's items for a pointer movement `d` (move,
+  // scale) or at `pointer` (rotate); none when a step is not finite.
+  std::optional<std::vector<domain::Transform3>> move_previews(TransformDrag& drag, base::Vec2 d);
+  std::optional<std::vector<domain::Transform3>> scale_previews(TransformDrag& drag, base::Vec2 d);
+  std::optional<std::vector<domain::Transform3>> rotate_previews(TransformDrag& drag, base::Vec2 pointer);
+  // The boxes a drag snaps to (the primary node's visible, unlocked siblings
+  // that do not move), and a box snapped to them; none with Command held.
+  [[nodiscard]] std::vector<domain::Bounds> snap_candidates(const TransformDrag& drag) const;
+  [[nodiscard]] std::optional<selection::snap::SnapResult> snap_moving(const TransformDrag& drag,
+                                                                       const domain::Bounds& moving) const;
   void finish_transform_drag(bool cancel);
   void drag_marquee();
   // The band host: whether a panel covers the point (points) and whether

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -376,6 +379,34 @@ void LiveEditor::click(std::uint64_t window, float x, float y, const std::vector
   run(command);
 }
 
+void LiveEditor::drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps) {
+  const std::string id = fmt::format("{}", window);
+  const auto move = [&](float x, float y) {
+    run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(std::lround(x))),
+         fmt::format("{}", static_cast<int>(std::lround(y)))});
+  };
+  move(from.first, from.second);
+  run({"xdotool", "mousedown", "1"});
+  steps = std::max(steps, 1);
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    move(from.first + (to.first - from.first) * t, from.second + (to.second - from.second) * t);
+    // Each move reaches the editor as its own motion, as a hand's drag does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  run({"xdotool", "mouseup", "1"});
+}
+
+std::pair<std::uint32_t, std::uint32_t> LiveEditor::window_size(std::uint64_t window) {
+  const std::string shell = capture(fmt::format("xdotool getwindowgeometry --shell {} 2>/dev/null", window));
+  const auto value = [&](const std::string& name) -> std::uint32_t {
+    const auto at = shell.find(name + "=");
+    if (at == std::string::npos) return 0;
+    return static_cast<std::uint32_t>(std::strtoul(shell.c_str() + at + name.size() + 1, nullptr, 10));
+  };
+  return {value("WIDTH"), value("HEIGHT")};
+}
+
 void LiveEditor::type(std::uint64_t window, const std::string& text) {
   run({"xdotool", "windowfocus", "--sync", fmt::format("{}", window)});
   run({"xdotool", "type", "--delay", "60", text});
@@ -386,29 +417,6 @@ void LiveEditor::keys(std::uint64_t window, const std::vector<std::string>& chor
   std::vector<std::string> command = {"xdotool", "key", "--delay", "60"};
   command.insert(command.end(), chords.begin(), chords.end());
   run(command);
-}
-
-void LiveEditor::drag(std::uint64_t window, float x0, float y0, float x1, float y1) {
-  const std::string id = fmt::format("{}", window);
-  const auto at = [](float v) { return fmt::format("{}", static_cast<int>(v)); };
-  run({"xdotool", "mousemove", "--sync", "--window", id, at(x0), at(y0)});
-  run({"xdotool", "mousedown", "1"});
-  constexpr int kSteps = 12;
-  for (int i = 1; i <= kSteps; ++i) {
-    const float t = static_cast<float>(i) / kSteps;
-    run({"xdotool", "mousemove", "--sync", "--window", id, at(x0 + (x1 - x0) * t), at(y0 + (y1 - y0) * t)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  run({"xdotool", "mouseup", "1"});
-}
-
-std::pair<int, int> LiveEditor::window_size(std::uint64_t window) {
-  const std::string shell = capture(fmt::format("xdotool getwindowgeometry --shell {}", window));
-  const auto value = [&](std::string_view key) {
-    const auto at = shell.find(key);
-    return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + key.size());
-  };
-  return {value("WIDTH="), value("HEIGHT=")};
 }
 
 std::expected<shell::testing::Screenshot, std::string> LiveEditor::screenshot(std::uint64_t window) const {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -149,15 +150,16 @@ class LiveEditor : public ::testing::Test {
   static void click(std::uint64_t window, float x, float y);
   // The same click with `held` keys ("shift", "ctrl") down around it.
   static void click(std::uint64_t window, float x, float y, const std::vector<std::string>& held);
+  // A primary-button drag from `from` to `to` (window points) in `steps`
+  // pointer movements, the button held throughout.
+  static void drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps);
+  // The window's inside size in pixels as the X server has it; (0, 0) when
+  // it cannot be read.
+  [[nodiscard]] static std::pair<std::uint32_t, std::uint32_t> window_size(std::uint64_t window);
   // Types `text` into the focused window, one key at a time.
   static void type(std::uint64_t window, const std::string& text);
   // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.
   static void keys(std::uint64_t window, const std::vector<std::string>& chords);
-  // A primary-button drag from one point to another (window points), in
-  // small moves, as a hand makes it.
-  static void drag(std::uint64_t window, float x0, float y0, float x1, float y1);
-  // The window's size in pixels; (0, 0) when it cannot be read.
-  [[nodiscard]] static std::pair<int, int> window_size(std::uint64_t window);
   [[nodiscard]] std::expected<shell::testing::Screenshot, std::string> screenshot(std::uint64_t window) const;
   // The window manager's close button, for a display without one.
   void request_close(std::uint64_t window) const;

@@ -6,6 +6,7 @@
 // target and the 3D camera hooks the window calls when it becomes ready.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -30,6 +31,9 @@ namespace {
 
 constexpr float kGrabPoints = 6.0F;        // how near a point press must be, in points
 constexpr float kSnapPoints = 6.0F;        // the snapping distance, in points
+constexpr float kHandlePoints = 5.0F;      // half a corner handle's reach, in points
+constexpr float kRotatePoints = 18.0F;     // the rotation zone beyond a corner, in points
+constexpr float kSidePoints = 4.0F;        // how near a side a scale press must be, in points
 constexpr float kDoubleClickPixels = 6.0F;
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
 constexpr float kTopBarPoints = 48.0F;
@@ -82,6 +86,12 @@ base::Affine2 parent_world(const domain::Scene& scene, const domain::NodeId& nod
     world = layout::world_of(resolved->get(*it), *scene.node(*it), world);
   }
   return world;
+}
+
+// The rotation `a` applied after `b` (the Hamilton product a × b).
+base::Quat compose(const base::Quat& a, const base::Quat& b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 // The camera of a 3D scene as the orbit camera, or the defaults.
@@ -260,6 +270,15 @@ void EditorWindow::canvas_press() {
   if (starts_create_drag()) {
     begin_create_drag();
     return;
+  }
+
+  // The selection frame's handles: scale from a corner or side, rotate just
+  // outside a corner.
+  if (const std::optional<FrameHandle> handle = selection_handle_at_pointer()) {
+    if (begin_selection_drag(handle)) {
+      request_redraw();
+      return;
+    }
   }
 
   if (command) {
@@ -451,7 +470,59 @@ bool EditorWindow::press_path_edit(bool double_click) {
 
 // ------------------------------------------------------------ move drag
 
-bool EditorWindow::begin_selection_drag() {
+std::optional<FrameHandle> EditorWindow::selection_handle_at_pointer() const {
+  const domain::Scene* scene = scene_of(document_, open_scene_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || selection_.empty() || path_edit_) {
+    return std::nullopt;
+  }
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const std::optional<hit::Hit> frame = hit_with_world_transform(*drawn, selection_.front());
+  if (!frame) return std::nullopt;
+  const auto s = static_cast<float>(std::max(scale_factor_, 0.1));
+  const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  const hit::LocalBounds& l = frame->bounds;
+  const auto screen = [&](base::Vec2 fractions) {
+    return camera_.scene_to_screen(
+        frame->transform.transform_point({l.x + l.width * fractions.x, l.y + l.height * fractions.y}));
+  };
+  // Corners first (the drawn handles are 7 points wide), then the rotation
+  // zone beyond them, then the sides between the corners.
+  const std::array<base::Vec2, 4> corners{base::Vec2{0, 0}, base::Vec2{1, 0}, base::Vec2{1, 1}, base::Vec2{0, 1}};
+  for (const base::Vec2 corner : corners) {
+    const base::Vec2 at = screen(corner);
+    if (std::abs(pixel.x - at.x) <= kHandlePoints * s && std::abs(pixel.y - at.y) <= kHandlePoints * s) {
+      return FrameHandle{FrameHandle::Kind::Scale, corner};
+    }
+  }
+  const base::Vec2 middle = screen({0.5F, 0.5F});
+  for (const base::Vec2 corner : corners) {
+    const base::Vec2 at = screen(corner);
+    const float reach = (pixel - at).length();
+    // Outside the frame: farther from its middle than the corner is.
+    if (reach <= kRotatePoints * s && (pixel - middle).length() > (at - middle).length()) {
+      return FrameHandle{FrameHandle::Kind::Rotate, corner};
+    }
+  }
+  const std::array<std::pair<base::Vec2, base::Vec2>, 4> sides{
+      std::pair{base::Vec2{0, 0}, base::Vec2{1, 0}}, std::pair{base::Vec2{1, 0}, base::Vec2{1, 1}},
+      std::pair{base::Vec2{1, 1}, base::Vec2{0, 1}}, std::pair{base::Vec2{0, 1}, base::Vec2{0, 0}}};
+  for (const auto& [from, to] : sides) {
+    const base::Vec2 a = screen(from);
+    const base::Vec2 b = screen(to);
+    const base::Vec2 ab = b - a;
+    const float length_squared = ab.x * ab.x + ab.y * ab.y;
+    if (!(length_squared > 0.0F)) continue;
+    const base::Vec2 ap = pixel - a;
+    const float t = (ap.x * ab.x + ap.y * ab.y) / length_squared;
+    if (t <= 0.0F || t >= 1.0F) continue;
+    const base::Vec2 nearest{a.x + ab.x * t, a.y + ab.y * t};
+    if ((pixel - nearest).length() > kSidePoints * s) continue;
+    return FrameHandle{FrameHandle::Kind::Scale, {(from.x + to.x) * 0.5F, (from.y + to.y) * 0.5F}};
+  }
+  return std::nullopt;
+}
+
+bool EditorWindow::begin_selection_drag(std::optional<FrameHandle> handle) {
   const domain::Scene* scene = scene_of(document_, open_scene_);
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || gesture_ || selection_.empty()) return false;
   if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) return false;
@@ -464,11 +535,45 @@ bool EditorWindow::begin_selection_drag() {
     if (node == nullptr || !path_edit::reachable(*scene, id) || layout::is_placed(*scene, id)) continue;
     const base::Affine2 parent = parent_world(*drawn, id);
     if (parent.determinant() == 0.0F || !std::isfinite(parent.determinant())) continue;
-    drag.items.push_back(TransformDragItem{id, node->transform, parent.inverse().linear()});
+    drag.items.push_back(TransformDragItem{id, node->transform, parent.inverse()});
   }
   if (drag.items.empty() || drag.items.front().node != selection_.front()) return false;
+  if (handle) {
+    drag.mode = handle->kind == FrameHandle::Kind::Scale ? TransformDrag::Mode::Scale : TransformDrag::Mode::Rotate;
+    drag.handle = handle->fractions;
+  }
   transform_drag_ = std::move(drag);
   return true;
+}
+
+std::vector<domain::Bounds> EditorWindow::snap_candidates(const TransformDrag& drag) const {
+  std::vector<domain::Bounds> candidates;
+  const domain::Scene* scene = document_.scene(drag.scene);
+  const domain::Node* primary = scene != nullptr ? scene->node(drag.primary.node) : nullptr;
+  if (primary == nullptr || !primary->parent) return candidates;
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::Node* parent = drawn->node(*primary->parent);
+  if (parent == nullptr) return candidates;
+  for (const domain::NodeId& child : parent->children) {
+    const bool moving = std::ranges::any_of(drag.items, [&](const TransformDragItem& item) { return item.node == child; });
+    const domain::Node* sibling = drawn->node(child);
+    if (moving || sibling == nullptr || !sibling->visible || sibling->locked) continue;
+    if (sibling->data.get_if<domain::Group>() != nullptr) continue;
+    if (const std::optional<hit::Hit> h = hit::hit_for(*drawn, child)) {
+      candidates.push_back(world_box(h->transform, h->bounds));
+    }
+  }
+  return candidates;
+}
+
+std::optional<selection::snap::SnapResult> EditorWindow::snap_moving(const TransformDrag& drag,
+                                                                     const domain::Bounds& moving) const {
+  // Command switches snapping off.
+  if (held(modifiers_, shell::Modifier::command)) return std::nullopt;
+  const std::vector<domain::Bounds> candidates = snap_candidates(drag);
+  if (candidates.empty()) return std::nullopt;
+  const float threshold = static_cast<float>(scale_factor_) * kSnapPoints / camera_.zoom;
+  return selection::snap::resolve(moving, candidates, threshold);
 }
 
 void EditorWindow::update_transform_drag() {
@@ -476,48 +581,58 @@ void EditorWindow::update_transform_drag() {
   TransformDrag& drag = *transform_drag_;
   const domain::Scene* scene = document_.scene(drag.scene);
   if (scene == nullptr || open_scene_ != drag.scene) return;
-  base::Vec2 d = pointer_scene() - drag.grab;
+  const domain::Node* primary = scene->node(drag.primary.node);
+  if (primary == nullptr || !primary->parent) return;
+  const base::Vec2 pointer = pointer_scene();
+  const base::Vec2 d = pointer - drag.grab;
   drag.snapping.reset();
+  std::vector<domain::Transform3> next;
+  next.reserve(drag.items.size());
+  for (const TransformDragItem& item : drag.items) next.push_back(item.press);
   if (d.x != 0.0F || d.y != 0.0F) {
-    // Snap the moved box of the primary node to its siblings.
-    const domain::Bounds box = world_box(drag.primary.transform, drag.primary.bounds);
-    const domain::Bounds moved{box.min_x + d.x, box.min_y + d.y, box.max_x + d.x, box.max_y + d.y};
-    const domain::Node* primary = scene->node(drag.primary.node);
-    if (primary != nullptr && primary->parent && !held(modifiers_, shell::Modifier::command)) {
-      const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
-      const domain::Node* parent = drawn->node(*primary->parent);
-      std::vector<domain::Bounds> candidates;
-      for (const domain::NodeId& child : parent != nullptr ? parent->children : std::vector<domain::NodeId>{}) {
-        const bool moving = std::ranges::any_of(drag.items, [&](const TransformDragItem& item) { return item.node == child; });
-        const domain::Node* sibling = drawn->node(child);
-        if (moving || sibling == nullptr || !sibling->visible || sibling->locked) continue;
-        if (sibling->data.get_if<domain::Group>() != nullptr) continue;
-        if (const std::optional<hit::Hit> h = hit::hit_for(*drawn, child)) {
-          candidates.push_back(world_box(h->transform, h->bounds));
-        }
-      }
-      const float threshold = static_cast<float>(scale_factor_) * kSnapPoints / camera_.zoom;
-      selection::snap::SnapResult result = selection::snap::resolve(moved, candidates, threshold);
-      d.x += result.snapped.min_x - moved.min_x;
-      d.y += result.snapped.min_y - moved.min_y;
-      if (result.guides) drag.snapping = std::move(result);
+    std::optional<std::vector<domain::Transform3>> moved;
+    switch (drag.mode) {
+      case TransformDrag::Mode::Move:
+        moved = move_previews(drag, d);
+        break;
+      case TransformDrag::Mode::Scale:
+        moved = scale_previews(drag, d);
+        break;
+      case TransformDrag::Mode::Rotate:
+        moved = rotate_previews(drag, pointer);
+        break;
     }
+    // A non-finite step leaves the nodes where the last one put them.
+    if (!moved) return;
+    next = std::move(*moved);
   }
-  // Preview: each node at its press place plus the movement, straight on
-  // the document; the release records the whole drag as one step.
-  const bool round = document_.snap_to_pixel();
-  for (const TransformDragItem& item : drag.items) {
-    domain::Transform3 next = item.press;
-    const base::Vec2 local = item.inverse_parent.transform_vector(d);
-    next.translation.x += local.x;
-    next.translation.y += local.y;
-    if (round && (d.x != 0.0F || d.y != 0.0F)) {
-      next.translation.x = std::round(next.translation.x);
-      next.translation.y = std::round(next.translation.y);
-    }
+  // Preview: each node at its new place straight on the document; the
+  // release records the whole drag as one step.
+  const bool round = document_.snap_to_pixel() && drag.mode != TransformDrag::Mode::Rotate;
+  for (std::size_t i = 0; i < drag.items.size(); ++i) {
+    const TransformDragItem& item = drag.items[i];
+    domain::Transform3 placed = next[i];
     const domain::Node* node = scene->node(item.node);
-    if (node == nullptr || node->transform == next) continue;
-    auto applied = domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, next}, document_);
+    if (node == nullptr) continue;
+    if (round && (d.x != 0.0F || d.y != 0.0F)) {
+      placed.translation.x = std::round(placed.translation.x);
+      placed.translation.y = std::round(placed.translation.y);
+      // Only a scale changes the size; a move keeps the node's own scale.
+      const std::optional<base::Vec2> size =
+          drag.mode == TransformDrag::Mode::Scale ? node->data.stored_size() : std::nullopt;
+      if (size) {
+        const auto whole = [](float length, float factor) {
+          if (!(length > 0.0F)) return factor;
+          const float extent = std::max(std::round(std::abs(length * factor)), 1.0F);
+          return std::copysign(extent / length, factor);
+        };
+        placed.scale.x = whole(size->x, placed.scale.x);
+        placed.scale.y = whole(size->y, placed.scale.y);
+      }
+    }
+    if (node->transform == placed) continue;
+    auto applied =
+        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, placed}, document_);
     if (!applied) {
       spdlog::warn("2D drag refused error={}", applied.error().message());
       continue;
@@ -527,6 +642,126 @@ void EditorWindow::update_transform_drag() {
     if (scene == nullptr) break;
   }
   request_redraw();
+}
+
+std::optional<std::vector<domain::Transform3>> EditorWindow::move_previews(TransformDrag& drag, base::Vec2 d) {
+  // Snap the moved box of the primary node to its siblings.
+  const domain::Bounds box = world_box(drag.primary.transform, drag.primary.bounds);
+  const domain::Bounds moved{box.min_x + d.x, box.min_y + d.y, box.max_x + d.x, box.max_y + d.y};
+  if (std::optional<selection::snap::SnapResult> result = snap_moving(drag, moved)) {
+    d.x += result->snapped.min_x - moved.min_x;
+    d.y += result->snapped.min_y - moved.min_y;
+    if (result->guides) drag.snapping = std::move(*result);
+  }
+  std::vector<domain::Transform3> next;
+  for (const TransformDragItem& item : drag.items) {
+    domain::Transform3 placed = item.press;
+    const base::Vec2 local = item.inverse_parent.transform_vector(d);
+    placed.translation.x += local.x;
+    placed.translation.y += local.y;
+    if (!std::isfinite(placed.translation.x) || !std::isfinite(placed.translation.y)) return std::nullopt;
+    next.push_back(placed);
+  }
+  return next;
+}
+
+std::optional<std::vector<domain::Transform3>> EditorWindow::scale_previews(TransformDrag& drag, base::Vec2 d) {
+  const hit::LocalBounds& local = drag.primary.bounds;
+  const base::Vec2 origin{local.x, local.y};
+  const base::Vec2 size{local.width, local.height};
+  const base::Vec2 h = drag.handle;
+  const bool alt = held(modifiers_, shell::Modifier::alt);
+  const bool shift = held(modifiers_, shell::Modifier::shift);
+  const base::Vec2 anchor = alt ? base::Vec2{origin.x + size.x * 0.5F, origin.y + size.y * 0.5F}
+                                : base::Vec2{origin.x + size.x * (1.0F - h.x), origin.y + size.y * (1.0F - h.y)};
+  const base::Vec2 handle_point{origin.x + size.x * h.x, origin.y + size.y * h.y};
+  // The handle point moved in world space, snapped as a box of no size, and
+  // the movement taken back into the frame's own space.
+  const base::Affine2& world = drag.primary.transform;
+  const base::Vec2 at = world.transform_point(handle_point);
+  base::Vec2 target = at + d;
+  if (std::optional<selection::snap::SnapResult> result =
+          snap_moving(drag, domain::Bounds{target.x, target.y, target.x, target.y})) {
+    const base::Vec2 snapped{result->snapped.min_x, result->snapped.min_y};
+    if (result->guides) {
+      auto& [gx, gy] = *result->guides;
+      // A guide stays only where the handle really lies on it.
+      if (gx && (std::abs(snapped.x - gx->coordinate) > 0.001F || h.x == 0.5F)) gx.reset();
+      if (gy && (std::abs(snapped.y - gy->coordinate) > 0.001F || h.y == 0.5F)) gy.reset();
+      if (gx || gy) drag.snapping = *result;
+    }
+    target = snapped;
+  }
+  const float det = world.determinant();
+  if (det == 0.0F || !std::isfinite(det)) return std::nullopt;
+  const base::Vec2 movement = world.linear().inverse().transform_vector(target - at);
+  const base::Vec2 extent = handle_point - anchor;
+  float fx = h.x == 0.5F ? 1.0F : 1.0F + movement.x / extent.x;
+  float fy = h.y == 0.5F ? 1.0F : 1.0F + movement.y / extent.y;
+  if (shift) {
+    const float magnitude = h.x == 0.5F ? std::abs(fy) : std::max(std::abs(fx), std::abs(fy));
+    fx = std::copysign(magnitude, fx);
+    fy = std::copysign(magnitude, fy);
+  }
+  // Scaling through zero mirrors the node but never flattens it.
+  const auto floor_factor = [](float f) {
+    if (std::isnan(f)) return 0.001F;
+    return std::abs(f) < 0.001F ? std::copysign(0.001F, f) : f;
+  };
+  fx = floor_factor(fx);
+  fy = floor_factor(fy);
+  if (std::isinf(fx) || std::isinf(fy)) return std::nullopt;
+  std::vector<domain::Transform3> next;
+  for (const TransformDragItem& item : drag.items) {
+    domain::Transform3 placed = item.press;
+    placed.scale.x = item.press.scale.x * fx;
+    placed.scale.y = item.press.scale.y * fy;
+    if (fx != 1.0F || fy != 1.0F) {
+      const base::Affine2 m = item.press.to_affine_2d().linear();
+      const base::Vec2 keep = m.transform_vector(anchor) - m.transform_vector({anchor.x * fx, anchor.y * fy});
+      placed.translation.x = item.press.translation.x + keep.x;
+      placed.translation.y = item.press.translation.y + keep.y;
+    }
+    if (!std::isfinite(placed.scale.x) || !std::isfinite(placed.scale.y) || !std::isfinite(placed.translation.x) ||
+        !std::isfinite(placed.translation.y)) {
+      return std::nullopt;
+    }
+    next.push_back(placed);
+  }
+  return next;
+}
+
+std::optional<std::vector<domain::Transform3>> EditorWindow::rotate_previews(TransformDrag& drag, base::Vec2 pointer) {
+  const hit::LocalBounds& local = drag.primary.bounds;
+  const base::Vec2 local_centre{local.x + local.width * 0.5F, local.y + local.height * 0.5F};
+  const base::Vec2 centre = drag.primary.transform.transform_point(local_centre);
+  const bool shift = held(modifiers_, shell::Modifier::shift);
+  constexpr float kStep = 0.2617994F;  // 15 degrees
+  std::vector<domain::Transform3> next;
+  for (const TransformDragItem& item : drag.items) {
+    const base::Vec2 c = item.inverse_parent.transform_point(centre);
+    const base::Vec2 u = item.inverse_parent.transform_point(drag.grab) - c;
+    const base::Vec2 v = item.inverse_parent.transform_point(pointer) - c;
+    float angle = std::atan2(u.x * v.y - u.y * v.x, u.x * v.x + u.y * v.y);
+    if (shift) angle = std::round(angle / kStep) * kStep;
+    if (!std::isfinite(angle)) return std::nullopt;
+    domain::Transform3 placed = item.press;
+    if (angle != 0.0F) {
+      const base::Quat turn{0.0F, 0.0F, std::sin(angle * 0.5F), std::cos(angle * 0.5F)};
+      placed.rotation = compose(turn, item.press.rotation);
+      const float z = placed.rotation.z;
+      const float w = placed.rotation.w;
+      const float turned = z * z + w * w <= 1.1920929e-7F ? 0.0F : 2.0F * std::atan2(z, w);
+      const base::Vec2 scaled{local_centre.x * item.press.scale.x, local_centre.y * item.press.scale.y};
+      const base::Vec2 rotated{scaled.x * std::cos(turned) - scaled.y * std::sin(turned),
+                               scaled.x * std::sin(turned) + scaled.y * std::cos(turned)};
+      placed.translation.x = c.x - rotated.x;
+      placed.translation.y = c.y - rotated.y;
+    }
+    if (!std::isfinite(placed.translation.x) || !std::isfinite(placed.translation.y)) return std::nullopt;
+    next.push_back(placed);
+  }
+  return next;
 }
 
 void EditorWindow::finish_transform_drag(bool cancel) {
@@ -550,7 +785,6 @@ void EditorWindow::finish_transform_drag(bool cancel) {
       return;
     }
   }
-  if (revision_ != std::numeric_limits<std::uint64_t>::max()) ++revision_;
   if (moves.empty() || cancel) {
     document_changed();
     return;

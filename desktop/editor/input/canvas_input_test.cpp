@@ -305,6 +305,144 @@ TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
   EXPECT_FALSE(Testing::orbit(*canvas.window).has_value());
 }
 
+// ------------------------------------------------------ handles and groups
+
+TEST(CanvasInput, AMarqueedThreeNodeMoveIsOneUndoStep) {
+  Canvas canvas;
+  canvas.press(60, 60);
+  canvas.move(500, 300);
+  canvas.release();
+  ASSERT_EQ(canvas.selection().size(), 3U);
+  const domain::Transform3 a = canvas.transform(canvas.a);
+  const domain::Transform3 b = canvas.transform(canvas.b);
+  const domain::Transform3 c = canvas.transform(canvas.c);
+  canvas.press(425, 125);
+  canvas.move(445, 165);
+  canvas.release();
+  EXPECT_EQ(canvas.transform(canvas.b).translation, (base::Vec3{170, 190, 0}));
+  ASSERT_EQ(canvas.window->history().undo_entries().size(), 1U);
+  ASSERT_TRUE(canvas.window->apply_undo().value_or(false));
+  EXPECT_EQ(canvas.transform(canvas.a), a);
+  EXPECT_EQ(canvas.transform(canvas.b), b);
+  EXPECT_EQ(canvas.transform(canvas.c), c);
+}
+
+TEST(CanvasInput, ASideHandleScalesOneAxisShiftFollowsYAndZeroIsNeverReached) {
+  struct Case {
+    const char* name;
+    shell::Modifiers held;
+    base::Vec2 to;       // where C's bottom side handle (425, 150) is dragged
+    base::Vec2 scale;
+    float x;             // C's x afterwards: it scales about its top side's middle
+  };
+  const Case cases[] = {
+      {"down: only y grows", 0, {440, 170}, {1, 1.4F}, 400},
+      {"with Shift both follow y", shell::Modifier::shift, {440, 170}, {1.4F, 1.4F}, 390},
+      {"onto the top side stops at 0.001", 0, {425, 100}, {1, 0.001F}, 400},
+      {"through it mirrors at -0.001", shell::Modifier::command, {425, 99.99}, {1, -0.001F}, 400},
+      {"past it mirrors", 0, {425, 50}, {1, -1}, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas;
+    canvas.click(425, 125);
+    canvas.modifiers(c.held);
+    canvas.press(425, 150);
+    ASSERT_TRUE(canvas.window->transform_drag().has_value());
+    EXPECT_EQ(canvas.window->transform_drag()->mode, TransformDrag::Mode::Scale);
+    canvas.move(c.to.x, c.to.y);
+    canvas.release();
+    canvas.modifiers(0);
+    const domain::Transform3 t = canvas.transform(canvas.c);
+    EXPECT_NEAR(t.scale.x, c.scale.x, 1e-5) << "a Select-tool side handle never changes x scale unless Shift";
+    EXPECT_NEAR(t.scale.y, c.scale.y, 1e-5);
+    EXPECT_NEAR(t.translation.x, c.x, 1e-3);
+    EXPECT_EQ(t.translation.y, 100.0F) << "the opposite side stays";
+    EXPECT_EQ(canvas.window->history().undo_entries().size(), 1U);
+  }
+}
+
+TEST(CanvasInput, CtrlHeldSnapsNothing) {
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl ? "Ctrl held" : "snapping");
+    Canvas canvas;
+    canvas.click(432, 132);  // far enough from the press for no double click
+    canvas.modifiers(ctrl ? shell::Modifier::command : 0);
+    // C's left edge lands 3 units right of A's right edge (x = 200).
+    canvas.press(425, 125);
+    canvas.move(228, 125);
+    EXPECT_EQ(canvas.window->transform_drag()->snapping.has_value(), !ctrl);
+    canvas.release();
+    canvas.modifiers(0);
+    EXPECT_EQ(canvas.transform(canvas.c).translation.x, ctrl ? 203.0F : 200.0F);
+  }
+}
+
+TEST(CanvasInput, TheRotationZoneTurnsAboutTheCentreInFifteenDegreeStepsWithShift) {
+  const float pi = std::numbers::pi_v<float>;
+  struct Case {
+    const char* name;
+    shell::Modifiers held;
+    float degrees;   // how far the pointer turns about C's centre
+    float expected;  // the turn C gets
+  };
+  const Case cases[] = {
+      {"a quarter turn", 0, 90, 90},
+      {"7 degrees with Shift is none", shell::Modifier::shift, 7, 0},
+      {"8 degrees with Shift is 15", shell::Modifier::shift, 8, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas;
+    canvas.click(425, 125);
+    canvas.modifiers(c.held);
+    canvas.press(460, 90);  // beyond C's top-right corner
+    ASSERT_TRUE(canvas.window->transform_drag().has_value());
+    EXPECT_EQ(canvas.window->transform_drag()->mode, TransformDrag::Mode::Rotate);
+    const float turn = c.degrees * pi / 180;
+    const base::Vec2 u{35, -35};
+    canvas.move(425 + u.x * std::cos(turn) - u.y * std::sin(turn), 125 + u.x * std::sin(turn) + u.y * std::cos(turn));
+    canvas.release();
+    canvas.modifiers(0);
+    const domain::Transform3 t = canvas.transform(canvas.c);
+    const float got = 2 * std::atan2(t.rotation.z, t.rotation.w) * 180 / pi;
+    EXPECT_NEAR(got, c.expected, 1e-3);
+    // The centre stays where it was.
+    const base::Affine2 placed = t.to_affine_2d();
+    const base::Vec2 centre = placed.transform_point({25, 25});
+    EXPECT_NEAR(centre.x, 425, 1e-3);
+    EXPECT_NEAR(centre.y, 125, 1e-3);
+    EXPECT_EQ(canvas.window->history().undo_entries().size(), c.expected == 0 ? 0U : 1U);
+  }
+}
+
+TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
+  fx::SceneFixture fixture;
+  const domain::NodeId group = fixture.add(fx::at(fx::group(), 0, 0));
+  const domain::NodeId child = fixture.add(fx::at(fx::frame(100, 100), 100, 100), group);
+  (void)fixture.add(fx::at(fx::frame(100, 100), 300, 100), group);
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  const auto click = [&](double x, double y) {
+    Testing::input(*window, ev::CursorMoved{x, y});
+    Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+  };
+  click(150, 150);
+  EXPECT_EQ(window->selection(), std::vector{group}) << "an unentered group is taken whole";
+  click(150, 150);
+  EXPECT_EQ(window->selection(), std::vector{child}) << "the double click enters it";
+  EXPECT_TRUE(window->history().undo_entries().empty());
+
+  // The control road's "click" with count 2 is the same double click.
+  auto fresh = EditorWindow::create(WindowConfig{}, window->document());
+  Testing::set_view(*fresh, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  fresh->execute_command(florn::protocol::Command{florn::protocol::Command::Click{150, 150, 2}});
+  EXPECT_EQ(fresh->selection(), std::vector{child});
+}
+
 // ------------------------------------------------------------------ pixels
 
 // At scale 3 the panels take 840 pixels on each side and 144 on top: the

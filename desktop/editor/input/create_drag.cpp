@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -22,6 +24,8 @@ namespace {
 constexpr float kDefaultSize = 100.0F;
 constexpr float kPenCloseReachPoints = 6.0F;
 constexpr float kPenLimit = 1000000.0F;
+// A new drawing goes above everything beside it.
+constexpr std::uint64_t kOnTop = std::numeric_limits<std::uint64_t>::max();
 
 bool has_handle(const PenPoint& point) { return point.handle.x != 0.0F || point.handle.y != 0.0F; }
 
@@ -275,6 +279,7 @@ void EditorWindow::finish_create_drag() {
       break;
     case protocol::Tool::Rectangle: {
       protocol::Edit::NewPath path;
+      path.index = kOnTop;
       path.x = box.min_x;
       path.y = box.min_y;
       const std::array<base::Vec2, 4> corners{base::Vec2{0, 0}, base::Vec2{width, 0}, base::Vec2{width, height},
@@ -363,6 +368,7 @@ bool EditorWindow::apply_pen_geometry(CreateDrag& drag, bool closed) {
     return true;
   }
   protocol::Edit::NewPath create;
+  create.index = kOnTop;
   create.name = "Path";
   create.subpaths.push_back(*path);
   const std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{std::move(create)});

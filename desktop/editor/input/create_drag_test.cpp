@@ -20,6 +20,7 @@ namespace domain = florn::domain;
 namespace base = florn::base;
 namespace shell = florn::shell;
 using florn::protocol::Tool;
+using Testing = window::EditorWindow::InputTesting;
 
 constexpr float kTolerance = 1e-4F;
 
@@ -120,6 +121,165 @@ TEST(CreateDrag, APressWithADrawingToolOpensAGestureAndAChangeOfToolDropsIt) {
   EXPECT_FALSE(w->create_drag().has_value());
   EXPECT_FALSE(w->gesture().has_value()) << "the drag's gesture is abandoned with it";
   EXPECT_TRUE(w->history().undo_entries().empty());
+}
+
+// An empty 2D page on a window whose scene points and window pixels
+// coincide (zoom 1, the view centred on (400, 300) of 800 × 600).
+struct Drawing {
+  explicit Drawing(base::Vec2 centre = {400, 300}) {
+    domain::Document document = domain::Document::untitled();
+    page = document.add_scene(
+        domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    Testing::set_view(*w, {centre, {800, 600}, 1.0F}, 1.0);
+  }
+  void send(const shell::WindowEvent& event) { Testing::route(*w, event); }
+  void tool(Tool tool) { w->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{tool}}); }
+  void modifiers(shell::Modifiers held) { send(shell::events::ModifiersChanged{held}); }
+  void move(double x, double y) { send(shell::events::CursorMoved{x, y}); }
+  void press(double x, double y) {
+    move(x, y);
+    send(shell::events::MouseInput{true, shell::MouseButton::left});
+  }
+  void release() { send(shell::events::MouseInput{false, shell::MouseButton::left}); }
+  void click(double x, double y) {
+    press(x, y);
+    release();
+  }
+  void drag(base::Vec2 from, base::Vec2 to) {
+    press(from.x, from.y);
+    move((from.x + to.x) / 2, (from.y + to.y) / 2);
+    move(to.x, to.y);
+    release();
+  }
+  void key(shell::LogicalKey key) { send(shell::events::KeyboardInput{key, std::nullopt, true, false, 0}); }
+  const domain::Scene& scene() const { return *w->document().scene(page); }
+  std::vector<domain::NodeId> nodes() const { return scene().node(scene().root())->children; }
+  const domain::Node& last() const { return *scene().node(nodes().back()); }
+
+  std::unique_ptr<window::EditorWindow> w;
+  domain::SceneId page;
+};
+
+TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
+  struct Case {
+    const char* name;
+    Tool tool;
+    shell::Modifiers modifiers;
+    base::Vec2 from, to;
+    base::Vec2 position, scale;
+  };
+  const Case cases[] = {
+      {"a rectangle click is 100 × 100 at the point", Tool::Rectangle, 0, {200, 150}, {200, 150}, {200, 150}, {1, 1}},
+      {"with Alt it is centred on the point", Tool::Rectangle, shell::Modifier::alt, {200, 150}, {200, 150},
+       {150, 100}, {1, 1}},
+      {"a sideways drag", Tool::Rectangle, 0, {200, 150}, {260, 150}, {200, 150}, {1, 1}},
+      {"a line drawn right to left", Tool::Line, 0, {300, 200}, {220, 200}, {300, 200}, {-1, 1}},
+      {"a frame dragged up and left", Tool::Frame, 0, {300, 300}, {250, 240}, {250, 240}, {1, 1}},
+      {"a text click", Tool::Text, 0, {100, 100}, {100, 100}, {100, 100}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawing d;
+    d.tool(c.tool);
+    d.modifiers(c.modifiers);
+    d.drag(c.from, c.to);
+    d.modifiers(0);
+    ASSERT_EQ(d.nodes().size(), 1U);
+    const domain::Node& made = d.last();
+    EXPECT_EQ(made.transform.translation.x, c.position.x);
+    EXPECT_EQ(made.transform.translation.y, c.position.y);
+    EXPECT_EQ(made.transform.scale.x, c.scale.x);
+    EXPECT_EQ(made.transform.scale.y, c.scale.y);
+    EXPECT_EQ(d.w->history().undo_entries().size(), 1U) << "the creation is one undo step";
+    EXPECT_FALSE(d.w->gesture().has_value());
+    EXPECT_EQ(d.w->selection(), std::vector{made.id});
+    EXPECT_EQ(d.w->tool(), Tool::Select);
+    if (c.tool == Tool::Rectangle) {
+      const auto* path = made.data.get_if<domain::Path>();
+      ASSERT_NE(path, nullptr);
+      ASSERT_EQ(path->subpaths.size(), 1U);
+      const float width = c.from == c.to ? 100.0F : c.to.x - c.from.x;
+      const auto& corners = path->subpaths.front();
+      EXPECT_TRUE(corners.closed);
+      ASSERT_EQ(corners.segments.size(), 3U);
+      EXPECT_EQ(corners.segments[1].to(), (base::Vec2{width, 100})) << "the dragged width × 100";
+    }
+    if (c.tool == Tool::Text) {
+      const auto* text = made.data.get_if<domain::Text>();
+      ASSERT_NE(text, nullptr);
+      ASSERT_FALSE(text->spans.empty());
+      EXPECT_EQ(text->spans.front().style.size, 16.0F);
+    }
+    ASSERT_TRUE(d.w->apply_undo().value_or(false));
+    EXPECT_TRUE(d.nodes().empty()) << "one undo takes the whole creation back";
+  }
+}
+
+TEST(CreateDrag, ARefusedCreationLeavesTheUndoListAndTheTool) {
+  // So far from the origin that no new node may be placed there.
+  Drawing d({1.0e9F, 1.0e9F});
+  d.tool(Tool::Rectangle);
+  d.click(200, 150);
+  EXPECT_TRUE(d.nodes().empty());
+  EXPECT_TRUE(d.w->history().undo_entries().empty());
+  EXPECT_FALSE(d.w->gesture().has_value()) << "the creation's gesture is aborted";
+  EXPECT_EQ(d.w->tool(), Tool::Rectangle);
+}
+
+TEST(PenTool, ThreeCornersAndEnterMakeTwoLinesClosingAddsNoneAndOneUndoTakesThePath) {
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "closed on the first anchor" : "finished with Enter");
+    Drawing d;
+    d.tool(Tool::Pen);
+    d.click(100, 100);
+    d.click(200, 100);
+    d.click(200, 200);
+    ASSERT_EQ(d.nodes().size(), 1U) << "the path exists from its second anchor on";
+    EXPECT_TRUE(d.w->history().undo_entries().empty()) << "nothing is recorded before the path ends";
+    if (close) {
+      d.click(104, 103);  // 5 points from the first anchor
+    } else {
+      d.key(shell::NamedKey::enter);
+    }
+    ASSERT_EQ(d.nodes().size(), 1U);
+    const auto* path = d.last().data.get_if<domain::Path>();
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->subpaths.size(), 1U);
+    const domain::Subpath& lines = path->subpaths.front();
+    EXPECT_EQ(lines.closed, close);
+    ASSERT_EQ(lines.segments.size(), 2U);
+    for (const auto& segment : lines.segments) {
+      EXPECT_TRUE(std::holds_alternative<domain::Segment::Line>(segment.kind));
+    }
+    EXPECT_EQ(d.w->tool(), Tool::Select);
+    EXPECT_EQ(d.w->selection(), std::vector{d.last().id});
+    EXPECT_EQ(d.w->history().undo_entries().size(), 1U);
+    ASSERT_TRUE(d.w->apply_undo().value_or(false));
+    EXPECT_TRUE(d.nodes().empty());
+  }
+}
+
+TEST(PenTool, ADraggedHandleMakesBothNeighboursCubicAndEscapeFinishesThePath) {
+  Drawing d;
+  d.tool(Tool::Pen);
+  d.click(100, 100);
+  d.drag({200, 100}, {210, 100});  // the middle anchor gets the handle (10, 0)
+  d.click(300, 100);
+  d.key(shell::NamedKey::escape);
+  ASSERT_EQ(d.nodes().size(), 1U);
+  const auto* path = d.last().data.get_if<domain::Path>();
+  ASSERT_NE(path, nullptr);
+  const domain::Subpath& curve = path->subpaths.front();
+  ASSERT_EQ(curve.segments.size(), 2U);
+  const auto* before = std::get_if<domain::Segment::Cubic>(&curve.segments[0].kind);
+  const auto* after = std::get_if<domain::Segment::Cubic>(&curve.segments[1].kind);
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(before->control2, (base::Vec2{190, 100}));
+  EXPECT_EQ(after->control1, (base::Vec2{210, 100}));
+  EXPECT_FALSE(d.w->gesture().has_value()) << "Escape ends the path";
+  EXPECT_EQ(d.w->tool(), Tool::Select);
 }
 
 }  // namespace

@@ -134,5 +134,50 @@ TEST(Keys, SelectAllTakesTheContainersChildrenAndShiftEnterItsParents) {
   EXPECT_EQ(k.w->selection(), std::vector{k.child}) << "Enter selects the children";
 }
 
+TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
+  Keys k;
+  // "other" lower than the group's child.
+  ASSERT_TRUE(k.w->select_by_ids({k.other}, false).has_value());
+  k.press(shell::NamedKey::arrow_down, shell::Modifier::shift);
+  const auto y_of = [&](const domain::NodeId& id) {
+    return k.w->document().scenes().front().node(id)->transform.translation.y;
+  };
+  ASSERT_EQ(y_of(k.other), 110.0F) << "Shift+ArrowDown nudges by 10";
+  ASSERT_TRUE(k.w->select_by_ids({k.child, k.other}, false).has_value());
+  const std::size_t steps = k.w->history().undo_entries().size();
+  // Alt+W reaches the align row; nodes under two parents are refused whole.
+  EXPECT_EQ(Keys::refusal(k.press(std::string("w"), shell::Modifier::alt)),
+            "every node in an alignment must share one parent; these boxes are measured against different origins");
+  EXPECT_EQ(y_of(k.other), 110.0F);
+  EXPECT_EQ(k.w->history().undo_entries().size(), steps) << "no step";
+
+  const auto roots = [&] {
+    const domain::Scene& scene = k.w->document().scenes().front();
+    return scene.node(scene.root())->children.size();
+  };
+  const std::size_t before = roots();
+  ASSERT_TRUE(k.w->select_by_ids({k.group, k.child}, false).has_value());
+  EXPECT_EQ(Keys::refusal(k.press(std::string("d"), shell::Modifier::command)), "");
+  EXPECT_EQ(roots(), before + 1) << "the group is copied once, its child with it";
+  ASSERT_FALSE(k.w->selection().empty()) << "the copy is selected";
+  EXPECT_NE(k.w->selection().front(), k.group);
+  ASSERT_TRUE(k.w->apply_undo().value_or(false));
+  EXPECT_EQ(roots(), before);
+}
+
+TEST(Keys, TheZoomStaysBetweenTwoHundredthsAndTwoHundredFiftySix) {
+  Keys k;
+  for (int i = 0; i < 80; ++i) k.press(std::string("="), shell::Modifier::command);
+  EXPECT_EQ(k.w->canvas_camera().zoom, 256.0F);
+  for (int i = 0; i < 80; ++i) k.press(std::string("-"), shell::Modifier::command);
+  EXPECT_EQ(k.w->canvas_camera().zoom, 0.02F);
+  Testing::route(*k.w, shell::events::ModifiersChanged{0});
+  Testing::route(*k.w, shell::events::CursorMoved{300, 300});
+  Testing::route(*k.w, shell::events::MouseWheelLines{0, -60});
+  EXPECT_EQ(k.w->canvas_camera().zoom, 0.02F) << "the wheel stops there too";
+  Testing::route(*k.w, shell::events::MouseWheelLines{0, 200});
+  EXPECT_EQ(k.w->canvas_camera().zoom, 256.0F);
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT

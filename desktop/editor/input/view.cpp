@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "editor/editor_window.hpp"
+#include "editor/input/camera_fit.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/scene3d/collect.hpp"
@@ -15,9 +16,6 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr float kPanelPoints = 280.0F;
-constexpr float kTopBarHeight = 48.0F;
-constexpr float kFitMarginPoints = 96.0F;
 constexpr float kTiny = 1.1920929e-7F;
 
 // The orbit distance that shows a box of half-diagonal `r`, with a margin.
@@ -32,32 +30,7 @@ float orbit_fit_distance(float r, float fov_y, float aspect) {
 }  // namespace
 
 void EditorWindow::fit_camera_to(domain::Bounds rect) {
-  const auto s = static_cast<float>(std::max(scale_factor_, 0.1));
-  const float pw = static_cast<float>(window_size_.width);
-  const float ph = static_cast<float>(window_size_.height);
-  const float w = pw / s;
-  const float h = ph / s;
-  const float left = left_panel_shown_ ? std::min(w, kPanelPoints) : 0.0F;
-  const float right = w - std::min(std::max(w - std::min(w, kPanelPoints), 0.0F), kPanelPoints);
-  float x0 = std::clamp(left * s, 0.0F, std::max(pw - 1.0F, 0.0F));
-  float y0 = std::clamp(std::min(h, kTopBarHeight) * s, 0.0F, std::max(ph - 1.0F, 0.0F));
-  const float x1 = std::min(right * s, pw);
-  const float y1 = std::min(h * s, ph);
-  const float area_w = std::max(x1 - x0, 1.0F);
-  const float area_h = std::max(y1 - y0, 1.0F);
-  float zoom = std::isfinite(camera_.zoom) ? std::clamp(camera_.zoom, 0.02F, 256.0F) : 1.0F;
-  const float step = std::numeric_limits<float>::denorm_min();
-  const float rect_w = rect.max_x - rect.min_x;
-  const float rect_h = rect.max_y - rect.min_y;
-  if (rect_w > step || rect_h > step) {
-    const float fit = std::min(std::max(area_w - kFitMarginPoints * s, 1.0F) / std::max(rect_w, step),
-                               std::max(area_h - kFitMarginPoints * s, 1.0F) / std::max(rect_h, step));
-    zoom = std::isfinite(fit) ? std::clamp(fit, 0.02F, 256.0F) : 1.0F;
-  }
-  camera_.zoom = zoom;
-  const base::Vec2 centre{(rect.min_x + rect.max_x) * 0.5F, (rect.min_y + rect.max_y) * 0.5F};
-  camera_.center = {centre.x - (x0 + area_w * 0.5F - pw * 0.5F) / zoom,
-                    centre.y - (y0 + area_h * 0.5F - ph * 0.5F) / zoom};
+  camera_ = fitted_camera(camera_, rect, window_size_, scale_factor_, left_panel_shown_);
   request_redraw();
 }
 
