@@ -302,6 +302,33 @@ void LiveEditor::click(std::uint64_t window, float x, float y) {
   run({"xdotool", "click", "1"});
 }
 
+void LiveEditor::click_with(std::uint64_t window, const std::string& modifier, float x, float y) {
+  const std::string id = fmt::format("{}", window);
+  run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
+       fmt::format("{}", static_cast<int>(y))});
+  run({"xdotool", "keydown", modifier});
+  run({"xdotool", "click", "1"});
+  run({"xdotool", "keyup", modifier});
+}
+
+void LiveEditor::drag(std::uint64_t window, float from_x, float from_y, float to_x, float to_y) {
+  const std::string id = fmt::format("{}", window);
+  const auto move = [&](float x, float y) {
+    run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
+         fmt::format("{}", static_cast<int>(y))});
+  };
+  move(from_x, from_y);
+  run({"xdotool", "mousedown", "1"});
+  // A few steps, each a motion the window sees, so the press becomes a drag.
+  constexpr int kSteps = 6;
+  for (int i = 1; i <= kSteps; ++i) {
+    const float t = static_cast<float>(i) / kSteps;
+    move(from_x + (to_x - from_x) * t, from_y + (to_y - from_y) * t);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  run({"xdotool", "mouseup", "1"});
+}
+
 void LiveEditor::type(std::uint64_t window, const std::string& text) {
   run({"xdotool", "windowfocus", "--sync", fmt::format("{}", window)});
   run({"xdotool", "type", "--delay", "60", text});

@@ -135,6 +135,10 @@ class LiveEditor : public ::testing::Test {
   // ------------------------------------------------------ a person's input
   // A primary click at (x, y) points from the window's top-left.
   static void click(std::uint64_t window, float x, float y);
+  // The same click with an xdotool key ("shift", "ctrl") held down.
+  static void click_with(std::uint64_t window, const std::string& modifier, float x, float y);
+  // Presses at one point, moves to the other in a few steps and releases.
+  static void drag(std::uint64_t window, float from_x, float from_y, float to_x, float to_y);
   // Types `text` into the focused window, one key at a time.
   static void type(std::uint64_t window, const std::string& text);
   // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.

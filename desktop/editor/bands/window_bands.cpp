@@ -116,6 +116,14 @@ void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
   request_redraw();
 }
 
+std::optional<std::uint64_t> EditorWindow::layer_row_of(const domain::NodeId& node) const {
+  const auto rows = left_panel_model_of(document_, open_scene_, selection_).rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].node == node) return i;
+  }
+  return std::nullopt;
+}
+
 std::vector<domain::NodeId> EditorWindow::selection_in_open_scene() const {
   std::vector<domain::NodeId> out;
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
@@ -175,22 +183,55 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     }
     return true;
   }
+  // Layer rows name their node; the command names its row in the view.
+  const auto layer_command = [&](std::uint64_t scene, const domain::NodeId& node, auto&& make) {
+    if (!in_open_scene(scene)) return;
+    const std::optional<std::uint64_t> row = layer_row_of(node);
+    if (!row) return;
+    const protocol::Command command{make(context_fingerprint(), *row)};
+    const protocol::Reply reply = apply_layer_command(command);
+    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+      spdlog::warn("layer edit refused reason={}", refused->message);
+    }
+  };
+  using C = protocol::Command;
   if (const auto* rename = intent.get_if<I::RenameLayer>()) {
-    if (!in_open_scene(rename->scene)) return true;
-    auto applied = apply_command(cmd::SetName{*open_scene_, rename->node, rename->name});
-    if (!applied) spdlog::warn("layer rename refused error={}", applied.error().message());
+    layer_command(rename->scene, rename->node,
+                  [&](std::uint64_t view, std::uint64_t row) { return C::RenameLayer{view, row, rename->name}; });
     return true;
   }
   if (const auto* shown = intent.get_if<I::SetLayerVisible>()) {
-    if (!in_open_scene(shown->scene)) return true;
-    auto applied = apply_command(cmd::SetVisible{*open_scene_, shown->node, shown->visible});
-    if (!applied) spdlog::warn("layer visibility refused error={}", applied.error().message());
+    layer_command(shown->scene, shown->node,
+                  [&](std::uint64_t view, std::uint64_t row) { return C::LayerVisible{view, row, shown->visible}; });
     return true;
   }
   if (const auto* lock = intent.get_if<I::SetLayerLocked>()) {
-    if (!in_open_scene(lock->scene)) return true;
-    auto applied = apply_command(cmd::SetLocked{*open_scene_, lock->node, lock->locked});
-    if (!applied) spdlog::warn("layer lock refused error={}", applied.error().message());
+    layer_command(lock->scene, lock->node,
+                  [&](std::uint64_t view, std::uint64_t row) { return C::LayerLocked{view, row, lock->locked}; });
+    return true;
+  }
+  if (const auto* expand = intent.get_if<I::ExpandLayer>()) {
+    layer_command(expand->scene, expand->node,
+                  [&](std::uint64_t view, std::uint64_t row) { return C::ExpandLayer{view, row, expand->expanded}; });
+    return true;
+  }
+  if (const auto* move = intent.get_if<I::MoveLayer>()) {
+    // The list shows the topmost layer first: dropping before a row puts
+    // the layer after that row's node among its siblings; appending puts
+    // it at the end of the parent's children.
+    std::optional<std::uint64_t> target;
+    bool into = false;
+    if (move->placement == 1) {
+      target = layer_row_of(move->sibling);
+      if (!target) return true;
+    } else if (move->has_parent) {
+      target = layer_row_of(move->parent);
+      if (!target) return true;
+      into = true;
+    }
+    layer_command(move->scene, move->dragged, [&](std::uint64_t view, std::uint64_t row) {
+      return C::ReparentLayer{view, row, target, into, true};
+    });
     return true;
   }
   if (const auto* rename = intent.get_if<I::RenameSelection>()) {
@@ -199,39 +240,33 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     });
     return true;
   }
+  // Inspector rows edit every selected node through the inspector's road.
+  const auto inspect = [&](protocol::Property::Variant value) {
+    const protocol::Reply reply = apply_inspector_edit(protocol::Property{std::move(value)});
+    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+      spdlog::warn("band intent refused reason={}", refused->message);
+    }
+  };
   if (const auto* opacity = intent.get_if<I::SetOpacity>()) {
-    const float fraction = std::clamp(opacity->fraction, 0.0F, 1.0F);
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      return cmd::SetOpacity{s, n.id, fraction};
-    });
+    inspect(protocol::Property::Opacity{std::clamp(opacity->fraction, 0.0F, 1.0F)});
     return true;
   }
   if (const auto* visible = intent.get_if<I::SetVisible>()) {
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      return cmd::SetVisible{s, n.id, visible->on};
-    });
+    inspect(protocol::Property::Visible{visible->on});
     return true;
   }
   if (const auto* locked = intent.get_if<I::SetLocked>()) {
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      return cmd::SetLocked{s, n.id, locked->on};
-    });
+    inspect(protocol::Property::Locked{locked->on});
     return true;
   }
   if (const auto* position = intent.get_if<I::SetPosition>()) {
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      domain::Transform3 moved = n.transform;
-      if (position->x) moved.translation.x = *position->x;
-      if (position->y) moved.translation.y = *position->y;
-      return cmd::SetTransform{s, n.id, moved};
-    });
+    if (position->x) edit_field(0, *position->x);
+    if (position->y) edit_field(1, *position->y);
     return true;
   }
   if (const auto* size = intent.get_if<I::SetSize>()) {
-    apply_to_selection([&](const domain::SceneId& s, const domain::Node& n) -> cmd::Command {
-      const base::Vec2 now = n.data.stored_size().value_or(base::Vec2{0.0F, 0.0F});
-      return cmd::SetSize{s, n.id, size->width.value_or(now.x), size->height.value_or(now.y)};
-    });
+    if (size->width) edit_field(2, *size->width);
+    if (size->height) edit_field(3, *size->height);
     return true;
   }
   if (const auto* tool = intent.get_if<I::SetTool>()) {
@@ -322,7 +357,7 @@ protocol::Event EditorWindow::omnibar_context() const {
     layer.view = fingerprint;
     layer.visible = row.visible;
     layer.locked = row.locked;
-    if (row.has_children) layer.expanded = row.expanded;
+    if (row.has_children) layer.expanded = std::ranges::find(collapsed_layers_, row.node) == collapsed_layers_.end();
     layer.name = row.name;
     layer.icon = node != nullptr ? std::string(node->data.kind_name()) : std::string("frame");
     layer.depth = static_cast<std::uint8_t>(std::min<std::uint64_t>(row.depth, 255));
