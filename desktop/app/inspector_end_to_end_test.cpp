@@ -181,7 +181,8 @@ TEST_F(InspectorEndToEnd, TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowD
   ASSERT_TRUE(selected.opacity.has_value()) << "no opacity field for two frames";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   click(window, mid_x(*selected.opacity), mid_y(*selected.opacity));
-  keys(window, {"ctrl+a"});
+  // Whatever the field shows goes, wherever the caret landed.
+  keys(window, {"ctrl+a", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "Delete", "Delete", "Delete", "Delete"});
   type(window, "50");
   keys(window, {"Return"});
 
@@ -200,7 +201,7 @@ TEST_F(InspectorEndToEnd, TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowD
 
   // One Ctrl+Z takes both back: the scene's file is the earlier one.
   // A click on the empty canvas first gives the keyboard back to it.
-  click(window, size->first / 2, size->second - 40);
+  click(window, renderer::window::Bands::kPanelWidth + 30, renderer::window::Bands::kTopBarHeight + 30);
   keys(window, {"ctrl+z"});
   ASSERT_TRUE(save(*editor, window)) << editor->output();
   EXPECT_EQ(scene_file(p.scene), original);

@@ -62,7 +62,7 @@ struct StyledPage : PageWindow {
     domain::Text three = domain::Text::styled(span_of("one ", 12));
     three.spans.push_back(span_of("two ", 20));
     three.spans.push_back(span_of("three", 14));
-    text = add(scene, "T", domain::NodeData{three});
+    label = add(scene, "T", domain::NodeData{three});
     domain::Text none = domain::Text::styled(span_of("", 16));
     none.spans.clear();
     empty = add(scene, "Empty", domain::NodeData{none});
@@ -85,7 +85,7 @@ struct StyledPage : PageWindow {
   }
   const domain::Scene& scene() const { return *window->document().scene(scenes.front()); }
 
-  domain::NodeId text, empty, styled, shadowed;
+  domain::NodeId label, empty, styled, shadowed;
   domain::StyleId brand;
 };
 
@@ -126,7 +126,7 @@ TEST(InspectorStyleEdits, EachChangeIsOneUndoStepOverTheWholeSelection) {
     SCOPED_TRACE(c.name);
     StyledPage page;
     const std::vector<std::vector<domain::NodeId>> selections{
-        {page.text}, {page.nodes[0], page.text}, {page.nodes[0]}, {page.styled}};
+        {page.label}, {page.nodes[0], page.label}, {page.nodes[0]}, {page.styled}};
     expect_one_step(page, selections[static_cast<std::size_t>(c.selection)], c.value);
   }
 }
@@ -144,13 +144,13 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
   const std::string effect_refusal = "effect position, parameter or kind is unsupported";
   const std::string paint_refusal = "paint stack position or kind is unsupported by the selection";
   const std::vector<Case> cases{
-      {"a family with a tab", {page.text}, P::TextFamily{"In\tter"}, text_refusal.c_str()},
-      {"a text property on a frame", {page.text, page.nodes[0]}, P::TextSize{18}, text_refusal.c_str()},
-      {"a line height value under auto", {page.text}, P::TextLineHeightValue{1.5F}, text_refusal.c_str()},
+      {"a family with a tab", {page.label}, P::TextFamily{"In\tter"}, text_refusal.c_str()},
+      {"a text property on a frame", {page.label, page.nodes[0]}, P::TextSize{18}, text_refusal.c_str()},
+      {"a line height value under auto", {page.label}, P::TextLineHeightValue{1.5F}, text_refusal.c_str()},
       {"a seventeenth effect", {page.shadowed}, P::EffectAdd{protocol::EffectKind::LayerBlur}, effect_refusal.c_str()},
       {"a radius on a missing effect", {page.nodes[0]}, P::EffectRadius{0, 4}, effect_refusal.c_str()},
       {"paint opacity on a gradient", {page.nodes[1]}, P::PaintOpacity{-1, 0, 0.5F}, paint_refusal.c_str()},
-      {"a second fill of a text", {page.text}, P::PaintColor{-1, 1, 1, 0, 0, 1}, paint_refusal.c_str()},
+      {"a second fill of a text", {page.label}, P::PaintColor{-1, 1, 1, 0, 0, 1}, paint_refusal.c_str()},
       {"a stack below the fills", {page.nodes[0]}, P::PaintAdd{-2}, paint_refusal.c_str()},
       {"a dash count of 17", {page.nodes[0]}, P::StrokeDashCount{0, 17}, paint_refusal.c_str()},
   };
@@ -185,7 +185,7 @@ TEST(InspectorStyleBuilders, EditsComeInTheirOrderWithTheNodesValues) {
   };
 
   // Every span takes the size, in one "textspans".
-  const auto sized = text_edits(page.text, P::TextSize{18}, std::nullopt);
+  const auto sized = text_edits(page.label, P::TextSize{18}, std::nullopt);
   ASSERT_TRUE(sized.has_value());
   ASSERT_EQ(sized->size(), 1U);
   const auto& spans = std::get<Edit::TextSpans>(sized->front().value).spans;
@@ -193,20 +193,20 @@ TEST(InspectorStyleBuilders, EditsComeInTheirOrderWithTheNodesValues) {
   for (const auto& span : spans) EXPECT_EQ(span.style.size, 18.0F);
 
   // Absolute line height: 1.25 × the largest span (20).
-  const auto absolute = text_edits(page.text, P::TextLineHeightMode{protocol::LineHeightMode::Absolute}, std::nullopt);
+  const auto absolute = text_edits(page.label, P::TextLineHeightMode{protocol::LineHeightMode::Absolute}, std::nullopt);
   ASSERT_TRUE(absolute.has_value());
   const auto& block = std::get<Edit::TextStyle>(absolute->front().value).paragraph;
   EXPECT_EQ(std::get<domain::LineHeight::Absolute>(block.line_height.kind).value, 25.0F);
 
   // A fixed box keeps the size it is drawn at: "resize", then "textstyle";
   // without a box it is refused, and auto width never needs one.
-  const auto fixed = text_edits(page.text, P::TextResize{domain::TextResize::Fixed}, base::Vec2{120, 30});
+  const auto fixed = text_edits(page.label, P::TextResize{domain::TextResize::Fixed}, base::Vec2{120, 30});
   ASSERT_TRUE(fixed.has_value());
   ASSERT_EQ(fixed->size(), 2U);
-  EXPECT_EQ(fixed->at(0), Edit(Edit::Resize{page.text, 120, 30}));
+  EXPECT_EQ(fixed->at(0), Edit(Edit::Resize{page.label, 120, 30}));
   EXPECT_EQ(std::get<Edit::TextStyle>(fixed->at(1).value).paragraph.resize, domain::TextResize::Fixed);
-  EXPECT_FALSE(text_edits(page.text, P::TextResize{domain::TextResize::Fixed}, std::nullopt).has_value());
-  EXPECT_TRUE(text_edits(page.text, P::TextResize{domain::TextResize::AutoWidth}, std::nullopt).has_value());
+  EXPECT_FALSE(text_edits(page.label, P::TextResize{domain::TextResize::Fixed}, std::nullopt).has_value());
+  EXPECT_TRUE(text_edits(page.label, P::TextResize{domain::TextResize::AutoWidth}, std::nullopt).has_value());
 
   // A text without spans takes a span change as an empty list.
   const auto none = text_edits(page.empty, P::TextSize{18}, std::nullopt);

@@ -42,7 +42,7 @@ struct WidePage : PageWindow {
     domain::Scene& scene = *document.scene_mut(scenes.front());
     domain::Node text_node = renderer::scene_draw::new_node_owned_name(
         "T", domain::NodeData{domain::Text::styled(domain::TextSpan{"t", {}, std::nullopt})});
-    text = text_node.id;
+    label = text_node.id;
     EXPECT_TRUE(scene.insert(scene.root(), std::move(text_node), kEnd));
     domain::Node path_node = renderer::scene_draw::new_node_owned_name("P", domain::NodeData{domain::Path{}});
     path = path_node.id;
@@ -65,7 +65,7 @@ struct WidePage : PageWindow {
   protocol::Reply run(C::Variant command) { return window->execute_inspector_command(protocol::Command{command}); }
   const domain::Node& at(const domain::NodeId& id) const { return node(id); }
 
-  domain::NodeId text, path;
+  domain::NodeId label, path;
   domain::StyleId brand;
 };
 
@@ -88,7 +88,7 @@ TEST(SelectionCommands, RefusalsComeBeforeAnyNodeChanges) {
   overlay.action = domain::ActionKind::OpenOverlay;
   const std::vector<Case> cases{
       {"nothing selected", {}, C::SelectionPaint{-1, 0, kBlue}, "no selection"},
-      {"fills of a frame and a text", {page.nodes[0], page.text}, C::SelectionPaint{-1, 0, kBlue},
+      {"fills of a frame and a text", {page.nodes[0], page.label}, C::SelectionPaint{-1, 0, kBlue},
        "unsupported paint target"},
       {"a target below the fills", {page.nodes[0]}, C::SelectionPaint{-2, 0, kBlue}, "unsupported paint target"},
       {"a paint past the list", {page.nodes[0]}, C::SelectionPaint{-1, 1, kBlue}, "paint index is stale"},
@@ -136,7 +136,7 @@ TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
   const std::string before = page.text();
   const protocol::Reply added = page.run(C::SelectionInteractionAdd{});
   ASSERT_EQ(refusal_of(added), "");
-  EXPECT_EQ(added, protocol::Reply{protocol::Reply::Batched{{page.nodes[0], page.nodes[2]}}});
+  EXPECT_EQ(added, (protocol::Reply{protocol::Reply::Batched{{page.nodes[0], page.nodes[2]}}}));
   EXPECT_EQ(page.at(page.nodes[0]).interactions.size(), 2U);
   ASSERT_EQ(page.at(page.nodes[2]).interactions.size(), 1U);
   EXPECT_EQ(page.at(page.nodes[2]).interactions[0],

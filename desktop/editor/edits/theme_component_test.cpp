@@ -65,6 +65,9 @@ TEST(ThemeActions, ABuiltInRowIsAddedAndActivatedInOneStep) {
 TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
   PageWindow page;
   EditorWindow& w = *page.window;
+  // One colour style to capture.
+  ASSERT_TRUE(Testing::document(w).insert_style(domain::Style{
+      domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
   (void)w.outbox().take();
   struct Case {
     const char* name;
@@ -148,7 +151,7 @@ TEST(ComponentSection, OneInstanceOnlyAndEachCommandOneStepOrNone) {
   // Without overrides nothing is recorded.
   w.set_selection({page.other});
   EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.context_fingerprint()})), "");
-  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  EXPECT_TRUE(w.history().undo_entries().empty());
 }
 
 TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
@@ -192,13 +195,13 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
 
   // Scale 16 is one step; removing the first of two keeps the second.
   const std::string before = page.text();
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportSetting{key(), 1, domain::ExportFormat::Jpeg, 16.0F, "@16"}})),
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportSetting{key(), 1, domain::ExportFormat::Jpeg, 16.0F, "x16"}})),
             "");
   EXPECT_EQ(status(), "");
   EXPECT_EQ(w.history().undo_entries().size(), 3U);
   ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportRemove{key(), 0}})), "");
   ASSERT_EQ(page.node(page.nodes[0]).exports.size(), 1U);
-  EXPECT_EQ(page.node(page.nodes[0]).exports[0], (domain::ExportSetting{domain::ExportFormat::Jpeg, 16.0F, "@16"}));
+  EXPECT_EQ(page.node(page.nodes[0]).exports[0], (domain::ExportSetting{domain::ExportFormat::Jpeg, 16.0F, "x16"}));
   w.undo();
   w.undo();
   EXPECT_EQ(page.text(), before);
