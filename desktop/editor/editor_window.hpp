@@ -336,6 +336,24 @@ struct SceneNote {
   std::size_t index = 0;
 };
 
+// One destination an interaction can take: "Back", a scene, or a frame of
+// the open scene.
+struct PrototypeTargetRow {
+  std::string label;
+  domain::InteractionTarget target;
+};
+
+// "selectionpaint", "selectionpaintfit", "selectiondashes" and the three
+// "selectioninteraction…" commands.
+[[nodiscard]] bool is_selection_wide_command(const protocol::Command& command);
+
+// The layer rows last posted in a "layers" event: their nodes in display
+// order and the fingerprint they carried (none without rows).
+struct ShownLayerView {
+  std::vector<domain::NodeId> nodes;
+  std::optional<std::uint64_t> fingerprint;
+};
+
 // One edit of a batch translated against the document: the node it acts on
 // and the scene command that carries it out, or a reply of its own (a
 // refusal or a finished answer), which ends the batch.
@@ -479,6 +497,33 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // translation or authored size that shows it, one undo step; nothing is
   // answered, the outcome is logged (edits/).
   void edit_field(std::uint8_t index, float value);
+  // A layer-row command ("renamelayer" … "selectlayermodified") against the
+  // layer view its fingerprint names; a stale view is refused after the
+  // fresh rows are posted (edits/).
+  [[nodiscard]] protocol::Reply apply_layer_command(const protocol::Command& command);
+  // Drops `dragged` into `target` (into) or beside it, after it in its
+  // parent's children when `after`: one undo step, or "ok" for no move.
+  [[nodiscard]] protocol::Reply drop_layer(const domain::NodeId& dragged, const domain::NodeId& target, bool into,
+                                           bool after);
+  // A selection-wide inspector command: every selected node checked and
+  // changed as one undo step, or the first node's refusal (edits/).
+  [[nodiscard]] protocol::Reply execute_inspector_command(const protocol::Command& command);
+  // The destinations an interaction's target index names, in order: "Back",
+  // the document's scenes, the open scene's frames in storage order.
+  [[nodiscard]] std::vector<PrototypeTargetRow> prototype_targets() const;
+  // The theme rows: "Florn Light" and "Florn Dark" (the document's own
+  // theme of that name in their place), then the document's other themes.
+  [[nodiscard]] std::vector<domain::Theme> theme_rows() const;
+  // "theme list" … "theme export" (edits/); every request, served or not,
+  // posts the themes and the refusal text (empty when served).
+  [[nodiscard]] protocol::Reply apply_theme_action(const protocol::Property& property);
+  // The component section of the one selected scene instance; the empty
+  // view (with the fingerprint) otherwise.
+  [[nodiscard]] protocol::ComponentView component_view() const;
+  // The scenes the open scene could instance without a cycle, in order.
+  [[nodiscard]] std::vector<domain::SceneId> main_candidates() const;
+  // "component", "componentreset", "componentresetall", "componentswap".
+  [[nodiscard]] protocol::Reply apply_component_command(const protocol::Command& command);
   // Carries out one control command; a refusal is logged and the command
   // dropped (input/).
   void execute_command(protocol::Command command);
@@ -1214,6 +1259,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // approved root through the "exportnode" road; "ok" or the refusal, which
   // also becomes the status line.
   protocol::Reply publish_inspector_export(const protocol::Property::ExportPublish& publish);
+  // "export add", "export remove", "export setting": the subject's new list
+  // through "nodeexports", one undo step; the answer, refusal or not,
+  // becomes the status line.
+  protocol::Reply edit_inspector_exports(const protocol::Property& property);
+  // The status line after an export request, for the view `key`.
+  void settle_export_status(std::uint64_t key, const protocol::Reply& reply);
 
   // ================================================ Edit verbs (edits/)
   // The control-surface executor: one node edit of `scene` (whose root is
@@ -1258,6 +1309,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] protocol::Reply apply_selection_edit(const protocol::Property& property, PropertyGroup group);
   // Lets go of selected nodes hidden or locked, themselves or by an ancestor.
   void drop_concealed_selection();
+  // Remembers the rows a "layers" event shows, and the fingerprint pair
+  // when only their stamp changed.
+  void note_layer_view(const protocol::Event& layers);
+  // The node's row in the open scene's layer view; none when not shown.
+  [[nodiscard]] std::optional<std::uint64_t> layer_row_of(const domain::NodeId& node) const;
   // X or Y over two or more selected nodes: one world offset, each node
   // moved through its own parent's transform; W or H is refused.
   void edit_field_across(std::uint8_t index, float value);
@@ -1344,6 +1400,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   domain::command::History history_{200};
   std::optional<OpenGesture> gesture_;
   std::optional<ControllerDrag> controller_drag_;
+  // Layer rows: the view last posted, the (previous, current) fingerprint
+  // pair one stale command may still quote, and the closed disclosures.
+  std::optional<ShownLayerView> layer_view_;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> layer_fingerprints_;
+  std::vector<domain::NodeId> collapsed_layers_;
   // 16
   import::ImportedMeshes imported_meshes_;
   // 17. Ports

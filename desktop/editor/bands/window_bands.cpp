@@ -112,6 +112,14 @@ void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
   request_redraw();
 }
 
+std::optional<std::uint64_t> EditorWindow::layer_row_of(const domain::NodeId& node) const {
+  const auto rows = left_panel_model_of(document_, open_scene_, selection_).rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].node == node) return i;
+  }
+  return std::nullopt;
+}
+
 std::vector<domain::NodeId> EditorWindow::selection_in_open_scene() const {
   std::vector<domain::NodeId> out;
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
@@ -193,11 +201,6 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
   if (apply_export_intent(intent)) return true;
   const auto open_index = open_scene_index();
   const auto in_open_scene = [&](std::uint64_t scene) { return open_index && *open_index == scene; };
-  // One layer edit on the named node, through the edit road.
-  const auto layer_edit = [&](std::string_view name, std::uint64_t scene, protocol::Edit edit) {
-    if (!in_open_scene(scene)) return;
-    if (auto refused = refusal_of(apply_edit(std::move(edit)))) log_band_refusal(name, *refused);
-  };
 
   if (scene_bound(intent)) {
     const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
@@ -233,16 +236,52 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     request_redraw();
     return true;
   }
+  // Layer rows name their node; the command names its row in the view.
+  const auto layer_command = [&](std::uint64_t scene, const domain::NodeId& node, auto&& make) {
+    if (!in_open_scene(scene)) return;
+    const std::optional<std::uint64_t> row = layer_row_of(node);
+    if (!row) return;
+    const protocol::Command command{make(context_fingerprint(), *row)};
+    if (auto refused = refusal_of(apply_layer_command(command))) log_band_refusal("LayerRow", *refused);
+  };
+  using C = protocol::Command;
   if (const auto* rename = intent.get_if<I::RenameLayer>()) {
-    layer_edit("RenameLayer", rename->scene, protocol::Edit{protocol::Edit::Rename{rename->node, rename->name}});
+    layer_command(rename->scene, rename->node,
+                  [&](std::uint64_t view, std::uint64_t row) { return C::RenameLayer{view, row, rename->name}; });
     return true;
   }
   if (const auto* shown = intent.get_if<I::SetLayerVisible>()) {
-    layer_edit("SetLayerVisible", shown->scene, protocol::Edit{protocol::Edit::Visible{shown->node, shown->visible}});
+    layer_command(shown->scene, shown->node,
+                  [&](std::uint64_t view, std::uint64_t row) { return C::LayerVisible{view, row, shown->visible}; });
     return true;
   }
   if (const auto* lock = intent.get_if<I::SetLayerLocked>()) {
-    layer_edit("SetLayerLocked", lock->scene, protocol::Edit{protocol::Edit::Locked{lock->node, lock->locked}});
+    layer_command(lock->scene, lock->node,
+                  [&](std::uint64_t view, std::uint64_t row) { return C::LayerLocked{view, row, lock->locked}; });
+    return true;
+  }
+  if (const auto* expand = intent.get_if<I::ExpandLayer>()) {
+    layer_command(expand->scene, expand->node,
+                  [&](std::uint64_t view, std::uint64_t row) { return C::ExpandLayer{view, row, expand->expanded}; });
+    return true;
+  }
+  if (const auto* move = intent.get_if<I::MoveLayer>()) {
+    // The list shows the topmost layer first: dropping before a row puts
+    // the layer after that row's node among its siblings; appending puts
+    // it at the end of the parent's children.
+    std::optional<std::uint64_t> target;
+    bool into = false;
+    if (move->placement == 1) {
+      target = layer_row_of(move->sibling);
+      if (!target) return true;
+    } else if (move->has_parent) {
+      target = layer_row_of(move->parent);
+      if (!target) return true;
+      into = true;
+    }
+    layer_command(move->scene, move->dragged, [&](std::uint64_t view, std::uint64_t row) {
+      return C::ReparentLayer{view, row, target, into, true};
+    });
     return true;
   }
   if (const auto* rename = intent.get_if<I::RenameSelection>()) {
@@ -434,7 +473,7 @@ protocol::Event EditorWindow::omnibar_context() const {
     layer.view = fingerprint;
     layer.visible = row.visible;
     layer.locked = row.locked;
-    if (row.has_children) layer.expanded = row.expanded;
+    if (row.has_children) layer.expanded = std::ranges::find(collapsed_layers_, row.node) == collapsed_layers_.end();
     layer.name = row.name;
     layer.icon = node != nullptr ? std::string(node->data.kind_name()) : std::string("frame");
     layer.depth = static_cast<std::uint8_t>(std::min<std::uint64_t>(row.depth, 255));

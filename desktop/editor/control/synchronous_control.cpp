@@ -210,6 +210,12 @@ Reply EditorWindow::run_command(const Command& command) {
   if (is_command<Command::CommitGesture>(command)) return gesture_reply(commit_gesture());
   if (is_command<Command::AbortGesture>(command)) return gesture_reply(abort_gesture());
   if (const auto* property = property_of(command)) return apply_inspector_edit(*property);
+  if (is_layer_row_command(command)) return apply_layer_command(command);
+  if (is_selection_wide_command(command)) return execute_inspector_command(command);
+  if (is_command<Command::Component>(command) || is_command<Command::ComponentReset>(command) ||
+      is_command<Command::ComponentResetAll>(command) || is_command<Command::ComponentSwap>(command)) {
+    return apply_component_command(command);
+  }
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
   if (dispatching_command_) return Reply::refused("this command is not available in this build");

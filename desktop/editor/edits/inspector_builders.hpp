@@ -6,6 +6,7 @@
 // Start at `core_property_edit`; `property_group` routes a word to a builder.
 
 #include <optional>
+#include <vector>
 
 #include "base/math/affine2.hpp"
 #include "domain/scene/ids.hpp"
@@ -13,6 +14,7 @@
 #include "protocol/codec/property.hpp"
 
 namespace florn::domain {
+class Document;
 class Scene;
 }  // namespace florn::domain
 
@@ -43,6 +45,32 @@ struct SelectedNode {
 [[nodiscard]] std::optional<protocol::Edit> constraint_edit(const SelectedNode& selected,
                                                             const protocol::Property& property,
                                                             const domain::Scene& scene);
+
+// The text properties ("text family" … "text truncate"): "clearnodestyle"
+// text then "textspans" for a span property, one "textstyle" for a block
+// property ("resize" first when the box stops following its text, which
+// needs `box`, the node's resolved size). None: the node cannot take it.
+[[nodiscard]] std::optional<std::vector<protocol::Edit>> text_property_edits(const SelectedNode& selected,
+                                                                           const protocol::Property& property,
+                                                                           const domain::Scene& scene,
+                                                                           const domain::Document& document,
+                                                                           std::optional<base::Vec2> box);
+
+// The effect stack ("effect add" … "effect radius"), started from the
+// node's effect style when it names one: "clearnodestyle" effect when it
+// does, then "effects" with the whole checked stack. None: refused.
+[[nodiscard]] std::optional<std::vector<protocol::Edit>> effect_property_edits(const SelectedNode& selected,
+                                                                             const protocol::Property& property,
+                                                                             const domain::Scene& scene,
+                                                                             const domain::Document& document);
+
+// Fills, stroke paints and strokes ("paint color" … "stroke dash offset"):
+// the edits that write the addressed list back, a detached colour style
+// first. None: refused.
+[[nodiscard]] std::optional<std::vector<protocol::Edit>> paint_property_edits(const SelectedNode& selected,
+                                                                            const protocol::Property& property,
+                                                                            const domain::Scene& scene,
+                                                                            const domain::Document& document);
 
 // The node's world transform in a 2D scene from the stored transforms of
 // its ancestors; none when the node or an ancestor is missing.

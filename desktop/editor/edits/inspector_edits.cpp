@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/editor_window.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
 
@@ -82,6 +84,16 @@ bool conceals(const P& property) {
 
 protocol::Reply EditorWindow::apply_inspector_edit(protocol::Property property) {
   if (const auto* publish = std::get_if<P::ExportPublish>(&property.value)) return publish_inspector_export(*publish);
+  if (std::holds_alternative<P::ExportAdd>(property.value) || std::holds_alternative<P::ExportRemove>(property.value) ||
+      std::holds_alternative<P::ExportSetting>(property.value)) {
+    return edit_inspector_exports(property);
+  }
+  if (std::holds_alternative<P::ThemeList>(property.value) || std::holds_alternative<P::ThemeApply>(property.value) ||
+      std::holds_alternative<P::ThemeCreate>(property.value) ||
+      std::holds_alternative<P::ThemeImport>(property.value) ||
+      std::holds_alternative<P::ThemeExport>(property.value)) {
+    return apply_theme_action(property);
+  }
   const PropertyGroup group = property_group(property);
   if (group == PropertyGroup::Action) return refused(kUnavailable);
   return apply_selection_edit(property, group);
@@ -105,18 +117,47 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
   if (is_proportional(property) && !std::ranges::all_of(nodes, [](const auto* n) { return has_fixed_box(*n); })) {
     return refused(kNoFixedBox);
   }
-  if (group != PropertyGroup::Constraints && group != PropertyGroup::NodeProperties) return refused(kUnavailable);
 
+  // "text resize" reads the size each node is drawn at now.
+  std::shared_ptr<const domain::layout::Resolved> resolved;
+  if (std::holds_alternative<P::TextResize>(property.value)) {
+    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    resolved = layout::of(*drawn);
+  }
   const bool flat = scene->kind() == domain::SceneKind::TwoD;
   std::vector<protocol::Edit> edits;
   edits.reserve(selection_.size());
   for (const domain::NodeId& id : selection_) {
     const SelectedNode selected{id, flat ? stored_world_transform(*scene, id) : std::nullopt};
-    std::optional<protocol::Edit> edit = group == PropertyGroup::Constraints
-                                             ? constraint_edit(selected, property, *scene)
-                                             : core_property_edit(selected, property, *scene);
-    if (!edit) return refused(group_refusal(group));
-    edits.push_back(std::move(*edit));
+    std::optional<std::vector<protocol::Edit>> made;
+    switch (group) {
+      case PropertyGroup::Constraints:
+      case PropertyGroup::NodeProperties: {
+        std::optional<protocol::Edit> edit = group == PropertyGroup::Constraints
+                                                 ? constraint_edit(selected, property, *scene)
+                                                 : core_property_edit(selected, property, *scene);
+        if (edit) made.emplace().push_back(std::move(*edit));
+        break;
+      }
+      case PropertyGroup::Text: {
+        std::optional<base::Vec2> box;
+        if (resolved) {
+          if (const auto frame = resolved->get(id)) box = base::Vec2{frame->width, frame->height};
+        }
+        made = text_property_edits(selected, property, *scene, document_, box);
+        break;
+      }
+      case PropertyGroup::Effects:
+        made = effect_property_edits(selected, property, *scene, document_);
+        break;
+      case PropertyGroup::PaintsAndStrokes:
+        made = paint_property_edits(selected, property, *scene, document_);
+        break;
+      case PropertyGroup::Action:
+        return refused(kUnavailable);
+    }
+    if (!made) return refused(group_refusal(group));
+    for (protocol::Edit& edit : *made) edits.push_back(std::move(edit));
   }
 
   std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});

@@ -75,6 +75,26 @@ TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
   }
 }
 
+TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
+  InspectedPage page;
+  EditorWindow& w = *page.window;
+  w.set_selection({page.nodes[0], page.nodes[1], page.nodes[2]});
+  const std::string before = page.text();
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::Opacity{0.25F}})), "(not refused)");
+  for (const domain::NodeId& id : {page.nodes[0], page.nodes[1], page.nodes[2]}) {
+    EXPECT_EQ(w.document().scene(page.scenes.front())->node(id)->opacity, 0.25F);
+  }
+  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  w.undo();
+  EXPECT_EQ(page.text(), before);
+
+  // Hidden nodes leave the selection; the node kept visible stays.
+  w.set_selection({page.nodes[0], page.nodes[1]});
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::Visible{false}})), "(not refused)");
+  EXPECT_TRUE(w.selection().empty());
+  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+}
+
 TEST(InspectorEdit, WithoutAnOpenSceneNothingIsEdited) {
   PageWindow page(0, 0);
   EXPECT_EQ(refusal_of(page.window->apply_inspector_edit(P{P::Opacity{0.5F}})), "no scene is open");

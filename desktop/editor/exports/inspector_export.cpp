@@ -5,12 +5,15 @@
 // the same export road a control client takes. Its answer arrives on the
 // window's own channel and `poll_export_worker` turns it into the status.
 
+#include <cmath>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <spdlog/spdlog.h>
 
 #include "base/hash/siphash.hpp"
+#include "domain/scene/export_settings.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/exports/export_roads.hpp"
@@ -68,6 +71,67 @@ std::optional<InspectorExportRows> EditorWindow::inspector_export_rows() const {
   return rows;
 }
 
+protocol::Reply EditorWindow::edit_inspector_exports(const protocol::Property& property) {
+  using P = protocol::Property;
+  const std::uint64_t key = export_context_fingerprint();
+  protocol::Reply reply = [&]() -> protocol::Reply {
+    const std::uint64_t view = std::visit(
+        [](const auto& p) -> std::uint64_t {
+          if constexpr (requires { p.view; }) {
+            return p.view;
+          } else {
+            (void)p;
+            return 0;
+          }
+        },
+        property.value);
+    const bool export_row = std::holds_alternative<P::ExportAdd>(property.value) ||
+                            std::holds_alternative<P::ExportRemove>(property.value) ||
+                            std::holds_alternative<P::ExportSetting>(property.value);
+    if (!export_row) return protocol::Reply::refused("not an export property");
+    if (view != key) return protocol::Reply::refused("export view is stale; retry with the refreshed settings");
+    if (gesture_) return protocol::Reply::refused("finish the continuous correction before editing exports");
+    const std::optional<domain::NodeId> subject = inspector_export_target();
+    if (!subject) return protocol::Reply::refused("select one 2D node with a stored box");
+    std::vector<domain::ExportSetting> settings = document_.scene(*open_scene_)->node(*subject)->exports;
+    const protocol::Reply out_of_range =
+        protocol::Reply::refused("export setting index or value is outside the supported range");
+    if (const auto* add = std::get_if<P::ExportAdd>(&property.value)) {
+      if (add->position != settings.size() || settings.size() >= domain::exports::max_settings) return out_of_range;
+      settings.push_back(domain::ExportSetting{});
+    } else if (const auto* remove = std::get_if<P::ExportRemove>(&property.value)) {
+      if (remove->position >= settings.size()) return out_of_range;
+      settings.erase(settings.begin() + static_cast<std::ptrdiff_t>(remove->position));
+    } else if (const auto* setting = std::get_if<P::ExportSetting>(&property.value)) {
+      const bool scale_ok =
+          std::isfinite(setting->scale) && setting->scale > 0.0F && setting->scale <= domain::exports::max_scale;
+      if (setting->position >= settings.size() || !scale_ok || !domain::exports::suffix_is_portable(setting->suffix)) {
+        return out_of_range;
+      }
+      settings[static_cast<std::size_t>(setting->position)] =
+          domain::ExportSetting{setting->format, setting->scale, setting->suffix};
+    }
+    std::optional<protocol::Reply> edited =
+        apply_edit(protocol::Edit{protocol::Edit::NodeExports{*subject, std::move(settings)}});
+    return edited ? std::move(*edited) : protocol::Reply{protocol::Reply::Ok{}};
+  }();
+  settle_export_status(key, reply);
+  return reply;
+}
+
+void EditorWindow::settle_export_status(std::uint64_t key, const protocol::Reply& reply) {
+  std::string status;
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+    status = refused->message;
+  } else if (inspector_export_) {
+    status = "Exporting…";
+  }
+  export_status_ = ExportStatus{key, std::move(status)};
+  poll_export_worker();
+  sync_colour_picker();
+  request_redraw();
+}
+
 protocol::Reply EditorWindow::publish_inspector_export(const protocol::Property::ExportPublish& publish) {
   const std::uint64_t key = export_context_fingerprint();
   protocol::Reply reply = [&]() -> protocol::Reply {
@@ -98,16 +162,7 @@ protocol::Reply EditorWindow::publish_inspector_export(const protocol::Property:
     start_node_export(request, project_version(), PendingRequest{std::move(sender), protocol::ControlClaim::posted()});
     return protocol::Reply{protocol::Reply::Ok{}};
   }();
-
-  std::string status;
-  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
-    status = refused->message;
-  } else if (inspector_export_) {
-    status = "Exporting…";
-  }
-  export_status_ = ExportStatus{key, std::move(status)};
-  poll_export_worker();
-  request_redraw();
+  settle_export_status(key, reply);
   return reply;
 }
 

@@ -56,15 +56,9 @@ constexpr bool kGestureKind =
 // Kinds whose operations belong to areas this build does not have yet.
 template <typename K>
 constexpr bool kElsewhere =
-    std::is_same_v<K, C::PrototypeMode> || std::is_same_v<K, C::Component> || std::is_same_v<K, C::ComponentReset> ||
-    std::is_same_v<K, C::ComponentResetAll> || std::is_same_v<K, C::ComponentSwap> ||
-    std::is_same_v<K, C::StyleLibrary> || std::is_same_v<K, C::StyleCreate> || std::is_same_v<K, C::StyleRename> ||
+    std::is_same_v<K, C::PrototypeMode> || std::is_same_v<K, C::StyleLibrary> || std::is_same_v<K, C::StyleCreate> || std::is_same_v<K, C::StyleRename> ||
     std::is_same_v<K, C::StyleDelete> || std::is_same_v<K, C::StyleApply> || std::is_same_v<K, C::StyleUpdate> ||
-    std::is_same_v<K, C::StyleDetach> || std::is_same_v<K, C::SelectionPaint> ||
-    std::is_same_v<K, C::SelectionPaintFit> || std::is_same_v<K, C::SelectionDashes> ||
-    std::is_same_v<K, C::SelectionInteraction> || std::is_same_v<K, C::SelectionInteractionAdd> ||
-    std::is_same_v<K, C::SelectionInteractionRemove> ||
-    std::is_same_v<K, C::SelectAgentModel>;
+    std::is_same_v<K, C::StyleDetach> || std::is_same_v<K, C::SelectAgentModel>;
 
 std::string_view align_name(domain::Align align) {
   switch (align) {
@@ -150,6 +144,23 @@ void EditorWindow::run_command(K kind) {
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("layer edit refused reason={}", refused->message);
     }
+  } else if constexpr (std::is_same_v<K, C::SelectionPaint> || std::is_same_v<K, C::SelectionPaintFit> ||
+                       std::is_same_v<K, C::SelectionDashes> || std::is_same_v<K, C::SelectionInteraction> ||
+                       std::is_same_v<K, C::SelectionInteractionAdd> ||
+                       std::is_same_v<K, C::SelectionInteractionRemove>) {
+    const protocol::Reply reply = execute_inspector_command(protocol::Command{std::move(kind)});
+    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+      spdlog::warn("inspector command refused reason={}", refused->message);
+    }
+  } else if constexpr (std::is_same_v<K, C::Component> || std::is_same_v<K, C::ComponentReset> ||
+                       std::is_same_v<K, C::ComponentResetAll> || std::is_same_v<K, C::ComponentSwap>) {
+    const protocol::Reply reply = apply_component_command(protocol::Command{std::move(kind)});
+    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+      spdlog::warn("band intent refused reason={}", refused->message);
+    }
+  } else if constexpr (std::is_same_v<K, C::Field>) {
+    // X, Y, W, H in the field order.
+    edit_field(static_cast<std::uint8_t>(kind.field), kind.value);
   } else if constexpr (kGestureKind<K>) {
     const protocol::Reply reply = control(protocol::Request{protocol::Command{std::move(kind)}});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
@@ -160,9 +171,6 @@ void EditorWindow::run_command(K kind) {
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("inspector property refused reason={}", refused->message);
     }
-  } else if constexpr (std::is_same_v<K, C::Field>) {
-    // X, Y, W, H in the field order.
-    edit_field(static_cast<std::uint8_t>(kind.field), kind.value);
   } else if constexpr (std::is_same_v<K, C::ToggleLeftPanel>) {
     bands_.toggle_left_panel();
     request_redraw();

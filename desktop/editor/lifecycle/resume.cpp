@@ -228,7 +228,11 @@ void EditorWindow::request_present() {
   if (native_window_) native_window_->request_redraw();
 }
 
-void EditorWindow::post_omnibar_context() { outbox_.post(omnibar_context()); }
+void EditorWindow::post_omnibar_context() {
+  protocol::Event layers = omnibar_context();
+  note_layer_view(layers);
+  outbox_.post(std::move(layers));
+}
 
 double frame_clock_ms() {
   const auto now = std::chrono::steady_clock::now();

@@ -1,0 +1,229 @@
+// The inspector and the layer panel of the real `Florn` under Xvfb on
+// lavapipe, as a person uses them with mouse and keys: two frames chosen in
+// the layer panel take one typed opacity, and the saved scene shows both;
+// one Ctrl+Z and Ctrl+S save the earlier scene file byte for byte; a row
+// dragged in the layer panel saves the new order.
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/testing/live_editor.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "ui/roles.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace florn;
+using namespace florn::app::testing;
+
+constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+const std::string kSaved = "document saved locator=1/layers.florn";
+
+struct Prepared {
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId scene;
+  domain::NodeId a, b, c;
+};
+
+// One 2D scene holding the frames A, B and C, in that stacking order.
+Prepared prepared_document() {
+  Prepared p;
+  domain::Scene scene = domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::NodeId* ids[] = {&p.a, &p.b, &p.c};
+  for (int i = 0; i < 3; ++i) {
+    domain::Node frame = renderer::scene_draw::new_node_owned_name(
+        std::string(1, static_cast<char>('A' + i)), domain::NodeData{domain::Frame::with_size(120, 80)});
+    frame.transform.translation = {160.0F * static_cast<float>(i), 0, 0};
+    *ids[i] = frame.id;
+    EXPECT_TRUE(scene.insert(scene.root(), std::move(frame), kEnd).has_value());
+  }
+  p.scene = p.document.add_scene(std::move(scene));
+  return p;
+}
+
+float mid_x(const ui::Rect& box) { return box.x + box.width / 2; }
+float mid_y(const ui::Rect& box) { return box.y + box.height / 2; }
+
+class InspectorEndToEnd : public LiveEditor {
+ protected:
+  // The window's size in points once it has grown into the editor (the
+  // welcome window is 720 × 480); none when it never does.
+  static std::optional<std::pair<float, float>> editor_size(std::uint64_t window) {
+    const auto deadline = Clock::now() + kPatience;
+    std::optional<std::pair<float, float>> last;
+    while (Clock::now() < deadline) {
+      const std::string shell = capture(fmt::format("xdotool getwindowgeometry --shell {}", window));
+      std::smatch w, h;
+      if (std::regex_search(shell, w, std::regex("WIDTH=([0-9]+)")) &&
+          std::regex_search(shell, h, std::regex("HEIGHT=([0-9]+)"))) {
+        const std::pair<float, float> now{std::stof(w[1]), std::stof(h[1])};
+        if (now.first > 720 && last == now) return now;
+        last = now;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return std::nullopt;
+  }
+
+  // The panels laid out as the window lays them out for this document and
+  // selection.
+  struct Places {
+    std::vector<ui::Rect> rows;  // the layer rows, top to bottom
+    std::optional<ui::Rect> opacity;
+  };
+  static Places places(const domain::Document& document, const domain::SceneId& scene,
+                       const std::vector<domain::NodeId>& selection, std::pair<float, float> size) {
+    renderer::window::Bands bands;
+    renderer::window::BandsSource source;
+    source.document = &document;
+    source.open_scene = scene;
+    source.selection = selection;
+    source.tool = "select";
+    source.width = size.first;
+    source.height = size.second;
+    (void)bands.sync(source);
+    Places out;
+    const ui::Rect left = bands.left_panel_rect();
+    for (int i = 0; i < 3; ++i) {
+      auto row = bands.left_panel().bounds(fmt::format("left-panel/row/{}", i));
+      EXPECT_TRUE(row.has_value()) << "row " << i;
+      if (row) out.rows.push_back(ui::Rect{row->x + left.x, row->y + left.y, row->width, row->height});
+    }
+    const ui::Rect right = bands.inspector_rect();
+    if (auto field = bands.inspector().bounds(ui::role_id("inspector/appearance/opacity"))) {
+      out.opacity = ui::Rect{field->x + right.x, field->y + right.y, field->width, field->height};
+    }
+    return out;
+  }
+
+  // How often the editor has logged a save of the package.
+  static std::size_t saves(const EditorProcess& editor) {
+    const std::string log = editor.output();
+    std::size_t count = 0;
+    for (std::size_t at = log.find(kSaved); at != std::string::npos; at = log.find(kSaved, at + 1)) ++count;
+    return count;
+  }
+
+  // Ctrl+S until one more save is logged.
+  static bool save(EditorProcess& editor, std::uint64_t window) {
+    const std::size_t before = saves(editor);
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      keys(window, {"ctrl+s"});
+      const auto settle = Clock::now() + std::chrono::seconds(5);
+      while (Clock::now() < settle) {
+        if (saves(editor) > before) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    return false;
+  }
+
+  // The scene's file as stored in the package.
+  std::string scene_file(const domain::SceneId& scene) const {
+    const fs::path package = root() / "layers.florn";
+    const std::string entry = fmt::format("scenes/{}.json", scene.to_string());
+    if (fs::is_directory(package)) return slurp(package / entry);
+    return capture(fmt::format("unzip -p '{}' '{}'", package.string(), entry));
+  }
+
+  domain::Document saved() const {
+    auto opened = store()->open(at("layers.florn"));
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
+    return opened ? opened->document : domain::Document::untitled();
+  }
+};
+
+TEST_F(InspectorEndToEnd, TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowDraggedAfterAnother) {
+  const Prepared p = prepared_document();
+  ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
+  const std::string original = scene_file(p.scene);
+  ASSERT_FALSE(original.empty());
+
+  auto editor = launch("inspector");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("layers.florn").root, "layers.florn"}}};
+  const protocol::Reply opened = control.ask_until_served(open);
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
+  ASSERT_TRUE(editor->wait_for_log("document opened locator=1/layers.florn")) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  const auto size = editor_size(window);
+  ASSERT_TRUE(size.has_value()) << "the window never grew into the editor";
+
+  // The list shows the topmost layer first: C, B, A.
+  const Places shown = places(p.document, p.scene, {}, *size);
+  ASSERT_EQ(shown.rows.size(), 3u);
+  const ui::Rect row_c = shown.rows[0], row_b = shown.rows[1], row_a = shown.rows[2];
+
+  // A, then B with Shift: both selected; the inspector's opacity field of
+  // the two is typed into.
+  click(window, mid_x(row_a), mid_y(row_a));
+  click(window, mid_x(row_b), mid_y(row_b), {"shift"});
+  const Places selected = places(p.document, p.scene, {p.a, p.b}, *size);
+  ASSERT_TRUE(selected.opacity.has_value()) << "no opacity field for two frames";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  click(window, mid_x(*selected.opacity), mid_y(*selected.opacity));
+  // Whatever the field shows goes, wherever the caret landed.
+  keys(window, {"ctrl+a", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "Delete", "Delete", "Delete", "Delete"});
+  type(window, "50");
+  keys(window, {"Return"});
+
+  // Both frames saved at half opacity, C untouched.
+  bool halved = false;
+  const auto deadline = Clock::now() + kPatience;
+  while (!halved && Clock::now() < deadline) {
+    ASSERT_TRUE(save(*editor, window)) << editor->output();
+    const domain::Document document = saved();
+    const domain::Scene* scene = document.scene(p.scene);
+    ASSERT_NE(scene, nullptr);
+    halved = scene->node(p.a)->opacity == 0.5F && scene->node(p.b)->opacity == 0.5F;
+    EXPECT_EQ(scene->node(p.c)->opacity, 1.0F);
+  }
+  ASSERT_TRUE(halved) << editor->output();
+
+  // One Ctrl+Z takes both back: the scene's file is the earlier one.
+  // A click on the empty canvas first gives the keyboard back to it.
+  click(window, renderer::window::Bands::kPanelWidth + 30, renderer::window::Bands::kTopBarHeight + 30);
+  keys(window, {"ctrl+z"});
+  ASSERT_TRUE(save(*editor, window)) << editor->output();
+  EXPECT_EQ(scene_file(p.scene), original);
+
+  // A alone, then dragged into the upper part of B's row (between C and
+  // B): A lands after B among the frames, [B, A, C].
+  click(window, mid_x(row_a), mid_y(row_a));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  drag(window, {mid_x(row_a), mid_y(row_a)}, {mid_x(row_b), row_b.y + row_b.height * 0.15F}, 6);
+  bool reordered = false;
+  const auto order_deadline = Clock::now() + kPatience;
+  while (!reordered && Clock::now() < order_deadline) {
+    ASSERT_TRUE(save(*editor, window)) << editor->output();
+    const domain::Document document = saved();
+    const domain::Scene* scene = document.scene(p.scene);
+    ASSERT_NE(scene, nullptr);
+    reordered = scene->node(scene->root())->children == std::vector<domain::NodeId>{p.b, p.a, p.c};
+  }
+  EXPECT_TRUE(reordered) << editor->output();
+  (void)row_c;
+  editor->kill(SIGTERM);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

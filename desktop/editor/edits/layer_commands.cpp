@@ -1,0 +1,215 @@
+// Layer-row commands: control clients (and the layer panel) name rows by
+// their place in the layer view they were last shown, with that view's
+// fingerprint. A stale view is refused after the fresh rows are posted;
+// otherwise a row becomes an edit, a selection or a disclosure change.
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "domain/scene/scene.hpp"
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+using C = protocol::Command;
+using protocol::Reply;
+
+constexpr std::string_view kNotALayerCommand = "not a layer command";
+constexpr std::string_view kStaleView = "layer view is stale or row is outside the displayed model";
+constexpr std::string_view kOutsidePrefix = "drop target is outside the displayed prefix";
+constexpr std::string_view kNotSiblings = "reorder requires siblings";
+constexpr std::string_view kLeaf = "a leaf has no disclosure";
+constexpr std::string_view kStaleAnchor = "layer selection anchor is stale";
+constexpr std::string_view kLayerNoScene = "no scene is open";
+constexpr std::string_view kTargetVanished = "drop target vanished";
+constexpr std::string_view kNotContainer = "drop target cannot contain layers";
+constexpr std::string_view kSceneRoot = "cannot reorder the scene root";
+
+Reply layer_refusal(std::string_view text) { return Reply::refused(std::string(text)); }
+Reply layer_ok() { return Reply{Reply::Ok{}}; }
+
+// The fingerprint and subject row every layer command carries.
+struct RowAddress {
+  std::uint64_t view = 0;
+  std::uint64_t row = 0;
+};
+
+std::optional<RowAddress> address_of(const protocol::Command& command) {
+  return std::visit(
+      [](const auto& kind) -> std::optional<RowAddress> {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<K, C::RenameLayer> || std::is_same_v<K, C::ReorderLayer> ||
+                      std::is_same_v<K, C::ReparentLayer> || std::is_same_v<K, C::LayerVisible> ||
+                      std::is_same_v<K, C::LayerLocked> || std::is_same_v<K, C::ExpandLayer> ||
+                      std::is_same_v<K, C::SelectLayerModified>) {
+          return RowAddress{kind.a, kind.b};
+        } else {
+          (void)kind;
+          return std::nullopt;
+        }
+      },
+      command.value);
+}
+
+bool can_hold_layers(const domain::Node& node) {
+  return node.data.get_if<domain::Group>() != nullptr || node.data.get_if<domain::Frame>() != nullptr ||
+         !node.children.empty();
+}
+
+}  // namespace
+
+void EditorWindow::note_layer_view(const protocol::Event& layers) {
+  const auto* shown = std::get_if<protocol::Event::Layers>(&layers.value);
+  if (shown == nullptr) return;
+  std::vector<domain::NodeId> nodes;
+  for (const ui::left_panel::LayerRow& row : left_panel_model_of(document_, open_scene_, selection_).rows) {
+    nodes.push_back(row.node);
+  }
+  const std::optional<std::uint64_t> fingerprint =
+      shown->rows.empty() ? std::nullopt : std::optional<std::uint64_t>(shown->rows.front().view);
+  // The same rows under a new stamp: one command quoting the old stamp may
+  // still pass.
+  if (layer_view_ && fingerprint && layer_view_->fingerprint && *layer_view_->fingerprint != *fingerprint &&
+      layer_view_->nodes == nodes) {
+    layer_fingerprints_ = std::pair{*layer_view_->fingerprint, *fingerprint};
+  } else if (!layer_view_ || layer_view_->nodes != nodes) {
+    layer_fingerprints_.reset();
+  }
+  layer_view_ = ShownLayerView{std::move(nodes), fingerprint};
+}
+
+Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
+  const std::optional<RowAddress> address = address_of(command);
+  if (!address) return layer_refusal(kNotALayerCommand);
+
+  const std::vector<ui::left_panel::LayerRow> rows = left_panel_model_of(document_, open_scene_, selection_).rows;
+  const std::uint64_t fingerprint = context_fingerprint();
+  const std::optional<std::pair<std::uint64_t, std::uint64_t>> remembered = std::exchange(layer_fingerprints_, {});
+  const bool current = !rows.empty() && (fingerprint == address->view ||
+                                         (remembered && remembered->first == address->view &&
+                                          remembered->second == fingerprint));
+  if (!current || address->row >= rows.size()) {
+    post_omnibar_context();
+    return layer_refusal(kStaleView);
+  }
+  const domain::NodeId subject = rows[static_cast<std::size_t>(address->row)].node;
+  const auto edited = [&](protocol::Edit edit) {
+    std::optional<Reply> reply = apply_edit(std::move(edit));
+    return reply ? std::move(*reply) : layer_ok();
+  };
+
+  return std::visit(
+      [&](const auto& kind) -> Reply {
+        using K = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<K, C::RenameLayer>) {
+          return edited(protocol::Edit{protocol::Edit::Rename{subject, kind.name}});
+        } else if constexpr (std::is_same_v<K, C::LayerVisible>) {
+          return edited(protocol::Edit{protocol::Edit::Visible{subject, kind.visible}});
+        } else if constexpr (std::is_same_v<K, C::LayerLocked>) {
+          return edited(protocol::Edit{protocol::Edit::Locked{subject, kind.locked}});
+        } else if constexpr (std::is_same_v<K, C::ReorderLayer>) {
+          if (kind.c >= rows.size()) return layer_refusal(kOutsidePrefix);
+          const domain::NodeId target = rows[static_cast<std::size_t>(kind.c)].node;
+          const domain::Scene* scene = document_.scene(*open_scene_);
+          const domain::Node* a = scene != nullptr ? scene->node(subject) : nullptr;
+          const domain::Node* b = scene != nullptr ? scene->node(target) : nullptr;
+          if (a == nullptr || b == nullptr || a->parent != b->parent) return layer_refusal(kNotSiblings);
+          return drop_layer(subject, target, false, kind.flag);
+        } else if constexpr (std::is_same_v<K, C::ReparentLayer>) {
+          if (!kind.parent) {
+            const domain::Scene* scene = document_.scene(*open_scene_);
+            const domain::Node* root = scene != nullptr ? scene->node(scene->root()) : nullptr;
+            const std::uint64_t others =
+                root == nullptr ? 0 : static_cast<std::uint64_t>(std::ranges::count_if(
+                                          root->children, [&](const domain::NodeId& c) { return c != subject; }));
+            return edited(protocol::Edit{protocol::Edit::Adopt{subject, std::nullopt, others}});
+          }
+          if (*kind.parent >= rows.size()) return layer_refusal(kOutsidePrefix);
+          return drop_layer(subject, rows[static_cast<std::size_t>(*kind.parent)].node, kind.flag1, kind.flag2);
+        } else if constexpr (std::is_same_v<K, C::ExpandLayer>) {
+          if (!rows[static_cast<std::size_t>(address->row)].has_children) return layer_refusal(kLeaf);
+          std::erase(collapsed_layers_, subject);
+          if (!kind.expanded) collapsed_layers_.push_back(subject);
+          post_omnibar_context();
+          return layer_ok();
+        } else if constexpr (std::is_same_v<K, C::SelectLayerModified>) {
+          std::uint64_t first = address->row;
+          std::uint64_t last = address->row;
+          if (kind.c) {
+            if (*kind.c >= rows.size()) return layer_refusal(kStaleAnchor);
+            first = std::min(*kind.c, address->row);
+            last = std::max(*kind.c, address->row);
+          }
+          std::vector<domain::NodeId> next = kind.flag ? selection_ : std::vector<domain::NodeId>{};
+          for (std::uint64_t r = first; r <= last; ++r) {
+            const domain::NodeId node = rows[static_cast<std::size_t>(r)].node;
+            const auto found = std::ranges::find(next, node);
+            if (found != next.end()) {
+              // A single additive click toggles; a range only adds.
+              if (!kind.c) next.erase(found);
+              continue;
+            }
+            if (selection_entry(node)) next.push_back(node);
+          }
+          set_selection(std::move(next));
+          return layer_ok();
+        } else {
+          (void)kind;
+          return layer_refusal(kNotALayerCommand);
+        }
+      },
+      command.value);
+}
+
+Reply EditorWindow::drop_layer(const domain::NodeId& dragged, const domain::NodeId& target, bool into, bool after) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr) return layer_refusal(kLayerNoScene);
+  if (dragged == target && !into) return layer_ok();
+  const domain::Node* over = scene->node(target);
+  if (over == nullptr) return layer_refusal(kTargetVanished);
+
+  std::optional<domain::NodeId> parent;
+  std::uint64_t index = 0;
+  if (into) {
+    if (!can_hold_layers(*over)) return layer_refusal(kNotContainer);
+    parent = target;
+    index = static_cast<std::uint64_t>(
+        std::ranges::count_if(over->children, [&](const domain::NodeId& c) { return c != dragged; }));
+  } else {
+    if (!over->parent) return layer_refusal(kSceneRoot);
+    parent = *over->parent;
+    const domain::Node* holder = scene->node(*parent);
+    if (holder == nullptr) return layer_refusal(kTargetVanished);
+    std::vector<domain::NodeId> others;
+    for (const domain::NodeId& c : holder->children) {
+      if (c != dragged) others.push_back(c);
+    }
+    const auto found = std::ranges::find(others, target);
+    if (found == others.end()) return layer_refusal(kTargetVanished);
+    index = static_cast<std::uint64_t>(found - others.begin()) + (after ? 1 : 0);
+  }
+
+  const domain::Node* moved = scene->node(dragged);
+  if (moved != nullptr && moved->parent == parent) {
+    const domain::Node* holder = scene->node(*parent);
+    if (holder != nullptr) {
+      const auto at = std::ranges::find(holder->children, dragged);
+      if (at != holder->children.end() && static_cast<std::uint64_t>(at - holder->children.begin()) == index) {
+        return layer_ok();
+      }
+    }
+  }
+  // The scene root as the new parent is the top level.
+  const protocol::Edit::Parent adopter = parent == scene->root() ? std::nullopt : parent;
+  std::optional<Reply> reply = apply_edit(protocol::Edit{protocol::Edit::Adopt{dragged, adopter, index}});
+  return reply ? std::move(*reply) : layer_ok();
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,220 @@
+// Layer-row commands against the layer view a client was shown: rows
+// resolved through the view's fingerprint, drops beside and into rows, the
+// stale-view refusal and its one exception, disclosures and modified
+// selection; each change one undo step, each refusal changing nothing.
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "domain/scene/scene.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/testing/page_window.hpp"
+#include "editor/testing/window_testing.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+using namespace florn;
+using C = protocol::Command;
+using renderer::window::EditorWindow;
+using renderer::window::testing::PageWindow;
+using Testing = EditorWindow::Testing;
+
+constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+
+std::string refusal_of(const protocol::Reply& reply) {
+  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
+  return refused != nullptr ? refused->message : std::string();
+}
+
+// Frames A, B, C at the top level, then a path "P", an empty group "G" and
+// a frame "F" holding "K".
+struct LayeredPage : PageWindow {
+  LayeredPage() {
+    domain::Scene& scene = *Testing::document(*window).scene_mut(scenes.front());
+    path = add(scene, scene.root(), "P", domain::NodeData{domain::Path{}});
+    group = add(scene, scene.root(), "G", domain::NodeData{domain::Group{}});
+    frame = add(scene, scene.root(), "F", domain::NodeData{domain::Frame::with_size(50, 50)});
+    kid = add(scene, frame, "K", domain::NodeData{domain::Frame::with_size(5, 5)});
+    (void)window->outbox().take();
+  }
+  domain::NodeId add(domain::Scene& scene, const domain::NodeId& parent, std::string name, domain::NodeData data) {
+    domain::Node node = renderer::scene_draw::new_node_owned_name(std::move(name), std::move(data));
+    const domain::NodeId id = node.id;
+    EXPECT_TRUE(scene.insert(parent, std::move(node), kEnd));
+    return id;
+  }
+  // The node's row in the layer view as the window shows it now.
+  std::uint64_t row(const domain::NodeId& node) const {
+    const auto rows =
+        renderer::window::left_panel_model_of(window->document(), window->open_scene(), window->selection()).rows;
+    const auto found = std::ranges::find_if(rows, [&](const auto& r) { return r.node == node; });
+    EXPECT_NE(found, rows.end());
+    return static_cast<std::uint64_t>(found - rows.begin());
+  }
+  std::vector<std::string> top_level() const {
+    const domain::Scene& scene = *window->document().scene(scenes.front());
+    std::vector<std::string> names;
+    for (const domain::NodeId& id : scene.node(scene.root())->children) names.push_back(scene.node(id)->name);
+    return names;
+  }
+  protocol::Reply run(C::Variant command) { return window->control(protocol::Request{protocol::Command{command}}); }
+  std::uint64_t view() const { return window->context_fingerprint(); }
+  std::size_t layers_posted() {
+    std::size_t count = 0;
+    for (const protocol::Event& event : window->outbox().take()) {
+      count += std::holds_alternative<protocol::Event::Layers>(event.value) ? 1 : 0;
+    }
+    return count;
+  }
+
+  domain::NodeId path, group, frame, kid;
+};
+
+TEST(LayerCommands, DropsBesideARowLandAmongItsSiblingsAsOneStep) {
+  struct Case {
+    const char* name;
+    int dragged, target;  // 0 A, 1 B, 2 C
+    bool after;
+    std::vector<std::string> order;  // none: no step
+  };
+  const std::vector<Case> cases{
+      {"A after B", 0, 1, true, {"B", "A", "C", "P", "G", "F"}},
+      {"A before B is where it is", 0, 1, false, {}},
+      {"C before A", 2, 0, false, {"C", "A", "B", "P", "G", "F"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayeredPage page;
+    EditorWindow& w = *page.window;
+    const std::string before = page.text();
+    const auto& a = page.nodes[static_cast<std::size_t>(c.dragged)];
+    const auto& b = page.nodes[static_cast<std::size_t>(c.target)];
+    EXPECT_EQ(refusal_of(page.run(C::ReorderLayer{page.view(), page.row(a), page.row(b), c.after})), "");
+    if (c.order.empty()) {
+      EXPECT_EQ(page.text(), before);
+      EXPECT_TRUE(w.history().undo_entries().empty());
+      continue;
+    }
+    EXPECT_EQ(page.top_level(), c.order);
+    EXPECT_EQ(w.history().undo_entries().size(), 1U);
+    w.undo();
+    EXPECT_EQ(page.text(), before);
+  }
+}
+
+TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
+  LayeredPage page;
+  EditorWindow& w = *page.window;
+  struct Case {
+    const char* name;
+    C::Variant command;
+    const char* text;
+  };
+  const std::uint64_t v = page.view();
+  const std::vector<Case> cases{
+      {"into a path", C::ReparentLayer{v, page.row(page.nodes[0]), page.row(page.path), true, false},
+       "drop target cannot contain layers"},
+      {"a root child beside a frame's child", C::ReorderLayer{v, page.row(page.nodes[0]), page.row(page.kid), true},
+       "reorder requires siblings"},
+      {"a target past the rows", C::ReorderLayer{v, page.row(page.nodes[0]), 99, true},
+       "drop target is outside the displayed prefix"},
+      {"a stale view", C::LayerVisible{v + 1, 0, false},
+       "layer view is stale or row is outside the displayed model"},
+      {"a row past the view", C::LayerVisible{v, 99, false},
+       "layer view is stale or row is outside the displayed model"},
+      {"a leaf's disclosure", C::ExpandLayer{v, page.row(page.nodes[0]), false}, "a leaf has no disclosure"},
+      {"an anchor past the rows", C::SelectLayerModified{v, 0, 99, false}, "layer selection anchor is stale"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = page.text();
+    const std::uint64_t revision = w.revision();
+    EXPECT_EQ(refusal_of(page.run(c.command)), c.text);
+    EXPECT_EQ(page.text(), text);
+    EXPECT_EQ(w.revision(), revision);
+    EXPECT_TRUE(w.history().undo_entries().empty());
+    EXPECT_TRUE(w.selection().empty());
+    // A stale view is answered after the fresh rows are posted; a leaf's
+    // disclosure posts nothing.
+    const bool stale = std::string(c.text).starts_with("layer view is stale");
+    EXPECT_EQ(page.layers_posted(), stale ? 1U : 0U);
+  }
+
+  // Into the empty group: its first child, one step.
+  ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{page.view(), page.row(page.nodes[0]), page.row(page.group), true,
+                                                 false})),
+            "");
+  const domain::Scene& scene = *w.document().scene(page.scenes.front());
+  EXPECT_EQ(scene.node(page.group)->children, std::vector<domain::NodeId>{page.nodes[0]});
+  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  // Without a target: to the end of the top level.
+  ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{page.view(), page.row(page.nodes[0]), std::nullopt, false, false})),
+            "");
+  EXPECT_EQ(page.top_level().back(), "A");
+}
+
+TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
+  LayeredPage page;
+  EditorWindow& w = *page.window;
+  w.post_omnibar_context();
+  const std::uint64_t shown = page.view();
+  // An opacity change keeps every row where it is, under a new stamp.
+  w.set_selection({page.nodes[1]});
+  w.post_omnibar_context();
+  const std::uint64_t selected = page.view();
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
+  ASSERT_NE(page.view(), selected);
+  (void)page.layers_posted();
+  EXPECT_EQ(refusal_of(page.run(C::RenameLayer{selected, page.row(page.nodes[0]), "First"})), "");
+  EXPECT_EQ(page.node(page.nodes[0]).name, "First");
+  EXPECT_EQ(refusal_of(page.run(C::RenameLayer{selected, page.row(page.nodes[0]), "Again"})),
+            "layer view is stale or row is outside the displayed model");
+  EXPECT_EQ(page.node(page.nodes[0]).name, "First");
+  EXPECT_GE(page.layers_posted(), 1U);
+  EXPECT_EQ(refusal_of(page.run(C::RenameLayer{shown, page.row(page.nodes[0]), "Again"})),
+            "layer view is stale or row is outside the displayed model");
+}
+
+TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
+  LayeredPage page;
+  EditorWindow& w = *page.window;
+  // Closing the frame's disclosure shows in the rows it posts.
+  ASSERT_EQ(refusal_of(page.run(C::ExpandLayer{page.view(), page.row(page.frame), false})), "");
+  bool closed = false;
+  for (const protocol::Event& event : w.outbox().take()) {
+    if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) {
+      closed = layers->rows.at(page.row(page.frame)).expanded == std::optional<bool>(false);
+    }
+  }
+  EXPECT_TRUE(closed);
+
+  // Rows 4 to 6 (C, B, A) by an anchor; additive keeps the earlier
+  // selection; a single additive click on a selected row lets it go.
+  const auto rows = [&](std::uint64_t first, std::uint64_t last) {
+    const auto all = renderer::window::left_panel_model_of(w.document(), w.open_scene(), {}).rows;
+    std::vector<domain::NodeId> ids;
+    for (std::uint64_t r = first; r <= last; ++r) ids.push_back(all[static_cast<std::size_t>(r)].node);
+    return ids;
+  };
+  ASSERT_EQ(rows(4, 6), (std::vector<domain::NodeId>{page.nodes[2], page.nodes[1], page.nodes[0]}));
+  ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), 6, 4, false})), "");
+  EXPECT_EQ(w.selection(), rows(4, 6));
+  ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), page.row(page.kid), std::nullopt, true})), "");
+  std::vector<domain::NodeId> expected = rows(4, 6);
+  expected.push_back(page.kid);
+  EXPECT_EQ(w.selection(), expected);
+  ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), 5, std::nullopt, true})), "");
+  std::erase(expected, page.nodes[1]);
+  EXPECT_EQ(w.selection(), expected);
+  EXPECT_TRUE(w.history().undo_entries().empty());
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

@@ -1,0 +1,134 @@
+// The inspector's theme section: list the theme rows, apply one (a
+// built-in row joins the document's themes in the same step), capture the
+// current style values as a new theme. Requests that change something
+// quote the view's fingerprint; every request posts the rows again with
+// the refusal text (empty when served).
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "application/themes/builtin_themes.hpp"
+#include "domain/document/document_error.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "domain/themes/theme_capture.hpp"
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+namespace cmd = domain::command;
+using P = protocol::Property;
+using protocol::Reply;
+
+constexpr std::string_view kStaleThemes = "theme view is stale; list themes again";
+constexpr std::string_view kThemeGesture = "finish the continuous correction before editing themes";
+constexpr std::string_view kNotThemeAction = "not a theme action";
+constexpr std::string_view kNoPackages = "theme packages are not available in this build";
+
+Reply theme_refusal(std::string_view text) { return Reply::refused(std::string(text)); }
+
+std::string invalid_theme_text() { return domain::DocumentError::InvalidTheme{}.message(); }
+
+bool is_theme_word(const P& property) {
+  return std::holds_alternative<P::ThemeList>(property.value) ||
+         std::holds_alternative<P::ThemeApply>(property.value) ||
+         std::holds_alternative<P::ThemeCreate>(property.value) ||
+         std::holds_alternative<P::ThemeImport>(property.value) ||
+         std::holds_alternative<P::ThemeExport>(property.value);
+}
+
+}  // namespace
+
+std::vector<domain::Theme> EditorWindow::theme_rows() const {
+  const std::vector<domain::Theme>& own = document_.themes();
+  const auto owned = [&](std::string_view name) {
+    return std::ranges::find_if(own, [&](const domain::Theme& t) { return t.name == name; });
+  };
+  std::vector<domain::Theme> rows;
+  for (const auto& [name, palette] : {std::pair{application::themes::kLightThemeName, &application::themes::kLightPalette},
+                                      std::pair{application::themes::kDarkThemeName, &application::themes::kDarkPalette}}) {
+    const auto found = owned(name);
+    rows.push_back(found != own.end() ? *found : application::themes::builtin_palette(name, *palette));
+  }
+  for (const domain::Theme& theme : own) {
+    if (theme.name != application::themes::kLightThemeName && theme.name != application::themes::kDarkThemeName) {
+      rows.push_back(theme);
+    }
+  }
+  return rows;
+}
+
+Reply EditorWindow::apply_theme_action(const P& property) {
+  const auto themes_event = [this] {
+    protocol::Event::ThemeLibrary library;
+    library.view = context_fingerprint();
+    for (const domain::Theme& theme : theme_rows()) library.names.push_back(theme.name);
+    library.active = document_.active_theme_name();
+    return protocol::Event{std::move(library)};
+  };
+  const auto served = [&] { return Reply{Reply::State{{themes_event()}}}; };
+
+  Reply reply = [&]() -> Reply {
+    if (!is_theme_word(property)) return theme_refusal(kNotThemeAction);
+    if (std::holds_alternative<P::ThemeList>(property.value)) return served();
+    const std::uint64_t view = std::visit(
+        [](const auto& p) -> std::uint64_t {
+          if constexpr (requires { p.view; }) {
+            return p.view;
+          } else {
+            (void)p;
+            return 0;
+          }
+        },
+        property.value);
+    if (view != context_fingerprint()) return theme_refusal(kStaleThemes);
+    if (gesture_) return theme_refusal(kThemeGesture);
+    const std::vector<domain::Theme> rows = theme_rows();
+
+    if (const auto* apply = std::get_if<P::ThemeApply>(&property.value)) {
+      if (apply->position >= rows.size()) return Reply::refused(invalid_theme_text());
+      const domain::Theme& chosen = rows[static_cast<std::size_t>(apply->position)];
+      if (document_.active_theme_name() == chosen.name) return served();
+      std::vector<cmd::Command> steps;
+      const bool held = std::ranges::any_of(document_.themes(),
+                                            [&](const domain::Theme& t) { return t.name == chosen.name; });
+      if (!held) {
+        std::vector<domain::Theme> themes = document_.themes();
+        themes.push_back(chosen);
+        steps.push_back(cmd::SetThemes{std::move(themes)});
+      }
+      steps.push_back(cmd::SetActiveTheme{chosen.name});
+      auto applied = apply_command(cmd::Batch(std::move(steps)));
+      if (!applied) return Reply::refused(applied.error().message());
+      document_changed();
+      return served();
+    }
+    if (const auto* create = std::get_if<P::ThemeCreate>(&property.value)) {
+      auto captured = domain::themes::capture(document_, create->name);
+      if (!captured) return Reply::refused(captured.error().message());
+      if (std::ranges::any_of(rows, [&](const domain::Theme& t) { return t.name == captured->name; })) {
+        return Reply::refused(invalid_theme_text());
+      }
+      std::vector<domain::Theme> themes = document_.themes();
+      themes.push_back(std::move(*captured));
+      auto applied = apply_command(cmd::SetThemes{std::move(themes)});
+      if (!applied) return Reply::refused(applied.error().message());
+      document_changed();
+      return served();
+    }
+    // Import and export read and write theme packages, which this window
+    // has no reader or writer for.
+    return theme_refusal(kNoPackages);
+  }();
+
+  outbox_.post(themes_event());
+  const auto* no = std::get_if<Reply::Refused>(&reply.value);
+  outbox_.post(protocol::Event{protocol::Event::StyleRefused{no != nullptr ? no->message : std::string()}});
+  return reply;
+}
+
+}  // namespace florn::renderer::window

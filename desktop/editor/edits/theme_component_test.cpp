@@ -1,0 +1,215 @@
+// The inspector's theme, component and export sections over a real
+// document and history: each change one undo step whose undo gives back
+// the document's text byte for byte; each refusal, with its text, changing
+// nothing (and showing where the section shows refusals).
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "domain/scene/scene.hpp"
+#include "editor/testing/page_window.hpp"
+#include "editor/testing/window_testing.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+using namespace florn;
+using C = protocol::Command;
+using P = protocol::Property;
+using renderer::window::EditorWindow;
+using renderer::window::testing::PageWindow;
+using Testing = EditorWindow::Testing;
+
+constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+const std::string kInvalidTheme = "invalid theme: check version, names, unique style names, kinds, values and limits";
+const std::string kExportRange = "export setting index or value is outside the supported range";
+
+std::string refusal_of(const protocol::Reply& reply) {
+  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
+  return refused != nullptr ? refused->message : std::string();
+}
+
+std::vector<std::string> style_refusals(EditorWindow& window) {
+  std::vector<std::string> texts;
+  for (const protocol::Event& event : window.outbox().take()) {
+    if (const auto* refused = std::get_if<protocol::Event::StyleRefused>(&event.value)) texts.push_back(refused->text);
+  }
+  return texts;
+}
+
+TEST(ThemeActions, ABuiltInRowIsAddedAndActivatedInOneStep) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  ASSERT_TRUE(w.document().themes().empty());
+  const std::string before = page.text();
+  // Row 1 is "Florn Dark".
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeApply{w.context_fingerprint(), 1}})), "");
+  EXPECT_EQ(w.document().active_theme_name(), std::optional<std::string>("Florn Dark"));
+  ASSERT_EQ(w.document().themes().size(), 1U);
+  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  EXPECT_EQ(style_refusals(w), std::vector<std::string>{""});
+  // Applying the active row again changes nothing.
+  const std::string applied = page.text();
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeApply{w.context_fingerprint(), 1}})), "");
+  EXPECT_EQ(page.text(), applied);
+  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  w.undo();
+  EXPECT_EQ(page.text(), before);
+}
+
+TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  // One colour style to capture.
+  ASSERT_TRUE(Testing::document(w).insert_style(domain::Style{
+      domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
+  (void)w.outbox().take();
+  struct Case {
+    const char* name;
+    P::Variant value;
+    std::string text;
+  };
+  const std::uint64_t v = w.context_fingerprint();
+  const std::vector<Case> cases{
+      {"a name a row carries", P::ThemeCreate{v, "Florn Light"}, kInvalidTheme},
+      {"a row past the list", P::ThemeApply{v, 2}, kInvalidTheme},
+      {"a stale view", P::ThemeApply{v + 1, 0}, "theme view is stale; list themes again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = page.text();
+    EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{c.value})), c.text);
+    EXPECT_EQ(page.text(), text);
+    EXPECT_TRUE(w.history().undo_entries().empty());
+    EXPECT_EQ(style_refusals(w), std::vector<std::string>{c.text});
+  }
+  // A new name is captured as one step; the active theme stays.
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeCreate{w.context_fingerprint(), "Mine"}})), "");
+  ASSERT_EQ(w.document().themes().size(), 1U);
+  EXPECT_EQ(w.document().themes().front().name, "Mine");
+  EXPECT_FALSE(w.document().active_theme_name().has_value());
+}
+
+// A page with frames A, B, C and a second scene "Card" that two instances
+// I and J on the page draw; I overrides three things.
+struct InstancePage : PageWindow {
+  InstancePage() : PageWindow(3, 2) {
+    domain::Document& document = Testing::document(*window);
+    domain::Scene& scene = *document.scene_mut(scenes.front());
+    domain::SceneInstance drawn;
+    drawn.scene = scenes[1];
+    drawn.size = {50, 50};
+    drawn.overrides.set({nodes[0]}, domain::OverrideValue{domain::OverrideValue::Opacity{0.5F}});
+    drawn.overrides.set({nodes[1]}, domain::OverrideValue{domain::OverrideValue::Visible{false}});
+    drawn.overrides.set({nodes[2]}, domain::OverrideValue{domain::OverrideValue::Text{"x"}});
+    instance = add(scene, "I", domain::NodeData{drawn});
+    drawn.overrides = {};
+    other = add(scene, "J", domain::NodeData{drawn});
+  }
+  domain::NodeId add(domain::Scene& scene, std::string name, domain::NodeData data) {
+    domain::Node node = renderer::scene_draw::new_node_owned_name(std::move(name), std::move(data));
+    const domain::NodeId id = node.id;
+    EXPECT_TRUE(scene.insert(scene.root(), std::move(node), kEnd));
+    return id;
+  }
+  protocol::Reply run(C::Variant command) { return window->apply_component_command(protocol::Command{command}); }
+  domain::NodeId instance, other;
+};
+
+TEST(ComponentSection, OneInstanceOnlyAndEachCommandOneStepOrNone) {
+  InstancePage page;
+  EditorWindow& w = *page.window;
+  w.set_selection({page.instance, page.other});
+  EXPECT_FALSE(w.component_view().main.has_value());
+  EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.context_fingerprint()})), "select one scene instance");
+
+  w.set_selection({page.instance});
+  const protocol::ComponentView view = w.component_view();
+  EXPECT_EQ(view.main, std::optional<std::string>("Page 2"));
+  EXPECT_EQ(view.overrides.size(), 3U);
+  // The second page can be drawn; the open page cannot draw itself.
+  EXPECT_EQ(view.mains, std::vector<std::string>{"Page 2"});
+  EXPECT_EQ(view.current, std::optional<std::uint64_t>(0));
+  EXPECT_EQ(refusal_of(page.run(C::ComponentSwap{w.context_fingerprint(), 0})), "");
+  EXPECT_TRUE(w.history().undo_entries().empty()) << "swapping to the current main is no step";
+  EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.context_fingerprint(), 3})),
+            "override row is outside the current component");
+  EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.context_fingerprint() + 1, 0})),
+            "component view is stale; retry with the refreshed component");
+
+  const std::string before = page.text();
+  ASSERT_EQ(refusal_of(page.run(C::ComponentResetAll{w.context_fingerprint()})), "");
+  EXPECT_TRUE(page.node(page.instance).data.get_if<domain::SceneInstance>()->overrides.empty());
+  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  w.undo();
+  EXPECT_EQ(page.text(), before);
+  // Without overrides nothing is recorded.
+  w.set_selection({page.other});
+  EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.context_fingerprint()})), "");
+  EXPECT_TRUE(w.history().undo_entries().empty());
+}
+
+TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  w.set_selection({page.nodes[0]});
+  const auto key = [&] { return w.export_context_fingerprint(); };
+  const auto status = [&] { return w.inspector_export_rows().value().status; };
+
+  // Two settings, then the range refusals with the status line.
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key(), 0}})), "");
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key(), 1}})), "");
+  EXPECT_EQ(w.history().undo_entries().size(), 2U);
+  struct Case {
+    const char* name;
+    P::Variant value;
+  };
+  const std::vector<Case> cases{
+      {"add past the end", P::ExportAdd{0, 3}},
+      {"scale 16.5", P::ExportSetting{0, 0, domain::ExportFormat::Png, 16.5F, ""}},
+      {"scale 0", P::ExportSetting{0, 0, domain::ExportFormat::Png, 0.0F, ""}},
+      {"scale NaN", P::ExportSetting{0, 0, domain::ExportFormat::Png, std::nanf(""), ""}},
+      {"a setting past the list", P::ExportSetting{0, 2, domain::ExportFormat::Png, 2.0F, ""}},
+      {"remove past the list", P::ExportRemove{0, 2}},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    std::visit(
+        [&](auto& p) {
+          if constexpr (requires { p.view; }) p.view = key();
+        },
+        c.value);
+    const std::string text = page.text();
+    EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{c.value})), kExportRange);
+    EXPECT_EQ(page.text(), text);
+    EXPECT_EQ(status(), kExportRange);
+    EXPECT_EQ(w.history().undo_entries().size(), 2U);
+  }
+  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key() + 1, 2}})),
+            "export view is stale; retry with the refreshed settings");
+
+  // Scale 16 is one step; removing the first of two keeps the second.
+  const std::string before = page.text();
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportSetting{key(), 1, domain::ExportFormat::Jpeg, 16.0F, "x16"}})),
+            "");
+  EXPECT_EQ(status(), "");
+  EXPECT_EQ(w.history().undo_entries().size(), 3U);
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportRemove{key(), 0}})), "");
+  ASSERT_EQ(page.node(page.nodes[0]).exports.size(), 1U);
+  EXPECT_EQ(page.node(page.nodes[0]).exports[0], (domain::ExportSetting{domain::ExportFormat::Jpeg, 16.0F, "x16"}));
+  w.undo();
+  w.undo();
+  EXPECT_EQ(page.text(), before);
+
+  // Eight settings at most: index 8 of 8 is refused.
+  for (std::uint64_t i = 2; i < 8; ++i) ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key(), i}})), "");
+  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key(), 8}})), kExportRange);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
