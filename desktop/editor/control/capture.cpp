@@ -127,7 +127,9 @@ std::expected<PendingReadback, std::string> EditorWindow::framed_capture(
     return std::unexpected(std::string("framed screenshot maxWidth must be 16..=1024"));
   }
   const ExportTarget target{frame.scene, frame.node};
-  if (auto prepared = prototype::PrototypeScreenRender::prepare_export(document_, target, 1.0F, 1.0F); !prepared) {
+  if (auto prepared = prototype::PrototypeScreenRender::prepare_export(
+          document_, prototype::ExportTarget{frame.scene, frame.node}, 1.0F, 1.0F);
+      !prepared) {
     return std::unexpected(prepared.error().message());
   }
   const domain::Scene* scene = document_.scene(frame.scene);
