@@ -318,7 +318,8 @@ TEST_F(VisibleImagesTest, WithoutAnImageWorkerEveryQueuedVisibleImageFailsInOneD
   EXPECT_TRUE(Access::requests(*window_).empty());
   int failed = 0;
   for (int i = 0; i < 3; ++i) {
-    const auto* error = std::get_if<image_assets::ImageAssetStatus::Error>(&status(i).kind);
+    const image_assets::ImageAssetStatus seen = status(i);
+    const auto* error = std::get_if<image_assets::ImageAssetStatus::Error>(&seen.kind);
     if (error == nullptr) continue;
     ++failed;
     EXPECT_EQ(error->error.message(), "asset could not be read: the image worker is unavailable");
