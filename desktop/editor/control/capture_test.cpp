@@ -356,8 +356,13 @@ TEST_F(WindowCaptures, TwoResizesDuringACaptureApplyTheSecondOnceAfterIt) {
 
 TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARetry) {
   // A worker that takes nothing: the first load waits in its queue.
-  auto images = ImageWorker::start([](WorkerInbox<ImageJob> inbox) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  auto images = ImageWorker::start([done](WorkerInbox<ImageJob> inbox) {
     while (!inbox.stopping()) std::this_thread::sleep_for(1ms);
+    // The waiting job holds the workspace: it goes here, before the test's folder does.
+    while (inbox.next()) {
+    }
+    done->store(true);
   });
   ASSERT_TRUE(images.has_value());
   Access::image_worker(*window) = std::move(*images);
@@ -383,6 +388,8 @@ TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARe
   Access::images(*window).reset();
   Asked no_store = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(no_store)), "framed screenshot image workspace is unavailable");
+  Access::image_worker(*window).reset();
+  for (int i = 0; i < 5000 && !done->load(); ++i) std::this_thread::sleep_for(1ms);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -254,15 +255,25 @@ class VisibleImagesTest : public ImageEventsTest {
 
   // An image worker that takes no job: one load waits in its queue.
   void hold_image_worker() {
-    auto worker = ImageWorker::start([](WorkerInbox<ImageJob> inbox) {
+    auto worker = ImageWorker::start([done = done_](WorkerInbox<ImageJob> inbox) {
       while (!inbox.stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // The waiting job holds the workspace: it goes here, before the test's folder does.
+      while (inbox.next()) {
+      }
+      done->store(true);
     });
     ASSERT_TRUE(worker.has_value()) << worker.error();
+    held_ = true;
     Access::image_worker(*window_) = std::move(*worker);
     Access::workspace_creating(*window_) = true;
     window_->handle_image_event(
         image_assets::WorkspaceOutcome{image_project_context(window_->operation_context()), 1, workspace_});
     ASSERT_TRUE(window_->image_assets().has_value());
+  }
+
+  void TearDown() override {
+    window_.reset();
+    for (int i = 0; held_ && i < 5000 && !done_->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   image_assets::ImageAssetStatus status(int i) const { return window_->image_assets()->status(ids_[i]); }
@@ -282,6 +293,8 @@ class VisibleImagesTest : public ImageEventsTest {
   }
 
   std::array<domain::AssetId, 4> ids_;
+  std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
+  bool held_ = false;
 };
 
 TEST_F(VisibleImagesTest, OnlyWhatTheViewDrawsIsQueuedAndPanningDropsWhatLeftIt) {
