@@ -84,7 +84,8 @@ TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {
   }
   document.add_scene(std::move(scene));
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  const Reply::Diagnostics& report = rows_of(window->diagnostics_report());
+  const Reply reply = window->diagnostics_report();
+  const Reply::Diagnostics& report = rows_of(reply);
   EXPECT_EQ(report.rows.size(), 256U);
   EXPECT_TRUE(report.truncated);
   for (const auto& row : report.rows) EXPECT_EQ(row.reason, protocol::DiagnosticReason::DanglingStyle);
