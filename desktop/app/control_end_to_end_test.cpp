@@ -150,6 +150,10 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
   EXPECT_TRUE(std::regex_match(thread[1].turn.value_or(""),
                                std::regex("mcp-comment-" + p.comment.to_string() + "-[0-9a-f-]{36}")));
 
+  // The reply left unsaved changes behind.
+  EXPECT_EQ(refusal_of(control.ask(open, true)),
+            "the open document has unsaved changes; save it first, or pass discard to throw them away");
+
   // Playback: revision 1, a new session per start, the document untouched.
   const std::uint64_t document_revision = control.version()->revision;
   const Request start = prototype(protocol::PrototypeRequest::Start{
@@ -162,8 +166,16 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
   EXPECT_EQ(refusal_of(control.ask(open, true)), "opening a project is disabled during prototype playback");
   EXPECT_EQ(refusal_of(control.ask(Request{protocol::Project{protocol::Project::New{false, "B"}}}, true)),
             "creating a project is disabled during prototype playback");
+  EXPECT_EQ(refusal_of(control.ask(Request{protocol::Project{protocol::Project::AdoptRecovery{
+                                       false, false, protocol::Project::RecoveryId(base::new_v7())}}},
+                                   true)),
+            "recovery is disabled during prototype playback");
   EXPECT_NE(refusal_of(control.ask(Request{ReadRequest{ReadRequest::Recovery{}}}, false)),
             "recovery is disabled during prototype playback");
+  // Saving leaves playback alone: it is served and the document is clean.
+  const Reply saved = control.ask(
+      Request{protocol::Project{protocol::Project::Save{true, at("flow.florn").root, "flow.florn"}}}, true);
+  EXPECT_NE(as<Reply::Project>(saved), nullptr) << refusal_of(saved);
   ASSERT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Stop{old_session, 1}), false)), kServed);
   const Reply second = control.ask(start, true);
   ASSERT_NE(as<Reply::Prototype>(second), nullptr) << refusal_of(second);
@@ -181,10 +193,6 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
             "a click trigger has no end phase; it happens once");
   ASSERT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Stop{session, 1}), false)), kServed);
   EXPECT_EQ(control.version()->revision, document_revision);
-
-  // The reply left unsaved changes behind.
-  EXPECT_EQ(refusal_of(control.ask(open, true)),
-            "the open document has unsaved changes; save it first, or pass discard to throw them away");
 }
 
 }  // namespace

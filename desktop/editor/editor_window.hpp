@@ -795,6 +795,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void finish_pending_export(PendingExport pending, protocol::Reply reply, bool claimed);
   struct ExportTesting;
   friend struct ExportTesting;
+  // The "screenshot" (no frame) and "screenshotframe" roads
+  // (control/capture.cpp): checked, drawn and read back, then handed to the
+  // capture worker, leaving the pending capture that `handle_capture`
+  // answers; every refusal is answered at once, a withdrawn request
+  // dropped unanswered.
+  void start_capture(const std::optional<protocol::ReadRequest::ScreenshotFrame>& frame, bool mutate,
+                     PendingRequest request);
+  struct CaptureTesting;
+  friend struct CaptureTesting;
   // The image, colour-sample and chosen-file events.
   void handle_image_event(ImageOutcome outcome);
   void handle_colour_sampled();
@@ -1342,6 +1351,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void adopt_workspace(image_assets::WorkspaceOutcome outcome);
   void finish_image_load(image_assets::LoadOutcome outcome);
   // Frame drawing (frame.cpp).
+  // The capture road's two drawings, each the readback or the refusal
+  // text; `editor_capture` replaces `report` with the frame's.
+  [[nodiscard]] std::expected<PendingReadback, std::string> editor_capture(protocol::CaptureReport& report);
+  [[nodiscard]] std::expected<PendingReadback, std::string> framed_capture(
+      const protocol::ReadRequest::ScreenshotFrame& frame);
+  // Queues the images the GPU lacks and starts their loads; the "retry the
+  // look" refusal while any is loading, or a failed image's refusal.
+  [[nodiscard]] std::expected<void, std::string> framed_images_loading(const std::set<domain::AssetId>& images);
   [[nodiscard]] FrameResult draw_frame(const std::optional<gpu::Texture>& capture, Instant now);
   [[nodiscard]] FrameResult draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture);
   [[nodiscard]] selection::OverlayStack canvas_overlays(const camera::Camera2d& view, Instant now,

@@ -186,12 +186,12 @@ protocol::Reply Control::ask_with(const protocol::Request& request,
   return protocol::Reply::refused("<unreadable: " + text + ">");
 }
 
-protocol::Reply Control::ask_until_served(const protocol::Request& request) {
+protocol::Reply Control::ask_until_served(const protocol::Request& request, bool mutate) {
   const auto deadline = Clock::now() + kPatience;
   protocol::Reply reply = protocol::Reply::refused("<not asked>");
   while (Clock::now() < deadline) {
     (void)ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}}, false);
-    reply = ask(request, true);
+    reply = ask(request, mutate);
     if (!std::holds_alternative<protocol::Reply::Refused>(reply.value)) return reply;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }

@@ -83,8 +83,9 @@ class Control {
 
   // The request's reply; the version it carries is kept for the next one.
   protocol::Reply ask(const protocol::Request& request, bool mutate);
-  // Asks until the answer is no refusal, reading the version in between.
-  protocol::Reply ask_until_served(const protocol::Request& request);
+  // Asks until the answer is no refusal, reading the version in between;
+  // `mutate` false asks in an observe envelope.
+  protocol::Reply ask_until_served(const protocol::Request& request, bool mutate = true);
   // The request under exactly this envelope version (none: observed).
   protocol::Reply ask_with(const protocol::Request& request, const std::optional<protocol::ProjectVersion>& version);
   // The version the last versioned reply carried.

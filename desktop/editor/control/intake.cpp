@@ -82,9 +82,14 @@ void EditorWindow::handle_control_event(ControlEvent event) {
       is_read<protocol::ReadRequest::Recovery>(request)) {
     return handle_recovery_request(std::move(event));
   }
-  // The capture road is not in this build yet.
-  if (is_read<protocol::ReadRequest::Screenshot>(request) || is_read<protocol::ReadRequest::ScreenshotFrame>(request)) {
-    return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kNotAvailable)));
+  if (is_read<protocol::ReadRequest::Screenshot>(request)) {
+    return start_capture(std::nullopt, event.envelope.version.has_value(), pending_of(event));
+  }
+  if (const auto* read = std::get_if<protocol::ReadRequest>(&request.value)) {
+    if (const auto* frame = std::get_if<protocol::ReadRequest::ScreenshotFrame>(&read->value)) {
+      const protocol::ReadRequest::ScreenshotFrame framed = *frame;
+      return start_capture(framed, event.envelope.version.has_value(), pending_of(event));
+    }
   }
 
   // The synchronous road: claimed, run and answered at once.

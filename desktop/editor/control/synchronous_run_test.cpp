@@ -200,6 +200,19 @@ TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
   EXPECT_EQ(window->toast().text(), std::string(256, 'a'));
 }
 
+TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
+  auto window = make_window();
+  T::agent(*window).omnibar_text = "Make it blue";
+  const Request enter{Command{Command::Key{"ENTER", true}}};
+  EXPECT_FALSE(window->toast().text().has_value());
+  T::agent(*window).omnibar_focus = true;
+  ASSERT_EQ(answer(*window, enter, window->project_version()), "");
+  // The send answers on the toast (here: why no turn could start) and
+  // keeps the prompt.
+  EXPECT_TRUE(window->toast().text().has_value());
+  EXPECT_EQ(window->agent_panel().omnibar_text, "Make it blue");
+}
+
 TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
   auto window = make_window();
   struct Case {

@@ -14,6 +14,9 @@
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/command/command.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/present/present_window.hpp"
+#include "renderer/canvas/overlays/overlay_prepare.hpp"
+#include "renderer/canvas/scene_draw/canvas_walk.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
@@ -75,7 +78,9 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
   if (revision_ == kLastRevision) return refuse("the document revision is exhausted");
-  if (pending_persistence_ || pending_image_import_ || pending_image_store_) {
+  if (gizmo_drag_) return refuse("a gizmo drag is in progress");
+  // The colour picker's image fill is the interface's own raster import.
+  if (pending_persistence_ || pending_image_import_ || pending_image_store_ || local_image_placement_) {
     return refuse("another asynchronous operation is in progress");
   }
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
@@ -306,12 +311,24 @@ void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
 
 // ------------------------------------------------------- visible images
 
+// What the view draws: the playing screen's list, else the open scene's
+// canvas list at the canvas zoom (so only what the view shows, and
+// instances two deep where they are at least 8 device pixels).
 std::set<domain::AssetId> EditorWindow::visible_image_assets() const {
   std::set<domain::AssetId> visible;
+  if (prototype_running_ && playback_screen_) {
+    collect_display_list_assets(document_, *playback_screen_->list, 0, visible, playback_screen_->scale);
+    return visible;
+  }
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   if (scene == nullptr) return visible;
   const auto drawn = document_.drawn(*scene, domain::Overrides{});
-  for (const auto& entry : drawn->nodes()) add_image_assets(*entry.node, visible);
+  // A 3D scene has no canvas list; its materials may show any image it holds.
+  if (scene->kind() == domain::SceneKind::ThreeD) {
+    for (const auto& entry : drawn->nodes()) add_image_assets(*entry.node, visible);
+    return visible;
+  }
+  collect_display_list_assets(document_, scene_draw::collect(*drawn, camera_), 0, visible, camera_.zoom);
   return visible;
 }
 
@@ -392,6 +409,8 @@ void EditorWindow::admit_decoded_image(const domain::AssetId& id, application::i
       }
       return;
     }
+    // The Present window draws with its own device.
+    if (present_ && present_->gpu) (void)present_->gpu->upload_image(id, image);
     if (auto held = held_images_.images.find(id); held != held_images_.images.end()) {
       held_images_.total -= std::min<std::uint64_t>(held_images_.total, held->second.pixels.size());
       held_images_.images.erase(held);

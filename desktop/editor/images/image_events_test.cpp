@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "application/raster/pure_png_decoder.hpp"
 #include "application/raster/testing/image_writers.hpp"
@@ -194,6 +198,165 @@ TEST_F(ImageEventsTest, TheOpenScenesImagesLoadOneAtATimeAndMissingOnesFail) {
       0, absent, std::unexpected(ImageAssetError{ImageAssetError::Read{"late"}})});
   EXPECT_EQ(status(absent), (image_assets::ImageAssetStatus{image_assets::ImageAssetStatus::Error{
                                 ImageAssetError{ImageAssetError::Missing{}}}}));
+}
+
+// ------------------------------------------------ visible images, imports
+
+struct Asked {
+  base::Receiver<protocol::ControlOutcome> answer;
+  SharedClaim claim;
+};
+
+std::optional<protocol::ControlOutcome> take(Asked asked) {
+  auto answered = asked.answer.try_recv();
+  if (!answered) return std::nullopt;
+  return std::move(*answered);
+}
+
+std::string refusal(const std::optional<protocol::ControlOutcome>& outcome) {
+  if (!outcome) return "<no answer>";
+  const protocol::Reply* reply = std::visit([](const auto& o) { return &o.reply; }, outcome->value);
+  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value);
+  return refused != nullptr ? refused->message : "<not a refusal>";
+}
+
+std::vector<std::uint8_t> grey_png(std::uint8_t grey) {
+  application::raster::testing::PngSpec spec;
+  spec.width = 2;
+  spec.height = 2;
+  spec.color_type = 0;
+  spec.samples.assign(4, grey);
+  return application::raster::testing::write_png(spec);
+}
+
+// Four stored images: three side by side at the origin, one far away.
+class VisibleImagesTest : public ImageEventsTest {
+ protected:
+  void SetUp() override {
+    ImageEventsTest::SetUp();
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = domain::layout::testing::empty_scene();
+    const float xs[] = {0, 20, 40, 100000};
+    for (int i = 0; i < 4; ++i) {
+      auto stored = workspace_->insert(grey_png(static_cast<std::uint8_t>(40 * (i + 1))));
+      ASSERT_TRUE(stored.has_value());
+      ids_[i] = *stored;
+      domain::Image image;
+      image.asset = *stored;
+      image.size = {10, 10};
+      domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
+      node.transform.translation = {xs[i], 0, 0};
+      domain::layout::testing::add(scene, scene.root(), std::move(node));
+    }
+    scene_ = document.add_scene(std::move(scene));
+    window_ = EditorWindow::create(WindowConfig{}, std::move(document));
+    Access::camera(*window_) = camera::Camera2d{{25, 5}, {200, 100}, 1.0F};
+  }
+
+  // An image worker that takes no job: one load waits in its queue.
+  void hold_image_worker() {
+    auto worker = ImageWorker::start([done = done_](WorkerInbox<ImageJob> inbox) {
+      while (!inbox.stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // The waiting job holds the workspace: it goes here, before the test's folder does.
+      while (inbox.next()) {
+      }
+      done->store(true);
+    });
+    ASSERT_TRUE(worker.has_value()) << worker.error();
+    held_ = true;
+    Access::image_worker(*window_) = std::move(*worker);
+    Access::workspace_creating(*window_) = true;
+    window_->handle_image_event(
+        image_assets::WorkspaceOutcome{image_project_context(window_->operation_context()), 1, workspace_});
+    ASSERT_TRUE(window_->image_assets().has_value());
+  }
+
+  void TearDown() override {
+    window_.reset();
+    for (int i = 0; held_ && i < 5000 && !done_->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  image_assets::ImageAssetStatus status(int i) const { return window_->image_assets()->status(ids_[i]); }
+
+  Asked import(bool svg, std::optional<protocol::ProjectVersion> version, std::uint64_t index = 0) {
+    protocol::ImageImport import;
+    import.root = store_->roots().front().id;
+    import.path = "photo.png";
+    import.index = index;
+    auto [reply, answer] = base::channel<protocol::ControlOutcome>();
+    auto claim = protocol::ControlClaim::posted();
+    protocol::Request request = svg ? protocol::Request{protocol::Request::SvgImport{import}}
+                                    : protocol::Request{protocol::Request::PngImport{import}};
+    window_->handle_control_event(
+        ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
+    return Asked{std::move(answer), claim};
+  }
+
+  std::array<domain::AssetId, 4> ids_;
+  std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
+  bool held_ = false;
+};
+
+TEST_F(VisibleImagesTest, OnlyWhatTheViewDrawsIsQueuedAndPanningDropsWhatLeftIt) {
+  hold_image_worker();
+  EXPECT_EQ(window_->visible_image_assets(), (std::set<domain::AssetId>{ids_[0], ids_[1], ids_[2]}));
+  // One load with the worker, the other two waiting here; the far image
+  // is never asked for.
+  const auto loading = [&] {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) n += std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(i).kind);
+    return n;
+  };
+  EXPECT_EQ(loading(), 1);
+  EXPECT_EQ(Access::requests(*window_).size(), 2U);
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(3).kind));
+
+  // Panned away: the queued ones go, unless an export still needs one.
+  const domain::AssetId kept = Access::requests(*window_).back();
+  Access::export_images(*window_) = {kept};
+  Access::camera(*window_).center = {-5000, 0};
+  window_->refresh_image_assets();
+  EXPECT_EQ(Access::requests(*window_), (std::deque<domain::AssetId>{kept}));
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(3).kind));
+  Access::export_images(*window_).clear();
+  window_->refresh_image_assets();
+  EXPECT_TRUE(Access::requests(*window_).empty());
+}
+
+TEST_F(VisibleImagesTest, WithoutAnImageWorkerEveryQueuedVisibleImageFailsInOneDrain) {
+  hold_image_worker();
+  Access::image_worker(*window_).reset();
+  ASSERT_EQ(Access::requests(*window_).size(), 2U);
+  window_->drain_image_requests();
+  EXPECT_TRUE(Access::requests(*window_).empty());
+  int failed = 0;
+  for (int i = 0; i < 3; ++i) {
+    const image_assets::ImageAssetStatus seen = status(i);
+    const auto* error = std::get_if<image_assets::ImageAssetStatus::Error>(&seen.kind);
+    if (error == nullptr) continue;
+    ++failed;
+    EXPECT_EQ(error->error.message(), "asset could not be read: the image worker is unavailable");
+  }
+  EXPECT_EQ(failed, 2);
+}
+
+TEST_F(VisibleImagesTest, ImportRefusalsComeInTheirOrderWithTheWorkersTexts) {
+  hold_image_worker();
+  const protocol::ProjectVersion version = window_->project_version();
+  // A load waits in the worker's queue.
+  EXPECT_EQ(refusal(take(import(false, version))), "the raster import worker queue is full");
+  EXPECT_EQ(refusal(take(import(true, version))), "the image worker queue is full");
+  EXPECT_EQ(refusal(take(import(false, std::nullopt))), "invalid request envelope");
+  protocol::ProjectVersion stale = version;
+  stale.revision += 1;
+  EXPECT_EQ(refusal(take(import(true, stale))), "stale project version");
+  const std::size_t children = 4;
+  EXPECT_EQ(refusal(take(import(false, version, children + 1))),
+            fmt::format("sibling index {} is past the parent child count {}", children + 1, children));
+  Access::gizmo_drag(*window_) = true;
+  EXPECT_EQ(refusal(take(import(false, version))), "a gizmo drag is in progress");
+  Access::gizmo_drag(*window_) = false;
+  EXPECT_FALSE(Access::pending_import(*window_).has_value());
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ struct EditorWindow::ImageTesting {
   static protocol::Tool tool(const EditorWindow& w) { return w.tool_; }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.selection_; }
   static const HeldImages& held(const EditorWindow& w) { return w.held_images_; }
+  static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
+  static std::deque<domain::AssetId>& requests(EditorWindow& w) { return w.image_requests_; }
+  static std::set<domain::AssetId>& export_images(EditorWindow& w) { return w.export_images_; }
+  static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
 };
 
 }  // namespace florn::renderer::window

@@ -21,12 +21,26 @@ namespace florn::renderer::window {
 
 using application::documents::PackageLocator;
 
+// The most a source file or one referenced image may hold (32 MiB).
+inline constexpr std::uint64_t kZqvReadLimit = 33554432;
+// The most all images of one import may hold together (256 MiB).
+inline constexpr std::uint64_t kZqvImageBudget = 268435456;
+
+// What one outside-tool import may read.
+struct ZqvImportLimits {
+  // The source file, and each image on its own.
+  std::uint64_t read = kZqvReadLimit;
+  // All images together.
+  std::uint64_t images = kZqvImageBudget;
+};
+
 // An outside-tool (".zqv") document to import from an approved root.
 struct ZqvImportRequest {
   PackageLocator source;
   std::shared_ptr<const application::zqv::ZqvImporter> importer;
   std::shared_ptr<const application::assets::AssetImportSource> import_source;
   std::shared_ptr<const application::assets::AssetWorkspaceFactory> workspaces;
+  ZqvImportLimits limits{};
 };
 
 // A finished outside-tool import: the new document, the workspace holding

@@ -81,10 +81,19 @@ domain::Document renamed(const domain::Document& document, std::string name) {
 
 ZqvImportAssets::ZqvImportAssets(std::shared_ptr<const application::assets::AssetImportSource> source,
                                  application::documents::ProjectRootId root, std::vector<std::string> folder,
-                                 std::shared_ptr<const application::assets::AssetWorkspace> workspace)
-    : source_(std::move(source)), root_(root), folder_(std::move(folder)), workspace_(std::move(workspace)) {}
+                                 std::shared_ptr<const application::assets::AssetWorkspace> workspace,
+                                 ZqvImportLimits limits)
+    : source_(std::move(source)),
+      root_(root),
+      folder_(std::move(folder)),
+      workspace_(std::move(workspace)),
+      limits_(limits) {}
 
 ZqvImportAssets::~ZqvImportAssets() = default;
+
+std::string zqv_image_budget_refusal(std::uint64_t budget) {
+  return fmt::format("imported images exceed the {} MiB limit", budget / 1048576);
+}
 
 base::Result<std::string, std::string> resolve_zqv_image_url(const std::vector<std::string>& folder,
                                                              std::string_view url) {
@@ -112,15 +121,13 @@ base::Result<std::vector<std::uint8_t>, std::string> ZqvImportAssets::image(std:
   if (resolved->empty()) return std::unexpected(std::string(kImageUnavailable));
   // The import source opens only regular files below the root, so a url
   // naming a folder, a device or a FIFO is refused here, never read.
-  auto bytes = source_->read_bounded(root_, *resolved, kZqvReadLimit);
+  auto bytes = source_->read_bounded(root_, *resolved, limits_.read);
   if (!bytes) return std::unexpected(std::string(kImageUnavailable));
   const std::uint64_t size = bytes->size();
   imported_bytes_ = size > std::numeric_limits<std::uint64_t>::max() - imported_bytes_
                         ? std::numeric_limits<std::uint64_t>::max()
                         : imported_bytes_ + size;
-  if (imported_bytes_ > kZqvImageBudget) {
-    return std::unexpected(std::string("imported images exceed the 256 MiB limit"));
-  }
+  if (imported_bytes_ > limits_.images) return std::unexpected(zqv_image_budget_refusal(limits_.images));
   auto stored = workspace_->insert(*bytes);
   if (!stored) return std::unexpected(stored.error().message());
   return std::move(*bytes);
@@ -155,7 +162,8 @@ std::expected<ZqvImported, std::string> run_zqv_import(const ZqvImportRequest& r
   if (!request.import_source || !request.workspaces || !request.importer) {
     return std::unexpected(std::string("the import asset services are unavailable"));
   }
-  auto bytes = request.import_source->read_bounded(request.source.root, request.source.relative, kZqvReadLimit);
+  auto bytes =
+      request.import_source->read_bounded(request.source.root, request.source.relative, request.limits.read);
   if (!bytes) return std::unexpected(std::string(kSourceUnavailable));
   const std::string text(bytes->begin(), bytes->end());
   if (!valid_utf8(text)) return std::unexpected(std::string("Tovrek source is not UTF-8"));
@@ -168,9 +176,10 @@ std::expected<ZqvImported, std::string> run_zqv_import(const ZqvImportRequest& r
   if (!folder.empty()) folder.pop_back();
   std::erase_if(folder, [](const std::string& segment) { return segment.empty() || segment == "."; });
 
-  ZqvImportAssets assets(request.import_source, request.source.root, std::move(folder), *workspace);
+  ZqvImportAssets assets(request.import_source, request.source.root, std::move(folder), *workspace, request.limits);
   auto imported = request.importer->import(text, assets);
-  if (!imported) return std::unexpected(fmt::format("Tovrek import refused: {}", imported.error().message()));
+  // The refusal's text carries its "Tovrek import refused: " prefix.
+  if (!imported) return std::unexpected(imported.error().message());
 
   std::string name = file_name;
   if (name.ends_with(".zqv")) name.resize(name.size() - 4);

@@ -16,6 +16,7 @@
 #include "application/assets/asset_source.hpp"
 #include "application/documents/project_root_id.hpp"
 #include "application/zqv/zqv_importer.hpp"
+#include "editor/workers/persistence_job.hpp"
 
 namespace florn::text {
 class FontSystem;
@@ -23,20 +24,18 @@ class FontSystem;
 
 namespace florn::renderer::window {
 
-// The most a source file or one referenced image may hold (32 MiB).
-inline constexpr std::uint64_t kZqvReadLimit = 33554432;
-// The most all images of one import may hold together (256 MiB).
-inline constexpr std::uint64_t kZqvImageBudget = 268435456;
-
 // The asset provider of one import. Image urls are resolved against the
 // source's folder and read from the same root; whatever the url names, only
 // a regular file below the root is read (a folder, a device, a FIFO or a
-// link is refused by the import source). Read bytes go into `workspace`.
+// link is refused by the import source). Read bytes go into `workspace`;
+// each image is read up to `limits.read` bytes, and all of them together
+// may hold `limits.images`.
 class ZqvImportAssets final : public application::zqv::ZqvAssets {
  public:
   ZqvImportAssets(std::shared_ptr<const application::assets::AssetImportSource> source,
                   application::documents::ProjectRootId root, std::vector<std::string> folder,
-                  std::shared_ptr<const application::assets::AssetWorkspace> workspace);
+                  std::shared_ptr<const application::assets::AssetWorkspace> workspace,
+                  ZqvImportLimits limits = {});
   ~ZqvImportAssets() override;
   ZqvImportAssets(const ZqvImportAssets&) = delete;
   ZqvImportAssets& operator=(const ZqvImportAssets&) = delete;
@@ -55,9 +54,13 @@ class ZqvImportAssets final : public application::zqv::ZqvAssets {
   application::documents::ProjectRootId root_;
   std::vector<std::string> folder_;
   std::shared_ptr<const application::assets::AssetWorkspace> workspace_;
+  ZqvImportLimits limits_;
   std::unique_ptr<florn::text::FontSystem> fonts_;
   std::uint64_t imported_bytes_ = 0;
 };
+
+// "imported images exceed the <n> MiB limit", n the budget in whole MiB.
+[[nodiscard]] std::string zqv_image_budget_refusal(std::uint64_t budget);
 
 // The path an image url names below the root, from the source's folder;
 // the refusal text for an absolute url or one that climbs above the root.

@@ -79,7 +79,7 @@ TEST(ZqvImport, NamesTheDocumentAfterItsFileNotesItsWarningsAndStoresItsImages) 
 TEST(ZqvImport, RefusalsOfTheSource) {
   ImportRoot root;
   put(root.fixture.root() / "bad.zqv", std::string("{\"version\": \"\xC3\x28\"}"));
-  put(root.fixture.root() / "broken.zqv", "[1]");
+  put(root.fixture.root() / "broken.zqv", "[]");
   std::filesystem::create_directories(root.fixture.root() / "folder.zqv");
   struct Case {
     std::string path, refusal;
@@ -99,9 +99,70 @@ TEST(ZqvImport, RefusalsOfTheSource) {
   auto request = root.request("bad.zqv");
   request.source.root = *application::documents::ProjectRootId::from_value(7);
   EXPECT_EQ(run_zqv_import(request).error(), "Tovrek source is not approved or unavailable");
+  // The importer's refusal keeps its one prefix.
   auto broken = run_zqv_import(root.request("broken.zqv"));
   ASSERT_FALSE(broken);
-  EXPECT_TRUE(broken.error().starts_with("Tovrek import refused: ")) << broken.error();
+  EXPECT_EQ(broken.error(),
+            "Tovrek import refused: JSON: invalid type: sequence, expected struct ZqvDocument at line 1 column 1");
+
+  // A source past the read limit is not read.
+  auto limited = root.request("broken.zqv");
+  limited.limits.read = 1;
+  EXPECT_EQ(run_zqv_import(limited).error(), "Tovrek source is not approved or unavailable");
+}
+
+TEST(ZqvImportAssets, TheProviderRefusesUrlsOutsideTheSourceAndReadsOnesThatStayInside) {
+  StoreFixture fixture;
+  put(fixture.root() / "x.png", png_bytes());
+  auto workspace = fixture.store()->create_workspace();
+  ASSERT_TRUE(workspace);
+  // The source sits at the root's top level.
+  ZqvImportAssets assets(fixture.store(), StoreFixture::at("").root, {}, *workspace);
+  struct Case {
+    std::string url, refusal;
+  };
+  const Case cases[] = {
+      {"../x.png", "image URL leaves the approved root"},
+      {"/x.png", "image URL must be relative to the .zqv file"},
+      {"c:x.png", "image URL must be relative to the .zqv file"},
+      {std::string("x\0.png", 6), "image URL must be relative to the .zqv file"},
+      {"./a/../x.png", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto read = assets.image(c.url);
+    if (c.refusal.empty()) {
+      ASSERT_TRUE(read) << read.error();
+      EXPECT_EQ(read->size(), png_bytes().size());
+    } else {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error(), c.refusal);
+    }
+  }
+}
+
+TEST(ZqvImportAssets, ImagesMayFillTheBudgetExactlyAndOneByteMoreIsRefused) {
+  // The defaults, written once.
+  EXPECT_EQ(ZqvImportLimits{}.read, 33554432U);
+  EXPECT_EQ(ZqvImportLimits{}.images, 268435456U);
+  EXPECT_EQ(zqv_image_budget_refusal(ZqvImportLimits{}.images), "imported images exceed the 256 MiB limit");
+
+  StoreFixture fixture;
+  constexpr std::uint64_t kMiB = 1048576;
+  put(fixture.root() / "a.bin", std::string(kMiB, 'a'));
+  put(fixture.root() / "b.bin", std::string(kMiB, 'b'));
+  put(fixture.root() / "c.bin", "c");
+  put(fixture.root() / "big.bin", std::string(kMiB + 1, 'd'));
+  auto workspace = fixture.store()->create_workspace();
+  ASSERT_TRUE(workspace);
+  ZqvImportAssets assets(fixture.store(), StoreFixture::at("").root, {}, *workspace, ZqvImportLimits{kMiB, 2 * kMiB});
+  // One image past the read limit is not read and not counted.
+  EXPECT_EQ(assets.image("big.bin").error(), "image source is not approved or unavailable");
+  EXPECT_EQ(assets.imported_bytes(), 0U);
+  EXPECT_TRUE(assets.image("a.bin"));
+  EXPECT_TRUE(assets.image("b.bin"));
+  EXPECT_EQ(assets.imported_bytes(), 2 * kMiB);
+  EXPECT_EQ(assets.image("c.bin").error(), "imported images exceed the 2 MiB limit");
 }
 
 TEST(ZqvImportAssets, ResolvesUrlsBelowTheSourceFolderOnly) {

@@ -1,0 +1,188 @@
+// The capture road: "screenshot" (the whole window drawn into a texture of
+// the surface's size) and "screenshotframe" (one scene or node rendered
+// clean, its long edge at the requested width). The main thread checks,
+// renders and starts the readback; the capture worker waits for the
+// pixels, claims the request and writes the BMP; `handle_capture` answers.
+//
+// A capture shares the export's rules: one of either at a time, the surface
+// resize put off while it holds the GPU (`gpu_stage_busy`), and the request
+// left Posted until the worker claims it, so a client that withdraws
+// meanwhile gets nothing and leaves nothing behind.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "editor/control/intake.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/exports/export_dependencies.hpp"
+#include "editor/window_error.hpp"
+#include "editor/workers/workers.hpp"
+#include "renderer/canvas/scene_draw/node_bounds.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
+#include "renderer/interaction/prototype/screen_render.hpp"
+
+namespace florn::renderer::window {
+namespace {
+
+constexpr std::uint32_t kFramedWidthMin = 16;
+constexpr std::uint32_t kFramedWidthMax = 1024;
+
+// Blue and red swap places when the surface stores them that way round.
+bool swaps_red_blue(gpu::TextureFormat format) {
+  return format == gpu::TextureFormat::bgra8unorm || format == gpu::TextureFormat::bgra8unorm_srgb;
+}
+
+// The world bounds a framed capture fits: the node's own, or for a scene
+// everything its visible root draws.
+std::optional<scene_draw::Rect> framed_bounds(const domain::Scene& drawn, const std::optional<domain::NodeId>& node) {
+  const auto layout = layout::of(drawn);
+  if (node) return scene_draw::world_bounds(drawn, *layout, *node);
+  const auto frame = scene_draw::node_frame(drawn, *layout, drawn.root());
+  if (!frame || !frame->visible) return std::nullopt;
+  std::optional<scene_draw::Rect> bounds;
+  scene_draw::subtree_bounds(drawn, *layout, drawn.root(), frame->affine, bounds, false, true);
+  return bounds;
+}
+
+// One side of the picture: the long edge gets `max_width` exactly, the
+// other keeps the aspect, never below 1.
+std::uint32_t framed_capture_side(float side, float long_edge, std::uint32_t max_width) {
+  const double pixels = std::round(static_cast<double>(max_width) * (static_cast<double>(side) / long_edge));
+  if (!(pixels > 1.0)) return 1;
+  if (pixels > 4294967040.0) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(pixels);
+}
+
+}  // namespace
+
+void EditorWindow::start_capture(const std::optional<protocol::ReadRequest::ScreenshotFrame>& frame, bool mutate,
+                                 PendingRequest request) {
+  const auto refuse = [&](std::string text) {
+    send_control_reply(std::move(request), protocol::Reply::refused(std::move(text)));
+  };
+  if (gizmo_drag_) return refuse(std::string(kGizmoDragInProgress));
+  if (mutate) return refuse(std::string(kInvalidEnvelope));
+  if (pending_capture_ || pending_export_) return refuse(std::string(CaptureTraits::queue_full));
+  if (!gpu_) return refuse("no surface to capture");
+  if (!capture_worker_) return refuse(std::string(CaptureTraits::unavailable));
+  if (request.claim->state() == ClaimState::Withdrawn) return;
+  if (highest_capture_number_ == std::numeric_limits<std::uint64_t>::max()) {
+    return refuse("the capture operation id exhausted");
+  }
+  const std::uint64_t capture = highest_capture_number_ + 1;
+
+  protocol::CaptureReport report = protocol::CaptureReport::framed();
+  auto readback = frame ? framed_capture(*frame) : editor_capture(report);
+  if (!readback) return refuse(std::move(readback.error()));
+  // Withdrawn while we drew: the readback goes, nothing is answered.
+  if (request.claim->state() == ClaimState::Withdrawn) return;
+
+  const OperationContext context = operation_context();
+  auto submitted = CaptureWorker::submit(
+      capture_worker_.get(), CaptureJob{capture, context, capture, request.claim, std::move(*readback),
+                                        static_cast<std::uint32_t>(::getpid())});
+  if (!submitted) return refuse(std::string(submitted.error().text));
+  highest_capture_number_ = capture;
+  pending_capture_ = PendingCapture{capture, context, std::move(request), std::move(report)};
+}
+
+std::expected<PendingReadback, std::string> EditorWindow::editor_capture(protocol::CaptureReport& report) {
+  const gpu::SurfaceConfiguration& surface = gpu_->configuration();
+  if (surface.width == 0 || surface.height == 0) return std::unexpected(std::string("no surface to capture"));
+  auto texture = gpu_->device().create_texture({"screenshot",
+                                                {surface.width, surface.height, 1},
+                                                1,
+                                                1,
+                                                surface.format,
+                                                gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src,
+                                                {}});
+  if (!texture) return std::unexpected(fmt::format("the frame failed: {}", texture.error().message()));
+  std::optional<gpu::Texture> target{std::move(*texture)};
+  FrameResult drawn;
+  render_frame_timed(drawn, target);
+  if (!drawn) {
+    return std::unexpected(
+        fmt::format("the frame failed: {}", WindowError(WindowError::Gpu{drawn.error().message()}).message()));
+  }
+  report = std::move(*drawn);
+  auto readback = PendingReadback::begin(gpu_->device(), gpu_->queue(), *target, swaps_red_blue(surface.format));
+  if (!readback) return std::unexpected(fmt::format("the frame failed: {}", readback.error().message()));
+  return std::move(*readback);
+}
+
+std::expected<PendingReadback, std::string> EditorWindow::framed_capture(
+    const protocol::ReadRequest::ScreenshotFrame& frame) {
+  if (frame.width < kFramedWidthMin || frame.width > kFramedWidthMax) {
+    return std::unexpected(std::string("framed screenshot maxWidth must be 16..=1024"));
+  }
+  const ExportTarget target{frame.scene, frame.node};
+  if (auto prepared = prototype::PrototypeScreenRender::prepare_export(
+          document_, prototype::ExportTarget{frame.scene, frame.node}, 1.0F, 1.0F);
+      !prepared) {
+    return std::unexpected(prepared.error().message());
+  }
+  const domain::Scene* scene = document_.scene(frame.scene);
+  if (scene == nullptr) {
+    return std::unexpected(prototype::PrototypeError{prototype::PrototypeError::SceneMissing{frame.scene}}.message());
+  }
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const std::optional<scene_draw::Rect> bounds = framed_bounds(*drawn, frame.node);
+  if (!bounds) return std::unexpected(std::string("framed screenshot target has no visual bounds"));
+  const float width = std::max(bounds->max_x - bounds->min_x, 0.0F);
+  const float height = std::max(bounds->max_y - bounds->min_y, 0.0F);
+  if (!std::isfinite(width) || !std::isfinite(height) || !(std::min(width, height) > 0.0F)) {
+    return std::unexpected(std::string("framed screenshot target has no finite positive extent"));
+  }
+  const float long_edge = std::max(width, height);
+  const std::uint32_t pixels_x = framed_capture_side(width, long_edge, frame.width);
+  const std::uint32_t pixels_y = framed_capture_side(height, long_edge, frame.width);
+
+  const protocol::PngExportTarget drawn_target =
+      frame.node ? protocol::PngExportTarget{protocol::PngExportTarget::Node{frame.scene, *frame.node}}
+                 : protocol::PngExportTarget{protocol::PngExportTarget::Scene{frame.scene}};
+  auto dependencies = clean_export_dependencies(document_, drawn_target);
+  if (!dependencies) return std::unexpected(std::move(dependencies.error()));
+  if (auto loading = framed_images_loading(*dependencies); !loading) return std::unexpected(std::move(loading.error()));
+
+  auto readback = gpu_->render_clean_export(document_, CleanExportRequest{std::nullopt, pixels_x, pixels_y, target});
+  if (!readback) return std::unexpected(readback.error().message());
+  return std::move(*readback);
+}
+
+// Images the GPU lacks are queued (once) and their loads started; the
+// caller is asked to retry while any is on its way.
+std::expected<void, std::string> EditorWindow::framed_images_loading(const std::set<domain::AssetId>& images) {
+  const auto& resident = gpu_->offscreen_renderers().images->textures();
+  std::vector<std::string> loading;
+  for (const domain::AssetId& id : images) {
+    if (resident.contains(id)) continue;
+    if (!image_assets_) return std::unexpected(std::string("framed screenshot image workspace is unavailable"));
+    const image_assets::ImageAssetStatus status = image_assets_->status(id);
+    if (const auto* failed = std::get_if<image_assets::ImageAssetStatus::Error>(&status.kind)) {
+      return std::unexpected(fmt::format("framed screenshot image {} is unavailable: {}", id.to_string(),
+                                         failed->error.message()));
+    }
+    if (!std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status.kind) &&
+        std::find(image_requests_.begin(), image_requests_.end(), id) == image_requests_.end()) {
+      image_requests_.push_back(id);
+    }
+    loading.push_back(id.to_string());
+  }
+  if (loading.empty()) return {};
+  drain_image_requests();
+  return std::unexpected(
+      fmt::format("framed screenshot images are loading; retry the look: {}", fmt::join(loading, ", ")));
+}
+
+}  // namespace florn::renderer::window

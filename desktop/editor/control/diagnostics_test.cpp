@@ -1,0 +1,96 @@
+// The diagnostics report over a window's own document: one row for a node
+// whose image failed and none for one still loading, a report built once
+// while nothing it depends on changes, and the row cap with its mark.
+
+#include <limits>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
+#include "infrastructure/storage/asset_workspace.hpp"
+#include "infrastructure/storage/testing/scratch_folder.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+using protocol::Reply;
+using T = EditorWindow::Testing;
+
+constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+
+domain::Node picture(const domain::AssetId& asset, float x) {
+  domain::Node node = scene_draw::new_node_owned_name(
+      "Picture", domain::NodeData{domain::Image{asset, {10.0F, 10.0F}, std::nullopt, {}, {}}});
+  node.transform.translation = {x, 0, 0};
+  return node;
+}
+
+const Reply::Diagnostics& rows_of(const Reply& reply) {
+  static const Reply::Diagnostics none;
+  const auto* rows = std::get_if<Reply::Diagnostics>(&reply.value);
+  return rows != nullptr ? *rows : none;
+}
+
+TEST(Diagnostics, AFailedImageGivesOneRowALoadingOneNoneAndASecondAskReusesTheReport) {
+  const domain::AssetId failed = domain::AssetId::from_content(std::vector<std::uint8_t>{1, 2, 3});
+  const domain::AssetId loading = domain::AssetId::from_content(std::vector<std::uint8_t>{4, 5, 6});
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Pictures", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node broken = picture(failed, 0);
+  const domain::NodeId broken_id = broken.id;
+  ASSERT_TRUE(scene.insert(scene.root(), std::move(broken), kEnd).has_value());
+  ASSERT_TRUE(scene.insert(scene.root(), picture(loading, 20), kEnd).has_value());
+  const domain::SceneId scene_id = document.add_scene(std::move(scene));
+  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+
+  infrastructure::storage::testing::ScratchFolder folder;
+  auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
+  ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
+  T::image_assets(*window) = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+  T::image_assets(*window)->mark_error(
+      failed, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
+  T::image_assets(*window)->mark_loading(loading);
+
+  const std::uint64_t builds = window->diagnostics_builds();
+  const Reply first = window->diagnostics_report();
+  const Reply::Diagnostics& report = rows_of(first);
+  ASSERT_EQ(report.rows.size(), 1U);
+  EXPECT_EQ(report.rows[0], (protocol::SceneDiagnostic{scene_id, broken_id, protocol::DiagnosticReason::AssetUnavailable}));
+  EXPECT_FALSE(report.truncated);
+  EXPECT_EQ(window->diagnostics_report(), first);
+  EXPECT_EQ(window->diagnostics_builds(), builds + 1);
+  // The loading image failing too is a change the report sees.
+  T::image_assets(*window)->mark_error(
+      loading, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
+  EXPECT_EQ(rows_of(window->diagnostics_report()).rows.size(), 2U);
+  EXPECT_EQ(window->diagnostics_builds(), builds + 2);
+}
+
+TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Many", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (int i = 0; i < 300; ++i) {
+    domain::Node node =
+        scene_draw::new_node_owned_name(fmt::format("n{}", i), domain::NodeData{domain::Frame::with_size(4, 4)});
+    // A style the document does not hold.
+    node.styles.set(domain::StyleKind::Color, domain::StyleId::fresh());
+    ASSERT_TRUE(scene.insert(scene.root(), std::move(node), kEnd).has_value());
+  }
+  document.add_scene(std::move(scene));
+  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  const Reply reply = window->diagnostics_report();
+  const Reply::Diagnostics& report = rows_of(reply);
+  EXPECT_EQ(report.rows.size(), 256U);
+  EXPECT_TRUE(report.truncated);
+  for (const auto& row : report.rows) EXPECT_EQ(row.reason, protocol::DiagnosticReason::DanglingStyle);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
