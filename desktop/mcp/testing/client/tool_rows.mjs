@@ -22,8 +22,6 @@ const stamped = (value) =>
 // While the window grows out of Welcome into the editor it still answers
 // with the welcome gate's refusal.
 const welcomeGate = "Choose a project in Welcome";
-// The editor's capture road is not in this build.
-const captureRoad = "the editor answers \"this request is not available in this build\"";
 // A replaced document: its note first, then the answer.
 const replaced = (value, saved, result) =>
   result.content.length === 2 && result.content[0].text.startsWith("The open document has been replaced.")
@@ -249,8 +247,8 @@ export const rows = [
   },
   { tool: "select_nodes", args: { nodes: ["$frame.nodes.0", "$text.nodes.0"] }, expect: { check: (v) => (v.nodes?.length === 2 ? stamped(v) : `selection ${JSON.stringify(v)}`) } },
   { tool: "select_nodes", label: "select_nodes bad second handle", args: { nodes: ["$frame.nodes.0", "00000000-0000-7000-8000-00000000000g"] }, expect: { error: true } },
-  { pending: captureRoad, tool: "screenshot", expect: { match: { capture: {} }, check: picture } },
-  { pending: captureRoad, tool: "screenshot", label: "screenshot framed", args: { frame: {} }, expect: { check: picture } },
+  { tool: "screenshot", expect: { match: { capture: {} }, check: picture } },
+  { tool: "screenshot", label: "screenshot framed", args: { frame: {} }, expect: { check: picture } },
   { tool: "import_png", args: { root: "$roots.roots.0.id", relative: "picture.png", index: 0, x: 0, y: 400 }, expect: { check: created }, save: "image" },
   {
     tool: "export_png",
