@@ -133,8 +133,9 @@ class LiveEditor : public ::testing::Test {
                                             const std::vector<std::string>& arguments = {}) const;
 
   // ------------------------------------------------------ a person's input
-  // A primary click at (x, y) points from the window's top-left.
-  static void click(std::uint64_t window, float x, float y);
+  // A click of `button` (xdotool's numbers: 1 primary, 3 secondary) at
+  // (x, y) points from the window's top-left.
+  static void click(std::uint64_t window, float x, float y, int button = 1);
   // Types `text` into the focused window, one key at a time.
   static void type(std::uint64_t window, const std::string& text);
   // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.

@@ -14,6 +14,7 @@
 #include "editor/control/intake.hpp"
 #include "editor/control/internal/request_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/styles/style_library.hpp"
 
 namespace florn::renderer::window {
 namespace {
@@ -210,6 +211,7 @@ Reply EditorWindow::run_command(const Command& command) {
   if (is_command<Command::CommitGesture>(command)) return gesture_reply(commit_gesture());
   if (is_command<Command::AbortGesture>(command)) return gesture_reply(abort_gesture());
   if (const auto* property = property_of(command)) return apply_inspector_edit(*property);
+  if (is_style_command(command)) return run_style_command(*this, command);
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
   if (dispatching_command_) return Reply::refused("this command is not available in this build");

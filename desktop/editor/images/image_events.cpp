@@ -14,6 +14,7 @@
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/command/command.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/input/approved_root_paths.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
@@ -279,7 +280,7 @@ void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
       tool_ != protocol::Tool::Image || gesture_ || pending_persistence_ || pending_image_import_) {
     return refuse("stale image placement");
   }
-  const std::optional<PackageLocator> located = locate_under_roots(picker.roots, *event.path);
+  const std::optional<PackageLocator> located = approved_root_relative(picker.roots, *event.path);
   if (!located) return refuse("ImportPathNotApprovedOrUnavailable");
   const domain::Scene* scene = document_.scene(picker.scene);
   if (scene == nullptr) return refuse("stale image placement");
