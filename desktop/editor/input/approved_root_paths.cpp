@@ -10,9 +10,9 @@ namespace florn::renderer::window {
 
 namespace {
 
-// The components of a path: repeated and trailing separators and "."
+// The root_path_components of a path: repeated and trailing separators and "."
 // inside it give none.
-std::vector<std::string_view> components(std::string_view path) {
+std::vector<std::string_view> root_path_components(std::string_view path) {
   std::vector<std::string_view> out;
   std::size_t at = 0;
   while (at < path.size()) {
@@ -24,10 +24,10 @@ std::vector<std::string_view> components(std::string_view path) {
   return out;
 }
 
-// The text of `path` after the root's components, or none when the root
+// The text of `path` after the root's root_path_components, or none when the root
 // does not lead it component by component.
-std::optional<std::string_view> rest_after(std::string_view path, std::string_view root) {
-  const std::vector<std::string_view> prefix = components(root);
+std::optional<std::string_view> rest_after_root(std::string_view path, std::string_view root) {
+  const std::vector<std::string_view> prefix = root_path_components(root);
   std::size_t at = 0;
   for (const std::string_view part : prefix) {
     while (at < path.size() && path[at] == '/') ++at;
@@ -41,17 +41,17 @@ std::optional<std::string_view> rest_after(std::string_view path, std::string_vi
   return rest;
 }
 
-bool acceptable_segment(std::string_view segment) {
+bool root_segment_ok(std::string_view segment) {
   if (segment.empty() || segment == "." || segment == "..") return false;
   return segment.find_first_of(std::string_view(":\\\0", 3)) == std::string_view::npos;
 }
 
-bool acceptable_rest(std::string_view rest) {
+bool root_rest_ok(std::string_view rest) {
   if (rest.empty() || !base::is_valid_utf8(rest)) return false;
   std::size_t at = 0;
   while (true) {
     const std::size_t end = std::min(rest.find('/', at), rest.size());
-    if (!acceptable_segment(rest.substr(at, end - at))) return false;
+    if (!root_segment_ok(rest.substr(at, end - at))) return false;
     if (end == rest.size()) return true;
     at = end + 1;
   }
@@ -62,13 +62,13 @@ bool acceptable_rest(std::string_view rest) {
 std::optional<application::documents::PackageLocator> approved_root_relative(
     std::span<const application::documents::ProjectRoot> roots, std::string_view path) {
   if (path.empty() || path.front() != '/') return std::nullopt;
-  for (const std::string_view part : components(path)) {
+  for (const std::string_view part : root_path_components(path)) {
     if (part == "..") return std::nullopt;
   }
   for (const application::documents::ProjectRoot& root : roots) {
     const std::string root_text = root.display_path.string();
-    const std::optional<std::string_view> rest = rest_after(path, root_text);
-    if (!rest || !acceptable_rest(*rest)) continue;
+    const std::optional<std::string_view> rest = rest_after_root(path, root_text);
+    if (!rest || !root_rest_ok(*rest)) continue;
     return application::documents::PackageLocator{root.id, std::string(*rest)};
   }
   return std::nullopt;

@@ -19,19 +19,19 @@ namespace florn::renderer::window {
 
 namespace {
 
-namespace menu = widgets::context_menu;
-using menu::Action;
+namespace context_menus = widgets::context_menu;
+using MenuAction = widgets::context_menu::Action;
 
-constexpr float kTopBandPoints = 48.0F;
-constexpr float kTopBandLeftPoints = 88.0F;
+constexpr float kMenuTopBandPoints = 48.0F;
+constexpr float kMenuTopBandLeftPoints = 88.0F;
 
-bool refused(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
+bool menu_refused(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
 
-const std::string& refusal_text(const protocol::Reply& reply) {
+const std::string& menu_refusal_text(const protocol::Reply& reply) {
   return std::get<protocol::Reply::Refused>(reply.value).message;
 }
 
-void put_u64(menu::MenuContext& out, std::size_t at, std::uint64_t value) {
+void put_menu_u64(context_menus::MenuContext& out, std::size_t at, std::uint64_t value) {
   for (std::size_t i = 0; i < 8; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
@@ -49,24 +49,24 @@ bool inside_flat_entry(const std::vector<SelectionEntry>& entries, base::Vec2 ca
 }
 
 // The reorder direction of actions 6 to 9.
-std::uint8_t reorder_code(std::uint8_t action) {
-  switch (static_cast<Action>(action)) {
-    case Action::Front:
+std::uint8_t menu_reorder_code(std::uint8_t action) {
+  switch (static_cast<MenuAction>(action)) {
+    case MenuAction::Front:
       return 2;
-    case Action::Forward:
+    case MenuAction::Forward:
       return 0;
-    case Action::Backward:
+    case MenuAction::Backward:
       return 1;
-    case Action::Back:
+    case MenuAction::Back:
       return 3;
-    case Action::Copy:
-    case Action::Paste:
-    case Action::Duplicate:
-    case Action::Delete:
-    case Action::Group:
-    case Action::Ungroup:
-    case Action::Lock:
-    case Action::Hide:
+    case MenuAction::Copy:
+    case MenuAction::Paste:
+    case MenuAction::Duplicate:
+    case MenuAction::Delete:
+    case MenuAction::Group:
+    case MenuAction::Ungroup:
+    case MenuAction::Lock:
+    case MenuAction::Hide:
       break;
   }
   return 0;
@@ -78,10 +78,10 @@ std::uint8_t reorder_code(std::uint8_t action) {
 
 widgets::context_menu::Enabled context_menu_enabled(const domain::Scene& scene,
                                                    const std::vector<domain::NodeId>& targets, bool can_paste) {
-  menu::Enabled enabled{};
+  context_menus::Enabled enabled{};
   enabled.fill(true);
-  enabled[static_cast<std::size_t>(Action::Copy)] = targets.size() == 1;
-  enabled[static_cast<std::size_t>(Action::Paste)] = can_paste;
+  enabled[static_cast<std::size_t>(MenuAction::Copy)] = targets.size() == 1;
+  enabled[static_cast<std::size_t>(MenuAction::Paste)] = can_paste;
   bool groupable = targets.size() >= 2;
   if (groupable) {
     const domain::Node* first = scene.node(targets.front());
@@ -91,8 +91,8 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene& scene,
                   return node != nullptr && node->parent == parent;
                 });
   }
-  enabled[static_cast<std::size_t>(Action::Group)] = groupable;
-  enabled[static_cast<std::size_t>(Action::Ungroup)] =
+  enabled[static_cast<std::size_t>(MenuAction::Group)] = groupable;
+  enabled[static_cast<std::size_t>(MenuAction::Ungroup)] =
       !targets.empty() && std::ranges::all_of(targets, [&](const domain::NodeId& id) {
         const domain::Node* node = scene.node(id);
         return node != nullptr && node->data.get_if<domain::Group>() != nullptr;
@@ -114,7 +114,7 @@ void EditorWindow::open_context_menu() {
   }
   const double scale = std::max(scale_factor_, 0.1);
   const base::Vec2 point{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
-  if (point.y <= kTopBandPoints && point.x >= kTopBandLeftPoints) return;
+  if (point.y <= kMenuTopBandPoints && point.x >= kMenuTopBandLeftPoints) return;
 
   sync_bands();
   if (const std::optional<std::size_t> row = bands_.context_row_at(point.x, point.y)) {
@@ -144,20 +144,20 @@ void EditorWindow::open_context_menu() {
     const domain::Scene* source = document_.scene(copied_node_->scene);
     can_paste = source != nullptr && source->node(copied_node_->node) != nullptr;
   }
-  const menu::Enabled enabled = context_menu_enabled(*scene, targets, can_paste);
+  const context_menus::Enabled enabled = context_menu_enabled(*scene, targets, can_paste);
 
   agent_.omnibar_focus = false;
   caret_blink_epoch_.reset();
   space_held_ = false;
 
   const base::Vec2 area{static_cast<float>(window_size_.width / scale), static_cast<float>(window_size_.height / scale)};
-  ContextMenuSession session{menu::ContextMenu::open(enabled, point, area), selection_, std::move(targets),
+  ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), selection_, std::move(targets),
                              operation_context(), open_scene_};
-  put_u64(session.stamp, 0, ++context_menu_serial_);
-  put_u64(session.stamp, 8, context_fingerprint());
-  put_u64(session.stamp, 16, revision_);
+  put_menu_u64(session.stamp, 0, ++context_menu_serial_);
+  put_menu_u64(session.stamp, 8, context_fingerprint());
+  put_menu_u64(session.stamp, 16, revision_);
   const widgets::surface::Rect placed{session.menu.surface.origin, session.menu.surface.size};
-  bands_.open_floating_at(menu::menu_rows(enabled, session.stamp),
+  bands_.open_floating_at(context_menus::menu_rows(enabled, session.stamp),
                           ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y});
   context_menu_.emplace(std::move(session));
   restore_keyboard_focus();
@@ -196,14 +196,14 @@ void EditorWindow::context_menu_pointer(bool pressed, bool primary, base::Vec2 p
   if (!context_menu_) return;
   ContextMenuSession session = std::move(*context_menu_);
   context_menu_.reset();
-  std::uint8_t action = menu::no_action;
+  std::uint8_t action = context_menus::no_action;
   if (pressed) {
     action = session.menu.pointer(widgets::surface::PointerPhase::Press, point);
   } else if (primary) {
     action = session.menu.pointer(widgets::surface::PointerPhase::Release, point);
-    session.closing = action == menu::no_action;
+    session.closing = action == context_menus::no_action;
   }
-  if (action < menu::action_count) {
+  if (action < context_menus::action_count) {
     close_floating_widgets();
     run_context_action(action, session.targets);
     request_redraw();
@@ -219,7 +219,7 @@ void EditorWindow::context_menu_pointer(bool pressed, bool primary, base::Vec2 p
 
 void EditorWindow::choose_context_row(const widgets::context_menu::MenuContext& stamp, std::uint8_t action) {
   // A row of a menu that is no longer the one shown changes nothing.
-  if (!context_menu_ || context_menu_->stamp != stamp || action >= menu::action_count) return;
+  if (!context_menu_ || context_menu_->stamp != stamp || action >= context_menus::action_count) return;
   ContextMenuSession session = std::move(*context_menu_);
   context_menu_.reset();
   close_floating_widgets();
@@ -231,10 +231,10 @@ void EditorWindow::choose_context_row(const widgets::context_menu::MenuContext& 
 // ---------------------------------------------------------------- actions
 
 void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::NodeId> targets) {
-  if (action >= menu::action_count) return;
-  const auto kind = static_cast<Action>(action);
-  if (kind == Action::Front || kind == Action::Forward || kind == Action::Backward || kind == Action::Back) {
-    reorder_selection(reorder_code(action));
+  if (action >= context_menus::action_count) return;
+  const auto kind = static_cast<MenuAction>(action);
+  if (kind == MenuAction::Front || kind == MenuAction::Forward || kind == MenuAction::Backward || kind == MenuAction::Back) {
+    reorder_selection(menu_reorder_code(action));
     return;
   }
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
@@ -247,13 +247,13 @@ void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::N
   };
   std::ranges::stable_sort(targets, {}, position);
 
-  if (kind == Action::Copy) {
+  if (kind == MenuAction::Copy) {
     (void)apply_edit(protocol::Edit{protocol::Edit::Copy{targets.front()}});
     return;
   }
   std::vector<protocol::Edit> edits;
   switch (kind) {
-    case Action::Paste: {
+    case MenuAction::Paste: {
       const domain::Node* first = scene->node(targets.front());
       protocol::Edit::Paste paste;
       if (first != nullptr && first->parent) {
@@ -266,42 +266,42 @@ void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::N
       edits.push_back(protocol::Edit{std::move(paste)});
       break;
     }
-    case Action::Group:
+    case MenuAction::Group:
       edits.push_back(protocol::Edit{protocol::Edit::Group{"Group", targets}});
       break;
-    case Action::Duplicate:
-    case Action::Delete:
-    case Action::Ungroup:
-    case Action::Lock:
-    case Action::Hide:
+    case MenuAction::Duplicate:
+    case MenuAction::Delete:
+    case MenuAction::Ungroup:
+    case MenuAction::Lock:
+    case MenuAction::Hide:
       for (const domain::NodeId& id : targets) {
-        if (kind == Action::Duplicate) edits.push_back(protocol::Edit{protocol::Edit::Duplicate{id}});
-        if (kind == Action::Delete) edits.push_back(protocol::Edit{protocol::Edit::Erase{id}});
-        if (kind == Action::Ungroup) edits.push_back(protocol::Edit{protocol::Edit::Ungroup{id}});
-        if (kind == Action::Lock) edits.push_back(protocol::Edit{protocol::Edit::Locked{id, true}});
-        if (kind == Action::Hide) edits.push_back(protocol::Edit{protocol::Edit::Visible{id, false}});
+        if (kind == MenuAction::Duplicate) edits.push_back(protocol::Edit{protocol::Edit::Duplicate{id}});
+        if (kind == MenuAction::Delete) edits.push_back(protocol::Edit{protocol::Edit::Erase{id}});
+        if (kind == MenuAction::Ungroup) edits.push_back(protocol::Edit{protocol::Edit::Ungroup{id}});
+        if (kind == MenuAction::Lock) edits.push_back(protocol::Edit{protocol::Edit::Locked{id, true}});
+        if (kind == MenuAction::Hide) edits.push_back(protocol::Edit{protocol::Edit::Visible{id, false}});
       }
       break;
-    case Action::Copy:
-    case Action::Front:
-    case Action::Forward:
-    case Action::Backward:
-    case Action::Back:
+    case MenuAction::Copy:
+    case MenuAction::Front:
+    case MenuAction::Forward:
+    case MenuAction::Backward:
+    case MenuAction::Back:
       return;
   }
 
   const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
-  if (refused(begun)) {
-    spdlog::warn("context menu gesture refused reason={}", refusal_text(begun));
+  if (menu_refused(begun)) {
+    spdlog::warn("context menu gesture menu_refused reason={}", menu_refusal_text(begun));
     return;
   }
-  const bool creates = kind == Action::Paste || kind == Action::Duplicate || kind == Action::Group;
+  const bool creates = kind == MenuAction::Paste || kind == MenuAction::Duplicate || kind == MenuAction::Group;
   std::vector<domain::NodeId> created;
   for (protocol::Edit& edit : edits) {
     const std::optional<protocol::Reply> reply = apply_edit(std::move(edit));
-    if (reply && refused(*reply)) {
+    if (reply && menu_refused(*reply)) {
       execute_command(protocol::Command{protocol::Command::AbortGesture{}});
-      spdlog::warn("context menu operation refused reason={}", refusal_text(*reply));
+      spdlog::warn("context menu operation menu_refused reason={}", menu_refusal_text(*reply));
       return;
     }
     if (!creates || !reply) continue;

@@ -8,7 +8,7 @@ namespace {
 
 // Whether a walk up from `id` meets a node of `selected`; the walk gives
 // up (answering no) once it took as many steps as the scene has nodes.
-bool has_selected_ancestor(const domain::NodeId& id, const std::set<domain::NodeId>& selected,
+bool has_selected_ancestor_within(const domain::NodeId& id, const std::set<domain::NodeId>& selected,
                            const domain::Scene& scene) {
   const domain::Node* node = scene.node(id);
   std::size_t steps = scene.nodes().size();
@@ -27,7 +27,7 @@ std::vector<domain::NodeId> without_selected_ancestors(const std::vector<domain:
                                                       const domain::Scene& scene) {
   std::vector<domain::NodeId> out;
   for (const domain::NodeId& id : ids) {
-    if (!has_selected_ancestor(id, selected, scene)) out.push_back(id);
+    if (!has_selected_ancestor_within(id, selected, scene)) out.push_back(id);
   }
   return out;
 }

@@ -9,16 +9,16 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr float kSmallestScale = 1.1920929e-7F;
-constexpr float kInspectorPoints = 280.0F;
+constexpr float kOmnibarSmallestScale = 1.1920929e-7F;
+constexpr float kFieldInspectorPoints = 280.0F;
 
 }  // namespace
 
 std::optional<OmnibarFieldGeometry> omnibar_field_geometry(float width, float height, float scale, float left_panel,
                                                            float label_width) {
   const float s = scale;
-  if (!(s > kSmallestScale)) return std::nullopt;
-  const float right = width - kInspectorPoints * s;
+  if (!(s > kOmnibarSmallestScale)) return std::nullopt;
+  const float right = width - kFieldInspectorPoints * s;
   const float avail = right - left_panel;
   if (avail < 484.0F * s) return std::nullopt;
   OmnibarFieldGeometry field;

@@ -21,19 +21,19 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr float kInspectorPoints = 280.0F;
-constexpr float kLeftPanelPoints = 280.0F;
+constexpr float kOmnibarInspectorPoints = 280.0F;
+constexpr float kOmnibarLeftPanelPoints = 280.0F;
 
-bool held(shell::Modifiers modifiers, shell::Modifiers bit) { return (modifiers & bit) != 0; }
+bool omnibar_held(shell::Modifiers modifiers, shell::Modifiers bit) { return (modifiers & bit) != 0; }
 
-ui::Modifiers toolkit_modifiers(shell::Modifiers bits) {
-  return ui::Modifiers{held(bits, shell::Modifier::shift), held(bits, shell::Modifier::command),
-                       held(bits, shell::Modifier::control), held(bits, shell::Modifier::alt)};
+ui::Modifiers omnibar_modifiers(shell::Modifiers bits) {
+  return ui::Modifiers{omnibar_held(bits, shell::Modifier::shift), omnibar_held(bits, shell::Modifier::command),
+                       omnibar_held(bits, shell::Modifier::control), omnibar_held(bits, shell::Modifier::alt)};
 }
 
 // The editing key a window key stands for in a text field; none for keys
 // that edit nothing.
-std::optional<ui::KeyEvent> field_key(const shell::LogicalKey& key, const std::optional<std::string>& text,
+std::optional<ui::KeyEvent> omnibar_field_key(const shell::LogicalKey& key, const std::optional<std::string>& text,
                                       ui::Modifiers modifiers) {
   if (const auto* named = std::get_if<shell::NamedKey>(&key)) {
     switch (*named) {
@@ -105,7 +105,7 @@ std::optional<OmnibarFieldGeometry> EditorWindow::omnibar_geometry() const {
   const float s = static_cast<float>(std::max(scale_factor_, 0.1));
   const auto width = static_cast<float>(window_size_.width);
   const auto height = static_cast<float>(window_size_.height);
-  const float left = left_panel_shown_ ? std::min(width / s, kLeftPanelPoints) * s : 0.0F;
+  const float left = left_panel_shown_ ? std::min(width / s, kOmnibarLeftPanelPoints) * s : 0.0F;
   const float label = canvas_chrome::measure_text("Agent", "Inter", 12.0F * s);
   return omnibar_field_geometry(width, height, s, left, label);
 }
@@ -113,8 +113,8 @@ std::optional<OmnibarFieldGeometry> EditorWindow::omnibar_geometry() const {
 bool EditorWindow::omnibar_field_hit() const {
   const float s = static_cast<float>(std::max(scale_factor_, 0.1));
   const auto width = static_cast<float>(window_size_.width);
-  const float left = left_panel_shown_ ? std::min(width / s, kLeftPanelPoints) : 0.0F;
-  const canvas_chrome::ChromeLayout layout{width, static_cast<float>(window_size_.height), s, left, kInspectorPoints};
+  const float left = left_panel_shown_ ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
+  const canvas_chrome::ChromeLayout layout{width, static_cast<float>(window_size_.height), s, left, kOmnibarInspectorPoints};
   const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   const float label = canvas_chrome::measure_text("Agent", "Inter", 12.0F * s);
   return canvas_chrome::hit_model(pointer, layout, label) == canvas_chrome::ChromeHit::Strip;
@@ -137,7 +137,7 @@ bool EditorWindow::omnibar_click(bool extend, bool double_press) {
 
 protocol::Reply EditorWindow::omnibar_key(const shell::LogicalKey& key, const std::optional<std::string>& text) {
   const shell::Modifiers modifiers = modifiers_;
-  const bool command = held(modifiers, shell::Modifier::command);
+  const bool command = omnibar_held(modifiers, shell::Modifier::command);
   // Typing a space never arms the canvas pan.
   space_held_ = false;
   omnibar::Field& prompt = omnibar_field();
@@ -149,7 +149,7 @@ protocol::Reply EditorWindow::omnibar_key(const shell::LogicalKey& key, const st
       case shell::NamedKey::home:
       case shell::NamedKey::end:
         prompt.session().place(*named == shell::NamedKey::home ? 0 : prompt.session().text().size(),
-                               held(modifiers, shell::Modifier::shift), false);
+                               omnibar_held(modifiers, shell::Modifier::shift), false);
         break;
       case shell::NamedKey::escape:
         agent_.omnibar_focus = false;
@@ -174,7 +174,7 @@ protocol::Reply EditorWindow::omnibar_key(const shell::LogicalKey& key, const st
     if (command && !clipboard_letter && lower != 'z') return unbound_key(key);
   }
   const bool slash_before = prompt.session().text().starts_with('/');
-  if (const std::optional<ui::KeyEvent> edit = field_key(key, text, toolkit_modifiers(modifiers))) {
+  if (const std::optional<ui::KeyEvent> edit = omnibar_field_key(key, text, omnibar_modifiers(modifiers))) {
     (void)prompt.apply(*edit);
   }
   agent_.omnibar_text = prompt.session().text();
@@ -221,7 +221,7 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
       omnibar_field_hit()) {
     const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
     const bool double_press = panel_press_.press(std::chrono::steady_clock::now(), pixel);
-    return omnibar_click(held(modifiers_, shell::Modifier::shift), double_press);
+    return omnibar_click(omnibar_held(modifiers_, shell::Modifier::shift), double_press);
   }
   return false;
 }

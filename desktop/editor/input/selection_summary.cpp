@@ -9,13 +9,13 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29578F;
-constexpr float kSameRotation = 0.001F;
+constexpr float kSummaryDegreesPerRadian = 57.29578F;
+constexpr float kSummarySameRotation = 0.001F;
 
-float rotation_of(const SelectionEntry& entry) {
+float summary_rotation_of(const SelectionEntry& entry) {
   const auto* flat = std::get_if<SelectionEntry::Flat>(&entry.value);
   if (flat == nullptr) return 0.0F;
-  return std::atan2(flat->hit.transform.b, flat->hit.transform.a) * kDegreesPerRadian;
+  return std::atan2(flat->hit.transform.b, flat->hit.transform.a) * kSummaryDegreesPerRadian;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::optional<protocol::Selection> selection_summary(const domain::Scene& scene,
       summary.y = origin.y;
       summary.width = b.width * std::sqrt(t.a * t.a + t.b * t.b);
       summary.height = b.height * std::sqrt(t.c * t.c + t.d * t.d);
-      summary.rotation = rotation_of(entry);
+      summary.rotation = summary_rotation_of(entry);
     } else {
       const auto& spatial = std::get<SelectionEntry::Spatial>(entry.value);
       summary.x = spatial.bounds.min.x;
@@ -70,9 +70,9 @@ std::optional<protocol::Selection> selection_summary(const domain::Scene& scene,
     }
   }
   summary.kind = kind.value_or(std::string());
-  const float first = rotation_of(entries.front());
+  const float first = summary_rotation_of(entries.front());
   bool same = true;
-  for (std::size_t i = 1; i < entries.size() && same; ++i) same = std::abs(rotation_of(entries[i]) - first) < kSameRotation;
+  for (std::size_t i = 1; i < entries.size() && same; ++i) same = std::abs(summary_rotation_of(entries[i]) - first) < kSummarySameRotation;
   summary.rotation = same ? first : 0.0F;
   return summary;
 }

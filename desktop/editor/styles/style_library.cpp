@@ -28,16 +28,16 @@ using protocol::Command;
 using protocol::Reply;
 
 constexpr char kNotStyleAction[] = "not a style library action";
-constexpr char kStale[] = "style library view is stale; retry with the refreshed library";
-constexpr char kGestureOpen[] = "finish the continuous correction before editing the style library";
+constexpr char kStyleStale[] = "style library view is stale; retry with the refreshed library";
+constexpr char kStyleGestureOpen[] = "finish the continuous correction before editing the style library";
 constexpr char kRowOutside[] = "style row is outside the current library";
 constexpr char kNoUniformValue[] = "select one compatible node with a uniform current value";
-constexpr char kNoScene[] = "no scene is open";
+constexpr char kStyleNoScene[] = "no scene is open";
 constexpr char kKindDoesNotFit[] = "this style kind does not fit every selected node";
 
-constexpr std::array<StyleKind, 3> kValueKinds = {StyleKind::Color, StyleKind::Text, StyleKind::Effect};
+constexpr std::array<StyleKind, 3> kStyleValueKinds = {StyleKind::Color, StyleKind::Text, StyleKind::Effect};
 
-const domain::Scene* open_2d_scene(const StyleSource& source) {
+const domain::Scene* style_open_2d_scene(const StyleSource& source) {
   if (source.document == nullptr || !source.open_scene) return nullptr;
   const domain::Scene* scene = source.document->scene(*source.open_scene);
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return nullptr;
@@ -45,12 +45,12 @@ const domain::Scene* open_2d_scene(const StyleSource& source) {
 }
 
 // Colour on a text node is its text colour.
-StyleKind slot_for(const domain::Node& node, StyleKind slot) {
+StyleKind style_slot_for(const domain::Node& node, StyleKind slot) {
   if (slot == StyleKind::Color && node.data.node_kind() == NodeKind::Text) return StyleKind::TextColor;
   return slot;
 }
 
-bool carries(const domain::Node& node, StyleKind slot) {
+bool style_carries(const domain::Node& node, StyleKind slot) {
   const NodeKind kind = node.data.node_kind();
   switch (slot) {
     case StyleKind::Color:
@@ -67,13 +67,13 @@ bool carries(const domain::Node& node, StyleKind slot) {
   std::unreachable();
 }
 
-const std::vector<domain::Paint>* fill_of(const domain::Node& node) {
+const std::vector<domain::Paint>* style_fill_of(const domain::Node& node) {
   if (const auto* frame = node.data.get_if<domain::Frame>()) return &frame->fill;
   if (const auto* path = node.data.get_if<domain::Path>()) return &path->fill;
   return nullptr;
 }
 
-const std::vector<domain::Stroke>* strokes_of(const domain::Node& node) {
+const std::vector<domain::Stroke>* style_strokes_of(const domain::Node& node) {
   if (const auto* frame = node.data.get_if<domain::Frame>()) return &frame->strokes;
   if (const auto* path = node.data.get_if<domain::Path>()) return &path->strokes;
   if (const auto* image = node.data.get_if<domain::Image>()) return &image->strokes;
@@ -81,17 +81,17 @@ const std::vector<domain::Stroke>* strokes_of(const domain::Node& node) {
   return nullptr;
 }
 
-// The node's own value of a slot it carries; none when there is none.
-std::optional<domain::StyleValue> own_value(const domain::Node& node, StyleKind slot) {
+// The node's own value of a slot it style_carries; none when there is none.
+std::optional<domain::StyleValue> style_own_value(const domain::Node& node, StyleKind slot) {
   using V = domain::StyleValue;
   switch (slot) {
     case StyleKind::Color: {
-      const auto* fill = fill_of(node);
+      const auto* fill = style_fill_of(node);
       if (fill == nullptr) return std::nullopt;
       return V{V::Color{*fill}};
     }
     case StyleKind::StrokeColor: {
-      const auto* strokes = strokes_of(node);
+      const auto* strokes = style_strokes_of(node);
       if (strokes == nullptr || strokes->empty()) return std::nullopt;
       return V{V::Color{strokes->front().paints}};
     }
@@ -115,7 +115,7 @@ std::optional<domain::StyleValue> own_value(const domain::Node& node, StyleKind 
 }
 
 // The style ids a node names: its references and its spans' colour styles.
-std::set<domain::StyleId> named_styles(const domain::Node& node) {
+std::set<domain::StyleId> styles_named_by(const domain::Node& node) {
   std::set<domain::StyleId> ids;
   for (const auto& [kind, id] : node.styles) ids.insert(id);
   if (const auto* text = node.data.get_if<domain::Text>()) {
@@ -126,7 +126,7 @@ std::set<domain::StyleId> named_styles(const domain::Node& node) {
   return ids;
 }
 
-domain::StyleValue default_value(StyleKind kind) {
+domain::StyleValue style_default_value(StyleKind kind) {
   using V = domain::StyleValue;
   switch (domain::style_value_kind(kind)) {
     case StyleKind::Text:
@@ -142,23 +142,23 @@ domain::StyleValue default_value(StyleKind kind) {
   return V{V::Color{{domain::Paint{domain::Paint::Solid{domain::Rgba{0, 0, 0, 1}, true}}}}};
 }
 
-bool refused(const Reply& reply) { return std::holds_alternative<Reply::Refused>(reply.value); }
+bool style_refused(const Reply& reply) { return std::holds_alternative<Reply::Refused>(reply.value); }
 
-// The fingerprint and row a command carries (none for the row-less ones).
-struct Keyed {
+// The fingerprint and row a command style_carries (none for the row-less ones).
+struct StyleKeyed {
   std::uint64_t view = 0;
   std::optional<std::uint64_t> row;
 };
 
-std::optional<Keyed> keyed(const Command& command) {
+std::optional<StyleKeyed> style_keyed(const Command& command) {
   return std::visit(
-      [](const auto& kind) -> std::optional<Keyed> {
+      [](const auto& kind) -> std::optional<StyleKeyed> {
         using K = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<K, Command::StyleCreate> || std::is_same_v<K, Command::StyleDetach>) {
-          return Keyed{kind.view, std::nullopt};
+          return StyleKeyed{kind.view, std::nullopt};
         } else if constexpr (std::is_same_v<K, Command::StyleRename> || std::is_same_v<K, Command::StyleDelete> ||
                              std::is_same_v<K, Command::StyleApply> || std::is_same_v<K, Command::StyleUpdate>) {
-          return Keyed{kind.view, kind.row};
+          return StyleKeyed{kind.view, kind.row};
         } else {
           return std::nullopt;
         }
@@ -166,50 +166,50 @@ std::optional<Keyed> keyed(const Command& command) {
       command.value);
 }
 
-StyleSource source_of(const EditorWindow& window) {
+StyleSource style_source_of(const EditorWindow& window) {
   return StyleSource{&window.document(), window.open_scene(), window.selection(), window.context_fingerprint()};
 }
 
 // An applied edit's reply: none counts as taken.
-Reply edit_reply(std::optional<Reply> reply) { return reply ? std::move(*reply) : Reply{Reply::Ok{}}; }
+Reply style_edit_reply(std::optional<Reply> reply) { return reply ? std::move(*reply) : Reply{Reply::Ok{}}; }
 
 }  // namespace
 
 // ------------------------------------------------------------ selection
 
 std::optional<domain::StyleValue> capture_style_value(const StyleSource& source, StyleKind slot) {
-  const domain::Scene* scene = open_2d_scene(source);
+  const domain::Scene* scene = style_open_2d_scene(source);
   if (scene == nullptr || source.selection.size() != 1 || source.selection.front() == scene->root()) return std::nullopt;
   const domain::Node* node = scene->node(source.selection.front());
   if (node == nullptr) return std::nullopt;
-  slot = slot_for(*node, slot);
-  if (!carries(*node, slot)) return std::nullopt;
+  slot = style_slot_for(*node, slot);
+  if (!style_carries(*node, slot)) return std::nullopt;
   if (const std::optional<domain::StyleId> named = node->styles.get(slot)) {
     if (const domain::Style* style = source.document->styles().find(*named)) return style->value;
   }
-  return own_value(*node, slot);
+  return style_own_value(*node, slot);
 }
 
 bool style_kind_fits_selection(const StyleSource& source, StyleKind slot) {
-  const domain::Scene* scene = open_2d_scene(source);
+  const domain::Scene* scene = style_open_2d_scene(source);
   if (scene == nullptr || source.selection.empty()) return false;
   return std::ranges::all_of(source.selection, [&](const domain::NodeId& id) {
     const domain::Node* node = scene->node(id);
-    return node != nullptr && id != scene->root() && carries(*node, slot);
+    return node != nullptr && id != scene->root() && style_carries(*node, slot);
   });
 }
 
 protocol::StyleLibraryView style_library_view(const StyleSource& source) {
   protocol::StyleLibraryView view;
   view.view = source.fingerprint;
-  const domain::Scene* scene = open_2d_scene(source);
-  for (const StyleKind kind : kValueKinds) {
+  const domain::Scene* scene = style_open_2d_scene(source);
+  for (const StyleKind kind : kStyleValueKinds) {
     if (capture_style_value(source, kind)) view.sources.push_back(kind);
     if (!style_kind_fits_selection(source, kind)) continue;
     view.applicable.push_back(kind);
     const bool referenced = std::ranges::any_of(source.selection, [&](const domain::NodeId& id) {
       const domain::Node* node = scene->node(id);
-      return node != nullptr && node->styles.get(slot_for(*node, kind)).has_value();
+      return node != nullptr && node->styles.get(style_slot_for(*node, kind)).has_value();
     });
     if (referenced) view.detachable.push_back(kind);
   }
@@ -219,7 +219,7 @@ protocol::StyleLibraryView style_library_view(const StyleSource& source) {
   std::map<domain::StyleId, std::uint64_t> users;
   for (const domain::Scene& each : source.document->scenes()) {
     for (const auto& entry : each.nodes()) {
-      for (const domain::StyleId& style : named_styles(*entry.node)) ++users[style];
+      for (const domain::StyleId& style : styles_named_by(*entry.node)) ++users[style];
     }
   }
   std::map<domain::StyleId, std::uint64_t> selected;
@@ -229,7 +229,7 @@ protocol::StyleLibraryView style_library_view(const StyleSource& source) {
     ++entries;
     const domain::Node* node = open != nullptr ? open->node(id) : nullptr;
     if (node == nullptr) continue;
-    for (const domain::StyleId& style : named_styles(*node)) ++selected[style];
+    for (const domain::StyleId& style : styles_named_by(*node)) ++selected[style];
   }
   for (const auto& [id, style] : source.document->styles()) {
     protocol::StyleLibraryRow row;
@@ -273,13 +273,13 @@ protocol::Event::ThemeLibrary theme_list_view(const domain::Document& document, 
 // ------------------------------------------------------------- commands
 
 bool is_style_command(const Command& command) {
-  return std::holds_alternative<Command::StyleLibrary>(command.value) || keyed(command).has_value();
+  return std::holds_alternative<Command::StyleLibrary>(command.value) || style_keyed(command).has_value();
 }
 
 Reply apply_command_batch(EditorWindow& window, std::vector<cmd::Command> commands) {
   if (commands.empty()) return Reply{Reply::Ok{}};
   auto applied = window.apply_command(cmd::Command(cmd::Batch(std::move(commands))));
-  if (!applied) return Reply::refused(applied.error().message());
+  if (!applied) return Reply::style_refused(applied.error().message());
   window.document_changed();
   return Reply{Reply::Ok{}};
 }
@@ -288,18 +288,18 @@ namespace {
 
 // The command's effect once it passed the common checks; `row` is the
 // row's style when the command names one.
-Reply carry_out(EditorWindow& window, const Command& command, const domain::Style* row) {
-  const StyleSource source = source_of(window);
+Reply carry_out_style_command(EditorWindow& window, const Command& command, const domain::Style* row) {
+  const StyleSource source = style_source_of(window);
   const domain::Scene* scene = window.open_scene() ? window.document().scene(*window.open_scene()) : nullptr;
   if (const auto* create = std::get_if<Command::StyleCreate>(&command.value)) {
     if (!create->capture) {
-      return edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::NewStyle{default_value(create->kind), create->name}}));
+      return style_edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::NewStyle{style_default_value(create->kind), create->name}}));
     }
     std::optional<domain::StyleValue> captured = capture_style_value(source, create->kind);
-    if (!captured) return Reply::refused(kNoUniformValue);
-    if (scene == nullptr) return Reply::refused(kNoScene);
+    if (!captured) return Reply::style_refused(kNoUniformValue);
+    if (scene == nullptr) return Reply::style_refused(kStyleNoScene);
     const domain::NodeId node = source.selection.front();
-    const StyleKind slot = slot_for(*scene->node(node), create->kind);
+    const StyleKind slot = style_slot_for(*scene->node(node), create->kind);
     const domain::StyleId id = domain::StyleId::fresh();
     std::vector<cmd::Command> commands;
     commands.emplace_back(cmd::InsertStyle{domain::Style{id, create->name, std::move(*captured)}});
@@ -307,25 +307,25 @@ Reply carry_out(EditorWindow& window, const Command& command, const domain::Styl
     return apply_command_batch(window, std::move(commands));
   }
   if (const auto* rename = std::get_if<Command::StyleRename>(&command.value)) {
-    return edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::RenameStyle{row->id, rename->name}}));
+    return style_edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::RenameStyle{row->id, rename->name}}));
   }
   if (std::holds_alternative<Command::StyleDelete>(command.value)) {
-    return edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::EraseStyle{row->id}}));
+    return style_edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::EraseStyle{row->id}}));
   }
   if (std::holds_alternative<Command::StyleUpdate>(command.value)) {
     std::optional<domain::StyleValue> captured = capture_style_value(source, row->value.value_kind());
-    if (!captured) return Reply::refused(kNoUniformValue);
-    return edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::SetStyle{row->id, std::move(*captured)}}));
+    if (!captured) return Reply::style_refused(kNoUniformValue);
+    return style_edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::SetStyle{row->id, std::move(*captured)}}));
   }
   const bool apply = std::holds_alternative<Command::StyleApply>(command.value);
   const StyleKind kind = apply ? row->value.value_kind() : std::get<Command::StyleDetach>(command.value).kind;
-  if (!style_kind_fits_selection(source, kind)) return Reply::refused(kKindDoesNotFit);
-  if (scene == nullptr) return Reply::refused(kNoScene);
+  if (!style_kind_fits_selection(source, kind)) return Reply::style_refused(kKindDoesNotFit);
+  if (scene == nullptr) return Reply::style_refused(kStyleNoScene);
   std::vector<cmd::Command> commands;
   for (const domain::NodeId& id : source.selection) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr) continue;
-    const StyleKind slot = slot_for(*node, kind);
+    const StyleKind slot = style_slot_for(*node, kind);
     if (!apply) {
       commands.emplace_back(cmd::ClearNodeStyle{*window.open_scene(), id, slot});
     } else if (node->styles.get(slot) != row->id) {
@@ -335,8 +335,8 @@ Reply carry_out(EditorWindow& window, const Command& command, const domain::Styl
   return apply_command_batch(window, std::move(commands));
 }
 
-void post_views(EditorWindow& window) {
-  const StyleSource source = source_of(window);
+void post_style_views(EditorWindow& window) {
+  const StyleSource source = style_source_of(window);
   window.outbox().post(protocol::Event{theme_list_view(window.document(), source.fingerprint)});
   window.outbox().post(protocol::Event{protocol::Event::StyleLibrary{style_library_view(source)}});
 }
@@ -345,31 +345,31 @@ void post_views(EditorWindow& window) {
 
 Reply run_style_command(EditorWindow& window, const Command& command) {
   if (std::holds_alternative<Command::StyleLibrary>(command.value)) {
-    post_views(window);
-    return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(source_of(window))}}}}};
+    post_style_views(window);
+    return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(style_source_of(window))}}}}};
   }
-  const std::optional<Keyed> key = keyed(command);
-  if (!key) return Reply::refused(kNotStyleAction);
+  const std::optional<StyleKeyed> key = style_keyed(command);
+  if (!key) return Reply::style_refused(kNotStyleAction);
   Reply outcome = Reply{Reply::Ok{}};
   const domain::Style* row = nullptr;
   if (key->view != window.context_fingerprint()) {
-    outcome = Reply::refused(kStale);
+    outcome = Reply::style_refused(kStyleStale);
   } else if (window.gesture()) {
-    outcome = Reply::refused(kGestureOpen);
+    outcome = Reply::style_refused(kStyleGestureOpen);
   } else if (key->row) {
     const domain::Styles& styles = window.document().styles();
     if (*key->row >= styles.size()) {
-      outcome = Reply::refused(kRowOutside);
+      outcome = Reply::style_refused(kRowOutside);
     } else {
       row = &std::next(styles.begin(), static_cast<std::ptrdiff_t>(*key->row))->second;
     }
   }
-  if (!refused(outcome)) outcome = carry_out(window, command, row);
-  post_views(window);
-  const std::string status = refused(outcome) ? std::get<Reply::Refused>(outcome.value).message : std::string();
+  if (!style_refused(outcome)) outcome = carry_out_style_command(window, command, row);
+  post_style_views(window);
+  const std::string status = style_refused(outcome) ? std::get<Reply::Refused>(outcome.value).message : std::string();
   window.outbox().post(protocol::Event{protocol::Event::StyleRefused{status}});
-  if (refused(outcome)) return outcome;
-  return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(source_of(window)))}}}};
+  if (style_refused(outcome)) return outcome;
+  return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(style_source_of(window)))}}}};
 }
 
 }  // namespace florn::renderer::window

@@ -17,7 +17,7 @@ using protocol::Reply;
 
 domain::Style colour_style(std::string name, domain::Rgba colour) {
   return domain::Style{domain::StyleId::fresh(), std::move(name),
-                       domain::StyleValue{domain::StyleValue::Color{{domain::Paint::one(colour)}}}};
+                       domain::StyleValue{domain::StyleValue::Color{domain::Paint::one(colour)}}};
 }
 
 // A frame, a text and an image node; three colour styles, the first named
