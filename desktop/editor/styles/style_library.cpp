@@ -279,7 +279,7 @@ bool is_style_command(const Command& command) {
 Reply apply_command_batch(EditorWindow& window, std::vector<cmd::Command> commands) {
   if (commands.empty()) return Reply{Reply::Ok{}};
   auto applied = window.apply_command(cmd::Command(cmd::Batch(std::move(commands))));
-  if (!applied) return Reply::style_refused(applied.error().message());
+  if (!applied) return Reply::refused(applied.error().message());
   window.document_changed();
   return Reply{Reply::Ok{}};
 }
@@ -296,8 +296,8 @@ Reply carry_out_style_command(EditorWindow& window, const Command& command, cons
       return style_edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::NewStyle{style_default_value(create->kind), create->name}}));
     }
     std::optional<domain::StyleValue> captured = capture_style_value(source, create->kind);
-    if (!captured) return Reply::style_refused(kNoUniformValue);
-    if (scene == nullptr) return Reply::style_refused(kStyleNoScene);
+    if (!captured) return Reply::refused(kNoUniformValue);
+    if (scene == nullptr) return Reply::refused(kStyleNoScene);
     const domain::NodeId node = source.selection.front();
     const StyleKind slot = style_slot_for(*scene->node(node), create->kind);
     const domain::StyleId id = domain::StyleId::fresh();
@@ -314,13 +314,13 @@ Reply carry_out_style_command(EditorWindow& window, const Command& command, cons
   }
   if (std::holds_alternative<Command::StyleUpdate>(command.value)) {
     std::optional<domain::StyleValue> captured = capture_style_value(source, row->value.value_kind());
-    if (!captured) return Reply::style_refused(kNoUniformValue);
+    if (!captured) return Reply::refused(kNoUniformValue);
     return style_edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::SetStyle{row->id, std::move(*captured)}}));
   }
   const bool apply = std::holds_alternative<Command::StyleApply>(command.value);
   const StyleKind kind = apply ? row->value.value_kind() : std::get<Command::StyleDetach>(command.value).kind;
-  if (!style_kind_fits_selection(source, kind)) return Reply::style_refused(kKindDoesNotFit);
-  if (scene == nullptr) return Reply::style_refused(kStyleNoScene);
+  if (!style_kind_fits_selection(source, kind)) return Reply::refused(kKindDoesNotFit);
+  if (scene == nullptr) return Reply::refused(kStyleNoScene);
   std::vector<cmd::Command> commands;
   for (const domain::NodeId& id : source.selection) {
     const domain::Node* node = scene->node(id);
@@ -349,17 +349,17 @@ Reply run_style_command(EditorWindow& window, const Command& command) {
     return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(style_source_of(window))}}}}};
   }
   const std::optional<StyleKeyed> key = style_keyed(command);
-  if (!key) return Reply::style_refused(kNotStyleAction);
+  if (!key) return Reply::refused(kNotStyleAction);
   Reply outcome = Reply{Reply::Ok{}};
   const domain::Style* row = nullptr;
   if (key->view != window.context_fingerprint()) {
-    outcome = Reply::style_refused(kStyleStale);
+    outcome = Reply::refused(kStyleStale);
   } else if (window.gesture()) {
-    outcome = Reply::style_refused(kStyleGestureOpen);
+    outcome = Reply::refused(kStyleGestureOpen);
   } else if (key->row) {
     const domain::Styles& styles = window.document().styles();
     if (*key->row >= styles.size()) {
-      outcome = Reply::style_refused(kRowOutside);
+      outcome = Reply::refused(kRowOutside);
     } else {
       row = &std::next(styles.begin(), static_cast<std::ptrdiff_t>(*key->row))->second;
     }
@@ -369,7 +369,7 @@ Reply run_style_command(EditorWindow& window, const Command& command) {
   const std::string status = style_refused(outcome) ? std::get<Reply::Refused>(outcome.value).message : std::string();
   window.outbox().post(protocol::Event{protocol::Event::StyleRefused{status}});
   if (style_refused(outcome)) return outcome;
-  return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(style_source_of(window)))}}}};
+  return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(style_source_of(window))}}}}};
 }
 
 }  // namespace florn::renderer::window
