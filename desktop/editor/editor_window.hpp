@@ -58,7 +58,9 @@
 #include "editor/frames/activity.hpp"
 #include "editor/frames/frame_times.hpp"
 #include "editor/images/image_work.hpp"
+#include "editor/input/context_menu.hpp"
 #include "editor/input/create_drag.hpp"
+#include "editor/input/omnibar_field.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/mesh_point_editing.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
@@ -84,6 +86,7 @@
 #include "protocol/control/outbox.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
+#include "renderer/canvas/omnibar/field.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "renderer/core/gpu/frame_stats.hpp"
@@ -1826,6 +1829,53 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::shared_ptr<const application::clipboard::ColourSampler> colour_sampler_;
   // Image panel requests, shared by the canvas placement and the picker.
   std::uint64_t image_request_number_ = 0;
+
+ public:
+  // ======================= Widgets input: context menu and omnibar field
+  // (input/context_menu.cpp, input/omnibar_input.cpp)
+  // A secondary press at the pointer on the selection or a layer row: the
+  // menu for the selected nodes, shown as the floating band; nothing in a
+  // blocked state, on empty canvas or in the top band.
+  void open_context_menu();
+  // Pointer movement (window points) while the menu is shown.
+  void context_menu_hover(float x, float y);
+  // A press or release (window points) the menu's rows did not take.
+  void context_menu_pointer(bool pressed, bool primary, base::Vec2 point);
+  // A row of the shown menu was picked (its stamp and action); a row of
+  // another menu changes nothing.
+  void choose_context_row(const widgets::context_menu::MenuContext& stamp, std::uint8_t action);
+  // One action (0 to 11) on `targets`, one undo step; a refusal of any of
+  // its edits rolls the whole action back and is logged.
+  void run_context_action(std::uint8_t action, std::vector<domain::NodeId> targets);
+  [[nodiscard]] const std::optional<ContextMenuSession>& context_menu() const;
+  // Whether the pointer lies on the omnibar's prompt field.
+  [[nodiscard]] bool omnibar_field_hit() const;
+  // A primary press: focuses the omnibar and places its caret; false when
+  // the press is not on the field.
+  bool omnibar_click(bool extend, bool double_press);
+  // A key press while the omnibar is focused: it edits the prompt; Enter
+  // notes the prompt, Escape leaves the field.
+  protocol::Reply omnibar_key(const shell::LogicalKey& key, const std::optional<std::string>& text);
+  // Logs a non-empty prompt submitted while no agent provider serves.
+  void note_omnibar_without_agent();
+  [[nodiscard]] std::optional<OmnibarFieldGeometry> omnibar_geometry() const;
+  struct WidgetTesting;
+  friend struct WidgetTesting;
+
+ private:
+  // Pointer events the context menu and the omnibar field take before the
+  // panels; false for the rest.
+  bool route_widget_input(const shell::WindowEvent& event);
+  [[nodiscard]] bool context_menu_current(const ContextMenuSession& session) const;
+  // Drops the menu with its floating band.
+  void drop_context_menu();
+  renderer::omnibar::Field& omnibar_field();
+
+  std::optional<ContextMenuSession> context_menu_;
+  std::uint64_t context_menu_serial_ = 0;
+  std::optional<renderer::omnibar::Field> omnibar_field_;
+  PressRepeat panel_press_;
+  std::optional<Instant> omnibar_last_edit_;
 };
 
 }  // namespace florn::renderer::window

@@ -361,11 +361,11 @@ application::documents::PackageLocator LiveEditor::at(std::string relative) {
   return {*application::documents::ProjectRootId::from_value(1), std::move(relative)};
 }
 
-void LiveEditor::click(std::uint64_t window, float x, float y) {
+void LiveEditor::click(std::uint64_t window, float x, float y, int button) {
   const std::string id = fmt::format("{}", window);
   run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
        fmt::format("{}", static_cast<int>(y))});
-  run({"xdotool", "click", "1"});
+  run({"xdotool", "click", fmt::format("{}", button)});
 }
 
 void LiveEditor::click(std::uint64_t window, float x, float y, const std::vector<std::string>& held) {

@@ -147,8 +147,9 @@ class LiveEditor : public ::testing::Test {
                                             const std::vector<std::string>& arguments = {}) const;
 
   // ------------------------------------------------------ a person's input
-  // A primary click at (x, y) points from the window's top-left.
-  static void click(std::uint64_t window, float x, float y);
+  // A click of `button` (xdotool's numbers: 1 primary, 3 secondary) at
+  // (x, y) points from the window's top-left.
+  static void click(std::uint64_t window, float x, float y, int button = 1);
   // The same click with `held` keys ("shift", "ctrl") down around it.
   static void click(std::uint64_t window, float x, float y, const std::vector<std::string>& held);
   // A primary-button drag from `from` to `to` (window points) in `steps`

@@ -511,6 +511,31 @@ void Bands::toggle_left_panel() {
   }
 }
 
+void Bands::open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rect) {
+  top_bar_.set_tool_flyout_open("rectangle", false);
+  top_bar_.set_tool_flyout_open("select", false);
+  project_menu_rect_.reset();
+  top_bar_.set_project_menu_open(false);
+  // A resize places it again from its corner, as a point anchor.
+  floating_height_ = rect.height;
+  floating_anchor_ = ui::Rect{rect.x, rect.y, 0.0F, 0.0F};
+  floating_.set_menu(std::move(rows));
+  floating_rect_ = rect;
+  pointer_holder_.reset();
+  captured_ = false;
+  lay_out_floating();
+}
+
+std::optional<std::size_t> Bands::context_row_at(float x, float y) const {
+  if (!left_model_ || slot_at(x, y) != BandSlot::LeftPanel) return std::nullopt;
+  const ui::Rect place = left_panel_rect();
+  const std::optional<ui::left_panel::LeftPanelTarget> target = left_.target_at(x - place.x, y - place.y);
+  if (!target) return std::nullopt;
+  const std::optional<std::size_t> row = target->row();
+  if (!row || *row >= left_model_->rows.size()) return std::nullopt;
+  return row;
+}
+
 void Bands::lay_out_floating() {
   layout::Shaper measure;
   floating_.rebuild(band_model_, icons_);

@@ -138,6 +138,13 @@ class Bands {
   void open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor);
   // Closes the floating menus (the floating band and the project menu);
   // true when one was open.
+  // Opens `rows` as a floating menu exactly at `rect` (window points), as
+  // the caller placed it (the canvas context menu).
+  void open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rect);
+  // The layer row under the point (window points) of the left panel's
+  // model, on the row itself or its eye, lock or disclosure; none elsewhere.
+  [[nodiscard]] std::optional<std::size_t> context_row_at(float x, float y) const;
+  // Closes the floating band; true when one was open.
   bool close_floating();
   [[nodiscard]] bool floating_open() const { return floating_rect_.has_value(); }
   [[nodiscard]] const std::optional<ui::Rect>& floating_rect() const { return floating_rect_; }

@@ -198,6 +198,11 @@ void EditorWindow::apply_to_selection(
 bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
   using I = ui::Intent;
   if (bands_.take_host_intent(intent)) return true;
+  if (const auto* row = intent.get_if<ui::Intent::ContextAction>()) {
+    choose_context_row(row->context, row->action);
+    return true;
+  }
+  if (intent.get_if<ui::Intent::ContextActionDisabled>() != nullptr) return true;
   if (apply_export_intent(intent)) return true;
   const auto open_index = open_scene_index();
   const auto in_open_scene = [&](std::uint64_t scene) { return open_index && *open_index == scene; };
@@ -504,6 +509,11 @@ protocol::Event EditorWindow::inspector_key() const {
 void EditorWindow::send_agent_prompt() {
   const bool blank = std::ranges::all_of(agent_.omnibar_text, [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
   if (blank) return;
+  // No agent provider serves in this build: the prompt is only noted.
+  if (!agent_.port || agent_.port->unavailable_reason()) {
+    note_omnibar_without_agent();
+    return;
+  }
   // The agent port has no turn to start yet: say why and keep the prompt.
   std::string reason = "Agent backend unavailable. The editor works offline.";
   if (agent_.port) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "editor/input/list_helpers.hpp"
 #include "protocol/json/body_writer.hpp"
 
 namespace florn::renderer::workers {
@@ -75,7 +76,7 @@ std::optional<ModelsResult> run_models_steps(const ModelsRequest& request) {
 
   ModelsResult result{std::move(*registry), std::move(*turns), std::nullopt};
   if (!request.workspace.empty()) {
-    const auto skills_body = exchange("GET", "/v1/agent/skills?workspace=" + percent_encode(request.workspace), "");
+    const auto skills_body = exchange("GET", "/v1/agent/skills?workspace=" + window::percent_encode(request.workspace), "");
     if (!skills_body) return std::nullopt;
     auto skills = protocol::read_agent_skills(*skills_body);
     if (!skills) return std::nullopt;
@@ -132,24 +133,5 @@ void setup_thread(SetupRequest request) {
 bool spawn_models_thread(ModelsRequest request) { return spawn("florn-models", std::move(request), models_thread); }
 
 bool spawn_setup_thread(SetupRequest request) { return spawn("florn-setup", std::move(request), setup_thread); }
-
-std::string percent_encode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-                      byte == '-' || byte == '.' || byte == '_' || byte == '~';
-    if (kept) {
-      out += c;
-      continue;
-    }
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0x0F];
-  }
-  return out;
-}
 
 }  // namespace florn::renderer::workers

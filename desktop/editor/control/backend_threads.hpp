@@ -91,8 +91,4 @@ void setup_thread(SetupRequest request);
 bool spawn_models_thread(ModelsRequest request);
 bool spawn_setup_thread(SetupRequest request);
 
-// The workspace as a query value: letters, digits and "-._~" kept, every
-// other byte as "%" and two upper-case hex digits.
-std::string percent_encode(std::string_view text);
-
 }  // namespace florn::renderer::workers

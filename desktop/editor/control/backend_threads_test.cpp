@@ -208,11 +208,5 @@ TEST(BackendThreads, SpawnedThreadAnswersOnItsChannel) {
   EXPECT_TRUE(sent->has_value());
 }
 
-TEST(PercentEncode, KeepsUnreservedBytesAndEscapesTheRest) {
-  EXPECT_EQ(percent_encode("aZ09-._~"), "aZ09-._~");
-  EXPECT_EQ(percent_encode("a b/c?d&e=f"), "a%20b%2Fc%3Fd%26e%3Df");
-  EXPECT_EQ(percent_encode("\xc3\xa9\n"), "%C3%A9%0A");
-}
-
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::workers

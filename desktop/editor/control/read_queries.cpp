@@ -17,6 +17,7 @@
 #include "domain/scene/node_kind.hpp"
 #include "domain/scene/scene_instance.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/input/list_helpers.hpp"
 #include "editor/input/node_description.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "renderer/canvas/capabilities/capability_report.hpp"
@@ -105,13 +106,12 @@ Reply icon_page(std::string_view query, std::uint64_t offset, std::uint64_t limi
   for (char& c : lowered) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  std::vector<NamedItem> named;
+  for (const auto& entry : icons::icon_table()) named.push_back(NamedItem{std::string(entry.name)});
+  const std::vector<NamedItem> matching = items_matching(named, lowered);
   Reply::Icons page;
-  const std::uint64_t take = std::min<std::uint64_t>(limit, kMaxIconPage);
-  for (const auto& entry : icons::icon_table()) {
-    if (entry.name.find(lowered) == std::string_view::npos) continue;
-    const std::uint64_t position = page.total++;
-    if (position >= offset && position - offset < take) page.names.emplace_back(entry.name);
-  }
+  page.total = matching.size();
+  page.names = names_page(matching, offset, std::min<std::uint64_t>(limit, kMaxIconPage));
   return Reply{std::move(page)};
 }
 

@@ -14,6 +14,7 @@
 #include "editor/control/intake.hpp"
 #include "editor/control/internal/request_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/styles/style_library.hpp"
 
 namespace florn::renderer::window {
 namespace {
@@ -216,6 +217,7 @@ Reply EditorWindow::run_command(const Command& command) {
       is_command<Command::ComponentResetAll>(command) || is_command<Command::ComponentSwap>(command)) {
     return apply_component_command(command);
   }
+  if (is_style_command(command)) return run_style_command(*this, command);
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
   if (dispatching_command_) return Reply::refused("this command is not available in this build");

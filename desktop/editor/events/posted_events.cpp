@@ -14,6 +14,7 @@
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/input/approved_root_paths.hpp"
 
 namespace florn::renderer::window {
 
@@ -269,7 +270,7 @@ void EditorWindow::handle_welcome_file_chosen(WelcomeFileChosenEvent event) {
       welcome_->chosen_folder = *event.path;
     } else if (path.extension() == ".zqv") {
       std::optional<PackageLocator> located;
-      if (document_store_) located = locate_under_roots(document_store_->roots(), path);
+      if (document_store_) located = approved_root_relative(document_store_->roots(), *event.path);
       if (located && import_ports_ && import_ports_->import_source && import_ports_->zqv) {
         submit_welcome_job(WelcomeJob::Import{ZqvImportRequest{*located, import_ports_->zqv,
                                                                import_ports_->import_source,

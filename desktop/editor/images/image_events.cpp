@@ -17,6 +17,7 @@
 #include "editor/present/present_window.hpp"
 #include "renderer/canvas/overlays/overlay_prepare.hpp"
 #include "renderer/canvas/scene_draw/canvas_walk.hpp"
+#include "editor/input/approved_root_paths.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
@@ -284,7 +285,7 @@ void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
       tool_ != protocol::Tool::Image || gesture_ || pending_persistence_ || pending_image_import_) {
     return refuse("stale image placement");
   }
-  const std::optional<PackageLocator> located = locate_under_roots(picker.roots, *event.path);
+  const std::optional<PackageLocator> located = approved_root_relative(picker.roots, *event.path);
   if (!located) return refuse("ImportPathNotApprovedOrUnavailable");
   const domain::Scene* scene = document_.scene(picker.scene);
   if (scene == nullptr) return refuse("stale image placement");

@@ -55,6 +55,9 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
     }
   }
 
+  // The context menu and the omnibar field take their presses first.
+  if (route_widget_input(event)) return;
+
   // The panels first, while the canvas has nothing in flight.
   if (!canvas_busy() && panels_take_input(event)) {
     if (std::holds_alternative<shell::events::CursorMoved>(event)) update_tooltip(now_ms, true);

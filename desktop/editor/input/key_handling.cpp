@@ -145,7 +145,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
 
 // -------------------------------------------------------- the dispatcher
 
-protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& /*text*/) {
+protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& text) {
   const shell::Modifiers modifiers = modifiers_;
   const shortcuts::Binding* row = first_row(key, modifiers);
   const std::optional<shortcuts::Action> action = row != nullptr ? std::optional(row->action) : std::nullopt;
@@ -187,6 +187,8 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
     focus_omnibar();
     return ok();
   }
+  // The focused omnibar takes the key instead of the canvas actions.
+  if (agent_.omnibar_focus) return omnibar_key(key, text);
   if (named(key, shell::NamedKey::enter) && (tool_ == protocol::Tool::Pen || pen_path_in_progress())) {
     finish_pen_path(false);
     return ok();

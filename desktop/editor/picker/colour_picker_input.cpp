@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/input/approved_root_paths.hpp"
 #include "editor/picker/colour_picker_session.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
@@ -154,7 +155,7 @@ bool EditorWindow::picker_image_file_chosen(const ImageFileChosenEvent& event) {
   }
   std::vector<application::documents::ProjectRoot> roots;
   if (document_store_) roots = document_store_->roots();
-  const std::optional<PackageLocator> located = locate_under_roots(roots, std::filesystem::path(*event.path));
+  const std::optional<PackageLocator> located = approved_root_relative(roots, *event.path);
   if (!located) {
     refuse("ImportPathNotApprovedOrUnavailable");
     return true;

@@ -185,6 +185,7 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
                                              selection_, colour_sampler_, std::make_shared<platform::SampleCell>(),
                                              request.row_y, false});
   place_colour_picker();
+  context_menu_.reset();
   close_floating_widgets();
   request_redraw();
 }
@@ -333,6 +334,7 @@ bool EditorWindow::colour_picker_current(const ColourPickerSession& session) con
 
 void EditorWindow::sync_colour_picker() {
   if (colour_picker_ && !colour_picker_current(*colour_picker_)) close_colour_picker();
+  if (context_menu_ && !context_menu_current(*context_menu_)) drop_context_menu();
 }
 
 const std::optional<ColourPickerSession>& EditorWindow::colour_picker() const { return colour_picker_; }

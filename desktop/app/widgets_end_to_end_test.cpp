@@ -1,0 +1,168 @@
+// The window's floating widgets in the real `Florn` under Xvfb, driven with
+// the mouse and keys only: a rectangle selected, right-clicked and hidden
+// from its context menu, then saved with Ctrl+S and read back from disk;
+// and the omnibar's prompt field clicked, typed into and submitted while no
+// agent provider is configured.
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/testing/live_editor.hpp"
+#include "editor/input/omnibar_field.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/canvas/widgets/context_menu/context_menu.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+using namespace florn;
+using namespace florn::app::testing;
+using protocol::ReadRequest;
+using protocol::Reply;
+using protocol::Request;
+namespace menu = renderer::widgets::context_menu;
+
+class WidgetsEndToEnd : public LiveEditor {
+ protected:
+  // A package "name" in the approved root with one scene holding the
+  // 200 × 200 rectangle "Box" centred on the origin; its id.
+  domain::NodeId prepare(const std::string& name) {
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    domain::Frame rectangle = domain::Frame::with_size(200, 200);
+    rectangle.fill = domain::Paint::one({0.2F, 0.4F, 0.9F, 1.0F});
+    domain::Node box = renderer::scene_draw::new_node_owned_name("Box", domain::NodeData{rectangle});
+    box.transform.translation = {-100.0F, -100.0F, 0.0F};
+    const domain::NodeId id = box.id;
+    EXPECT_TRUE(scene.insert(scene.root(), std::move(box), 0).has_value());
+    document.add_scene(std::move(scene));
+    EXPECT_TRUE(store()->save(at(name), document, nullptr));
+    return id;
+  }
+
+  // Opens the package over the control port and waits until the window has
+  // grown into the editor; the view it shows.
+  protocol::Status open(Control& control, EditorProcess& editor, const std::string& name) {
+    const Request request{protocol::Project{protocol::Project::Open{false, at(name).root, name}}};
+    const Reply opened = control.ask_until_served(request);
+    EXPECT_TRUE(std::holds_alternative<Reply::Project>(opened.value)) << refusal_of(opened) << editor.output();
+    EXPECT_TRUE(editor.wait_for_log("document opened locator=1/" + name)) << editor.output();
+    const auto deadline = Clock::now() + kPatience;
+    protocol::Status status;
+    while (Clock::now() < deadline) {
+      status = read_status(control);
+      // The welcome window is 720 wide; the editor fills the screen.
+      if (status.scene == 0 && status.viewport[0] > 720.0F && status.frames > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return status;
+  }
+
+  static protocol::Status read_status(Control& control) {
+    const Reply reply = control.ask(Request{ReadRequest{ReadRequest::Status{}}}, false);
+    if (const auto* state = std::get_if<Reply::State>(&reply.value)) {
+      for (const protocol::Event& event : state->events) {
+        if (const auto* changed = std::get_if<protocol::Event::StatusChanged>(&event.value)) return *changed->status;
+      }
+    }
+    return protocol::Status{};
+  }
+
+  static std::size_t selected_count(Control& control) {
+    const Reply reply = control.ask(Request{ReadRequest{ReadRequest::Selection{}}}, false);
+    const auto* state = std::get_if<Reply::State>(&reply.value);
+    if (state == nullptr || state->events.empty()) return 0;
+    const auto* nodes = std::get_if<protocol::Event::Nodes>(&state->events.front().value);
+    return nodes != nullptr ? nodes->rows.size() : 0;
+  }
+
+  // Ctrl+S until the save is logged.
+  static bool save(std::uint64_t window, EditorProcess& editor, const std::string& name) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      keys(window, {"ctrl+s"});
+      if (editor.wait_for_log("document saved locator=1/" + name, std::chrono::seconds(10))) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(WidgetsEndToEnd, ARectangleHiddenFromItsContextMenuIsSavedHidden) {
+  const domain::NodeId box = prepare("box.florn");
+  auto editor = launch("menu");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open(control, *editor, "box.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+
+  // The rectangle's centre (the canvas origin) on screen, at scale 1.
+  const float x = (0.0F - view.target[0]) * view.zoom + view.viewport[0] * 0.5F;
+  const float y = (0.0F - view.target[1]) * view.zoom + view.viewport[1] * 0.5F;
+  const auto selected_by = Clock::now() + kPatience;
+  while (selected_count(control) == 0 && Clock::now() < selected_by) {
+    click(window, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_EQ(selected_count(control), 1u) << editor->output();
+
+  // The menu for one frame at that pointer in that window: Copy, the
+  // editing and arranging rows, Lock and Hide; no Paste, Group, Ungroup.
+  click(window, x, y, 3);
+  menu::Enabled enabled{};
+  enabled.fill(true);
+  enabled[1] = enabled[4] = enabled[5] = false;
+  const menu::ContextMenu model = menu::ContextMenu::open(enabled, {x, y}, {view.viewport[0], view.viewport[1]});
+  const renderer::widgets::surface::Region* hide = model.surface.find("context-hide");
+  ASSERT_NE(hide, nullptr);
+  const float hide_x = model.surface.origin.x + hide->rect.origin.x + hide->rect.size.x / 2;
+  const float hide_y = model.surface.origin.y + hide->rect.origin.y + hide->rect.size.y / 2;
+  // Give the menu a moment to show before the pointer goes to its row.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  click(window, hide_x, hide_y);
+
+  ASSERT_TRUE(save(window, *editor, "box.florn")) << editor->output();
+  auto reopened = store()->open(at("box.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  const domain::Scene& scene = reopened->document.scenes().front();
+  ASSERT_NE(scene.node(box), nullptr);
+  EXPECT_FALSE(scene.node(box)->visible) << "the saved rectangle is hidden";
+  editor->kill(SIGTERM);
+}
+
+TEST_F(WidgetsEndToEnd, ThePromptTypedIntoTheOmnibarIsNotedWithoutAnAgentProvider) {
+  (void)prepare("prompt.florn");
+  auto editor = launch("omnibar");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open(control, *editor, "prompt.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+
+  // The field where the window lays it out, clear of its buttons.
+  const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
+  const auto field =
+      renderer::window::omnibar_field_geometry(view.viewport[0], view.viewport[1], 1.0F, 280.0F, label);
+  ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
+  click(window, field->x + 200.0F, field->top + 24.0F);
+  type(window, "hello");
+  keys(window, {"Return"});
+  EXPECT_TRUE(editor->wait_for_log("omnibar submitted, but no agent provider is configured yet prompt=hello"))
+      << editor->output();
+  editor->kill(SIGTERM);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT

@@ -1,0 +1,323 @@
+// The window's side of the canvas context menu: opening it for the
+// selection under a secondary press (or the layer row there), its hover
+// and presses, the row the floating band answers, and the chosen action
+// carried out as one undo step.
+
+#include "editor/input/context_menu.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/input/list_helpers.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+namespace context_menus = widgets::context_menu;
+using MenuAction = widgets::context_menu::Action;
+
+constexpr float kMenuTopBandPoints = 48.0F;
+constexpr float kMenuTopBandLeftPoints = 88.0F;
+
+bool menu_refused(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
+
+const std::string& menu_refusal_text(const protocol::Reply& reply) {
+  return std::get<protocol::Reply::Refused>(reply.value).message;
+}
+
+void put_menu_u64(context_menus::MenuContext& out, std::size_t at, std::uint64_t value) {
+  for (std::size_t i = 0; i < 8; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Whether the window point maps into one of the 2D entries' rectangles
+// (edges included).
+bool inside_flat_entry(const std::vector<SelectionEntry>& entries, base::Vec2 canvas_point) {
+  for (const SelectionEntry& entry : entries) {
+    const auto* flat = std::get_if<SelectionEntry::Flat>(&entry.value);
+    if (flat == nullptr) continue;
+    const base::Vec2 local = flat->hit.transform.inverse().transform_point(canvas_point);
+    const hit::LocalBounds& b = flat->hit.bounds;
+    if (local.x >= b.x && local.x <= b.x + b.width && local.y >= b.y && local.y <= b.y + b.height) return true;
+  }
+  return false;
+}
+
+// The reorder direction of actions 6 to 9.
+std::uint8_t menu_reorder_code(std::uint8_t action) {
+  switch (static_cast<MenuAction>(action)) {
+    case MenuAction::Front:
+      return 2;
+    case MenuAction::Forward:
+      return 0;
+    case MenuAction::Backward:
+      return 1;
+    case MenuAction::Back:
+      return 3;
+    case MenuAction::Copy:
+    case MenuAction::Paste:
+    case MenuAction::Duplicate:
+    case MenuAction::Delete:
+    case MenuAction::Group:
+    case MenuAction::Ungroup:
+    case MenuAction::Lock:
+    case MenuAction::Hide:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ pure rules
+
+widgets::context_menu::Enabled context_menu_enabled(const domain::Scene& scene,
+                                                   const std::vector<domain::NodeId>& targets, bool can_paste) {
+  context_menus::Enabled enabled{};
+  enabled.fill(true);
+  enabled[static_cast<std::size_t>(MenuAction::Copy)] = targets.size() == 1;
+  enabled[static_cast<std::size_t>(MenuAction::Paste)] = can_paste;
+  bool groupable = targets.size() >= 2;
+  if (groupable) {
+    const domain::Node* first = scene.node(targets.front());
+    const std::optional<domain::NodeId> parent = first != nullptr ? first->parent : std::nullopt;
+    groupable = parent.has_value() && std::ranges::all_of(targets, [&](const domain::NodeId& id) {
+                  const domain::Node* node = scene.node(id);
+                  return node != nullptr && node->parent == parent;
+                });
+  }
+  enabled[static_cast<std::size_t>(MenuAction::Group)] = groupable;
+  enabled[static_cast<std::size_t>(MenuAction::Ungroup)] =
+      !targets.empty() && std::ranges::all_of(targets, [&](const domain::NodeId& id) {
+        const domain::Node* node = scene.node(id);
+        return node != nullptr && node->data.get_if<domain::Group>() != nullptr;
+      });
+  return enabled;
+}
+
+// --------------------------------------------------------------- opening
+
+void EditorWindow::open_context_menu() {
+  if (text_entry_open_) {
+    commit_text_entry();
+    if (native_window_) native_window_->set_ime_allowed(false);
+  }
+  const bool drawing_path = create_drag_.has_value() || (path_edit_ && path_edit_->pending.has_value());
+  if (prototype_running_ || pending_save_commit() || gesture_ || transform_drag_ || marquee_ || gizmo_drag_ ||
+      drawing_path || space_held_ || pan_from_ || colour_picker_ || orbit_) {
+    return;
+  }
+  const double scale = std::max(scale_factor_, 0.1);
+  const base::Vec2 point{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
+  if (point.y <= kMenuTopBandPoints && point.x >= kMenuTopBandLeftPoints) return;
+
+  sync_bands();
+  if (const std::optional<std::size_t> row = bands_.context_row_at(point.x, point.y)) {
+    const domain::NodeId node = bands_.left_panel_model()->rows[*row].node;
+    if (std::ranges::find(selection_, node) == selection_.end()) {
+      set_selection({node});
+      sync_bands();
+    }
+  } else {
+    const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+    if (scene == nullptr) return;
+    const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+    const base::Vec2 canvas_point{(pixel.x - camera_.viewport.x * 0.5F) / camera_.zoom + camera_.center.x,
+                                  (pixel.y - camera_.viewport.y * 0.5F) / camera_.zoom + camera_.center.y};
+    if (!inside_flat_entry(selection_entries(), canvas_point)) return;
+  }
+
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr || selection_.empty()) return;
+  for (const domain::NodeId& id : selection_) {
+    if (scene->node(id) == nullptr) return;
+  }
+  const std::set<domain::NodeId> chosen(selection_.begin(), selection_.end());
+  std::vector<domain::NodeId> targets = without_selected_ancestors(selection_, chosen, *scene);
+  bool can_paste = false;
+  if (copied_node_) {
+    const domain::Scene* source = document_.scene(copied_node_->scene);
+    can_paste = source != nullptr && source->node(copied_node_->node) != nullptr;
+  }
+  const context_menus::Enabled enabled = context_menu_enabled(*scene, targets, can_paste);
+
+  agent_.omnibar_focus = false;
+  caret_blink_epoch_.reset();
+  space_held_ = false;
+
+  const base::Vec2 area{static_cast<float>(window_size_.width / scale), static_cast<float>(window_size_.height / scale)};
+  ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), selection_, std::move(targets),
+                             operation_context(), open_scene_};
+  put_menu_u64(session.stamp, 0, ++context_menu_serial_);
+  put_menu_u64(session.stamp, 8, context_fingerprint());
+  put_menu_u64(session.stamp, 16, revision_);
+  const widgets::surface::Rect placed{session.menu.surface.origin, session.menu.surface.size};
+  bands_.open_floating_at(context_menus::menu_rows(enabled, session.stamp),
+                          ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y});
+  context_menu_.emplace(std::move(session));
+  restore_keyboard_focus();
+  request_redraw();
+}
+
+bool EditorWindow::context_menu_current(const ContextMenuSession& session) const {
+  return session.context == operation_context() && session.open_scene == open_scene_ &&
+         session.selected == selection_;
+}
+
+void EditorWindow::drop_context_menu() {
+  if (!context_menu_) return;
+  context_menu_.reset();
+  close_floating_widgets();
+  request_redraw();
+}
+
+// ----------------------------------------------------------------- input
+
+void EditorWindow::context_menu_hover(float x, float y) {
+  if (!context_menu_) return;
+  ContextMenuSession session = std::move(*context_menu_);
+  context_menu_.reset();
+  if (session.closing) {
+    close_floating_widgets();
+    request_redraw();
+    return;
+  }
+  (void)session.menu.pointer(widgets::surface::PointerPhase::Move, {x, y});
+  context_menu_.emplace(std::move(session));
+  request_redraw();
+}
+
+void EditorWindow::context_menu_pointer(bool pressed, bool primary, base::Vec2 point) {
+  if (!context_menu_) return;
+  ContextMenuSession session = std::move(*context_menu_);
+  context_menu_.reset();
+  std::uint8_t action = context_menus::no_action;
+  if (pressed) {
+    action = session.menu.pointer(widgets::surface::PointerPhase::Press, point);
+  } else if (primary) {
+    action = session.menu.pointer(widgets::surface::PointerPhase::Release, point);
+    session.closing = action == context_menus::no_action;
+  }
+  if (action < context_menus::action_count) {
+    close_floating_widgets();
+    run_context_action(action, session.targets);
+    request_redraw();
+    return;
+  }
+  if (!session.menu.surface.closed) {
+    context_menu_.emplace(std::move(session));
+  } else {
+    close_floating_widgets();
+  }
+  request_redraw();
+}
+
+void EditorWindow::choose_context_row(const widgets::context_menu::MenuContext& stamp, std::uint8_t action) {
+  // A row of a menu that is no longer the one shown changes nothing.
+  if (!context_menu_ || context_menu_->stamp != stamp || action >= context_menus::action_count) return;
+  ContextMenuSession session = std::move(*context_menu_);
+  context_menu_.reset();
+  close_floating_widgets();
+  if (!context_menu_current(session)) return;
+  run_context_action(action, session.targets);
+  request_redraw();
+}
+
+// ---------------------------------------------------------------- actions
+
+void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::NodeId> targets) {
+  if (action >= context_menus::action_count) return;
+  const auto kind = static_cast<MenuAction>(action);
+  if (kind == MenuAction::Front || kind == MenuAction::Forward || kind == MenuAction::Backward || kind == MenuAction::Back) {
+    reorder_selection(menu_reorder_code(action));
+    return;
+  }
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr || targets.empty()) return;
+  std::map<domain::NodeId, std::size_t> order;
+  for (const domain::NodeId& id : scene->subtree(scene->root())) order.emplace(id, order.size());
+  const auto position = [&](const domain::NodeId& id) {
+    const auto found = order.find(id);
+    return found != order.end() ? found->second : order.size();
+  };
+  std::ranges::stable_sort(targets, {}, position);
+
+  if (kind == MenuAction::Copy) {
+    (void)apply_edit(protocol::Edit{protocol::Edit::Copy{targets.front()}});
+    return;
+  }
+  std::vector<protocol::Edit> edits;
+  switch (kind) {
+    case MenuAction::Paste: {
+      const domain::Node* first = scene->node(targets.front());
+      protocol::Edit::Paste paste;
+      if (first != nullptr && first->parent) {
+        paste.parent = *first->parent;
+        if (const domain::Node* parent = scene->node(*first->parent)) {
+          const auto at = std::ranges::find(parent->children, targets.front());
+          if (at != parent->children.end()) paste.index = static_cast<std::uint64_t>(at - parent->children.begin()) + 1;
+        }
+      }
+      edits.push_back(protocol::Edit{std::move(paste)});
+      break;
+    }
+    case MenuAction::Group:
+      edits.push_back(protocol::Edit{protocol::Edit::Group{"Group", targets}});
+      break;
+    case MenuAction::Duplicate:
+    case MenuAction::Delete:
+    case MenuAction::Ungroup:
+    case MenuAction::Lock:
+    case MenuAction::Hide:
+      for (const domain::NodeId& id : targets) {
+        if (kind == MenuAction::Duplicate) edits.push_back(protocol::Edit{protocol::Edit::Duplicate{id}});
+        if (kind == MenuAction::Delete) edits.push_back(protocol::Edit{protocol::Edit::Erase{id}});
+        if (kind == MenuAction::Ungroup) edits.push_back(protocol::Edit{protocol::Edit::Ungroup{id}});
+        if (kind == MenuAction::Lock) edits.push_back(protocol::Edit{protocol::Edit::Locked{id, true}});
+        if (kind == MenuAction::Hide) edits.push_back(protocol::Edit{protocol::Edit::Visible{id, false}});
+      }
+      break;
+    case MenuAction::Copy:
+    case MenuAction::Front:
+    case MenuAction::Forward:
+    case MenuAction::Backward:
+    case MenuAction::Back:
+      return;
+  }
+
+  const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+  if (menu_refused(begun)) {
+    spdlog::warn("context menu gesture menu_refused reason={}", menu_refusal_text(begun));
+    return;
+  }
+  const bool creates = kind == MenuAction::Paste || kind == MenuAction::Duplicate || kind == MenuAction::Group;
+  std::vector<domain::NodeId> created;
+  for (protocol::Edit& edit : edits) {
+    const std::optional<protocol::Reply> reply = apply_edit(std::move(edit));
+    if (reply && menu_refused(*reply)) {
+      execute_command(protocol::Command{protocol::Command::AbortGesture{}});
+      spdlog::warn("context menu operation menu_refused reason={}", menu_refusal_text(*reply));
+      return;
+    }
+    if (!creates || !reply) continue;
+    if (const auto* batched = std::get_if<protocol::Reply::Batched>(&reply->value)) {
+      created.insert(created.end(), batched->nodes.begin(), batched->nodes.end());
+    }
+  }
+  execute_command(protocol::Command{protocol::Command::CommitGesture{}});
+  if (created.empty()) return;
+  std::vector<domain::NodeId> selected;
+  for (const domain::NodeId& id : created) {
+    if (selection_entry(id)) selected.push_back(id);
+  }
+  set_selection(std::move(selected));
+}
+
+const std::optional<ContextMenuSession>& EditorWindow::context_menu() const { return context_menu_; }
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,228 @@
+// The canvas context menu in an in-process window fed with window events:
+// where a secondary press opens it and for which nodes, which actions it
+// offers, and each chosen action as one undo step (a refusal rolling the
+// whole action back).
+
+#include <algorithm>
+#include <set>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/input/context_menu.hpp"
+#include "editor/input/list_helpers.hpp"
+#include "editor/testing/widget_testing.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/testing/log_capture.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+namespace fx = scene_draw::testing;
+namespace ev = shell::events;
+namespace menu = widgets::context_menu;
+using Testing = EditorWindow::WidgetTesting;
+
+// A 1280 × 800 window at scale 1 whose canvas points and window pixels
+// coincide: the frames A (300, 300) and B (500, 300), 100 × 100 each, and a
+// group G at (700, 300) holding the frame K.
+struct MenuWindow {
+  MenuWindow() {
+    domain::Document document = domain::Document::untitled();
+    fx::SceneFixture fixture;
+    a = fixture.add(fx::at(fx::frame(100, 100), 300, 300));
+    b = fixture.add(fx::at(fx::frame(100, 100), 500, 300));
+    g = fixture.add(fx::at(fx::group(), 0, 0));
+    k = fixture.add(fx::at(fx::frame(100, 100, {0, 1, 0, 1}), 700, 300), g);
+    scene = fixture.scene.id();
+    document.add_scene(fixture.scene);
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::set_size(*window, {1280, 800}, 1.0);
+    window->sync_bands();
+  }
+
+  void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
+  void right_click(double x, double y) {
+    send(ev::CursorMoved{x, y});
+    send(ev::MouseInput{true, shell::MouseButton::right});
+    send(ev::MouseInput{false, shell::MouseButton::right});
+  }
+  const domain::Node* node(const domain::NodeId& id) const { return window->document().scene(scene)->node(id); }
+  // Picks the row of `action` of the menu shown, as its floating band does.
+  void choose(menu::Action action) {
+    ASSERT_TRUE(window->context_menu().has_value());
+    window->apply_band_intents(
+        {ui::Intent{ui::Intent::ContextAction{window->context_menu()->stamp, static_cast<std::uint8_t>(action)}}});
+  }
+
+  std::unique_ptr<EditorWindow> window;
+  domain::SceneId scene;
+  domain::NodeId a, b, g, k;
+};
+
+TEST(ContextMenu, ASecondaryPressOnTheSelectionOpensItThereAndEmptyCanvasOpensNothing) {
+  MenuWindow w;
+  w.window->set_selection({w.a});
+  w.right_click(650, 650);
+  EXPECT_FALSE(w.window->context_menu().has_value()) << "empty canvas";
+
+  w.right_click(350, 350);
+  ASSERT_TRUE(w.window->context_menu().has_value());
+  const ContextMenuSession& session = *w.window->context_menu();
+  EXPECT_EQ(session.targets, std::vector{w.a});
+  EXPECT_EQ(session.menu.surface.origin, (base::Vec2{350, 350}));
+  ASSERT_TRUE(w.window->bands().floating_rect().has_value());
+  const ui::Rect shown = *w.window->bands().floating_rect();
+  EXPECT_EQ((base::Vec2{shown.x, shown.y}), session.menu.surface.origin) << "the rows lie where the menu model put them";
+  EXPECT_EQ(shown.width, menu::menu_width);
+  EXPECT_EQ(shown.height, menu::menu_height);
+
+  // Another secondary press goes to the open menu: outside it, it closes.
+  w.right_click(900, 700);
+  EXPECT_FALSE(w.window->context_menu().has_value());
+  EXPECT_FALSE(w.window->bands().floating_open());
+}
+
+TEST(ContextMenu, ASecondaryPressOnAnUnselectedLayerRowSelectsThatLayerAndOpens) {
+  MenuWindow w;
+  w.window->set_selection({w.a});
+  w.window->sync_bands();
+  const auto* model = w.window->bands().left_panel_model();
+  ASSERT_NE(model, nullptr);
+  const auto row = std::ranges::find_if(model->rows, [&](const auto& r) { return r.node == w.b; });
+  ASSERT_NE(row, model->rows.end());
+  const std::size_t index = static_cast<std::size_t>(row - model->rows.begin());
+  const auto box = w.window->bands().left_panel().bounds(fmt::format("left-panel/row/{}", index));
+  ASSERT_TRUE(box.has_value());
+  const ui::Rect panel = w.window->bands().left_panel_rect();
+  w.right_click(panel.x + box->x + box->width / 2, panel.y + box->y + box->height / 2);
+  EXPECT_EQ(w.window->selection(), std::vector{w.b});
+  ASSERT_TRUE(w.window->context_menu().has_value());
+  EXPECT_EQ(w.window->context_menu()->targets, std::vector{w.b});
+}
+
+TEST(ContextMenu, TheActionsOnOfferFollowTheTargets) {
+  MenuWindow w;
+  const domain::Scene& scene = *w.window->document().scene(w.scene);
+  struct Case {
+    const char* name;
+    std::vector<domain::NodeId> targets;
+    bool copy, group, ungroup;
+  };
+  const std::vector<Case> cases = {
+      {"one frame", {w.a}, true, false, false},
+      {"two siblings", {w.a, w.b}, false, true, false},
+      {"different parents", {w.a, w.k}, false, false, false},
+      {"one group", {w.g}, true, false, true},
+      {"a group and a frame", {w.g, w.a}, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const menu::Enabled enabled = context_menu_enabled(scene, c.targets, false);
+    EXPECT_EQ(enabled[0], c.copy);
+    EXPECT_FALSE(enabled[1]) << "nothing copied";
+    EXPECT_EQ(enabled[4], c.group);
+    EXPECT_EQ(enabled[5], c.ungroup);
+    for (std::size_t always : {2U, 3U, 6U, 7U, 8U, 9U, 10U, 11U}) EXPECT_TRUE(enabled[always]) << always;
+  }
+  EXPECT_TRUE(context_menu_enabled(scene, {w.a}, true)[1]);
+}
+
+TEST(ContextMenu, AGroupAndItsChildSelectedAreOneTargetAndDeleteErasesTheGroupOnce) {
+  MenuWindow w;
+  w.window->set_selection({w.k, w.g});
+  w.right_click(750, 350);
+  ASSERT_TRUE(w.window->context_menu().has_value());
+  EXPECT_EQ(w.window->context_menu()->targets, std::vector{w.g});
+  const std::size_t steps = w.window->history().undo_entries().size();
+  w.choose(menu::Action::Delete);
+  EXPECT_EQ(w.node(w.g), nullptr);
+  EXPECT_EQ(w.node(w.k), nullptr);
+  EXPECT_NE(w.node(w.a), nullptr);
+  EXPECT_EQ(w.window->history().undo_entries().size(), steps + 1) << "one undo step";
+  EXPECT_FALSE(w.window->context_menu().has_value());
+  EXPECT_FALSE(w.window->bands().floating_open());
+}
+
+TEST(ContextMenu, ARefusedEditRollsTheWholeActionBackAndSkipsTheRest) {
+  MenuWindow w;
+  renderer::testing::LogCapture log;
+  // The group's erase takes its child with it, so the child's erase is
+  // refused; the frame after it is never tried.
+  w.window->run_context_action(static_cast<std::uint8_t>(menu::Action::Delete), {w.a, w.k, w.g});
+  EXPECT_NE(w.node(w.g), nullptr) << "the first erase is rolled back";
+  EXPECT_NE(w.node(w.k), nullptr);
+  EXPECT_NE(w.node(w.a), nullptr);
+  EXPECT_TRUE(w.window->history().undo_entries().empty());
+  EXPECT_FALSE(w.window->gesture().has_value());
+  EXPECT_EQ(log.count("context menu operation refused"), 1);
+}
+
+TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
+  MenuWindow w;
+  w.window->set_selection({w.a, w.b});
+  w.right_click(350, 350);
+  w.choose(menu::Action::Duplicate);
+  const std::vector<domain::NodeId> copies = w.window->selection();
+  ASSERT_EQ(copies.size(), 2U);
+  EXPECT_TRUE(std::ranges::none_of(copies, [&](const auto& id) { return id == w.a || id == w.b; }));
+  EXPECT_EQ(w.window->history().undo_entries().size(), 1U);
+
+  // Locked and hidden twice over: still locked, still hidden.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    w.window->run_context_action(static_cast<std::uint8_t>(menu::Action::Lock), {w.a});
+    w.window->run_context_action(static_cast<std::uint8_t>(menu::Action::Hide), {w.a});
+    EXPECT_TRUE(w.node(w.a)->locked);
+    EXPECT_FALSE(w.node(w.a)->visible);
+  }
+}
+
+TEST(ContextMenu, UndoWithTheMenuOpenUndoesAndTheNewRevisionClosesTheMenu) {
+  MenuWindow w;
+  w.window->set_selection({w.a});
+  w.window->run_context_action(static_cast<std::uint8_t>(menu::Action::Lock), {w.b});
+  w.right_click(350, 350);
+  ASSERT_TRUE(w.window->context_menu().has_value());
+  w.window->execute_command(protocol::Command{protocol::Command::HistoryUndo{}});
+  EXPECT_FALSE(w.node(w.b)->locked);
+  EXPECT_FALSE(w.window->context_menu().has_value()) << "stale after the undo";
+  EXPECT_FALSE(w.window->bands().floating_open());
+}
+
+TEST(ContextMenu, OpeningTheColourPickerClosesTheMenu) {
+  MenuWindow w;
+  w.window->set_selection({w.a});
+  w.right_click(350, 350);
+  ASSERT_TRUE(w.window->context_menu().has_value());
+  w.window->open_colour_picker({0, -1, 100.0F});
+  ASSERT_TRUE(w.window->colour_picker().has_value());
+  EXPECT_FALSE(w.window->context_menu().has_value());
+  EXPECT_FALSE(w.window->bands().floating_open());
+  w.window->close_colour_picker();
+}
+
+TEST(ContextMenu, ARowOfAnotherMenuChangesNothing) {
+  MenuWindow w;
+  w.window->set_selection({w.a});
+  w.right_click(350, 350);
+  ASSERT_TRUE(w.window->context_menu().has_value());
+  menu::MenuContext other = w.window->context_menu()->stamp;
+  other[0] ^= 1;
+  w.window->apply_band_intents({ui::Intent{ui::Intent::ContextAction{other, 11}}});
+  EXPECT_TRUE(w.node(w.a)->visible);
+  EXPECT_TRUE(w.window->history().undo_entries().empty());
+}
+
+TEST(WithoutSelectedAncestors, KeepsOnlyTheTopmostSelectedNodes) {
+  MenuWindow w;
+  const domain::Scene& scene = *w.window->document().scene(w.scene);
+  const std::vector<domain::NodeId> ids{w.k, w.a, w.g};
+  const std::set<domain::NodeId> selected(ids.begin(), ids.end());
+  EXPECT_EQ(without_selected_ancestors(ids, selected, scene), (std::vector{w.a, w.g}));
+  EXPECT_EQ(without_selected_ancestors(ids, {}, scene), ids);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

@@ -1,0 +1,229 @@
+// The window's side of the omnibar's prompt field and of the floating
+// widgets' pointer input: a press on the field focuses it and places the
+// caret, keys edit it while it is focused, Enter without an agent provider
+// is noted; secondary presses open the context menu, which then takes the
+// other buttons while its rows take the primary one.
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <utility>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/input/omnibar_field.hpp"
+#include "platform/clipboard/sdl_clipboard.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr float kOmnibarInspectorPoints = 280.0F;
+constexpr float kOmnibarLeftPanelPoints = 280.0F;
+
+bool omnibar_held(shell::Modifiers modifiers, shell::Modifiers bit) { return (modifiers & bit) != 0; }
+
+ui::Modifiers omnibar_modifiers(shell::Modifiers bits) {
+  return ui::Modifiers{omnibar_held(bits, shell::Modifier::shift), omnibar_held(bits, shell::Modifier::command),
+                       omnibar_held(bits, shell::Modifier::control), omnibar_held(bits, shell::Modifier::alt)};
+}
+
+// The editing key a window key stands for in a text field; none for keys
+// that edit nothing.
+std::optional<ui::KeyEvent> omnibar_field_key(const shell::LogicalKey& key, const std::optional<std::string>& text,
+                                      ui::Modifiers modifiers) {
+  if (const auto* named = std::get_if<shell::NamedKey>(&key)) {
+    switch (*named) {
+      case shell::NamedKey::tab: return ui::KeyEvent::named(ui::KeyName::Tab, modifiers);
+      case shell::NamedKey::escape: return ui::KeyEvent::named(ui::KeyName::Escape, modifiers);
+      case shell::NamedKey::enter: return ui::KeyEvent::named(ui::KeyName::Enter, modifiers);
+      case shell::NamedKey::space: return ui::KeyEvent::typed(" ", modifiers);
+      case shell::NamedKey::arrow_left: return ui::KeyEvent::named(ui::KeyName::ArrowLeft, modifiers);
+      case shell::NamedKey::arrow_right: return ui::KeyEvent::named(ui::KeyName::ArrowRight, modifiers);
+      case shell::NamedKey::arrow_up: return ui::KeyEvent::named(ui::KeyName::ArrowUp, modifiers);
+      case shell::NamedKey::arrow_down: return ui::KeyEvent::named(ui::KeyName::ArrowDown, modifiers);
+      case shell::NamedKey::backspace: return ui::KeyEvent::named(ui::KeyName::Backspace, modifiers);
+      case shell::NamedKey::delete_key: return ui::KeyEvent::named(ui::KeyName::Delete, modifiers);
+      case shell::NamedKey::home:
+      case shell::NamedKey::end:
+      case shell::NamedKey::page_up:
+      case shell::NamedKey::page_down:
+      case shell::NamedKey::shift:
+      case shell::NamedKey::control:
+      case shell::NamedKey::alt:
+      case shell::NamedKey::super:
+      case shell::NamedKey::f1:
+      case shell::NamedKey::f2:
+      case shell::NamedKey::f3:
+      case shell::NamedKey::f4:
+      case shell::NamedKey::f5:
+      case shell::NamedKey::f6:
+      case shell::NamedKey::f7:
+      case shell::NamedKey::f8:
+      case shell::NamedKey::f9:
+      case shell::NamedKey::f10:
+      case shell::NamedKey::f11:
+      case shell::NamedKey::f12:
+      case shell::NamedKey::unidentified: return std::nullopt;
+    }
+    std::unreachable();
+  }
+  const auto& characters = std::get<std::string>(key);
+  if (modifiers.command && (characters == "a" || characters == "A")) {
+    return ui::KeyEvent::named(ui::KeyName::SelectAll, modifiers);
+  }
+  // A shortcut reaches the field as its key's character (copy, cut, paste,
+  // undo); a plain key as the text it produced.
+  if (modifiers.command || modifiers.control) {
+    if (characters.empty()) return std::nullopt;
+    return ui::KeyEvent::typed(characters, modifiers);
+  }
+  const std::string& typed = text && !text->empty() ? *text : characters;
+  if (typed.empty()) return std::nullopt;
+  return ui::KeyEvent::typed(typed, modifiers);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the field
+
+renderer::omnibar::Field& EditorWindow::omnibar_field() {
+  if (!omnibar_field_) {
+    std::shared_ptr<const application::clipboard::Clipboard> clipboard;
+    if (native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
+    omnibar_field_.emplace(std::move(clipboard));
+  }
+  // Someone else (a client, a finished turn) may have set the prompt.
+  if (omnibar_field_->session().text() != agent_.omnibar_text) omnibar_field_->session().begin(agent_.omnibar_text);
+  return *omnibar_field_;
+}
+
+std::optional<OmnibarFieldGeometry> EditorWindow::omnibar_geometry() const {
+  const float s = static_cast<float>(std::max(scale_factor_, 0.1));
+  const auto width = static_cast<float>(window_size_.width);
+  const auto height = static_cast<float>(window_size_.height);
+  const float left = left_panel_shown_ ? std::min(width / s, kOmnibarLeftPanelPoints) * s : 0.0F;
+  const float label = canvas_chrome::measure_text("Agent", "Inter", 12.0F * s);
+  return omnibar_field_geometry(width, height, s, left, label);
+}
+
+bool EditorWindow::omnibar_field_hit() const {
+  const float s = static_cast<float>(std::max(scale_factor_, 0.1));
+  const auto width = static_cast<float>(window_size_.width);
+  const float left = left_panel_shown_ ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
+  const canvas_chrome::ChromeLayout layout{width, static_cast<float>(window_size_.height), s, left, kOmnibarInspectorPoints};
+  const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  const float label = canvas_chrome::measure_text("Agent", "Inter", 12.0F * s);
+  return canvas_chrome::hit_model(pointer, layout, label) == canvas_chrome::ChromeHit::Strip;
+}
+
+bool EditorWindow::omnibar_click(bool extend, bool double_press) {
+  if (!omnibar_field_hit()) return false;
+  focus_omnibar();
+  const std::optional<OmnibarFieldGeometry> field = omnibar_geometry();
+  if (!field) return false;
+  const float s = static_cast<float>(std::max(scale_factor_, 0.1));
+  omnibar::Field& prompt = omnibar_field();
+  const std::size_t caret = omnibar_caret_index(
+      prompt.session().text(), static_cast<float>(cursor_position_.x) - field->text_left,
+      [s](std::string_view prefix) { return canvas_chrome::measure_text(prefix, "Inter", 13.0F * s); });
+  prompt.session().place(caret, extend, double_press);
+  request_redraw();
+  return true;
+}
+
+protocol::Reply EditorWindow::omnibar_key(const shell::LogicalKey& key, const std::optional<std::string>& text) {
+  const shell::Modifiers modifiers = modifiers_;
+  const bool command = omnibar_held(modifiers, shell::Modifier::command);
+  // Typing a space never arms the canvas pan.
+  space_held_ = false;
+  omnibar::Field& prompt = omnibar_field();
+  if (const auto* named = std::get_if<shell::NamedKey>(&key)) {
+    switch (*named) {
+      case shell::NamedKey::enter:
+        note_omnibar_without_agent();
+        return protocol::Reply{protocol::Reply::Ok{}};
+      case shell::NamedKey::home:
+      case shell::NamedKey::end:
+        prompt.session().place(*named == shell::NamedKey::home ? 0 : prompt.session().text().size(),
+                               omnibar_held(modifiers, shell::Modifier::shift), false);
+        break;
+      case shell::NamedKey::escape:
+        agent_.omnibar_focus = false;
+        caret_blink_epoch_.reset();
+        omnibar_last_edit_.reset();
+        request_redraw();
+        return protocol::Reply{protocol::Reply::Ok{}};
+      case shell::NamedKey::arrow_left:
+      case shell::NamedKey::arrow_right:
+      case shell::NamedKey::backspace:
+      case shell::NamedKey::delete_key:
+        break;
+      default:
+        if (command) return unbound_key(key);
+        break;
+    }
+  } else {
+    const auto& characters = std::get<std::string>(key);
+    const bool single = characters.size() == 1;
+    const char lower = single ? static_cast<char>(std::tolower(static_cast<unsigned char>(characters[0]))) : 0;
+    const bool clipboard_letter = lower == 'a' || lower == 'c' || lower == 'v' || lower == 'x';
+    if (command && !clipboard_letter && lower != 'z') return unbound_key(key);
+  }
+  const bool slash_before = prompt.session().text().starts_with('/');
+  if (const std::optional<ui::KeyEvent> edit = omnibar_field_key(key, text, omnibar_modifiers(modifiers))) {
+    (void)prompt.apply(*edit);
+  }
+  agent_.omnibar_text = prompt.session().text();
+  if (!slash_before && agent_.omnibar_text.starts_with('/')) close_floating_widgets();
+  omnibar_last_edit_ = std::chrono::steady_clock::now();
+  request_redraw();
+  return protocol::Reply{protocol::Reply::Ok{}};
+}
+
+void EditorWindow::note_omnibar_without_agent() {
+  if (agent_.omnibar_text.empty()) return;
+  spdlog::info("omnibar submitted, but no agent provider is configured yet prompt={}", agent_.omnibar_text);
+}
+
+// ----------------------------------------------- floating widgets' input
+
+bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
+  // A press elsewhere closed the menu's floating band: the menu went with it.
+  if (context_menu_ && !bands_.floating_open()) context_menu_.reset();
+  const double scale = std::max(scale_factor_, 0.1);
+  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+    if (context_menu_) {
+      context_menu_hover(static_cast<float>(moved->x / scale), static_cast<float>(moved->y / scale));
+    }
+    // The panels still see the move.
+    return false;
+  }
+  const auto* button = std::get_if<shell::events::MouseInput>(&event);
+  if (button == nullptr) return false;
+  const bool primary = button->button == shell::MouseButton::left;
+  const base::Vec2 point{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
+  if (context_menu_) {
+    // Its rows (the floating band) take the primary button.
+    if (primary) return false;
+    context_menu_pointer(button->pressed, false, point);
+    return true;
+  }
+  if (button->button == shell::MouseButton::right && button->pressed && !bands_.floating_open() &&
+      !bands_.holds_keyboard() && !colour_picker_) {
+    open_context_menu();
+    return context_menu_.has_value();
+  }
+  if (primary && button->pressed && !canvas_busy() && !colour_picker_ && !bands_.floating_open() &&
+      omnibar_field_hit()) {
+    const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+    const bool double_press = panel_press_.press(std::chrono::steady_clock::now(), pixel);
+    return omnibar_click(omnibar_held(modifiers_, shell::Modifier::shift), double_press);
+  }
+  return false;
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,116 @@
+// The omnibar's prompt field: where it sits for a window and panel width,
+// where a press puts the caret, double presses, and in an in-process window
+// a press on the field, typed keys and Enter without an agent provider.
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_window.hpp"
+#include "editor/input/omnibar_field.hpp"
+#include "editor/testing/widget_testing.hpp"
+#include "renderer/testing/log_capture.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+namespace ev = shell::events;
+using Testing = EditorWindow::WidgetTesting;
+
+TEST(OmnibarField, SitsBetweenThePanelsAndIsAbsentWhenTheCanvasIsTooNarrow) {
+  struct Case {
+    float width;
+    float left;
+    std::optional<std::pair<float, float>> field;  // x, width
+  };
+  const std::vector<Case> cases = {
+      // 720 points between the panels: the centred place lies left of
+      // 280 + 136, so the field moves right of it.
+      {1280, 280, std::pair{420.0F, 560.0F}},
+      {1000, 280, std::nullopt},
+      {1280, 0, std::pair{220.0F, 560.0F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    const auto field = omnibar_field_geometry(c.width, 800, 1.0F, c.left, 40.0F);
+    ASSERT_EQ(field.has_value(), c.field.has_value());
+    if (!field) continue;
+    EXPECT_FLOAT_EQ(field->x, c.field->first);
+    EXPECT_FLOAT_EQ(field->width, c.field->second);
+    EXPECT_FLOAT_EQ(field->top, 800.0F - 72.0F);
+    EXPECT_FLOAT_EQ(field->text_left, field->x + 44.0F);
+  }
+  EXPECT_FALSE(omnibar_field_geometry(1280, 800, 0.0F, 280, 40).has_value()) << "no usable scale";
+}
+
+TEST(OmnibarField, APressBetweenGlyphsPutsTheCaretOnTheNearerSide) {
+  const auto advance = [](std::string_view prefix) { return 10.0F * static_cast<float>(prefix.size()); };
+  struct Case {
+    std::string text;
+    float offset;
+    std::size_t caret;
+  };
+  const std::vector<Case> cases = {
+      {"abcd", 14.0F, 1}, {"abcd", 16.0F, 2}, {"abcd", -3.0F, 0}, {"abcd", 100.0F, 4}, {"", 5.0F, 0},
+      // "é" is one character of two bytes, 20 wide here.
+      {"\xc3\xa9x", 9.0F, 0}, {"\xc3\xa9x", 11.0F, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.text << " at " << c.offset);
+    EXPECT_EQ(omnibar_caret_index(c.text, c.offset, advance), c.caret);
+  }
+}
+
+TEST(PressRepeat, ASecondPressSoonAndNearIsDoubleAndAThirdRightAfterIsSingle) {
+  const auto t0 = std::chrono::steady_clock::now();
+  PressRepeat presses;
+  EXPECT_FALSE(presses.press(t0, {100, 100}));
+  EXPECT_TRUE(presses.press(t0 + std::chrono::milliseconds(400), {103, 104})) << "400 ms and 5 pixels";
+  EXPECT_FALSE(presses.press(t0 + std::chrono::milliseconds(410), {103, 104}));
+  EXPECT_FALSE(presses.press(t0 + std::chrono::milliseconds(1000), {103, 104})) << "too late";
+  EXPECT_FALSE(presses.press(t0 + std::chrono::milliseconds(1100), {110, 104})) << "too far";
+}
+
+TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  Testing::set_size(*window, {1280, 800}, 1.0);
+  renderer::testing::LogCapture log;
+  const auto field = window->omnibar_geometry();
+  ASSERT_TRUE(field.has_value());
+  const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
+  const auto key = [&](shell::LogicalKey name, std::optional<std::string> text) {
+    send(ev::KeyboardInput{name, text, true, false, 0});
+    send(ev::KeyboardInput{name, text, false, false, 0});
+  };
+
+  send(ev::CursorMoved{field->x + 200, field->top + 24});
+  EXPECT_TRUE(window->omnibar_field_hit());
+  send(ev::MouseInput{true, shell::MouseButton::left});
+  send(ev::MouseInput{false, shell::MouseButton::left});
+  ASSERT_TRUE(window->agent_panel().omnibar_focus);
+
+  for (const char* letter : {"h", "e", "y"}) key(std::string(letter), std::string(letter));
+  key(shell::NamedKey::backspace, std::nullopt);
+  key(std::string("r"), std::string("r"));  // "r" is also the rectangle tool's key
+  EXPECT_EQ(window->agent_panel().omnibar_text, "her");
+  EXPECT_EQ(window->tool(), protocol::Tool::Select) << "no canvas shortcut ran";
+  key(shell::NamedKey::enter, std::nullopt);
+  EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=her"), 1);
+
+  // Escape leaves the field; the keys are the canvas's again.
+  key(shell::NamedKey::escape, std::nullopt);
+  EXPECT_FALSE(window->agent_panel().omnibar_focus);
+  key(shell::NamedKey::enter, std::nullopt);
+  EXPECT_EQ(log.count("omnibar submitted"), 1);
+}
+
+TEST(OmnibarInput, AnEmptyPromptIsNotNoted) {
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  renderer::testing::LogCapture log;
+  window->note_omnibar_without_agent();
+  EXPECT_EQ(log.count("omnibar submitted"), 0);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

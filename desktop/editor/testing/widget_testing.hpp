@@ -1,0 +1,25 @@
+#pragma once
+// Test access to the window's floating widgets' input: the window's size
+// with a canvas whose points and window pixels coincide, the routing and
+// the context menu session.
+
+#include <optional>
+
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorWindow::WidgetTesting {
+  // `size` pixels at `scale`, the canvas centred on half the size.
+  static void set_size(EditorWindow& w, shell::PhysicalSize size, double scale) {
+    w.window_size_ = size;
+    w.scale_factor_ = scale;
+    const auto width = static_cast<float>(size.width);
+    const auto height = static_cast<float>(size.height);
+    w.camera_ = {{width / 2.0F, height / 2.0F}, {width, height}, 1.0F};
+  }
+  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
+  static std::optional<ContextMenuSession>& menu(EditorWindow& w) { return w.context_menu_; }
+};
+
+}  // namespace florn::renderer::window
