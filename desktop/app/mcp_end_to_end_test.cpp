@@ -254,12 +254,12 @@ TEST_F(McpEndToEnd, TheSdkClientRunsTheToolTableAgainstTheEditor) {
   EXPECT_EQ(note.thread.at(1).author, "florn-tool-table");
   EXPECT_EQ(note.thread.at(1).text, "Done");
   // The package the node and asset rows saved, read back from disk.
-  auto saved = store()->open(at("nodes.florn"));
-  ASSERT_TRUE(saved) << saved.error().message();
+  auto nodes_saved = store()->open(at("nodes.florn"));
+  ASSERT_TRUE(nodes_saved) << nodes_saved.error().message();
   for (const char* name : {"Card", "Hex", "Rule", "Group", "Wedge", "Inner", "Photo", "Logo"}) {
-    EXPECT_TRUE(has_node_named(saved->document, name)) << name;
+    EXPECT_TRUE(has_node_named(nodes_saved->document, name)) << name;
   }
-  const auto& libraries = saved->document.libraries();
+  const auto& libraries = nodes_saved->document.libraries();
   EXPECT_TRUE(std::ranges::any_of(libraries, [](const auto& library) { return library.name == "Icons"; }));
   EXPECT_FALSE(std::ranges::any_of(libraries, [](const auto& library) { return library.name == "Kit"; }));
 }

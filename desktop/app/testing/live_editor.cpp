@@ -340,7 +340,7 @@ std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> LiveEditor::open_from_r
   if (!editor->wait_for_log(opened, std::chrono::seconds(1))) return {std::move(editor), 0};
   // The window grows into the editor: wait until its size holds still
   // past the welcome screen's.
-  std::pair<int, int> last{0, 0};
+  std::pair<std::uint32_t, std::uint32_t> last{0, 0};
   const auto grown_by = Clock::now() + kPatience;
   while (Clock::now() < grown_by) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -111,6 +111,10 @@ struct ScriptRun {
 [[nodiscard]] bool has_node_named(const domain::Document& document, const std::string& name);
 
 class LiveEditor : public ::testing::Test {
+ public:
+  // A package locator in the approved root.
+  [[nodiscard]] static application::documents::PackageLocator at(std::string relative);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -125,7 +129,6 @@ class LiveEditor : public ::testing::Test {
   [[nodiscard]] std::string token() const;
   [[nodiscard]] std::uint16_t port() const { return port_; }
   [[nodiscard]] std::shared_ptr<infrastructure::storage::ScopedPackageStore> store() const;
-  [[nodiscard]] static application::documents::PackageLocator at(std::string relative);
   // Waits until the editor has published its credential (65 bytes).
   [[nodiscard]] bool wait_for_token(Clock::duration patience = kPatience) const;
   // Lists the packages (paths relative to the approved root) as the recent
