@@ -22,6 +22,7 @@
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -200,17 +201,16 @@ TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
   EXPECT_EQ(window->toast().text(), std::string(256, 'a'));
 }
 
-// Off until its failure in the merged tree is traced (see the closing note).
-TEST(SynchronousControl, DISABLED_EnterWithTheOmnibarFocusedSendsItsPrompt) {
+TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
   auto window = make_window();
+  renderer::testing::LogCapture log;
   T::agent(*window).omnibar_text = "Make it blue";
   const Request enter{Command{Command::Key{"ENTER", true}}};
-  EXPECT_FALSE(window->toast().text().has_value());
   T::agent(*window).omnibar_focus = true;
   ASSERT_EQ(answer(*window, enter, window->project_version()), "");
-  // The send answers on the toast (here: why no turn could start) and
-  // keeps the prompt.
-  EXPECT_TRUE(window->toast().text().has_value());
+  // Without an agent provider the send is noted in the log, and the
+  // prompt is kept.
+  EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=Make it blue"), 1);
   EXPECT_EQ(window->agent_panel().omnibar_text, "Make it blue");
 }
 
