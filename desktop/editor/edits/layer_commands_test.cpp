@@ -109,8 +109,7 @@ TEST(LayerCommands, DropsBesideARowLandAmongItsSiblingsAsOneStep) {
   }
 }
 
-// Off until its failure in the merged tree is traced (see the closing note).
-TEST(LayerCommands, DISABLED_DropsIntoRowsAndRefusalsChangeNothing) {
+TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
   LayeredPage page;
   EditorWindow& w = *page.window;
   struct Case {
@@ -135,6 +134,9 @@ TEST(LayerCommands, DISABLED_DropsIntoRowsAndRefusalsChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The outbox skips an event equal to the last one delivered: each case
+    // reads as a freshly attached client.
+    w.outbox().reset();
     const std::string text = page.text();
     const std::uint64_t revision = w.revision();
     EXPECT_EQ(refusal_of(page.run(c.command)), c.text);

@@ -62,8 +62,7 @@ TEST(ThemeActions, ABuiltInRowIsAddedAndActivatedInOneStep) {
   EXPECT_EQ(page.text(), before);
 }
 
-// Off until its failure in the merged tree is traced (see the closing note).
-TEST(ThemeActions, DISABLED_RefusalsArePostedAndChangeNothing) {
+TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
   PageWindow page;
   EditorWindow& w = *page.window;
   // One colour style to capture.
@@ -83,6 +82,9 @@ TEST(ThemeActions, DISABLED_RefusalsArePostedAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The outbox skips an event equal to the last one delivered: each case
+    // reads as a freshly attached client.
+    w.outbox().reset();
     const std::string text = page.text();
     EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{c.value})), c.text);
     EXPECT_EQ(page.text(), text);

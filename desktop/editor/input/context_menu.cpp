@@ -292,7 +292,7 @@ void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::N
 
   const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
   if (menu_refused(begun)) {
-    spdlog::warn("context menu gesture menu_refused reason={}", menu_refusal_text(begun));
+    spdlog::warn("context menu gesture refused reason={}", menu_refusal_text(begun));
     return;
   }
   const bool creates = kind == MenuAction::Paste || kind == MenuAction::Duplicate || kind == MenuAction::Group;
@@ -301,7 +301,7 @@ void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::N
     const std::optional<protocol::Reply> reply = apply_edit(std::move(edit));
     if (reply && menu_refused(*reply)) {
       execute_command(protocol::Command{protocol::Command::AbortGesture{}});
-      spdlog::warn("context menu operation menu_refused reason={}", menu_refusal_text(*reply));
+      spdlog::warn("context menu operation refused reason={}", menu_refusal_text(*reply));
       return;
     }
     if (!creates || !reply) continue;

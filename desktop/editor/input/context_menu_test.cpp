@@ -145,8 +145,7 @@ TEST(ContextMenu, AGroupAndItsChildSelectedAreOneTargetAndDeleteErasesTheGroupOn
   EXPECT_FALSE(w.window->bands().floating_open());
 }
 
-// Off until its failure in the merged tree is traced (see the closing note).
-TEST(ContextMenu, DISABLED_ARefusedEditRollsTheWholeActionBackAndSkipsTheRest) {
+TEST(ContextMenu, ARefusedEditRollsTheWholeActionBackAndSkipsTheRest) {
   MenuWindow w;
   renderer::testing::LogCapture log;
   // The group's erase takes its child with it, so the child's erase is

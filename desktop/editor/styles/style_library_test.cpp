@@ -162,12 +162,13 @@ TEST(StyleLibrary, CaptureMakesALinkedStyleAndTheViewListsWhatFits) {
   EXPECT_EQ(after.detachable, std::vector{domain::StyleKind::Color});
 }
 
-// Off until its failure in the merged tree is traced (see the closing note).
-TEST(AvailableThemes, DISABLED_DocumentThemesTakeTheBuiltInsPlacesByExactNameAndFollowThem) {
+TEST(AvailableThemes, DocumentThemesTakeTheBuiltInsPlacesByExactNameAndFollowThem) {
   domain::Document document = domain::Document::untitled();
-  domain::Theme dark{"Florn Dark", domain::Theme::current_version, {}};
-  domain::Theme ocean{"Ocean", domain::Theme::current_version, {}};
-  domain::Theme lower{"florn light", domain::Theme::current_version, {}};
+  // A theme holds at least one style.
+  const std::vector<domain::ThemeStyle> one{{"Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one(domain::Rgba{1, 0, 0, 1})}}}};
+  domain::Theme dark{"Florn Dark", domain::Theme::current_version, one};
+  domain::Theme ocean{"Ocean", domain::Theme::current_version, one};
+  domain::Theme lower{"florn light", domain::Theme::current_version, one};
   ASSERT_TRUE(document.set_themes({dark, ocean, lower}).has_value());
   const std::vector<domain::Theme> themes = available_themes(document);
   ASSERT_EQ(themes.size(), 4U);
