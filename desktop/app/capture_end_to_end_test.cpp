@@ -152,8 +152,7 @@ Request framed(const domain::SceneId& scene, const domain::NodeId& node, std::ui
   return Request{ReadRequest{ReadRequest::ScreenshotFrame{scene, node, width}}};
 }
 
-// Off until its failure in the merged tree is traced (see the closing note).
-TEST_F(CaptureEndToEnd, DISABLED_ScreenshotsAndFramedCapturesComeBackAsBmpFilesOverThePort) {
+TEST_F(CaptureEndToEnd, ScreenshotsAndFramedCapturesComeBackAsBmpFilesOverThePort) {
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_);
   ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
   const Prepared p = prepared_document(**workspace);
@@ -188,10 +187,11 @@ TEST_F(CaptureEndToEnd, DISABLED_ScreenshotsAndFramedCapturesComeBackAsBmpFilesO
   // Blue and red in their places: the window's own top-left corner pixel.
   EXPECT_TRUE(near(picture->at(2, 2), seen->at(2, 2))) << text_of(picture->at(2, 2)) << " " << text_of(seen->at(2, 2));
 
-  // Framed: the width range, then the long edge at the width.
+  // Framed: a width outside 16 to 1024 is no request line at all, so the
+  // port refuses its envelope before the window sees it; then the long
+  // edge at the width.
   for (const std::uint32_t width : {15U, 1025U}) {
-    EXPECT_EQ(refusal_of(control.ask(framed(p.flow, p.card, width), false)),
-              "framed screenshot maxWidth must be 16..=1024");
+    EXPECT_EQ(refusal_of(control.ask(framed(p.flow, p.card, width), false)), "invalid request envelope");
   }
   const Reply card = control.ask(framed(p.flow, p.card, 512), false);
   ASSERT_NE(as<Reply::Shot>(card), nullptr) << refusal_of(card);

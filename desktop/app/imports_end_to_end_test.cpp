@@ -64,8 +64,10 @@ Prepared prepared_document() {
     EXPECT_TRUE(flow.insert(p.holder, std::move(child), kEnd).has_value());
   }
   p.flow = p.document.add_scene(std::move(flow));
-  p.space = p.document.add_scene(
-      domain::Scene::new_with_root("Space", domain::SceneCamera{domain::SceneCamera::Perspective{}}));
+  const domain::SceneCamera eye{domain::SceneCamera::Perspective{{0, 5, 10}, {0, 0, 0}, 0.9F, 0.5F, 500.0F}};
+  const domain::Scene space = domain::Scene::new_with_root("Space", eye);
+  p.space = p.document.add_scene(domain::Scene(space.id(), space.name(), domain::SceneKind::ThreeD, eye,
+                                               space.prototype_device(), space.root(), space.nodes()));
   return p;
 }
 
@@ -95,10 +97,10 @@ std::vector<domain::NodeId> children_of(Control& control, const domain::NodeId& 
   return ids;
 }
 
-// Off until its failure in the merged tree is traced (see the closing note).
-TEST_F(ImportsEndToEnd, DISABLED_ImagesAndTovrekDocumentsImportOverThePortWithTheirRefusals) {
+TEST_F(ImportsEndToEnd, ImagesAndTovrekDocumentsImportOverThePortWithTheirRefusals) {
   const Prepared p = prepared_document();
-  ASSERT_TRUE(store()->save(at("imports.florn"), p.document, nullptr));
+  const auto saved = store()->save(at("imports.florn"), p.document, nullptr);
+  ASSERT_TRUE(saved) << saved.error().message();
   application::raster::testing::PngSpec spec;
   spec.width = 3;
   spec.height = 2;

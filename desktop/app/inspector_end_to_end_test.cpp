@@ -150,8 +150,7 @@ class InspectorEndToEnd : public LiveEditor {
   }
 };
 
-// Off until its failure in the merged tree is traced (see the closing note).
-TEST_F(InspectorEndToEnd, DISABLED_TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowDraggedAfterAnother) {
+TEST_F(InspectorEndToEnd, TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowDraggedAfterAnother) {
   const Prepared p = prepared_document();
   ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
   const std::string original = scene_file(p.scene);

@@ -17,10 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "editor/bands/bands_host.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/canvas/widgets/context_menu/context_menu.hpp"
+#include "ui/roles.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -82,8 +84,8 @@ class WidgetsEndToEnd : public LiveEditor {
     const Reply reply = control.ask(Request{ReadRequest{ReadRequest::Selection{}}}, false);
     const auto* state = std::get_if<Reply::State>(&reply.value);
     if (state == nullptr || state->events.empty()) return 0;
-    const auto* nodes = std::get_if<protocol::Event::Nodes>(&state->events.front().value);
-    return nodes != nullptr ? nodes->rows.size() : 0;
+    const auto* picked = std::get_if<protocol::Event::Picked>(&state->events.front().value);
+    return picked != nullptr ? picked->rows.size() : 0;
   }
 
   // Ctrl+S until the save is logged.
@@ -97,8 +99,7 @@ class WidgetsEndToEnd : public LiveEditor {
   }
 };
 
-// Off until its failure in the merged tree is traced (see the closing note).
-TEST_F(WidgetsEndToEnd, DISABLED_ARectangleHiddenFromItsContextMenuIsSavedHidden) {
+TEST_F(WidgetsEndToEnd, ARectangleHiddenFromItsContextMenuIsSavedHidden) {
   const domain::NodeId box = prepare("box.florn");
   auto editor = launch("menu");
   ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
@@ -124,11 +125,20 @@ TEST_F(WidgetsEndToEnd, DISABLED_ARectangleHiddenFromItsContextMenuIsSavedHidden
   menu::Enabled enabled{};
   enabled.fill(true);
   enabled[1] = enabled[4] = enabled[5] = false;
-  const menu::ContextMenu model = menu::ContextMenu::open(enabled, {x, y}, {view.viewport[0], view.viewport[1]});
-  const renderer::widgets::surface::Region* hide = model.surface.find("context-hide");
-  ASSERT_NE(hide, nullptr);
-  const float hide_x = model.surface.origin.x + hide->rect.origin.x + hide->rect.size.x / 2;
-  const float hide_y = model.surface.origin.y + hide->rect.origin.y + hide->rect.size.y / 2;
+  // The editor places the menu in the whole window and draws its rows as a
+  // floating band at that place.
+  const auto [width, height] = window_size(window);
+  const menu::ContextMenu model =
+      menu::ContextMenu::open(enabled, {x, y}, {static_cast<float>(width), static_cast<float>(height)});
+  renderer::window::Bands bands;
+  const auto& placed = model.surface;
+  bands.open_floating_at(menu::menu_rows(enabled, {}),
+                         ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y});
+  const auto hide = bands.floating().bounds(
+      ui::role_id(fmt::format("menu/item/{}", static_cast<int>(menu::Action::Hide))));
+  ASSERT_TRUE(hide.has_value());
+  const float hide_x = placed.origin.x + hide->x + hide->width / 2;
+  const float hide_y = placed.origin.y + hide->y + hide->height / 2;
   // Give the menu a moment to show before the pointer goes to its row.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   click(window, hide_x, hide_y);
