@@ -86,9 +86,12 @@ class InspectorEndToEnd : public LiveEditor {
   struct Places {
     std::vector<ui::Rect> rows;  // the layer rows, top to bottom
     std::optional<ui::Rect> opacity;
+    ui::Rect column;  // the inspector
   };
+  // `notches` wheel steps down over the inspector's middle come first.
   static Places places(const domain::Document& document, const domain::SceneId& scene,
-                       const std::vector<domain::NodeId>& selection, std::pair<float, float> size) {
+                       const std::vector<domain::NodeId>& selection, std::pair<float, float> size,
+                       int notches = 0) {
     renderer::window::Bands bands;
     renderer::window::BandsSource source;
     source.document = &document;
@@ -98,6 +101,11 @@ class InspectorEndToEnd : public LiveEditor {
     source.width = size.first;
     source.height = size.second;
     (void)bands.sync(source);
+    const ui::Rect column = bands.inspector_rect();
+    for (int i = 0; i < notches; ++i) {
+      (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
+      (void)bands.sync(source);
+    }
     Places out;
     const ui::Rect left = bands.left_panel_rect();
     for (int i = 0; i < 3; ++i) {
@@ -106,6 +114,7 @@ class InspectorEndToEnd : public LiveEditor {
       if (row) out.rows.push_back(ui::Rect{row->x + left.x, row->y + left.y, row->width, row->height});
     }
     const ui::Rect right = bands.inspector_rect();
+    out.column = right;
     if (auto field = bands.inspector().bounds(ui::role_id("inspector/appearance/opacity"))) {
       out.opacity = ui::Rect{field->x + right.x, field->y + right.y, field->width, field->height};
     }
@@ -177,8 +186,20 @@ TEST_F(InspectorEndToEnd, TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowD
   // the two is typed into.
   click(window, mid_x(row_a), mid_y(row_a));
   click(window, mid_x(row_b), mid_y(row_b), {"shift"});
-  const Places selected = places(p.document, p.scene, {p.a, p.b}, *size);
+  const auto picked_by = Clock::now() + kPatience;
+  while (control.selected().size() < 2 && Clock::now() < picked_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(control.selected(), (std::vector<domain::NodeId>{p.a, p.b})) << editor->output();
+  // The inspector of two frames runs below a 720-point window: three wheel
+  // steps over it bring the opacity field into view.
+  constexpr int kNotches = 3;
+  const Places selected = places(p.document, p.scene, {p.a, p.b}, *size, kNotches);
   ASSERT_TRUE(selected.opacity.has_value()) << "no opacity field for two frames";
+  ASSERT_LE(selected.opacity->y + selected.opacity->height, size->second) << "the field is still out of view";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const ui::Rect column = places(p.document, p.scene, {p.a, p.b}, *size).column;
+  wheel(window, mid_x(column), mid_y(column), kNotches);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   click(window, mid_x(*selected.opacity), mid_y(*selected.opacity));
   // Whatever the field shows goes, wherever the caret landed.

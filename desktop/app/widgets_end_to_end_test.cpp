@@ -80,14 +80,6 @@ class WidgetsEndToEnd : public LiveEditor {
     return protocol::Status{};
   }
 
-  static std::size_t selected_count(Control& control) {
-    const Reply reply = control.ask(Request{ReadRequest{ReadRequest::Selection{}}}, false);
-    const auto* state = std::get_if<Reply::State>(&reply.value);
-    if (state == nullptr || state->events.empty()) return 0;
-    const auto* picked = std::get_if<protocol::Event::Picked>(&state->events.front().value);
-    return picked != nullptr ? picked->rows.size() : 0;
-  }
-
   // Ctrl+S until the save is logged.
   static bool save(std::uint64_t window, EditorProcess& editor, const std::string& name) {
     const auto deadline = Clock::now() + kPatience;
@@ -113,11 +105,11 @@ TEST_F(WidgetsEndToEnd, ARectangleHiddenFromItsContextMenuIsSavedHidden) {
   const float x = (0.0F - view.target[0]) * view.zoom + view.viewport[0] * 0.5F;
   const float y = (0.0F - view.target[1]) * view.zoom + view.viewport[1] * 0.5F;
   const auto selected_by = Clock::now() + kPatience;
-  while (selected_count(control) == 0 && Clock::now() < selected_by) {
+  while (control.selected().empty() && Clock::now() < selected_by) {
     click(window, x, y);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  ASSERT_EQ(selected_count(control), 1u) << editor->output();
+  ASSERT_EQ(control.selected().size(), 1u) << editor->output();
 
   // The menu for one frame at that pointer in that window: Copy, the
   // editing and arranging rows, Lock and Hide; no Paste, Group, Ungroup.

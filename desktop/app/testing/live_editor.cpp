@@ -62,6 +62,17 @@ std::string capture(const std::string& command) {
   return out;
 }
 
+std::vector<domain::NodeId> Control::selected() {
+  std::vector<domain::NodeId> nodes;
+  const protocol::Reply reply = ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Selection{}}}, false);
+  const auto* state = std::get_if<protocol::Reply::State>(&reply.value);
+  if (state == nullptr || state->events.empty()) return nodes;
+  if (const auto* picked = std::get_if<protocol::Event::Picked>(&state->events.front().value)) {
+    for (const auto& row : picked->rows) nodes.push_back(row.handle);
+  }
+  return nodes;
+}
+
 std::string refusal_of(const protocol::Reply& reply) {
   const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
   return refused != nullptr ? refused->message : "<not refused>";
@@ -399,6 +410,18 @@ void LiveEditor::drag(std::uint64_t window, std::pair<float, float> from, std::p
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   run({"xdotool", "mouseup", "1"});
+}
+
+void LiveEditor::wheel(std::uint64_t window, float x, float y, int notches) {
+  const std::string id = fmt::format("{}", window);
+  run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
+       fmt::format("{}", static_cast<int>(y))});
+  // X reports the wheel as buttons 4 (up) and 5 (down).
+  const std::string button = notches > 0 ? "5" : "4";
+  for (int i = 0; i < std::abs(notches); ++i) {
+    run({"xdotool", "click", button});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 std::pair<std::uint32_t, std::uint32_t> LiveEditor::window_size(std::uint64_t window) {

@@ -90,6 +90,8 @@ class Control {
   protocol::Reply ask_with(const protocol::Request& request, const std::optional<protocol::ProjectVersion>& version);
   // The version the last versioned reply carried.
   [[nodiscard]] const std::optional<protocol::ProjectVersion>& version() const { return version_; }
+  // The selected nodes as the "selection" query answers them, in order.
+  [[nodiscard]] std::vector<domain::NodeId> selected();
 
  private:
   void send(const std::string& bytes);
@@ -158,6 +160,9 @@ class LiveEditor : public ::testing::Test {
   // A primary-button drag from `from` to `to` (window points) in `steps`
   // pointer movements, the button held throughout.
   static void drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps);
+  // `notches` steps of the mouse wheel at (x, y): down when positive, up
+  // when negative.
+  static void wheel(std::uint64_t window, float x, float y, int notches);
   // The window's inside size in pixels as the X server has it; (0, 0) when
   // it cannot be read.
   [[nodiscard]] static std::pair<std::uint32_t, std::uint32_t> window_size(std::uint64_t window);
