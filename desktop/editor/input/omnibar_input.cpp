@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/input/field_keys.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
@@ -25,66 +26,6 @@ constexpr float kOmnibarInspectorPoints = 280.0F;
 constexpr float kOmnibarLeftPanelPoints = 280.0F;
 
 bool omnibar_held(shell::Modifiers modifiers, shell::Modifiers bit) { return (modifiers & bit) != 0; }
-
-ui::Modifiers omnibar_modifiers(shell::Modifiers bits) {
-  return ui::Modifiers{omnibar_held(bits, shell::Modifier::shift), omnibar_held(bits, shell::Modifier::command),
-                       omnibar_held(bits, shell::Modifier::control), omnibar_held(bits, shell::Modifier::alt)};
-}
-
-// The editing key a window key stands for in a text field; none for keys
-// that edit nothing.
-std::optional<ui::KeyEvent> omnibar_field_key(const shell::LogicalKey& key, const std::optional<std::string>& text,
-                                      ui::Modifiers modifiers) {
-  if (const auto* named = std::get_if<shell::NamedKey>(&key)) {
-    switch (*named) {
-      case shell::NamedKey::tab: return ui::KeyEvent::named(ui::KeyName::Tab, modifiers);
-      case shell::NamedKey::escape: return ui::KeyEvent::named(ui::KeyName::Escape, modifiers);
-      case shell::NamedKey::enter: return ui::KeyEvent::named(ui::KeyName::Enter, modifiers);
-      case shell::NamedKey::space: return ui::KeyEvent::typed(" ", modifiers);
-      case shell::NamedKey::arrow_left: return ui::KeyEvent::named(ui::KeyName::ArrowLeft, modifiers);
-      case shell::NamedKey::arrow_right: return ui::KeyEvent::named(ui::KeyName::ArrowRight, modifiers);
-      case shell::NamedKey::arrow_up: return ui::KeyEvent::named(ui::KeyName::ArrowUp, modifiers);
-      case shell::NamedKey::arrow_down: return ui::KeyEvent::named(ui::KeyName::ArrowDown, modifiers);
-      case shell::NamedKey::backspace: return ui::KeyEvent::named(ui::KeyName::Backspace, modifiers);
-      case shell::NamedKey::delete_key: return ui::KeyEvent::named(ui::KeyName::Delete, modifiers);
-      case shell::NamedKey::home:
-      case shell::NamedKey::end:
-      case shell::NamedKey::page_up:
-      case shell::NamedKey::page_down:
-      case shell::NamedKey::shift:
-      case shell::NamedKey::control:
-      case shell::NamedKey::alt:
-      case shell::NamedKey::super:
-      case shell::NamedKey::f1:
-      case shell::NamedKey::f2:
-      case shell::NamedKey::f3:
-      case shell::NamedKey::f4:
-      case shell::NamedKey::f5:
-      case shell::NamedKey::f6:
-      case shell::NamedKey::f7:
-      case shell::NamedKey::f8:
-      case shell::NamedKey::f9:
-      case shell::NamedKey::f10:
-      case shell::NamedKey::f11:
-      case shell::NamedKey::f12:
-      case shell::NamedKey::unidentified: return std::nullopt;
-    }
-    std::unreachable();
-  }
-  const auto& characters = std::get<std::string>(key);
-  if (modifiers.command && (characters == "a" || characters == "A")) {
-    return ui::KeyEvent::named(ui::KeyName::SelectAll, modifiers);
-  }
-  // A shortcut reaches the field as its key's character (copy, cut, paste,
-  // undo); a plain key as the text it produced.
-  if (modifiers.command || modifiers.control) {
-    if (characters.empty()) return std::nullopt;
-    return ui::KeyEvent::typed(characters, modifiers);
-  }
-  const std::string& typed = text && !text->empty() ? *text : characters;
-  if (typed.empty()) return std::nullopt;
-  return ui::KeyEvent::typed(typed, modifiers);
-}
 
 }  // namespace
 
@@ -174,7 +115,10 @@ protocol::Reply EditorWindow::omnibar_key(const shell::LogicalKey& key, const st
     if (command && !clipboard_letter && lower != 'z') return unbound_key(key);
   }
   const bool slash_before = prompt.session().text().starts_with('/');
-  if (const std::optional<ui::KeyEvent> edit = omnibar_field_key(key, text, omnibar_modifiers(modifiers))) {
+  // A plain key types the text it produced, else its own character.
+  const std::optional<std::string> typed = text && !text->empty() ? text : std::optional<std::string>(
+      std::holds_alternative<std::string>(key) ? std::get<std::string>(key) : std::string());
+  if (const std::optional<ui::KeyEvent> edit = field_key(key, typed, ui_modifiers(modifiers), SpaceKey::Typed)) {
     (void)prompt.apply(*edit);
   }
   agent_.omnibar_text = prompt.session().text();

@@ -11,6 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/input/field_keys.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -19,62 +20,9 @@ namespace florn::renderer::window {
 
 namespace {
 
-ui::Modifiers screen_modifiers(shell::Modifiers bits) {
-  return ui::Modifiers{(bits & shell::Modifier::shift) != 0, (bits & shell::Modifier::command) != 0,
-                       (bits & shell::Modifier::control) != 0, (bits & shell::Modifier::alt) != 0};
-}
-
 std::optional<ui::KeyEvent> screen_key_event(const shell::events::KeyboardInput& input) {
   if (!input.pressed) return std::nullopt;
-  const ui::Modifiers modifiers = screen_modifiers(input.modifiers);
-  if (const auto* named = std::get_if<shell::NamedKey>(&input.key)) {
-    switch (*named) {
-      case shell::NamedKey::enter: return ui::KeyEvent::named(ui::KeyName::Enter, modifiers);
-      case shell::NamedKey::escape: return ui::KeyEvent::named(ui::KeyName::Escape, modifiers);
-      case shell::NamedKey::tab: return ui::KeyEvent::named(ui::KeyName::Tab, modifiers);
-      case shell::NamedKey::backspace: return ui::KeyEvent::named(ui::KeyName::Backspace, modifiers);
-      case shell::NamedKey::delete_key: return ui::KeyEvent::named(ui::KeyName::Delete, modifiers);
-      case shell::NamedKey::arrow_left: return ui::KeyEvent::named(ui::KeyName::ArrowLeft, modifiers);
-      case shell::NamedKey::arrow_right: return ui::KeyEvent::named(ui::KeyName::ArrowRight, modifiers);
-      case shell::NamedKey::arrow_up: return ui::KeyEvent::named(ui::KeyName::ArrowUp, modifiers);
-      case shell::NamedKey::arrow_down: return ui::KeyEvent::named(ui::KeyName::ArrowDown, modifiers);
-      case shell::NamedKey::space: return ui::KeyEvent::named(ui::KeyName::Space, modifiers);
-      case shell::NamedKey::home:
-      case shell::NamedKey::end:
-      case shell::NamedKey::page_up:
-      case shell::NamedKey::page_down:
-      case shell::NamedKey::shift:
-      case shell::NamedKey::control:
-      case shell::NamedKey::alt:
-      case shell::NamedKey::super:
-      case shell::NamedKey::f1:
-      case shell::NamedKey::f2:
-      case shell::NamedKey::f3:
-      case shell::NamedKey::f4:
-      case shell::NamedKey::f5:
-      case shell::NamedKey::f6:
-      case shell::NamedKey::f7:
-      case shell::NamedKey::f8:
-      case shell::NamedKey::f9:
-      case shell::NamedKey::f10:
-      case shell::NamedKey::f11:
-      case shell::NamedKey::f12:
-      case shell::NamedKey::unidentified: return std::nullopt;
-    }
-    std::unreachable();
-  }
-  const auto& characters = std::get<std::string>(input.key);
-  if (modifiers.command && (characters == "a" || characters == "A")) {
-    return ui::KeyEvent::named(ui::KeyName::SelectAll, modifiers);
-  }
-  // A shortcut types nothing: it reaches the field as its key's character
-  // under its modifiers (copy, cut, paste, undo).
-  if (modifiers.command || modifiers.control) {
-    if (characters.empty()) return std::nullopt;
-    return ui::KeyEvent::typed(characters, modifiers);
-  }
-  if (!input.text || input.text->empty()) return std::nullopt;
-  return ui::KeyEvent::typed(*input.text, modifiers);
+  return field_key(input.key, input.text, ui_modifiers(input.modifiers), SpaceKey::Named);
 }
 
 // What the input method committed, typed as one key.
@@ -193,7 +141,7 @@ bool EditorWindow::panels_cover(float x, float y) const { return bands_.covers(x
 bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
   const float x = static_cast<float>(cursor_position_.x / scale_factor_);
   const float y = static_cast<float>(cursor_position_.y / scale_factor_);
-  const ui::Modifiers modifiers = screen_modifiers(modifiers_);
+  const ui::Modifiers modifiers = ui_modifiers(modifiers_);
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
     // The canvas still sees a move the panels did not take (its hover).
     cursor_position_ = {moved->x, moved->y};
