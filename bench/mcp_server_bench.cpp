@@ -415,6 +415,16 @@ class LiveRun : public app::testing::LiveEditor {
   asio::io_context& io() { return io_; }
   [[nodiscard]] const std::vector<std::string>& handles() const { return handles_; }
 
+  // Whether the editor still runs; when it has ended, its status and the
+  // end of its error output.
+  std::string editor_state() {
+    if (editor_ == nullptr) return "no editor";
+    const std::optional<int> status = editor_->wait_exit(std::chrono::milliseconds(0));
+    if (!status) return "the editor still runs";
+    const std::string err = app::testing::slurp(folder_ / "bench.err");
+    return fmt::format("the editor ended with status {}: {}", *status, err.substr(err.size() > 2000 ? err.size() - 2000 : 0));
+  }
+
   static bool refused(const std::string& answer) {
     return answer.find(R"("isError":true)") != std::string::npos || answer.find(R"("error":)") != std::string::npos;
   }
@@ -498,7 +508,7 @@ void live_timed(benchmark::State& state, const std::string& what, Prepare prepar
     if (!warm) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (!warm) {
-    state.SkipWithError((what + " was never served: " + last_refusal).c_str());
+    state.SkipWithError((what + " was never served: " + last_refusal + "; " + live.editor_state()).c_str());
     return;
   }
   std::vector<double> micros;
@@ -507,7 +517,7 @@ void live_timed(benchmark::State& state, const std::string& what, Prepare prepar
     const bool served = step(n++);
     micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     if (!served) {
-      state.SkipWithError((what + " was refused: " + last_refusal).c_str());
+      state.SkipWithError((what + " was refused: " + last_refusal + "; " + live.editor_state()).c_str());
       return;
     }
   }
@@ -696,20 +706,20 @@ void BM_Live_RawKeyLines128(benchmark::State& state) {
 void BM_Live_McpClick(benchmark::State& state) { mcp_tool(state, "click", click_arguments()); }
 void BM_Live_RawClick(benchmark::State& state) { raw_lines(state, "click", planned_lines("click", click_arguments())); }
 
-BENCHMARK(BM_Live_NodeCallSetNodeOpacity)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Live_RawSetNodeOpacity)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Live_McpGetState)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Live_RawStatus)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Live_McpSetNodeFill)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Live_RawSetNodeFill)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Live_McpMoveNode)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Live_RawMoveNode)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Live_McpSetNodePaints)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Live_RawSetNodePaints)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Live_NodeCallSetNodeOpacity)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawSetNodeOpacity)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_McpGetState)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawStatus)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_McpSetNodeFill)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawSetNodeFill)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_McpMoveNode)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawMoveNode)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_McpSetNodePaints)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawSetNodePaints)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_Live_McpTypeText64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_Live_RawKeyLines128)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_Live_McpClick)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Live_RawClick)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Live_McpClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
 
 // --- 65: a State reply of 1 000 node records read back as the tool's JSON
 // (`read_reply`, then shortened and pretty-printed) beside decoding its line
