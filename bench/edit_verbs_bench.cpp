@@ -18,6 +18,7 @@
 #include "editor/editor_window.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
+#include "sibling_frames.hpp"
 
 namespace {
 
@@ -25,36 +26,8 @@ using namespace florn;
 namespace cmd = domain::command;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
-constexpr std::size_t kSiblings = 1000;
-constexpr std::size_t kChildrenEach = 9;
-
-// 1 000 frames under the root, each holding nine small frames: 10 000 nodes
-// and the root.
-struct Scene10k {
-  Scene10k() {
-    domain::Scene scene =
-        domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-    for (std::size_t i = 0; i < kSiblings; ++i) {
-      domain::Node frame =
-          renderer::scene_draw::new_node_owned_name("F", domain::NodeData{domain::Frame::with_size(40, 40)});
-      frame.transform.translation = {static_cast<float>(i % 40) * 50.0F, static_cast<float>(i / 40) * 50.0F, 0};
-      const domain::NodeId id = frame.id;
-      (void)scene.insert(scene.root(), std::move(frame), kEnd);
-      siblings.push_back(id);
-      for (std::size_t k = 0; k < kChildrenEach; ++k) {
-        domain::Node child =
-            renderer::scene_draw::new_node_owned_name("C", domain::NodeData{domain::Frame::with_size(4, 4)});
-        child.transform.translation = {static_cast<float>(k) * 4.0F, 0, 0};
-        (void)scene.insert(id, std::move(child), kEnd);
-      }
-    }
-    page = scene.id();
-    document.add_scene(std::move(scene));
-  }
-  domain::Document document = domain::Document::untitled();
-  domain::SceneId page;
-  std::vector<domain::NodeId> siblings;
-};
+using Scene10k = bench::SiblingFrames;
+using bench::kSiblings;
 
 void undo(renderer::window::EditorWindow& window) { (void)window.apply_undo(); }
 

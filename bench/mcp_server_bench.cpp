@@ -5,7 +5,10 @@
 // Each request is written and its whole answer line read before the next.
 // Then the screenshot transcode of a 2880 x 1800 capture beside zlib's
 // compress2 (level 6) of the same RGB rows, each with p50 and p99 over
-// repetitions.
+// repetitions. Then, against a running editor, tool calls beside the same
+// request lines sent raw on one control connection (p50 and p99 of the
+// round trips), and a State reply of 1 000 node records read back as a
+// tool's JSON beside decoding its line.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,21 +19,46 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
 
 #include <algorithm>
 
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+
+#include "app/testing/live_editor.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
 #include "mcp/image/bmp_to_png.hpp"
+#include "mcp/interaction/request_text.hpp"
+#include "mcp/lib/mcp_server.hpp"
+#include "mcp/lib/read_reply.hpp"
+#include "mcp/lib/tool_result.hpp"
+#include "mcp/nodes/node_call.hpp"
+#include "mcp/nodes/node_requests.hpp"
+#include "mcp/session/encode.hpp"
+#include "mcp/session/schema_defaults.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/control/envelope.hpp"
+#include "protocol/control/line_io.hpp"
+#include "protocol/testing/loopback.hpp"
+#include "protocol/wire/escape.hpp"
+#include "protocol/testing/node_records.hpp"
 
 extern char** environ;
 
@@ -44,15 +72,22 @@ const fs::path kScratch = fs::temp_directory_path() / fmt::format("florn-mcp-ben
 // One server process on pipes.
 class Peer {
  public:
-  explicit Peer(std::vector<std::string> argv, const std::string& cwd = {}) {
+  // Without `environment` the server gets this process's, pointed at no
+  // editor (an absent token file).
+  explicit Peer(std::vector<std::string> argv, const std::string& cwd = {},
+                std::optional<std::vector<std::string>> environment = std::nullopt) {
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      if (!std::string_view(*e).starts_with("FLORN_CONTROL_")) env.emplace_back(*e);
+    if (environment) {
+      env = std::move(*environment);
+    } else {
+      for (char** e = environ; *e != nullptr; ++e) {
+        if (!std::string_view(*e).starts_with("FLORN_CONTROL_")) env.emplace_back(*e);
+      }
+      env.push_back("FLORN_CONTROL_TOKEN_FILE=" + (kScratch / "absent.token").string());
     }
-    env.push_back("FLORN_CONTROL_TOKEN_FILE=" + (kScratch / "absent.token").string());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -252,12 +287,480 @@ BENCHMARK(BM_ScreenshotTranscode_Compress2)
     ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.5); })
     ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); });
 
+
+// --- against the running editor
+//
+// One `Florn` under the live-editor fixture (a private Xvfb on lavapipe,
+// its own control port and token) with a package of 1 000 frames open. The
+// MCP side is `Florn mcp` on pipes reaching that editor (or, for the
+// session call, the server in this process); the raw side is one
+// authenticated control connection sending the line the tool sends, in its
+// envelope, each reply read before the next request. The editor takes one
+// standard controller at a time, so only one side is connected at once.
+// Every figure is a round trip from the first byte sent to the last line
+// read; p50 and p99 in microseconds.
+
+constexpr int kLiveFrames = 1000;
+
+// The last refusal a side met, for the benchmark's error.
+std::string last_refusal;
+
+// A bare control client: the auth line, then request lines in their
+// envelope ("observe" or "mutate" with the last version the editor gave),
+// each answer read whole before the next request.
+class RawControl {
+ public:
+  // Connects and authenticates, trying again while the editor still holds
+  // the previous controller; none when it never took this one.
+  static std::unique_ptr<RawControl> connect(std::uint16_t port, const std::string& token) {
+    const auto deadline = app::testing::Clock::now() + std::chrono::seconds(30);
+    while (app::testing::Clock::now() < deadline) {
+      const int fd = protocol::connect_loopback(port, std::chrono::seconds(30));
+      if (fd >= 0) {
+        auto raw = std::unique_ptr<RawControl>(new RawControl(fd));
+        if (protocol::control::write_all(fd, "auth\x1f" "1\x1f" + token + "\n") && raw->line() == "ok") return raw;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+  }
+  RawControl(const RawControl&) = delete;
+  RawControl& operator=(const RawControl&) = delete;
+  ~RawControl() { ::close(fd_); }
+
+  // Sends `line` as a mutation when `mutate` (the version is read first
+  // when none is known yet), else observed; true when the reply is no
+  // refusal.
+  bool send(const std::string& line, bool mutate) {
+    if (mutate && !version_ && !send(project_info_, false)) return false;
+    std::string envelope;
+    if (mutate) {
+      envelope = fmt::format("mutate\x1f{}\x1f{}\x1f{}\x1f{}", version_->session.to_string(), version_->document,
+                             version_->revision, line);
+    } else {
+      envelope = "observe\x1f" + line;
+    }
+    if (!protocol::control::write_all(fd_, protocol::escape_line(envelope) + "\n")) return false;
+    const std::string answer = protocol::unescape_line(this->line());
+    const protocol::ControlResult result = protocol::decode_control_result(answer);
+    const auto* versioned = std::get_if<protocol::ControlResult::Versioned>(&result.value);
+    const bool served = versioned != nullptr && !std::holds_alternative<protocol::Reply::Refused>(versioned->reply.value);
+    if (versioned != nullptr) version_ = versioned->version;
+    if (!served) last_refusal = answer;
+    return served;
+  }
+  // Forgets the version, so the next mutation reads it again (the other
+  // side's edits have moved it on).
+  void forget_version() { version_.reset(); }
+
+ private:
+  explicit RawControl(int fd) : fd_(fd), reader_(fd) {}
+  std::string line() {
+    auto read = reader_.read_line_limited(std::size_t{1} << 26);
+    if (auto* text = std::get_if<std::string>(&read)) return std::move(*text);
+    return "<eof>";
+  }
+
+  int fd_;
+  protocol::control::LineReader reader_;
+  std::optional<protocol::ProjectVersion> version_;
+  const std::string project_info_ = protocol::Request{protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}}.encode();
+};
+
+class LiveRun : public app::testing::LiveEditor {
+ public:
+  void TestBody() override {}
+
+  // The editor started and the package open, or why not.
+  static LiveRun& get() {
+    if (running_ == nullptr) {
+      running_ = new LiveRun;
+      running_->failure_ = running_->start();
+    }
+    return *running_;
+  }
+  // Ends the run, when one was started, and removes its folders.
+  static void stop() {
+    if (running_ == nullptr) return;
+    running_->end();
+    delete running_;
+    running_ = nullptr;
+  }
+  [[nodiscard]] const std::string& failure() const { return failure_; }
+
+  // Each side as the one connected controller.
+  Peer& mcp() {
+    raw_.reset();
+    mcp_server_.reset();
+    if (mcp_ == nullptr) {
+      mcp_ = std::make_unique<Peer>(std::vector<std::string>{FLORN_EXECUTABLE, "mcp"}, std::string(), environment());
+    }
+    return *mcp_;
+  }
+  RawControl* raw() {
+    mcp_.reset();
+    mcp_server_.reset();
+    if (raw_ == nullptr) raw_ = RawControl::connect(port(), token());
+    return raw_.get();
+  }
+  mcp::McpServer& server() {
+    mcp_.reset();
+    raw_.reset();
+    if (mcp_server_ == nullptr) {
+      mcp_server_ = std::make_unique<mcp::McpServer>(
+          mcp::control::ControlConfig{port(), std::chrono::milliseconds(30000), (folder_ / "control.token").string()});
+    }
+    return *mcp_server_;
+  }
+  asio::io_context& io() { return io_; }
+  [[nodiscard]] const std::vector<std::string>& handles() const { return handles_; }
+
+  // Whether the editor still runs; when it has ended, its status and the
+  // end of its error output.
+  std::string editor_state() {
+    if (editor_ == nullptr) return "no editor";
+    const std::optional<int> status = editor_->wait_exit(std::chrono::milliseconds(0));
+    if (!status) return "the editor still runs";
+    const std::string err = app::testing::slurp(folder_ / "bench.err");
+    return fmt::format("the editor ended with status {}: {}", *status, err.substr(err.size() > 2000 ? err.size() - 2000 : 0));
+  }
+
+  static bool refused(const std::string& answer) {
+    return answer.find(R"("isError":true)") != std::string::npos || answer.find(R"("error":)") != std::string::npos;
+  }
+
+ private:
+  std::string start() {
+    SetUp();
+    if (server_ == nullptr) return "no Xvfb";
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    for (int i = 0; i < kLiveFrames; ++i) {
+      domain::Node node;
+      node.id = domain::NodeId::fresh();
+      node.name = fmt::format("F{}", i);
+      domain::Frame frame = domain::Frame::with_size(40, 40);
+      frame.fill = domain::Paint::one({0.5F, 0.5F, 0.5F, 1});
+      node.data = domain::NodeData{frame};
+      node.transform.translation = {static_cast<float>(i % 40) * 50.0F, static_cast<float>(i / 40) * 50.0F, 0};
+      handles_.push_back(node.id.to_string());
+      if (!scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max())) {
+        return "the scene refused a frame";
+      }
+    }
+    document.add_scene(std::move(scene));
+    if (!store()->save(at("bench.florn"), document, nullptr)) return "the package was not saved";
+    editor_ = launch("bench");
+    if (!wait_for_token()) return "the editor published no token: " + editor_->output();
+    const std::string open =
+        R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"open_project","arguments":)"
+        R"({"root":"1","path":"bench.florn","discard":true}}})";
+    const auto deadline = app::testing::Clock::now() + app::testing::kPatience;
+    std::string answer = mcp().ask(open);
+    while (refused(answer) && app::testing::Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      answer = mcp().ask(open);
+    }
+    if (refused(answer)) return "open_project was refused: " + answer;
+    return {};
+  }
+
+  void end() {
+    mcp_.reset();
+    raw_.reset();
+    mcp_server_.reset();
+    if (editor_ != nullptr) editor_->kill(SIGKILL);
+    editor_.reset();
+    TearDown();
+    server_.reset();
+  }
+
+  static inline LiveRun* running_ = nullptr;
+  std::string failure_;
+  std::unique_ptr<app::testing::EditorProcess> editor_;
+  std::unique_ptr<Peer> mcp_;
+  std::unique_ptr<RawControl> raw_;
+  std::unique_ptr<mcp::McpServer> mcp_server_;
+  asio::io_context io_;
+  std::vector<std::string> handles_;
+};
+
+// Times `step` once per iteration (it answers false on a refusal, which
+// stops the benchmark with `what`) and reports p50 and p99. `prepare`
+// connects the side; its first exchanges, until one is served, are not
+// timed (the editor may still hold the other side's connection, and a side
+// learns the version again after the other side's edits).
+template <typename Prepare, typename Step>
+void live_timed(benchmark::State& state, const std::string& what, Prepare prepare, Step step) {
+  LiveRun& live = LiveRun::get();
+  if (!live.failure().empty()) {
+    state.SkipWithError(live.failure().c_str());
+    return;
+  }
+  if (!prepare()) {
+    state.SkipWithError(("no connection for " + what).c_str());
+    return;
+  }
+  std::size_t n = 0;
+  bool warm = false;
+  for (int attempt = 0; attempt < 50 && !warm; ++attempt) {
+    warm = step(n++);
+    if (!warm) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!warm) {
+    state.SkipWithError((what + " was never served: " + last_refusal + "; " + live.editor_state()).c_str());
+    return;
+  }
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool served = step(n++);
+    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    if (!served) {
+      state.SkipWithError((what + " was refused: " + last_refusal + "; " + live.editor_state()).c_str());
+      return;
+    }
+  }
+  std::ranges::sort(micros);
+  state.counters["p50_us"] = micros[micros.size() / 2];
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+
+json::Value arguments_of(const std::string& text) {
+  auto parsed = json::parse(text);
+  if (!parsed) throw std::runtime_error("bad arguments: " + text);
+  return std::move(*parsed);
+}
+
+std::string tools_call(const std::string& tool, const std::string& arguments) {
+  return fmt::format(R"({{"jsonrpc":"2.0","id":7,"method":"tools/call","params":{{"name":"{}","arguments":{}}}}})", tool,
+                     arguments);
+}
+
+// The tool over `Florn mcp`, its arguments alternating between two texts.
+void mcp_tool(benchmark::State& state, const std::string& tool, const std::array<std::string, 2>& arguments) {
+  const std::array<std::string, 2> calls{tools_call(tool, arguments[0]), tools_call(tool, arguments[1])};
+  live_timed(
+      state, tool, [] { return &LiveRun::get().mcp() != nullptr; },
+      [&](std::size_t n) {
+        const std::string& answer = LiveRun::get().mcp().ask(calls[n % 2]);
+        if (!LiveRun::refused(answer)) return true;
+        last_refusal = answer;
+        return false;
+      });
+}
+
+// The same lines on the raw connection, each awaited: a line the
+// protocol's request reader takes is sent as its kind says (observed or
+// mutating), any other as a mutation, as the MCP server sends them.
+void raw_lines(benchmark::State& state, const std::string& what, const std::array<std::vector<std::string>, 2>& lines) {
+  std::array<std::vector<std::pair<std::string, bool>>, 2> sent;
+  for (std::size_t k = 0; k < 2; ++k) {
+    for (const std::string& line : lines[k]) {
+      const auto request = protocol::Request::decode(line);
+      sent[k].emplace_back(line, !request || request->is_mutation());
+    }
+  }
+  live_timed(
+      state, what,
+      [] {
+        RawControl* raw = LiveRun::get().raw();
+        if (raw != nullptr) raw->forget_version();
+        return raw != nullptr;
+      },
+      [&](std::size_t n) {
+        RawControl* raw = LiveRun::get().raw();
+        for (const auto& [line, mutate] : sent[n % 2]) {
+          if (!raw->send(line, mutate)) return false;
+        }
+        return true;
+      });
+}
+
+std::string line_of(std::expected<std::string, std::string> line) {
+  if (!line) throw std::runtime_error(line.error());
+  return std::move(*line);
+}
+
+const std::string& first_handle() {
+  static const std::string none;
+  const auto& handles = LiveRun::get().handles();
+  return handles.empty() ? none : handles.front();
+}
+
+// A tool's line as its call writes it: schema defaults filled in, then
+// encoded by the tool family's encoder (`mcp::nodes::encode` or
+// `mcp::session::encode`).
+template <auto encode = &mcp::nodes::encode>
+std::string tool_line(const std::string& tool, const std::string& text) {
+  static const mcp::McpServer records(mcp::control::ControlConfig{});
+  json::Value arguments = arguments_of(text);
+  const std::optional<mcp::ToolRecord> record = records.tool(tool);
+  if (!record) throw std::runtime_error("no such tool: " + tool);
+  if (record->input_schema != nullptr) mcp::session::defaults(*record->input_schema, arguments);
+  return line_of(encode(tool, arguments));
+}
+
+// --- 65: the tool's call path in process beside the raw mutate
+
+std::array<std::string, 2> opacity_arguments() {
+  return {fmt::format(R"({{"node":"{}","opacity":0.5}})", first_handle()),
+          fmt::format(R"({{"node":"{}","opacity":0.75}})", first_handle())};
+}
+
+// `call` is the road the tool's handler takes: `mcp::session::call` for the
+// document and session tools, `mcp::nodes::call` (its twin, which
+// set_node_opacity takes) for the node tools.
+template <auto call>
+void in_process_call(benchmark::State& state, const std::string& tool, const std::array<std::string, 2>& texts) {
+  const std::array<json::Value, 2> arguments{arguments_of(texts[0]), arguments_of(texts[1])};
+  live_timed(state, tool, [] { return &LiveRun::get().server() != nullptr; }, [&](std::size_t n) {
+    asio::io_context& io = LiveRun::get().io();
+    io.restart();
+    std::optional<mcp::ToolOutcome> out;
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> { out.emplace(co_await call(LiveRun::get().server(), tool, arguments[n % 2])); },
+        asio::detached);
+    io.run();
+    if (out && out->has_value()) return true;
+    last_refusal = out ? out->error() : "no outcome";
+    return false;
+  });
+}
+
+void BM_Live_NodeCallSetNodeOpacity(benchmark::State& state) {
+  in_process_call<&mcp::nodes::call>(state, "set_node_opacity", opacity_arguments());
+}
+void BM_Live_RawSetNodeOpacity(benchmark::State& state) {
+  const auto texts = opacity_arguments();
+  raw_lines(state, "opacity",
+            {{{tool_line("set_node_opacity", texts[0])}, {tool_line("set_node_opacity", texts[1])}}});
+}
+
+// --- 66: get_state and set_node_fill through `Florn mcp` beside raw
+
+void BM_Live_McpGetState(benchmark::State& state) { mcp_tool(state, "get_state", {"{}", "{}"}); }
+void BM_Live_RawStatus(benchmark::State& state) { raw_lines(state, "status", {{{"status"}, {"status"}}}); }
+
+std::array<std::string, 2> fill_arguments() {
+  return {fmt::format(R"({{"node":"{}","colors":[{{"red":1.0,"green":0.0,"blue":0.0,"alpha":1.0}}]}})", first_handle()),
+          fmt::format(R"({{"node":"{}","colors":[{{"red":0.0,"green":0.5,"blue":1.0,"alpha":1.0}}]}})", first_handle())};
+}
+void BM_Live_McpSetNodeFill(benchmark::State& state) { mcp_tool(state, "set_node_fill", fill_arguments()); }
+void BM_Live_RawSetNodeFill(benchmark::State& state) {
+  const auto texts = fill_arguments();
+  raw_lines(state, "fill",
+            {{{tool_line<&mcp::session::encode>("set_node_fill", texts[0])},
+              {tool_line<&mcp::session::encode>("set_node_fill", texts[1])}}});
+}
+
+// --- 67: move_node and set_node_paints (one solid paint)
+
+std::array<std::string, 2> move_arguments() {
+  return {fmt::format(R"({{"node":"{}","x":10.0,"y":20.0}})", first_handle()),
+          fmt::format(R"({{"node":"{}","x":30.0,"y":40.0}})", first_handle())};
+}
+std::array<std::string, 2> paints_arguments() {
+  return {fmt::format(R"({{"node":"{}","paints":[{{"type":"solid","color":{{"red":1.0,"green":0.0,"blue":0.0,"alpha":1.0}}}}]}})",
+                      first_handle()),
+          fmt::format(R"({{"node":"{}","paints":[{{"type":"solid","color":{{"red":0.0,"green":0.0,"blue":1.0,"alpha":1.0}}}}]}})",
+                      first_handle())};
+}
+void node_tool_raw(benchmark::State& state, const std::string& tool, const std::array<std::string, 2>& texts) {
+  raw_lines(state, tool, {{{tool_line(tool, texts[0])}, {tool_line(tool, texts[1])}}});
+}
+void BM_Live_McpMoveNode(benchmark::State& state) { mcp_tool(state, "move_node", move_arguments()); }
+void BM_Live_RawMoveNode(benchmark::State& state) { node_tool_raw(state, "move_node", move_arguments()); }
+void BM_Live_McpSetNodePaints(benchmark::State& state) { mcp_tool(state, "set_node_paints", paints_arguments()); }
+void BM_Live_RawSetNodePaints(benchmark::State& state) { node_tool_raw(state, "set_node_paints", paints_arguments()); }
+
+// --- 68: type_text of 64 characters (128 key lines) and click
+
+// "q" is bound to nothing without modifiers: the keys reach the canvas and
+// change no document.
+std::array<std::string, 2> type_arguments() {
+  const std::string text(64, 'q');
+  return {fmt::format(R"({{"text":"{}"}})", text), fmt::format(R"({{"text":"{}"}})", text)};
+}
+// Empty canvas beside the frames, so a click selects nothing new.
+std::array<std::string, 2> click_arguments() { return {R"({"x":1200.0,"y":600.0})", R"({"x":1201.0,"y":600.0})"}; }
+
+std::array<std::vector<std::string>, 2> planned_lines(const std::string& tool, const std::array<std::string, 2>& texts) {
+  std::array<std::vector<std::string>, 2> lines;
+  for (std::size_t k = 0; k < 2; ++k) {
+    json::Value arguments = arguments_of(texts[k]);
+    auto plan = mcp::interaction::plan_call(tool, arguments);
+    if (!plan) throw std::runtime_error(plan.error());
+    lines[k] = plan->lines;
+  }
+  return lines;
+}
+
+void BM_Live_McpTypeText64(benchmark::State& state) { mcp_tool(state, "type_text", type_arguments()); }
+void BM_Live_RawKeyLines128(benchmark::State& state) {
+  const auto lines = planned_lines("type_text", type_arguments());
+  if (lines[0].size() != 128) throw std::runtime_error("type_text did not plan 128 key lines");
+  raw_lines(state, "key lines", lines);
+}
+void BM_Live_McpClick(benchmark::State& state) { mcp_tool(state, "click", click_arguments()); }
+void BM_Live_RawClick(benchmark::State& state) { raw_lines(state, "click", planned_lines("click", click_arguments())); }
+
+BENCHMARK(BM_Live_NodeCallSetNodeOpacity)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawSetNodeOpacity)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_McpGetState)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawStatus)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_McpSetNodeFill)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawSetNodeFill)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_McpMoveNode)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawMoveNode)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_McpSetNodePaints)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawSetNodePaints)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_McpTypeText64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_Live_RawKeyLines128)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_Live_McpClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_RawClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+
+// --- 65: a State reply of 1 000 node records read back as the tool's JSON
+// (`read_reply`, then shortened and pretty-printed) beside decoding its line
+
+const std::string& state_line() {
+  static const std::string text = [] {
+    protocol::Event::Nodes nodes;
+    for (unsigned i = 0; i < 1000; ++i) nodes.rows.push_back(protocol::testing_records::full_frame(i));
+    return protocol::Reply{protocol::Reply::State{{protocol::Event{std::move(nodes)}}}}.encode();
+  }();
+  return text;
+}
+
+void BM_StateReplyDecode(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(protocol::Reply::decode(state_line()));
+}
+void BM_StateReplyReadBack(benchmark::State& state) {
+  const protocol::ProjectVersion version{};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto reply = protocol::Reply::decode(state_line());
+    if (!reply) throw std::runtime_error("the state line does not decode");
+    // Shortened and pretty-printed as every tool result is.
+    const json::Value result = mcp::tool_result(mcp::read_reply(std::move(*reply), version));
+    const json::Value* error = result.find("isError");
+    if (error == nullptr || error->as_bool()) throw std::runtime_error("the state reply did not read back");
+    bytes = result.find("content")->as_array().at(0).find("text")->as_string().size();
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_StateReplyDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StateReplyReadBack)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  LiveRun::stop();
   fs::remove_all(kScratch);
   return 0;
 }

@@ -1,0 +1,65 @@
+// The panel host's per-frame upkeep with 1 000 selected frames of a
+// 10 000-node scene in the inspector: `sync_bands` for a frame where
+// nothing changed beside a frame whose selection changed (the inspector's
+// input, the node models and the left panel rebuilt), the selection
+// switching between the 1 000 frames under the root and the first small
+// frame inside each (target: the unchanged frame at most 5% of the changed
+// one). The changed frame's median is reported beside its mean.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "editor/editor_window.hpp"
+#include "sibling_frames.hpp"
+
+namespace {
+
+using namespace florn;
+using renderer::window::EditorWindow;
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<EditorWindow> window_over(const bench::SiblingFrames& scene) {
+  auto window = EditorWindow::create(renderer::window::WindowConfig{}, scene.document);
+  window->window_resized(1440, 900);
+  window->set_selection(scene.siblings);
+  window->sync_bands();
+  return window;
+}
+
+void BM_SyncBandsUnchanged(benchmark::State& state) {
+  const bench::SiblingFrames scene;
+  auto window = window_over(scene);
+  const std::uint64_t builds = window->bands().model_builds();
+  for (auto _ : state) window->sync_bands();
+  if (window->bands().model_builds() != builds) state.SkipWithError("an unchanged frame built the models again");
+}
+BENCHMARK(BM_SyncBandsUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_SyncBandsSelectionChanged(benchmark::State& state) {
+  const bench::SiblingFrames scene;
+  auto window = window_over(scene);
+  bool inside = false;
+  std::vector<double> micros;
+  const std::uint64_t builds = window->bands().model_builds();
+  for (auto _ : state) {
+    state.PauseTiming();
+    inside = !inside;
+    window->set_selection(inside ? scene.first_children : scene.siblings);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    window->sync_bands();
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  if (window->bands().model_builds() - builds != micros.size()) state.SkipWithError("a changed frame kept its models");
+  std::ranges::sort(micros);
+  state.counters["p50_us"] = micros[micros.size() / 2];
+}
+BENCHMARK(BM_SyncBandsSelectionChanged)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
