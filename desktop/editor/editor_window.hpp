@@ -486,7 +486,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // (a drag that recomputes its commands from its origin).
   [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews();
   // "batch": every member translated with the earlier ones applied, all
-  // applied as one undo step or none; "batched" with the subjects.
+  // applied as one undo step or none; "batched" with the subjects. A
+  // client's batch carries at most 256 edits; the window's own panels batch
+  // one edit per selected node, with no such limit.
   [[nodiscard]] protocol::Reply apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate);
 
   // Runs one control request against the window and gives its reply.
@@ -1425,6 +1427,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::optional<ShownLayerView> layer_view_;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> layer_fingerprints_;
   std::vector<domain::NodeId> collapsed_layers_;
+  // The last layer rows posted, under the fingerprint and collapsed rows
+  // they were made for: status reads and refreshes of an unchanged view
+  // reuse them instead of walking the scene again.
+  struct LayerRowsMemo {
+    std::uint64_t fingerprint = 0;
+    std::vector<domain::NodeId> collapsed;
+    protocol::Event event;
+  };
+  mutable std::optional<LayerRowsMemo> layer_rows_memo_;
   // 16
   import::ImportedMeshes imported_meshes_;
   // 17. Ports
@@ -1486,6 +1497,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // 26. Timers
   std::optional<Instant> text_entry_instant_;
   bool text_entry_open_ = false;
+  // Set while the inspector applies its selection-wide batch.
+  bool panel_batch_ = false;
   ToolFlyouts flyouts_;
   // The panels' clock as the band host last saw it.
   std::uint64_t band_clock_ms_ = 0;

@@ -469,8 +469,12 @@ protocol::Event EditorWindow::omnibar_context() const {
   protocol::Event::Layers layers;
   const std::optional<std::size_t> index = open_scene_index();
   if (!index) return protocol::Event{std::move(layers)};
-  const ui::left_panel::LeftPanelModel model = left_panel_model_of(document_, open_scene_, selection_);
   const std::uint64_t fingerprint = context_fingerprint();
+  if (layer_rows_memo_ && layer_rows_memo_->fingerprint == fingerprint &&
+      layer_rows_memo_->collapsed == collapsed_layers_) {
+    return layer_rows_memo_->event;
+  }
+  const ui::left_panel::LeftPanelModel model = left_panel_model_of(document_, open_scene_, selection_);
   const domain::Scene* scene = document_.scene(*open_scene_);
   for (const ui::left_panel::LayerRow& row : model.rows) {
     const domain::Node* node = scene != nullptr ? scene->node(row.node) : nullptr;
@@ -485,7 +489,9 @@ protocol::Event EditorWindow::omnibar_context() const {
     layer.selected = row.selected;
     layers.rows.push_back(std::move(layer));
   }
-  return protocol::Event{std::move(layers)};
+  protocol::Event event{std::move(layers)};
+  layer_rows_memo_ = LayerRowsMemo{fingerprint, collapsed_layers_, event};
+  return event;
 }
 
 protocol::Event EditorWindow::inspector_key() const {

@@ -38,7 +38,7 @@ bool travels_alone(std::string_view verb) {
 }  // namespace
 
 protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate) {
-  if (edits.size() > kBatchLimit) return protocol::Reply::refused(fmt::format(fmt::runtime(kTooManyEdits), kBatchLimit));
+  if (!panel_batch_ && edits.size() > kBatchLimit) return protocol::Reply::refused(fmt::format(fmt::runtime(kTooManyEdits), kBatchLimit));
   for (const protocol::Edit& edit : edits) {
     std::string verb = edit.verb();
     if (travels_alone(verb)) return protocol::Reply::refused(fmt::format(fmt::runtime(kTravelsAlone), verb));

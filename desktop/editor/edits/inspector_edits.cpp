@@ -160,7 +160,9 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
     for (protocol::Edit& edit : *made) edits.push_back(std::move(edit));
   }
 
+  panel_batch_ = true;
   std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+  panel_batch_ = false;
   if (!reply) return protocol::Reply{protocol::Reply::Ok{}};
   if (std::holds_alternative<protocol::Reply::Refused>(reply->value) || !conceals(property)) return std::move(*reply);
   if (open_scene_) {

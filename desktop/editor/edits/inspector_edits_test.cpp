@@ -2,6 +2,7 @@
 // selection checks and group refusals come before anything changes, and a
 // refusal leaves text, history, revision and selection as they were.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,21 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
   ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::Visible{false}})), "(not refused)");
   EXPECT_TRUE(w.selection().empty());
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
+}
+
+TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
+  PageWindow page(300);
+  EditorWindow& w = *page.window;
+  w.set_selection(page.nodes);
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::Opacity{0.5F}})), "(not refused)");
+  EXPECT_TRUE(std::ranges::all_of(page.nodes, [&](const auto& id) { return page.node(id).opacity == 0.5F; }));
+  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  // A client's batch of the same size is still refused.
+  std::vector<protocol::Edit> edits;
+  for (const domain::NodeId& id : page.nodes) edits.push_back(protocol::Edit{protocol::Edit::Opacity{id, 1.0F}});
+  const std::optional<protocol::Reply> batch = w.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+  ASSERT_TRUE(batch.has_value());
+  EXPECT_EQ(refusal_of(*batch), "a batch may carry at most 256 edits");
 }
 
 TEST(InspectorEdit, WithoutAnOpenSceneNothingIsEdited) {
