@@ -31,6 +31,7 @@
 #include "application/preferences/preferences.hpp"
 #include "application/raster/png_decoder.hpp"
 #include "application/recovery/recovery_store.hpp"
+#include "application/themes/theme_packages.hpp"
 #include "application/welcome/welcome_access.hpp"
 #include "application/zqv/zqv_importer.hpp"
 #include "base/channel/channel.hpp"
@@ -419,6 +420,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void set_import_ports(ImportPorts ports);
   void set_recovery_store(std::shared_ptr<const application::recovery::RecoveryStore> store);
   void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source);
+  // The theme section imports and exports packages through it; without it
+  // both are refused.
+  void set_theme_packages(std::shared_ptr<const application::themes::ThemePackages> packages);
 
   // ------------------------------------------------------------- queries
   [[nodiscard]] const WindowConfig& config() const { return config_; }
@@ -1433,6 +1437,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::shared_ptr<const application::exports::PngExportStore> export_store_;
   std::shared_ptr<const application::recovery::RecoveryStore> recovery_store_;
   std::shared_ptr<const application::assets::AssetSource> asset_source_;
+  std::shared_ptr<const application::themes::ThemePackages> theme_packages_;
   std::optional<ImportPorts> import_ports_;
   // 18
   std::optional<ControlSlot> control_slot_;
