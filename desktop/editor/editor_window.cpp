@@ -10,6 +10,7 @@
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "editor/agent/text_entry.hpp"
 #include "editor/lifecycle/early_gpu.hpp"
 #include "editor/present/present_window.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
