@@ -27,6 +27,7 @@
 #include "infrastructure/raster/process_raster_decoder.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
+#include "infrastructure/themes/theme_package.hpp"
 #include "infrastructure/welcome/local_welcome_access.hpp"
 #include "infrastructure/zqv/import_zqv.hpp"
 #include "renderer/passes/text/shaper.hpp"
@@ -164,6 +165,7 @@ void run_editor() {
   // 14.
   editor->set_document_store(shared_store);
   editor->set_export_store(shared_store);
+  editor->set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
 
   // 15, 16.
   auto executable = own_executable();

@@ -262,6 +262,12 @@ TEST_F(McpEndToEnd, TheSdkClientRunsTheToolTableAgainstTheEditor) {
   const auto& libraries = nodes_saved->document.libraries();
   EXPECT_TRUE(std::ranges::any_of(libraries, [](const auto& library) { return library.name == "Icons"; }));
   EXPECT_FALSE(std::ranges::any_of(libraries, [](const auto& library) { return library.name == "Kit"; }));
+  // The theme the rows captured and applied, and its copy imported from
+  // the exported package.
+  std::vector<std::string> themes;
+  for (const auto& theme : nodes_saved->document.themes()) themes.push_back(theme.name);
+  EXPECT_EQ(themes, (std::vector<std::string>{"Night", "Dawn"}));
+  EXPECT_EQ(nodes_saved->document.active_theme_name(), std::optional<std::string>("Night"));
 }
 
 TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {

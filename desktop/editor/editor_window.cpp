@@ -10,6 +10,7 @@
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "editor/agent/text_entry.hpp"
 #include "editor/lifecycle/early_gpu.hpp"
 #include "editor/present/present_window.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
@@ -139,6 +140,10 @@ void EditorWindow::set_document_store(std::shared_ptr<const application::documen
 
 void EditorWindow::set_export_store(std::shared_ptr<const application::exports::PngExportStore> store) {
   export_store_ = std::move(store);
+}
+
+void EditorWindow::set_theme_packages(std::shared_ptr<const application::themes::ThemePackages> packages) {
+  theme_packages_ = std::move(packages);
 }
 
 void EditorWindow::set_import_ports(ImportPorts ports) {

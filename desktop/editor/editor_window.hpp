@@ -31,6 +31,7 @@
 #include "application/preferences/preferences.hpp"
 #include "application/raster/png_decoder.hpp"
 #include "application/recovery/recovery_store.hpp"
+#include "application/themes/theme_packages.hpp"
 #include "application/welcome/welcome_access.hpp"
 #include "application/zqv/zqv_importer.hpp"
 #include "base/channel/channel.hpp"
@@ -155,6 +156,9 @@ struct CopiedNode {
 
 // Whether the recovery journal has to be told about the document.
 enum class JournalState : std::uint8_t { Idle, Pending, Reset };
+
+struct TextEntry;
+enum class TextEntryEdit : std::uint8_t;
 
 // The import ports, installed and released together.
 struct ImportPorts {
@@ -419,6 +423,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void set_import_ports(ImportPorts ports);
   void set_recovery_store(std::shared_ptr<const application::recovery::RecoveryStore> store);
   void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source);
+  // The theme section imports and exports packages through it; without it
+  // both are refused.
+  void set_theme_packages(std::shared_ptr<const application::themes::ThemePackages> packages);
 
   // ------------------------------------------------------------- queries
   [[nodiscard]] const WindowConfig& config() const { return config_; }
@@ -1070,8 +1077,26 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // ================================================== Platform adapters
 
   // ===================================== Agent panel and playback (least)
-  // Ends the native text entry's idle run and commits it.
+  // Native text entry (agent/text_entry.cpp). Starts an entry on a text
+  // node of the open 2D scene, caret at the end, after ending any other;
+  // nothing while a gesture, a save commit, playback or a gizmo drag is
+  // open, or for any other node.
+  void begin_text_entry(const domain::NodeId& node);
+  // One change: an insertion of `typed` or a deletion (by words with
+  // `by_word`), joining the open run unless the kind changed, 750 ms
+  // passed or `commit_after` is set. A refused replacement ends the entry.
+  void edit_text_entry(TextEntryEdit kind, std::string_view typed, bool by_word, bool commit_after);
+  // Ends the entry and commits its run; nothing without one.
+  void end_text_entry();
+  // Commits the entry's open run as one undo step; the entry goes on.
   void commit_text_entry();
+  // Whether the entry still edits what it began on: the same open scene at
+  // the same zoom, its node a text node with the spans it last wrote, and
+  // nothing else selected.
+  [[nodiscard]] bool text_entry_fits() const;
+  // A canvas key while text is edited: true when the entry took it.
+  bool text_entry_key(const shell::events::KeyboardInput& key);
+  [[nodiscard]] const TextEntry* text_entry() const { return text_entry_.get(); }
   // Drains the agent port's events; sets the panel's next deadline.
   void poll_agent(Instant now);
   void pump_onboarding();
@@ -1136,8 +1161,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // screens, the panels, playback, then the canvas. Control clients drive
   // it with synthesized events.
   void route_window_input(const shell::WindowEvent& event);
-  // A named key ("Escape", "a", ...) pressed or released with `modifiers`,
-  // through the window's key road.
+  // A key named by a control client ("escape", "a", ...) pressed or released
+  // with `modifiers`, through the window's key road; "no such key: …" otherwise.
   protocol::Reply press_key_by_name(std::string_view name, bool pressed, shell::Modifiers modifiers);
   // The 2D camera frames `rect` (canvas units) in the area the panels leave.
   void fit_camera_to(domain::Bounds rect);
@@ -1444,6 +1469,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::shared_ptr<const application::exports::PngExportStore> export_store_;
   std::shared_ptr<const application::recovery::RecoveryStore> recovery_store_;
   std::shared_ptr<const application::assets::AssetSource> asset_source_;
+  std::shared_ptr<const application::themes::ThemePackages> theme_packages_;
   std::optional<ImportPorts> import_ports_;
   // 18
   std::optional<ControlSlot> control_slot_;
@@ -1494,9 +1520,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   camera::Camera2d camera_;
   std::optional<camera::Camera3d> orbit_;
   application::preferences::ThemeChoice theme_ = application::preferences::ThemeChoice::System;
-  // 26. Timers
+  // 26. Timers. The native text entry's open run: its last change's
+  // instant; the entry itself, open while it exists.
   std::optional<Instant> text_entry_instant_;
   bool text_entry_open_ = false;
+  std::unique_ptr<TextEntry> text_entry_;
   // Set while the inspector applies its selection-wide batch.
   bool panel_batch_ = false;
   ToolFlyouts flyouts_;

@@ -1,6 +1,5 @@
 // The least of the agent panel and of prototype playback that the window's
-// loop calls: the wake callback, the text entry's commit and the playback
-// clock's hooks.
+// loop calls: the wake callback and the playback clock's hooks.
 
 #include <memory>
 
@@ -10,8 +9,6 @@
 #include "renderer/interaction/prototype/screen_render.hpp"
 
 namespace florn::renderer::window {
-
-void EditorWindow::commit_text_entry() { text_entry_instant_.reset(); }
 
 void EditorWindow::poll_agent(Instant) {
   // The back end's answers are taken here, never waited for.

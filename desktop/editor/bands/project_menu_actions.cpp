@@ -40,12 +40,7 @@ void EditorWindow::post_project_request(protocol::Request request) {
 }
 
 void EditorWindow::open_project_menu() {
-  if (text_entry_open_) {
-    commit_text_entry();
-    text_entry_open_ = false;
-    if (native_window_) native_window_->set_ime_allowed(false);
-    request_redraw();
-  }
+  end_text_entry();
   sync_bands();
   bands_.close_floating();
   project_menu_recents_.assign(recent_projects_.begin(),
@@ -63,11 +58,7 @@ void EditorWindow::open_project_menu() {
 
 void EditorWindow::project_menu_action(ProjectMenuEntry entry, std::uint64_t index) {
   bands_.close_floating();
-  if (text_entry_open_) {
-    commit_text_entry();
-    text_entry_open_ = false;
-    if (native_window_) native_window_->set_ime_allowed(false);
-  }
+  end_text_entry();
   const auto refuse = [&](std::string_view text) {
     project_refusals_.emplace_back(text);
     request_redraw();

@@ -539,11 +539,7 @@ void EditorWindow::start_font_warm_up(std::shared_ptr<shell::Window> /*window*/)
 // ------------------------------------------------------------ onboarding
 
 void EditorWindow::open_onboarding() {
-  if (text_entry_open_) {
-    commit_text_entry();
-    text_entry_open_ = false;
-    if (native_window_) native_window_->set_ime_allowed(false);
-  }
+  end_text_entry();
   close_floating_widgets();
   onboarding_open_ = true;
   if (native_window_) {

@@ -187,7 +187,7 @@ void EditorWindow::reset_interaction_state() {
   selection_.clear();
   controller_drag_.reset();
   caret_blink_epoch_.reset();
-  if (text_entry_open_) commit_text_entry();
+  end_text_entry();
 }
 
 // ------------------------------------------------------------ replacement

@@ -86,12 +86,7 @@ Reply style_list_of(const domain::Document& document, std::optional<domain::Styl
 std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
   // A pending text entry lands first, as its own edit, and is taken out of
   // the window with input-method text off, as ending the entry does.
-  if (text_entry_open_) {
-    commit_text_entry();
-    text_entry_open_ = false;
-    if (native_window_) native_window_->set_ime_allowed(false);
-    request_redraw();
-  }
+  end_text_entry();
   if (prototype_running_) return Reply::refused(kPlayback);
 
   // Applies one command and answers `reply()` after the refresh.

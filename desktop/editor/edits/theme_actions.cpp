@@ -1,8 +1,9 @@
 // The inspector's theme section: list the theme rows, apply one (a
 // built-in row joins the document's themes in the same step), capture the
-// current style values as a new theme. Requests that change something
-// quote the view's fingerprint; every request posts the rows again with
-// the refusal text (empty when served).
+// current style values as a new theme, import one from a package, export a
+// row as a package. Requests that change something quote the view's
+// fingerprint; every request posts the rows and the style library again
+// with the refusal text (empty when served).
 
 #include <algorithm>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/themes/theme_capture.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/styles/style_library.hpp"
 
 namespace florn::renderer::window {
 
@@ -107,25 +109,46 @@ Reply EditorWindow::apply_theme_action(const P& property) {
       document_changed();
       return served();
     }
-    if (const auto* create = std::get_if<P::ThemeCreate>(&property.value)) {
-      auto captured = domain::themes::capture(document_, create->name);
-      if (!captured) return Reply::refused(captured.error().message());
-      if (std::ranges::any_of(rows, [&](const domain::Theme& t) { return t.name == captured->name; })) {
-        return Reply::refused(invalid_theme_text());
-      }
-      std::vector<domain::Theme> themes = document_.themes();
-      themes.push_back(std::move(*captured));
-      auto applied = apply_command(cmd::SetThemes{std::move(themes)});
-      if (!applied) return Reply::refused(applied.error().message());
-      document_changed();
-      return served();
+    if (const auto* exported = std::get_if<P::ThemeExport>(&property.value)) {
+      if (exported->position >= rows.size()) return Reply::refused(invalid_theme_text());
+      if (!theme_packages_) return theme_refusal(kNoPackages);
+      auto package = theme_packages_->encode_package(rows[static_cast<std::size_t>(exported->position)]);
+      if (!package) return Reply::refused(package.error().message());
+      protocol::Event event{protocol::Event::ThemeExport{std::move(*package)}};
+      outbox_.post(event);
+      return Reply{Reply::State{{themes_event(), std::move(event)}}};
     }
-    // Import and export read and write theme packages, which this window
-    // has no reader or writer for.
-    return theme_refusal(kNoPackages);
+
+    // A captured or imported theme joins the document's themes.
+    base::Result<domain::Theme, domain::DocumentError> added = std::unexpected(domain::DocumentError::InvalidTheme{});
+    if (const auto* create = std::get_if<P::ThemeCreate>(&property.value)) {
+      added = domain::themes::capture(document_, create->name);
+    } else if (const auto* imported = std::get_if<P::ThemeImport>(&property.value)) {
+      if (!theme_packages_) return theme_refusal(kNoPackages);
+      added = theme_packages_->decode_package(imported->package);
+    }
+    if (!added) return Reply::refused(added.error().message());
+    // It must travel as a package; a window without the package writer
+    // leaves that to the theme's own validation when it is applied.
+    if (theme_packages_) {
+      if (auto package = theme_packages_->encode_package(*added); !package) {
+        return Reply::refused(package.error().message());
+      }
+    }
+    if (std::ranges::any_of(rows, [&](const domain::Theme& t) { return t.name == added->name; })) {
+      return Reply::refused(invalid_theme_text());
+    }
+    std::vector<domain::Theme> themes = document_.themes();
+    themes.push_back(std::move(*added));
+    auto applied = apply_command(cmd::SetThemes{std::move(themes)});
+    if (!applied) return Reply::refused(applied.error().message());
+    document_changed();
+    return served();
   }();
 
   outbox_.post(themes_event());
+  outbox_.post(protocol::Event{protocol::Event::StyleLibrary{style_library_view(
+      StyleSource{&document_, open_scene_, selection_, context_fingerprint()})}});
   const auto* no = std::get_if<Reply::Refused>(&reply.value);
   outbox_.post(protocol::Event{protocol::Event::StyleRefused{no != nullptr ? no->message : std::string()}});
   return reply;

@@ -14,6 +14,7 @@
 #include "domain/scene/scene.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
+#include "infrastructure/themes/theme_package.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -96,6 +97,83 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
   ASSERT_EQ(w.document().themes().size(), 1U);
   EXPECT_EQ(w.document().themes().front().name, "Mine");
   EXPECT_FALSE(w.document().active_theme_name().has_value());
+}
+
+// The words of the events a theme request posted, in order.
+std::vector<std::string> posted_words(EditorWindow& window) {
+  std::vector<std::string> words;
+  for (const protocol::Event& event : window.outbox().take()) {
+    const std::string line = event.encode();
+    words.push_back(line.substr(0, line.find('\x1f')));
+  }
+  return words;
+}
+
+TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  w.set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
+  ASSERT_TRUE(Testing::document(w).insert_style(domain::Style{
+      domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeCreate{w.context_fingerprint(), "Night"}})), "");
+  // The outbox drops an event equal to the last of its kind it delivered:
+  // forgetting them shows every event each request posts.
+  w.outbox().reset();
+
+  // Row 2 is "Night": the reply holds the rows, then the package, which is
+  // also posted, before the views every theme request posts.
+  const protocol::Reply exported = w.apply_inspector_edit(P{P::ThemeExport{w.context_fingerprint(), 2}});
+  const auto* state = std::get_if<protocol::Reply::State>(&exported.value);
+  ASSERT_NE(state, nullptr) << refusal_of(exported);
+  ASSERT_EQ(state->events.size(), 2U);
+  ASSERT_TRUE(std::holds_alternative<protocol::Event::ThemeLibrary>(state->events[0].value));
+  const auto* package = std::get_if<protocol::Event::ThemeExport>(&state->events[1].value);
+  ASSERT_NE(package, nullptr);
+  auto decoded = infrastructure::themes::decode_package(package->package);
+  ASSERT_TRUE(decoded) << package->package;
+  EXPECT_EQ(*decoded, w.document().themes().front());
+  EXPECT_EQ(posted_words(w), (std::vector<std::string>{"themepackage", "themes", "stylelibrary", "stylerefused"}));
+  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+
+  // The same package again names a row; a broken one is no theme. Neither
+  // changes anything.
+  const std::string text = page.text();
+  for (const std::string& refused : {package->package, std::string("{")}) {
+    SCOPED_TRACE(refused);
+    w.outbox().reset();
+    EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeImport{w.context_fingerprint(), refused}})), kInvalidTheme);
+    EXPECT_EQ(page.text(), text);
+    EXPECT_EQ(style_refusals(w), std::vector<std::string>{kInvalidTheme});
+  }
+  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeExport{w.context_fingerprint(), 3}})), kInvalidTheme);
+
+  // Under a new name it joins the themes as one step; the active theme
+  // stays; undo gives back the document before it.
+  std::string copy = package->package;
+  const std::string named = "\"name\": \"Night\"";
+  ASSERT_NE(copy.find(named), std::string::npos) << copy;
+  copy.replace(copy.find(named), named.size(), "\"name\": \"Dawn\"");
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeImport{w.context_fingerprint(), copy}})), "");
+  ASSERT_EQ(w.document().themes().size(), 2U);
+  EXPECT_EQ(w.document().themes()[1].name, "Dawn");
+  EXPECT_EQ(w.document().themes()[1].styles, w.document().themes()[0].styles);
+  EXPECT_FALSE(w.document().active_theme_name().has_value());
+  EXPECT_EQ(w.history().undo_entries().size(), 2U);
+  w.undo();
+  EXPECT_EQ(page.text(), text);
+}
+
+TEST(ThemeActions, WithoutThePackagePortImportAndExportAreRefused) {
+  PageWindow page;
+  EditorWindow& w = *page.window;
+  const std::string text = page.text();
+  const std::string none = "theme packages are not available in this build";
+  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeExport{w.context_fingerprint(), 0}})), none);
+  EXPECT_EQ(style_refusals(w), std::vector<std::string>{none});
+  w.outbox().reset();
+  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeImport{w.context_fingerprint(), "{}"}})), none);
+  EXPECT_EQ(style_refusals(w), std::vector<std::string>{none});
+  EXPECT_EQ(page.text(), text);
 }
 
 // A page with frames A, B, C and a second scene "Card" that two instances

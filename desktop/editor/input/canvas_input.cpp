@@ -357,6 +357,15 @@ void EditorWindow::canvas_press() {
 void EditorWindow::double_click_at_pointer() {
   const std::optional<NodeHandle> target = canvas_hit();
   if (!target) return;
+  // A text node is edited in place instead of entered.
+  if (const domain::Scene* open = scene_of(document_, open_scene_); open != nullptr) {
+    const domain::Node* node = open->node(target->node);
+    if (node != nullptr && node->data.get_if<domain::Text>() != nullptr) {
+      set_selection({target->node});
+      begin_text_entry(target->node);
+      return;
+    }
+  }
   if (enter_path_edit(target->node)) return;
   // Enter a group or frame: what lies under the pointer inside it is selected.
   const domain::Scene* scene = scene_of(document_, open_scene_);
@@ -897,7 +906,7 @@ void EditorWindow::secondary_click() {
 // ---------------------------------------------------------------- wheel
 
 void EditorWindow::scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels) {
-  if (text_entry_open_) commit_text_entry();
+  end_text_entry();
   const domain::Scene* scene = scene_of(document_, open_scene_);
   const bool control_held = held(modifiers_, shell::Modifier::control) || held(modifiers_, shell::Modifier::command);
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD && orbit_) {

@@ -206,7 +206,7 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::SelectNone>) {
     set_selection({});
   } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
-    if (text_entry_open_) commit_text_entry();
+    end_text_entry();
     agent_.omnibar_focus = false;
     close_floating_widgets();
     agent_.thread_open = kind.open;
@@ -216,11 +216,11 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::Zoom100>) {
     zoom_to_actual_size();
   } else if constexpr (std::is_same_v<K, C::ZoomSelection>) {
-    if (text_entry_open_) commit_text_entry();
+    end_text_entry();
     zoom_to_selection();
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::ZoomFit>) {
-    if (text_entry_open_) commit_text_entry();
+    end_text_entry();
     zoom_to_fit();
     request_redraw();
   } else if constexpr (kElsewhere<K>) {
@@ -248,7 +248,7 @@ void EditorWindow::select_tool(protocol::Tool tool) {
       path_edit_.reset();
     }
   }
-  if (text_entry_open_) commit_text_entry();
+  end_text_entry();
   if (tool == tool_) return;
   cancel_create_drag();
   tool_ = tool;
@@ -316,7 +316,7 @@ void EditorWindow::click_at(float x, float y, std::uint8_t count) {
 void EditorWindow::zoom_to_actual_size() {
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) return;
-  if (text_entry_open_) commit_text_entry();
+  end_text_entry();
   camera_.set_zoom_at(static_cast<float>(scale_factor_), camera_.viewport.x * 0.5F, camera_.viewport.y * 0.5F);
   request_redraw();
 }

@@ -96,10 +96,10 @@ TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
   c.run(C::Select{{c.a}});
   c.run(C::TakeKeyboard{});
   EXPECT_TRUE(c.w->panel_keyboard());
-  c.run(C::Key{"Escape", true});
+  c.run(C::Key{"escape", true});
   EXPECT_EQ(c.w->selection(), std::vector{c.a});
   c.run(C::Unfocus{});
-  c.run(C::Key{"Escape", true});
+  c.run(C::Key{"escape", true});
   EXPECT_TRUE(c.w->selection().empty());
 }
 

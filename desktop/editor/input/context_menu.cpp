@@ -103,10 +103,7 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene& scene,
 // --------------------------------------------------------------- opening
 
 void EditorWindow::open_context_menu() {
-  if (text_entry_open_) {
-    commit_text_entry();
-    if (native_window_) native_window_->set_ime_allowed(false);
-  }
+  end_text_entry();
   const bool drawing_path = create_drag_.has_value() || (path_edit_ && path_edit_->pending.has_value());
   if (prototype_running_ || pending_save_commit() || gesture_ || transform_drag_ || marquee_ || gizmo_drag_ ||
       drawing_path || space_held_ || pan_from_ || colour_picker_ || orbit_) {

@@ -347,6 +347,10 @@ void EditorWindow::finish_create_drag() {
   }
   select_only(*node);
   execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  // A new text is typed into at once.
+  const domain::Scene* made = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Node* created = made != nullptr ? made->node(*node) : nullptr;
+  if (created != nullptr && created->data.get_if<domain::Text>() != nullptr) begin_text_entry(*node);
   request_redraw();
 }
 

@@ -112,6 +112,10 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
   }
   if (!key.pressed) {
     if (panel_keyboard_ || prototype_running_) return ok();
+    if (text_entry_) {
+      if (text_entry_fits()) return ok();
+      end_text_entry();
+    }
     if (named(key.key, shell::NamedKey::space)) {
       space_held_ = false;
       if (space_pan_) {
@@ -132,13 +136,19 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
   if (colour_picker_ && colour_picker_key(key)) return ok();
   if (row != nullptr && row->action.kind == Kind::Settings) {
     if (!onboarding_open_) {
-      if (text_entry_open_) commit_text_entry();
+      end_text_entry();
       close_floating_widgets();
       open_settings();
     }
     return ok();
   }
   if (panel_keyboard_ || prototype_running_) return ok();
+  // While text is edited the arrange shortcuts never reach the canvas.
+  if (text_entry_ && (modifiers & shell::Modifier::command) != 0) {
+    const shortcuts::Binding* plain = first_row(key.key, shell::Modifiers{});
+    if (plain != nullptr && plain->action.kind == Kind::Arrange) return ok();
+  }
+  if (text_entry_key(key)) return ok();
   if (named(key.key, shell::NamedKey::space)) space_held_ = true;
   return run_shortcut(key.key, key.text);
 }
@@ -276,7 +286,7 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
       return ok();
     case Kind::ZoomToPointer:
       if (three_d) return ok();
-      if (text_entry_open_) commit_text_entry();
+      end_text_entry();
       camera_.zoom_by_at(1.25F, static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y));
       request_redraw();
       return ok();

@@ -1,34 +1,35 @@
-// Key presses named by control clients ("Escape", "Enter", "a", ...): the
-// named key becomes a key event and takes the window's key road.
+// Key presses named by control clients ("escape", "enter", "a", ...): the
+// named key becomes a key event and takes the window's key road under the
+// modifiers the caller gives.
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "base/text/utf8.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, shell::NamedKey>, 17> kNamedKeys{{
-    {"Enter", shell::NamedKey::enter},
-    {"Escape", shell::NamedKey::escape},
-    {"Tab", shell::NamedKey::tab},
-    {"Backspace", shell::NamedKey::backspace},
-    {"Delete", shell::NamedKey::delete_key},
-    {"Home", shell::NamedKey::home},
-    {"End", shell::NamedKey::end},
-    {"PageUp", shell::NamedKey::page_up},
-    {"PageDown", shell::NamedKey::page_down},
-    {"ArrowLeft", shell::NamedKey::arrow_left},
-    {"ArrowRight", shell::NamedKey::arrow_right},
-    {"ArrowUp", shell::NamedKey::arrow_up},
-    {"ArrowDown", shell::NamedKey::arrow_down},
-    {"Space", shell::NamedKey::space},
-    {"Shift", shell::NamedKey::shift},
-    {"Control", shell::NamedKey::control},
-    {"Alt", shell::NamedKey::alt},
+// The names, matched exactly and in lower case, of the named keys.
+constexpr std::array<std::pair<std::string_view, shell::NamedKey>, 12> kNamedKeys{{
+    {"enter", shell::NamedKey::enter},
+    {"tab", shell::NamedKey::tab},
+    {"space", shell::NamedKey::space},
+    {"arrowdown", shell::NamedKey::arrow_down},
+    {"arrowleft", shell::NamedKey::arrow_left},
+    {"arrowright", shell::NamedKey::arrow_right},
+    {"arrowup", shell::NamedKey::arrow_up},
+    {"end", shell::NamedKey::end},
+    {"home", shell::NamedKey::home},
+    {"backspace", shell::NamedKey::backspace},
+    {"delete", shell::NamedKey::delete_key},
+    {"escape", shell::NamedKey::escape},
 }};
 
 }  // namespace
@@ -37,15 +38,20 @@ protocol::Reply EditorWindow::press_key_by_name(std::string_view name, bool pres
   shell::events::KeyboardInput key;
   key.pressed = pressed;
   key.modifiers = modifiers;
-  key.key = std::string(name);
-  for (const auto& [word, named] : kNamedKeys) {
-    if (word == name) key.key = named;
+  const auto* named = std::ranges::find_if(kNamedKeys, [&](const auto& row) { return row.first == name; });
+  if (named != kNamedKeys.end()) {
+    key.key = named->second;
+    if (named->second == shell::NamedKey::space) key.text = " ";
+  } else if (base::is_valid_utf8(name) && base::count_chars(name) == 1) {
+    key.key = std::string(name);
+    // Under Command a key keeps its character and types nothing.
+    if ((modifiers & shell::Modifier::command) == 0) key.text = std::string(name);
+  } else {
+    return protocol::Reply::refused(fmt::format("no such key: {}", name));
   }
-  if (name == " ") key.key = shell::NamedKey::space;
-  const bool command = (modifiers & shell::Modifier::command) != 0;
-  if (const auto* text = std::get_if<std::string>(&key.key); text != nullptr && !command) key.text = *text;
-  if (name.empty()) return protocol::Reply::refused("a key needs a name");
+  const shell::Modifiers before = modifiers_;
   route_window_input(shell::WindowEvent{std::move(key)});
+  modifiers_ = before;
   return protocol::Reply{protocol::Reply::Ok{}};
 }
 

@@ -103,7 +103,7 @@ void EditorWindow::zoom_to_selection() {
 
 void EditorWindow::focus_omnibar() {
   if (panel_keyboard_) restore_keyboard_focus();
-  if (text_entry_open_) commit_text_entry();
+  end_text_entry();
   agent_.omnibar_focus = true;
   caret_blink_epoch_ = std::chrono::steady_clock::now();
   space_held_ = false;
@@ -122,7 +122,7 @@ void EditorWindow::take_keyboard_from_canvas() {
   panel_keyboard_ = true;
   space_held_ = false;
   if (!middle_pan_) pan_from_.reset();
-  if (text_entry_open_) commit_text_entry();
+  end_text_entry();
   request_redraw();
 }
 

@@ -77,12 +77,7 @@ void EditorWindow::rebuild_overlay_bands() {
 
 void EditorWindow::open_settings() {
   if (welcome_ || settings_ || onboarding_open_ || gesture_) return;
-  if (text_entry_open_) {
-    commit_text_entry();
-    text_entry_open_ = false;
-    if (native_window_) native_window_->set_ime_allowed(false);
-    request_redraw();
-  }
+  end_text_entry();
   agent_.omnibar_focus = false;
   caret_blink_epoch_.reset();
   close_floating_widgets();

@@ -52,6 +52,7 @@ struct EditorWindow::Testing {
   static void install_gpu(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static std::optional<image_assets::ImageAssets>& image_assets(EditorWindow& w) { return w.image_assets_; }
   static AgentPanel& agent(EditorWindow& w) { return w.agent_; }
+  static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
 };
 
 }  // namespace florn::renderer::window

@@ -5,11 +5,13 @@
 // validates a theme and writes it pretty-printed, members in declared order,
 // defaults left out. Every refusal is a `DocumentError`: the image-paint
 // refusal naming its style, or the one invalid-theme message.
+// `ThemePackageFormat` serves both to the editor through its port.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "application/themes/theme_packages.hpp"
 #include "base/error/error.hpp"
 #include "domain/document/document_error.hpp"
 #include "domain/themes/theme.hpp"
@@ -29,5 +31,18 @@ inline constexpr std::size_t kPackageDepth = 128;
 // Two-space pretty JSON without a final newline. Colour styles of enabled
 // solid paints only are written as "colors", any other as "paints".
 [[nodiscard]] base::Result<std::string, domain::DocumentError> encode_package(const domain::Theme& theme);
+
+// The two functions above behind the application's port.
+class ThemePackageFormat final : public application::themes::ThemePackages {
+ public:
+  [[nodiscard]] base::Result<domain::Theme, domain::DocumentError> decode_package(
+      std::string_view text) const override {
+    return themes::decode_package(text);
+  }
+  [[nodiscard]] base::Result<std::string, domain::DocumentError> encode_package(
+      const domain::Theme& theme) const override {
+    return themes::encode_package(theme);
+  }
+};
 
 }  // namespace florn::infrastructure::themes

@@ -6,10 +6,6 @@
 import { inflateSync } from "node:zlib";
 
 const unbuilt = "the tool's handler is not on the call path yet";
-// Rows whose editor side is not in this build.
-// The editor refuses its theme actions (list, create, apply, export and
-// import) until the inspector's theme section is merged.
-const themeActions = "the editor's theme actions are not merged yet: it answers \"this edit is not available in this build\"";
 // The document tools' handlers are built; their rows wait for the editor's
 // control handling and edit verbs to answer them end to end.
 const editorSide = "the editor's side of this request is not merged yet";
@@ -407,18 +403,49 @@ export const rows = [
   { tool: "detach_style", args: { node: "$nFrame.nodes.0", kind: "color", slot: "fill" }, expect: { check: stamped } },
   { tool: "delete_style", args: { style: "$aBrand.style" }, expect: { check: stamped } },
   { tool: "get_styles", label: "get_styles after delete", expect: { check: (v) => (v.styles?.some((style) => style.name.startsWith("Brand")) ? `styles ${JSON.stringify(v.styles.map((style) => style.name))}` : true) } },
-  { pending: themeActions, tool: "list_themes", expect: { check: (v) => (typeof v.view === "string" ? stamped(v) : "no view") }, save: "aThemes" },
-  { pending: themeActions, tool: "create_theme", args: { view: "$aThemes.view", name: "Night" }, expect: { check: stamped } },
-  { pending: themeActions, tool: "list_themes", label: "list_themes again", expect: { check: (v) => (JSON.stringify(v.themes ?? []).includes("Night") ? stamped(v) : `themes ${JSON.stringify(v)}`) }, save: "aThemes2" },
-  { pending: themeActions, tool: "apply_theme", args: { view: "$aThemes2.view", index: 0 }, expect: { check: stamped } },
-  { pending: themeActions, tool: "list_themes", label: "list_themes after apply", expect: { check: stamped }, save: "aThemes3" },
-  { pending: themeActions, tool: "export_theme", args: { view: "$aThemes3.view", index: 0 }, expect: { check: (v) => (typeof v.package === "string" ? stamped(v) : `no package: ${JSON.stringify(v)}`) }, save: "aExported" },
-  { pending: themeActions, tool: "list_themes", label: "list_themes before import", expect: { check: stamped }, save: "aThemes4" },
-  { pending: themeActions, tool: "import_theme", args: { view: "$aThemes4.view", package: "$aExported.package" }, expect: { check: stamped } },
+  { tool: "list_themes", expect: { check: (v) => (typeof v.view === "string" && v.names?.[0] === "Florn Light" ? stamped(v) : `themes ${JSON.stringify(v)}`) }, save: "aThemes" },
+  { tool: "create_theme", args: { view: "$aThemes.view", name: "Night" }, expect: { check: stamped } },
+  { tool: "list_themes", label: "list_themes again", expect: { check: (v) => (v.names?.includes("Night") ? stamped(v) : `themes ${JSON.stringify(v)}`) }, save: "aThemes2" },
+  { tool: "apply_theme", label: "apply_theme stale view", args: { view: "$aThemes.view", index: 0 }, expect: { error: true, includes: "theme view is stale; list themes again" } },
+  { tool: "apply_theme", args: { view: "$aThemes2.view", index: 2 }, expect: { check: stamped } },
+  { tool: "list_themes", label: "list_themes after apply", expect: { check: (v) => (v.activeTheme === "Night" ? stamped(v) : `themes ${JSON.stringify(v)}`) }, save: "aThemes3" },
+  {
+    tool: "export_theme",
+    args: { view: "$aThemes3.view", index: 2 },
+    // The package under another name, as a client would import a copy.
+    expect: {
+      check: (v, s) => {
+        if (typeof v.package !== "string") return `no package: ${JSON.stringify(v)}`;
+        const theme = JSON.parse(v.package);
+        if (theme.name !== "Night") return `package ${v.package.slice(0, 200)}`;
+        s.aCopy = { package: JSON.stringify({ ...theme, name: "Dawn" }) };
+        return stamped(v);
+      },
+    },
+    save: "aExported",
+  },
+  { tool: "list_themes", label: "list_themes before import", expect: { check: stamped }, save: "aThemes4" },
+  { tool: "import_theme", label: "import_theme of a row's name", args: { view: "$aThemes4.view", package: "$aExported.package" }, expect: { error: true, includes: "invalid theme: check version, names, unique style names, kinds, values and limits" } },
+  { tool: "list_themes", label: "list_themes after the refusal", expect: { check: (v) => (v.names?.length === 3 ? stamped(v) : `themes ${JSON.stringify(v)}`) }, save: "aThemes5" },
+  { tool: "import_theme", args: { view: "$aThemes5.view", package: "$aCopy.package" }, expect: { check: stamped } },
+  { tool: "list_themes", label: "list_themes after import", expect: { check: (v) => (JSON.stringify(v.names) === JSON.stringify(["Florn Light", "Florn Dark", "Night", "Dawn"]) && v.activeTheme === "Night" ? stamped(v) : `themes ${JSON.stringify(v)}`) } },
   { tool: "attach_library", args: { name: "Kit", source: { type: "file", value: "kit.florn" } }, expect: { check: stamped } },
   { tool: "list_libraries", expect: { check: (v) => (JSON.stringify(v).includes("Kit") ? stamped(v) : `libraries ${JSON.stringify(v)}`) } },
   { tool: "detach_library", args: { name: "Kit" }, expect: { check: stamped } },
   { tool: "list_icons", args: { query: "arrow" }, expect: { check: (v) => (JSON.stringify(v).includes("arrow") ? stamped(v) : `icons ${JSON.stringify(v).slice(0, 200)}`) } },
+  { tool: "list_icons", label: "list_icons first page", args: {}, expect: { check: (v) => (v.names?.length === 100 && v.total > 100 ? stamped(v) : `icons ${JSON.stringify(v).slice(0, 200)}`) }, save: "aIcons" },
+  {
+    tool: "list_icons",
+    label: "list_icons second page",
+    args: { offset: 100, limit: 5 },
+    expect: { check: (v, s) => (v.names?.length === 5 && v.total === s.aIcons.total && !s.aIcons.names.includes(v.names[0]) ? stamped(v) : `icons ${JSON.stringify(v).slice(0, 200)}`) },
+  },
+  {
+    tool: "attach_library",
+    label: "attach_library built-in Lucide",
+    args: { name: "Icons", source: { type: "builtIn", value: "Lucide" } },
+    expect: { error: true, includes: '  source.value: Invalid input: expected "lucide"' },
+  },
   { tool: "attach_library", label: "attach_library built-in icons", args: { name: "Icons", source: { type: "builtIn", value: "lucide" } }, expect: { check: stamped } },
   { tool: "create_icon", args: { icon: "arrow-right", index: 0, x: 10, y: 20 }, expect: { check: stamped } },
   { tool: "import_image", args: { root: "$nRoots.roots.0.id", relative: "photo.png", index: 0, x: 0, y: 0, name: "Photo" }, expect: { check: stamped }, save: "aPhoto" },
@@ -509,52 +536,74 @@ export const rows = [
   { tool: "scroll_prototype_to", args: { prototypeSession: "$play5.prototypeSession", prototypeRevision: "$play5.prototypeRevision", to: "$pAnchor.nodes.0" }, expect: { check: (v) => (v.state?.scrolls?.length > 0 ? stamped(v) : `state ${JSON.stringify(v.state)}`) }, save: "play6" },
   { tool: "open_prototype_overlay", args: { prototypeSession: "$play6.prototypeSession", prototypeRevision: "$play6.prototypeRevision", overlay: "$pSheet.nodes.0" }, expect: { check: (v, s) => (JSON.stringify(v.state?.overlays).includes(s.pSheet.nodes[0]) ? stamped(v) : `state ${JSON.stringify(v.state)}`) }, save: "play7" },
   { tool: "stop_prototype", args: { prototypeSession: "$play7.prototypeSession", prototypeRevision: "$play7.prototypeRevision" }, expect: { match: { state: { type: "stopped" } }, check: stamped } },
-  // A person's input on the canvas, in surface pixels: at zoom 1 the canvas
-  // origin sits at the surface's centre (640, 360 here). A click selects
-  // Target, a press-move-release drag moves it, a double click and typing
-  // edit the text node.
+  // A person's input on the canvas, in surface pixels. The camera shows the
+  // world point `centre` at the surface's centre (640, 360 here), `zoom`
+  // surface pixels to a unit; the window was fitted to the content, so the
+  // nodes the rows below press are made around that point, where the
+  // canvas shows between the panels. A click selects Target, a
+  // press-move-release drag moves it 50 units right and down, a double
+  // click and typing edit the text node below it.
   {
     tool: "get_state",
     label: "input: viewport",
-    // Surface points of the world points the rows below press, from the
-    // camera as it stands (the canvas origin sits at the surface's centre).
     expect: {
       check: (v, s) => {
         if (JSON.stringify(v.viewport) !== "[1280,720]") return `viewport ${JSON.stringify(v.viewport)}`;
         const zoom = v.camera?.zoom;
         const [cx, cy] = v.camera?.centre ?? [];
-        if (typeof zoom !== "number" || typeof cx !== "number") return `camera ${JSON.stringify(v.camera)}`;
+        if (typeof zoom !== "number" || typeof cx !== "number" || typeof cy !== "number") return `camera ${JSON.stringify(v.camera)}`;
         const at = (x, y) => ({ x: Math.round((x - cx) * zoom + 640), y: Math.round((y - cy) * zoom + 360) });
-        const start = at(-40, -190);
+        // Target's corner, 100 units above and left of the centre; the
+        // text's, 50 units below Target.
+        const target = { x: Math.round(cx) - 100, y: Math.round(cy) - 150 };
+        const text = { x: target.x, y: target.y + 150 };
+        const start = at(target.x + 60, target.y + 60);
         s.iAt = {
-          target: at(-50, -200),
+          target,
+          text,
+          moved: { x: target.x + 50, y: target.y + 50 },
+          press: at(target.x + 50, target.y + 50),
           dragStart: start,
           dragEnd: { x: Math.round(start.x + 50 * zoom), y: Math.round(start.y + 50 * zoom) },
-          text: at(-85, -88),
+          typing: at(text.x + 15, text.y + 12),
           zoom,
         };
+        const all = [s.iAt.press, s.iAt.dragStart, s.iAt.dragEnd, s.iAt.typing];
+        if (!all.every((p) => p.x > 280 && p.x < 1000 && p.y > 48 && p.y < 720)) return `points off the canvas ${JSON.stringify(all)}`;
         return stamped(v);
       },
     },
   },
-  { tool: "create_frame", label: "input: target", args: { x: -100, y: -250, width: 100, height: 100, name: "Target" }, expect: { check: stamped }, save: "iTarget" },
-  { tool: "create_text", label: "input: text", args: { x: -100, y: -100, size: 24, content: "Type" }, expect: { check: stamped }, save: "iText" },
+  { tool: "create_frame", label: "input: target", args: { x: "$iAt.target.x", y: "$iAt.target.y", width: 100, height: 100, name: "Target" }, expect: { check: stamped }, save: "iTarget" },
+  { tool: "create_text", label: "input: text", args: { x: "$iAt.text.x", y: "$iAt.text.y", size: 24, content: "Type" }, expect: { check: stamped }, save: "iText" },
   { tool: "clear_selection", label: "input: nothing selected", expect: { check: stamped } },
-  { tool: "click", args: { x: "$iAt.target.x", y: "$iAt.target.y" }, expect: { check: (v) => (/^Clicked at /.test(v.message ?? "") ? stamped(v) : `message ${v.message}`) } },
-  { pending: "the surface point of a world point under a fitted camera is not worked out from get_state's camera yet", tool: "get_selection", label: "input: the click selected Target", expect: { check: (v, s) => (JSON.stringify(v).includes(s.iTarget.nodes[0]) ? stamped(v) : `selection ${JSON.stringify(v).slice(0, 400)}`) } },
+  { tool: "click", args: { x: "$iAt.press.x", y: "$iAt.press.y" }, expect: { check: (v) => (/^Clicked at /.test(v.message ?? "") ? stamped(v) : `message ${v.message}`) } },
+  { tool: "get_selection", label: "input: the click selected Target", expect: { check: (v, s) => (v.nodes?.length === 1 && JSON.stringify(v.nodes).includes(s.iTarget.nodes[0]) ? stamped(v) : `selection ${JSON.stringify(v).slice(0, 400)}`) } },
   { tool: "move_cursor", args: { x: "$iAt.dragStart.x", y: "$iAt.dragStart.y", modifiers: { shift: false } }, expect: { check: stamped } },
   { tool: "press_pointer", args: { pressed: true }, expect: { check: stamped } },
   { tool: "move_cursor", label: "move_cursor while pressed", args: { x: "$iAt.dragEnd.x", y: "$iAt.dragEnd.y" }, expect: { check: stamped } },
   { tool: "press_pointer", label: "press_pointer release", args: { pressed: false }, expect: { check: stamped } },
-  { pending: "the surface point of a world point under a fitted camera is not worked out from get_state's camera yet", tool: "get_nodes", label: "input: the drag moved Target", expect: { check: (v, s) => { const target = byHandle(v, s.iTarget.nodes[0]); return Math.abs((target?.x ?? 0) + 50) < 1 && Math.abs((target?.y ?? 0) + 200) < 1 ? true : `target ${JSON.stringify(target && [target.x, target.y])}`; } } },
-  { tool: "click", label: "click twice on the text", args: { x: "$iAt.text.x", y: "$iAt.text.y", count: 2 }, expect: { check: (v) => (/^Clicked at /.test(v.message ?? "") ? stamped(v) : `message ${v.message}`) } },
+  {
+    tool: "get_nodes",
+    label: "input: the drag moved Target",
+    expect: {
+      check: (v, s) => {
+        const target = byHandle(v, s.iTarget.nodes[0]);
+        return Math.abs((target?.x ?? 0) - s.iAt.moved.x) < 1 && Math.abs((target?.y ?? 0) - s.iAt.moved.y) < 1
+          ? true
+          : `target ${JSON.stringify(target && [target.x, target.y])}, not ${JSON.stringify(s.iAt.moved)}`;
+      },
+    },
+  },
+  { tool: "click", label: "click twice on the text", args: { x: "$iAt.typing.x", y: "$iAt.typing.y", count: 2 }, expect: { check: (v) => (/^Clicked at /.test(v.message ?? "") ? stamped(v) : `message ${v.message}`) } },
   { tool: "press_key", label: "press_key end of line", args: { key: "arrowright" }, expect: { check: stamped } },
   { tool: "type_text", args: { text: "d😀" }, expect: { match: { message: "Typed 2 characters." }, check: stamped } },
   { tool: "press_key", args: { key: "escape" }, expect: { match: { message: "tap escape." }, check: stamped } },
   {
-    pending: "a click on a text node selects nothing in the editor yet (a frame's does), so the typed keys reach no text entry; not traced yet",
     tool: "get_nodes",
-    label: "input: typing edited the text", expect: { check: (v, s) => (byHandle(v, s.iText.nodes[0])?.text?.includes("d😀") ? true : `text ${JSON.stringify(byHandle(v, s.iText.nodes[0])?.text)}`) } },
+    label: "input: typing edited the text",
+    expect: { check: (v, s) => (byHandle(v, s.iText.nodes[0])?.text?.includes("d😀") ? true : `text ${JSON.stringify(byHandle(v, s.iText.nodes[0])?.text)}`) },
+  },
   { tool: "scroll", args: { x: 640, y: 360, dx: 0, dy: -10 }, expect: { check: stamped } },
   // Recovery: this run's own state is not abandoned; unknown ids are refused.
   { tool: "get_recovery", retry: "a recovery journal write is in progress", expect: { check: (v) => (Array.isArray(v.states) ? stamped(v) : "no states") } },
