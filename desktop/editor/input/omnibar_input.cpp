@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/input/input_rules.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
@@ -82,7 +83,7 @@ std::optional<ui::KeyEvent> omnibar_field_key(const shell::LogicalKey& key, cons
     return ui::KeyEvent::typed(characters, modifiers);
   }
   const std::string& typed = text && !text->empty() ? *text : characters;
-  if (typed.empty()) return std::nullopt;
+  if (typed.empty() || !typed_text_insertable(typed)) return std::nullopt;
   return ui::KeyEvent::typed(typed, modifiers);
 }
 
