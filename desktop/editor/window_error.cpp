@@ -27,7 +27,7 @@ std::string WindowErrorCases::Window::message() const { return fmt::format("coul
 std::string WindowErrorCases::NativeBackground::message() const {
   return fmt::format("could not set the native window background: {}", error);
 }
-std::string WindowErrorCases::Gpu::message() const { return error; }
+std::string WindowErrorCases::Gpu::message() const { return error.message(); }
 std::string WindowErrorCases::Control::message() const { return error.message(); }
 std::string WindowErrorCases::PersistenceWorker::message() const {
   return fmt::format("could not start persistence worker: {}", error);

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "base/error/error_family.hpp"
+#include "renderer/core/gpu/gpu_error.hpp"
 
 namespace florn::renderer::window {
 
@@ -61,9 +62,9 @@ struct WindowErrorCases {
     std::string message() const;
     bool operator==(const NativeBackground&) const = default;
   };
-  // The renderer's error text, shown as it is.
+  // The renderer's error, shown as its text alone.
   struct Gpu {
-    std::string error;
+    GpuError error;
     std::string message() const;
     bool operator==(const Gpu&) const = default;
   };

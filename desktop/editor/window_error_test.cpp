@@ -16,7 +16,7 @@ TEST(WindowError, TextsOfEveryVariant) {
       {WindowError::EventLoop{"busy"}, "could not start the event loop: busy"},
       {WindowError::Window{"no display"}, "could not create the window: no display"},
       {WindowError::NativeBackground{"x"}, "could not set the native window background: x"},
-      {WindowError::Gpu{"no adapter"}, "no adapter"},
+      {WindowError::Gpu{florn::renderer::GpuError::NoAdapter{"none"}}, "no GPU adapter supports this surface: none"},
       {WindowError::Control{ControlError::Unpaired{}}, "control port and token must be configured together"},
       {WindowError::Control{ControlError::BadToken{}}, "control token must be 64 lowercase hexadecimal characters"},
       {WindowError::Control{ControlError::Bind{4319, "Address already in use (os error 98)"}},

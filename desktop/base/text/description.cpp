@@ -7,7 +7,18 @@
 
 namespace florn::base {
 
-void Description::indent(std::size_t depth) { out_.append(depth * 4, ' '); }
+void Description::put(std::string_view text) {
+  if (refused_) return;
+  if (sink_ == nullptr) {
+    out_ += text;
+    return;
+  }
+  refused_ = !sink_->write(text);
+}
+
+void Description::indent(std::size_t depth) {
+  for (std::size_t i = 0; i < depth; ++i) put("    ");
+}
 
 void Description::begin_member() {
   if (field_open_) {
@@ -17,10 +28,10 @@ void Description::begin_member() {
   if (frames_.empty()) return;
   Frame& frame = frames_.back();
   const bool expanded = layout_ == DescriptionLayout::Expanded;
-  if (frame.members == 0 && frame.kind == Kind::Record) out_ += expanded ? " {" : " { ";
-  if (frame.members > 0) out_ += expanded ? "," : ", ";
+  if (frame.members == 0 && frame.kind == Kind::Record) put(expanded ? " {" : " { ");
+  if (frame.members > 0) put(expanded ? "," : ", ");
   if (expanded) {
-    out_ += '\n';
+    put("\n");
     indent(frames_.size());
   }
   ++frame.members;
@@ -28,15 +39,15 @@ void Description::begin_member() {
 
 Description& Description::record(std::string_view name) {
   begin_member();
-  out_ += name;
+  put(name);
   frames_.push_back({Kind::Record});
   return *this;
 }
 
 Description& Description::field(std::string_view name) {
   begin_member();
-  out_ += name;
-  out_ += ": ";
+  put(name);
+  put(": ");
   // The value that follows belongs to this member.
   field_open_ = true;
   return *this;
@@ -44,15 +55,15 @@ Description& Description::field(std::string_view name) {
 
 Description& Description::tuple(std::string_view name) {
   begin_member();
-  out_ += name;
-  out_ += '(';
+  put(name);
+  put("(");
   frames_.push_back({Kind::Tuple});
   return *this;
 }
 
 Description& Description::list() {
   begin_member();
-  out_ += '[';
+  put("[");
   frames_.push_back({Kind::List});
   return *this;
 }
@@ -63,22 +74,38 @@ Description& Description::end() {
   frames_.pop_back();
   const bool expanded = layout_ == DescriptionLayout::Expanded;
   if (frame.members > 0 && expanded) {
-    out_ += ",\n";
+    put(",\n");
     indent(frames_.size());
   }
   switch (frame.kind) {
     case Kind::Record:
-      if (frame.members > 0) out_ += expanded ? "}" : " }";
+      if (frame.members > 0) put(expanded ? "}" : " }");
       break;
-    case Kind::Tuple: out_ += ')'; break;
-    case Kind::List: out_ += ']'; break;
+    case Kind::Tuple: put(")"); break;
+    case Kind::List: put("]"); break;
   }
+  return *this;
+}
+
+Description& Description::end_hidden() {
+  if (frames_.empty()) return *this;
+  const Frame frame = frames_.back();
+  frames_.pop_back();
+  if (layout_ == DescriptionLayout::Expanded) {
+    put(frame.members > 0 ? ",\n" : " {\n");
+    indent(frames_.size() + 1);
+    put("..\n");
+    indent(frames_.size());
+    put("}");
+    return *this;
+  }
+  put(frame.members > 0 ? ", .. }" : " { .. }");
   return *this;
 }
 
 Description& Description::name(std::string_view word) {
   begin_member();
-  out_ += word;
+  put(word);
   return *this;
 }
 

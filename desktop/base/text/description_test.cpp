@@ -1,5 +1,8 @@
 #include "base/text/description.hpp"
 
+#include <string>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 namespace florn::base {
@@ -48,6 +51,66 @@ TEST(Description, QuotesTextsAndSpellsFloats) {
   Description out;
   out.tuple("T").string("a\"b\\\t").f32(-0.0F).f64(1e16).f32(1.0F).none().boolean(false).integer(-3).end();
   EXPECT_EQ(out.text(), R"(T("a\"b\\\t", -0.0, 1e16, 1.0, None, false, -3))");
+}
+
+TEST(Description, HiddenMembersEndWithTwoDots) {
+  const auto write = [](Description& out) {
+    out.record("Shaper").field("cached_runs").unsigned_integer(0).field("shapes_performed").unsigned_integer(0);
+    out.end_hidden();
+  };
+  Description compact;
+  write(compact);
+  EXPECT_EQ(compact.text(), "Shaper { cached_runs: 0, shapes_performed: 0, .. }");
+  Description expanded(DescriptionLayout::Expanded);
+  write(expanded);
+  EXPECT_EQ(expanded.text(), "Shaper {\n    cached_runs: 0,\n    shapes_performed: 0,\n    ..\n}");
+  Description bare;
+  bare.record("Hidden").end_hidden();
+  EXPECT_EQ(bare.text(), "Hidden { .. }");
+}
+
+TEST(Description, FloatsTakeTheDebugForm) {
+  Description out;
+  out.list().f32(1.0F).f32(0.00001F).f32(1e16F).f32(-0.0F).f32(0.25F).end();
+  EXPECT_EQ(out.text(), "[1.0, 1e-5, 1e16, -0.0, 0.25]");
+}
+
+// Takes `room` bytes, then refuses every write.
+class ShortSink : public DescriptionSink {
+ public:
+  explicit ShortSink(std::size_t room) : room_(room) {}
+  bool write(std::string_view text) override {
+    ++writes;
+    if (text.size() > room_) return false;
+    room_ -= text.size();
+    written += text;
+    return true;
+  }
+  std::string written;
+  int writes = 0;
+
+ private:
+  std::size_t room_;
+};
+
+TEST(Description, TheFirstRefusalOfASinkStopsTheDescription) {
+  ShortSink sink(12);
+  Description out(sink, DescriptionLayout::Compact);
+  out.record("Point").field("x").f32(1.0F).field("y").f32(2.0F).end();
+  EXPECT_TRUE(out.refused());
+  EXPECT_EQ(sink.written, "Point { x: ");
+  const int writes = sink.writes;
+  out.record("More").field("z").boolean(true).end();
+  EXPECT_EQ(sink.writes, writes) << "nothing is offered after a refusal";
+
+  ShortSink roomy(1000);
+  Description whole(roomy, DescriptionLayout::Expanded);
+  write_sample(whole);
+  EXPECT_FALSE(whole.refused());
+  Description reference(DescriptionLayout::Expanded);
+  write_sample(reference);
+  EXPECT_EQ(roomy.written, reference.text());
+  EXPECT_TRUE(whole.text().empty());
 }
 
 }  // namespace FLORN_UNIT

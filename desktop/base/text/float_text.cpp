@@ -131,6 +131,9 @@ std::string debug(F value) {
 
 std::string display_f32(float value) { return display(value); }
 void append_display_f32(std::string& out, float value) { append_display(out, value); }
+std::array<std::string, 4> float4_texts(float a, float b, float c, float d) {
+  return {display(a), display(b), display(c), display(d)};
+}
 std::string display_f64(double value) { return display(value); }
 std::string debug_f32(float value) { return debug(value); }
 std::string debug_f64(double value) { return debug(value); }

@@ -20,6 +20,8 @@ std::string display_f32(float value);
 std::string display_f64(double value);
 // The display form appended to `out`: writers of many numbers use it.
 void append_display_f32(std::string& out, float value);
+// The display forms of four numbers (a colour, four corner radii), in order.
+std::array<std::string, 4> float4_texts(float a, float b, float c, float d);
 
 // Debug form: the same digits; whole values get ".0" ("16.0", "-0.0"); the
 // exponent form (no "+") when |v| < 1e-4 or |v| >= 1e16: "1e16", "1.5e-5".

@@ -188,6 +188,13 @@ TEST(FloatText, AppendedDisplayFormExtendsTheText) {
   EXPECT_EQ(out, "x,12.5,-0,NaN,-inf,0.1");
 }
 
+TEST(FloatText, Float4TextsAreFourDisplayForms) {
+  const std::array<std::string, 4> expected{"1", "0.5", "-2", "0.0000001"};
+  EXPECT_EQ(float4_texts(1.0f, 0.5f, -2.0f, 1e-7f), expected);
+  const std::array<std::string, 4> special{"NaN", "inf", "-inf", "-0"};
+  EXPECT_EQ(float4_texts(kNanF, kInfF, -kInfF, -0.0f), special);
+}
+
 struct DecimalCase {
   double value;
   bool negative;

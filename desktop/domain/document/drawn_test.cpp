@@ -127,6 +127,29 @@ TEST(DrawnDocument, StyledSceneIsDerivedAndRemembered) {
   EXPECT_TRUE(same_record(page.scene(), *second, page.plain)) << "unwritten records stay shared with the source";
 }
 
+TEST(DrawnDocument, ACopyStartsWithEmptyMemosAndSharesTheUntouchedNodes) {
+  StyledPage page;
+  (void)page.drawn();
+  ASSERT_EQ(entries(page.document), 1U);
+  ASSERT_EQ(misses(page.document), 1U);
+
+  Document copy = page.document;
+  EXPECT_EQ(entries(copy), 0U) << "nothing the source cached is carried over";
+  EXPECT_EQ(misses(copy), 0U);
+  EXPECT_EQ(entries(page.document), 1U) << "the source keeps its own";
+  (void)copy.drawn(*copy.scene(page.page), Overrides{});
+  EXPECT_EQ(misses(copy), 1U) << "drawing the copy fills its own memo";
+  EXPECT_EQ(misses(page.document), 1U);
+
+  // A change in the source leaves the copy; the untouched records stay shared.
+  const std::vector<Paint> before = fill_of(*copy.scene(page.page), page.plain);
+  ASSERT_NE(before, Paint::one(kBlue));
+  ASSERT_TRUE(set_fill(page.scene_mut(), page.plain, Paint::one(kBlue)).has_value());
+  EXPECT_EQ(fill_of(*copy.scene(page.page), page.plain), before);
+  EXPECT_TRUE(same_record(page.scene(), *copy.scene(page.page), page.label));
+  EXPECT_FALSE(same_record(page.scene(), *copy.scene(page.page), page.plain));
+}
+
 TEST(DrawnDocument, ThemeOrStyleChangeMisses) {
   struct Case {
     const char* name;

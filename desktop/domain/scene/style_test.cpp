@@ -104,6 +104,9 @@ TEST(StyleValue, EqualityComparesFloatsAsNumbers) {
   const StyleValue with_nan = text_value(12.0F, nan);
   EXPECT_NE(with_nan, with_nan);
   EXPECT_NE(color_value({}), effect_value({}));
+  // Families compare by their bytes: no case folding, no normalisation.
+  EXPECT_NE(text_value(12.0F, 0.0F, "Inter"), text_value(12.0F, 0.0F, "inter"));
+  EXPECT_NE(text_value(12.0F, 0.0F, "Caf\u00e9"), text_value(12.0F, 0.0F, "Cafe\u0301"));
 }
 
 // ---------------------------------------------------------------------------
@@ -203,6 +206,7 @@ TEST(Styles, DigestIsZeroOnlyForTheEmptyTableAndIgnoresInsertionOrder) {
   backward.insert(brand);
   EXPECT_EQ(forward.digest(), backward.digest());
   EXPECT_EQ(forward.digest() & 1U, 1U);
+  EXPECT_EQ(forward, backward) << "tables compare in key order";
 
   Styles renamed = forward;
   renamed.insert({id_high, "Brand!", brand.value});

@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "editor/input/input_rules.hpp"
 #include "renderer/canvas/icons/icon.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
@@ -603,11 +604,7 @@ Bands::Routed Bands::project_menu_pointer(const ui::PointerEvent& event) {
     return routed;
   }
   // Shown at its natural size unless the window squeezed it.
-  ui::PointerEvent local = event;
-  const float fx = r.width > 1.0F ? project_menu_.width / r.width : 1.0F;
-  const float fy = r.height > 1.0F ? project_menu_.height / r.height : 1.0F;
-  local.x = (event.x - r.x) * fx;
-  local.y = (event.y - r.y) * fy;
+  const ui::PointerEvent local = pointer_in_band(event, r, project_menu_.width, project_menu_.height);
   routed.intents = ui::top_bar::intent_of(project_menu_.surface.pointer(local));
   layout::Shaper measure;
   project_menu_.surface.layout(measure);

@@ -33,6 +33,7 @@ struct EditorWindow::BandTesting {
   static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
   static protocol::Event omnibar_context(const EditorWindow& w) { return w.omnibar_context(); }
   static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
+  static std::string export_path(const EditorWindow& w) { return w.export_form_.path; }
 };
 
 namespace FLORN_UNIT {
@@ -101,6 +102,38 @@ class WindowBands : public ::testing::Test {
   Named ids;
   std::unique_ptr<EditorWindow> window;
 };
+
+TEST(BandIcons, KnownIconsComeAtSixteenUnitsStrokedInBlackAndUnknownOnesAreNone) {
+  const BandIcons icons;
+  EXPECT_FALSE(icons.icon("no-such-icon").has_value());
+  const std::optional<domain::Path> minus = icons.icon("minus");
+  ASSERT_TRUE(minus.has_value());
+  ASSERT_EQ(minus->strokes.size(), 1U);
+  const domain::Stroke& stroke = minus->strokes.front();
+  EXPECT_FLOAT_EQ(stroke.width, 1.75F * 16.0F / 24.0F);
+  EXPECT_EQ(stroke, domain::Stroke::solid(domain::Rgba{0, 0, 0, 1}, stroke.width));
+  EXPECT_TRUE(stroke.dashes.empty());
+  EXPECT_TRUE(minus->fill.empty());
+  ASSERT_EQ(minus->subpaths.size(), 1U);
+  EXPECT_FLOAT_EQ(minus->subpaths.front().start.x, 5.0F * 16.0F / 24.0F);
+  EXPECT_FLOAT_EQ(minus->subpaths.front().start.y, 12.0F * 16.0F / 24.0F);
+}
+
+TEST(WindowBandDefaults, ANewWindowEditsNoFieldAndBuildsItsPanelsOnTheFirstSync) {
+  Named ids;
+  const auto window = EditorWindow::create(WindowConfig{}, three_frames(ids));
+  EXPECT_FALSE(window->bands().holds_keyboard()) << "no text field is being edited";
+  EXPECT_FALSE(window->bands().holds_pointer());
+  EXPECT_FALSE(window->bands().floating_open());
+  EXPECT_FALSE(window->bands().project_menu_open());
+  EXPECT_TRUE(window->bands().left_panel_shown());
+  EXPECT_EQ(window->bands().left_panel_model(), nullptr);
+  EXPECT_EQ(Testing::export_path(*window), "exports/Export.png");
+  Testing::size(*window, 1200, 800, 1.0);
+  window->sync_bands();
+  EXPECT_NE(window->bands().left_panel_model(), nullptr);
+  EXPECT_FALSE(window->bands().holds_keyboard());
+}
 
 TEST_F(WindowBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
   struct Case {

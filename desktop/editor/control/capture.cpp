@@ -113,7 +113,7 @@ std::expected<PendingReadback, std::string> EditorWindow::editor_capture(protoco
   render_frame_timed(drawn, target);
   if (!drawn) {
     return std::unexpected(
-        fmt::format("the frame failed: {}", WindowError(WindowError::Gpu{drawn.error().message()}).message()));
+        fmt::format("the frame failed: {}", WindowError(WindowError::Gpu{drawn.error()}).message()));
   }
   report = std::move(*drawn);
   auto readback = PendingReadback::begin(gpu_->device(), gpu_->queue(), *target, swaps_red_blue(surface.format));

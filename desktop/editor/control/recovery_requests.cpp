@@ -40,7 +40,7 @@ std::optional<std::string> EditorWindow::check_recovery_request(
   if (gizmo_drag_) return std::string(kGizmoDragInProgress);
   if (!envelope) return std::string(kInvalidEnvelope);
   if (*envelope != project_version()) return std::string(kStaleProjectVersion);
-  if (revision_ == std::numeric_limits<std::uint64_t>::max()) return "the document revision is exhausted";
+  if (revision_ == std::numeric_limits<std::uint64_t>::max()) return MutationError::RevisionExhausted{}.message();
   if (pending_persistence_ || pending_image_store_ || pending_image_import_) {
     return "another asynchronous operation is in progress";
   }

@@ -255,9 +255,9 @@ protocol::Reply EditorWindow::project_context() const {
 
 protocol::Reply EditorWindow::new_document(bool discard, const std::string& name) {
   if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return protocol::Reply::refused("a save commit is in progress");
+    return protocol::Reply::refused(MutationError::SaveInProgress{}.message());
   }
-  if (revision_ == kLastRevision) return protocol::Reply::refused("the document revision is exhausted");
+  if (revision_ == kLastRevision) return protocol::Reply::refused(MutationError::RevisionExhausted{}.message());
   if (!document_store_) {
     return protocol::Reply::refused("this build has no document store, so nothing can be saved or opened");
   }

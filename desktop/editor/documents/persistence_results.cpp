@@ -39,10 +39,10 @@ void EditorWindow::refuse_unclaimed(PendingRequest request, std::string text) {
 
 std::optional<std::string> EditorWindow::save_refusal(const std::optional<protocol::ProjectVersion>& version) const {
   if (gesture_) return "a gesture is already open";
-  if (gizmo_drag_) return "a gizmo drag is in progress";
+  if (gizmo_drag_) return MutationError::GizmoDrag{}.message();
   if (!version) return "invalid request envelope";
   if (*version != project_version()) return "stale project version";
-  if (revision_ == kLastSavedRevision) return "the document revision is exhausted";
+  if (revision_ == kLastSavedRevision) return MutationError::RevisionExhausted{}.message();
   if (pending_persistence_) return "another persistence operation is in progress";
   if (!persistence_worker_) return "the persistence worker is unavailable";
   if (!document_store_) return "this build has no document store, so nothing can be saved or opened";
@@ -129,7 +129,7 @@ void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEve
         protocol::Reply::refused("project changed after the save commit began; the saved snapshot is on disk"));
   }
   if (revision_ == kLastSavedRevision) {
-    return send_persistence_reply(std::move(pending), protocol::Reply::refused("the document revision is exhausted"));
+    return send_persistence_reply(std::move(pending), protocol::Reply::refused(MutationError::RevisionExhausted{}.message()));
   }
   ++revision_;
   if (*committed.result) {

@@ -52,7 +52,7 @@ void EditorWindow::start_replacement(const protocol::Request& request,
   if (prototype_running_) return refuse("opening a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
-  if (revision_ == kLast) return refuse("the document revision is exhausted");
+  if (revision_ == kLast) return refuse(MutationError::RevisionExhausted{}.message());
   if (pending_persistence_) return refuse("another persistence operation is in progress");
   if (!persistence_worker_) return refuse("the persistence worker is unavailable");
   if (!document_store_) return refuse("this build has no document store, so nothing can be saved or opened");
@@ -141,7 +141,7 @@ void EditorWindow::start_new_project(ControlEvent event) {
   if (prototype_running_) return refuse("creating a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
-  if (revision_ == kLast) return refuse("the document revision is exhausted");
+  if (revision_ == kLast) return refuse(MutationError::RevisionExhausted{}.message());
   if (pending_persistence_ || pending_image_store_ || pending_image_import_) {
     return refuse("another asynchronous operation is in progress");
   }

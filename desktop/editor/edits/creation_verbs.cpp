@@ -15,6 +15,7 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
+#include "editor/edits/rules/edit_rules.hpp"
 #include "renderer/canvas/icons/icon.hpp"
 
 namespace florn::renderer::window::verbs {
@@ -56,33 +57,6 @@ domain::Node placed_node(std::string_view name, domain::NodeData payload, float 
 EditOutcome inserted(const VerbScene& at, const E::Parent& parent, std::uint64_t index, domain::Node node) {
   const domain::NodeId id = node.id;
   return EditOutcome(id, cmd::InsertNode{at.id(), parent.value_or(at.root()), index, std::move(node)});
-}
-
-bool point_in_range(base::Vec2 p) { return coordinate(p.x) && coordinate(p.y); }
-
-bool subpaths_in_bounds(const std::vector<domain::Subpath>& subpaths) {
-  if (subpaths.empty() || subpaths.size() > edit_texts::kMaxContours) return false;
-  std::size_t segments = 0;
-  for (const domain::Subpath& subpath : subpaths) {
-    if (subpath.segments.empty()) return false;
-    segments += subpath.segments.size();
-    if (!point_in_range(subpath.start)) return false;
-    for (const domain::Segment& segment : subpath.segments) {
-      const bool ok = std::visit(
-          [](const auto& s) {
-            if constexpr (requires { s.control2; }) {
-              return point_in_range(s.control1) && point_in_range(s.control2) && point_in_range(s.to);
-            } else if constexpr (requires { s.control; }) {
-              return point_in_range(s.control) && point_in_range(s.to);
-            } else {
-              return point_in_range(s.to);
-            }
-          },
-          segment.kind);
-      if (!ok) return false;
-    }
-  }
-  return segments <= edit_texts::kMaxSegments;
 }
 
 }  // namespace
@@ -179,8 +153,7 @@ EditOutcome execute(const VerbScene& at, E::NewPath& edit) {
   const bool stroke_ok = !edit.stroke || (colour_in_range(edit.stroke->colour) &&
                                           std::isfinite(edit.stroke->width) && edit.stroke->width > 0.0F &&
                                           edit.stroke->width < kLimit);
-  if (!subpaths_in_bounds(edit.subpaths) || !fill_ok || !stroke_ok || !coordinate(edit.x) || !coordinate(edit.y) ||
-      base::char_count(edit.name) > edit_texts::kMaxNameChars) {
+  if (!rules::path_request_in_bounds(edit.subpaths, edit.x, edit.y, edit.name) || !fill_ok || !stroke_ok) {
     return protocol::Reply::refused(kPathBounds);
   }
   domain::Path path;

@@ -14,6 +14,7 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
+#include "editor/edits/rules/edit_rules.hpp"
 
 namespace florn::renderer::window::verbs {
 
@@ -53,13 +54,7 @@ EditOutcome execute(const VerbScene& at, E::Group& edit) {
   const domain::Node* parent = at.scene.node(parent_id);
 
   // Stacking order under the parent; nodes elsewhere sort last, as given.
-  std::vector<domain::NodeId> sorted = edit.nodes;
-  const auto rank = [&](const domain::NodeId& id) {
-    std::optional<std::size_t> at_index = parent != nullptr ? child_position(*parent, id) : std::nullopt;
-    return at_index.value_or(std::numeric_limits<std::size_t>::max());
-  };
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&](const domain::NodeId& a, const domain::NodeId& b) { return rank(a) < rank(b); });
+  const std::vector<domain::NodeId> sorted = rules::grouping_order(at.scene, edit.nodes);
 
   auto collected = sibling_boxes(at.scene, sorted, "a group");
   if (auto* refused = std::get_if<protocol::Reply>(&collected)) return std::move(*refused);

@@ -11,6 +11,7 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/edits/rules/edit_rules.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -25,7 +26,6 @@ constexpr std::string_view kEffects2d = "effects require a 2D selection";
 constexpr std::string_view kCornerUnsupported = "corner radius is unsupported by the selection";
 constexpr std::string_view kNoFixedBox = "proportional resizing requires a nonzero fixed-size box";
 constexpr std::string_view kUnavailable = "this edit is not available in this build";
-constexpr float kSmallestSide = 1.1920929e-7F;
 
 std::string_view group_refusal(PropertyGroup group) {
   switch (group) {
@@ -57,19 +57,6 @@ bool is_single_corner(const P& property) {
 bool is_proportional(const P& property) {
   return std::holds_alternative<P::ProportionalWidth>(property.value) ||
          std::holds_alternative<P::ProportionalHeight>(property.value);
-}
-
-bool takes_corner_radii(const domain::Node& node) {
-  return node.data.get_if<domain::Frame>() != nullptr || node.data.get_if<domain::Image>() != nullptr ||
-         node.data.get_if<domain::SceneInstance>() != nullptr;
-}
-
-// A stored size whose smaller side is above the float epsilon, fixed on
-// both axes.
-bool has_fixed_box(const domain::Node& node) {
-  const std::optional<base::Vec2> size = node.data.stored_size();
-  if (!size || !(std::min(size->x, size->y) > kSmallestSide)) return false;
-  return node.sizing.width.mode == domain::SizingMode::Fixed && node.sizing.height.mode == domain::SizingMode::Fixed;
 }
 
 // Whether the change hides or locks nodes, so that the selection must let
@@ -111,10 +98,10 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
     nodes.push_back(node);
   }
   if (group == PropertyGroup::Effects && scene->kind() != domain::SceneKind::TwoD) return refused(kEffects2d);
-  if (is_single_corner(property) && !std::ranges::all_of(nodes, [](const auto* n) { return takes_corner_radii(*n); })) {
+  if (is_single_corner(property) && !rules::corner_radius_supported(nodes)) {
     return refused(kCornerUnsupported);
   }
-  if (is_proportional(property) && !std::ranges::all_of(nodes, [](const auto* n) { return has_fixed_box(*n); })) {
+  if (is_proportional(property) && !rules::proportional_resizing_supported(nodes)) {
     return refused(kNoFixedBox);
   }
 

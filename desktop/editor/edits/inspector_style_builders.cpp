@@ -14,6 +14,7 @@
 #include "domain/paint/effect.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/edits/inspector_builders.hpp"
+#include "editor/edits/rules/edit_rules.hpp"
 #include "editor/edits/themed_styles.hpp"
 
 namespace florn::renderer::window {
@@ -27,7 +28,6 @@ using Edits = std::vector<Edit>;
 constexpr std::size_t kMostEffects = 16;
 constexpr std::size_t kMostPaints = 64;
 constexpr std::size_t kMostStrokes = 8;
-constexpr std::size_t kMostDashes = 16;
 constexpr float kLineHeightStep = 1.25F;
 constexpr float kMostLineHeight = 10000.0F;
 constexpr float kMostBlur = 256.0F;
@@ -407,8 +407,9 @@ bool apply_stroke_property(std::vector<domain::Stroke>& strokes, const P& proper
             *dash = p.value;
           }
           if constexpr (std::is_same_v<T, P::StrokeDashCount>) {
-            if (p.count > kMostDashes) return false;
-            stroke->dashes.resize(static_cast<std::size_t>(p.count), 1.0F);
+            auto dashes = rules::resized_dashes(std::move(stroke->dashes), p.count);
+            if (!dashes) return false;
+            stroke->dashes = std::move(*dashes);
           }
           return true;
         } else {

@@ -13,6 +13,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
+#include "editor/edits/rules/edit_rules.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window::verbs {
@@ -25,7 +26,6 @@ constexpr char kMovePlaced[] =
     "node {} is positioned by the auto layout on {}; reorder it with a reparent, which also clears any coordinate "
     "it still carries, clear the auto layout first, or use set_constraints with position absolute to move it "
     "freely";
-constexpr char kLayoutSize[] = "node {}'s {} is {} and comes from the layout; set it to fixed sizing first";
 constexpr char kResizeBounds[] = "resize width and height must be positive and below 1000000";
 constexpr char kRestackRoot[] = "the scene root has no siblings to be stacked against";
 constexpr char kNotAmongSiblings[] = "node {} is not among its own parent's children";
@@ -75,13 +75,7 @@ EditOutcome execute(const VerbScene& at, E::Scale& edit) {
 EditOutcome execute(const VerbScene& at, E::Resize& edit) {
   const domain::Node* node = at.scene.node(edit.node);
   if (node != nullptr) {
-    const auto phrase = [](domain::SizingMode mode) { return mode == domain::SizingMode::Hug ? "hug" : "fill"; };
-    if (node->sizing.width.mode != domain::SizingMode::Fixed) {
-      return refuse(kLayoutSize, edit.node, "width", phrase(node->sizing.width.mode));
-    }
-    if (node->sizing.height.mode != domain::SizingMode::Fixed) {
-      return refuse(kLayoutSize, edit.node, "height", phrase(node->sizing.height.mode));
-    }
+    if (auto refusal = rules::layout_size_refusal(edit.node, *node)) return protocol::Reply::refused(std::move(*refusal));
   }
   if (!size_in_range(edit.width) || !size_in_range(edit.height)) return protocol::Reply::refused(kResizeBounds);
   base::Vec2 current{0.0F, 0.0F};

@@ -183,7 +183,7 @@ TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
 TEST(PostedEvents, ARecordedErrorEndsTheLoop) {
   auto w = window_with_scene();
   EXPECT_FALSE(w->handle_user_event(window::ColourSampledEvent{}));
-  Testing::pending_error(*w) = window::WindowError::Gpu{"device lost"};
+  Testing::pending_error(*w) = window::WindowError::Gpu{florn::renderer::GpuError::RequestDevice{"device lost"}};
   EXPECT_TRUE(w->handle_user_event(window::ColourSampledEvent{}));
 }
 

@@ -175,7 +175,7 @@ void EditorWindow::start_png_export(const protocol::PngExport& png,
   };
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
-  if (gizmo_drag_) return refuse("a gizmo drag is in progress");
+  if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
   if (pending_capture_ || pending_export_) return refuse("another capture or export is in progress");
   if (pending_persistence_ || workspace_creating_ || pending_image_import_) {
     return refuse("another asynchronous operation is in progress");

@@ -15,6 +15,7 @@
 #include "domain/geometry/path_edit.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/frames/chrome_palette.hpp"
+#include "editor/frames/measurement_label.hpp"
 #include "editor/lifecycle/early_gpu.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
@@ -291,9 +292,7 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
         box = domain::Bounds{std::min(box->min_x, p.x), std::min(box->min_y, p.y), std::max(box->max_x, p.x),
                              std::max(box->max_y, p.y)};
       }
-      const selection::MeasureLabel inter = [](std::string_view text, float size) {
-        return base::Vec2{frame_measure_width(text, "Inter", size), size};
-      };
+      const selection::MeasureLabel inter = measurement_label_size;
       slot.merge(selection::measurement_overlay(*union_box, *box, view, style, inter, scale));
     }
   }

@@ -78,8 +78,8 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
   if (prototype_running_) return refuse(fmt::format("{} import is disabled during prototype playback", word));
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
-  if (revision_ == kLastRevision) return refuse("the document revision is exhausted");
-  if (gizmo_drag_) return refuse("a gizmo drag is in progress");
+  if (revision_ == kLastRevision) return refuse(MutationError::RevisionExhausted{}.message());
+  if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
   // The colour picker's image fill is the interface's own raster import.
   if (pending_persistence_ || pending_image_import_ || pending_image_store_ || local_image_placement_) {
     return refuse("another asynchronous operation is in progress");

@@ -1,5 +1,7 @@
 #include "editor/input/field_keys.hpp"
 
+#include "editor/input/input_rules.hpp"
+
 #include <utility>
 #include <variant>
 
@@ -61,7 +63,7 @@ std::optional<ui::KeyEvent> field_key(const shell::LogicalKey& key, const std::o
     if (characters.empty()) return std::nullopt;
     return ui::KeyEvent::typed(characters, modifiers);
   }
-  if (!typed || typed->empty()) return std::nullopt;
+  if (!typed || typed->empty() || !typed_text_insertable(*typed)) return std::nullopt;
   return ui::KeyEvent::typed(*typed, modifiers);
 }
 

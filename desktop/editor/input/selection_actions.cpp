@@ -142,9 +142,9 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
   }
 
   if (gesture_) return std::unexpected(std::string("a gesture is already open"));
-  if (save_committing()) return std::unexpected(std::string("a save commit is in progress"));
+  if (save_committing()) return std::unexpected(MutationError::SaveInProgress{}.message());
   if (prototype_running_) return std::unexpected(std::string("document replacement is disabled during prototype playback"));
-  if (transform_drag_ || gizmo_drag_) return std::unexpected(std::string("a gizmo drag is in progress"));
+  if (transform_drag_ || gizmo_drag_) return std::unexpected(MutationError::GizmoDrag{}.message());
   if (auto begun = begin_gesture(); !begun) return std::unexpected(begun.error().message());
 
   std::vector<domain::NodeId> created;

@@ -101,7 +101,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   scale_factor_ = scale;
   auto gpu = create_window_gpu(window, canvas_grid_style());
   if (!gpu) {
-    fatal_renderer_error(loop, WindowErrorCases::Gpu{gpu.error().message()});
+    fatal_renderer_error(loop, WindowErrorCases::Gpu{gpu.error()});
     return;
   }
   gpu_.reset();
@@ -121,7 +121,7 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   // it before the editor's renderer asks for its own.
   gpu_.reset();
   auto gpu = create_window_gpu(window, canvas_grid_style());
-  if (!gpu) return std::unexpected(WindowErrorCases::Gpu{gpu.error().message()});
+  if (!gpu) return std::unexpected(WindowErrorCases::Gpu{gpu.error()});
   auto renderer = std::make_unique<Gpu>(std::move(*gpu));
   scale_factor_ = usable_scale_factor(window->scale_factor());
   const auto& surface = renderer->configuration();

@@ -38,7 +38,7 @@ void EditorWindow::fatal_renderer_error(shell::ActiveEventLoop& loop, WindowErro
 void EditorWindow::draw_frame(shell::ActiveEventLoop& loop) {
   FrameResult drawn;
   render_frame_timed(drawn, std::nullopt);
-  if (!drawn) fatal_renderer_error(loop, WindowErrorCases::Gpu{drawn.error().message()});
+  if (!drawn) fatal_renderer_error(loop, WindowErrorCases::Gpu{drawn.error()});
 }
 
 void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) {

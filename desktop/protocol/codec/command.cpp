@@ -9,6 +9,7 @@
 #include "base/text/float_text.hpp"
 #include "base/text/utf8.hpp"
 #include "domain/scene/wire_names.hpp"
+#include "protocol/codec/field_rules.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/id_text.hpp"
 #include "protocol/wire/ids.hpp"
@@ -387,10 +388,8 @@ std::optional<Command> read_fields(Verb verb, FieldIter& fields, bool& exact) {
       const auto x = read_finite_f32(fields);
       const auto y = read_finite_f32(fields);
       if (!x || !y) return std::nullopt;
-      const auto count_text = fields.next();
-      if (!count_text) return built(C::Click{*x, *y, 1});
-      const auto count = parse_u8(*count_text);
-      if (!count || *count < 1 || *count > 3) return std::nullopt;
+      const auto count = read_click_count(fields.next());
+      if (!count) return std::nullopt;
       return built(C::Click{*x, *y, *count});
     }
     case Verb::Press: {

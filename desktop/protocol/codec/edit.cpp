@@ -8,6 +8,7 @@
 #include "base/text/utf8.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/codec/edit_fields.hpp"
+#include "protocol/codec/field_rules.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/geometry_fields.hpp"
 #include "protocol/wire/interaction_fields.hpp"
@@ -778,8 +779,6 @@ void write(EditWriter& w, const E::Locked& e) {
   w.id(e.node);
   w.flag(e.locked);
 }
-// "1" on, "0" off, the empty field for unchanged.
-std::string_view optional_flag_text(const std::optional<bool>& flag) { return flag ? flag_text(*flag) : ""; }
 void write(EditWriter& w, const E::DocumentGrid& e) {
   w.field(optional_flag_text(e.pixel_grid));
   w.field(optional_flag_text(e.snap_to_pixel));

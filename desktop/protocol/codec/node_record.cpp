@@ -7,6 +7,7 @@
 
 #include "domain/scene/wire_names.hpp"
 #include "protocol/codec/event_fields.hpp"
+#include "protocol/codec/field_rules.hpp"
 #include "protocol/json/scroll_records.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/geometry_fields.hpp"
@@ -199,10 +200,9 @@ bool read_head(FieldIter& fields, NodeView& view) {
     const auto style = fields.next().and_then(parse_style_id);
     const auto dangling = next_flag(fields);
     if (!kind_word || !style || !dangling) return false;
-    // Each kind at most once, in the kinds' order.
-    if (!view.styles.empty() && view.styles.back().kind >= *kind_word) return false;
     view.styles.push_back({*kind_word, *style, *dangling});
   }
+  if (!style_entries_in_order(view.styles)) return false;
 
   const auto overrides = next_count(fields, kMaxRecordOverrides, 5);
   if (!overrides) return false;

@@ -1,5 +1,7 @@
 #include "protocol/codec/property.hpp"
 
+#include <limits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,24 @@ TEST(Property, NamedAloneValuesAndWords) {
   EXPECT_EQ((Property{Property::ThemeList{}}).encode_control_value(), std::vector<std::string>{""});
   EXPECT_EQ((Property{Property::ConstraintPoint{domain::Anchor::Start, domain::Anchor::Stretch}}).encode_control_value(),
             (std::vector<std::string>{"start", "stretch"}));
+}
+
+TEST(Property, EqualityComparesPayloadsByValue) {
+  using P = Property;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_NE((P{P::MinWidth{std::nullopt}}), (P{P::MinWidth{0.0F}}));
+  EXPECT_EQ((P{P::MinWidth{std::nullopt}}), (P{P::MinWidth{std::nullopt}}));
+  EXPECT_EQ((P{P::Opacity{0.0F}}), (P{P::Opacity{-0.0F}}));
+  EXPECT_NE((P{P::Opacity{nan}}), (P{P::Opacity{nan}}));
+  EXPECT_NE((P{P::MinWidth{0.0F}}), (P{P::MaxWidth{0.0F}}));
+  EXPECT_NE((P{P::EffectColor{1, 2, 0.5F}}), (P{P::EffectColor{1, 3, 0.5F}}));
+  EXPECT_NE((P{P::EffectColor{1, 2, 0.5F}}), (P{P::EffectColor{0, 2, 0.5F}}));
+  const domain::Paint red{domain::Paint::Solid{domain::Rgba{1, 0, 0, 1}, true}};
+  const domain::Paint blue{domain::Paint::Solid{domain::Rgba{0, 0, 1, 1}, true}};
+  EXPECT_EQ((P{P::PaintValue{0, 1, red}}), (P{P::PaintValue{0, 1, red}}));
+  EXPECT_NE((P{P::PaintValue{0, 1, red}}), (P{P::PaintValue{0, 1, blue}}));
+  EXPECT_NE((P{P::PaintValue{0, 1, red}}), (P{P::PaintValue{1, 1, red}}));
+  EXPECT_EQ((P{P::ThemeList{}}), (P{P::ThemeList{}}));
 }
 
 TEST(Property, FamilyEncoding) {

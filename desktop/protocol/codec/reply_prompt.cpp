@@ -8,6 +8,7 @@
 
 #include "domain/scene/wire_names.hpp"
 #include "protocol/codec/event_fields.hpp"
+#include "protocol/codec/field_rules.hpp"
 #include "protocol/codec/reply_grammars.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/ids.hpp"
@@ -27,13 +28,6 @@ constexpr std::string_view kSkillPrefix = "skill=";
 constexpr std::string_view kRunPrefix = "run=";
 
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-// Model and provider names: ASCII letters, digits, "-", ".", "/", "_".
-bool is_run_identifier(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, [](char c) {
-    return is_ascii_alnum(c) || c == '-' || c == '.' || c == '/' || c == '_';
-  });
-}
 
 bool is_skill_name(std::string_view text) {
   return !text.empty() && std::ranges::all_of(text, [](char c) { return is_ascii_alnum(c) || c == '-' || c == '_'; });

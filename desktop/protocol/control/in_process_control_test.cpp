@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/control/agent_wake_description.hpp"
+
 namespace florn::protocol {
 namespace FLORN_UNIT {
 
@@ -80,6 +82,20 @@ TEST(InProcessControl, ADroppedPendingReplyWithdrawsTheUntakenRequest) {
   EXPECT_EQ(request.claim->state(), ClaimState::Withdrawn);
   EXPECT_EQ(request.binding, std::nullopt);
   EXPECT_EQ(handle.bound(some_version()).binding(), some_version());
+}
+
+TEST(AgentWake, DescribesItselfByNameAlone) {
+  AgentWake wake;
+  for (const auto layout : {base::DescriptionLayout::Compact, base::DescriptionLayout::Expanded}) {
+    base::Description out(layout);
+    describe(out, wake);
+    EXPECT_EQ(out.text(), "AgentWake");
+    std::atomic<int> calls = 0;
+    wake.set(counter(calls));
+    base::Description installed(layout);
+    describe(installed, wake);
+    EXPECT_EQ(installed.text(), "AgentWake");
+  }
 }
 
 TEST(AgentWake, CallbacksMayCallBackWithoutDeadlock) {

@@ -145,6 +145,7 @@ set(florn_text_fontconfig ${PROJECT_SOURCE_DIR}/desktop/text/testing/fontconfig_
 
 target_sources(florn_renderer PRIVATE
   passes/text/shaper.hpp passes/text/shaper.cpp
+  passes/text/shaper_description.hpp
   passes/text/glyph_outlines.cpp
   passes/text/measure.hpp passes/text/measure.cpp
   passes/text/pdf_resources.hpp passes/text/pdf_resources.cpp

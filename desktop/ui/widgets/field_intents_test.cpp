@@ -72,6 +72,12 @@ TEST(FieldIntents, DashListsParseOrRefuseWhole) {
   EXPECT_EQ(text_intent(dashes, "  "), (Intent::EditStroke{15, 0.0F, {}, 4}));
   EXPECT_EQ(text_intent(dashes, "4;"), std::nullopt);
   EXPECT_EQ(text_intent(dashes, "4;-1"), std::nullopt);
+  EXPECT_EQ(text_intent(dashes, " 4 ; 2 "), (Intent::EditStroke{15, 0.0F, {4.0F, 2.0F}, 4}));
+  EXPECT_EQ(text_intent(dashes, ""), (Intent::EditStroke{15, 0.0F, {}, 4}));
+  EXPECT_EQ(text_intent(dashes, "4;;2"), std::nullopt);
+  EXPECT_EQ(text_intent(dashes, "4;x"), std::nullopt);
+  EXPECT_EQ(text_intent(dashes, "4;inf"), std::nullopt);
+  EXPECT_EQ(text_intent(dashes, "16777216"), std::nullopt);
   EXPECT_EQ(text_intent(dashes, "-0"), (Intent::EditStroke{15, 0.0F, {-0.0F}, 4}));
   EXPECT_EQ(text_intent(TextProperty{0, 0}, "x"), std::nullopt);
   EXPECT_EQ(text_intent(TextProperty{1, 2}, "Brand"), (Intent::SetStyleName{"Brand", 2}));

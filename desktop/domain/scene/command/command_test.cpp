@@ -179,6 +179,16 @@ std::vector<RoundTrip> round_trips() {
          batch.commands.emplace_back(RemoveNode{f.page, f.group});
          return batch;
        }},
+      {"Batch in a batch",
+       [](const auto& f) {
+         Batch inner;
+         inner.commands.emplace_back(SetOpacity{f.page, f.path, 0.25F});
+         inner.commands.emplace_back(SetName{f.page, f.path, "Inner"});
+         Batch outer;
+         outer.commands.emplace_back(std::move(inner));
+         outer.commands.emplace_back(SetName{f.page, f.path, "Outer"});
+         return outer;
+       }},
   };
 }
 

@@ -154,10 +154,17 @@ TEST_F(GpuRootTest, ThePixelGridStyleStoresAScaleOfAtLeastOneTenth) {
     float stored;
   };
   for (const Case c : {Case{0.0f, 0.1f}, Case{std::numeric_limits<float>::quiet_NaN(), 0.1f}, Case{-3.0f, 0.1f},
-                       Case{2.0f, 2.0f}}) {
+                       Case{2.0f, 2.0f}, Case{0.05f, 0.1f}}) {
     gpu.set_pixel_grid_style(Palette::light(), c.scale);
     EXPECT_EQ(gpu.scale_factor(), c.stored);
   }
+  // 0.05 was stored as 0.1, so asking for 0.1 keeps the retained canvas.
+  gpu.store_canvas_key(some_key());
+  gpu.set_pixel_grid_style(Palette::light(), 0.1f);
+  EXPECT_TRUE(gpu.canvas_key().has_value());
+  // Another scale drops it.
+  gpu.set_pixel_grid_style(Palette::light(), 2.0f);
+  EXPECT_FALSE(gpu.canvas_key().has_value());
   // Same palette and scale: the retained canvas stays; a new palette drops it.
   gpu.store_canvas_key(some_key());
   gpu.set_pixel_grid_style(Palette::light(), 2.0f);

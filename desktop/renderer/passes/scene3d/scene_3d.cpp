@@ -12,6 +12,7 @@
 #include "base/hash/siphash.hpp"
 #include "base/text/float_text.hpp"
 #include "domain/scene/overrides.hpp"
+#include "domain/scene/scene_camera_description.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_textures/scene_texture_render.hpp"
 #include "renderer/core/gpu/frame_counters.hpp"
@@ -24,19 +25,7 @@ namespace scene_3d_detail {
 constexpr float kEpsilon = 1.1920929e-7F;
 
 // Every field of the scene's camera, as text.
-std::string camera_text(const domain::SceneCamera& camera) {
-  const auto v3 = [](base::Vec3 v) {
-    return fmt::format("({}, {}, {})", base::debug_f32(v.x), base::debug_f32(v.y), base::debug_f32(v.z));
-  };
-  if (const auto* o = std::get_if<domain::SceneCamera::Orthographic>(&camera.kind)) {
-    return fmt::format("Orthographic {{ center: ({}, {}), zoom: {} }}", base::debug_f32(o->center.x),
-                       base::debug_f32(o->center.y), base::debug_f32(o->zoom));
-  }
-  const auto& p = std::get<domain::SceneCamera::Perspective>(camera.kind);
-  return fmt::format("Perspective {{ position: {}, target: {}, field_of_view_y: {}, near: {}, far: {} }}",
-                     v3(p.position), v3(p.target), base::debug_f32(p.field_of_view_y), base::debug_f32(p.near),
-                     base::debug_f32(p.far));
-}
+std::string camera_text(const domain::SceneCamera& camera) { return domain::debug_description(camera); }
 
 std::uint32_t texels(float extent) {
   const float rounded = std::round(extent);

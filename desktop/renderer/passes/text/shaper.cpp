@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "base/random/random.hpp"
+#include "renderer/passes/text/shaper_description.hpp"
 #include "text/fonts/embedded_fonts.hpp"
 
 namespace florn::renderer::text {
@@ -204,9 +205,15 @@ Shaper::Shaper()
 
 Shaper::~Shaper() = default;
 
+void describe(base::Description& out, const Shaper& shaper) {
+  out.record("Shaper").field("cached_runs").unsigned_integer(shaper.cached_runs());
+  out.field("shapes_performed").unsigned_integer(shaper.shapes_performed()).end_hidden();
+}
+
 std::string Shaper::debug() const {
-  return fmt::format("Shaper {{ cached_runs: {}, shapes_performed: {}, .. }}", cache_.size(),
-                     shapes_performed_);
+  base::Description out;
+  describe(out, *this);
+  return out.take();
 }
 
 const ShapedText& Shaper::shape(const ShapeRequest& request) {

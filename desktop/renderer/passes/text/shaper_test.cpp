@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "renderer/passes/text/shaper_description.hpp"
 #include "text/fonts/embedded_fonts.hpp"
 
 namespace florn::renderer::text {
@@ -204,6 +205,10 @@ TEST(Shaper, AlignmentPlacesLinesInTheBox) {
 
 TEST(Shaper, RunCacheKeysLetterSpacingInHundredthsAndSizesByBits) {
   Shaper shaper;
+  EXPECT_EQ(shaper.debug(), "Shaper { cached_runs: 0, shapes_performed: 0, .. }");
+  base::Description expanded(base::DescriptionLayout::Expanded);
+  describe(expanded, shaper);
+  EXPECT_EQ(expanded.text(), "Shaper {\n    cached_runs: 0,\n    shapes_performed: 0,\n    ..\n}");
   auto spaced = [](float spacing, float size) {
     ShapeRequest request = ShapeRequest::plain("key", "Inter", size);
     request.runs[0].letter_spacing = spacing;
@@ -218,12 +223,17 @@ TEST(Shaper, RunCacheKeysLetterSpacingInHundredthsAndSizesByBits) {
   EXPECT_EQ(shaper.cached_runs(), 2U);
   std::ignore = shaper.shape(spaced(0.11F, 12.000001F));
   EXPECT_EQ(shaper.cached_runs(), 3U);
+  // Sizes are keyed by their bits: +0 and -0 are two keys, a repeat hits.
+  std::ignore = shaper.shape(spaced(0.11F, 0.0F));
+  std::ignore = shaper.shape(spaced(0.11F, -0.0F));
+  std::ignore = shaper.shape(spaced(0.11F, -0.0F));
+  EXPECT_EQ(shaper.cached_runs(), 5U);
   // No runs: empty, and still a miss.
   const ShapedText& empty = shaper.shape(ShapeRequest{});
   EXPECT_TRUE(empty.glyphs.empty());
   EXPECT_EQ(empty.lines, 0U);
-  EXPECT_EQ(shaper.shapes_performed(), 4U);
-  EXPECT_EQ(shaper.debug(), "Shaper { cached_runs: 4, shapes_performed: 4, .. }");
+  EXPECT_EQ(shaper.shapes_performed(), 6U);
+  EXPECT_EQ(shaper.debug(), "Shaper { cached_runs: 6, shapes_performed: 6, .. }");
 }
 
 TEST(Shaper, TheRequestAfterTheCacheHolds4097EmptiesItFirst) {
