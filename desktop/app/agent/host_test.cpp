@@ -261,6 +261,27 @@ TEST(Host, CancelReachesOnlyTheLatestTurnOfAnId) {
   ASSERT_TRUE(hosted.finished(2));
 }
 
+TEST(Host, DroppingThePortCancelsRunningTurnsAndEndsTheLoop) {
+  Hosted hosted;
+  hosted.factory.shared->pause = 60s;
+  std::atomic<bool> asked = false;
+  hosted.factory.shared->on_request = [&] { asked = true; };
+  ASSERT_TRUE(hosted.host().submit(turn("long")));
+  for (auto give_up = std::chrono::steady_clock::now() + 10s; !asked && std::chrono::steady_clock::now() < give_up;) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(asked.load());
+  application::agent::cancel::CancelToken token;
+  {
+    std::lock_guard guard(hosted.running->cancellations->lock);
+    token = hosted.running->cancellations->tokens.at("long");
+  }
+  const auto started = std::chrono::steady_clock::now();
+  hosted.running.reset();  // the port goes; the loop's thread is joined
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "the loop does not wait for the turn";
+  EXPECT_TRUE(token.cancelled());
+}
+
 // ------------------------------------------------------------ conversations
 
 TEST(Host, ConversationKeysFoldersAndEfforts) {
