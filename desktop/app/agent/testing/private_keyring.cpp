@@ -105,6 +105,11 @@ PrivateKeyring::PrivateKeyring() {
       return;
     }
   }
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+                           "DBUS_SESSION_BUS_ADDRESS"}) {
+    const char* value = std::getenv(name);
+    saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+  }
   char pattern[] = "/tmp/florn-agent-keyring-XXXXXX";
   folder_ = ::mkdtemp(pattern);
   for (const char* sub : {"data", "config", "cache", "run"}) {
@@ -141,7 +146,13 @@ PrivateKeyring::PrivateKeyring() {
 PrivateKeyring::~PrivateKeyring() {
   processes::stop(keyring_);
   processes::stop(bus_);
-  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  for (const auto& [name, value] : saved_) {
+    if (value) {
+      ::setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name.c_str());
+    }
+  }
   if (!folder_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);

@@ -2,12 +2,16 @@
 // `PrivateKeyring`: a private session bus with an unlocked keyring daemon
 // on it and every XDG folder in a temporary folder, for tests of the
 // agent's provider key. Started once per test suite; `skip` says why it
-// could not start (a missing tool).
+// could not start (a missing tool). The variables it sets are put back
+// when it ends.
 
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace florn::app::agent::testing {
 
@@ -29,6 +33,8 @@ class PrivateKeyring {
  private:
   std::string skip_;
   std::filesystem::path folder_;
+  // The environment as it was, put back at the end.
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
   pid_t bus_ = -1;
   pid_t keyring_ = -1;
 };
