@@ -14,7 +14,9 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "app/agent/host.hpp"
 #include "app/log_filter.hpp"
+#include "base/system/temporary_folder.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/scene_kind.hpp"
@@ -30,6 +32,7 @@
 #include "infrastructure/themes/theme_package.hpp"
 #include "infrastructure/welcome/local_welcome_access.hpp"
 #include "infrastructure/zqv/import_zqv.hpp"
+#include "platform/secrets/keyring_secret_store.hpp"
 #include "renderer/passes/text/shaper.hpp"
 
 namespace florn::app {
@@ -65,13 +68,19 @@ std::optional<std::filesystem::path> own_executable() {
   return path;
 }
 
-// The agent port: the host is not part of this build yet, so after the
-// folder check the unavailable port is installed.
+// The agent port: the host on its own thread, with the provider key in the
+// keyring and the threads under the user's data folder; the offline port
+// when any of that cannot start.
 std::shared_ptr<const window::AgentPort> start_agent() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr) {
-    spdlog::error("native agent unavailable reason=Could not find the local agent thread directory");
+  const auto data = base::user_data_folder();
+  std::expected<std::shared_ptr<agent::Host>, std::string> host =
+      std::unexpected(std::string(agent::kNoThreadFolder));
+  if (data) {
+    host = agent::start_host(std::make_shared<const platform::KeyringSecretStore>(agent::kProviderService),
+                             *data / "Florn" / "threads", agent::model_client_factory());
   }
+  if (host) return std::move(*host);
+  spdlog::error("native agent unavailable reason={}", host.error());
   return std::make_shared<const window::UnavailableAgent>();
 }
 

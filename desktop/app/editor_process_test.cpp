@@ -248,7 +248,7 @@ TEST(EditorProcess, TheStartEventCarriesTheFrameBudget) {
 TEST(EditorProcess, WithoutHomeTheAgentIsUnavailableAndTheEditorGoesOn) {
   Sandbox box;
   auto env = box.environment({"NO_COLOR=1"});
-  std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME="); });
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME=") || e.starts_with("XDG_DATA_HOME="); });
   auto child = start(box, {}, env, "nohome");
   EXPECT_EQ(child.wait(), 1) << "it went on to the window (no display here)";
   EXPECT_NE(child.output().find("ERROR florn: native agent unavailable reason=Could not find the local agent thread "

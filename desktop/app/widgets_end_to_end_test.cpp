@@ -7,9 +7,11 @@
 #include <signal.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <thread>
 #include <variant>
 
@@ -146,7 +148,11 @@ TEST_F(WidgetsEndToEnd, ARectangleHiddenFromItsContextMenuIsSavedHidden) {
 
 TEST_F(WidgetsEndToEnd, ThePromptTypedIntoTheOmnibarIsNotedWithoutAnAgentProvider) {
   (void)prepare("prompt.florn");
-  auto editor = launch("omnibar");
+  // Without a data folder the agent cannot start: the offline port is the
+  // one a prompt meets.
+  auto env = environment();
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME=") || e.starts_with("XDG_DATA_HOME="); });
+  auto editor = std::make_unique<EditorProcess>(folder_, env, "omnibar");
   ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
   Control control(port(), token());
   const protocol::Status view = open(control, *editor, "prompt.florn");
