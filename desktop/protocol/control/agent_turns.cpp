@@ -6,8 +6,10 @@
 namespace florn::protocol {
 namespace {
 
+// The back end's thread history is read on detached threads that may still
+// be running while the process exits, so the readers are never destroyed.
 const json::Record<AgentApproval>& approval_record() {
-  static const json::Record<AgentApproval> record{"AgentApproval",
+  static const json::Record<AgentApproval>& record = *new json::Record<AgentApproval>{"AgentApproval",
                                                   {
                                                       json::required("id", &AgentApproval::id),
                                                       json::required("tool", &AgentApproval::tool),
@@ -18,7 +20,7 @@ const json::Record<AgentApproval>& approval_record() {
 }
 
 const json::Record<AgentHistoryContextNode>& context_node_record() {
-  static const json::Record<AgentHistoryContextNode> record{
+  static const json::Record<AgentHistoryContextNode>& record = *new json::Record<AgentHistoryContextNode>{
       "AgentHistoryContextNode",
       {
           json::required("handle", &AgentHistoryContextNode::handle),
@@ -28,7 +30,7 @@ const json::Record<AgentHistoryContextNode>& context_node_record() {
 }
 
 const json::Record<AgentHistoryContext>& context_record() {
-  static const json::Record<AgentHistoryContext> record{
+  static const json::Record<AgentHistoryContext>& record = *new json::Record<AgentHistoryContext>{
       "AgentHistoryContext",
       {
           json::required("scene", &AgentHistoryContext::scene),
@@ -38,7 +40,7 @@ const json::Record<AgentHistoryContext>& context_record() {
 }
 
 const json::Record<AgentHistoryTurn>& turn_record() {
-  static const json::Record<AgentHistoryTurn> record{
+  static const json::Record<AgentHistoryTurn>& record = *new json::Record<AgentHistoryTurn>{
       "AgentHistoryTurn",
       {
           json::optional("agent", &AgentHistoryTurn::agent),
@@ -55,7 +57,7 @@ const json::Record<AgentHistoryTurn>& turn_record() {
 }
 
 const json::Record<AgentThreadHistory>& history_record() {
-  static const json::Record<AgentThreadHistory> record{
+  static const json::Record<AgentThreadHistory>& record = *new json::Record<AgentThreadHistory>{
       "AgentThreadHistory",
       {
           json::required("turns", &AgentThreadHistory::turns, json::list(turn_record())),

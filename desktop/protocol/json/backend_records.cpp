@@ -8,15 +8,18 @@ namespace florn::protocol {
 
 namespace {
 
+// The back end's answers are read on detached threads that may still be
+// running while the process exits, so the readers are never destroyed.
+
 const json::Record<AgentProvider>& provider_reader() {
-  static const json::Record<AgentProvider> record{
+  static const json::Record<AgentProvider>& record = *new json::Record<AgentProvider>{
       "AgentProvider",
       {json::required("id", &AgentProvider::id), json::required("available", &AgentProvider::available)}};
   return record;
 }
 
 const json::Record<AgentModel>& model_reader() {
-  static const json::Record<AgentModel> record{
+  static const json::Record<AgentModel>& record = *new json::Record<AgentModel>{
       "AgentModel",
       {json::required("providerId", &AgentModel::provider_id), json::required("modelId", &AgentModel::model_id),
        json::required("name", &AgentModel::name), json::required("descriptor", &AgentModel::descriptor),
@@ -25,7 +28,7 @@ const json::Record<AgentModel>& model_reader() {
 }
 
 const json::Record<AgentSkill>& skill_reader() {
-  static const json::Record<AgentSkill> record{
+  static const json::Record<AgentSkill>& record = *new json::Record<AgentSkill>{
       "AgentSkill",
       {json::required("id", &AgentSkill::id), json::required("name", &AgentSkill::name),
        json::required("description", &AgentSkill::description), json::required("readable", &AgentSkill::readable)}};
@@ -33,7 +36,7 @@ const json::Record<AgentSkill>& skill_reader() {
 }
 
 const json::Record<AgentRegistry>& registry_reader() {
-  static const json::Record<AgentRegistry> record{
+  static const json::Record<AgentRegistry>& record = *new json::Record<AgentRegistry>{
       "AgentRegistry",
       {json::defaulted("providers", &AgentRegistry::providers, json::list(provider_reader())),
        json::defaulted("activeProviderId", &AgentRegistry::active_provider_id, json::optional(&json::read_text)),
@@ -49,22 +52,22 @@ struct AgentSkills {
 };
 
 const json::Record<AgentSkills>& skills_reader() {
-  static const json::Record<AgentSkills> record{
+  static const json::Record<AgentSkills>& record = *new json::Record<AgentSkills>{
       "AgentSkills", {json::required("skills", &AgentSkills::skills, json::list(skill_reader()))}};
   return record;
 }
 
 const json::Record<OnboardingState>& onboarding_reader() {
-  static const json::Record<OnboardingProvider> provider{
+  static const json::Record<OnboardingProvider>& provider = *new json::Record<OnboardingProvider>{
       "OnboardingProvider",
       {json::required("index", &OnboardingProvider::index),
        json::required("displayName", &OnboardingProvider::display_name),
        json::required("connectable", &OnboardingProvider::connectable),
        json::required("connected", &OnboardingProvider::connected),
        json::optional("reason", &OnboardingProvider::reason)}};
-  static const json::Record<OnboardingPlan> plan{
+  static const json::Record<OnboardingPlan>& plan = *new json::Record<OnboardingPlan>{
       "OnboardingPlan", {json::required("label", &OnboardingPlan::label), json::required("terms", &OnboardingPlan::terms)}};
-  static const json::Record<OnboardingState> record{
+  static const json::Record<OnboardingState>& record = *new json::Record<OnboardingState>{
       "OnboardingState",
       {json::required("providers", &OnboardingState::providers, json::list(provider)),
        json::required("plan", &OnboardingState::plan, plan)}};
