@@ -5,6 +5,7 @@
 // an empty optional, never a variant.
 
 #include <array>
+#include <iosfwd>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -207,6 +208,34 @@ struct Intent {
   struct ChooseShape { std::uint8_t shape = 0; FLORN_UI_EQ(ChooseShape); };  // 0 rectangle … 4 line
   struct ChooseMoveTool { FLORN_UI_EQ(ChooseMoveTool); };
   struct ChooseScaleTool { FLORN_UI_EQ(ChooseScaleTool); };
+  // The agent panel: the model menu and its effort submenu.
+  struct ChooseModel { std::uint64_t row = 0; FLORN_UI_EQ(ChooseModel); };
+  struct ChooseAgentModel { std::uint8_t slot = 0; std::uint64_t row = 0; FLORN_UI_EQ(ChooseAgentModel); };  // slot 1 to 3
+  struct SetEffort { std::uint8_t level = 0; FLORN_UI_EQ(SetEffort); };  // 0 Low … 4 Max
+  struct SetParallelCount { std::uint8_t count = 1; FLORN_UI_EQ(SetParallelCount); };  // 1 to 4
+  struct SetParallelMode { std::uint8_t mode = 0; FLORN_UI_EQ(SetParallelMode); };  // 0 split, 1 side by side
+  struct AddProviders { FLORN_UI_EQ(AddProviders); };
+  struct BeginDrag { FLORN_UI_EQ(BeginDrag); };
+  struct EndDrag { FLORN_UI_EQ(EndDrag); };
+  struct CancelDrag { FLORN_UI_EQ(CancelDrag); };
+  // The zoom menu.
+  struct ZoomToFit { FLORN_UI_EQ(ZoomToFit); };
+  struct ZoomToSelection { FLORN_UI_EQ(ZoomToSelection); };
+  struct ZoomToActualSize { FLORN_UI_EQ(ZoomToActualSize); };
+  // The omnibar's context row and skill menu.
+  struct RemoveContextItem { NodeId node; FLORN_UI_EQ(RemoveContextItem); };
+  struct ClearSkill { FLORN_UI_EQ(ClearSkill); };
+  struct ChooseSkill { std::string id; FLORN_UI_EQ(ChooseSkill); };
+  // The conversation band.
+  struct DismissThread { FLORN_UI_EQ(DismissThread); };
+  struct StopTurn { std::string turn; FLORN_UI_EQ(StopTurn); };
+  // 0 allow, 1 deny, 2 always allow.
+  struct AnswerApproval { std::string approval; std::uint8_t answer = 0; FLORN_UI_EQ(AnswerApproval); };
+  // The onboarding screen. The key is a secret: `describe` never shows it.
+  struct ConnectProvider { std::uint64_t provider = 0; FLORN_UI_EQ(ConnectProvider); };
+  struct SaveProviderKey { std::uint64_t provider = 0; std::string key; FLORN_UI_EQ(SaveProviderKey); };
+  struct FinishOnboarding { FLORN_UI_EQ(FinishOnboarding); };
+  struct OpenOnboarding { FLORN_UI_EQ(OpenOnboarding); };
 #undef FLORN_UI_EQ
 
   using Kind = std::variant<
@@ -227,7 +256,10 @@ struct Intent {
       NewProject, OpenDocument, ConnectAgent, OpenRecent, OfferGrant, ChooseFolder, ProjectNameEdited, CreateProject,
       CancelWelcome, ConfirmGrant, OpenRecovered, OpenSaved, KeepBoth, SetTheme, CloseSettings,
       ContextAction, ContextActionDisabled, ChooseDevice, SetScrollPosition, SetInteractionField, OpenProject,
-      SaveProject, OpenSettings, ChooseShape, ChooseMoveTool, ChooseScaleTool>;
+      SaveProject, OpenSettings, ChooseShape, ChooseMoveTool, ChooseScaleTool, ChooseModel, ChooseAgentModel,
+      SetEffort, SetParallelCount, SetParallelMode, AddProviders, BeginDrag, EndDrag, CancelDrag, ZoomToFit,
+      ZoomToSelection, ZoomToActualSize, RemoveContextItem, ClearSkill, ChooseSkill, DismissThread, StopTurn,
+      AnswerApproval, ConnectProvider, SaveProviderKey, FinishOnboarding, OpenOnboarding>;
 
   Kind kind;
 
@@ -289,5 +321,16 @@ struct ControlAction {
 
   friend bool operator==(const ControlAction&, const ControlAction&) = default;
 };
+
+}  // namespace florn::ui
+
+namespace florn::ui {
+
+// A short debug description of an intent: its variant's index, with the
+// provider index for a key save and the key itself always redacted.
+[[nodiscard]] std::string describe(const Intent& intent);
+// The test framework's printer: `describe`, so a failing expectation never
+// prints a key's bytes.
+void PrintTo(const Intent& intent, std::ostream* out);
 
 }  // namespace florn::ui

@@ -176,6 +176,14 @@ class Builder {
   Palette palette;
 };
 
+// The agent menus' one-line label: `Builder::label_text`, then the line
+// height set to automatic (other paragraph settings kept).
+NodeId menu_label(WindowSurface& surface, const NodeId& parent, std::string_view role, const std::string& text,
+                  float x, float y, float width, float height, float font_size, bool muted);
+// The agent menus' 288 × 1 rule at (0, y), labelled "Divider"; the same
+// rule as `Builder::divider`.
+void menu_divider(WindowSurface& surface, const NodeId& parent, std::string_view role, float y);
+
 // A chrome node record: the id of `role`, named by it, identity transform,
 // fixed sizing, every other field at its default.
 [[nodiscard]] domain::Node chrome_node(std::string_view role, domain::NodeData data);

@@ -374,4 +374,15 @@ void Builder::divider(WindowSurface& surface, const NodeId& parent, std::string_
   surface.roles.insert(id, RoleEntry::named("Divider", RoleKind::Divider));
 }
 
+NodeId menu_label(WindowSurface& surface, const NodeId& parent, std::string_view role, const std::string& text,
+                  float x, float y, float width, float height, float font_size, bool muted) {
+  const NodeId id = Builder::label_text(surface, parent, role, text, x, y, width, height, font_size, muted);
+  edit_text_block(surface.scene, id, [](domain::TextBlock& block) { block.line_height.kind = domain::LineHeight::Auto{}; });
+  return id;
+}
+
+void menu_divider(WindowSurface& surface, const NodeId& parent, std::string_view role, float y) {
+  Builder::divider(surface, parent, role, y);
+}
+
 }  // namespace florn::ui

@@ -54,7 +54,7 @@ void paint_recent_rows(WindowSurface& surface) {
     const domain::Frame* frame = node->data.get_if<domain::Frame>();
     if (frame == nullptr) continue;
     std::vector<domain::Paint> fill;
-    if (entry->hovered || entry->focused) fill = {surface.palette.solid(Token::Muted)};
+    if (entry->pressed || surface.pressed == id || entry->hovered || entry->focused) fill = {surface.palette.solid(Token::Muted)};
     if (frame->fill != fill) (void)domain::set_fill(surface.scene, id, fill);
   }
 }

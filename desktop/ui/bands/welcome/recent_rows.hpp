@@ -16,8 +16,9 @@ namespace florn::ui::welcome {
 // from 8640000000000001 on, the count followed by " ms UTC".
 [[nodiscard]] std::string utc_time_text(std::uint64_t milliseconds);
 
-// Fills every clickable "welcome/recent/…" row `muted` while it is hovered
-// or focused and clears its fill otherwise.
+// Fills every clickable "welcome/recent/…" row while it is pressed (the
+// pressed colour), else while hovered or focused (the hover colour), and
+// clears its fill otherwise. Both colours are `muted` in either theme.
 void paint_recent_rows(WindowSurface& surface);
 
 }  // namespace florn::ui::welcome

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/appearance_setters.hpp"
+#include "ui/testing/fixed_advance_measure.hpp"
 #include "ui/widgets/window_surface.hpp"
 
 namespace FLORN_UNIT {
@@ -44,6 +45,38 @@ TEST(WelcomeRecentRows, HoveredOrFocusedRowsAreFilled) {
   EXPECT_EQ(fill_of(rows[0]), (std::vector<florn::domain::Paint>{surface.palette.solid(Token::Muted)}));
   EXPECT_EQ(fill_of(rows[1]), (std::vector<florn::domain::Paint>{surface.palette.solid(Token::Muted)}));
   EXPECT_TRUE(fill_of(rows[2]).empty());
+}
+
+TEST(WelcomeRecentRows, APressedRowKeepsThePressedColour) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
+    WindowSurface surface;
+    surface.reset(dark);
+    const NodeId list = surface.frame(surface.scene.root(), "welcome/list", true, 300, 200, 0, 0, std::nullopt);
+    const NodeId row = surface.button(list, "welcome/recent/0", "Project", 300, 48, true, false,
+                                      SurfaceAction{SurfaceAction::Local{1, 0}});
+    surface.capture_visuals();
+    florn::ui::testing::FixedAdvanceMeasure measure;
+    surface.layout(measure);
+    const auto fill_of = [&] { return surface.scene.node(row)->data.get_if<florn::domain::Frame>()->fill; };
+    const std::vector<florn::domain::Paint> pressed = {surface.palette.solid(Token::Muted)};
+    EXPECT_EQ(surface.palette.rgb(Token::Muted), dark ? (Rgb{0x26, 0x26, 0x26}) : (Rgb{0xf5, 0xf5, 0xf5}));
+    // Pressed and hovered, then pressed with the pointer moved off the row.
+    surface.pointer(PointerEvent::move(10, 10));
+    surface.pointer(PointerEvent::press(10, 10));
+    surface.focused.reset();
+    surface.apply_visual_states();
+    welcome::paint_recent_rows(surface);
+    EXPECT_EQ(fill_of(), pressed);
+    surface.pointer(PointerEvent::move(500, 500));
+    welcome::paint_recent_rows(surface);
+    EXPECT_EQ(fill_of(), pressed);
+    surface.pointer(PointerEvent::cancel());
+    surface.focused.reset();
+    surface.apply_visual_states();
+    welcome::paint_recent_rows(surface);
+    EXPECT_TRUE(fill_of().empty());
+  }
 }
 
 }  // namespace FLORN_UNIT
