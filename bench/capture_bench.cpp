@@ -29,6 +29,7 @@
 #include "editor/control/testing/window_loop.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/workers/workers.hpp"
+#include "bench_gpu.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
@@ -90,17 +91,13 @@ struct Bench {
 
   static Bench& get() {
     static Bench* bench = [] {
-      gpu::testing::use_lavapipe();
-      platform::disable_memory_pressure_watcher_for_testing();
+      bench::BenchGpu opened = bench::open_bench_gpu();
       auto* b = new Bench;
-      b->instance = must(gpu::Instance::create());
-      gpu::Adapter adapter = must(b->instance.request_adapter());
-      b->device = must(adapter.request_device({"bench device"}));
-      b->queue = b->device.queue();
-      gpu::SurfaceConfiguration configuration;
-      configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-      configuration.width = 1024;
-      configuration.height = 768;
+      b->instance = std::move(opened.instance);
+      const gpu::Adapter adapter = opened.adapter;
+      b->device = std::move(opened.device);
+      b->queue = std::move(opened.queue);
+      gpu::SurfaceConfiguration configuration = bench::bench_surface(1024, 768);
 
       // The board: one frame holding 999 filled frames and rectangles.
       domain::Document document = domain::Document::untitled();

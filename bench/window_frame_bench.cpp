@@ -13,6 +13,7 @@
 
 #include "domain/document/document.hpp"
 #include "editor/editor_window.hpp"
+#include "bench_gpu.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -66,17 +67,13 @@ struct Bench {
 
   static Bench& get() {
     static Bench* bench = [] {
-      gpu::testing::use_lavapipe();
-      platform::disable_memory_pressure_watcher_for_testing();
+      bench::BenchGpu opened = bench::open_bench_gpu();
       auto* b = new Bench;
-      b->instance = must(gpu::Instance::create());
-      gpu::Adapter adapter = must(b->instance.request_adapter());
-      b->device = must(adapter.request_device({"bench device"}));
-      b->queue = b->device.queue();
-      gpu::SurfaceConfiguration configuration;
-      configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-      configuration.width = kWidth;
-      configuration.height = kHeight;
+      b->instance = std::move(opened.instance);
+      const gpu::Adapter adapter = opened.adapter;
+      b->device = std::move(opened.device);
+      b->queue = std::move(opened.queue);
+      gpu::SurfaceConfiguration configuration = bench::bench_surface(kWidth, kHeight);
       domain::Document document = domain::Document::untitled();
       domain::Scene scene =
           domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
