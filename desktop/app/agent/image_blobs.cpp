@@ -15,6 +15,7 @@
 
 #include "app/agent/internal/lanczos.hpp"
 #include "app/agent/internal/png_codec.hpp"
+#include "application/raster/png_encode.hpp"
 #include "application/agent/ports/run_blocking.hpp"
 #include "base/text/base64.hpp"
 
@@ -151,7 +152,7 @@ StoredImage ImageBlobs::store_now(const fs::path& dir, std::span<const std::uint
     const auto rgba = internal::to_rgba(*image);
     if (!rgba) return failed();
     const auto pixels = internal::resize_lanczos3(*rgba, image->width, image->height, width, height);
-    auto encoded = internal::encode_rgba_png(pixels, width, height);
+    auto encoded = application::raster::encode_rgba_png(pixels, width, height);
     if (!encoded) return failed();
     resized = std::move(*encoded);
     bytes = resized;

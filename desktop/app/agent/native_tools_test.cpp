@@ -10,7 +10,7 @@
 
 #include <asio/io_context.hpp>
 
-#include "app/agent/internal/png_codec.hpp"
+#include "application/raster/png_encode.hpp"
 #include "app/agent/testing/test_window.hpp"
 #include "application/agent/ports/awaited_secret.hpp"
 #include "application/agent/testing/run_awaitable.hpp"
@@ -156,7 +156,7 @@ json::Value image_item(std::string data, std::string mime = "image/png") {
 
 std::string png_base64(std::uint32_t width, std::uint32_t height, std::uint8_t shade) {
   const std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4, shade);
-  return base::base64_encode(*internal::encode_rgba_png(rgba, width, height));
+  return base::base64_encode(*application::raster::encode_rgba_png(rgba, width, height));
 }
 
 TEST(NativeTools, KeepsFourImagesWithinOneBudget) {

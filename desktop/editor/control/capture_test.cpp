@@ -53,22 +53,10 @@ using protocol::ReadRequest;
 constexpr std::uint32_t kWidth = 48;
 constexpr std::uint32_t kHeight = 32;
 
-struct Asked {
-  base::Receiver<protocol::ControlOutcome> answer;
-  SharedClaim claim;
-};
-
-const protocol::Reply* reply_of(const std::optional<protocol::ControlOutcome>& outcome) {
-  if (!outcome) return nullptr;
-  return std::visit([](const auto& o) { return &o.reply; }, outcome->value);
-}
-
-std::string refusal(const std::optional<protocol::ControlOutcome>& outcome) {
-  const protocol::Reply* reply = reply_of(outcome);
-  if (reply == nullptr) return "<no answer>";
-  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value);
-  return refused != nullptr ? refused->message : "<not a refusal>";
-}
+using testing::Asked;
+using testing::refusal;
+using testing::reply_of;
+using testing::take;
 
 domain::Node sized_frame(const std::string& name, float width, float height, float x = 0.0F) {
   domain::Node node =
@@ -157,12 +145,6 @@ class WindowCaptures : public WindowGpuTest {
 
   Asked framed(const domain::SceneId& scene, std::optional<domain::NodeId> node, std::uint32_t width) {
     return post(protocol::Request{ReadRequest{ReadRequest::ScreenshotFrame{scene, node, width}}});
-  }
-
-  static std::optional<protocol::ControlOutcome> take(Asked& asked) {
-    auto answered = asked.answer.try_recv();
-    if (!answered) return std::nullopt;
-    return std::move(*answered);
   }
 
   // Hands the capture worker's outcome to the window; the answer, if any.

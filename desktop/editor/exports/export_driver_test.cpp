@@ -53,22 +53,10 @@ using Access = EditorWindow::ExportTesting;
 using application::exports::ExportLocator;
 using namespace std::chrono_literals;
 
-struct Asked {
-  base::Receiver<protocol::ControlOutcome> answer;
-  SharedClaim claim;
-};
-
-const protocol::Reply* reply_of(const std::optional<protocol::ControlOutcome>& outcome) {
-  if (!outcome) return nullptr;
-  return std::visit([](const auto& o) { return &o.reply; }, outcome->value);
-}
-
-std::string refusal(const std::optional<protocol::ControlOutcome>& outcome) {
-  const protocol::Reply* reply = reply_of(outcome);
-  if (reply == nullptr) return "<no answer>";
-  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value);
-  return refused != nullptr ? refused->message : "<not a refusal>";
-}
+using testing::Asked;
+using testing::refusal;
+using testing::reply_of;
+using testing::take;
 
 class WindowExports : public gpu::testing::GpuTest {
  protected:
@@ -129,12 +117,6 @@ class WindowExports : public gpu::testing::GpuTest {
     window_->handle_control_event(
         ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
     return Asked{std::move(answer), claim};
-  }
-
-  static std::optional<protocol::ControlOutcome> take(Asked& asked) {
-    auto answered = asked.answer.try_recv();
-    if (!answered) return std::nullopt;
-    return std::move(*answered);
   }
 
   Asked export_html(const domain::NodeId& frame, std::string folder = "site") {

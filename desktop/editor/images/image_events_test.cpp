@@ -202,23 +202,9 @@ TEST_F(ImageEventsTest, TheOpenScenesImagesLoadOneAtATimeAndMissingOnesFail) {
 
 // ------------------------------------------------ visible images, imports
 
-struct Asked {
-  base::Receiver<protocol::ControlOutcome> answer;
-  SharedClaim claim;
-};
-
-std::optional<protocol::ControlOutcome> take(Asked asked) {
-  auto answered = asked.answer.try_recv();
-  if (!answered) return std::nullopt;
-  return std::move(*answered);
-}
-
-std::string refusal(const std::optional<protocol::ControlOutcome>& outcome) {
-  if (!outcome) return "<no answer>";
-  const protocol::Reply* reply = std::visit([](const auto& o) { return &o.reply; }, outcome->value);
-  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value);
-  return refused != nullptr ? refused->message : "<not a refusal>";
-}
+using testing::Asked;
+using testing::refusal;
+using testing::take;
 
 std::vector<std::uint8_t> grey_png(std::uint8_t grey) {
   application::raster::testing::PngSpec spec;

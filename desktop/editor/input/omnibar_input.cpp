@@ -116,8 +116,8 @@ protocol::Reply EditorWindow::omnibar_key(const shell::LogicalKey& key, const st
   }
   const bool slash_before = prompt.session().text().starts_with('/');
   // A plain key types the text it produced, else its own character.
-  const std::optional<std::string> typed = text && !text->empty() ? text : std::optional<std::string>(
-      std::holds_alternative<std::string>(key) ? std::get<std::string>(key) : std::string());
+  std::optional<std::string> typed = text;
+  if ((!typed || typed->empty()) && std::holds_alternative<std::string>(key)) typed = std::get<std::string>(key);
   if (const std::optional<ui::KeyEvent> edit = field_key(key, typed, ui_modifiers(modifiers), SpaceKey::Typed)) {
     (void)prompt.apply(*edit);
   }

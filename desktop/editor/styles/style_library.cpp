@@ -15,6 +15,7 @@
 #include "application/themes/builtin_themes.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/style_kind.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
@@ -51,20 +52,7 @@ StyleKind style_slot_for(const domain::Node& node, StyleKind slot) {
 }
 
 bool style_carries(const domain::Node& node, StyleKind slot) {
-  const NodeKind kind = node.data.node_kind();
-  switch (slot) {
-    case StyleKind::Color:
-      return kind == NodeKind::Frame || kind == NodeKind::Path || kind == NodeKind::Text;
-    case StyleKind::Text:
-    case StyleKind::TextColor:
-      return kind == NodeKind::Text;
-    case StyleKind::Effect:
-      return true;
-    case StyleKind::StrokeColor:
-      return kind == NodeKind::Frame || kind == NodeKind::Path || kind == NodeKind::Image ||
-             kind == NodeKind::SceneInstance;
-  }
-  std::unreachable();
+  return domain::node_may_wear(node.data.node_kind(), style_slot_for(node, slot));
 }
 
 const std::vector<domain::Paint>* style_fill_of(const domain::Node& node) {
@@ -81,7 +69,7 @@ const std::vector<domain::Stroke>* style_strokes_of(const domain::Node& node) {
   return nullptr;
 }
 
-// The node's own value of a slot it style_carries; none when there is none.
+// The node's own value of a slot it carries; none when there is none.
 std::optional<domain::StyleValue> style_own_value(const domain::Node& node, StyleKind slot) {
   using V = domain::StyleValue;
   switch (slot) {
@@ -144,7 +132,7 @@ domain::StyleValue style_default_value(StyleKind kind) {
 
 bool style_refused(const Reply& reply) { return std::holds_alternative<Reply::Refused>(reply.value); }
 
-// The fingerprint and row a command style_carries (none for the row-less ones).
+// The fingerprint and row a command carries (none for the row-less ones).
 struct StyleKeyed {
   std::uint64_t view = 0;
   std::optional<std::uint64_t> row;

@@ -1,6 +1,7 @@
 #pragma once
 // Tests only: a posting end of the window's event queue without a loop, so
 // worker bodies post into memory and tests take the events back in order;
+// a control request posted to the window with its answer and refusal text;
 // a private folder per test; and a PNG decoder that runs in the process.
 
 #include <unistd.h>
@@ -10,13 +11,18 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <variant>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "application/raster/pure_png_decoder.hpp"
+#include "base/channel/channel.hpp"
 #include "editor/events/user_event.hpp"
+#include "editor/workers/operation_context.hpp"
+#include "protocol/control/control_claim.hpp"
 
 namespace florn::renderer::window::testing {
 
@@ -54,6 +60,34 @@ class PostedEvents {
  private:
   std::shared_ptr<shell::UserQueue<UserEvent>> queue_;
 };
+
+// A control request handed to the window: where its answer arrives and
+// its claim.
+struct Asked {
+  base::Receiver<protocol::ControlOutcome> answer;
+  SharedClaim claim;
+};
+
+// The answer, if it has come.
+inline std::optional<protocol::ControlOutcome> take(Asked& asked) {
+  auto answered = asked.answer.try_recv();
+  if (!answered) return std::nullopt;
+  return std::move(*answered);
+}
+inline std::optional<protocol::ControlOutcome> take(Asked&& asked) { return take(asked); }
+
+inline const protocol::Reply* reply_of(const std::optional<protocol::ControlOutcome>& outcome) {
+  if (!outcome) return nullptr;
+  return std::visit([](const auto& o) { return &o.reply; }, outcome->value);
+}
+
+// The refusal's text, "<no answer>" or "<not a refusal>".
+inline std::string refusal(const std::optional<protocol::ControlOutcome>& outcome) {
+  const protocol::Reply* reply = reply_of(outcome);
+  if (reply == nullptr) return "<no answer>";
+  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value);
+  return refused != nullptr ? refused->message : "<not a refusal>";
+}
 
 // A fresh folder named after the running test, removed at the end.
 class TestFolder {

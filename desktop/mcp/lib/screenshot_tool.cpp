@@ -3,8 +3,6 @@
 // it to a PNG and answers a JSON description and the picture. The link lock
 // is held from the first request until the result is built.
 
-#include <openssl/evp.h>
-
 #include <asio/co_spawn.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
@@ -12,6 +10,7 @@
 #include <utility>
 
 #include "base/json/writer.hpp"
+#include "base/text/base64.hpp"
 #include "mcp/image/bmp_to_png.hpp"
 #include "mcp/image/capture_file.hpp"
 #include "mcp/lib/document_tools.hpp"
@@ -64,14 +63,6 @@ json::Value capture_json(const protocol::CaptureReport& report) {
   };
   for (const auto& member : surfaces_and_warning.as_object()) members.push_back(member);
   return json::Value::object(std::move(members));
-}
-
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-                                      static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(written));
-  return out;
 }
 
 json::Value refused(std::string text) { return tool_result(std::unexpected(std::move(text))); }
@@ -160,7 +151,7 @@ asio::awaitable<json::Value> screenshot(McpServer& server, json::Value arguments
       {"type", json::Value::string("text")},
   });
   json::Value picture = json::Value::object({
-      {"data", json::Value::string(base64(*png))},
+      {"data", json::Value::string(base::base64_encode(*png))},
       {"mimeType", json::Value::string("image/png")},
       {"type", json::Value::string("image")},
   });

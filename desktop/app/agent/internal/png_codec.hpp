@@ -1,7 +1,8 @@
 #pragma once
-// The tool images' PNG work over libpng: reading a header or the whole
-// image normalised to 8 bits per channel (palette expanded, 16-bit reduced,
-// grey kept grey), within a fixed allocation limit, and writing 8-bit RGBA.
+// The tool images' PNG reading over libpng: a header or the whole image
+// normalised to 8 bits per channel (palette expanded, 16-bit reduced, grey
+// kept grey), within a fixed allocation limit. Writing is
+// `application::raster::encode_rgba_png`.
 
 #include <cstdint>
 #include <optional>
@@ -25,8 +26,5 @@ struct PngImage {
 [[nodiscard]] std::optional<PngImage> decode_png(std::span<const std::uint8_t> bytes);
 // Widens any of the four layouts to RGBA; none when the buffer is short.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> to_rgba(const PngImage& image);
-// An 8-bit RGBA PNG, not interlaced; none when libpng fails.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> encode_rgba_png(std::span<const std::uint8_t> rgba,
-                                                                       std::uint32_t width, std::uint32_t height);
 
 }  // namespace florn::app::agent::internal
