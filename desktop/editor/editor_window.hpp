@@ -70,6 +70,7 @@
 #include "editor/tooltip/tooltip_state.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "editor/welcome/welcome_state.hpp"
+#include "ui/bands/onboarding/onboarding.hpp"
 #include "editor/window_config.hpp"
 #include "editor/mutation_error.hpp"
 #include "editor/window_error.hpp"
@@ -185,6 +186,30 @@ struct MirroredComment {
   std::vector<std::string> lines;
   bool operator==(const MirroredComment&) const = default;
 };
+
+// One turn of the agent back end's history as the window lists it.
+struct BackendTurnRecord {
+  struct Approval {
+    std::string id;
+    std::string tool;
+    std::string reason;
+    // 0 waiting, 1 allowed, 2 denied, 3 always allowed, 4 timed out.
+    std::uint8_t state = 0;
+    bool operator==(const Approval&) const = default;
+  };
+  std::vector<Approval> approvals;
+  std::string id;
+  std::string title;
+  std::vector<std::string> context;
+  std::vector<std::string> lines;
+  AgentTurnState status = AgentTurnState::Running;
+  // The failure text of a failed turn.
+  std::string failure;
+  bool operator==(const BackendTurnRecord&) const = default;
+};
+
+// Closes the onboarding band's key form and drops what was typed in it.
+void close_onboarding_form(ui::onboarding::Onboarding& band);
 
 // The agent panel's state that the window's loop reads.
 struct AgentPanel {
@@ -909,22 +934,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
                                                 const std::optional<domain::SceneId>& scene) const;
   // The agent requests' window side (control/agent_requests.cpp). The token
   // is a secret: it never reaches a log.
-  void set_onboarding_endpoint(std::uint16_t port, std::string token);
   [[nodiscard]] protocol::Reply agent_poll(const std::string& agent, bool resolved);
   [[nodiscard]] protocol::Reply finish_agent_turn(std::uint64_t turn, bool flag);
   void refresh_agent_backend();
-  // Starts a model request with `choice`, or keeps the choice for when the
-  // one in flight has answered; nothing without a live endpoint.
-  void send_model_settings(std::optional<workers::ModelChoice> choice);
-  // Takes a finished model answer without waiting and keeps the effort in
-  // step with the back end.
-  void poll_agent_backend();
-  // A running turn of the back end is cancelled (never waited for); the
-  // in-process agent's "native-" turns never reach it.
-  void cancel_agent_turn(const std::string& turn);
   void update_agent_status_label();
-  void set_agent_effort(std::uint8_t level);
-  [[nodiscard]] bool model_request_in_flight() const { return model_request_.has_value(); }
   // Whether Enter goes to the omnibar prompt now.
   [[nodiscard]] bool omnibar_takes_enter() const;
   // The canvas cursor from the pointer and the selection's handles, applied
@@ -1007,8 +1020,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::uint64_t diagnostics_builds_ = 0;
   std::uint8_t cursor_code_ = 0;
   std::uint64_t cursor_changes_ = 0;
-  // The agent turns the panel lists, by id, oldest first.
-  std::vector<std::pair<std::string, AgentTurnState>> agent_turns_;
+  // The agent turns the panel lists, oldest first.
+  std::vector<BackendTurnRecord> agent_turns_;
   // Playback requests run against this runtime; its token guards them.
   prototype::PrototypeRuntime prototype_runtime_;
   // What a start under control saved and its stop writes back.
@@ -1030,28 +1043,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_prototype_target(
       const domain::Action& action) const;
   [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_prototype_back() const;
-  // The agent back end's port and token; none until onboarding names them.
-  // Each announcement renews the lease for three seconds.
-  struct BackendEndpoint {
-    std::uint16_t port = 0;
-    std::string token;
-    Instant lease_end;
-  };
-  std::optional<BackendEndpoint> backend_endpoint_;
-  // The effort level (0 "low" to 4 "max") and the back end's model state:
-  // the one request in flight, a choice made meanwhile, the last failure
-  // and the last registry applied.
-  std::uint8_t agent_effort_ = 2;
-  std::optional<base::Receiver<std::optional<workers::ModelsResult>>> model_request_;
-  std::optional<workers::ModelChoice> pending_model_choice_;
-  std::optional<Instant> last_model_failure_;
-  std::optional<protocol::AgentRegistry> stored_registry_;
-  [[nodiscard]] bool backend_reachable() const;
-  [[nodiscard]] bool model_request_failed_lately() const;
-  [[nodiscard]] std::string_view agent_effort_word() const;
-  [[nodiscard]] workers::ModelsRequest models_request(base::Sender<std::optional<workers::ModelsResult>> result) const;
-  void apply_models_result(workers::ModelsResult result);
-  void sync_agent_effort();
   std::optional<std::string> client_name_;
   // Where the canvas shows the connected client's pointer and what it rests
   // on; none when hidden.
@@ -1555,7 +1546,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void collect_open_scene_3d();
   void upload_ready_images();
   void open_onboarding();
-  void open_local_editor();
   void send_agent_prompt();
   void close_floating_widgets();
   void refit_prototype_screen();
@@ -1917,6 +1907,81 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::optional<renderer::omnibar::Field> omnibar_field_;
   PressRepeat panel_press_;
   std::optional<Instant> omnibar_last_edit_;
+
+  // ============ Agent back end, onboarding screen and project identity
+ public:
+  // The window's monotonic clock (pinned in tests).
+  [[nodiscard]] Instant window_now() const;
+  // "onboardingendpoint": the same live port and token only renew the
+  // lease; anything else replaces the endpoint and refetches.
+  void set_onboarding_endpoint(std::uint16_t port, std::string token);
+  // Starts a models job that reports back, with an optional model choice.
+  // A choice of the in-process provider is not sent; while a job is
+  // awaited the newest choice waits for its outcome.
+  void send_model_settings(std::optional<workers::ModelChoice> choice);
+  // Once per frame: takes a finished models outcome without waiting and
+  // keeps the effort in step with the back end.
+  void poll_agent_backend();
+  // Cancels a running turn: "native-" turns at the agent port, back-end
+  // turns with a job whose outcome is never taken.
+  void cancel_agent_turn(const std::string& turn);
+  // Answers a tool approval: "native-approval-" ids at the agent port,
+  // pending back-end approvals of running turns with a job never awaited.
+  void answer_agent_approval(const std::string& approval, workers::ApprovalAnswer answer);
+  // Starts the onboarding job, or hands a key for the in-process provider
+  // to the agent port.
+  void start_agent_setup(std::optional<workers::SetupRequest::ProviderKey> key);
+  [[nodiscard]] bool model_request_in_flight() const { return model_request_.has_value(); }
+  [[nodiscard]] bool setup_request_in_flight() const { return setup_request_.has_value(); }
+  [[nodiscard]] const protocol::AgentRegistry& accepted_registry() const { return accepted_registry_; }
+  [[nodiscard]] const std::vector<BackendTurnRecord>& backend_turns() const { return agent_turns_; }
+  [[nodiscard]] bool backend_reachable() const;
+  void set_agent_effort(std::uint8_t level);
+
+  // The onboarding screen (onboarding/onboarding_screen.cpp).
+  void finish_onboarding();
+  void apply_onboarding_intents(std::vector<ui::Intent> intents);
+  void refresh_onboarding_providers();
+  [[nodiscard]] const ui::onboarding::OnboardingModel& onboarding_model() const { return onboarding_model_; }
+  [[nodiscard]] const std::optional<ui::onboarding::Onboarding>& onboarding_band() const { return onboarding_band_; }
+
+ private:
+  // The back end's announced port and token, live until `expires`.
+  struct BackendEndpoint {
+    std::uint16_t port = 0;
+    std::string token;
+    Instant expires;
+  };
+  [[nodiscard]] std::string_view agent_effort_word() const;
+  [[nodiscard]] workers::ModelsRequest models_request(base::Sender<std::optional<workers::ModelsResult>> result) const;
+  [[nodiscard]] std::string first_recent_project_path() const;
+  void take_models_outcome(std::optional<workers::ModelsResult> outcome);
+  void apply_models_result(workers::ModelsResult result);
+  void install_default_onboarding_model();
+  void rebuild_onboarding();
+
+  std::optional<Instant> pinned_now_;
+  std::optional<BackendEndpoint> backend_endpoint_;
+  // The effort level, 0 "low" to 4 "max".
+  std::uint8_t agent_effort_ = 2;
+  // The one awaited models job, the choice parked meanwhile, the last
+  // registry accepted and when the last outcome was taken.
+  std::optional<base::Receiver<std::optional<workers::ModelsResult>>> model_request_;
+  std::optional<workers::ModelChoice> pending_model_choice_;
+  protocol::AgentRegistry accepted_registry_;
+  std::optional<Instant> last_backend_result_;
+  // The onboarding screen: its band (present while shown), model, the one
+  // awaited setup job and whether that job carries a key; the window's
+  // size and place when the screen opened.
+  std::optional<ui::onboarding::Onboarding> onboarding_band_;
+  ui::onboarding::OnboardingModel onboarding_model_;
+  std::optional<base::Receiver<std::optional<protocol::OnboardingState>>> setup_request_;
+  bool onboarding_key_pending_ = false;
+  bool onboarding_had_window_ = false;
+  std::optional<std::pair<double, double>> onboarding_saved_size_;
+  std::optional<std::pair<std::int32_t, std::int32_t>> onboarding_saved_position_;
+  // Set when the open document came from storage.
+  bool document_from_storage_ = false;
 };
 
 }  // namespace florn::renderer::window

@@ -24,8 +24,6 @@ void EditorWindow::poll_agent(Instant) {
   agent_.wake_installed = true;
 }
 
-void EditorWindow::pump_onboarding() {}
-
 void EditorWindow::fire_after_delay(const base::Uuid&, std::uint64_t elapsed_ms) {
   // The clock moves under the runtime's own token and fires what is due.
   const protocol::Reply fired = advance_prototype_clock(prototype_runtime_.version(), elapsed_ms);

@@ -28,8 +28,6 @@ namespace {
 
 namespace cmd = domain::command;
 
-constexpr std::uint32_t kOnboardingWidth = 720;
-constexpr std::uint32_t kOnboardingHeight = 480;
 
 template <typename Bytes>
 void feed(std::vector<std::uint8_t>& out, const Bytes& bytes) {
@@ -534,37 +532,6 @@ void EditorWindow::start_font_warm_up(std::shared_ptr<shell::Window> /*window*/)
   // The native window's own redraw request is main-thread only; the font
   // thread asks through the loop instead.
   start_font_warmup(proxy_ ? redraw_through(*proxy_) : FontRedraw{});
-}
-
-// ------------------------------------------------------------ onboarding
-
-void EditorWindow::open_onboarding() {
-  end_text_entry();
-  close_floating_widgets();
-  onboarding_open_ = true;
-  if (native_window_) {
-    const double scale = scale_factor_;
-    native_window_->request_inner_size(
-        shell::PhysicalSize{static_cast<std::uint32_t>(kOnboardingWidth * scale),
-                            static_cast<std::uint32_t>(kOnboardingHeight * scale)});
-    const auto [x, y] = welcome_position(native_window_->display_bounds(), scale);
-    native_window_->set_position(x, y);
-  }
-  rebuild_overlay_bands();
-  request_redraw();
-}
-
-void EditorWindow::open_local_editor() {
-  if (!onboarding_open_ && screen_kind_ != ScreenKind::Onboarding) return;
-  onboarding_open_ = false;
-  if (screen_kind_ == ScreenKind::Onboarding) screen_kind_ = ScreenKind::None;
-  // A fresh local document; unsaved work is never thrown away for it.
-  const protocol::Reply created = new_document(false, "Untitled");
-  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&created.value)) {
-    spdlog::warn("could not open a local document reason={}", refused->message);
-  }
-  if (welcome_) fit_window_to_screen();
-  request_redraw();
 }
 
 }  // namespace florn::renderer::window

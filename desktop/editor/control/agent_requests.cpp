@@ -19,8 +19,12 @@ namespace florn::renderer::window {
 namespace {
 
 constexpr auto kLease = std::chrono::seconds(3);
-constexpr auto kFailureQuiet = std::chrono::milliseconds(250);
+// The least pause after an outcome before the effort is asked again.
+constexpr auto kResyncPause = std::chrono::milliseconds(250);
 constexpr std::array<std::string_view, 5> kEffortWords{"low", "medium", "high", "xhigh", "max"};
+// The provider the in-process agent serves; its choices never reach the
+// back end.
+constexpr std::string_view kNativeProvider = "anthropic";
 
 std::uint8_t effort_level(std::string_view word) {
   for (std::size_t i = 0; i < kEffortWords.size(); ++i) {
@@ -36,24 +40,65 @@ AgentTurnState turn_state(std::string_view outcome) {
   return AgentTurnState::Running;
 }
 
-// 1 to 20 ASCII digits.
-bool backend_turn_id(std::string_view id) {
-  return !id.empty() && id.size() <= 20 && std::ranges::all_of(id, [](char c) { return c >= '0' && c <= '9'; });
+std::uint8_t approval_state(std::string_view word) {
+  if (word == "pending") return 0;
+  if (word == "allow") return 1;
+  if (word == "always") return 3;
+  if (word == "timed_out") return 4;
+  return 2;
+}
+
+BackendTurnRecord turn_record(protocol::AgentHistoryTurn turn) {
+  BackendTurnRecord record;
+  record.id = std::move(turn.id);
+  record.title = turn.agent ? fmt::format("{} · {}", *turn.agent, turn.prompt) : std::move(turn.prompt);
+  if (turn.context) {
+    for (auto& node : turn.context->nodes) record.context.push_back(std::move(node.name));
+  }
+  record.lines = std::move(turn.lines);
+  if (turn.result) record.lines.push_back(std::move(*turn.result));
+  for (auto& approval : turn.approvals) {
+    record.approvals.push_back(BackendTurnRecord::Approval{std::move(approval.id), std::move(approval.tool),
+                                                           std::move(approval.reason), approval_state(approval.state)});
+  }
+  record.status = turn_state(turn.outcome);
+  if (record.status == AgentTurnState::Failed) record.failure = turn.failure.value_or("Agent turn failed");
+  return record;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- endpoint
 
+Instant EditorWindow::window_now() const { return pinned_now_.value_or(std::chrono::steady_clock::now()); }
+
 void EditorWindow::set_onboarding_endpoint(std::uint16_t port, std::string token) {
-  backend_endpoint_ = BackendEndpoint{port, std::move(token), std::chrono::steady_clock::now() + kLease};
+  const Instant expires = window_now() + kLease;
+  if (backend_reachable() && backend_endpoint_->port == port && backend_endpoint_->token == token) {
+    backend_endpoint_->expires = expires;
+    request_redraw();
+    return;
+  }
+  backend_endpoint_ = BackendEndpoint{port, std::move(token), expires};
+  if (onboarding_band_) {
+    close_onboarding_form(*onboarding_band_);
+    setup_request_.reset();
+    install_default_onboarding_model();
+  }
+  start_agent_setup(std::nullopt);
+  request_redraw();
 }
 
-bool EditorWindow::backend_reachable() const {
-  return backend_endpoint_ && std::chrono::steady_clock::now() < backend_endpoint_->lease_end;
-}
+bool EditorWindow::backend_reachable() const { return backend_endpoint_ && window_now() < backend_endpoint_->expires; }
 
 std::string_view EditorWindow::agent_effort_word() const { return kEffortWords[agent_effort_]; }
+
+std::string EditorWindow::first_recent_project_path() const {
+  if (!welcome_access_ || !welcome_access_->access) return {};
+  auto recents = welcome_access_->access->recents();
+  if (!recents || recents->empty()) return {};
+  return recents->front().path.string();
+}
 
 workers::ModelsRequest EditorWindow::models_request(base::Sender<std::optional<workers::ModelsResult>> result) const {
   workers::ModelsRequest request{std::move(result)};
@@ -66,16 +111,15 @@ workers::ModelsRequest EditorWindow::models_request(base::Sender<std::optional<w
   request.scene = document_.id().uuid();
   request.other = project_id_;
   request.request_key = std::string(agent_effort_word());
-  if (welcome_access_ && welcome_access_->access) {
-    auto recents = welcome_access_->access->recents();
-    if (recents && !recents->empty()) request.workspace = recents->front().path.string();
-  }
+  request.workspace = first_recent_project_path();
   return request;
 }
 
 // ------------------------------------------------------------ model request
 
 void EditorWindow::send_model_settings(std::optional<workers::ModelChoice> choice) {
+  // The in-process agent takes a choice of its own provider.
+  if (choice && choice->provider_id == kNativeProvider) return;
   if (model_request_) {
     if (choice) pending_model_choice_ = std::move(choice);
     return;
@@ -83,93 +127,116 @@ void EditorWindow::send_model_settings(std::optional<workers::ModelChoice> choic
   if (!backend_reachable()) return;
   auto [sender, receiver] = base::channel<std::optional<workers::ModelsResult>>();
   workers::ModelsRequest request = models_request(std::move(sender));
-  if (stored_registry_ && !stored_registry_->effort.empty() && stored_registry_->effort != agent_effort_word()) {
+  if (!accepted_registry_.effort.empty() && accepted_registry_.effort != agent_effort_word()) {
     request.effort = std::string(agent_effort_word());
   }
   request.model_choice = std::move(choice);
-  if (!workers::spawn_models_thread(std::move(request))) return;
+  // A thread that cannot start drops its sender: the closed channel then
+  // reads as a failure.
+  (void)workers::spawn_models_thread(std::move(request));
   model_request_ = std::move(receiver);
-}
-
-bool EditorWindow::model_request_failed_lately() const {
-  return last_model_failure_ && std::chrono::steady_clock::now() - *last_model_failure_ < kFailureQuiet;
 }
 
 void EditorWindow::poll_agent_backend() {
   if (model_request_) {
     auto answer = model_request_->try_recv();
-    if (!answer && answer.error() == base::RecvError::Empty) return sync_agent_effort();
-    model_request_.reset();
-    std::optional<workers::ModelChoice> pending = std::exchange(pending_model_choice_, std::nullopt);
-    const bool failed = !answer || !answer->has_value();
-    if (failed) {
-      last_model_failure_ = std::chrono::steady_clock::now();
-    } else {
-      apply_models_result(std::move(**answer));
+    if (answer || answer.error() != base::RecvError::Empty) {
+      model_request_.reset();
+      take_models_outcome(answer ? std::move(*answer) : std::nullopt);
     }
-    if (pending) send_model_settings(std::move(pending));
   }
-  sync_agent_effort();
+  // Before the first outcome the accepted effort is empty, so this is also
+  // what fetches the registry once an endpoint is live. An outcome of any
+  // kind holds the next request back for a while.
+  if (accepted_registry_.effort == agent_effort_word()) return;
+  if (last_backend_result_ && window_now() - *last_backend_result_ < kResyncPause) return;
+  send_model_settings(std::nullopt);
+}
+
+void EditorWindow::take_models_outcome(std::optional<workers::ModelsResult> outcome) {
+  std::optional<workers::ModelChoice> parked = std::exchange(pending_model_choice_, std::nullopt);
+  if (!outcome) {
+    for (auto& model : accepted_registry_.models) model.available = false;
+    last_backend_result_ = window_now();
+  } else {
+    // An answer for another session or document is dropped.
+    const auto& echoed = outcome->registry.echoed_ids;
+    if (echoed && echoed->first == document_.id().uuid() && echoed->second == project_id_) {
+      apply_models_result(std::move(*outcome));
+    }
+  }
+  if (parked) send_model_settings(std::move(parked));
 }
 
 void EditorWindow::apply_models_result(workers::ModelsResult result) {
-  // An answer for another project or document is dropped.
-  const auto echoed = result.registry.echoed_ids;
-  if (!echoed || echoed->first != document_.id().uuid() || echoed->second != project_id_) return;
   agent_turns_.clear();
-  for (const auto& turn : result.turns) agent_turns_.emplace_back(turn.id, turn_state(turn.outcome));
+  for (auto& turn : result.registry.history.turns) agent_turns_.push_back(turn_record(std::move(turn)));
   // A level the person chose meanwhile is kept.
   if (result.registry.request_key == agent_effort_word()) agent_effort_ = effort_level(result.registry.effort);
-  stored_registry_ = std::move(result.registry);
+  accepted_registry_ = std::move(result.registry);
+  last_backend_result_ = window_now();
   update_agent_status_label();
-}
-
-void EditorWindow::sync_agent_effort() {
-  if (!stored_registry_ || stored_registry_->effort == agent_effort_word()) return;
-  if (model_request_failed_lately()) return;
-  send_model_settings(std::nullopt);
 }
 
 void EditorWindow::refresh_agent_backend() {
   poll_agent_backend();
   update_agent_status_label();
-  if (!model_request_failed_lately()) send_model_settings(std::nullopt);
 }
 
 void EditorWindow::set_agent_effort(std::uint8_t level) { agent_effort_ = std::min<std::uint8_t>(level, 4); }
 
 void EditorWindow::cancel_agent_turn(const std::string& turn) {
-  // The in-process agent's turns never reach the back end.
-  if (turn.starts_with("native-")) return;
-  if (agent_turn_state(turn) != AgentTurnState::Running) return;
-  if (!backend_reachable() || !backend_turn_id(turn)) return;
-  // The answer is never applied: the receiving end goes at once.
+  if (turn.starts_with("native-")) {
+    if (agent_.port) agent_.port->cancel(turn);
+    return;
+  }
+  if (agent_turn_state(turn) != AgentTurnState::Running || !backend_reachable()) return;
+  // The outcome is never applied: the receiving end goes at once.
   auto [sender, receiver] = base::channel<std::optional<workers::ModelsResult>>();
   workers::ModelsRequest request = models_request(std::move(sender));
   request.turn = turn;
   (void)workers::spawn_models_thread(std::move(request));
 }
 
+void EditorWindow::answer_agent_approval(const std::string& approval, workers::ApprovalAnswer answer) {
+  if (approval.starts_with("native-approval-")) {
+    if (agent_.port) {
+      agent_.port->resolve_approval(approval, answer != workers::ApprovalAnswer::Deny,
+                                    answer == workers::ApprovalAnswer::Always);
+    }
+    return;
+  }
+  const bool pending = std::ranges::any_of(agent_turns_, [&approval](const BackendTurnRecord& turn) {
+    return turn.status == AgentTurnState::Running &&
+           std::ranges::any_of(turn.approvals, [&approval](const auto& a) { return a.id == approval && a.state == 0; });
+  });
+  if (!pending || !backend_reachable()) return;
+  auto [sender, receiver] = base::channel<std::optional<workers::ModelsResult>>();
+  workers::ModelsRequest request = models_request(std::move(sender));
+  request.approval = workers::ApprovalReply{approval, answer};
+  (void)workers::spawn_models_thread(std::move(request));
+}
+
 void EditorWindow::update_agent_status_label() {
   std::string_view name = "Agent";
-  if (stored_registry_ && stored_registry_->active_provider_id) {
-    const std::string& provider = *stored_registry_->active_provider_id;
+  if (accepted_registry_.active_provider_id) {
+    const std::string& provider = *accepted_registry_.active_provider_id;
     if (provider == "codex") {
       name = "Codex";
     } else if (provider == "anthropic") {
       name = "Opus 5.5";
-      for (const auto& model : stored_registry_->models) {
+      for (const auto& model : accepted_registry_.models) {
         if (model.provider_id == provider && model.selected && model.model_id == "claude-sonnet-5-5") name = "Sonnet 5.5";
       }
     }
   }
-  const bool running = std::ranges::any_of(agent_turns_, [](const auto& t) { return t.second == AgentTurnState::Running; });
+  const bool running = std::ranges::any_of(agent_turns_, [](const auto& t) { return t.status == AgentTurnState::Running; });
   if (running) {
     agent_.status = fmt::format("{} · Running", name);
     return;
   }
   if (agent_turns_.empty()) return;
-  switch (agent_turns_.back().second) {
+  switch (agent_turns_.back().status) {
     case AgentTurnState::Stopped:
       agent_.status = std::string(name);
       return;
@@ -204,8 +271,8 @@ protocol::Reply EditorWindow::finish_agent_turn(std::uint64_t turn, bool flag) {
 }
 
 std::optional<AgentTurnState> EditorWindow::agent_turn_state(std::string_view turn) const {
-  for (const auto& [id, state] : agent_turns_) {
-    if (id == turn) return state;
+  for (const auto& record : agent_turns_) {
+    if (record.id == turn) return record.status;
   }
   return std::nullopt;
 }

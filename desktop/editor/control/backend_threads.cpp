@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "editor/input/list_helpers.hpp"
 #include "protocol/json/body_writer.hpp"
 
@@ -74,12 +76,16 @@ std::optional<ModelsResult> run_models_steps(const ModelsRequest& request) {
   auto turns = protocol::read_thread_history(*threads_body);
   if (!turns) return std::nullopt;
 
+  // The document's history and the workspace's skills replace the
+  // registry's own.
+  registry->history.turns = *turns;
   ModelsResult result{std::move(*registry), std::move(*turns), std::nullopt};
   if (!request.workspace.empty()) {
     const auto skills_body = exchange("GET", "/v1/agent/skills?workspace=" + window::percent_encode(request.workspace), "");
     if (!skills_body) return std::nullopt;
     auto skills = protocol::read_agent_skills(*skills_body);
     if (!skills) return std::nullopt;
+    result.registry.skills = *skills;
     result.skills = std::move(*skills);
   }
   result.registry.request_key = request.request_key;
@@ -118,6 +124,24 @@ bool spawn(const char* name, Request request, Body body) {
 }
 
 }  // namespace
+
+std::string debug_description(const ModelsRequest& request) {
+  std::string steps;
+  if (request.approval) steps += fmt::format(" approval={} answer={}", request.approval->id, answer_word(request.approval->answer));
+  if (request.turn) steps += fmt::format(" cancel={}", *request.turn);
+  if (request.effort) steps += fmt::format(" effort={}", *request.effort);
+  if (request.model_choice) {
+    steps += fmt::format(" choice={}/{}", request.model_choice->provider_id, request.model_choice->model_id);
+  }
+  return fmt::format("ModelsRequest {{ port: {}, token: <redacted>,{} workspace: {:?} }}", request.port, steps,
+                     request.workspace);
+}
+
+std::string debug_description(const SetupRequest& request) {
+  if (!request.provider_key) return fmt::format("SetupRequest {{ port: {}, token: <redacted> }}", request.port);
+  return fmt::format("SetupRequest {{ port: {}, token: <redacted>, provider: {}, key: <redacted> }}", request.port,
+                     request.provider_key->index);
+}
 
 void models_thread(ModelsRequest request) {
   // The result goes out before the wake, so the woken loop finds it.

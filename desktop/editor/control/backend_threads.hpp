@@ -80,6 +80,11 @@ struct SetupRequest {
   protocol::control::BackendTimeouts timeouts{};
 };
 
+// What a job does, for logs: its port and steps. The token and a provider
+// key are never part of it.
+[[nodiscard]] std::string debug_description(const ModelsRequest& request);
+[[nodiscard]] std::string debug_description(const SetupRequest& request);
+
 // Body of "florn-models": sends one result, then asks for the redraw.
 void models_thread(ModelsRequest request);
 // Body of "florn-setup": sends one result, then asks for the redraw.

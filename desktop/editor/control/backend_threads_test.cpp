@@ -208,5 +208,25 @@ TEST(BackendThreads, SpawnedThreadAnswersOnItsChannel) {
   EXPECT_TRUE(sent->has_value());
 }
 
+TEST(BackendThreads, DebugDescriptionsNeverShowTheTokenOrTheKey) {
+  const std::string token(64, 'f');
+  ModelsRequest models = blank_models_request();
+  models.port = 4100;
+  models.token = token;
+  models.turn = "12";
+  models.approval = ApprovalReply{"0191e5d2-7a4b-7c3d-8e9f-0123456789ab", ApprovalAnswer::Always};
+  const std::string described = debug_description(models);
+  EXPECT_EQ(described.find(token), std::string::npos) << described;
+  EXPECT_NE(described.find("cancel=12"), std::string::npos) << described;
+  EXPECT_NE(described.find("answer=always"), std::string::npos) << described;
+
+  auto [sender, receiver] = base::channel<std::optional<protocol::OnboardingState>>();
+  SetupRequest setup{std::move(sender), {}, 4100, token, SetupRequest::ProviderKey{"sk-secret-1", 3}, kGenerous};
+  const std::string setup_text = debug_description(setup);
+  EXPECT_EQ(setup_text.find(token), std::string::npos) << setup_text;
+  EXPECT_EQ(setup_text.find("sk-secret-1"), std::string::npos) << setup_text;
+  EXPECT_NE(setup_text.find("provider: 3"), std::string::npos) << setup_text;
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::workers

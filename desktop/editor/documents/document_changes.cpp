@@ -11,6 +11,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/documents/comment_mirror.hpp"
+#include "editor/documents/scene_queries.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
@@ -205,6 +206,7 @@ std::expected<void, MutationError> EditorWindow::replace_document(
   open_scene_last_index_ = open_scene_index().value_or(0);
   reset_interaction_state();
   history_ = domain::command::History(history_.limit());
+  document_from_storage_ = package.has_value();
   package_ = std::move(package);
   outbox_.post(protocol::Event{project_identity()});
   dirty_ = false;
@@ -227,18 +229,19 @@ std::optional<domain::SceneId> EditorWindow::first_2d_or_first_scene() const {
 }
 
 protocol::Event::ProjectIdentity EditorWindow::project_identity() const {
-  protocol::Event::ProjectIdentity identity{"", "Untitled"};
-  if (!package_) return identity;
-  const auto& relative = package_->relative;
-  const auto slash = relative.find_last_of('/');
-  std::string last = slash == std::string::npos ? relative : relative.substr(slash + 1);
-  if (!last.empty()) identity.project = std::move(last);
+  if (!package_) return {"", document_from_storage_ ? document_.name() : std::string("Untitled")};
+  // The package's full path: its root's path joined with the relative
+  // path, or the relative path alone when the root is not known.
+  std::filesystem::path full = package_->relative;
   if (document_store_) {
     for (const auto& root : document_store_->roots()) {
-      if (root.id == package_->root) identity.workspace = root.display_name;
+      if (root.id == package_->root && !root.display_path.empty()) {
+        full = root.display_path / package_->relative;
+        break;
+      }
     }
   }
-  return identity;
+  return identity_of_package(full);
 }
 
 protocol::Reply EditorWindow::project_context() const {

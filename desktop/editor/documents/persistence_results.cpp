@@ -142,6 +142,7 @@ void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEve
     }
   }
   package_ = event.locator;
+  document_from_storage_ = true;
   outbox_.post(protocol::Event{project_identity()});
   dirty_ = false;
   journal_state_ = JournalState::Reset;

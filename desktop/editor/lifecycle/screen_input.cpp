@@ -34,6 +34,7 @@ std::optional<ui::KeyEvent> committed_text(const shell::events::ImeCommit& commi
 }  // namespace
 
 bool EditorWindow::takes_text_input() const {
+  if (onboarding_band_) return onboarding_band_->editing.has_value();
   if (welcome_chooser_ || picker_image_chooser_) return true;
   if (welcome_) return welcome_->band.editing;
   if (settings_) return false;
@@ -41,7 +42,7 @@ bool EditorWindow::takes_text_input() const {
 }
 
 bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
-  if (!welcome_ && !settings_) return route_picker_image_chooser(event);
+  if (!welcome_ && !settings_ && !onboarding_band_) return route_picker_image_chooser(event);
   const float x = static_cast<float>(cursor_position_.x / scale_factor_);
   const float y = static_cast<float>(cursor_position_.y / scale_factor_);
   std::optional<ui::PointerEvent> pointer;
@@ -67,6 +68,12 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   }
   if (!pointer && !key) return true;
 
+  // The onboarding screen covers every other screen while it is shown.
+  if (onboarding_band_) {
+    apply_onboarding_intents(pointer ? onboarding_band_->pointer(*pointer) : onboarding_band_->key(*key));
+    request_redraw();
+    return true;
+  }
   // A chooser over the welcome screen takes everything while it is up.
   if (welcome_chooser_) {
     if (pointer) welcome_chooser_->pointer(*pointer);

@@ -69,7 +69,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
   const auto* resized = std::get_if<shell::events::Resized>(&event);
   if (onboarding_open_) {
     if (close) {
-      open_local_editor();
+      finish_onboarding();
     } else if (redraw) {
       pump_onboarding();
       draw_frame(loop);

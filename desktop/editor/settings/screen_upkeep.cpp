@@ -119,6 +119,7 @@ void EditorWindow::set_preferences(std::shared_ptr<const application::preference
 }
 
 const domain::Scene* EditorWindow::full_window_scene() const {
+  if (onboarding_band_) return &onboarding_band_->surface.scene;
   if (settings_) return &settings_->surface.scene;
   if (welcome_) return &welcome_->band.surface.scene;
   return nullptr;

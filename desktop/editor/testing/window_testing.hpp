@@ -39,7 +39,13 @@ struct EditorWindow::Testing {
   static std::uint64_t highest_capture_number(const EditorWindow& w) { return w.highest_capture_number_; }
   static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.discard_queue_; }
   static domain::Document& document(EditorWindow& w) { return w.document_; }
-  static std::vector<std::pair<std::string, AgentTurnState>>& agent_turns(EditorWindow& w) { return w.agent_turns_; }
+  static std::vector<BackendTurnRecord>& agent_turns(EditorWindow& w) { return w.agent_turns_; }
+  static void open_onboarding(EditorWindow& w) { w.open_onboarding(); }
+  // Pins the window's clock; none: the monotonic clock again.
+  static void pin_clock(EditorWindow& w, std::optional<Instant> now) { w.pinned_now_ = now; }
+  static std::optional<std::pair<std::int32_t, std::int32_t>>& onboarding_saved_position(EditorWindow& w) {
+    return w.onboarding_saved_position_;
+  }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   // Opens the scene directly (as the scene list would) and notes its place.
   static void open_scene(EditorWindow& w, const domain::SceneId& scene) {

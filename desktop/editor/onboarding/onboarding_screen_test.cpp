@@ -1,0 +1,220 @@
+// The onboarding screen's window side: its rows with and without an agent
+// port and a live back end, the endpoint's lease, keys for the in-process
+// provider and for the back end, and leaving the screen. The back end is a
+// loopback server thread recording requests; the window's clock is pinned.
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "domain/document/document.hpp"
+#include "editor/control/testing/backend_server.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+using namespace std::chrono_literals;
+using protocol::Request;
+using workers::testing::BackendServer;
+
+const std::string kToken(64, 'b');
+const std::string kOffline = "Agent backend unavailable. The editor works offline.";
+
+// A connected in-process agent that records the keys it is given.
+class KeyRecordingPort final : public AgentPort {
+ public:
+  std::string debug_description() const override { return "recording"; }
+  void attach_control(protocol::InProcessControl) const override {}
+  bool is_connected() const override { return true; }
+  std::optional<std::string> unavailable_reason() const override { return std::nullopt; }
+  void set_wake(protocol::AgentWake::Callback) const override {}
+  std::vector<NativeModel> models() const override { return native_models(true); }
+  std::expected<void, std::string> submit(NativeTurn) const override { return {}; }
+  void cancel(std::string_view) const override {}
+  void resolve_approval(std::string_view, bool, bool) const override {}
+  void save_key(std::string key) const override {
+    std::lock_guard lock(mutex_);
+    keys_.push_back(std::move(key));
+  }
+  std::vector<AgentEvent> take_events() const override { return {}; }
+  std::vector<std::string> keys() const {
+    std::lock_guard lock(mutex_);
+    return keys_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::vector<std::string> keys_;
+};
+
+std::string state_with(const std::string& providers) {
+  return R"({"providers":[)" + providers + R"(],"plan":{"label":"Team","terms":"Paid"}})";
+}
+
+std::string provider(int index, const std::string& name) {
+  return R"({"index":)" + std::to_string(index) + R"(,"displayName":")" + name +
+         R"(","connectable":true,"connected":false})";
+}
+
+struct Fixture {
+  std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  std::shared_ptr<KeyRecordingPort> port;
+  Instant now = std::chrono::steady_clock::now();
+  explicit Fixture(std::shared_ptr<const AgentPort> agent = nullptr) {
+    EditorWindow::Testing::pin_clock(*window, now);
+    EditorWindow::Testing::agent(*window).port = std::move(agent);
+  }
+  void advance(std::chrono::milliseconds by) {
+    now += by;
+    EditorWindow::Testing::pin_clock(*window, now);
+  }
+  void announce(std::uint16_t port_number, const std::string& token = kToken) {
+    ASSERT_EQ(window->control(Request{Request::OnboardingEndpoint{port_number, token}}).encode(), "ok");
+  }
+  // Pumps until the awaited setup job has answered.
+  void settle() {
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
+    while (window->setup_request_in_flight() && std::chrono::steady_clock::now() < give_up) {
+      window->pump_onboarding();
+      std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_FALSE(window->setup_request_in_flight());
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& row : window->onboarding_model().providers) out.push_back(row.display_name);
+    return out;
+  }
+};
+
+TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
+  {
+    Fixture f;
+    EditorWindow::Testing::open_onboarding(*f.window);
+    ASSERT_TRUE(f.window->onboarding_band());
+    EXPECT_TRUE(f.window->onboarding_model().providers.empty());
+    EXPECT_FALSE(f.window->onboarding_model().rows_known);
+    EXPECT_EQ(f.window->onboarding_model().plan.label, "Plan service unavailable");
+  }
+  {
+    Fixture f(std::make_shared<UnavailableAgent>());
+    EditorWindow::Testing::open_onboarding(*f.window);
+    const auto& rows = f.window->onboarding_model().providers;
+    ASSERT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
+    EXPECT_EQ(rows[0].index, 10000U);
+    EXPECT_FALSE(rows[0].connectable);
+    EXPECT_EQ(rows[0].reason, std::optional<std::string>("Native agent unavailable. The editor works offline."));
+  }
+  {
+    Fixture f(std::make_shared<KeyRecordingPort>());
+    EditorWindow::Testing::open_onboarding(*f.window);
+    const auto& model = f.window->onboarding_model();
+    ASSERT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
+    EXPECT_TRUE(model.providers[0].connectable);
+    EXPECT_TRUE(model.providers[0].connected);
+    EXPECT_FALSE(model.providers[1].connectable);
+    EXPECT_EQ(model.providers[1].reason, std::optional<std::string>(kOffline));
+    EXPECT_EQ(model.plan.label, "Local — no account");
+    EXPECT_TRUE(model.rows_known);
+  }
+}
+
+TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
+  Fixture f(std::make_shared<KeyRecordingPort>());
+  BackendServer server({{"GET /v1/onboarding/state",
+                         state_with(provider(1, "Claude") + "," + provider(2, "Anthropic") + "," + provider(3, "Other"))}});
+  EditorWindow::Testing::open_onboarding(*f.window);
+  f.announce(server.port());
+  ASSERT_TRUE(f.window->setup_request_in_flight());
+  f.settle();
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
+  EXPECT_EQ(f.window->onboarding_model().providers[0].index, 10000U);
+  EXPECT_EQ(f.window->onboarding_model().plan.label, "Team");
+
+  // Renewed every second, nothing is fetched again and the rows stay.
+  for (int i = 0; i < 3; ++i) {
+    f.advance(1000ms);
+    f.announce(server.port());
+    f.window->pump_onboarding();
+    EXPECT_FALSE(f.window->setup_request_in_flight());
+  }
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
+  EXPECT_EQ(server.requests().size(), 1U);
+
+  // A new token refetches at once.
+  f.announce(server.port(), std::string(64, 'c'));
+  EXPECT_TRUE(f.window->setup_request_in_flight());
+  f.settle();
+  EXPECT_EQ(server.requests().size(), 2U);
+
+  // Three seconds of silence: the offline rows again.
+  f.advance(3000ms);
+  f.window->pump_onboarding();
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
+  EXPECT_EQ(f.window->onboarding_model().plan.label, "Local — no account");
+}
+
+TEST(OnboardingScreen, KeysGoToThePortOrTheBackEndAndARefusedOneKeepsTheRows) {
+  auto port = std::make_shared<KeyRecordingPort>();
+  Fixture f(port);
+  // No key route is open to the back end: "/key" answers 404.
+  BackendServer server({{"GET /v1/onboarding/state", state_with(provider(3, "Other"))}});
+  EditorWindow::Testing::open_onboarding(*f.window);
+  f.announce(server.port());
+  f.settle();
+
+  // The native row's key reaches the port alone.
+  f.window->apply_onboarding_intents({ui::Intent{ui::Intent::SaveProviderKey{10000, "sk-native"}}});
+  EXPECT_TRUE(f.window->onboarding_model().busy);
+  EXPECT_EQ(port->keys(), (std::vector<std::string>{"sk-native"}));
+  EXPECT_FALSE(f.window->setup_request_in_flight());
+  EXPECT_EQ(server.requests().size(), 1U);
+
+  // A back-end row's key goes out exactly; the refusal keeps the rows.
+  f.window->apply_onboarding_intents({ui::Intent{ui::Intent::SaveProviderKey{3, "sk-1"}}});
+  ASSERT_TRUE(f.window->setup_request_in_flight());
+  f.settle();
+  ASSERT_EQ(server.requests().size(), 2U);
+  EXPECT_EQ(server.requests()[1], "POST /v1/onboarding/providers/3/key sk-1");
+  const auto& model = f.window->onboarding_model();
+  EXPECT_EQ(model.status, "AgentApiKeyRefused: the key could not be saved. " + kOffline);
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
+  EXPECT_FALSE(model.busy);
+}
+
+TEST(OnboardingScreen, AFailedStateFetchShowsTheOfflineStatus) {
+  Fixture f(std::make_shared<KeyRecordingPort>());
+  BackendServer server({});
+  EditorWindow::Testing::open_onboarding(*f.window);
+  f.announce(server.port());
+  f.settle();
+  EXPECT_EQ(f.window->onboarding_model().status, kOffline);
+  EXPECT_EQ(f.window->onboarding_model().plan.label, "Plan service unavailable");
+}
+
+TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneScene) {
+  Fixture f;
+  EditorWindow::Testing::welcome(*f.window).emplace(base::channel<WelcomeJob>().first);
+  ASSERT_TRUE(f.window->document().scenes().empty());
+  EditorWindow::Testing::open_onboarding(*f.window);
+  f.window->apply_onboarding_intents({ui::Intent{ui::Intent::FinishOnboarding{}}});
+  EXPECT_FALSE(f.window->onboarding_band());
+  ASSERT_EQ(f.window->document().scenes().size(), 1U);
+  EXPECT_EQ(f.window->document().scenes().front().name(), "Scene 1");
+
+  // With a document open, leaving keeps it.
+  EditorWindow::Testing::open_onboarding(*f.window);
+  f.window->finish_onboarding();
+  EXPECT_FALSE(f.window->onboarding_band());
+  EXPECT_EQ(f.window->document().scenes().size(), 1U);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
