@@ -1644,6 +1644,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // ---------------------------------------- Panels (band host): state
   // One intent; false when this build cannot carry it out.
   bool apply_band_intent(const ui::Intent& intent);
+  // The inspector rows' intents that need window state (effect kinds and
+  // shadow colours, a stroke's visibility, the pickers at their rows);
+  // false for any other.
+  bool apply_inspector_row_intent(const ui::Intent& intent);
+  // A control's top in window points for the picker's anchor: its y in the
+  // inspector (0 when not laid out) plus the top bar's height.
+  [[nodiscard]] float inspector_row_height(std::string_view role) const;
+  // Every paint of stroke `stroke` of each selected node shown or hidden,
+  // one undo step; nothing unless every node has that stroke.
+  void set_stroke_visibility(std::uint64_t stroke, bool visible);
   // The selected nodes that are in the open scene, in selection order.
   [[nodiscard]] std::vector<domain::NodeId> selection_in_open_scene() const;
   // One command per selected node of the open scene, as one undo step.
@@ -1810,6 +1820,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // `slot` of every selected node; nothing while something else holds the
   // pointer or the document, or when a selected node lacks the paint.
   void open_colour_picker(const ColourPickerRequest& request);
+  // The edit that changes effect `effect` of every selected node: kinds 0 to
+  // 3 make it that kind, 4 sets a shadow's colour to `colour`. None unless
+  // every selected node has the effect (and, for a colour, it is a shadow).
+  [[nodiscard]] std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
+                                                              std::optional<domain::Rgba> colour) const;
   // Closes the picker, aborting its open gesture.
   void close_colour_picker();
   // After a change of the document, selection or open scene: a picker whose
@@ -1828,6 +1843,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void refuse_colour_picker_image(std::string_view reason);
   // The edit that sets the paint the picker stands for on its nodes (or the
   // value of the style it is bound to); none when they no longer hold it.
+  // The paint lists a picker request gathers, one per selected node (a
+  // single one for the prototype background); none when nothing may open.
+  [[nodiscard]] std::optional<std::vector<std::vector<domain::Paint>>> colour_picker_lists(
+      const domain::Scene& scene, const ColourPickerRequest& request) const;
   [[nodiscard]] std::optional<domain::command::Command> colour_picker_target(
       const ColourPickerSession& session, const protocol::Property& property) const;
   // The screen sampler the picker's pipette uses (the X11 one by default).

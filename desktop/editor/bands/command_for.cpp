@@ -1,6 +1,11 @@
 #include "editor/bands/command_for.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <type_traits>
+
+#include "protocol/wire/style_fields.hpp"
 
 namespace florn::renderer::window::bands {
 
@@ -94,7 +99,221 @@ std::optional<domain::Align> align_of(std::uint8_t edge) {
   }
 }
 
+
+// A byte of a menu choice as one of `count` enum values in their order.
+template <typename E>
+std::optional<E> choice(std::uint8_t value, std::uint8_t count) {
+  if (value >= count) return std::nullopt;
+  return static_cast<E>(value);
+}
+
+// A float a menu choice carries (stroke alignment, cap and join) as a byte.
+std::optional<std::uint8_t> float_choice(float value) {
+  if (!(value >= 0.0F) || value > 255.0F || value != static_cast<float>(static_cast<int>(value))) return std::nullopt;
+  return static_cast<std::uint8_t>(value);
+}
+
+std::optional<C> size_bound(const I::SetSizeBound& b) {
+  const std::optional<float> value = b.present ? std::optional<float>(b.value) : std::nullopt;
+  if (b.axis == 0) return b.bound == 0 ? property(P::MinWidth{value}) : property(P::MaxWidth{value});
+  return b.bound == 0 ? property(P::MinHeight{value}) : property(P::MaxHeight{value});
+}
+
+std::optional<C> sizing_mode(const I::SetSizingMode& m) {
+  const std::optional<domain::SizingMode> mode = choice<domain::SizingMode>(m.mode, 3);
+  if (!mode) return std::nullopt;
+  if (m.axis == 0) return property(P::WidthMode{*mode});
+  return property(P::HeightMode{*mode});
+}
+
+// Selector 2 enabled, 3 direction, 4 wrap, 5 gap, 6 padding (data 0 to 3 one
+// side, 4 all sides), 7 primary and 8 cross alignment.
+std::optional<C> auto_layout(const I::SetAutoLayout& a) {
+  switch (a.selector) {
+    case 2: return property(P::AutoLayout{a.data != 0});
+    case 3: {
+      const auto direction = choice<domain::LayoutDirection>(a.data, 2);
+      if (!direction) return std::nullopt;
+      return property(P::LayoutDirection{*direction});
+    }
+    case 4: return property(P::LayoutWrap{a.data != 0});
+    case 5: return property(P::LayoutGap{a.value});
+    case 6:
+      switch (a.data) {
+        case 0: return property(P::PaddingTop{a.value});
+        case 1: return property(P::PaddingRight{a.value});
+        case 2: return property(P::PaddingBottom{a.value});
+        case 3: return property(P::PaddingLeft{a.value});
+        case 4: return property(P::LayoutPadding{a.value});
+        default: return std::nullopt;
+      }
+    case 7: {
+      const auto align = choice<domain::PrimaryAlign>(a.data, 4);
+      if (!align) return std::nullopt;
+      return property(P::LayoutPrimaryAlign{*align});
+    }
+    case 8: {
+      const auto align = choice<domain::CrossAlign>(a.data, 4);
+      if (!align) return std::nullopt;
+      return property(P::LayoutCrossAlign{*align});
+    }
+    default: return std::nullopt;
+  }
+}
+
+// Sub-kinds 2 size, 4 line height, 5 letter spacing, 6 paragraph spacing.
+std::optional<C> text_style(const I::SetTextStyle& t) {
+  switch (t.sub_kind) {
+    case 2: return property(P::TextSize{t.value});
+    case 4: return property(P::TextLineHeightValue{t.value});
+    case 5: return property(P::TextLetterSpacing{t.value});
+    case 6: return property(P::TextParagraphSpacing{t.value});
+    default: return std::nullopt;
+  }
+}
+
+// Properties 0 weight, 1 style, 2 line-height mode (by its word), 3 align,
+// 4 vertical align, 5 resize, 6 truncation.
+std::optional<C> text_option(const I::SetTextOption& t) {
+  const auto set = [](auto made) -> std::optional<C> {
+    if (!made) return std::nullopt;
+    return property(*made);
+  };
+  const auto wrap = [](auto&& value, auto make) {
+    using R = decltype(make(*value));
+    return value ? std::optional<R>(make(*value)) : std::nullopt;
+  };
+  switch (t.property) {
+    case 0: return set(wrap(choice<domain::FontWeight>(t.value, 9), [](auto v) { return P::TextWeight{v}; }));
+    case 1: return set(wrap(choice<domain::FontStyle>(t.value, 2), [](auto v) { return P::TextStyle{v}; }));
+    case 2:
+      return set(wrap(protocol::line_height_mode_from_wire(t.key), [](auto v) { return P::TextLineHeightMode{v}; }));
+    case 3: return set(wrap(choice<domain::TextAlign>(t.value, 4), [](auto v) { return P::TextAlign{v}; }));
+    case 4:
+      return set(wrap(choice<domain::TextVerticalAlign>(t.value, 3), [](auto v) { return P::TextVerticalAlign{v}; }));
+    case 5: return set(wrap(choice<domain::TextResize>(t.value, 3), [](auto v) { return P::TextResize{v}; }));
+    case 6: return set(wrap(choice<domain::TextTruncate>(t.value, 3), [](auto v) { return P::TextTruncate{v}; }));
+    default: return std::nullopt;
+  }
+}
+
+// Sub-kinds 11 width, 12 alignment, 13 cap, 14 join, 15 dashes, 16 dash
+// offset of stroke `index`.
+std::optional<C> stroke_edit(const I::EditStroke& s) {
+  switch (s.sub_kind) {
+    case 11: return property(P::StrokeWidth{s.index, s.value});
+    case 12: {
+      const auto byte = float_choice(s.value);
+      if (!byte || *byte > 2) return std::nullopt;
+      return property(P::StrokeAlignment{s.index, static_cast<domain::StrokeAlignment>(*byte)});
+    }
+    case 13: {
+      const auto byte = float_choice(s.value);
+      if (!byte || *byte > 2) return std::nullopt;
+      return property(P::StrokeCap{s.index, static_cast<domain::StrokeCap>(*byte)});
+    }
+    case 14: {
+      const auto byte = float_choice(s.value);
+      if (!byte || *byte > 2) return std::nullopt;
+      return property(P::StrokeJoin{s.index, static_cast<domain::StrokeJoin>(*byte)});
+    }
+    case 15: return C{C::SelectionDashes{s.index, s.list}};
+    case 16: return property(P::StrokeDashOffset{s.index, s.value});
+    default: return std::nullopt;
+  }
+}
+
+// Effect number fields: (parameter × 256) + 4 with 0 offset x, 1 offset y,
+// 2 blur, 3 spread, 4 to 7 the colour's channels, 8 radius; 1 sets the
+// enabled flag, 2 removes. A kind choice (0) and the colour swatch (3) need
+// the window.
+std::optional<C> effect_edit(const I::EditEffect& e) {
+  if (e.action == 1) return property(P::EffectEnabled{e.index, e.value != 0.0F});
+  if (e.action == 2) return property(P::EffectRemove{e.index});
+  if ((e.action & 0xFFU) != 4U) return std::nullopt;
+  const std::uint32_t parameter = e.action >> 8U;
+  switch (parameter) {
+    case 0: return property(P::EffectOffsetX{e.index, e.value});
+    case 1: return property(P::EffectOffsetY{e.index, e.value});
+    case 2: return property(P::EffectBlur{e.index, e.value});
+    case 3: return property(P::EffectSpread{e.index, e.value});
+    case 4:
+    case 5:
+    case 6:
+    case 7: return property(P::EffectColor{e.index, parameter - 4, e.value});
+    case 8: return property(P::EffectRadius{e.index, e.value});
+    default: return std::nullopt;
+  }
+}
+
+// The paint-list selector of a paint row's target words: all bits set for
+// the fills (list 0), else stroke `owner`, which must fit 31 bits.
+std::optional<std::int32_t> paint_selector(std::uint64_t list, std::uint64_t owner) {
+  if (list == 0) return -1;
+  if (owner > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
+  return static_cast<std::int32_t>(owner);
+}
+
+// Edits 0 trigger, 1 action, 2 target, 3 duration, 4 easing; 8 adds and 9
+// removes. The direction (6) and "Back" (7) have no patch field.
+std::optional<C> interaction_edit(const I::EditInteraction& e) {
+  protocol::InteractionPatch patch;
+  switch (e.kind) {
+    case 0: {
+      const auto trigger = choice<domain::TriggerKind>(static_cast<std::uint8_t>(std::min<std::uint64_t>(e.value, 255)), 4);
+      if (!trigger) return std::nullopt;
+      patch.trigger = *trigger;
+      break;
+    }
+    case 1: {
+      const auto action = choice<domain::ActionKind>(static_cast<std::uint8_t>(std::min<std::uint64_t>(e.value, 255)), 3);
+      if (!action) return std::nullopt;
+      patch.action = *action;
+      break;
+    }
+    case 2: patch.target = e.value; break;
+    case 3:
+      if (e.value > 10000) return std::nullopt;
+      patch.duration = static_cast<std::uint32_t>(e.value);
+      break;
+    case 4: {
+      const auto easing = choice<domain::Easing>(static_cast<std::uint8_t>(std::min<std::uint64_t>(e.value, 255)), 4);
+      if (!easing) return std::nullopt;
+      patch.easing = *easing;
+      break;
+    }
+    case 8: return C{C::SelectionInteractionAdd{}};
+    case 9: return C{C::SelectionInteractionRemove{e.interaction}};
+    default: return std::nullopt;
+  }
+  return C{C::SelectionInteraction{e.interaction, patch}};
+}
+
 }  // namespace
+
+std::optional<protocol::Command> paint_command(std::int32_t selector, std::uint64_t paint_index,
+                                               const PaintEdit& edit) {
+  return std::visit(
+      [&](const auto& e) -> std::optional<C> {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, PaintEdit::Value>) {
+          return C{C::SelectionPaint{selector, paint_index, e.paint}};
+        } else if constexpr (std::is_same_v<T, PaintEdit::Enabled>) {
+          return property(P::PaintEnabled{selector, paint_index, e.on});
+        } else if constexpr (std::is_same_v<T, PaintEdit::Opacity>) {
+          return property(P::PaintOpacity{selector, paint_index, e.value});
+        } else if constexpr (std::is_same_v<T, PaintEdit::Fit>) {
+          return C{C::SelectionPaintFit{selector, paint_index, e.fit}};
+        } else if constexpr (std::is_same_v<T, PaintEdit::Move>) {
+          return property(P::PaintMove{selector, e.from, e.to});
+        } else if constexpr (std::is_same_v<T, PaintEdit::Remove>) {
+          return property(P::PaintRemove{selector, paint_index});
+        } else {
+          return property(P::PaintAdd{selector});
+        }
+      },
+      edit.value);
+}
 
 std::optional<protocol::Command> command_for(const ui::Intent& intent) {
   if (const auto* button = intent.get_if<I::SetTool>()) return tool_button(button->tool);
@@ -134,6 +353,39 @@ std::optional<protocol::Command> command_for(const ui::Intent& intent) {
     if (distribute->axis > 1) return std::nullopt;
     return C{C::Distribute{distribute->axis == 0 ? domain::Distribute::Horizontally : domain::Distribute::Vertically}};
   }
+  if (intent.is<I::ZoomToFit>()) return C{C::ZoomFit{}};
+  if (intent.is<I::ZoomToSelection>()) return C{C::ZoomSelection{}};
+  if (intent.is<I::ZoomToActualSize>()) return C{C::Zoom100{}};
+  if (const auto* p = intent.get_if<I::SetProportionalSize>()) {
+    if (p->axis == 0) return property(P::ProportionalWidth{p->value});
+    return property(P::ProportionalHeight{p->value});
+  }
+  if (const auto* b = intent.get_if<I::SetSizeBound>()) return size_bound(*b);
+  if (const auto* m = intent.get_if<I::SetSizingMode>()) return sizing_mode(*m);
+  if (const auto* a = intent.get_if<I::SetAutoLayout>()) return auto_layout(*a);
+  if (const auto* t = intent.get_if<I::SetTextStyle>()) return text_style(*t);
+  if (const auto* t = intent.get_if<I::SetTextOption>()) return text_option(*t);
+  if (intent.is<I::AddFill>()) return property(P::PaintAdd{-1});
+  if (intent.is<I::AddStroke>()) return property(P::StrokeAdd{1.0F});
+  if (const auto* add = intent.get_if<I::AddEffect>()) {
+    return property(P::EffectAdd{static_cast<protocol::EffectKind>(add->effect.kind.index())});
+  }
+  if (const auto* s = intent.get_if<I::EditStroke>()) return stroke_edit(*s);
+  if (const auto* e = intent.get_if<I::EditEffect>()) return effect_edit(*e);
+  if (const auto* list = intent.get_if<I::EditPaintList>()) {
+    const std::optional<std::int32_t> selector = paint_selector(list->list, list->owner);
+    if (!selector) return std::nullopt;
+    switch (list->action) {
+      case ui::PaintListAction::SetEnabled: return paint_command(*selector, list->index, {PaintEdit::Enabled{list->enabled}});
+      case ui::PaintListAction::Remove: return paint_command(*selector, list->index, {PaintEdit::Remove{}});
+      case ui::PaintListAction::Opacity: return paint_command(*selector, list->index, {PaintEdit::Opacity{list->fraction}});
+    }
+    return std::nullopt;
+  }
+  if (const auto* r = intent.get_if<I::ReorderFills>()) return paint_command(-1, 0, {PaintEdit::Move{r->from, r->to}});
+  if (const auto* r = intent.get_if<I::ReorderStrokes>()) return property(P::StrokeMove{r->from, r->to});
+  if (const auto* r = intent.get_if<I::ReorderEffects>()) return property(P::EffectMove{r->from, r->to});
+  if (const auto* e = intent.get_if<I::EditInteraction>()) return interaction_edit(*e);
   return std::nullopt;
 }
 

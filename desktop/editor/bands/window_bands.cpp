@@ -211,14 +211,14 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
       execute_command(protocol::Command{protocol::Command::Report{"no active scene"}});
       return true;
     }
-    const std::optional<domain::PrototypeDevice> device = device_after(scene->prototype_device(), intent);
-    if (!device) return false;
-    const protocol::Edit edit{protocol::Edit::PrototypeSettings{
-        protocol::PrototypeEdit{protocol::PrototypeEdit::PrototypeDevice{*device}}}};
-    if (auto refused = refusal_of(apply_edit(edit))) {
-      execute_command(protocol::Command{protocol::Command::Report{*refused}});
+    if (const std::optional<domain::PrototypeDevice> device = device_after(scene->prototype_device(), intent)) {
+      const protocol::Edit edit{protocol::Edit::PrototypeSettings{
+          protocol::PrototypeEdit{protocol::PrototypeEdit::PrototypeDevice{*device}}}};
+      if (auto refused = refusal_of(apply_edit(edit))) {
+        execute_command(protocol::Command{protocol::Command::Report{*refused}});
+      }
+      return true;
     }
-    return true;
   }
   if (const auto* select = intent.get_if<I::SelectLayer>()) {
     if (!in_open_scene(select->scene)) return true;
@@ -321,20 +321,7 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     if (auto command = bands::command_for(intent)) execute_command(std::move(*command));
     return tool->tool != 1;
   }
-  if (const auto* paint = intent.get_if<I::EditPaint>()) {
-    // The row's top: the pressed control's when the panel names it, else
-    // half a row above the pointer.
-    const double scale = std::max(scale_factor_, 0.1);
-    const auto x = static_cast<float>(cursor_position_.x / scale);
-    const auto y = static_cast<float>(cursor_position_.y / scale);
-    float row_y = std::max(y - 14.0F, 0.0F);
-    if (const std::optional<ui::Target> pressed = bands_.hovered_control(x, y)) row_y = pressed->anchor.y;
-    // A node keeps at most 8 strokes.
-    if (paint->list != 0 && paint->owner >= 8) return true;
-    const std::int32_t slot = paint->list == 0 ? -1 : static_cast<std::int32_t>(paint->owner);
-    open_colour_picker(ColourPickerRequest{paint->index, slot, row_y});
-    return true;
-  }
+  if (apply_inspector_row_intent(intent)) return true;
   if (const auto* edit_mesh = intent.get_if<I::EditMeshGradient>()) {
     const auto list = edit_mesh->list == 0 ? path_edit::MeshPaintList::Fills : path_edit::MeshPaintList::Strokes;
     begin_mesh_point_edit(list, edit_mesh->owner, edit_mesh->index);

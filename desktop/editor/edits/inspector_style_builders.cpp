@@ -283,20 +283,6 @@ bool apply_effect_property(std::vector<domain::Effect>& stack, const P& property
 
 // ------------------------------------------------------- paints and strokes
 
-std::vector<domain::Paint>* own_fills(domain::NodeData& data) {
-  if (auto* frame = data.get_if<domain::Frame>()) return &frame->fill;
-  if (auto* path = data.get_if<domain::Path>()) return &path->fill;
-  return nullptr;
-}
-
-std::vector<domain::Stroke>* own_strokes(domain::NodeData& data) {
-  if (auto* frame = data.get_if<domain::Frame>()) return &frame->strokes;
-  if (auto* path = data.get_if<domain::Path>()) return &path->strokes;
-  if (auto* image = data.get_if<domain::Image>()) return &image->strokes;
-  if (auto* instance = data.get_if<domain::SceneInstance>()) return &instance->strokes;
-  return nullptr;
-}
-
 domain::Rgba* solid_colour(domain::Paint& paint) {
   auto* solid = std::get_if<domain::Paint::Solid>(&paint.kind);
   return solid != nullptr ? &solid->color : nullptr;
@@ -524,6 +510,28 @@ std::optional<Edits> paint_property_edits(const SelectedNode& selected, const P&
   }
   edits.push_back(Edit{Edit::Strokes{node->id, std::move(*strokes)}});
   return edits;
+}
+
+const std::vector<domain::Paint>* own_fills(const domain::NodeData& data) {
+  if (const auto* frame = data.get_if<domain::Frame>()) return &frame->fill;
+  if (const auto* path = data.get_if<domain::Path>()) return &path->fill;
+  return nullptr;
+}
+
+std::vector<domain::Paint>* own_fills(domain::NodeData& data) {
+  return const_cast<std::vector<domain::Paint>*>(own_fills(std::as_const(data)));
+}
+
+const std::vector<domain::Stroke>* own_strokes(const domain::NodeData& data) {
+  if (const auto* frame = data.get_if<domain::Frame>()) return &frame->strokes;
+  if (const auto* path = data.get_if<domain::Path>()) return &path->strokes;
+  if (const auto* image = data.get_if<domain::Image>()) return &image->strokes;
+  if (const auto* instance = data.get_if<domain::SceneInstance>()) return &instance->strokes;
+  return nullptr;
+}
+
+std::vector<domain::Stroke>* own_strokes(domain::NodeData& data) {
+  return const_cast<std::vector<domain::Stroke>*>(own_strokes(std::as_const(data)));
 }
 
 }  // namespace florn::renderer::window

@@ -12,12 +12,15 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "domain/scene/command/command_kinds.hpp"
+#include "editor/edits/inspector_builders.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
+#include "renderer/canvas/widgets/colour/colour_values.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 
 namespace florn::renderer::window {
@@ -33,24 +36,13 @@ constexpr float kInspectorWidth = 280.0F;
 constexpr float kAnchorInset = 16.0F;
 constexpr float kAnchorSize = 28.0F;
 constexpr float kPanelWidth = 320.0F;
-
-// The fill list and the strokes of the node kinds that keep their own.
-const std::vector<domain::Paint>* fill_of(const domain::Node& node) {
-  if (const auto* frame = node.data.get_if<domain::Frame>()) return &frame->fill;
-  if (const auto* path = node.data.get_if<domain::Path>()) return &path->fill;
-  return nullptr;
-}
-
-const std::vector<domain::Stroke>* strokes_of(const domain::Node& node) {
-  if (const auto* frame = node.data.get_if<domain::Frame>()) return &frame->strokes;
-  if (const auto* path = node.data.get_if<domain::Path>()) return &path->strokes;
-  return nullptr;
-}
+// Where the canvas colour sits in the theme palette's bytes.
+constexpr std::size_t kCanvasColour = 17;
 
 // The paint list of `slot` (-1 the fill, else that stroke's paints).
 const std::vector<domain::Paint>* paints_of(const domain::Node& node, std::int32_t slot) {
-  if (slot < 0) return fill_of(node);
-  const std::vector<domain::Stroke>* strokes = strokes_of(node);
+  if (slot < 0) return own_fills(node.data);
+  const std::vector<domain::Stroke>* strokes = own_strokes(node.data);
   if (strokes == nullptr || static_cast<std::size_t>(slot) >= strokes->size()) return nullptr;
   return &(*strokes)[static_cast<std::size_t>(slot)].paints;
 }
@@ -60,14 +52,24 @@ const std::vector<domain::Paint>* paints_of(const domain::Node& node, std::int32
 std::optional<cmd::Command> paint_edit(const domain::SceneId& scene, const domain::Node& node, std::int32_t slot,
                                        std::uint64_t index,
                                        const std::function<domain::Paint(const domain::Paint&)>& change) {
+  if (const auto* text = node.data.get_if<domain::Text>(); text != nullptr && slot < 0) {
+    // A text's fill is its spans' colour: a solid paint recolours them all.
+    if (index != 0 || text->spans.empty()) return std::nullopt;
+    const domain::Paint changed = change(domain::Paint{domain::Paint::Solid{text->spans.front().style.color, true}});
+    const auto* solid = std::get_if<domain::Paint::Solid>(&changed.kind);
+    if (solid == nullptr) return std::nullopt;
+    std::vector<domain::TextSpan> spans = text->spans;
+    for (domain::TextSpan& span : spans) span.style.color = solid->color;
+    return cmd::Command(cmd::SetTextSpans{scene, node.id, std::move(spans)});
+  }
   if (slot < 0) {
-    const std::vector<domain::Paint>* fill = fill_of(node);
+    const std::vector<domain::Paint>* fill = own_fills(node.data);
     if (fill == nullptr || index >= fill->size()) return std::nullopt;
     std::vector<domain::Paint> next = *fill;
     next[index] = change(next[index]);
     return cmd::Command(cmd::SetFill{scene, node.id, std::move(next)});
   }
-  const std::vector<domain::Stroke>* strokes = strokes_of(node);
+  const std::vector<domain::Stroke>* strokes = own_strokes(node.data);
   const auto k = static_cast<std::size_t>(slot);
   if (strokes == nullptr || k >= strokes->size() || index >= (*strokes)[k].paints.size()) return std::nullopt;
   std::vector<domain::Stroke> next = *strokes;
@@ -90,6 +92,18 @@ std::optional<StyleChoice> style_choice(const domain::Style& style) {
 }
 
 bool refused(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
+
+// The colour a "paint color" property, or a "paint value" with a solid
+// paint, carries.
+std::optional<domain::Rgba> solid_colour_of(const protocol::Property& property) {
+  if (const auto* colour = std::get_if<protocol::Property::PaintColor>(&property.value)) {
+    return domain::Rgba{colour->red, colour->green, colour->blue, colour->alpha};
+  }
+  if (const auto* value = std::get_if<protocol::Property::PaintValue>(&property.value)) {
+    if (const auto* solid = std::get_if<domain::Paint::Solid>(&value->value.kind)) return solid->color;
+  }
+  return std::nullopt;
+}
 
 }  // namespace colour_picker_session_detail
 
@@ -149,23 +163,28 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   }
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   if (scene == nullptr) return;
-  // One list per selected node; every node must hold the paint.
-  std::vector<const std::vector<domain::Paint>*> lists;
-  for (const domain::NodeId& id : selection_) {
-    const domain::Node* node = scene->node(id);
-    const std::vector<domain::Paint>* paints = node != nullptr ? paints_of(*node, request.slot) : nullptr;
-    if (paints == nullptr || request.index >= paints->size()) return;
-    lists.push_back(paints);
-  }
-  if (lists.empty()) return;
+  const std::optional<std::vector<std::vector<domain::Paint>>> gathered = colour_picker_lists(*scene, request);
+  if (!gathered || gathered->empty()) return;
+  const std::vector<std::vector<domain::Paint>>& lists = *gathered;
+  const bool own_paint = request.slot >= -1;
+  const std::uint64_t index = own_paint ? request.index : 0;
+  if (own_paint && lists.size() != selection_.size()) return;
+  if (std::ranges::any_of(lists, [&](const auto& list) { return index >= list.size(); })) return;
 
+  // Shadow colours and the prototype background take no style.
   std::vector<StyleChoice> styles;
-  for (const auto& [id, style] : document_.styles()) {
-    if (std::optional<StyleChoice> choice = style_choice(style)) styles.push_back(std::move(*choice));
-  }
   std::optional<domain::StyleId> bound;
-  if (const domain::Node* first = scene->node(selection_.front())) {
-    bound = first->styles.get(request.slot < 0 ? domain::StyleKind::Color : domain::StyleKind::StrokeColor);
+  if (own_paint) {
+    for (const auto& [id, style] : document_.styles()) {
+      if (std::optional<StyleChoice> choice = style_choice(style)) styles.push_back(std::move(*choice));
+    }
+    if (const domain::Node* first = scene->node(selection_.front())) {
+      const bool text = first->data.get_if<domain::Text>() != nullptr;
+      const domain::StyleKind kind = request.slot >= 0 ? domain::StyleKind::StrokeColor
+                                     : text            ? domain::StyleKind::TextColor
+                                                       : domain::StyleKind::Color;
+      bound = first->styles.get(kind);
+    }
   }
 
   // The omnibar gives up the keyboard.
@@ -179,15 +198,72 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   if (native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
   if (!colour_sampler_) colour_sampler_ = std::make_shared<platform::X11ColourSampler>();
   ColourPicker picker = ColourPicker::for_paint(
-      colour_picker_anchor(request.row_y, width), request.slot, request.index, lists.front()->size(),
-      (*lists.front())[request.index], width, height, std::move(styles), bound, std::move(clipboard));
-  colour_picker_.emplace(ColourPickerSession{std::move(picker), std::nullopt, operation_context(), open_scene_,
-                                             selection_, colour_sampler_, std::make_shared<platform::SampleCell>(),
-                                             request.row_y, false});
+      colour_picker_anchor(request.row_y, width), own_paint ? request.slot : -1, index, lists.front().size(),
+      lists.front()[index], width, height, std::move(styles), bound, std::move(clipboard));
+  ColourPickerSession session{std::move(picker), std::nullopt, operation_context(), open_scene_, selection_,
+                              colour_sampler_, std::make_shared<platform::SampleCell>(), request.row_y, false};
+  if (request.slot == -2) session.effect_index = request.index;
+  session.prototype_background = request.slot == -3;
+  colour_picker_.emplace(std::move(session));
   place_colour_picker();
   context_menu_.reset();
   close_floating_widgets();
   request_redraw();
+}
+
+std::optional<std::vector<std::vector<domain::Paint>>> EditorWindow::colour_picker_lists(
+    const domain::Scene& scene, const ColourPickerRequest& request) const {
+  using Lists = std::vector<std::vector<domain::Paint>>;
+  const auto solid = [](domain::Rgba colour) { return domain::Paint{domain::Paint::Solid{colour, true}}; };
+  if (request.slot == -3) {
+    // The open scene's prototype background; none shows the canvas colour.
+    const std::optional<domain::Background>& background = scene.prototype_device().background;
+    if (background) {
+      if (const auto* colour = std::get_if<domain::Background::Color>(&background->kind)) {
+        return Lists{{solid(colour->color)}};
+      }
+      if (std::holds_alternative<domain::Background::Transparent>(background->kind)) {
+        return Lists{{solid(domain::Rgba{0.0F, 0.0F, 0.0F, 0.0F})}};
+      }
+    }
+    const auto& bytes = theme_palette_.bytes;
+    const std::string hex = fmt::format("{:02X}{:02X}{:02X}", bytes[kCanvasColour], bytes[kCanvasColour + 1],
+                                        bytes[kCanvasColour + 2]);
+    return Lists{{solid(widgets::colour::parse_hex(hex).value_or(domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F}))}};
+  }
+  Lists lists;
+  if (request.slot == -2) {
+    // The shadow colour of that effect on every selected node.
+    for (const domain::NodeId& id : selection_) {
+      const domain::Node* node = scene.node(id);
+      if (node == nullptr || request.index >= node->effects.size()) return std::nullopt;
+      const domain::Effect& effect = node->effects[static_cast<std::size_t>(request.index)];
+      if (const auto* drop = std::get_if<domain::Effect::DropShadow>(&effect.kind)) {
+        lists.push_back({solid(drop->color)});
+      } else if (const auto* inner = std::get_if<domain::Effect::InnerShadow>(&effect.kind)) {
+        lists.push_back({solid(inner->color)});
+      } else {
+        return std::nullopt;
+      }
+    }
+    return lists;
+  }
+  for (const domain::NodeId& id : selection_) {
+    const domain::Node* node = scene.node(id);
+    if (node == nullptr) continue;
+    if (const std::vector<domain::Paint>* paints = paints_of(*node, request.slot)) lists.push_back(*paints);
+  }
+  if (!lists.empty() || request.slot != -1 || request.index != 0) return lists;
+  // Text nodes keep no fill list: their first span's colour stands in, as
+  // drawn (styles and theme resolved).
+  const domain::MaybeOwnedScene drawn = document_.drawn(scene, domain::Overrides{});
+  for (const domain::NodeId& id : selection_) {
+    const domain::Node* node = drawn->node(id);
+    const auto* text = node != nullptr ? node->data.get_if<domain::Text>() : nullptr;
+    if (text == nullptr || text->spans.empty()) return std::nullopt;
+    lists.push_back({solid(text->spans.front().style.color)});
+  }
+  return lists;
 }
 
 void EditorWindow::place_colour_picker() {
@@ -259,12 +335,37 @@ std::optional<domain::command::Command> EditorWindow::colour_picker_target(const
 void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands commands) {
   // The gesture this run opened, so that a refusal does not leave it open.
   bool began = false;
-  const auto refuse = [&](std::string_view message, const std::string& reason) {
-    spdlog::warn("{} reason={}", message, reason);
+  const auto close_quietly = [&] {
     (void)session.picker.close(true);
     if (began && gesture_) abandon_gesture();
   };
+  const auto refuse = [&](std::string_view message, const std::string& reason) {
+    spdlog::warn("{} reason={}", message, reason);
+    close_quietly();
+  };
   for (protocol::Command& command : commands) {
+    if (const auto* set = std::get_if<protocol::Command::SetProperty>(&command.value);
+        set != nullptr && (session.prototype_background || session.effect_index)) {
+      // A shadow's colour or the prototype background takes the colour only;
+      // anything else, or an edit that does not land, closes the picker.
+      const std::optional<domain::Rgba> colour = solid_colour_of(set->property);
+      if (!colour) return close_quietly();
+      if (session.prototype_background) {
+        const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+        if (scene == nullptr) continue;
+        domain::PrototypeDevice device = scene->prototype_device();
+        device.background = domain::Background{domain::Background::Color{*colour}};
+        const std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{protocol::Edit::PrototypeSettings{
+            protocol::PrototypeEdit{protocol::PrototypeEdit::PrototypeDevice{std::move(device)}}}});
+        if (reply && refused(*reply)) return close_quietly();
+        continue;
+      }
+      const std::optional<protocol::Edit> edit = effect_row_edit(*session.effect_index, 4, *colour);
+      if (!edit) return close_quietly();
+      const std::optional<protocol::Reply> reply = apply_edit(*edit);
+      if (!reply || refused(*reply)) return close_quietly();
+      continue;
+    }
     if (const auto* set = std::get_if<protocol::Command::SetProperty>(&command.value)) {
       // Paints go to the picker's own nodes (or its style) as scene edits:
       // one undo step of their own, or a preview of the open gesture.

@@ -23,8 +23,9 @@
 namespace florn::renderer::window {
 
 // What an inspector paint row asks for: paint `index` of the fill list
-// (slot -1) or of stroke `slot`, opened from a row whose top is `row_y`
-// (window points).
+// (slot -1) or of stroke `slot`, the shadow colour of effect `index`
+// (slot -2) or the open scene's prototype background (slot -3), opened from
+// a row whose top is `row_y` (window points).
 struct ColourPickerRequest {
   std::uint64_t index = 0;
   std::int32_t slot = -1;
@@ -47,6 +48,10 @@ struct ColourPickerSession {
   float anchor_y = 0.0F;
   // A screen sample is outstanding.
   bool sampling = false;
+  // The picker edits the shadow colour of this effect of every selected
+  // node, or the open scene's prototype background, instead of paints.
+  std::optional<std::uint64_t> effect_index;
+  bool prototype_background = false;
 };
 
 // The panel's rectangle for a panel `full_height` points high opened from a

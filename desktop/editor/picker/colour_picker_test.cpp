@@ -22,6 +22,7 @@
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/log_capture.hpp"
 #include "renderer/testing/offscreen.hpp"
+#include "renderer/canvas/widgets/colour/colour_values.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -270,6 +271,164 @@ TEST_F(ColourPickerWindow, ThePanelStaysInsideASmallWindow) {
   ASSERT_TRUE(window->colour_picker().has_value());
   EXPECT_EQ(picker().surface().origin, (base::Vec2{0.0F, 0.0F}));
   EXPECT_EQ(picker().surface().size, (base::Vec2{300.0F, 200.0F}));
+}
+
+// Shadow colours, the prototype background and text colours: the rows whose
+// paint lives outside a fill or stroke list.
+class PickerSlotsWindow : public WindowGpuTest {
+ protected:
+  void SetUp() override {
+    GpuTest::SetUp();
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = lt::empty_scene();
+    using E = domain::Effect;
+    domain::Node a = lt::make_node(domain::NodeData{domain::Frame::with_size(60, 60)}, -200, -50);
+    a.effects = {E{E::DropShadow{{0, 2}, 3, 0, {1, 0, 0, 1}, true}}, E{E::LayerBlur{6, true}}};
+    domain::Node b = lt::make_node(domain::NodeData{domain::Frame::with_size(60, 60)}, -100, -50);
+    b.effects = {E{E::InnerShadow{{1, 1}, 2, 0, {0, 0, 1, 1}, true}}, E{E::DropShadow{}}};
+    a_ = lt::add(scene, scene.root(), std::move(a));
+    b_ = lt::add(scene, scene.root(), std::move(b));
+    domain::TextSpan span;
+    span.text = "Hi";
+    span.style.family = "Inter";
+    span.style.size = 16;
+    span.style.color = {0, 0.5F, 0, 1};
+    text_ = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{domain::Text::styled(span)}, 0, 100));
+    span.style.color = {1, 1, 0, 1};
+    other_text_ = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{domain::Text::styled(span)}, 0, 150));
+    scene_ = document.add_scene(std::move(scene));
+    open_window(std::move(document), kWidth, kHeight);
+    if (HasFatalFailure()) return;
+    Picker::set_size(*window, {kWidth, kHeight}, 1.0);
+  }
+
+  const domain::Node& node(const domain::NodeId& id) const { return *window->document().scene(scene_)->node(id); }
+  widgets::colour::ColourPicker& picker() { return Picker::session(*window)->picker; }
+  // A drag across the picker's saturation field: press, move, release.
+  void drag_field() {
+    const widgets::colour::RegionRect r = picker().region_rect(role::saturation_value);
+    const base::Vec2 origin = picker().surface().origin;
+    Picker::input(*window, shell::events::CursorMoved{origin.x + r.x + 250, origin.y + r.y + 150});
+    Picker::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
+    Picker::input(*window, shell::events::CursorMoved{origin.x + r.x + 280, origin.y + r.y + 170});
+    Picker::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
+  }
+  static std::optional<domain::Rgba> shadow_colour(const domain::Effect& effect) {
+    if (const auto* drop = std::get_if<domain::Effect::DropShadow>(&effect.kind)) return drop->color;
+    if (const auto* inner = std::get_if<domain::Effect::InnerShadow>(&effect.kind)) return inner->color;
+    return std::nullopt;
+  }
+
+  domain::SceneId scene_;
+  domain::NodeId a_, b_, text_, other_text_;
+};
+
+TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNodeAsOneUndoStep) {
+  window->set_selection({a_, b_});
+  // Effect 1 is a blur on one node: no colour to edit.
+  window->open_colour_picker({1, -2, kRowY});
+  EXPECT_FALSE(window->colour_picker().has_value());
+
+  // The effect row's colour chip opens it on effect 0, a shadow on both.
+  window->apply_band_intents({ui::Intent::EditEffect{3, 0.0F, 0}});
+  ASSERT_TRUE(window->colour_picker().has_value());
+  EXPECT_EQ(picker().paint(), solid({1, 0, 0, 1})) << "the first node's shadow colour";
+  EXPECT_TRUE(picker().styles().empty());
+  const std::vector<domain::Effect> before_a = node(a_).effects;
+  const std::vector<domain::Effect> before_b = node(b_).effects;
+  const std::size_t steps = window->history().undo_entries().size();
+  drag_field();
+  ASSERT_TRUE(window->colour_picker().has_value());
+  const auto* shown = std::get_if<domain::Paint::Solid>(&picker().paint().kind);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shadow_colour(node(a_).effects[0]), shown->color);
+  EXPECT_EQ(shadow_colour(node(b_).effects[0]), shown->color);
+  EXPECT_TRUE(std::holds_alternative<domain::Effect::InnerShadow>(node(b_).effects[0].kind)) << "kinds stay";
+  EXPECT_EQ(node(a_).effects[1], before_a[1]) << "other effects stay";
+  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+  ASSERT_TRUE(window->apply_undo().has_value());
+  EXPECT_EQ(node(a_).effects, before_a);
+  EXPECT_EQ(node(b_).effects, before_b);
+}
+
+TEST_F(PickerSlotsWindow, ThePrototypeBackgroundStartsFromTheCanvasColourAndADragSetsIt) {
+  window->set_selection({});
+  window->apply_band_intents({ui::Intent::OpenBackgroundPicker{}});
+  ASSERT_TRUE(window->colour_picker().has_value());
+  // No background yet: the light palette's canvas colour, F0F0F0.
+  EXPECT_EQ(picker().paint(), solid(widgets::colour::parse_hex("F0F0F0").value()));
+  const std::size_t steps = window->history().undo_entries().size();
+  drag_field();
+  const auto* shown = std::get_if<domain::Paint::Solid>(&picker().paint().kind);
+  ASSERT_NE(shown, nullptr);
+  const std::optional<domain::Background>& background = window->document().scene(scene_)->prototype_device().background;
+  ASSERT_TRUE(background.has_value());
+  ASSERT_TRUE(std::holds_alternative<domain::Background::Color>(background->kind));
+  EXPECT_EQ(std::get<domain::Background::Color>(background->kind).color, shown->color);
+  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+  ASSERT_TRUE(window->apply_undo().has_value());
+  EXPECT_FALSE(window->document().scene(scene_)->prototype_device().background.has_value());
+}
+
+TEST_F(PickerSlotsWindow, TextNodesOpenTheirFirstSpanColourAndADragRecoloursTheirSpans) {
+  window->set_selection({text_, a_});
+  window->open_colour_picker({0, -1, kRowY});
+  EXPECT_FALSE(window->colour_picker().has_value()) << "a frame without fills beside a text";
+  window->set_selection({text_, other_text_});
+  window->apply_band_intents({ui::Intent::OpenColourPicker{}});
+  ASSERT_TRUE(window->colour_picker().has_value());
+  EXPECT_EQ(picker().paint(), solid({0, 0.5F, 0, 1}));
+  drag_field();
+  const auto* shown = std::get_if<domain::Paint::Solid>(&picker().paint().kind);
+  ASSERT_NE(shown, nullptr);
+  for (const domain::NodeId& id : {text_, other_text_}) {
+    EXPECT_EQ(node(id).data.get_if<domain::Text>()->spans.front().style.color, shown->color);
+  }
+}
+
+TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNode) {
+  window->set_selection({a_});
+  const std::size_t steps = window->history().undo_entries().size();
+  // The layer blur of radius 6 becomes a drop shadow.
+  window->apply_band_intents({ui::Intent::EditEffect{0, 0.0F, 1}});
+  const auto* shadow = std::get_if<domain::Effect::DropShadow>(&node(a_).effects[1].kind);
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->offset, (base::Vec2{0, 4}));
+  EXPECT_EQ(shadow->blur, 6.0F);
+  EXPECT_EQ(shadow->spread, 0.0F);
+  EXPECT_EQ(shadow->color, (domain::Rgba{0, 0, 0, 0.25F}));
+  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+  // A drop shadow made inner keeps its fields; back to a blur, its blur is the radius.
+  window->apply_band_intents({ui::Intent::EditEffect{0, 1.0F, 0}});
+  const auto* inner = std::get_if<domain::Effect::InnerShadow>(&node(a_).effects[0].kind);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->color, (domain::Rgba{1, 0, 0, 1}));
+  EXPECT_EQ(inner->offset, (base::Vec2{0, 2}));
+  window->apply_band_intents({ui::Intent::EditEffect{0, 3.0F, 0}});
+  EXPECT_EQ(node(a_).effects[0], (domain::Effect{domain::Effect::BackgroundBlur{3, true}}));
+  EXPECT_FALSE(window->effect_row_edit(0, 4, domain::Rgba{1, 1, 1, 1}).has_value()) << "a blur has no colour";
+
+  // Strokes: the eye of stroke 1 needs stroke 1 on every selected node.
+  using domain::Stroke;
+  domain::Stroke red;
+  red.paints = {solid({1, 0, 0, 1}), solid({0, 1, 0, 1})};
+  domain::Stroke blue;
+  blue.paints = {solid({0, 0, 1, 1})};
+  ASSERT_TRUE(window->apply_edit(protocol::Edit{protocol::Edit::Strokes{a_, {red, blue}}}).has_value());
+  ASSERT_TRUE(window->apply_edit(protocol::Edit{protocol::Edit::Strokes{b_, {red}}}).has_value());
+  window->set_selection({a_, b_});
+  const std::size_t before = window->history().undo_entries().size();
+  using ui::PaintListAction;
+  window->apply_band_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 1, 0}});
+  EXPECT_EQ(window->history().undo_entries().size(), before) << "the second node has one stroke";
+  window->apply_band_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 0, 0}});
+  EXPECT_EQ(window->history().undo_entries().size(), before + 1);
+  for (const domain::NodeId& id : {a_, b_}) {
+    for (const domain::Paint& paint : node(id).data.get_if<domain::Frame>()->strokes[0].paints) {
+      EXPECT_FALSE(paint.enabled()) << "every paint of the stroke is hidden";
+    }
+  }
+  EXPECT_TRUE(node(a_).data.get_if<domain::Frame>()->strokes[1].paints[0].enabled());
 }
 
 TEST(ColourPickerPlacement, BelowTheRowAboveItNearTheBottomAndClampedWhenNeitherFits) {

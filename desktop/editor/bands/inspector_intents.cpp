@@ -1,0 +1,171 @@
+// The inspector intents the band host carries out itself because they need
+// window state: an effect's kind and shadow colour over every selected node,
+// a stroke row's visibility, the colour picker opened at its row, and the
+// gradient editor that the picker does not offer.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "editor/edits/inspector_builders.hpp"
+#include "editor/editor_window.hpp"
+#include "ui/roles.hpp"
+
+namespace florn::renderer::window {
+
+namespace inspector_intents_detail {
+
+using I = ui::Intent;
+
+// Effect row actions besides the number fields ((parameter × 256) + 4).
+constexpr std::uint32_t kChooseKind = 0;
+constexpr std::uint32_t kColourSwatch = 3;
+
+bool is_shadow(const domain::Effect& effect) {
+  return std::holds_alternative<domain::Effect::DropShadow>(effect.kind) ||
+         std::holds_alternative<domain::Effect::InnerShadow>(effect.kind);
+}
+
+// `effect` as kind `kind` (0 drop shadow … 3 background blur): a blur that
+// becomes a shadow starts from offset (0, 4), its radius as blur, spread 0
+// and black at 25 %; a shadow that becomes a blur keeps its blur as radius;
+// a shadow staying a shadow keeps its fields. The enabled flag stays.
+domain::Effect with_kind(const domain::Effect& effect, std::uint8_t kind) {
+  const bool enabled = effect.enabled();
+  domain::Effect::DropShadow shadow{{0.0F, 4.0F}, 0.0F, 0.0F, domain::Rgba{0.0F, 0.0F, 0.0F, 0.25F}, enabled};
+  float radius = 0.0F;
+  if (const auto* drop = std::get_if<domain::Effect::DropShadow>(&effect.kind)) {
+    shadow = *drop;
+    radius = drop->blur;
+  } else if (const auto* inner = std::get_if<domain::Effect::InnerShadow>(&effect.kind)) {
+    shadow = {inner->offset, inner->blur, inner->spread, inner->color, enabled};
+    radius = inner->blur;
+  } else if (const auto* layer = std::get_if<domain::Effect::LayerBlur>(&effect.kind)) {
+    radius = layer->radius;
+    shadow.blur = radius;
+  } else if (const auto* background = std::get_if<domain::Effect::BackgroundBlur>(&effect.kind)) {
+    radius = background->radius;
+    shadow.blur = radius;
+  }
+  switch (kind) {
+    case 0: return domain::Effect{shadow};
+    case 1:
+      return domain::Effect{domain::Effect::InnerShadow{shadow.offset, shadow.blur, shadow.spread, shadow.color, enabled}};
+    case 2: return domain::Effect{domain::Effect::LayerBlur{radius, enabled}};
+    default: return domain::Effect{domain::Effect::BackgroundBlur{radius, enabled}};
+  }
+}
+
+}  // namespace inspector_intents_detail
+
+using namespace inspector_intents_detail;
+
+std::optional<protocol::Edit> EditorWindow::effect_row_edit(std::uint64_t effect, std::uint8_t edit,
+                                                            std::optional<domain::Rgba> colour) const {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr || selection_.empty()) return std::nullopt;
+  std::vector<protocol::Edit> edits;
+  for (const domain::NodeId& id : selection_) {
+    const domain::Node* node = scene->node(id);
+    if (node == nullptr || effect >= node->effects.size()) return std::nullopt;
+    std::vector<domain::Effect> effects = node->effects;
+    domain::Effect& changed = effects[static_cast<std::size_t>(effect)];
+    if (edit <= 3) changed = with_kind(changed, edit);
+    if (edit == 4 && colour) {
+      if (!is_shadow(changed)) return std::nullopt;
+      std::visit(
+          [&](auto& kind) {
+            if constexpr (requires { kind.color; }) kind.color = *colour;
+          },
+          changed.kind);
+    }
+    if (node->styles.get(domain::StyleKind::Effect)) {
+      edits.push_back(protocol::Edit{protocol::Edit::ClearNodeStyle{id, domain::StyleKind::Effect}});
+    }
+    edits.push_back(protocol::Edit{protocol::Edit::Effects{id, std::move(effects)}});
+  }
+  return protocol::Edit{protocol::Edit::Batch{std::move(edits)}};
+}
+
+float EditorWindow::inspector_row_height(std::string_view role) const {
+  const double scale = std::max(scale_factor_, 0.1);
+  const float height = std::max(static_cast<float>(window_size_.height / scale), 0.0F);
+  const std::optional<ui::Rect> bounds = bands_.inspector().bounds(ui::role_id(role));
+  return (bounds ? bounds->y : 0.0F) + std::min(height, 48.0F);
+}
+
+void EditorWindow::set_stroke_visibility(std::uint64_t stroke, bool visible) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (scene == nullptr || selection_.empty()) return;
+  std::vector<protocol::Edit> edits;
+  for (const domain::NodeId& id : selection_) {
+    const domain::Node* node = scene->node(id);
+    const std::vector<domain::Stroke>* strokes = node != nullptr ? own_strokes(node->data) : nullptr;
+    if (strokes == nullptr || stroke >= strokes->size()) return;
+    std::vector<domain::Stroke> changed = *strokes;
+    for (domain::Paint& paint : changed[static_cast<std::size_t>(stroke)].paints) {
+      std::visit([&](auto& kind) { kind.enabled = visible; }, paint.kind);
+    }
+    if (node->styles.get(domain::StyleKind::StrokeColor)) {
+      edits.push_back(protocol::Edit{protocol::Edit::ClearNodeStyle{id, domain::StyleKind::StrokeColor}});
+    }
+    edits.push_back(protocol::Edit{protocol::Edit::Strokes{id, std::move(changed)}});
+  }
+  (void)apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+}
+
+bool EditorWindow::apply_inspector_row_intent(const ui::Intent& intent) {
+  if (const auto* effect = intent.get_if<I::EditEffect>()) {
+    if (effect->action == kChooseKind) {
+      if (!(effect->value >= 0.0F && effect->value <= 3.0F) || effect->value != std::floor(effect->value)) return true;
+      if (auto edit = effect_row_edit(effect->index, static_cast<std::uint8_t>(effect->value), std::nullopt)) {
+        (void)apply_edit(*edit);
+      }
+      return true;
+    }
+    if (effect->action == kColourSwatch) {
+      const float row_y = inspector_row_height(fmt::format("inspector/effects/{}/color", effect->index));
+      open_colour_picker(ColourPickerRequest{effect->index, -2, row_y});
+      return true;
+    }
+    return false;
+  }
+  if (const auto* list = intent.get_if<I::EditPaintList>()) {
+    // A stroke row shows its first paint: its eye is the stroke's own.
+    if (list->list == 0 || list->action != ui::PaintListAction::SetEnabled) return false;
+    set_stroke_visibility(list->owner, list->enabled);
+    return true;
+  }
+  if (const auto* paint = intent.get_if<I::EditPaint>()) {
+    // A node keeps at most 8 strokes.
+    if (paint->list != 0 && paint->owner >= 8) return true;
+    const std::int32_t slot = paint->list == 0 ? -1 : static_cast<std::int32_t>(paint->owner);
+    const std::string role = paint->list == 0 ? fmt::format("inspector/fill/{}/swatch", paint->index)
+                                              : fmt::format("inspector/stroke/{}/paints/{}/swatch", paint->owner,
+                                                            paint->index);
+    open_colour_picker(ColourPickerRequest{paint->index, slot, inspector_row_height(role)});
+    return true;
+  }
+  if (intent.is<I::OpenColourPicker>()) {
+    // The text selection's colour swatch: its first fill, from the spans.
+    open_colour_picker(ColourPickerRequest{0, -1, inspector_row_height("inspector/fill/text-color")});
+    return true;
+  }
+  if (intent.is<I::OpenBackgroundPicker>()) {
+    open_colour_picker(ColourPickerRequest{0, -3, inspector_row_height("inspector/prototype/device/background")});
+    return true;
+  }
+  if (intent.is<I::EditAngularGradient>()) {
+    spdlog::warn("gradient editor is not implemented by the existing picker; §5 gap remains");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace florn::renderer::window
