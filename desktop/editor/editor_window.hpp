@@ -856,6 +856,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Records the open panel of a canvas image placement (the image tool's
   // click); its chosen file arrives as `ImageFileChosenEvent`.
   void await_image_file(ImagePickerRequest request);
+  // The image tool's release on the open scene: the chooser opens over the
+  // approved roots, and the chosen file is placed at (x, y) in `scene`.
+  void place_image_from_chooser(const domain::SceneId& scene, float x, float y);
+  // Shows the approved-root image chooser for `request`; its answer comes
+  // as `ImageFileChosenEvent`. The error text when it cannot be shown.
+  [[nodiscard]] std::optional<std::string> open_image_chooser(
+      const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request);
   // The images the open scene draws, ascending.
   [[nodiscard]] std::set<domain::AssetId> visible_image_assets() const;
   // Keeps queued only what is visible (or a waiting export needs) and
@@ -1875,7 +1882,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
 
   std::optional<ColourPickerSession> colour_picker_;
   std::optional<LocalImagePlacement> local_image_placement_;
-  std::optional<platform::ChooserSheet> picker_image_chooser_;
+  // The image chooser's sheet, shared by the image tool and the picker's
+  // image paint, and the request it answers.
+  std::optional<platform::ChooserSheet> image_chooser_;
+  std::uint64_t image_chooser_request_ = 0;
   std::shared_ptr<const application::clipboard::ColourSampler> colour_sampler_;
   // Image panel requests, shared by the canvas placement and the picker.
   std::uint64_t image_request_number_ = 0;

@@ -18,6 +18,7 @@
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/image_testing.hpp"
+#include "editor/testing/picker_testing.hpp"
 #include "editor/workers/worker_test_support.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
@@ -120,6 +121,47 @@ TEST_F(ImageEventsTest, AChosenFileIsRefusedForAStalePickerPlacementOrPath) {
   window_->handle_image_file_chosen({photo, 8});
   EXPECT_EQ(log.count("image placement refused reason=the image asset workspace is not ready"), 1);
   EXPECT_EQ(window_->revision(), 0U);
+}
+
+TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressPoint) {
+  renderer::testing::LogCapture log;
+  using Picker = EditorWindow::PickerTesting;
+  Picker::set_size(*window_, {900, 700}, 1.0);
+  (void)window_->control(select_tool(protocol::Tool::Image));
+  const auto click = [&](double x, double y) {
+    Picker::input(*window_, shell::events::CursorMoved{x, y});
+    Picker::input(*window_, shell::events::MouseInput{true, shell::MouseButton::left});
+    Picker::input(*window_, shell::events::CursorMoved{x + 30, y + 20});
+    Picker::input(*window_, shell::events::MouseInput{false, shell::MouseButton::left});
+  };
+  // No approved roots: nothing is shown.
+  click(450, 350);
+  EXPECT_EQ(log.count("image placement refused reason=ImportPathNotApprovedOrUnavailable"), 1);
+  EXPECT_FALSE(Picker::chooser(*window_).has_value());
+
+  window_->set_document_store(store_);
+  Picker::set_proxy(*window_, events_.proxy());
+  make_images_ready();
+  click(450, 350);
+  ASSERT_TRUE(Picker::chooser(*window_).has_value()) << "the approved-root sheet is shown";
+  EXPECT_FALSE(window_->gesture().has_value()) << "the tool opens no gesture while the person chooses";
+  // While that answer waits, another click starts nothing.
+  click(500, 400);
+  window_->handle_image_file_chosen({std::nullopt, 2});
+  EXPECT_EQ(log.count("image placement refused reason=stale image picker"), 1);
+
+  const std::size_t steps = window_->history().undo_entries().size();
+  window_->handle_image_file_chosen({(project() / "photo.png").string(), 1});
+  deliver_next();
+  ASSERT_EQ(window_->history().undo_entries().size(), steps + 1);
+  const std::vector<domain::NodeId>& selected = Access::selection(*window_);
+  ASSERT_EQ(selected.size(), 1U);
+  const domain::Node* placed = window_->document().scene(scene_)->node(selected.front());
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(placed->data.get_if<domain::Image>(), nullptr);
+  const base::Vec2 press = window_->canvas_camera().screen_to_scene({450, 350});
+  EXPECT_NEAR(placed->transform.translation.x, press.x, 1e-3);
+  EXPECT_NEAR(placed->transform.translation.y, press.y, 1e-3);
 }
 
 TEST_F(ImageEventsTest, APlacementLandsAsOneGestureAndSelectsTheImage) {

@@ -41,10 +41,10 @@ bool is_drawing_tool(protocol::Tool tool) {
     case protocol::Tool::Line:
     case protocol::Tool::Pen:
     case protocol::Tool::Text:
+    case protocol::Tool::Image:
       return true;
     case protocol::Tool::Select:
     case protocol::Tool::Scale:
-    case protocol::Tool::Image:
     case protocol::Tool::Comment:
     case protocol::Tool::Agent:
       return false;
@@ -199,6 +199,14 @@ void EditorWindow::begin_create_drag() {
   }
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || create_drag_) return;
+  if (tool_ == protocol::Tool::Image) {
+    // The image tool opens no gesture: its release asks for the file, and
+    // only while no earlier placement or import waits.
+    if (image_picker_request_ || pending_image_import_ || gesture_) return;
+    const base::Vec2 p = pointer_scene();
+    create_drag_ = CreateDrag{tool_, *open_scene_, modifiers_, p, p, std::nullopt, {}, std::nullopt, false};
+    return;
+  }
   const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&begun.value)) {
     spdlog::warn("create drag refused reason={}", refused->message);
@@ -221,6 +229,7 @@ void EditorWindow::drag_create_to_pointer() {
   CreateDrag& drag = *create_drag_;
   drag.modifiers = modifiers_;
   drag.current = pointer_scene();
+  if (drag.tool == protocol::Tool::Image) return;
   if (drag.tool == protocol::Tool::Pen) {
     if (drag.handle_drag && primary_held_ && !drag.pen.empty()) {
       drag.pen.back().handle = drag.current - drag.pen.back().anchor;
@@ -263,6 +272,11 @@ void EditorWindow::finish_create_drag() {
   drag.modifiers = modifiers_;
   drag.current = pointer_scene();
   const auto abort = [this] { execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
+  if (drag.tool == protocol::Tool::Image) {
+    // The press point; the drag's size plays no part.
+    if (open_scene_ && *open_scene_ == drag.scene) place_image_from_chooser(drag.scene, drag.start.x, drag.start.y);
+    return;
+  }
   if (!gesture_) return;
   if (!open_scene_ || *open_scene_ != drag.scene) {
     abort();

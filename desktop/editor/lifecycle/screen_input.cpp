@@ -35,7 +35,7 @@ std::optional<ui::KeyEvent> committed_text(const shell::events::ImeCommit& commi
 
 bool EditorWindow::takes_text_input() const {
   if (onboarding_band_) return onboarding_band_->editing.has_value();
-  if (welcome_chooser_ || picker_image_chooser_) return true;
+  if (welcome_chooser_ || image_chooser_) return true;
   if (welcome_) return welcome_->band.editing;
   if (settings_) return false;
   return text_entry_open_ || agent_.omnibar_focus || bands_.holds_keyboard();
@@ -112,32 +112,32 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
 // The colour picker's image panel takes the pointer and the keys while it
 // is up, like a sheet; everything else goes on.
 bool EditorWindow::route_picker_image_chooser(const shell::WindowEvent& event) {
-  if (!picker_image_chooser_) return false;
+  if (!image_chooser_) return false;
   const double scale = std::max(scale_factor_, 0.1);
   const auto x = static_cast<float>(cursor_position_.x / scale);
   const auto y = static_cast<float>(cursor_position_.y / scale);
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
     cursor_position_ = {moved->x, moved->y};
-    picker_image_chooser_->pointer(ui::PointerEvent::move(static_cast<float>(moved->x / scale),
+    image_chooser_->pointer(ui::PointerEvent::move(static_cast<float>(moved->x / scale),
                                                           static_cast<float>(moved->y / scale)));
   } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
     if (button->button == shell::MouseButton::left) {
-      picker_image_chooser_->pointer(button->pressed ? ui::PointerEvent::press(x, y) : ui::PointerEvent::release(x, y));
+      image_chooser_->pointer(button->pressed ? ui::PointerEvent::press(x, y) : ui::PointerEvent::release(x, y));
     }
   } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
-    picker_image_chooser_->pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
+    image_chooser_->pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
   } else if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
-    if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) picker_image_chooser_->key(*key);
+    if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) image_chooser_->key(*key);
   } else if (const auto* commit = std::get_if<shell::events::ImeCommit>(&event)) {
-    if (const std::optional<ui::KeyEvent> key = committed_text(*commit)) picker_image_chooser_->key(*key);
+    if (const std::optional<ui::KeyEvent> key = committed_text(*commit)) image_chooser_->key(*key);
   } else {
     return false;
   }
-  if (picker_image_chooser_->finished()) {
-    picker_image_chooser_.reset();
+  if (image_chooser_->finished()) {
+    image_chooser_.reset();
   } else {
     layout::Shaper measure;
-    picker_image_chooser_->surface().layout(measure);
+    image_chooser_->surface().layout(measure);
   }
   request_redraw();
   return true;

@@ -116,31 +116,7 @@ void EditorWindow::open_colour_picker_image() {
   }
   const std::uint64_t request = ++image_request_number_;
   colour_picker_->awaiting_image = request;
-  if (!proxy_) {
-    colour_picker_->picker.set_error("ImagePickerUnavailable");
-    request_redraw();
-    return;
-  }
-  std::vector<std::string> folders;
-  folders.reserve(roots.size());
-  for (const auto& root : roots) folders.push_back(root.display_path.string());
-  EventProxy proxy = *proxy_;
-  auto done = [proxy, request](std::optional<std::string> path) {
-    // A loop that has ended drops the answer.
-    (void)proxy.send_event(UserEvent(ImageFileChosenEvent{std::move(path), request}));
-  };
-  auto chooser = platform::RootChooser::open(
-      std::move(folders), platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"png", "jpg", "jpeg", "webp"}, "Choose image"},
-      std::move(done));
-  if (!chooser) {
-    colour_picker_->picker.set_error("ImagePickerUnavailable");
-    request_redraw();
-    return;
-  }
-  picker_image_chooser_.reset();
-  picker_image_chooser_.emplace(std::move(*chooser), palette_is_dark());
-  layout::Shaper measure;
-  picker_image_chooser_->surface().layout(measure);
+  if (open_image_chooser(roots, request)) colour_picker_->picker.set_error("ImagePickerUnavailable");
   request_redraw();
 }
 

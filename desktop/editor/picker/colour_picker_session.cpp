@@ -405,7 +405,7 @@ void EditorWindow::finish_picker_step(ColourPickerSession session) {
   }
   if (picker.closed()) {
     // Its image panel goes with it (answering nothing).
-    picker_image_chooser_.reset();
+    if (session.awaiting_image && image_chooser_request_ == *session.awaiting_image) image_chooser_.reset();
     request_redraw();
     return;
   }
@@ -446,8 +446,8 @@ selection::Overlay EditorWindow::colour_picker_overlay(const camera::Camera2d& v
   if (colour_picker_) {
     out.merge(window_points_overlay(colour_picker_->picker.overlay(chrome_palette()), view.viewport, scale));
   }
-  if (picker_image_chooser_) {
-    const BandView sheet{&picker_image_chooser_->surface().scene,
+  if (image_chooser_) {
+    const BandView sheet{&image_chooser_->surface().scene,
                          {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}};
     out.merge(render_bands(std::span(&sheet, 1), view, scale));
   }

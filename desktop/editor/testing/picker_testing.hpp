@@ -12,7 +12,7 @@ namespace florn::renderer::window {
 struct EditorWindow::PickerTesting {
   static std::optional<ColourPickerSession>& session(EditorWindow& w) { return w.colour_picker_; }
   static std::optional<LocalImagePlacement>& placement(EditorWindow& w) { return w.local_image_placement_; }
-  static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.picker_image_chooser_; }
+  static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.image_chooser_; }
   // The window `size` pixels at `scale`, the canvas centred on the origin.
   static void set_size(EditorWindow& w, shell::PhysicalSize size, double scale) {
     w.window_size_ = size;

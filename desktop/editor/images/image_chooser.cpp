@@ -1,0 +1,58 @@
+// The one image chooser of the window: the approved-root sheet shared by
+// the image tool's placement and the colour picker's image paint, with the
+// request number that ties its answer to the request that opened it.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/editor_window.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
+#include "renderer/passes/text/measure.hpp"
+
+namespace florn::renderer::window {
+
+std::optional<std::string> EditorWindow::open_image_chooser(
+    const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request) {
+  if (!proxy_) return std::string("the approved-root image picker is unavailable");
+  std::vector<std::string> folders;
+  folders.reserve(roots.size());
+  for (const auto& root : roots) folders.push_back(root.display_path.string());
+  EventProxy proxy = *proxy_;
+  auto done = [proxy, request](std::optional<std::string> path) {
+    // A loop that has ended drops the answer.
+    (void)proxy.send_event(UserEvent(ImageFileChosenEvent{std::move(path), request}));
+  };
+  auto chooser = platform::RootChooser::open(
+      std::move(folders),
+      platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"png", "jpg", "jpeg", "webp"}, "Choose image"},
+      std::move(done));
+  if (!chooser) return std::string("the approved-root image picker is unavailable");
+  // A sheet already shown goes; its request is answered by nobody.
+  image_chooser_.reset();
+  image_chooser_.emplace(std::move(*chooser), palette_is_dark());
+  image_chooser_request_ = request;
+  layout::Shaper measure;
+  image_chooser_->surface().layout(measure);
+  request_redraw();
+  return std::nullopt;
+}
+
+void EditorWindow::place_image_from_chooser(const domain::SceneId& scene, float x, float y) {
+  std::vector<application::documents::ProjectRoot> roots;
+  if (document_store_) roots = document_store_->roots();
+  if (roots.empty()) {
+    spdlog::warn("image placement refused reason=ImportPathNotApprovedOrUnavailable");
+    return;
+  }
+  const std::uint64_t request = ++image_request_number_;
+  await_image_file(ImagePickerRequest{request, operation_context(), scene, x, y, roots});
+  if (std::optional<std::string> error = open_image_chooser(roots, request)) {
+    image_picker_request_.reset();
+    spdlog::warn("image placement refused error={}", *error);
+  }
+}
+
+}  // namespace florn::renderer::window
