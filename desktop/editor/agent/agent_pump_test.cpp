@@ -433,6 +433,8 @@ TEST(NativeRuns, ARefusedSubmissionFailsTheRecordAndLeavesTheQueue) {
   a.w().pump_agent();
   EXPECT_EQ(a.record(1).status, TurnStatus::failed("Anthropic is not connected"));
   EXPECT_TRUE(a.w().prompt_queue().empty());
+  // The label follows on the next pump.
+  a.w().pump_agent();
   EXPECT_EQ(a.w().composer().status, "Opus 5.5 · Failed");
 }
 
