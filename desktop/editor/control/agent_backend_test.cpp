@@ -58,7 +58,7 @@ TEST(AgentBackend, FirstRequestFetchesModelsThenTheDocumentsThreadsWithoutSkills
   EXPECT_FALSE(window->model_request_in_flight());
   ASSERT_EQ(window->control(Request{Request::OnboardingEndpoint{server.port(), kToken}}).encode(), "ok");
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::AgentPrompt>(
-      window->control(Request{Request::AgentPoll{"codex", false}}).value));
+      window->control(Request{Request::AgentPoll{"codex", true}}).value));
   ASSERT_TRUE(window->model_request_in_flight());
   settle(*window);
   EXPECT_EQ(server.requests(), (std::vector<std::string>{
