@@ -113,13 +113,16 @@ void EditorWindow::release_in_order() {
 // -------------------------------------------------------------------- ports
 
 void EditorWindow::set_agent_port(std::shared_ptr<const AgentPort> port) {
+  agent_port_ = port;
+  // A fresh channel and wake; the previous panel's ends go with it.
   auto channel = protocol::InProcessControl::channel();
   port->attach_control(channel.handle);
   AgentPanel fresh;
   fresh.port = std::move(port);
-  fresh.wake = channel.handle.wake();
+  fresh.control.emplace(std::move(channel.handle));
   fresh.requests.emplace(std::move(channel.requests));
-  agent_ = std::move(fresh);
+  agent_panel_ = std::move(fresh);
+  refresh_model_menu();
 }
 
 void EditorWindow::show_welcome(std::shared_ptr<const application::welcome::WelcomeAccess> access) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <expected>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/agent/agent_port.hpp"
+#include "editor/agent/agent_records.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/backend_threads.hpp"
 #include "editor/control/comment_rows.hpp"
@@ -211,14 +213,17 @@ struct BackendTurnRecord {
 // Closes the onboarding band's key form and drops what was typed in it.
 void close_onboarding_form(ui::onboarding::Onboarding& band);
 
-// The agent panel's state that the window's loop reads.
-struct AgentPanel {
-  std::shared_ptr<const AgentPort> port;
-  protocol::AgentWake wake;
-  // The window's end of the in-process control channel handed to the port.
-  std::optional<base::Receiver<protocol::InProcessRequest>> requests;
+// The omnibar's composer: the agent that owns the prompt (its provider
+// word, connected flag, liveness deadline and label table), the label shown,
+// and the omnibar's and thread view's focus and open flags.
+struct AgentComposer {
   std::string agent = "codex";
   std::string status = "Codex · Offline";
+  ComposerLabels labels = ComposerLabels::codex();
+  bool connected = false;
+  // The outside agent's liveness deadline; none while no outside agent
+  // polled lately.
+  std::optional<Instant> liveness_deadline;
   bool omnibar_focus = false;
   bool native_keyboard = false;
   bool thread_open = false;
@@ -228,10 +233,35 @@ struct AgentPanel {
   std::string omnibar_text;
   std::optional<Instant> next_deadline;
   std::optional<Instant> onboarding_poll_deadline;
-  bool wake_installed = false;
   // Comment replies written by control clients (every one done), after the
   // panel's own items.
   std::vector<MirroredComment> mirrored_comments;
+};
+
+// The window's agent state once a port is installed: the ends of the
+// in-process control channel, the native turns of the project last seen and
+// the stored conversations, the selected native model, the merged undo step
+// of the agent turn that edited last, and the composer's deadline.
+struct AgentPanel {
+  // The posting side handed to the port (its wake is the window's).
+  std::optional<protocol::InProcessControl> control;
+  // The window's end of the in-process control channel.
+  std::optional<base::Receiver<protocol::InProcessRequest>> requests;
+  // Native turns started since the project was last seen, in start order.
+  std::vector<AgentTurnRecord> turns;
+  // Conversations listed from the comment threads or the thread band.
+  std::vector<AgentTurnRecord> threads;
+  std::vector<std::string> thread_ids;
+  // None: the outside agent's route is in use.
+  std::optional<std::string> selected_native;
+  std::optional<AgentUndoGroup> undo_group;
+  std::optional<Instant> composer_deadline;
+  std::shared_ptr<const AgentPort> port;
+  // Each turn's lines at its last tool result.
+  std::map<std::string, std::vector<std::string>, std::less<>> snapshots;
+  bool wake_installed = false;
+  bool codex_failed = false;
+  std::optional<std::pair<base::Uuid, domain::DocumentId>> seen_project;
 };
 
 // A hover over a top-bar tool button: when it started (panel clock) and
@@ -467,7 +497,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void post_project_identity();
   [[nodiscard]] protocol::ProjectVersion project_version() const;
   [[nodiscard]] ScreenKind screen() const { return screen_kind_; }
-  [[nodiscard]] const AgentPanel& agent_panel() const { return agent_; }
+  [[nodiscard]] const AgentComposer& composer() const { return agent_; }
+  // None until a port is installed, and while the pump works.
+  [[nodiscard]] const std::optional<AgentPanel>& agent_panel() const { return agent_panel_; }
   [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
   [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
   [[nodiscard]] const ToolFlyouts& tool_flyouts() const { return flyouts_; }
@@ -1105,6 +1137,93 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Advances the playback screen to the total playback time.
   void advance_playback(std::uint64_t total_ms);
 
+  // ================================================ Agent conversations
+  // The pump and its steps (agent/agent_pump.cpp, agent/agent_edits.cpp,
+  // agent/native_runs.cpp), the conversation threads
+  // (agent/agent_threads.cpp) and the prompt road (agent/prompt_road.cpp).
+  // Drains the agent's control requests and events once per loop turn, with
+  // the panel taken out of the window meanwhile; nothing without a panel.
+  void pump_agent();
+  // The send button's action: stops running work, else sends the prompt.
+  void dispatch_agent_prompt();
+  // Whether the physical point lies on the omnibar's send button.
+  [[nodiscard]] bool omnibar_button_hit(float x, float y) const;
+  // The selection of the open scene as a prompt's context; none when
+  // dismissed, without an open scene or without a selected node.
+  [[nodiscard]] std::optional<AgentContext> prompt_context() const;
+  // "agentfinish": ends a run an outside agent took from the queue.
+  [[nodiscard]] protocol::Reply finish_agent_run(std::uint64_t turn, bool success);
+  // The document's conversations from its comment threads, by turn number.
+  [[nodiscard]] std::vector<AgentTurnRecord> list_agent_threads() const;
+  void rebuild_thread_list();
+  // Writes each shown turn into its bound comment thread, outside the
+  // undo history; an unchanged message changes nothing.
+  void mirror_turns_to_comments();
+  void sync_agent_threads();
+  // Rebuilds the model list and the menu's rows; true when `selection`
+  // names a native model.
+  bool refresh_model_menu(std::optional<workers::ModelChoice> selection = std::nullopt);
+  [[nodiscard]] const std::vector<QueuedPrompt>& prompt_queue() const { return prompt_queue_; }
+  // Comment replies (agent/comment_replies.cpp). Opens a comment's reply
+  // (the typed reply stays when it is the open one); nothing for a node
+  // that is no comment of the open scene.
+  void open_comment(const domain::NodeId& comment);
+  // Closes the reply; with `discard`, an empty comment nobody wrote in goes.
+  void close_comment(bool discard);
+  // Sends the reply as a prompt: the person's message goes into the thread
+  // (not an undo step) and one run is queued; refusals say nothing.
+  void send_comment_reply();
+  // Keeps the reply and the conversations in step with the project.
+  void reload_agent_threads();
+  // "agentpoll" (agent/agent_polling.cpp): hands the polling agent its
+  // next queued run, or refuses; the polling agent becomes the composer
+  // agent unless the built-in agent owns the omnibar.
+  [[nodiscard]] protocol::Reply answer_agent_poll(const std::string& agent, bool connected);
+  // What a context still names in the document as it is now.
+  [[nodiscard]] protocol::ResolvedAgentContext resolve_agent_context(const AgentContext& context) const;
+  [[nodiscard]] const std::optional<domain::NodeId>& comment_reply_target() const { return comment_reply_target_; }
+  [[nodiscard]] ui::TextSession& comment_reply_field() { return comment_reply_field_; }
+  [[nodiscard]] const AgentUi& agent_ui() const { return bands_.agent_ui(); }
+  struct AgentTesting;
+  friend struct AgentTesting;
+
+ private:
+  // Agent conversations: state.
+  std::shared_ptr<const AgentPort> agent_port_;
+  std::optional<AgentPanel> agent_panel_;
+  std::vector<QueuedPrompt> prompt_queue_;
+  // The largest turn number handed out.
+  std::uint64_t turn_counter_ = 0;
+  std::map<std::string, AgentThreadBinding, std::less<>> thread_bindings_;
+  std::map<std::string, PendingThreadBinding, std::less<>> pending_thread_bindings_;
+  // The native model the last refresh found selected.
+  std::optional<std::string> selected_native_model_;
+  std::optional<domain::NodeId> comment_reply_target_;
+  ui::TextSession comment_reply_field_;
+  bool comment_reply_focused_ = false;
+  std::optional<std::pair<base::Uuid, domain::DocumentId>> comments_synced_key_;
+  // Agent conversations: the pump's steps on the taken panel.
+  bool note_project_change(AgentPanel& panel);
+  bool drain_agent_requests(AgentPanel& panel);
+  void handle_agent_request(AgentPanel& panel, protocol::InProcessRequest request);
+  void merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest request);
+  bool apply_agent_events(AgentPanel& panel);
+  void apply_turn_event(AgentPanel& panel, AgentTurnRecord& record,
+                        const application::agent::types::TurnEvent& event);
+  // True when the composer's connected flag changed.
+  bool update_composer(AgentPanel& panel);
+  void start_native_runs(AgentPanel& panel);
+  // Expired deadlines of the composer and of the outside agent.
+  void expire_agent_deadlines(Instant now);
+  void set_composer_label(ComposerLabels::Index index);
+  [[nodiscard]] bool same_project(const protocol::ProjectVersion& version) const;
+  [[nodiscard]] std::string native_context_text(const QueuedPrompt& prompt) const;
+  [[nodiscard]] std::optional<std::string> native_thread_text(const QueuedPrompt& prompt) const;
+  [[nodiscard]] std::string scene_summary_text(const std::optional<protocol::AgentRun>& run) const;
+  [[nodiscard]] std::optional<std::vector<AgentContext>> side_by_side_contexts(const AgentContext& context,
+                                                                               std::uint32_t runs);
+
+ public:
   // ========================================== Canvas input and overlays
   // (the general input handler's canvas side: presses, selection, move
   // drags, marquee, hover, wheel and keys; the overlays they feed; the 3D
@@ -1415,7 +1534,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // 11
   canvas_chrome::Toast toast_;
   // 12
-  AgentPanel agent_;
+  AgentComposer agent_;
   // 13. Prototype playback
   base::Uuid prototype_token_;
   bool prototype_running_ = false;

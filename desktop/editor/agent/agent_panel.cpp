@@ -1,6 +1,12 @@
-// The least of the agent panel and of prototype playback that the window's
-// loop calls: the wake callback and the playback clock's hooks.
+// The agent panel's pump: once per loop turn the panel is taken out of the
+// window, the wake is installed, a change of project resets it, the agent's
+// control requests and events are drained without blocking, native runs
+// start, and the panel goes back with the model menu, the conversation band
+// and the comment mirror refreshed. Also the agent poll the idle hook calls
+// (the pump plus the composer's deadlines), and the least of prototype
+// playback that the window's loop calls.
 
+#include <algorithm>
 #include <memory>
 
 #include <spdlog/spdlog.h>
@@ -10,19 +16,214 @@
 
 namespace florn::renderer::window {
 
-void EditorWindow::poll_agent(Instant) {
+namespace {
+
+using application::agent::types::TurnEvent;
+using application::agent::types::TurnOutcome;
+
+constexpr std::string_view kApprovalReason = "This tool reads or writes files or changes the document";
+constexpr std::string_view kTurnFailed = "Agent turn failed";
+
+void end_turn(AgentTurnRecord& record, const TurnOutcome& outcome) {
+  for (auto& approval : record.approvals) {
+    if (approval.state == kApprovalWaiting) approval.state = std::string(kApprovalDenied);
+  }
+  if (outcome.kind == TurnOutcome::Kind::Model && outcome.stop == application::agent::types::StopReason::Complete) {
+    record.status = TurnStatus::done();
+    return;
+  }
+  if (outcome.kind == TurnOutcome::Kind::Cancelled) {
+    record.status = TurnStatus::stopped();
+    return;
+  }
+  if (record.status.kind != TurnStatus::Kind::Failed) record.status = TurnStatus::failed(std::string(kTurnFailed));
+}
+
+AgentTurnRecord* find_turn(AgentPanel& panel, std::string_view id) {
+  auto found = std::ranges::find(panel.turns, id, &AgentTurnRecord::id);
+  return found == panel.turns.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+bool is_activity_line(std::string_view line) { return line.size() >= 10 && line.starts_with("Agent did:"); }
+
+std::string native_turn_id(std::uint64_t turn) { return fmt::format("native-{}", turn); }
+
+ComposerLabels ComposerLabels::named(std::string_view name) {
+  return ComposerLabels{{std::string(name), fmt::format("{} · Running", name), fmt::format("{} · Done", name),
+                         fmt::format("{} · Failed", name), fmt::format("{} · Offline", name)}};
+}
+
+// ------------------------------------------------------------- the pump
+
+void EditorWindow::pump_agent() {
+  // 1. Callees (control handling, gestures, the menu refresh) see no panel.
+  if (!agent_panel_) return;
+  AgentPanel panel = std::move(*agent_panel_);
+  agent_panel_.reset();
+  // 2. The agent calls the wake on its own thread, so it only wakes the
+  // loop (safe from any thread, also after the loop ended); the idle pass
+  // that follows drains the port and asks the redraw.
+  if (!panel.wake_installed && proxy_) {
+    auto queue = proxy_->queue_;
+    auto wake = std::make_shared<const std::function<void()>>([queue] { queue->wake(); });
+    if (panel.control) panel.control->wake().set(wake);
+    panel.port->set_wake(std::move(wake));
+    panel.wake_installed = true;
+  }
+  // 3.
+  note_project_change(panel);
+  // 4. and 5.
+  const bool requests_taken = drain_agent_requests(panel);
+  const bool events_taken = apply_agent_events(panel);
+  // 6.
+  bool connection_changed = false;
+  if (panel.selected_native) {
+    connection_changed = update_composer(panel);
+    start_native_runs(panel);
+  }
+  agent_.next_deadline = panel.composer_deadline;
+  if (agent_.liveness_deadline && (!agent_.next_deadline || *agent_.liveness_deadline < *agent_.next_deadline)) {
+    agent_.next_deadline = agent_.liveness_deadline;
+  }
+  // 7.
+  agent_panel_ = std::move(panel);
+  refresh_model_menu();
+  rebuild_thread_list();
+  mirror_turns_to_comments();
+  // 8.
+  if (requests_taken || events_taken || connection_changed) request_redraw();
+}
+
+bool EditorWindow::same_project(const protocol::ProjectVersion& version) const {
+  return version.session == project_id_ && version.document == document_.id();
+}
+
+bool EditorWindow::note_project_change(AgentPanel& panel) {
+  const std::pair<base::Uuid, domain::DocumentId> current{project_id_, document_.id()};
+  if (panel.seen_project == current) return false;
+  for (const AgentTurnRecord& record : panel.turns) {
+    if (record.status.kind == TurnStatus::Kind::Running) panel.port->cancel(record.id);
+  }
+  panel.undo_group.reset();
+  panel.turns.clear();
+  panel.snapshots.clear();
+  panel.threads = list_agent_threads();
+  panel.thread_ids.clear();
+  for (const AgentTurnRecord& record : panel.threads) panel.thread_ids.push_back(record.id);
+  panel.codex_failed = false;
+  panel.composer_deadline.reset();
+  std::erase_if(prompt_queue_, [&](const QueuedPrompt& prompt) { return !same_project(prompt.project); });
+  panel.seen_project = current;
+  return true;
+}
+
+// ------------------------------------------------------------ the events
+
+bool EditorWindow::apply_agent_events(AgentPanel& panel) {
+  std::vector<AgentEvent> events = panel.port->take_events();
+  for (AgentEvent& event : events) {
+    if (auto* turn = std::get_if<AgentEvent::Turn>(&event.kind)) {
+      if (!same_project(turn->project)) continue;
+      if (AgentTurnRecord* record = find_turn(panel, turn->id)) apply_turn_event(panel, *record, turn->event);
+    } else if (auto* approval = std::get_if<AgentEvent::Approval>(&event.kind)) {
+      if (!same_project(approval->project)) continue;
+      AgentTurnRecord* record = find_turn(panel, approval->turn);
+      if (record == nullptr) continue;
+      record->approvals.push_back(protocol::AgentApproval{std::move(approval->id), std::move(approval->tool),
+                                                          std::string(kApprovalReason), std::string(kApprovalWaiting)});
+      agent_.thread_open = true;
+    } else if (auto* resolved = std::get_if<AgentEvent::ApprovalResolved>(&event.kind)) {
+      const std::string_view state = resolved->timed_out ? kApprovalTimedOut
+                                     : resolved->allowed ? kApprovalAllowed
+                                                         : kApprovalDenied;
+      for (AgentTurnRecord& record : panel.turns) {
+        for (auto& entry : record.approvals) {
+          if (entry.id == resolved->id && entry.state == kApprovalWaiting) entry.state = std::string(state);
+        }
+      }
+    } else if (std::holds_alternative<AgentEvent::KeySaved>(event.kind)) {
+      // The onboarding screen ends its key entry from its own pump.
+      if (onboarding_open_) spdlog::debug("agent key saved while onboarding is open");
+    }
+  }
+  return !events.empty();
+}
+
+void EditorWindow::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, const TurnEvent& event) {
+  auto append_text = [&record](const std::string& text) {
+    if (record.lines.empty() || is_activity_line(record.lines.back())) record.lines.emplace_back();
+    record.lines.back() += text;
+  };
+  std::visit(
+      [&](const auto& kind) {
+        using Kind = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<Kind, TurnEvent::TextDelta> || std::is_same_v<Kind, TurnEvent::ReasoningDelta>) {
+          append_text(kind.text);
+        } else if constexpr (std::is_same_v<Kind, TurnEvent::ToolCallReady>) {
+          record.lines.push_back(fmt::format("Agent did: {}", kind.call.name));
+        } else if constexpr (std::is_same_v<Kind, TurnEvent::ToolResult>) {
+          panel.snapshots.insert_or_assign(record.id, record.lines);
+        } else if constexpr (std::is_same_v<Kind, TurnEvent::Retry>) {
+          auto snapshot = panel.snapshots.find(record.id);
+          record.lines = snapshot == panel.snapshots.end() ? std::vector<std::string>{} : snapshot->second;
+        } else if constexpr (std::is_same_v<Kind, TurnEvent::Error>) {
+          record.status = TurnStatus::failed(kind.text);
+        } else if constexpr (std::is_same_v<Kind, TurnEvent::Finished>) {
+          panel.undo_group.reset();
+          end_turn(record, kind.outcome);
+          auto queued = std::ranges::find_if(
+              prompt_queue_, [&](const QueuedPrompt& prompt) { return native_turn_id(prompt.turn) == record.id; });
+          if (queued == prompt_queue_.end()) return;
+          const bool clear = record.status.kind == TurnStatus::Kind::Done && !queued->thread_reply &&
+                             agent_.omnibar_text == queued->prompt;
+          prompt_queue_.erase(queued);
+          if (!clear) return;
+          agent_.omnibar_text.clear();
+          if (omnibar_field_) omnibar_field_->session().begin("");
+        }
+      },
+      event.kind);
+}
+
+// ------------------------------------------------------------ the poll
+
+void EditorWindow::poll_agent(Instant now) {
+  pump_agent();
+  expire_agent_deadlines(now);
   // The back end's answers are taken here, never waited for.
   poll_agent_backend();
-  if (!agent_.port || agent_.wake_installed || !proxy_) return;
-  // The agent calls the wake on its own thread, so it only wakes the loop
-  // (safe from any thread, also after the loop ended); the idle pass that
-  // follows drains the port and asks the redraw.
-  auto queue = proxy_->queue_;
-  auto wake = std::make_shared<const std::function<void()>>([queue] { queue->wake(); });
-  agent_.port->set_wake(wake);
-  agent_.wake.set(std::move(wake));
-  agent_.wake_installed = true;
 }
+
+void EditorWindow::expire_agent_deadlines(Instant now) {
+  if (agent_panel_ && agent_panel_->selected_native) {
+    AgentPanel& panel = *agent_panel_;
+    if (!panel.composer_deadline || now < *panel.composer_deadline) return;
+    panel.composer_deadline.reset();
+    auto codex = [](const QueuedPrompt& prompt) { return prompt.run && prompt.run->provider == "codex"; };
+    if (std::ranges::any_of(prompt_queue_, codex)) panel.codex_failed = true;
+    std::erase_if(prompt_queue_, codex);
+    agent_.liveness_deadline.reset();
+    if (panel.codex_failed) {
+      set_composer_label(ComposerLabels::Failed);
+      request_redraw();
+    }
+    return;
+  }
+  const bool foreign = std::ranges::any_of(prompt_queue_, [&](const QueuedPrompt& p) { return !same_project(p.project); });
+  const bool expired = agent_.liveness_deadline && now >= *agent_.liveness_deadline;
+  if (!foreign && !expired) return;
+  prompt_queue_.clear();
+  agent_.liveness_deadline.reset();
+  agent_.connected = false;
+  set_composer_label(ComposerLabels::Offline);
+  request_redraw();
+}
+
+void EditorWindow::set_composer_label(ComposerLabels::Index index) { agent_.status = agent_.labels[index]; }
+
+// -------------------------------------------------- playback (least)
 
 void EditorWindow::fire_after_delay(const base::Uuid&, std::uint64_t elapsed_ms) {
   // The clock moves under the runtime's own token and fires what is due.

@@ -23,6 +23,7 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/ids.hpp"
+#include "editor/agent/agent_ui.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
@@ -202,7 +203,12 @@ class Bands {
   // How many times the panels' models were built from the document.
   [[nodiscard]] std::uint64_t model_builds() const { return model_builds_; }
 
+  // The agent's bands' state: model list, turn list and prompt choices.
+  [[nodiscard]] const AgentUi& agent_ui() const { return agent_ui_; }
+  [[nodiscard]] AgentUi& agent_ui() { return agent_ui_; }
+
  private:
+  AgentUi agent_ui_;
   struct SyncKey {
     const domain::Document* document = nullptr;
     std::optional<domain::SceneId> open_scene;

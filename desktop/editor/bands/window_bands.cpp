@@ -495,26 +495,6 @@ protocol::Event EditorWindow::inspector_key() const {
   return protocol::Event{key};
 }
 
-// ------------------------------------------------- agent panel (least)
-
-void EditorWindow::send_agent_prompt() {
-  const bool blank = std::ranges::all_of(agent_.omnibar_text, [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-  if (blank) return;
-  // No agent provider serves in this build: the prompt is only noted.
-  if (!agent_.port || agent_.port->unavailable_reason()) {
-    note_omnibar_without_agent();
-    return;
-  }
-  // The agent port has no turn to start yet: say why and keep the prompt.
-  std::string reason = "Agent backend unavailable. The editor works offline.";
-  if (agent_.port) {
-    if (auto why = agent_.port->unavailable_reason()) reason = *why;
-  }
-  spdlog::info("agent prompt not sent reason={}", reason);
-  if (canvas_chrome::Toast::validate(reason)) toast_.show(true, reason, true, std::chrono::steady_clock::now());
-  request_redraw();
-}
-
 void EditorWindow::start_font_warm_up(std::shared_ptr<shell::Window> /*window*/) {
   // The native window's own redraw request is main-thread only; the font
   // thread asks through the loop instead.

@@ -57,7 +57,7 @@ std::string handle(EditorWindow& window, Posted posted) {
 
 const Request kLibraries{ReadRequest{ReadRequest::Libraries{}}};
 const Request kCapabilities{ReadRequest{ReadRequest::Capabilities{}}};
-const Request kAgentPoll{Request::AgentPoll{"codex", false}};
+const Request kAgentPoll{Request::AgentPoll{"codex", true}};
 const Request kSave{Project{Project::Save{false, *protocol::RootId::from_value(1), "a.florn"}}};
 const Request kOpen{Project{Project::Open{false, *protocol::RootId::from_value(1), "a.florn"}}};
 const Request kPngImport{Request::PngImport{}};

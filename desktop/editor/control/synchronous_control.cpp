@@ -196,12 +196,12 @@ Reply EditorWindow::control(const Request& request) {
     return served();
   }
   if (const auto* poll = std::get_if<Request::AgentPoll>(&request.value)) {
-    Reply polled = agent_poll(poll->agent, poll->flag);
+    Reply polled = answer_agent_poll(poll->agent, poll->flag);
     refresh_agent_backend();
     return polled;
   }
   if (const auto* finish = std::get_if<Request::AgentFinish>(&request.value)) {
-    return finish_agent_turn(finish->number, finish->flag);
+    return finish_agent_run(finish->number, finish->flag);
   }
   std::unreachable();
 }

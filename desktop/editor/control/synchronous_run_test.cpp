@@ -138,7 +138,7 @@ TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
       {"other project", opacity(0.5F), other_project, kStaleProjectVersion},
       {"other document", opacity(0.5F), other_document, kStaleProjectVersion},
       {"other revision", opacity(0.5F), older, kStaleProjectVersion},
-      {"agentpoll observed", Request{Request::AgentPoll{"codex", false}}, std::nullopt, ""},
+      {"agentpoll observed", Request{Request::AgentPoll{"codex", true}}, std::nullopt, ""},
       {"scenes observed", kScenes, std::nullopt, ""},
   };
   for (auto& c : cases) {
@@ -181,7 +181,7 @@ TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
 TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
   auto window = make_window();
   T::gizmo_drag(*window) = true;
-  EXPECT_EQ(answer(*window, Request{Request::AgentPoll{"codex", false}}), "");
+  EXPECT_EQ(answer(*window, Request{Request::AgentPoll{"codex", true}}), "");
   EXPECT_EQ(answer(*window, kScenes), kGizmoDragInProgress);
   EXPECT_EQ(answer(*window, opacity(0.5F), window->project_version()), kGizmoDragInProgress);
   EXPECT_EQ(answer(*window, agent_activity("Working")), "");
@@ -211,7 +211,7 @@ TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
   // Without an agent provider the send is noted in the log, and the
   // prompt is kept.
   EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=Make it blue"), 1);
-  EXPECT_EQ(window->agent_panel().omnibar_text, "Make it blue");
+  EXPECT_EQ(window->composer().omnibar_text, "Make it blue");
 }
 
 TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {

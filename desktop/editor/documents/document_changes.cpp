@@ -163,6 +163,8 @@ void EditorWindow::document_changed() {
     sync_colour_picker();
     post_omnibar_context();
     outbox_.post(protocol::Event{scenes_event()});
+    // Conversations follow the comment threads they live in.
+    sync_agent_threads();
   }
   request_redraw();
 }

@@ -245,7 +245,7 @@ TEST(Refresh, ClientCommentRepliesAreMirroredOnceWithThePersonsPrompt) {
   EditorWindow& w = *page.window;
   w.document_changed();
   w.document_changed();
-  const auto& items = w.agent_panel().mirrored_comments;
+  const auto& items = w.composer().mirrored_comments;
   ASSERT_EQ(items.size(), 2U) << "replaced on every refresh, never duplicated";
   std::vector<renderer::window::MirroredComment> expected{
       {"mcp-comment-x", "make it blue", {"A"}, {"done"}},

@@ -161,6 +161,13 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
     open_context_menu();
     return context_menu_.has_value();
   }
+  // The send button sends the prompt, or stops the running work.
+  if (primary && button->pressed && !canvas_busy() && !colour_picker_ &&
+      omnibar_button_hit(static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y))) {
+    dispatch_agent_prompt();
+    request_redraw();
+    return true;
+  }
   if (primary && button->pressed && !canvas_busy() && !colour_picker_ && !bands_.floating_open() &&
       omnibar_field_hit()) {
     const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};

@@ -57,7 +57,7 @@ struct EditorWindow::Testing {
   static void end_fit(EditorWindow& w) { w.fit_.reset(); }
   static void install_gpu(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static std::optional<image_assets::ImageAssets>& image_assets(EditorWindow& w) { return w.image_assets_; }
-  static AgentPanel& agent(EditorWindow& w) { return w.agent_; }
+  static AgentComposer& agent(EditorWindow& w) { return w.agent_; }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
 };
 

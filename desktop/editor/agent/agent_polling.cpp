@@ -1,0 +1,138 @@
+// The outside agent's polling ("agentpoll"): while the built-in agent owns
+// the omnibar only "codex" runs are handed out; otherwise the polling agent
+// becomes the composer agent, its label table and liveness follow its
+// polls, and each poll hands out the next queued run with its context
+// resolved against the document as it is now.
+
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "domain/scene/frame.hpp"
+#include "domain/scene/note.hpp"
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr auto kLiveness = std::chrono::seconds(3);
+
+// The run handed to the polling agent; it stays queued, started.
+protocol::Reply::AgentPrompt hand_out(QueuedPrompt& queued, std::string workspace) {
+  queued.started = true;
+  protocol::Reply::AgentPrompt prompt;
+  prompt.number = queued.turn;
+  prompt.prompt = queued.prompt;
+  prompt.second = std::move(workspace);
+  prompt.selection = queued.context;
+  prompt.skill = queued.skill;
+  prompt.run = queued.run;
+  return prompt;
+}
+
+}  // namespace
+
+protocol::ResolvedAgentContext EditorWindow::resolve_agent_context(const AgentContext& context) const {
+  protocol::ResolvedAgentContext resolved;
+  const domain::Scene* scene = document_.scene(context.scene);
+  resolved.scene_exists = scene != nullptr;
+  resolved.scene_open = scene != nullptr && open_scene_ == context.scene;
+  std::vector<domain::NodeId> frames;
+  for (const auto& entry : context.nodes) {
+    const domain::Node* node = scene != nullptr ? scene->node(entry.first) : nullptr;
+    resolved.nodes.push_back(protocol::ResolvedAgentNode{
+        entry.first, node != nullptr ? std::optional(node->name) : std::nullopt, node == nullptr});
+    if (node != nullptr && node->data.get_if<domain::Frame>() != nullptr) frames.push_back(entry.first);
+  }
+  if (scene == nullptr) return resolved;
+  // Prompt and context notes pinned to a context frame; comments are
+  // conversations, not context.
+  for (const auto& entry : scene->nodes()) {
+    const auto* note = entry.node->data.get_if<domain::Note>();
+    if (note == nullptr || note->kind == domain::NoteKind::Comment || !note->target || !note->target->node) continue;
+    if (std::ranges::find(frames, *note->target->node) == frames.end()) continue;
+    resolved.notes.push_back(protocol::AgentContextNote{*note->target->node, entry.node->id, note->kind, note->text});
+  }
+  // The thread so far of a comment reply with this same context.
+  for (const QueuedPrompt& queued : prompt_queue_) {
+    if (!queued.thread_reply || !queued.thread_target || queued.context != context) continue;
+    const domain::Scene* home = document_.scene(queued.thread_target->first);
+    const domain::Node* node = home != nullptr ? home->node(queued.thread_target->second) : nullptr;
+    const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
+    if (note == nullptr || note->kind != domain::NoteKind::Comment || note->thread.size() < 2) continue;
+    std::string text = comment_thread_so_far(*note);
+    const domain::NodeId frame = note->target && note->target->node ? *note->target->node : node->id;
+    resolved.notes.push_back(protocol::AgentContextNote{frame, node->id, domain::NoteKind::Context, std::move(text)});
+    break;
+  }
+  return resolved;
+}
+
+protocol::Reply EditorWindow::answer_agent_poll(const std::string& agent, bool connected) {
+  const auto now = std::chrono::steady_clock::now();
+  // 1. The built-in agent owns the omnibar.
+  if (agent_panel_ && agent_panel_->selected_native) {
+    if (agent != "codex") return protocol::Reply::refused("Native agent owns this composer");
+    poll_agent(now);
+    if (agent_panel_) agent_panel_->composer_deadline = connected ? now + kLiveness : now;
+    if (!connected) return protocol::Reply::refused("codex is not connected");
+    auto next = std::ranges::find_if(prompt_queue_, [](const QueuedPrompt& q) {
+      return !q.started && q.run && q.run->provider == "codex";
+    });
+    if (next == prompt_queue_.end()) return protocol::Reply{protocol::Reply::AgentPrompt{}};
+    protocol::Reply::AgentPrompt prompt = hand_out(*next, first_recent_project_path());
+    if (next->context) prompt.resolved = resolve_agent_context(*next->context);
+    return protocol::Reply{std::move(prompt)};
+  }
+  // 2.
+  if (agent_panel_ && agent == "anthropic") return protocol::Reply::refused("Claude runs in the app");
+  // 3. The polling agent is the composer agent.
+  poll_agent(now);
+  const bool was_connected = agent_.connected;
+  const std::string was_label = agent_.status;
+  ComposerLabels table = ComposerLabels::agent();
+  if (agent == "anthropic") {
+    const auto& models = bands_.agent_ui().models;
+    auto selected = std::ranges::find_if(models, [&](const protocol::AgentModel& m) {
+      return m.selected && m.provider_id == agent;
+    });
+    table = selected != models.end() && selected->model_id == "claude-sonnet-5-5" ? ComposerLabels::sonnet()
+                                                                                   : ComposerLabels::opus();
+  } else if (agent == "codex") {
+    table = ComposerLabels::codex();
+  }
+  std::uint8_t index = ComposerLabels::Offline;
+  for (std::uint8_t i = 0; i < ComposerLabels::Offline; ++i) {
+    if (agent_.status == agent_.labels.texts[i]) {
+      index = i;
+      break;
+    }
+  }
+  if (prompt_queue_.empty()) {
+    agent_.agent = agent;
+    agent_.labels = table;
+    agent_.status = table.texts[index];
+  }
+  agent_.connected = connected;
+  agent_.liveness_deadline = now + kLiveness;
+  if (connected && agent_.status == agent_.labels[ComposerLabels::Offline]) {
+    set_composer_label(ComposerLabels::Name);
+  }
+  if (!connected) {
+    prompt_queue_.clear();
+    set_composer_label(ComposerLabels::Offline);
+  }
+  protocol::Reply::AgentPrompt prompt;
+  auto next = std::ranges::find_if(prompt_queue_, [](const QueuedPrompt& q) { return !q.started; });
+  if (next != prompt_queue_.end()) {
+    prompt = hand_out(*next, first_recent_project_path());
+    if (next->context) prompt.resolved = resolve_agent_context(*next->context);
+  }
+  if (was_connected != agent_.connected || was_label != agent_.status) request_redraw();
+  if (!connected) return protocol::Reply::refused(fmt::format("{} is not connected", agent));
+  return protocol::Reply{std::move(prompt)};
+}
+
+}  // namespace florn::renderer::window

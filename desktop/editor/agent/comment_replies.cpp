@@ -1,0 +1,155 @@
+// Comment replies: the open comment and its reply field, the reply sent as
+// a prompt (the person's message goes into the comment's thread at once,
+// the agent's answer later through the thread binding), and the reply
+// state kept in step with the project.
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "domain/scene/comment_edits.hpp"
+#include "domain/scene/note.hpp"
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr std::uint64_t kReplyLastRevision = std::numeric_limits<std::uint64_t>::max();
+
+const domain::Note* comment_of(const domain::Scene* scene, const domain::NodeId& id) {
+  const domain::Node* node = scene != nullptr ? scene->node(id) : nullptr;
+  const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
+  return note != nullptr && note->kind == domain::NoteKind::Comment ? note : nullptr;
+}
+
+// "HH:MM UTC" of the wall clock.
+std::string utc_time_text() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  return fmt::format("{:02}:{:02} UTC", utc.tm_hour, utc.tm_min);
+}
+
+}  // namespace
+
+void EditorWindow::open_comment(const domain::NodeId& comment) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Note* note = comment_of(scene, comment);
+  if (note == nullptr) return;
+  if (note->target && note->target->node && scene->node(*note->target->node) != nullptr) {
+    set_selection({*note->target->node});
+  }
+  if (comment_reply_target_ != comment) comment_reply_field_.begin("");
+  comment_reply_target_ = comment;
+  comment_reply_focused_ = true;
+  agent_.omnibar_focus = false;
+  reload_agent_threads();
+  request_redraw();
+}
+
+void EditorWindow::close_comment(bool discard) {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (discard && comment_reply_target_ && comment_reply_field_.text().empty()) {
+    const domain::Note* note = comment_of(scene, *comment_reply_target_);
+    if (note != nullptr && note->thread.empty()) {
+      (void)apply_command(domain::command::RemoveNode{*open_scene_, *comment_reply_target_});
+    }
+  }
+  comment_reply_target_.reset();
+  comment_reply_focused_ = false;
+  comment_reply_field_.begin("");
+  reload_agent_threads();
+  request_redraw();
+}
+
+void EditorWindow::send_comment_reply() {
+  // 1.
+  pump_agent();
+  const AgentUi& ui = bands_.agent_ui();
+  auto selected = std::ranges::find_if(ui.models, &protocol::AgentModel::selected);
+  const bool running = std::ranges::any_of(
+      ui.turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
+  if (!agent_.connected || selected == ui.models.end() || !selected->available || !prompt_queue_.empty() || running) {
+    return;
+  }
+  // 2. and 3.
+  const std::string& typed = comment_reply_field_.text();
+  if (typed.size() > kPromptLimit || is_blank_prompt(typed) || !comment_reply_target_ || !open_scene_) return;
+  const domain::NodeId comment = *comment_reply_target_;
+  const domain::SceneId scene_id = *open_scene_;
+  const domain::Note* note = comment_of(document_.scene(scene_id), comment);
+  if (note == nullptr) return;
+  // 4.
+  if (turn_counter_ == std::numeric_limits<std::uint64_t>::max()) return;
+  const std::uint64_t turn = turn_counter_ + 1;
+  const std::string text = typed;
+  comment_reply_field_.begin("");
+  // 5.
+  AgentContext context{scene_id, {}};
+  if (note->target && note->target->node) {
+    if (const domain::Node* target = document_.scene(scene_id)->node(*note->target->node)) {
+      context.nodes.emplace_back(target->id, target->name);
+    }
+  }
+  // 6. Past the undo history, as the agent's answer will be.
+  const std::string id = native_turn_id(turn);
+  const std::string time = utc_time_text();
+  std::vector<domain::CommentMessage> thread = note->thread;
+  thread.push_back(domain::CommentMessage{"person", time, text, {}, id});
+  if (!domain::set_comment_thread(*document_.scene_mut(scene_id), comment, std::move(thread))) return;
+  mark_dirty();
+  if (revision_ != kReplyLastRevision) ++revision_;
+  // 7. and 8.
+  if (!agent_panel_ || !agent_panel_->selected_native) {
+    PendingThreadBinding pending{text, {}};
+    for (const AgentTurnRecord& record : ui.turns) pending.known.insert(record.id);
+    pending_thread_bindings_.insert_or_assign(id, std::move(pending));
+  }
+  thread_bindings_.insert_or_assign(id, AgentThreadBinding{selected->name, scene_id, comment, time});
+  turn_counter_ = turn;
+  // 9.
+  QueuedPrompt queued;
+  queued.prompt = text;
+  queued.context = std::move(context);
+  queued.turn = turn;
+  queued.project = project_version();
+  queued.thread_reply = true;
+  queued.thread_target = std::pair{scene_id, comment};
+  prompt_queue_.push_back(std::move(queued));
+  // 10.
+  agent_.thread_open = true;
+  set_composer_label(ComposerLabels::Running);
+  request_redraw();
+}
+
+void EditorWindow::reload_agent_threads() {
+  // 1.
+  const std::pair<base::Uuid, domain::DocumentId> key{project_id_, document_.id()};
+  if (comments_synced_key_ != key) {
+    comments_synced_key_ = key;
+    comment_reply_target_.reset();
+    comment_reply_focused_ = false;
+    comment_reply_field_.begin("");
+    thread_bindings_.clear();
+    pending_thread_bindings_.clear();
+    std::vector<AgentTurnRecord> listed = list_agent_threads();
+    for (const AgentTurnRecord& record : listed) {
+      if (const auto number = native_turn_number(record.id)) turn_counter_ = std::max(turn_counter_, *number);
+    }
+    if (!agent_panel_) bands_.agent_ui().turns = std::move(listed);
+  }
+  // 2.
+  if (comment_reply_target_) {
+    const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+    if (comment_of(scene, *comment_reply_target_) == nullptr) {
+      comment_reply_target_.reset();
+      comment_reply_focused_ = false;
+    }
+  }
+}
+
+}  // namespace florn::renderer::window
