@@ -973,8 +973,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
                                                 const std::optional<domain::SceneId>& scene) const;
   // The agent requests' window side (control/agent_requests.cpp). The token
   // is a secret: it never reaches a log.
-  [[nodiscard]] protocol::Reply agent_poll(const std::string& agent, bool resolved);
-  [[nodiscard]] protocol::Reply finish_agent_turn(std::uint64_t turn, bool flag);
   void refresh_agent_backend();
   void update_agent_status_label();
   // Whether Enter goes to the omnibar prompt now.
@@ -2090,6 +2088,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void finish_onboarding();
   void apply_onboarding_intents(std::vector<ui::Intent> intents);
   void refresh_onboarding_providers();
+  // The agent port's answer to a key handed to it while the screen shows.
+  void on_agent_key_saved(const std::optional<std::string>& error);
   [[nodiscard]] const ui::onboarding::OnboardingModel& onboarding_model() const { return onboarding_model_; }
   [[nodiscard]] const std::optional<ui::onboarding::Onboarding>& onboarding_band() const { return onboarding_band_; }
 

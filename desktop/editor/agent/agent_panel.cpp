@@ -143,9 +143,8 @@ bool EditorWindow::apply_agent_events(AgentPanel& panel) {
           if (entry.id == resolved->id && entry.state == kApprovalWaiting) entry.state = std::string(state);
         }
       }
-    } else if (std::holds_alternative<AgentEvent::KeySaved>(event.kind)) {
-      // The onboarding screen ends its key entry from its own pump.
-      if (onboarding_open_) spdlog::debug("agent key saved while onboarding is open");
+    } else if (auto* saved = std::get_if<AgentEvent::KeySaved>(&event.kind)) {
+      on_agent_key_saved(saved->error);
     }
   }
   return !events.empty();

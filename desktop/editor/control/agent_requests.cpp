@@ -187,7 +187,7 @@ void EditorWindow::set_agent_effort(std::uint8_t level) { agent_effort_ = std::m
 
 void EditorWindow::cancel_agent_turn(const std::string& turn) {
   if (turn.starts_with("native-")) {
-    if (agent_.port) agent_.port->cancel(turn);
+    if (agent_port_) agent_port_->cancel(turn);
     return;
   }
   if (agent_turn_state(turn) != AgentTurnState::Running || !backend_reachable()) return;
@@ -200,8 +200,8 @@ void EditorWindow::cancel_agent_turn(const std::string& turn) {
 
 void EditorWindow::answer_agent_approval(const std::string& approval, workers::ApprovalAnswer answer) {
   if (approval.starts_with("native-approval-")) {
-    if (agent_.port) {
-      agent_.port->resolve_approval(approval, answer != workers::ApprovalAnswer::Deny,
+    if (agent_port_) {
+      agent_port_->resolve_approval(approval, answer != workers::ApprovalAnswer::Deny,
                                     answer == workers::ApprovalAnswer::Always);
     }
     return;
@@ -253,22 +253,6 @@ void EditorWindow::update_agent_status_label() {
 }
 
 // ------------------------------------------------------------- the omnibar
-
-protocol::Reply EditorWindow::agent_poll(const std::string& agent, bool resolved) {
-  (void)agent;
-  (void)resolved;
-  // No prompt waits: number 0 and an empty text.
-  return protocol::Reply{protocol::Reply::AgentPrompt{}};
-}
-
-protocol::Reply EditorWindow::finish_agent_turn(std::uint64_t turn, bool flag) {
-  (void)turn;
-  (void)flag;
-  if (!agent_.turn_running) return protocol::Reply::refused("agent turn is stale");
-  agent_.turn_running = false;
-  request_redraw();
-  return protocol::Reply{protocol::Reply::Ok{}};
-}
 
 std::optional<AgentTurnState> EditorWindow::agent_turn_state(std::string_view turn) const {
   for (const auto& record : agent_turns_) {

@@ -99,8 +99,8 @@ void EditorWindow::open_onboarding() {
 // -------------------------------------------------------------- the rows
 
 void EditorWindow::refresh_onboarding_providers() {
-  if (!agent_.port) return;
-  const std::optional<std::string> reason = agent_.port->unavailable_reason();
+  if (!agent_port_) return;
+  const std::optional<std::string> reason = agent_port_->unavailable_reason();
   if (!onboarding_band_) return;
   onboarding::OnboardingModel& model = onboarding_model_;
   model.rows_known = true;
@@ -108,7 +108,7 @@ void EditorWindow::refresh_onboarding_providers() {
   std::erase_if(model.providers, [](const onboarding::Provider& row) {
     return row.index != kNativeProviderRow && (row.display_name == "Claude" || row.display_name == kNativeProviderName);
   });
-  const bool connected = agent_.port->is_connected();
+  const bool connected = agent_port_->is_connected();
   auto native = std::ranges::find(model.providers, kNativeProviderRow, &onboarding::Provider::index);
   if (native == model.providers.end()) {
     model.providers.insert(model.providers.begin(),
@@ -130,13 +130,13 @@ void EditorWindow::refresh_onboarding_providers() {
 // ---------------------------------------------------------- the setup job
 
 void EditorWindow::start_agent_setup(std::optional<workers::SetupRequest::ProviderKey> key) {
-  if (agent_.port) refresh_onboarding_providers();
+  if (agent_port_) refresh_onboarding_providers();
   if (key && key->index == kNativeProviderRow) {
     // The in-process provider keeps its own keys; the back end never sees it.
-    if (!agent_.port) return;
+    if (!agent_port_) return;
     onboarding_model_.busy = true;
     onboarding_key_pending_ = true;
-    agent_.port->save_key(std::move(key->key));
+    agent_port_->save_key(std::move(key->key));
     return;
   }
   if (!onboarding_band_ || setup_request_ || !backend_reachable()) return;
@@ -214,6 +214,18 @@ void EditorWindow::pump_onboarding() {
   agent_.onboarding_poll_deadline =
       backend_endpoint_ ? std::optional<Instant>(backend_endpoint_->expires) : std::nullopt;
   if (onboarding_band_) rebuild_onboarding();
+}
+
+void EditorWindow::on_agent_key_saved(const std::optional<std::string>& error) {
+  // The in-process provider's key came back: the entry ends with its text.
+  if (!onboarding_band_) return;
+  onboarding_model_.busy = false;
+  onboarding_key_pending_ = false;
+  close_onboarding_form(*onboarding_band_);
+  onboarding_model_.status = error.value_or(std::string());
+  refresh_onboarding_providers();
+  rebuild_onboarding();
+  request_redraw();
 }
 
 // ---------------------------------------------------------------- leaving
