@@ -339,6 +339,9 @@ struct TransformDrag {
   bool moved = false;  // a preview changed the document
   Mode mode = Mode::Move;
   base::Vec2 handle;  // Scale: the grabbed handle's fractions
+  // The world boxes the drag snaps to, taken once at the press: only the
+  // dragged nodes move while it lasts, and they are never candidates.
+  std::vector<domain::Bounds> snap_candidates;
 };
 
 // A marquee selection: the press point, the pointer and the selection it
@@ -1466,6 +1469,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Remembers the rows a "layers" event shows, and the fingerprint pair
   // when only their stamp changed.
   void note_layer_view(const protocol::Event& layers);
+  // The nodes of the layer rows stamped `fingerprint`, in row order.
+  [[nodiscard]] std::vector<domain::NodeId> layer_row_nodes(std::uint64_t fingerprint) const;
   // The node's row in the open scene's layer view; none when not shown.
   [[nodiscard]] std::optional<std::uint64_t> layer_row_of(const domain::NodeId& node) const;
   // X or Y over two or more selected nodes: one world offset, each node
@@ -1569,11 +1574,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::vector<domain::NodeId> collapsed_layers_;
   // The last layer rows posted, under the fingerprint and collapsed rows
   // they were made for: status reads and refreshes of an unchanged view
-  // reuse them instead of walking the scene again.
+  // reuse them instead of walking the scene again. A change that leaves
+  // every row as it reads (a paint, a move) keeps them under the new
+  // fingerprint: the open scene and selection they were read from tell.
   struct LayerRowsMemo {
     std::uint64_t fingerprint = 0;
     std::vector<domain::NodeId> collapsed;
     protocol::Event event;
+    domain::Scene scene;
+    std::vector<domain::NodeId> selection;
+    std::vector<domain::NodeId> nodes;  // the rows' nodes, in row order
   };
   mutable std::optional<LayerRowsMemo> layer_rows_memo_;
   // 16
@@ -1877,7 +1887,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::optional<std::vector<domain::Transform3>> rotate_previews(TransformDrag& drag, base::Vec2 pointer);
   // The boxes a drag snaps to (the primary node's visible, unlocked siblings
   // that do not move), and a box snapped to them; none with Command held.
-  [[nodiscard]] std::vector<domain::Bounds> snap_candidates(const TransformDrag& drag) const;
+  [[nodiscard]] std::vector<domain::Bounds> snap_candidates(const TransformDrag& drag,
+                                                            const domain::Scene& drawn) const;
   [[nodiscard]] std::optional<selection::snap::SnapResult> snap_moving(const TransformDrag& drag,
                                                                        const domain::Bounds& moving) const;
   void finish_transform_drag(bool cancel);

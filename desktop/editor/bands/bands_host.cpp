@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 #include "editor/input/input_rules.hpp"
@@ -49,6 +50,9 @@ LayerKind layer_kind(const domain::NodeData& data) {
 void layer_rows(const domain::Scene& scene, std::span<const domain::NodeId> selection, std::vector<LayerRow>& out) {
   const domain::Node* root = scene.node(scene.root());
   if (root == nullptr) return;
+  // Every row asks whether its node is selected: a large selection is
+  // looked up, not searched.
+  const std::unordered_set<domain::NodeId> selected(selection.begin(), selection.end());
   std::vector<std::pair<domain::NodeId, std::uint64_t>> stack;
   for (const domain::NodeId& child : root->children) stack.emplace_back(child, 0);
   while (!stack.empty()) {
@@ -65,7 +69,7 @@ void layer_rows(const domain::Scene& scene, std::span<const domain::NodeId> sele
     row.visible = node->visible;
     row.locked = node->locked;
     row.mask = node->mask;
-    row.selected = std::ranges::find(selection, node->id) != selection.end();
+    row.selected = selected.contains(node->id);
     row.kind = layer_kind(node->data);
     out.push_back(std::move(row));
     for (const domain::NodeId& child : node->children) stack.emplace_back(child, depth + 1);
@@ -214,7 +218,7 @@ bool same_layer_rows(const domain::Scene& before, const domain::Scene& now) {
     const domain::Node& b = *pair.node.node;
     if (a.id != b.id || a.parent != b.parent || a.children != b.children || a.name != b.name ||
         a.visible != b.visible || a.locked != b.locked || a.mask != b.mask ||
-        layer_kind(a.data) != layer_kind(b.data)) {
+        layer_kind(a.data) != layer_kind(b.data) || a.data.kind_name() != b.data.kind_name()) {
       return false;
     }
   }

@@ -455,14 +455,24 @@ protocol::Event EditorWindow::omnibar_context() const {
   const std::optional<std::size_t> index = open_scene_index();
   if (!index) return protocol::Event{std::move(layers)};
   const std::uint64_t fingerprint = context_fingerprint();
-  if (layer_rows_memo_ && layer_rows_memo_->fingerprint == fingerprint &&
-      layer_rows_memo_->collapsed == collapsed_layers_) {
-    return layer_rows_memo_->event;
+  const domain::Scene& scene = document_.scenes()[*index];
+  if (layer_rows_memo_ && layer_rows_memo_->collapsed == collapsed_layers_) {
+    LayerRowsMemo& memo = *layer_rows_memo_;
+    if (memo.fingerprint == fingerprint) return memo.event;
+    // The same rows under the new stamp.
+    if (memo.selection == selection_ && same_layer_rows(memo.scene, scene)) {
+      for (protocol::Layer& layer : std::get<protocol::Event::Layers>(memo.event.value).rows) layer.view = fingerprint;
+      memo.fingerprint = fingerprint;
+      memo.scene = scene;
+      return memo.event;
+    }
   }
   const ui::left_panel::LeftPanelModel model = left_panel_model_of(document_, open_scene_, selection_);
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  std::vector<domain::NodeId> nodes;
+  nodes.reserve(model.rows.size());
+  layers.rows.reserve(model.rows.size());
   for (const ui::left_panel::LayerRow& row : model.rows) {
-    const domain::Node* node = scene != nullptr ? scene->node(row.node) : nullptr;
+    const domain::Node* node = scene.node(row.node);
     protocol::Layer layer;
     layer.view = fingerprint;
     layer.visible = row.visible;
@@ -473,10 +483,22 @@ protocol::Event EditorWindow::omnibar_context() const {
     layer.depth = static_cast<std::uint8_t>(std::min<std::uint64_t>(row.depth, 255));
     layer.selected = row.selected;
     layers.rows.push_back(std::move(layer));
+    nodes.push_back(row.node);
   }
   protocol::Event event{std::move(layers)};
-  layer_rows_memo_ = LayerRowsMemo{fingerprint, collapsed_layers_, event};
+  layer_rows_memo_ = LayerRowsMemo{fingerprint, collapsed_layers_, event, scene, selection_, std::move(nodes)};
   return event;
+}
+
+std::vector<domain::NodeId> EditorWindow::layer_row_nodes(std::uint64_t fingerprint) const {
+  if (layer_rows_memo_ && layer_rows_memo_->fingerprint == fingerprint && open_scene_index()) {
+    return layer_rows_memo_->nodes;
+  }
+  std::vector<domain::NodeId> nodes;
+  for (const ui::left_panel::LayerRow& row : left_panel_model_of(document_, open_scene_, selection_).rows) {
+    nodes.push_back(row.node);
+  }
+  return nodes;
 }
 
 protocol::Event EditorWindow::inspector_key() const {

@@ -3,12 +3,16 @@
 // undo step; the first member that is refused or answers for itself ends
 // the batch with nothing applied.
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/command/history.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
@@ -46,12 +50,61 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
   if (edits.empty()) return protocol::Reply{protocol::Reply::Batched{}};
 
   // Each member is translated against the document with the earlier ones
-  // applied, so that [move, rotate] of one node keeps both; the document is
-  // put back before the members are applied as one step.
+  // applied, so that [move, rotate] of one node keeps both.
   domain::Document before = document_;
   std::vector<domain::NodeId> subjects;
-  std::vector<domain::command::Command> commands;
   subjects.reserve(edits.size());
+  // Outside a gesture and a followed step, each member is recorded as the
+  // history would record it when translated, and the reversals already
+  // made become the step: every member is applied once. Should recording
+  // refuse a member, the batch is translated again the other way, which
+  // then answers the refusal.
+  if (!gesture_ && !follow_) {
+    std::vector<domain::command::HistoryEntry> reversals;
+    domain::command::History::TransformRun run;
+    std::vector<protocol::Edit> kept = edits;
+    bool recorded = true;
+    for (protocol::Edit& edit : kept) {
+      EditTranslation translated = translate(std::move(edit));
+      if (auto* reply = std::get_if<protocol::Reply>(&translated)) {
+        document_ = std::move(before);
+        return std::move(*reply);
+      }
+      auto& member = std::get<TranslatedEdit>(translated);
+      auto reversal = domain::command::History::record(std::move(member.command), document_);
+      if (!reversal) {
+        recorded = false;
+        break;
+      }
+      domain::command::History::record_into_batch(reversals, run, std::move(*reversal));
+      subjects.push_back(member.subject);
+    }
+    if (recorded) {
+      // The guards `apply_command` keeps, with the document put back when
+      // one refuses.
+      std::optional<MutationError> refusal;
+      if (save_committing()) refusal = MutationError::SaveInProgress{};
+      if (!refusal && revision_ == std::numeric_limits<std::uint64_t>::max()) {
+        refusal = MutationError::RevisionExhausted{};
+      }
+      if (refusal) {
+        document_ = std::move(before);
+        return protocol::Reply::refused(refusal->message());
+      }
+      std::reverse(reversals.begin(), reversals.end());
+      history_.push(domain::command::HistoryEntry::Batch{std::move(reversals)});
+      mark_dirty();
+      ++revision_;
+      settle_active_scene();
+      record_step_hint(StepHint{});
+      document_changed();
+      return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
+    }
+    document_ = before;
+    subjects.clear();
+  }
+
+  std::vector<domain::command::Command> commands;
   commands.reserve(edits.size());
   for (protocol::Edit& edit : edits) {
     EditTranslation translated = translate(std::move(edit));
@@ -68,6 +121,7 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
     subjects.push_back(member.subject);
     commands.push_back(std::move(member.command));
   }
+  // The document is put back before the members are applied as one step.
   document_ = std::move(before);
 
   auto done = apply_command(domain::command::Batch(std::move(commands)));

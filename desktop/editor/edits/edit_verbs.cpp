@@ -89,11 +89,10 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
   end_text_entry();
   if (prototype_running_) return Reply::refused(kPlayback);
 
-  // Applies one command and answers `reply()` after the refresh.
+  // Applies one command (which ends in the refresh) and answers `reply()`.
   const auto applied = [this](cmd::Command command, const auto& reply) -> Reply {
     auto done = apply_command(std::move(command));
     if (!done) return Reply::refused(done.error().message());
-    document_changed();
     return reply();
   };
   const auto project = [this] { return project_context(); };
@@ -183,8 +182,12 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
             EditCommand& change = *outcome.command();
             auto done = apply_command(std::move(change.command));
             if (!done) return Reply::refused(done.error().message());
-            if (conceals) forget_concealed_nodes(scene_id);
-            document_changed();
+            // The refresh ran with the command; once more when the
+            // selection let go of concealed nodes.
+            if (conceals) {
+              forget_concealed_nodes(scene_id);
+              document_changed();
+            }
             return edit_node_report(scene_id, change.subject);
           }
         }
@@ -207,7 +210,6 @@ protocol::Reply EditorWindow::set_document_grid(const protocol::Edit::DocumentGr
   if (changes.empty()) return project_context();
   auto done = apply_command(cmd::Batch(std::move(changes)));
   if (!done) return Reply::refused(done.error().message());
-  document_changed();
   return project_context();
 }
 
@@ -236,7 +238,6 @@ protocol::Reply EditorWindow::scale_nodes(const protocol::Edit::ScaleNodes& edit
   if (auto* refused = std::get_if<Reply>(&built)) return std::move(*refused);
   auto done = apply_command(std::move(std::get<cmd::Command>(built)));
   if (!done) return Reply::refused(done.error().message());
-  document_changed();
   return Reply{Reply::Batched{edit.nodes}};
 }
 

@@ -68,12 +68,11 @@ bool can_hold_layers(const domain::Node& node) {
 void EditorWindow::note_layer_view(const protocol::Event& layers) {
   const auto* shown = std::get_if<protocol::Event::Layers>(&layers.value);
   if (shown == nullptr) return;
-  std::vector<domain::NodeId> nodes;
-  for (const ui::left_panel::LayerRow& row : left_panel_model_of(document_, open_scene_, selection_).rows) {
-    nodes.push_back(row.node);
-  }
   const std::optional<std::uint64_t> fingerprint =
       shown->rows.empty() ? std::nullopt : std::optional<std::uint64_t>(shown->rows.front().view);
+  // The view noted already: one stamp always names the same rows.
+  if (fingerprint && layer_view_ && layer_view_->fingerprint == fingerprint) return;
+  std::vector<domain::NodeId> nodes = fingerprint ? layer_row_nodes(*fingerprint) : std::vector<domain::NodeId>{};
   // The same rows under a new stamp: one command quoting the old stamp may
   // still pass.
   if (layer_view_ && fingerprint && layer_view_->fingerprint && *layer_view_->fingerprint != *fingerprint &&

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
 #include <utility>
 
 #include <spdlog/spdlog.h>
@@ -551,24 +552,26 @@ bool EditorWindow::begin_selection_drag(std::optional<FrameHandle> handle) {
     drag.mode = handle->kind == FrameHandle::Kind::Scale ? TransformDrag::Mode::Scale : TransformDrag::Mode::Rotate;
     drag.handle = handle->fractions;
   }
+  drag.snap_candidates = snap_candidates(drag, *drawn);
   transform_drag_ = std::move(drag);
   return true;
 }
 
-std::vector<domain::Bounds> EditorWindow::snap_candidates(const TransformDrag& drag) const {
+std::vector<domain::Bounds> EditorWindow::snap_candidates(const TransformDrag& drag,
+                                                          const domain::Scene& drawn) const {
   std::vector<domain::Bounds> candidates;
-  const domain::Scene* scene = document_.scene(drag.scene);
-  const domain::Node* primary = scene != nullptr ? scene->node(drag.primary.node) : nullptr;
+  const domain::Node* primary = drawn.node(drag.primary.node);
   if (primary == nullptr || !primary->parent) return candidates;
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
-  const domain::Node* parent = drawn->node(*primary->parent);
+  const domain::Node* parent = drawn.node(*primary->parent);
   if (parent == nullptr) return candidates;
+  std::unordered_set<domain::NodeId> moving;
+  moving.reserve(drag.items.size());
+  for (const TransformDragItem& item : drag.items) moving.insert(item.node);
   for (const domain::NodeId& child : parent->children) {
-    const bool moving = std::ranges::any_of(drag.items, [&](const TransformDragItem& item) { return item.node == child; });
-    const domain::Node* sibling = drawn->node(child);
-    if (moving || sibling == nullptr || !sibling->visible || sibling->locked) continue;
+    const domain::Node* sibling = drawn.node(child);
+    if (moving.contains(child) || sibling == nullptr || !sibling->visible || sibling->locked) continue;
     if (sibling->data.get_if<domain::Group>() != nullptr) continue;
-    if (const std::optional<hit::Hit> h = hit::hit_for(*drawn, child)) {
+    if (const std::optional<hit::Hit> h = hit::hit_for(drawn, child)) {
       candidates.push_back(world_box(h->transform, h->bounds));
     }
   }
@@ -579,10 +582,9 @@ std::optional<selection::snap::SnapResult> EditorWindow::snap_moving(const Trans
                                                                      const domain::Bounds& moving) const {
   // Command switches snapping off.
   if (held(modifiers_, shell::Modifier::command)) return std::nullopt;
-  const std::vector<domain::Bounds> candidates = snap_candidates(drag);
-  if (candidates.empty()) return std::nullopt;
+  if (drag.snap_candidates.empty()) return std::nullopt;
   const float threshold = static_cast<float>(scale_factor_) * kSnapPoints / camera_.zoom;
-  return selection::snap::resolve(moving, candidates, threshold);
+  return selection::snap::resolve(moving, drag.snap_candidates, threshold);
 }
 
 void EditorWindow::update_transform_drag() {

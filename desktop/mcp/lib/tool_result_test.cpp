@@ -48,6 +48,10 @@ TEST(ShortenFloats, RewritesEveryDoubleToItsF32Decimal) {
       {-0.0, "-0.0"},
       {-2.5, "-2.5"},
       {static_cast<double>(1e-7f), "1e-7"},
+      {-3.0, "-3"},
+      {3e10, "30000000000"},
+      {-1e20, "-1e20"},  // whole, but no 64-bit integer holds it
+      {static_cast<double>(-1e-30f), "-1e-30"},
       {1e300, "1e300"},  // beyond f32: kept as it is
   };
   for (const auto& c : cases) {

@@ -1,22 +1,41 @@
 #include "mcp/readback/shorten_floats.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
-#include "base/json/text_reader.hpp"
 #include "base/text/float_text.hpp"
 
 namespace florn::mcp::readback {
 namespace {
 
+// The value the JSON reader gives for `text`, a positional decimal with
+// an optional sign and point: a whole number that fits is an integer, any
+// other a double. Read here directly, as the reader would, since every
+// double of a tool result passes through it.
+json::Value read_decimal(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.find('.') == std::string_view::npos) {
+    std::uint64_t whole = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+    if (ec == std::errc{} && end == digits.data() + digits.size()) {
+      if (!negative) return json::Value::unsigned_integer(whole);
+      if (whole != 0 && whole <= (std::uint64_t{1} << 63)) return json::Value::integer(static_cast<std::int64_t>(0 - whole));
+    }
+  }
+  double read = 0;
+  (void)std::from_chars(text.data(), text.data() + text.size(), read);
+  if (negative && read == 0.0) read = -0.0;
+  return json::Value::floating(read);
+}
+
 json::Value shortened(double value) {
   const auto narrowed = static_cast<float>(value);
   // Out of f32 range (or not finite): no f32 to print, keep the value.
   if (!std::isfinite(narrowed)) return json::Value::floating(value);
-  const std::string text =
-      base::positional_text(base::shortest_decimal_f32(narrowed), base::WholeValue::Bare);
-  auto read = json::parse(text);
-  if (!read) return json::Value::floating(value);
-  return std::move(*read);
+  return read_decimal(base::positional_text(base::shortest_decimal_f32(narrowed), base::WholeValue::Bare));
 }
 
 }  // namespace

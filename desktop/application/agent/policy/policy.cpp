@@ -167,7 +167,18 @@ std::uint64_t estimated_tokens(std::size_t bytes) { return bytes / 4 + (bytes % 
 bool needs_compaction(const ModelRequest& request) {
   const ModelCapabilities& caps = request.capabilities;
   if (caps.server_compaction || caps.thinking_bound_to_prefix) return false;
-  return estimated_tokens(measured_form(request).size()) > budget(caps).budget;
+  return needs_compaction(caps, measured_form(request).size());
+}
+
+bool needs_compaction(const ModelCapabilities& capabilities, std::size_t measured_bytes) {
+  if (capabilities.server_compaction || capabilities.thinking_bound_to_prefix) return false;
+  return estimated_tokens(measured_bytes) > budget(capabilities).budget;
+}
+
+std::size_t measured_length(std::size_t frame, const MeasuredItems& items) {
+  // The items stand inside the frame's empty array, a comma between two.
+  const std::size_t commas = items.bytes.empty() ? 0 : items.bytes.size() - 1;
+  return frame + items.total + commas;
 }
 
 std::uint64_t compact_split(std::span<const ThreadItem> items) {
@@ -197,6 +208,23 @@ void apply(std::vector<ThreadItem>& conversation, ThreadItem item) {
   const auto discard = static_cast<std::size_t>(std::min<std::uint64_t>(conversation.size(), compaction->discard_items));
   conversation.erase(conversation.begin(), conversation.begin() + static_cast<std::ptrdiff_t>(discard));
   conversation.insert(conversation.begin(), std::move(item));
+}
+
+void apply(std::vector<ThreadItem>& conversation, MeasuredItems& measured, ThreadItem item) {
+  json::Writer out;
+  write_thread_item(out, item);
+  const std::size_t bytes = out.text().size();
+  if (const auto* compaction = std::get_if<ThreadItem::Compaction>(&item.kind)) {
+    const auto discard = static_cast<std::size_t>(
+        std::min<std::uint64_t>(measured.bytes.size(), compaction->discard_items));
+    for (std::size_t i = 0; i < discard; ++i) measured.total -= measured.bytes[i];
+    measured.bytes.erase(measured.bytes.begin(), measured.bytes.begin() + static_cast<std::ptrdiff_t>(discard));
+    measured.bytes.insert(measured.bytes.begin(), bytes);
+  } else {
+    measured.bytes.push_back(bytes);
+  }
+  measured.total += bytes;
+  apply(conversation, std::move(item));
 }
 
 ToolResult truncate(ToolResult result, const ToolDescriptor& tool, bool image_input) {

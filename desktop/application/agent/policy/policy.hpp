@@ -42,12 +42,29 @@ struct Budget {
 [[nodiscard]] std::uint64_t estimated_tokens(std::size_t bytes);
 
 [[nodiscard]] bool needs_compaction(const ModelRequest& request);
+// The same answer for a request whose measured form is `measured_bytes`
+// long.
+[[nodiscard]] bool needs_compaction(const ModelCapabilities& capabilities, std::size_t measured_bytes);
+
+// The line-form lengths of a working conversation's items, kept beside it
+// by `apply`, so that a turn learns the measured length of each step's
+// request without writing the conversation again.
+struct MeasuredItems {
+  std::vector<std::size_t> bytes;  // one per item, in conversation order
+  std::size_t total = 0;
+};
+// The length of `measured_form` of a request holding the items measured in
+// `items`; `frame` is the measured length of the same request without
+// items.
+[[nodiscard]] std::size_t measured_length(std::size_t frame, const MeasuredItems& items);
 // How many leading items a local compaction replaces; 0 for none.
 [[nodiscard]] std::uint64_t compact_split(std::span<const ThreadItem> items);
 
 // Appends the item, or for a compaction drops the items it stands for and
 // puts it first.
 void apply(std::vector<ThreadItem>& conversation, ThreadItem item);
+// The same, keeping `measured` in step with the conversation.
+void apply(std::vector<ThreadItem>& conversation, MeasuredItems& measured, ThreadItem item);
 
 // The result shortened to the tool's text budget (head and tail kept at
 // character boundaries) with its images given their share of the pixel

@@ -95,6 +95,40 @@ TEST(Policy, ApplyPutsACompactionFirstAfterDroppingWhatItReplaces) {
   EXPECT_EQ(conversation.back(), user_of(3));
 }
 
+// The kept item lengths give the measured form's length after every kind
+// of change: empty, appended items of each kind, compactions dropping some,
+// all and none.
+TEST(Policy, MeasuredItemsFollowTheConversationAndGiveTheMeasuredLength) {
+  AgentSession session;
+  session.thread_id = "t";
+  session.capabilities.context_window = 50000;
+  session.capabilities.max_output = 4000;
+  const std::vector<ToolDescriptor> tools{tool("a", true), tool("b", false)};
+  const RequestPrefix p = prefix(session, tools);
+  const std::size_t frame = measured_form(request(session, p, std::vector<ThreadItem>{}, {}, tools)).size();
+  std::vector<ThreadItem> conversation;
+  MeasuredItems measured;
+  const auto expect_in_step = [&] {
+    EXPECT_EQ(measured.bytes.size(), conversation.size());
+    EXPECT_EQ(measured_length(frame, measured), measured_form(request(session, p, conversation, {}, tools)).size());
+  };
+  expect_in_step();
+  const ThreadItem steps[] = {user_of(3),
+                              assistant_of(10),
+                              result_of(7),
+                              ThreadItem{ThreadItem::Compaction{"s", 2}},
+                              user_of(1),
+                              ThreadItem{ThreadItem::Compaction{"none", 0}},
+                              ThreadItem{ThreadItem::Compaction{"all", 99}},
+                              result_of(2)};
+  for (const ThreadItem& item : steps) {
+    apply(conversation, measured, item);
+    expect_in_step();
+  }
+  EXPECT_EQ(needs_compaction(session.capabilities, measured_length(frame, measured)),
+            needs_compaction(request(session, p, conversation, {}, tools)));
+}
+
 TEST(Policy, PrefixHoldsSortedCoreToolsAndOneBuiltInSearch) {
   AgentSession session;
   session.system_prompt = "sys";

@@ -8,11 +8,13 @@
 #include <asio/experimental/channel.hpp>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "application/agent/agent_session.hpp"
 #include "application/agent/cancel/cancel_token.hpp"
+#include "application/agent/policy/policy.hpp"
 #include "application/agent/thread_item.hpp"
 #include "application/agent/turn_event.hpp"
 
@@ -31,10 +33,19 @@ struct Turn {
   std::vector<ToolDescriptor> descriptors;  // sorted by name, no "find_tools"
   RequestPrefix prefix;
   std::vector<ToolDescriptor> discovered;
+  // The measured form's parts, kept so that a step measures its request
+  // without writing the whole conversation again: each item's length as it
+  // joins, and the rest of the request (written again only when the
+  // discovered tools change).
+  policy::MeasuredItems measured;
+  std::optional<std::size_t> frame_bytes;
+  std::vector<ToolDescriptor> frame_discovered;
 
   // Hands the event over and waits until it is taken; a consumer that is
   // gone is ignored.
   [[nodiscard]] asio::awaitable<void> emit(types::TurnEvent event);
+  // Applies the item to the conversation (and its measure).
+  void apply(ThreadItem item);
   // Stores the item, then applies it to the conversation.
   [[nodiscard]] asio::awaitable<Step> record(ThreadItem item);
   // The turn's descriptor of that name, if any.

@@ -244,7 +244,7 @@ asio::awaitable<std::optional<Ending>> start(Turn& turn, TurnInput input) {
     return std::holds_alternative<ThreadItem::User>(item.kind);
   });
   turn.undo_group = fmt::format("{}:{}", session.thread_id, prompts + 1);
-  for (ThreadItem& item : *loaded) policy::apply(turn.conversation, std::move(item));
+  for (ThreadItem& item : *loaded) turn.apply(std::move(item));
 
   // Calls an earlier turn left without a result.
   std::vector<ToolCall> pending;
@@ -296,6 +296,17 @@ ModelRequest build_request(const Turn& turn) {
   return policy::request(*turn.session, turn.prefix, turn.conversation, turn.discovered, turn.descriptors);
 }
 
+// The measured length of the request `build_request` makes now.
+std::size_t measured_request(Turn& turn) {
+  if (!turn.frame_bytes || turn.frame_discovered != turn.discovered) {
+    const ModelRequest frame =
+        policy::request(*turn.session, turn.prefix, std::span<const ThreadItem>{}, turn.discovered, turn.descriptors);
+    turn.frame_bytes = policy::measured_form(frame).size();
+    turn.frame_discovered = turn.discovered;
+  }
+  return policy::measured_length(*turn.frame_bytes, turn.measured);
+}
+
 asio::awaitable<Ending> steps(Turn& turn) {
   AgentSession& session = *turn.session;
   std::uint64_t step = 0;
@@ -304,7 +315,7 @@ asio::awaitable<Ending> steps(Turn& turn) {
     if (step >= session.step_limit) co_return TurnOutcome::step_limit();
     ++step;
     if (turn.token.cancelled()) co_return TurnOutcome::cancelled();
-    if (policy::needs_compaction(build_request(turn))) {
+    if (policy::needs_compaction(session.capabilities, measured_request(turn))) {
       auto compacting = compact_locally(turn);
       auto compacted = co_await std::move(compacting);
       if (!compacted) co_return std::unexpected(std::move(compacted.error()));
@@ -412,9 +423,11 @@ asio::awaitable<Step> Turn::record(ThreadItem item) {
   auto appending = session->thread_store->append(session->thread_id, item);
   ports::StoreResult stored = co_await std::move(appending);
   if (!stored) co_return std::unexpected(std::move(stored.error()));
-  policy::apply(conversation, std::move(item));
+  apply(std::move(item));
   co_return Step{};
 }
+
+void Turn::apply(ThreadItem item) { policy::apply(conversation, measured, std::move(item)); }
 
 const ToolDescriptor* Turn::descriptor(std::string_view name) const {
   for (const ToolDescriptor& d : descriptors) {

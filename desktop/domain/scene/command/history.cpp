@@ -193,10 +193,14 @@ EntryAnswer revert_kind(HistoryEntry::Batch entry, Document& document) {
 
 base::Result<void, DocumentError> History::apply(Document& document, Command command) {
   FLORN_TRY(HistoryEntry entry, record(std::move(command), document));
-  undo_.push_back(std::move(entry));
+  push(std::move(entry));
+  return {};
+}
+
+void History::push(HistoryEntry reversal) {
+  undo_.push_back(std::move(reversal));
   if (undo_.size() > limit_) undo_.erase(undo_.begin());
   redo_.clear();
-  return {};
 }
 
 base::Result<bool, DocumentError> History::undo(Document& document) {

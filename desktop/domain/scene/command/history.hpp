@@ -47,6 +47,10 @@ class History {
   // emptied. A refusal changes neither list nor the document.
   [[nodiscard]] base::Result<void, DocumentError> apply(Document& document, Command command);
 
+  // Keeps `reversal`, the entry reversing a step already made on the
+  // document (by `record`), as `apply` keeps the reversal of its step.
+  void push(HistoryEntry reversal);
+
   // Takes the newest step back and keeps its redoing entry; false (nothing
   // changed) when there is none. A refused revert loses the entry.
   [[nodiscard]] base::Result<bool, DocumentError> undo(Document& document);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -54,13 +57,21 @@ std::vector<domain::NodeId> grouping_order(const domain::Scene& scene, std::span
   const domain::Node* first = scene.node(sorted.front());
   const domain::NodeId parent_id = first != nullptr ? first->parent.value_or(scene.root()) : scene.root();
   const domain::Node* parent = scene.node(parent_id);
-  const auto rank = [&](const domain::NodeId& id) {
-    if (parent == nullptr) return std::numeric_limits<std::size_t>::max();
-    const auto found = std::ranges::find(parent->children, id);
-    if (found == parent->children.end()) return std::numeric_limits<std::size_t>::max();
-    return static_cast<std::size_t>(found - parent->children.begin());
-  };
-  std::ranges::stable_sort(sorted, {}, rank);
+  // Each node's place under the parent, found once: the sort compares
+  // places many times over.
+  std::unordered_map<domain::NodeId, std::size_t> places;
+  if (parent != nullptr) {
+    places.reserve(parent->children.size());
+    for (std::size_t i = 0; i < parent->children.size(); ++i) places.try_emplace(parent->children[i], i);
+  }
+  std::vector<std::pair<std::size_t, domain::NodeId>> ranked;
+  ranked.reserve(sorted.size());
+  for (const domain::NodeId& id : sorted) {
+    const auto found = places.find(id);
+    ranked.emplace_back(found != places.end() ? found->second : std::numeric_limits<std::size_t>::max(), id);
+  }
+  std::ranges::stable_sort(ranked, {}, [](const auto& entry) { return entry.first; });
+  for (std::size_t i = 0; i < ranked.size(); ++i) sorted[i] = ranked[i].second;
   return sorted;
 }
 
