@@ -69,7 +69,7 @@ struct Fixture {
   Instant now = std::chrono::steady_clock::now();
   explicit Fixture(std::shared_ptr<const AgentPort> agent = nullptr) {
     EditorWindow::Testing::pin_clock(*window, now);
-    EditorWindow::Testing::agent(*window).port = std::move(agent);
+    EditorWindow::Testing::agent_port(*window) = std::move(agent);
   }
   void advance(std::chrono::milliseconds by) {
     now += by;

@@ -58,6 +58,7 @@ struct EditorWindow::Testing {
   static void install_gpu(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static std::optional<image_assets::ImageAssets>& image_assets(EditorWindow& w) { return w.image_assets_; }
   static AgentComposer& agent(EditorWindow& w) { return w.agent_; }
+  static std::shared_ptr<const AgentPort>& agent_port(EditorWindow& w) { return w.agent_port_; }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
 };
 
