@@ -1782,6 +1782,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // shadow colours, a stroke's visibility, the pickers at their rows);
   // false for any other.
   bool apply_inspector_row_intent(const ui::Intent& intent);
+  // The agent panel's chips, run settings, thread band and approval
+  // answers; false for any other intent.
+  bool apply_agent_intent(const ui::Intent& intent);
   // A control's top in window points for the picker's anchor: its y in the
   // inspector (0 when not laid out) plus the top bar's height.
   [[nodiscard]] float inspector_row_height(std::string_view role) const;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,7 +75,10 @@ class ScriptedPort final : public AgentPort {
     std::lock_guard lock(lock_);
     cancelled_.emplace_back(id);
   }
-  void resolve_approval(std::string_view, bool, bool) const override {}
+  void resolve_approval(std::string_view id, bool allowed, bool always) const override {
+    std::lock_guard lock(lock_);
+    resolved_.emplace_back(std::string(id), allowed, always);
+  }
   void save_key(std::string) const override {}
   [[nodiscard]] std::vector<AgentEvent> take_events() const override {
     std::lock_guard lock(lock_);
@@ -108,6 +112,10 @@ class ScriptedPort final : public AgentPort {
     std::lock_guard lock(lock_);
     return cancelled_;
   }
+  [[nodiscard]] std::vector<std::tuple<std::string, bool, bool>> resolved() const {
+    std::lock_guard lock(lock_);
+    return resolved_;
+  }
 
  private:
   mutable std::mutex lock_;
@@ -115,6 +123,7 @@ class ScriptedPort final : public AgentPort {
   mutable std::optional<protocol::InProcessControl> control_;
   mutable std::vector<NativeTurn> submitted_;
   mutable std::vector<std::string> cancelled_;
+  mutable std::vector<std::tuple<std::string, bool, bool>> resolved_;
   bool connected_ = true;
   protocol::AgentWake wake_;
 };
@@ -228,6 +237,37 @@ TEST(AgentPump, ApprovalsWaitOpenTheThreadAndAreDeniedWhenTheTurnEnds) {
   a.w().pump_agent();
   EXPECT_EQ(a.record(0).approvals[0].state, "allow");
   EXPECT_EQ(a.record(0).approvals[1].state, "deny");
+}
+
+TEST(AgentPump, ThePanelsApprovalButtonsStopAndRunSettingsReachTheAgent) {
+  AgentWindow a;
+  a.send("Go");
+  const protocol::ProjectVersion version = a.w().project_version();
+  a.port->queue_from_thread({
+      AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-1", "write_file"}},
+      AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-2", "read_file"}},
+  });
+  a.w().pump_agent();
+  // Deny (1) on the first, Always allow (2) on the second; 3 is no answer.
+  a.w().apply_band_intents({ui::Intent::AnswerApproval{"native-approval-1", 1},
+                            ui::Intent::AnswerApproval{"native-approval-2", 2},
+                            ui::Intent::AnswerApproval{"native-approval-2", 3}});
+  using Resolved = std::tuple<std::string, bool, bool>;
+  EXPECT_EQ(a.port->resolved(),
+            (std::vector<Resolved>{{"native-approval-1", false, false}, {"native-approval-2", true, true}}));
+  EXPECT_EQ(a.record(0).approvals[0].state, "deny");
+  EXPECT_EQ(a.record(0).approvals[1].state, "always");
+
+  a.w().apply_band_intents({ui::Intent::StopTurn{"native-1"}, ui::Intent::DismissThread{}});
+  EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
+  EXPECT_FALSE(a.w().composer().thread_open);
+
+  for (const auto& [asked, stored] : {std::pair{0U, 1U}, std::pair{3U, 3U}, std::pair{7U, 4U}}) {
+    a.w().apply_band_intents({ui::Intent::SetParallelCount{static_cast<std::uint8_t>(asked)}});
+    EXPECT_EQ(a.w().agent_ui().menu.parallel_count, stored) << asked;
+  }
+  a.w().apply_band_intents({ui::Intent::SetParallelMode{1}});
+  EXPECT_EQ(a.w().agent_ui().menu.parallel_mode, ui::model_menu::ParallelMode::SideBySide);
 }
 
 TEST(AgentPump, EventsOfAnotherDocumentAreDroppedAndASwitchCancelsRunningTurns) {

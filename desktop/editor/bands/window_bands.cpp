@@ -322,6 +322,7 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     return tool->tool != 1;
   }
   if (apply_inspector_row_intent(intent)) return true;
+  if (apply_agent_intent(intent)) return true;
   if (const auto* edit_mesh = intent.get_if<I::EditMeshGradient>()) {
     const auto list = edit_mesh->list == 0 ? path_edit::MeshPaintList::Fills : path_edit::MeshPaintList::Strokes;
     begin_mesh_point_edit(list, edit_mesh->owner, edit_mesh->index);

@@ -1,0 +1,58 @@
+// The agent panel's intents the band host carries out itself: the prompt's
+// context and skill chips, the number and mode of parallel runs, the
+// conversation band's dismissal and Stop, and the answers to tool
+// approvals of the in-process agent and of the back end.
+
+#include <algorithm>
+
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+using I = ui::Intent;
+constexpr std::uint32_t kMostRuns = 4;
+
+}  // namespace
+
+bool EditorWindow::apply_agent_intent(const ui::Intent& intent) {
+  AgentUi& ui = bands_.agent_ui();
+  if (const auto* item = intent.get_if<I::RemoveContextItem>()) {
+    ui.removed_context.insert(item->node);
+  } else if (intent.is<I::ClearSkill>()) {
+    ui.selected_skill.reset();
+  } else if (const auto* count = intent.get_if<I::SetParallelCount>()) {
+    ui.menu.parallel_count = std::clamp<std::uint32_t>(count->count, 1, kMostRuns);
+  } else if (const auto* mode = intent.get_if<I::SetParallelMode>()) {
+    ui.menu.parallel_mode = static_cast<ui::model_menu::ParallelMode>(mode->mode);
+  } else if (intent.is<I::DismissThread>()) {
+    agent_.thread_open = false;
+    agent_.thread_keyboard = false;
+  } else if (const auto* stop = intent.get_if<I::StopTurn>()) {
+    cancel_agent_turn(stop->turn);
+  } else if (const auto* answer = intent.get_if<I::AnswerApproval>()) {
+    if (answer->answer > 2) return true;
+    const workers::ApprovalAnswer chosen = answer->answer == 0   ? workers::ApprovalAnswer::Allow
+                                           : answer->answer == 1 ? workers::ApprovalAnswer::Deny
+                                                                 : workers::ApprovalAnswer::Always;
+    answer_agent_approval(answer->approval, chosen);
+    // The in-process agent's rows show the answer at once.
+    if (answer->approval.starts_with("native-approval-") && agent_panel_) {
+      const std::string_view state = chosen == workers::ApprovalAnswer::Allow  ? kApprovalAllowed
+                                     : chosen == workers::ApprovalAnswer::Deny ? kApprovalDenied
+                                                                               : kApprovalAlways;
+      for (AgentTurnRecord& record : agent_panel_->turns) {
+        for (protocol::AgentApproval& row : record.approvals) {
+          if (row.id == answer->approval) row.state = std::string(state);
+        }
+      }
+    }
+  } else {
+    return false;
+  }
+  request_redraw();
+  return true;
+}
+
+}  // namespace florn::renderer::window
