@@ -4,6 +4,7 @@
 // the conversation band's turn list, and the prompt's context and skill
 // choices, which a send clears.
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +16,9 @@
 #include "ui/bands/model_menu/model_menu_model.hpp"
 
 namespace florn::renderer::window {
+
+// The most agent runs one prompt starts side by side or split.
+inline constexpr std::uint32_t kMostParallelRuns = 4;
 
 struct AgentUi {
   // Native models (provider "anthropic") first, then the back end's.

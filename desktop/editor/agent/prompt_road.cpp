@@ -19,8 +19,6 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr std::uint32_t kMostRuns = 4;
-
 bool unicode_space_at(std::string_view text, std::size_t at, std::size_t& length) {
   const auto byte = static_cast<unsigned char>(text[at]);
   length = 1;
@@ -133,7 +131,7 @@ void EditorWindow::send_agent_prompt() {
   if (text.size() > kPromptLimit || is_blank_prompt(text)) return;
   // 5.
   AgentUi& ui = bands_.agent_ui();
-  const std::uint32_t runs = std::clamp<std::uint32_t>(ui.menu.parallel_count, 1, kMostRuns);
+  const std::uint32_t runs = std::clamp<std::uint32_t>(ui.menu.parallel_count, 1, kMostParallelRuns);
   if (turn_counter_ > std::numeric_limits<std::uint64_t>::max() - runs) return;
   // 6. and 7.
   std::optional<AgentContext> context = prompt_context();

@@ -9,21 +9,15 @@
 
 namespace florn::renderer::window {
 
-namespace {
-
-using I = ui::Intent;
-constexpr std::uint32_t kMostRuns = 4;
-
-}  // namespace
-
 bool EditorWindow::apply_agent_intent(const ui::Intent& intent) {
+  using I = ui::Intent;
   AgentUi& ui = bands_.agent_ui();
   if (const auto* item = intent.get_if<I::RemoveContextItem>()) {
     ui.removed_context.insert(item->node);
   } else if (intent.is<I::ClearSkill>()) {
     ui.selected_skill.reset();
   } else if (const auto* count = intent.get_if<I::SetParallelCount>()) {
-    ui.menu.parallel_count = std::clamp<std::uint32_t>(count->count, 1, kMostRuns);
+    ui.menu.parallel_count = std::clamp<std::uint32_t>(count->count, 1, kMostParallelRuns);
   } else if (const auto* mode = intent.get_if<I::SetParallelMode>()) {
     ui.menu.parallel_mode = static_cast<ui::model_menu::ParallelMode>(mode->mode);
   } else if (intent.is<I::DismissThread>()) {

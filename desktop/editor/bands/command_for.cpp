@@ -102,9 +102,17 @@ std::optional<domain::Align> align_of(std::uint8_t edge) {
 
 // A byte of a menu choice as one of `count` enum values in their order.
 template <typename E>
-std::optional<E> choice(std::uint8_t value, std::uint8_t count) {
+std::optional<E> choice(std::uint64_t value, std::uint64_t count) {
   if (value >= count) return std::nullopt;
   return static_cast<E>(value);
+}
+
+// The property `Made` holding choice `value` of `count` values of `E`.
+template <typename Made, typename E>
+std::optional<C> chosen_property(std::uint64_t value, std::uint64_t count) {
+  const std::optional<E> made = choice<E>(value, count);
+  if (!made) return std::nullopt;
+  return property(Made{*made});
 }
 
 // A float a menu choice carries (stroke alignment, cap and join) as a byte.
@@ -120,10 +128,8 @@ std::optional<C> size_bound(const I::SetSizeBound& b) {
 }
 
 std::optional<C> sizing_mode(const I::SetSizingMode& m) {
-  const std::optional<domain::SizingMode> mode = choice<domain::SizingMode>(m.mode, 3);
-  if (!mode) return std::nullopt;
-  if (m.axis == 0) return property(P::WidthMode{*mode});
-  return property(P::HeightMode{*mode});
+  if (m.axis == 0) return chosen_property<P::WidthMode, domain::SizingMode>(m.mode, 3);
+  return chosen_property<P::HeightMode, domain::SizingMode>(m.mode, 3);
 }
 
 // Selector 2 enabled, 3 direction, 4 wrap, 5 gap, 6 padding (data 0 to 3 one
@@ -131,11 +137,7 @@ std::optional<C> sizing_mode(const I::SetSizingMode& m) {
 std::optional<C> auto_layout(const I::SetAutoLayout& a) {
   switch (a.selector) {
     case 2: return property(P::AutoLayout{a.data != 0});
-    case 3: {
-      const auto direction = choice<domain::LayoutDirection>(a.data, 2);
-      if (!direction) return std::nullopt;
-      return property(P::LayoutDirection{*direction});
-    }
+    case 3: return chosen_property<P::LayoutDirection, domain::LayoutDirection>(a.data, 2);
     case 4: return property(P::LayoutWrap{a.data != 0});
     case 5: return property(P::LayoutGap{a.value});
     case 6:
@@ -147,16 +149,8 @@ std::optional<C> auto_layout(const I::SetAutoLayout& a) {
         case 4: return property(P::LayoutPadding{a.value});
         default: return std::nullopt;
       }
-    case 7: {
-      const auto align = choice<domain::PrimaryAlign>(a.data, 4);
-      if (!align) return std::nullopt;
-      return property(P::LayoutPrimaryAlign{*align});
-    }
-    case 8: {
-      const auto align = choice<domain::CrossAlign>(a.data, 4);
-      if (!align) return std::nullopt;
-      return property(P::LayoutCrossAlign{*align});
-    }
+    case 7: return chosen_property<P::LayoutPrimaryAlign, domain::PrimaryAlign>(a.data, 4);
+    case 8: return chosen_property<P::LayoutCrossAlign, domain::CrossAlign>(a.data, 4);
     default: return std::nullopt;
   }
 }
@@ -175,24 +169,16 @@ std::optional<C> text_style(const I::SetTextStyle& t) {
 // Properties 0 weight, 1 style, 2 line-height mode (by its word), 3 align,
 // 4 vertical align, 5 resize, 6 truncation.
 std::optional<C> text_option(const I::SetTextOption& t) {
-  const auto set = [](auto made) -> std::optional<C> {
-    if (!made) return std::nullopt;
-    return property(*made);
-  };
-  const auto wrap = [](auto&& value, auto make) {
-    using R = decltype(make(*value));
-    return value ? std::optional<R>(make(*value)) : std::nullopt;
-  };
   switch (t.property) {
-    case 0: return set(wrap(choice<domain::FontWeight>(t.value, 9), [](auto v) { return P::TextWeight{v}; }));
-    case 1: return set(wrap(choice<domain::FontStyle>(t.value, 2), [](auto v) { return P::TextStyle{v}; }));
+    case 0: return chosen_property<P::TextWeight, domain::FontWeight>(t.value, 9);
+    case 1: return chosen_property<P::TextStyle, domain::FontStyle>(t.value, 2);
     case 2:
-      return set(wrap(protocol::line_height_mode_from_wire(t.key), [](auto v) { return P::TextLineHeightMode{v}; }));
-    case 3: return set(wrap(choice<domain::TextAlign>(t.value, 4), [](auto v) { return P::TextAlign{v}; }));
-    case 4:
-      return set(wrap(choice<domain::TextVerticalAlign>(t.value, 3), [](auto v) { return P::TextVerticalAlign{v}; }));
-    case 5: return set(wrap(choice<domain::TextResize>(t.value, 3), [](auto v) { return P::TextResize{v}; }));
-    case 6: return set(wrap(choice<domain::TextTruncate>(t.value, 3), [](auto v) { return P::TextTruncate{v}; }));
+      if (const auto mode = protocol::line_height_mode_from_wire(t.key)) return property(P::TextLineHeightMode{*mode});
+      return std::nullopt;
+    case 3: return chosen_property<P::TextAlign, domain::TextAlign>(t.value, 4);
+    case 4: return chosen_property<P::TextVerticalAlign, domain::TextVerticalAlign>(t.value, 3);
+    case 5: return chosen_property<P::TextResize, domain::TextResize>(t.value, 3);
+    case 6: return chosen_property<P::TextTruncate, domain::TextTruncate>(t.value, 3);
     default: return std::nullopt;
   }
 }
@@ -200,23 +186,20 @@ std::optional<C> text_option(const I::SetTextOption& t) {
 // Sub-kinds 11 width, 12 alignment, 13 cap, 14 join, 15 dashes, 16 dash
 // offset of stroke `index`.
 std::optional<C> stroke_edit(const I::EditStroke& s) {
+  // Alignment, cap and join each have three choices, carried as a float.
+  const std::optional<std::uint8_t> byte = float_choice(s.value);
+  const bool menu_choice = byte && *byte <= 2;
   switch (s.sub_kind) {
     case 11: return property(P::StrokeWidth{s.index, s.value});
-    case 12: {
-      const auto byte = float_choice(s.value);
-      if (!byte || *byte > 2) return std::nullopt;
+    case 12:
+      if (!menu_choice) return std::nullopt;
       return property(P::StrokeAlignment{s.index, static_cast<domain::StrokeAlignment>(*byte)});
-    }
-    case 13: {
-      const auto byte = float_choice(s.value);
-      if (!byte || *byte > 2) return std::nullopt;
+    case 13:
+      if (!menu_choice) return std::nullopt;
       return property(P::StrokeCap{s.index, static_cast<domain::StrokeCap>(*byte)});
-    }
-    case 14: {
-      const auto byte = float_choice(s.value);
-      if (!byte || *byte > 2) return std::nullopt;
+    case 14:
+      if (!menu_choice) return std::nullopt;
       return property(P::StrokeJoin{s.index, static_cast<domain::StrokeJoin>(*byte)});
-    }
     case 15: return C{C::SelectionDashes{s.index, s.list}};
     case 16: return property(P::StrokeDashOffset{s.index, s.value});
     default: return std::nullopt;
@@ -260,13 +243,13 @@ std::optional<C> interaction_edit(const I::EditInteraction& e) {
   protocol::InteractionPatch patch;
   switch (e.kind) {
     case 0: {
-      const auto trigger = choice<domain::TriggerKind>(static_cast<std::uint8_t>(std::min<std::uint64_t>(e.value, 255)), 4);
+      const auto trigger = choice<domain::TriggerKind>(e.value, 4);
       if (!trigger) return std::nullopt;
       patch.trigger = *trigger;
       break;
     }
     case 1: {
-      const auto action = choice<domain::ActionKind>(static_cast<std::uint8_t>(std::min<std::uint64_t>(e.value, 255)), 3);
+      const auto action = choice<domain::ActionKind>(e.value, 3);
       if (!action) return std::nullopt;
       patch.action = *action;
       break;
@@ -277,7 +260,7 @@ std::optional<C> interaction_edit(const I::EditInteraction& e) {
       patch.duration = static_cast<std::uint32_t>(e.value);
       break;
     case 4: {
-      const auto easing = choice<domain::Easing>(static_cast<std::uint8_t>(std::min<std::uint64_t>(e.value, 255)), 4);
+      const auto easing = choice<domain::Easing>(e.value, 4);
       if (!easing) return std::nullopt;
       patch.easing = *easing;
       break;
