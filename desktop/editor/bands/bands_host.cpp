@@ -111,6 +111,7 @@ ui::inspector::SelectionModel node_model(const domain::Document& document, const
     c.resolved_size = ui::inspector::SizePair{size->x, size->y};
   }
   c.opacity = node.opacity;
+  c.effects = node.effects;
   c.visible = node.visible;
   c.locked = node.locked;
   c.mask = node.mask;

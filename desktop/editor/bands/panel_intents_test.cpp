@@ -686,6 +686,19 @@ TEST_F(StyleAndShapeRows, AColourStyleChosenFromItsRowLinksTheFrameInOneStep) {
   EXPECT_FALSE(node(a).styles.get(domain::StyleKind::Color).has_value());
 }
 
+TEST_F(StyleAndShapeRows, AnEffectStyleChosenFromItsRowLinksTheFrameInOneStep) {
+  select(a);
+  // The frame's effects show, and with them the effect style row.
+  ASSERT_TRUE(inspector_point("inspector/styles/effect/apply").has_value());
+  click(*inspector_point("inspector/styles/effect/apply"));
+  ASSERT_TRUE(window->bands().floating_open());
+  const ui::Rect menu = *window->bands().floating_rect();
+  const auto item = window->bands().floating().bounds(ui::role_id("menu/item/0"));
+  ASSERT_TRUE(item.has_value());
+  expect_one_step([&] { click({menu.x + item->x + item->width / 2, menu.y + item->y + item->height / 2}); });
+  EXPECT_EQ(node(a).styles.get(domain::StyleKind::Effect), id_of("Soft"));
+}
+
 TEST_F(StyleAndShapeRows, StyleRowsRefuseWhatDoesNotFitAndChangeNothing) {
   select(a);
   const std::uint64_t revision = window->revision();
