@@ -246,5 +246,118 @@ TEST_F(InspectorEndToEnd, TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowD
   editor->kill(SIGTERM);
 }
 
+
+// The inspector's style row of one frame, scrolled into view as far as
+// `notches` wheel steps take it, and the colour style menu it opens; the
+// menu row of `style` (a colour style), in window points.
+struct StyleRow {
+  ui::Rect field;
+  ui::Rect item;
+};
+std::optional<StyleRow> style_row(const domain::Document& document, const domain::SceneId& scene,
+                                  const domain::NodeId& frame, std::pair<float, float> size, int notches,
+                                  const std::string& style) {
+  renderer::window::Bands bands;
+  renderer::window::BandsSource source;
+  source.document = &document;
+  source.open_scene = scene;
+  const std::vector<domain::NodeId> selection{frame};
+  source.selection = selection;
+  source.tool = "select";
+  source.width = size.first;
+  source.height = size.second;
+  (void)bands.sync(source);
+  const ui::Rect column = bands.inspector_rect();
+  for (int i = 0; i < notches; ++i) {
+    (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
+    (void)bands.sync(source);
+  }
+  const auto box = bands.inspector().bounds(ui::role_id("inspector/styles/color/apply"));
+  if (!box) return std::nullopt;
+  const ui::Rect field{box->x + column.x, box->y + column.y, box->width, box->height};
+  if (field.y < column.y || field.y + field.height > size.second) return std::nullopt;
+  // The window opens the row's menu below the row, as here.
+  auto routed = bands.pointer(ui::PointerEvent::press(mid_x(field), mid_y(field)));
+  auto released = bands.pointer(ui::PointerEvent::release(mid_x(field), mid_y(field)));
+  std::optional<ui::Intent> opened;
+  for (auto* intents : {&routed.intents, &released.intents}) {
+    for (ui::Intent& intent : *intents) {
+      if (intent.is<ui::Intent::OpenChoiceMenu>()) opened = std::move(intent);
+    }
+  }
+  if (!opened) return std::nullopt;
+  const auto& menu = *opened->get_if<ui::Intent::OpenChoiceMenu>();
+  std::vector<ui::MenuItem> items;
+  std::optional<std::size_t> wanted;
+  for (const ui::ChoiceOption& option : menu.options) {
+    if (option.label == style) wanted = items.size();
+    items.push_back({option.label, option.intent.clone()});
+  }
+  if (!wanted) return std::nullopt;
+  bands.open_floating(std::move(items), field);
+  const auto row = bands.floating().bounds(ui::role_id(fmt::format("menu/item/{}", *wanted)));
+  if (!row || !bands.floating_rect()) return std::nullopt;
+  const ui::Rect& placed = *bands.floating_rect();
+  return StyleRow{field, ui::Rect{placed.x + row->x, placed.y + row->y, row->width, row->height}};
+}
+
+TEST_F(InspectorEndToEnd, AColourStyleChosenFromTheInspectorsStyleRowIsSavedOnTheFrame) {
+  Prepared p = prepared_document();
+  const domain::Style ink{domain::StyleId::fresh(), "Ink",
+                          domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0.1F, 0.1F, 0.2F, 1})}}};
+  ASSERT_TRUE(p.document.insert_style(ink).has_value());
+  ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
+
+  auto editor = launch("styles");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("layers.florn").root, "layers.florn"}}};
+  const protocol::Reply opened = control.ask_until_served(open);
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
+  ASSERT_TRUE(editor->wait_for_log("document opened locator=1/layers.florn")) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  const auto size = editor_size(window);
+  ASSERT_TRUE(size.has_value()) << "the window never grew into the editor";
+
+  // B chosen in the layer panel (the rows read C, B, A).
+  const Places shown = places(p.document, p.scene, {}, *size);
+  ASSERT_EQ(shown.rows.size(), 3u);
+  const auto picked_by = Clock::now() + kPatience;
+  while (control.selected() != std::vector<domain::NodeId>{p.b} && Clock::now() < picked_by) {
+    click(window, mid_x(shown.rows[1]), mid_y(shown.rows[1]));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_EQ(control.selected(), std::vector<domain::NodeId>{p.b}) << editor->output();
+
+  // The style rows close the inspector: wheel steps over it until the
+  // colour row shows whole.
+  int notches = 0;
+  std::optional<StyleRow> row;
+  for (; notches <= 60 && !row; ++notches) row = style_row(p.document, p.scene, p.b, *size, notches, "Ink");
+  ASSERT_TRUE(row.has_value()) << "the colour style row never shows";
+  --notches;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const ui::Rect column = places(p.document, p.scene, {p.b}, *size).column;
+  wheel(window, mid_x(column), mid_y(column), notches);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  click(window, mid_x(row->field), mid_y(row->field));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  click(window, mid_x(row->item), mid_y(row->item));
+
+  bool linked = false;
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (!linked && Clock::now() < deadline) {
+    ASSERT_TRUE(save(*editor, window)) << editor->output();
+    const domain::Document document = saved();
+    const domain::Scene* scene = document.scene(p.scene);
+    ASSERT_NE(scene, nullptr);
+    linked = scene->node(p.b)->styles.get(domain::StyleKind::Color) == ink.id;
+    EXPECT_FALSE(scene->node(p.a)->styles.get(domain::StyleKind::Color).has_value());
+  }
+  EXPECT_TRUE(linked) << editor->output();
+  editor->kill(SIGTERM);
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT

@@ -3,8 +3,9 @@
 // the welcome screen's recent list, then the project menu's "Settings…"
 // opening the settings screen (Escape closes it), a layer row's eye hiding
 // its node, Save in the breadcrumb's project menu, Ctrl+Z and Ctrl+S giving
-// back the earlier file byte for byte, and a component tile dragged onto the
-// canvas adding an instance. Every position comes from the panels' own
+// back the earlier file byte for byte, a component tile dragged onto the
+// canvas adding an instance, and Hide from an unselected layer row's
+// context menu hiding that layer. Every position comes from the panels' own
 // layout of the same document, and every result is read from the saved
 // package.
 
@@ -22,6 +23,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/canvas/widgets/context_menu/context_menu.hpp"
 #include "ui/roles.hpp"
 
 namespace FLORN_UNIT {
@@ -211,6 +213,64 @@ TEST_F(PanelsEndToEnd, EyeSaveUndoAndAComponentDroppedOntoTheCanvas) {
     if (instance != nullptr && instance->scene == placed.scenes()[1].id()) ++instances;
   }
   EXPECT_EQ(instances, 1u) << editor->output();
+  editor->kill(SIGTERM);
+}
+
+
+TEST_F(PanelsEndToEnd, HideFromAnUnselectedLayerRowsContextMenuHidesThatLayer) {
+  ASSERT_TRUE(store()->save(at(kPackage), prepared_document(), nullptr));
+  auto [editor, window] = open_from_recents("row-menu", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+  const domain::Document document = saved();
+  Layout layout(document, window_size(window), title());
+  const auto* model = layout.bands.left_panel_model();
+  ASSERT_NE(model, nullptr);
+  std::optional<std::size_t> footer;
+  for (std::size_t i = 0; i < model->rows.size(); ++i) {
+    if (model->rows[i].name == "Footer") footer = i;
+  }
+  ASSERT_TRUE(footer.has_value());
+  const auto row = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}", *footer));
+  ASSERT_TRUE(row.has_value());
+  const float top = renderer::window::Bands::kTopBarHeight;
+  const float x = layout.bands.left_panel_rect().x + row->x + 60.0F;
+  const float y = top + mid_y(*row);
+
+  // A secondary press on the row selects its layer and opens the menu for
+  // it, placed for that pointer in the whole window: Copy, the editing and
+  // arranging rows, Lock and Hide; no Paste, Group or Ungroup.
+  namespace menu = renderer::widgets::context_menu;
+  menu::Enabled enabled{};
+  enabled.fill(true);
+  enabled[1] = enabled[4] = enabled[5] = false;
+  const auto [width, height] = window_size(window);
+  const menu::ContextMenu opened =
+      menu::ContextMenu::open(enabled, {x, y}, {static_cast<float>(width), static_cast<float>(height)});
+  const auto& placed = opened.surface;
+  renderer::window::Bands bands;
+  bands.open_floating_at(menu::menu_rows(enabled, {}),
+                         ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y});
+  const auto hide = bands.floating().bounds(ui::role_id(fmt::format("menu/item/{}", static_cast<int>(menu::Action::Hide))));
+  ASSERT_TRUE(hide.has_value());
+
+  bool hidden = false;
+  std::size_t saves = 0;
+  const auto deadline = Clock::now() + kPatience;
+  while (!hidden && Clock::now() < deadline) {
+    click(window, x, y, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    click(window, placed.origin.x + mid_x(*hide), placed.origin.y + mid_y(*hide));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys(window, {"ctrl+s"});
+    ASSERT_TRUE(editor->wait_for_log_count(kSaved, ++saves)) << editor->output();
+    const domain::Document now = saved();
+    const domain::Node* node = named(now.scenes().front(), "Footer");
+    ASSERT_NE(node, nullptr);
+    hidden = !node->visible;
+    // Only the row's own layer.
+    EXPECT_TRUE(named(now.scenes().front(), "Hero")->visible);
+  }
+  EXPECT_TRUE(hidden) << editor->output();
   editor->kill(SIGTERM);
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "editor/input/input_rules.hpp"
+#include "editor/styles/style_library.hpp"
 #include "renderer/canvas/icons/icon.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
@@ -87,9 +88,17 @@ ui::inspector::SelectionKind selection_kind(const domain::NodeData& data) {
   return K::Other;
 }
 
-ui::inspector::SelectionModel node_model(const domain::Scene& scene, const domain::Node& node) {
+ui::inspector::SelectionModel node_model(const domain::Document& document, const domain::Scene& scene,
+                                         const domain::Node& node) {
   ui::inspector::SelectionModel model = ui::inspector::SelectionModel::of_kind(selection_kind(node.data));
   ui::inspector::CommonModel& c = model.common;
+  // The colour styles the node names and the document holds, by slot.
+  for (const domain::StyleKind kind :
+       {domain::StyleKind::Color, domain::StyleKind::StrokeColor, domain::StyleKind::TextColor}) {
+    if (const std::optional<domain::StyleId> id = node.styles.get(kind)) {
+      if (const domain::Style* style = document.style(*id)) c.bound_styles[static_cast<std::uint8_t>(kind)] = style->name;
+    }
+  }
   c.name = node.name;
   c.x = node.transform.translation.x;
   c.y = node.transform.translation.y;
@@ -102,6 +111,7 @@ ui::inspector::SelectionModel node_model(const domain::Scene& scene, const domai
     c.resolved_size = ui::inspector::SizePair{size->x, size->y};
   }
   c.opacity = node.opacity;
+  c.effects = node.effects;
   c.visible = node.visible;
   c.locked = node.locked;
   c.mask = node.mask;
@@ -116,6 +126,9 @@ ui::inspector::SelectionModel node_model(const domain::Scene& scene, const domai
   } else if (const auto* path = node.data.get_if<domain::Path>()) {
     c.fills = path->fill;
     c.strokes = path->strokes;
+    model.path->shape = path->shape;
+    model.path->closed = !path->subpaths.empty() &&
+                         std::ranges::all_of(path->subpaths, [](const domain::Subpath& sub) { return sub.closed; });
   } else if (const auto* image = node.data.get_if<domain::Image>()) {
     c.corner_radius = image->corner_radius;
   } else if (const auto* instance = node.data.get_if<domain::SceneInstance>()) {
@@ -233,10 +246,18 @@ std::optional<ui::inspector::SelectionModel> selection_model_of(const domain::Do
   if (scene == nullptr) return std::nullopt;
   std::vector<ui::inspector::SelectionModel> models;
   for (const domain::NodeId& id : selection) {
-    if (const domain::Node* node = scene->node(id)) models.push_back(node_model(*scene, *node));
+    if (const domain::Node* node = scene->node(id)) models.push_back(node_model(document, *scene, *node));
   }
   auto merged = ui::inspector::SelectionModel::intersection(models);
-  if (merged) merged->common.count = models.size();
+  if (!merged) return merged;
+  merged->common.count = models.size();
+  // Every row of the style library in its order, so a row's position is
+  // the one the library's commands take.
+  const protocol::StyleLibraryView library = style_library_view(StyleSource{&document, open_scene, selection, 0});
+  for (const protocol::StyleLibraryRow& row : library.rows) {
+    merged->common.styles.push_back(
+        {static_cast<std::uint8_t>(row.kind), row.name, row.applied != protocol::Applied::No});
+  }
   return merged;
 }
 
@@ -259,7 +280,7 @@ bool Bands::sync(const BandsSource& source) {
   SyncKey key{source.document,    source.open_scene, {source.selection.begin(), source.selection.end()},
               source.revision,    source.project_name, source.tool,
               source.dark,        source.prototype_mode, left_tab_,
-              left_search_,       source.export_section};
+              left_search_,       style_name_,       source.export_section};
   bool changed = resized;
   // A changed context (another selection, scene, document state or theme)
   // closes an open menu: it was made for what was there.
@@ -278,6 +299,7 @@ bool Bands::sync(const BandsSource& source) {
     if (source.document != nullptr) {
       for (const auto& scene : source.document->scenes()) band_model_.scene_names.push_back(scene.name());
       band_model_.selection = selection_model_of(*source.document, source.open_scene, source.selection);
+      if (band_model_.selection) band_model_.selection->common.style_name = style_name_;
       if (band_model_.selection && source.export_section) {
         ui::inspector::CommonModel& c = band_model_.selection->common;
         c.exports = source.export_section->settings;
@@ -738,6 +760,10 @@ bool Bands::take_host_intent(const ui::Intent& intent) {
   }
   if (const auto* search = intent.get_if<ui::Intent::SearchComponents>()) {
     left_search_ = search->query;
+    return true;
+  }
+  if (const auto* name = intent.get_if<ui::Intent::SetStyleName>()) {
+    style_name_ = name->text;
     return true;
   }
   return false;

@@ -162,6 +162,7 @@ class Bands {
   [[nodiscard]] bool left_panel_shown() const { return left_shown_; }
   // The Components tab's search text.
   [[nodiscard]] const std::string& left_panel_search() const { return left_search_; }
+  [[nodiscard]] const std::string& style_name() const { return style_name_; }
 
   // A pointer event in window points. A press goes to the band under it
   // (and closes an open floating band when it lands elsewhere); moves and
@@ -220,6 +221,7 @@ class Bands {
     bool prototype_mode = false;
     std::uint8_t tab = 0;
     std::string search;
+    std::string style_name;
     std::optional<BandExportSection> export_section;
     bool operator==(const SyncKey&) const = default;
   };
@@ -246,6 +248,9 @@ class Bands {
   ui::BandModel band_model_;
   std::uint8_t left_tab_ = 0;
   std::string left_search_;
+  // The name typed into the inspector's style name field, offered to the
+  // style rows' "From selection".
+  std::string style_name_;
   float width_ = 0.0F;
   float height_ = 0.0F;
   std::optional<ui::Rect> floating_rect_;

@@ -16,6 +16,7 @@
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/editor_window.hpp"
 #include "ui/roles.hpp"
+#include "ui/widgets/field_intents.hpp"
 
 namespace florn::renderer::window {
 
@@ -121,6 +122,36 @@ void EditorWindow::set_stroke_visibility(std::uint64_t stroke, bool visible) {
 }
 
 bool EditorWindow::apply_inspector_row_intent(const ui::Intent& intent) {
+  // The style rows name a row of the style library, or a kind, under the
+  // view the inspector was built from: the library's commands check both.
+  if (const auto* apply = intent.get_if<I::ApplyStyle>()) {
+    execute_command(protocol::Command{protocol::Command::StyleApply{context_fingerprint(), apply->index}});
+    return true;
+  }
+  if (const auto* detach = intent.get_if<I::DetachStyle>()) {
+    if (detach->kind > 4) return true;
+    execute_command(protocol::Command{
+        protocol::Command::StyleDetach{context_fingerprint(), static_cast<domain::StyleKind>(detach->kind)}});
+    return true;
+  }
+  if (const auto* create = intent.get_if<I::CreateStyle>()) {
+    if (create->kind > 4) return true;
+    execute_command(protocol::Command{protocol::Command::StyleCreate{
+        context_fingerprint(), static_cast<domain::StyleKind>(create->kind), create->name, true}});
+    return true;
+  }
+  if (const auto* field = intent.get_if<I::SetShapeField>()) {
+    // One selected path of the open scene that keeps its parametric shape.
+    const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+    if (scene == nullptr || selection_.size() != 1) return true;
+    const domain::Node* node = scene->node(selection_.front());
+    const auto* path = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
+    if (path == nullptr || !path->shape) return true;
+    if (std::optional<domain::Shape> shape = ui::field_intents::shape_field_apply(field->field, *path->shape, field->value)) {
+      (void)apply_edit(protocol::Edit{protocol::Edit::SetShape{node->id, std::move(*shape)}});
+    }
+    return true;
+  }
   if (const auto* effect = intent.get_if<I::EditEffect>()) {
     if (effect->action == kChooseKind) {
       if (!(effect->value >= 0.0F && effect->value <= 3.0F) || effect->value != std::floor(effect->value)) return true;

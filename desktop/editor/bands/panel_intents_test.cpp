@@ -7,10 +7,14 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
@@ -34,6 +38,8 @@ struct EditorWindow::PanelTesting {
     w.recent_projects_ = std::move(recents);
   }
   static const canvas_chrome::Toast& toast(const EditorWindow& w) { return w.toast_; }
+  // The selection as given, checked by nobody: ids the scene may not hold.
+  static void select(EditorWindow& w, std::vector<domain::NodeId> ids) { w.selection_ = std::move(ids); }
   static void dirty(EditorWindow& w) { w.dirty_ = true; }
   static void set_store(EditorWindow& w, std::shared_ptr<const application::documents::DocumentStore> store) {
     w.document_store_ = std::move(store);
@@ -409,6 +415,100 @@ TEST(PanelHostWithoutAScene, SceneBoundIntentsAreRefusedAndTheNextStillRuns) {
   EXPECT_EQ(window->bands().left_panel_model()->tab, 2);
 }
 
+// ------------------------------------------------------ layer prototype
+
+// The text of the newest refusal toast (a second one within its five
+// seconds waits behind the first).
+std::string newest_toast(const EditorWindow& window) {
+  const canvas_chrome::Toast& toast = Testing::toast(window);
+  return toast.held_text().value_or(toast.text().value_or("<none>"));
+}
+
+TEST_F(PanelHost, InteractionsAreAddedAndChangedOneStepEach) {
+  window->apply_band_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
+  // A new interaction goes to the first other frame.
+  expect_one_step([&] { window->apply_band_intents({I{I::EditInteraction{8, 0, 0, 0}}}); });
+  ASSERT_EQ(node(ids.a)->interactions.size(), 1u);
+  const domain::Interaction& added = node(ids.a)->interactions.front();
+  EXPECT_EQ(added.trigger, domain::Trigger{domain::Trigger::Click{}});
+  EXPECT_EQ(added.action, (domain::Action{domain::Action::Navigate{
+                              domain::InteractionTarget{domain::InteractionTarget::Artboard{ids.b}}}}));
+  EXPECT_EQ(added.transition.kind, domain::TransitionKind::Dissolve);
+
+  // The transition popup's kind, a direction, "Back", an overlay on the
+  // same target: each one step in place.
+  expect_one_step([&] { window->apply_band_intents({I{I::SetInteractionField{0, 5, 4}}}); });
+  EXPECT_EQ(node(ids.a)->interactions.front().transition.kind, domain::TransitionKind::SlideIn);
+  expect_one_step([&] { window->apply_band_intents({I{I::EditInteraction{6, 2, 0, 0}}}); });
+  EXPECT_EQ(node(ids.a)->interactions.front().transition.direction, domain::TransitionDirection::Up);
+  expect_one_step([&] { window->apply_band_intents({I{I::EditInteraction{1, 1, 0, 0}}}); });
+  EXPECT_EQ(node(ids.a)->interactions.front().action, domain::Action{domain::Action::OpenOverlay{ids.b}});
+  expect_one_step([&] { window->apply_band_intents({I{I::EditInteraction{7, 0, 0, 0}}}); });
+  EXPECT_EQ(node(ids.a)->interactions.front().action,
+            (domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
+  ASSERT_EQ(node(ids.a)->interactions.size(), 1u);
+
+  // An index past the list is stale; nothing changes.
+  const std::uint64_t revision = window->revision();
+  window->apply_band_intents({I{I::EditInteraction{5, 1, 0, 1}}});
+  EXPECT_EQ(window->revision(), revision);
+  EXPECT_EQ(newest_toast(*window), "interaction index is stale");
+}
+
+TEST(PanelHostOneFrame, ANewInteractionOnTheScenesOnlyFrameNavigatesBack) {
+  SceneFixture page;
+  const domain::NodeId only = page.add(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(page.scene);
+  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  Testing::size(*window, 1200, 800);
+  window->apply_band_intents({I{I::SelectLayer{*window->open_scene_index(), only, 0}}});
+  const std::size_t steps = window->history().undo_entries().size();
+  window->apply_band_intents({I{I::EditInteraction{8, 0, 0, 0}}});
+  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+  const domain::Node* node = window->document().scene(*window->open_scene())->node(only);
+  ASSERT_EQ(node->interactions.size(), 1u);
+  EXPECT_EQ(node->interactions.front().action,
+            (domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
+  // Its action made "Navigate to" again has no frame to go to.
+  window->apply_band_intents({I{I::EditInteraction{1, 0, 0, 0}}});
+  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+}
+
+TEST_F(PanelHost, ScrollSettingsApplyToEverySelectedLayerInOneStep) {
+  window->apply_band_intents(
+      {I{I::SelectLayer{scene_index(), ids.a, 0}}, I{I::SelectLayer{scene_index(), ids.b, 0xFF}}});
+  expect_one_step([&] { window->apply_band_intents({I{I::SetScrollOverflow{1}}}); });
+  for (const auto& id : {ids.a, ids.b}) {
+    EXPECT_EQ(node(id)->data.get_if<domain::Frame>()->scroll, domain::ScrollAxis::Vertical);
+  }
+  expect_one_step([&] { window->apply_band_intents({I{I::EditScrollBehaviour{2, 1, {}}}}); });
+  EXPECT_EQ(node(ids.b)->data.get_if<domain::Frame>()->snap, domain::ScrollSnap::Children);
+  // A sticky setting needs a sticky layer; a sticky one takes it.
+  const std::uint64_t revision = window->revision();
+  window->apply_band_intents({I{I::EditScrollPosition{4, 12.0F}}});
+  EXPECT_EQ(window->revision(), revision);
+  EXPECT_EQ(newest_toast(*window), "sticky setting requires a sticky layer");
+  expect_one_step([&] {
+    window->apply_band_intents({I{I::SetScrollPosition{domain::ScrollPosition{domain::ScrollPosition::Sticky{}}}}});
+  });
+  expect_one_step([&] { window->apply_band_intents({I{I::EditScrollPosition{4, 12.0F}}}); });
+  EXPECT_EQ(std::get<domain::ScrollPosition::Sticky>(node(ids.a)->scroll_position.kind).offset, 12.0F);
+  EXPECT_EQ(std::get<domain::ScrollPosition::Sticky>(node(ids.b)->scroll_position.kind).offset, 12.0F);
+}
+
+TEST_F(PanelHost, LayerPrototypeIntentsRefuseAsAWhole) {
+  const std::uint64_t revision = window->revision();
+  window->apply_band_intents({I{I::SetScrollOverflow{1}}});
+  EXPECT_EQ(newest_toast(*window), "select a layer");
+  // The second selected layer is gone: nothing happens to the first.
+  Testing::select(*window, {ids.a, domain::NodeId::fresh()});
+  window->apply_band_intents({I{I::SetScrollOverflow{1}}});
+  EXPECT_EQ(newest_toast(*window), "selection vanished");
+  EXPECT_FALSE(node(ids.a)->data.get_if<domain::Frame>()->scroll.has_value());
+  EXPECT_EQ(window->revision(), revision);
+}
+
 // ------------------------------------------------------------ components
 
 TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
@@ -462,6 +562,194 @@ TEST_F(PanelHost, PlacingAComponentChecksItsTileAndItsScene) {
   const std::string before = text_of(window->document());
   ASSERT_TRUE(window->create_scene_instance(1, std::nullopt).has_value());
   EXPECT_NE(text_of(window->document()), before);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+// ------------------------------------------------------- style and shape rows
+
+domain::Style colour_style(std::string name, domain::Rgba colour) {
+  return domain::Style{domain::StyleId::fresh(), std::move(name),
+                       domain::StyleValue{domain::StyleValue::Color{domain::Paint::one(colour)}}};
+}
+
+// "Page" with the frame "A" and an ellipse path "E"; the styles "Brand"
+// (colour), "Soft" (effect) and "Ink" (colour).
+class StyleAndShapeRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SceneFixture page;
+    domain::Node frame = scene_draw::testing::frame(40, 40, {1, 0, 0, 1});
+    frame.name = "A";
+    a = page.add(std::move(frame));
+    domain::Path path;
+    path.shape = domain::Shape{domain::Shape::Ellipse{}};
+    path.shape_size = base::Vec2{50, 50};
+    path.subpaths = path.shape->subpaths({50, 50});
+    path.fill = domain::Paint::one({0, 0, 1, 1});
+    domain::Node ellipse = scene_draw::new_node_owned_name("E", domain::NodeData{std::move(path)});
+    e = page.add(scene_draw::testing::at(std::move(ellipse), 100, 0));
+    page.scene.set_name("Page");
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(page.scene);
+    EXPECT_TRUE(document.insert_style(colour_style("Brand", {0.1F, 0.2F, 0.3F, 1})).has_value());
+    EXPECT_TRUE(document
+                    .insert_style(domain::Style{domain::StyleId::fresh(), "Soft",
+                                                domain::StyleValue{domain::StyleValue::Effect{}}})
+                    .has_value());
+    EXPECT_TRUE(document.insert_style(colour_style("Ink", {0, 0, 0, 1})).has_value());
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::size(*window, 1200, 2400);
+    window->sync_bands();
+  }
+
+  const domain::Node& node(const domain::NodeId& id) const {
+    return *window->document().scene(*window->open_scene())->node(id);
+  }
+  void select(const domain::NodeId& id) {
+    window->apply_band_intents({I{I::SelectLayer{*window->open_scene_index(), id, 0}}});
+    window->sync_bands();
+  }
+  domain::StyleId id_of(const std::string& name) const {
+    for (const auto& [id, style] : window->document().styles()) {
+      if (style.name == name) return id;
+    }
+    return {};
+  }
+  // The middle of an inspector control, in window points.
+  std::optional<std::pair<float, float>> inspector_point(std::string_view role) const {
+    const ui::Rect origin = window->bands().inspector_rect();
+    const std::optional<ui::Rect> box = window->bands().inspector().bounds(ui::role_id(role));
+    if (!box) return std::nullopt;
+    return std::pair{origin.x + box->x + box->width / 2, origin.y + box->y + box->height / 2};
+  }
+  void click(std::pair<float, float> at) {
+    (void)window->band_pointer(ui::PointerEvent::press(at.first, at.second));
+    (void)window->band_pointer(ui::PointerEvent::release(at.first, at.second));
+    window->sync_bands();
+  }
+  // The status text the style library posted last.
+  std::optional<std::string> last_style_status() {
+    std::optional<std::string> status;
+    for (const protocol::Event& event : window->outbox().take()) {
+      if (const auto* refused = std::get_if<protocol::Event::StyleRefused>(&event.value)) status = refused->text;
+    }
+    return status;
+  }
+
+  void expect_one_step(const std::function<void()>& edit) {
+    const std::string before = text_of(window->document());
+    const std::size_t steps = window->history().undo_entries().size();
+    edit();
+    const std::string after = text_of(window->document());
+    EXPECT_NE(after, before);
+    ASSERT_EQ(window->history().undo_entries().size(), steps + 1);
+    window->undo();
+    EXPECT_EQ(text_of(window->document()), before);
+    window->redo();
+    EXPECT_EQ(text_of(window->document()), after);
+  }
+
+  domain::NodeId a, e;
+  std::unique_ptr<EditorWindow> window;
+};
+
+TEST_F(StyleAndShapeRows, AColourStyleChosenFromItsRowLinksTheFrameInOneStep) {
+  select(a);
+  const auto apply = inspector_point("inspector/styles/color/apply");
+  ASSERT_TRUE(apply.has_value());
+  click(*apply);
+  ASSERT_TRUE(window->bands().floating_open());
+  // The menu lists the colour styles only, in the table's order; the
+  // chosen one is named by its place in the whole table.
+  std::vector<std::string> colours;
+  for (const auto& [id, style] : window->document().styles()) {
+    if (style.value.value_kind() == domain::StyleKind::Color) colours.push_back(style.name);
+  }
+  const std::size_t ink = static_cast<std::size_t>(std::ranges::find(colours, "Ink") - colours.begin());
+  const ui::Rect menu = *window->bands().floating_rect();
+  const auto item = window->bands().floating().bounds(ui::role_id(fmt::format("menu/item/{}", ink)));
+  ASSERT_TRUE(item.has_value());
+  expect_one_step([&] { click({menu.x + item->x + item->width / 2, menu.y + item->y + item->height / 2}); });
+  EXPECT_EQ(node(a).styles.get(domain::StyleKind::Color), id_of("Ink"));
+  EXPECT_EQ(last_style_status(), "");
+
+  // Detach clears the reference in one step; the row shows it applied.
+  ASSERT_TRUE(inspector_point("inspector/styles/color/detach").has_value());
+  expect_one_step([&] { click(*inspector_point("inspector/styles/color/detach")); });
+  EXPECT_FALSE(node(a).styles.get(domain::StyleKind::Color).has_value());
+}
+
+TEST_F(StyleAndShapeRows, AnEffectStyleChosenFromItsRowLinksTheFrameInOneStep) {
+  select(a);
+  // The frame's effects show, and with them the effect style row.
+  ASSERT_TRUE(inspector_point("inspector/styles/effect/apply").has_value());
+  click(*inspector_point("inspector/styles/effect/apply"));
+  ASSERT_TRUE(window->bands().floating_open());
+  const ui::Rect menu = *window->bands().floating_rect();
+  const auto item = window->bands().floating().bounds(ui::role_id("menu/item/0"));
+  ASSERT_TRUE(item.has_value());
+  expect_one_step([&] { click({menu.x + item->x + item->width / 2, menu.y + item->y + item->height / 2}); });
+  EXPECT_EQ(node(a).styles.get(domain::StyleKind::Effect), id_of("Soft"));
+}
+
+TEST_F(StyleAndShapeRows, StyleRowsRefuseWhatDoesNotFitAndChangeNothing) {
+  select(a);
+  const std::uint64_t revision = window->revision();
+  (void)window->outbox().take();
+  // Past the end of the table, then the text colour kind, which a frame
+  // does not carry.
+  window->apply_band_intents({I{I::ApplyStyle{3}}});
+  EXPECT_EQ(last_style_status(), "style row is outside the current library");
+  window->apply_band_intents({I{I::DetachStyle{4}}});
+  EXPECT_EQ(last_style_status(), "this style kind does not fit every selected node");
+  // "From selection" with two nodes selected.
+  window->apply_band_intents({I{I::SelectLayer{*window->open_scene_index(), e, 0xFF}}});
+  window->apply_band_intents({I{I::CreateStyle{"Two", 0}}});
+  EXPECT_EQ(last_style_status(), "select one compatible node with a uniform current value");
+  EXPECT_EQ(window->revision(), revision);
+  EXPECT_EQ(window->document().styles().size(), 3u);
+}
+
+TEST_F(StyleAndShapeRows, TheTypedNameMakesAStyleFromTheSelectionInOneStep) {
+  select(a);
+  window->apply_band_intents({I{I::SetStyleName{"Signal", 0}}});
+  window->sync_bands();
+  EXPECT_EQ(window->bands().style_name(), "Signal");
+  const auto create = inspector_point("inspector/styles/color/create");
+  ASSERT_TRUE(create.has_value());
+  expect_one_step([&] { click(*create); });
+  const domain::StyleId made = id_of("Signal");
+  const domain::Style* style = window->document().style(made);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->value, (domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({1, 0, 0, 1})}}));
+  EXPECT_EQ(node(a).styles.get(domain::StyleKind::Color), made);
+}
+
+TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
+  select(e);
+  ASSERT_TRUE(inspector_point("inspector/shape/sweep").has_value());
+  expect_one_step([&] { window->apply_band_intents({I{I::SetShapeField{180.0F, ui::ShapeField::Sweep}}}); });
+  const auto* path = node(e).data.get_if<domain::Path>();
+  ASSERT_TRUE(path != nullptr && path->shape.has_value());
+  EXPECT_EQ(std::get<domain::Shape::Ellipse>(path->shape->kind).sweep, 180.0F);
+
+  // Refused without a change: a field the shape lacks, a value that is not
+  // finite, two selected nodes, a frame.
+  const std::uint64_t revision = window->revision();
+  window->apply_band_intents({I{I::SetShapeField{5.0F, ui::ShapeField::Count}}});
+  window->apply_band_intents({I{I::SetShapeField{std::numeric_limits<float>::infinity(), ui::ShapeField::Start}}});
+  window->apply_band_intents({I{I::SelectLayer{*window->open_scene_index(), a, 0xFF}}});
+  window->apply_band_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
+  select(a);
+  window->apply_band_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
+  EXPECT_EQ(window->revision(), revision);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/bands/command_for.hpp"
 #include "editor/bands/project_paths.hpp"
+#include "editor/bands/prototype_intents.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "editor/tooltip/shortcut_legend.hpp"
@@ -204,18 +206,35 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
   if (apply_export_intent(intent)) return true;
   const auto open_index = open_scene_index();
   const auto in_open_scene = [&](std::uint64_t scene) { return open_index && *open_index == scene; };
+  // A refusal that is the intent's outcome goes on as a report and shows
+  // as "Refused: {text}".
+  const auto pass_on = [&](const std::string& text) {
+    execute_command(protocol::Command{protocol::Command::Report{text}});
+    toast_.show(true, text, false, std::chrono::steady_clock::now());
+    request_redraw();
+  };
 
   if (scene_bound(intent)) {
     const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
     if (scene == nullptr) {
-      execute_command(protocol::Command{protocol::Command::Report{"no active scene"}});
+      pass_on("no active scene");
       return true;
     }
     if (const std::optional<domain::PrototypeDevice> device = device_after(scene->prototype_device(), intent)) {
       const protocol::Edit edit{protocol::Edit::PrototypeSettings{
           protocol::PrototypeEdit{protocol::PrototypeEdit::PrototypeDevice{*device}}}};
-      if (auto refused = refusal_of(apply_edit(edit))) {
-        execute_command(protocol::Command{protocol::Command::Report{*refused}});
+      if (auto refused = refusal_of(apply_edit(edit))) pass_on(*refused);
+      return true;
+    }
+    const LayerPrototypeOutcome layer = apply_layer_prototype_intent(*this, intent);
+    if (layer.handled) {
+      if (layer.refusal) pass_on(*layer.refusal);
+      return true;
+    }
+    // The other fields of an interaction are its plain commands.
+    if (const auto* field = intent.get_if<I::SetInteractionField>()) {
+      if (auto command = bands::command_for(I{I::EditInteraction{field->field, field->value, 0, field->interaction}})) {
+        execute_command(std::move(*command));
       }
       return true;
     }
@@ -312,7 +331,7 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     std::vector<protocol::Edit> edits;
     for (const domain::NodeId& id : selection_) edits.push_back(protocol::Edit{protocol::Edit::Mask{id, mask->on}});
     if (auto refused = refusal_of(apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}))) {
-      execute_command(protocol::Command{protocol::Command::Report{*refused}});
+      pass_on(*refused);
     }
     return true;
   }

@@ -12,6 +12,7 @@
 
 #include "domain/layout/align.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/styles/style_library.hpp"
 
 namespace florn::renderer::window {
 
@@ -55,10 +56,14 @@ constexpr bool kGestureKind =
 
 // Kinds whose operations belong to areas this build does not have yet.
 template <typename K>
-constexpr bool kElsewhere =
-    std::is_same_v<K, C::PrototypeMode> || std::is_same_v<K, C::StyleLibrary> || std::is_same_v<K, C::StyleCreate> || std::is_same_v<K, C::StyleRename> ||
+constexpr bool kElsewhere = std::is_same_v<K, C::PrototypeMode> || std::is_same_v<K, C::SelectAgentModel>;
+
+// The style library's commands.
+template <typename K>
+constexpr bool kStyleKind =
+    std::is_same_v<K, C::StyleLibrary> || std::is_same_v<K, C::StyleCreate> || std::is_same_v<K, C::StyleRename> ||
     std::is_same_v<K, C::StyleDelete> || std::is_same_v<K, C::StyleApply> || std::is_same_v<K, C::StyleUpdate> ||
-    std::is_same_v<K, C::StyleDetach> || std::is_same_v<K, C::SelectAgentModel>;
+    std::is_same_v<K, C::StyleDetach>;
 
 std::string_view align_name(domain::Align align) {
   switch (align) {
@@ -223,6 +228,10 @@ void EditorWindow::run_command(K kind) {
     end_text_entry();
     zoom_to_fit();
     request_redraw();
+  } else if constexpr (kStyleKind<K>) {
+    // The library posts its views and a status event itself; the reply
+    // goes nowhere from here.
+    (void)run_style_command(*this, protocol::Command{std::move(kind)});
   } else if constexpr (kElsewhere<K>) {
     spdlog::debug("command not available in this build command={}", protocol::Command{std::move(kind)}.encode());
   } else {

@@ -1,0 +1,25 @@
+#pragma once
+// The inspector's prototype intents that act on every selected layer: an
+// interaction's action, transition kind or direction, "Back" and a new
+// interaction; a frame's scroll axis and scroll behaviour; a layer's scroll
+// position. Each runs over the selection in order and lands as one undo
+// step, or is refused as a whole with one text.
+
+#include <optional>
+#include <string>
+
+#include "ui/intent.hpp"
+
+namespace florn::renderer::window {
+
+class EditorWindow;
+
+struct LayerPrototypeOutcome {
+  bool handled = false;                // the intent was one of these
+  std::optional<std::string> refusal;  // why nothing was applied
+};
+
+// The open scene is expected to exist (the caller checks it first).
+[[nodiscard]] LayerPrototypeOutcome apply_layer_prototype_intent(EditorWindow& window, const ui::Intent& intent);
+
+}  // namespace florn::renderer::window
