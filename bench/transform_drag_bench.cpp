@@ -35,7 +35,7 @@ struct EditorWindow::CanvasTesting {
     w.scale_factor_ = 1.0;
   }
   static std::optional<selection::snap::SnapResult> snap(const EditorWindow& w, const domain::Bounds& moving) {
-    return w.snap_moving(*w.transform_drag_, moving);
+    return w.snap_moving(w.transform_drag_->snap_targets, moving);
   }
   static domain::Document& document(EditorWindow& w) { return w.document_; }
 };

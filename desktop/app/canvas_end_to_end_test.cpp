@@ -249,5 +249,75 @@ TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
   editor->kill(SIGTERM);
 }
 
+// "abc" typed into a double-clicked text node is one undo step: saved once
+// typed, and once more after one Ctrl+Z.
+TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node note =
+      renderer::scene_draw::new_node_owned_name("Note", renderer::scene_draw::single_span_text("Note", "Inter", 48));
+  const domain::NodeId note_id = note.id;
+  ASSERT_TRUE(page.insert(page.root(), note, std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  ASSERT_TRUE(store()->save(at("typing.florn"), prepared, nullptr));
+
+  auto editor = launch("typing");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("typing.florn").root,
+                                                                        "typing.florn"}}};
+  const protocol::Reply opened = control.ask_until_served(open);
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
+  const protocol::Reply ready = control.ask_until_served(protocol::Request{protocol::Command{protocol::Command::Report{"ready"}}});
+  ASSERT_EQ(refusal_of(ready), "<not refused>") << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u) << editor->output();
+  std::pair<std::uint32_t, std::uint32_t> size = window_size(window);
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto now = window_size(window);
+    if (now == size && now.first > 0) break;
+    size = now;
+  }
+  ASSERT_GT(size.first, 0u);
+
+  // Shift+1 fits the text into view; its middle is where the fit rule puts it.
+  const domain::Scene& scene = prepared.scenes().front();
+  const domain::MaybeOwnedScene drawn = prepared.drawn(scene, domain::Overrides{});
+  const auto bounds = renderer::scene_draw::subtree_world_bounds(*drawn, drawn->root());
+  ASSERT_TRUE(bounds.has_value());
+  renderer::camera::Camera2d view{{0, 0}, {static_cast<float>(size.first), static_cast<float>(size.second)}, 1.0F};
+  view = renderer::window::fitted_camera(view, *bounds, shell::PhysicalSize{size.first, size.second}, 1.0, true);
+  const base::Vec2 middle = view.scene_to_screen(
+      {(bounds->min_x + bounds->max_x) / 2.0F, (bounds->min_y + bounds->max_y) / 2.0F});
+  keys(window, {"shift+1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  const auto saved_text = [&]() -> std::string {
+    const std::size_t before = count_in_log(*editor, "document saved locator=1/typing.florn");
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      keys(window, {"ctrl+s"});
+      if (wait_for_count(*editor, "document saved locator=1/typing.florn", before + 1)) break;
+    }
+    auto reopened = store()->open(at("typing.florn"));
+    if (!reopened) return "<unreadable>";
+    const domain::Node* node = reopened->document.scenes().front().node(note_id);
+    const auto* text = node != nullptr ? node->data.get_if<domain::Text>() : nullptr;
+    return text != nullptr ? text->content() : "<no text>";
+  };
+
+  ASSERT_TRUE(logs_after(*editor, "text entry began", [&] {
+    double_click(window, std::round(middle.x), std::round(middle.y));
+  })) << editor->output();
+  type(window, "abc");
+  keys(window, {"Escape"});
+  EXPECT_EQ(saved_text(), "Noteabc") << editor->output();
+  keys(window, {"ctrl+z"});
+  EXPECT_EQ(saved_text(), "Note") << editor->output();
+  editor->kill(SIGTERM);
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT

@@ -37,6 +37,8 @@
 #include "application/zqv/zqv_importer.hpp"
 #include "base/channel/channel.hpp"
 #include "base/math/affine2.hpp"
+#include "base/math/mat4.hpp"
+#include "base/math/vec3.hpp"
 #include "base/uuid/uuid.hpp"
 #include "domain/document/document.hpp"
 #include "domain/document/document_error.hpp"
@@ -313,6 +315,8 @@ struct TransformDragItem {
   domain::NodeId node;
   domain::Transform3 press;
   base::Affine2 inverse_parent;
+  // A gizmo drag's: the inverse of the parent's 3D linear part.
+  base::Mat4 inverse_parent_3d;
 };
 
 // A handle of the 2D selection frame: a scale handle with its place on the
@@ -326,11 +330,29 @@ struct FrameHandle {
   friend bool operator==(const FrameHandle&, const FrameHandle&) = default;
 };
 
+// What a gizmo drag grabbed: the gizmo's centre and reach, the axis (its
+// direction and index 0 x, 1 y, 2 z), for an axis handle whether it scales
+// and the axis parameter of the grab, for a ring the two directions of its
+// plane, the last pointer angle and the rotation turned so far.
+struct GizmoGrab {
+  base::Vec3 centre;
+  base::Vec3 axis;
+  std::uint8_t index = 0;
+  bool scale = false;
+  float grab = 0.0F;
+  float reach = 0.0F;
+  base::Vec3 u;
+  base::Vec3 v;
+  float last_angle = 0.0F;
+  float turned = 0.0F;
+};
+
 // The window's one transform drag: the 2D selection moved, scaled or
-// rotated from the press to the release. Its steps are previews on the
-// document; the release records them as one step.
+// rotated from the press to the release, or the 3D selection dragged by a
+// gizmo handle (an axis to move or scale along, a ring to turn about). Its
+// steps are previews on the document; the release records them as one step.
 struct TransformDrag {
-  enum class Mode : std::uint8_t { Move, Scale, Rotate };
+  enum class Mode : std::uint8_t { Move, Scale, Rotate, GizmoAxis, GizmoRing };
   domain::SceneId scene;
   base::Vec2 grab;  // scene point of the press
   hit::Hit primary;  // the first selected node at the press
@@ -341,7 +363,8 @@ struct TransformDrag {
   base::Vec2 handle;  // Scale: the grabbed handle's fractions
   // The world boxes the drag snaps to, taken once at the press: only the
   // dragged nodes move while it lasts, and they are never candidates.
-  std::vector<domain::Bounds> snap_candidates;
+  selection::snap::Targets snap_targets;
+  GizmoGrab gizmo;  // the gizmo modes
 };
 
 // A marquee selection: the press point, the pointer and the selection it
@@ -1127,6 +1150,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] bool text_entry_fits() const;
   // A canvas key while text is edited: true when the entry took it.
   bool text_entry_key(const shell::events::KeyboardInput& key);
+  // An input method's composition (shown marked, caret and selection by
+  // byte offsets) or its commit (one step of its own) while text is edited:
+  // true when the entry took it.
+  bool text_entry_composition(const shell::WindowEvent& event);
   [[nodiscard]] const TextEntry* text_entry() const { return text_entry_.get(); }
   // Drains the agent port's events; sets the panel's next deadline.
   void poll_agent(Instant now);
@@ -1860,6 +1887,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Creation tools: press, movement and release of a create drag.
   [[nodiscard]] bool starts_create_drag() const;
   void begin_create_drag();
+  // The pointer snapped as a point to the create drag's targets, keeping
+  // the snap in the drag for its guides.
+  base::Vec2 snap_create_point(CreateDrag& drag) const;
   void drag_create_to_pointer();
   void finish_create_drag();
   // Puts the pen's anchors into the document (creating the path on the
@@ -1888,12 +1918,24 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::optional<std::vector<domain::Transform3>> move_previews(TransformDrag& drag, base::Vec2 d);
   std::optional<std::vector<domain::Transform3>> scale_previews(TransformDrag& drag, base::Vec2 d);
   std::optional<std::vector<domain::Transform3>> rotate_previews(TransformDrag& drag, base::Vec2 pointer);
-  // The boxes a drag snaps to (the primary node's visible, unlocked siblings
-  // that do not move), and a box snapped to them; none with Command held.
-  [[nodiscard]] std::vector<domain::Bounds> snap_candidates(const TransformDrag& drag,
-                                                            const domain::Scene& drawn) const;
-  [[nodiscard]] std::optional<selection::snap::SnapResult> snap_moving(const TransformDrag& drag,
+  // What a box moved among the children of `container` snaps to: their
+  // world boxes but those of `excluded` (only visible, unlocked frames,
+  // texts, notes, paths, images and instances) and the container's own box
+  // when it is not the scene root; nothing under a hidden or locked
+  // container.
+  [[nodiscard]] selection::snap::Targets snap_targets(const domain::Scene& drawn, const domain::NodeId& container,
+                                                      const std::vector<domain::NodeId>& excluded) const;
+  // A box snapped to `targets` at the window's zoom and scale factor, pixel
+  // rounded when the document asks; none with Command held and no rounding.
+  [[nodiscard]] std::optional<selection::snap::SnapResult> snap_moving(const selection::snap::Targets& targets,
                                                                        const domain::Bounds& moving) const;
+  // The gizmo press (a handle of the placed gizmo starts a gizmo drag of the
+  // reachable selected nodes) and each pointer movement of that drag.
+  bool begin_gizmo_drag();
+  void update_gizmo_drag(TransformDrag& drag);
+  // The comment tool's press: a new numbered comment at the pointer,
+  // anchored to the node under it; false when the press is not its.
+  bool press_comment_tool();
   void finish_transform_drag(bool cancel);
   void drag_marquee();
   // The band host: whether a panel covers the point (points) and whether

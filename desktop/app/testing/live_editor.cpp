@@ -383,6 +383,13 @@ void LiveEditor::click(std::uint64_t window, float x, float y, int button) {
   run({"xdotool", "click", fmt::format("{}", button)});
 }
 
+void LiveEditor::double_click(std::uint64_t window, float x, float y) {
+  const std::string id = fmt::format("{}", window);
+  run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
+       fmt::format("{}", static_cast<int>(y))});
+  run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
 void LiveEditor::click(std::uint64_t window, float x, float y, const std::vector<std::string>& held) {
   const std::string id = fmt::format("{}", window);
   run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),

@@ -60,9 +60,43 @@ std::vector<domain::TextSpan> spans_from_session(const text::Session& session,
   std::vector<domain::TextSpan> spans;
   spans.reserve(kept);
   for (std::size_t i = 0; i < kept; ++i) {
-    spans.push_back(domain::TextSpan{std::move(texts[i]), base[i].style, std::nullopt});
+    spans.push_back(domain::TextSpan{std::move(texts[i]), base[i].style, base[i].color_style});
   }
   return spans;
+}
+
+std::optional<text::MarkedRange> composition_range(std::string_view text,
+                                                   const std::optional<std::pair<std::size_t, std::size_t>>& cursor) {
+  if (!cursor) return std::nullopt;
+  const auto [start, end] = *cursor;
+  const auto boundary = [&](std::size_t at) {
+    return at == text.size() || (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80);
+  };
+  if (start > end || end > text.size() || !boundary(start) || !boundary(end)) return std::nullopt;
+  return text::MarkedRange{start, end};
+}
+
+std::vector<scene_draw::QuadDraw> text_entry_quads(const text::SessionPicture& picture, const base::Affine2& world,
+                                                   base::Vec2 origin, float scale, const std::array<float, 4>& caret,
+                                                   const std::array<float, 4>& highlight) {
+  std::vector<scene_draw::QuadDraw> quads;
+  if (!(scale > 0.0F) || !std::isfinite(scale)) return quads;
+  const auto put = [&](const text::SessionRect& r, const std::array<float, 4>& color, float min_width) {
+    const base::Vec2 corner = world.transform_point({origin.x + r.x / scale, origin.y + r.y / scale});
+    scene_draw::QuadDraw q;
+    q.axes = {world.a, world.b, world.c, world.d};
+    q.place = {corner.x, corner.y, std::max(r.width / scale, min_width), r.height / scale};
+    q.color = color;
+    quads.push_back(q);
+  };
+  for (const text::SessionRect& r : picture.selection) put(r, highlight, 0.0F);
+  // Marked text is underlined: a bar under each of its rectangles.
+  for (const text::SessionRect& r : picture.marked) {
+    const float thick = std::max(r.height / 16.0F, 1.0F);
+    put(text::SessionRect{r.x, r.y + r.height - thick, r.width, thick}, caret, 0.0F);
+  }
+  if (picture.caret) put(*picture.caret, caret, 0.0F);
+  return quads;
 }
 
 // ------------------------------------------------------------ begin, end
@@ -96,10 +130,11 @@ void EditorWindow::begin_text_entry(const domain::NodeId& node) {
   entry->scene = *open_scene_;
   entry->node = node;
   entry->zoom = camera_.zoom;
+  entry->scale = scale;
   text_entry_ = std::move(entry);
   text_entry_open_ = true;
   text_entry_instant_.reset();
-  spdlog::debug("text entry began node={}", node.to_string());
+  spdlog::info("text entry began node={}", node.to_string());
   request_redraw();
 }
 
@@ -138,7 +173,7 @@ bool EditorWindow::text_entry_fits() const {
 
 void EditorWindow::edit_text_entry(TextEntryEdit kind, std::string_view typed, bool by_word, bool commit_after) {
   if (!text_entry_) return;
-  const Instant now = std::chrono::steady_clock::now();
+  const Instant now = window_now();
   if (text_entry_instant_ &&
       (commit_after || kind != text_entry_->run_kind || now - *text_entry_instant_ >= kRunPause)) {
     commit_text_entry();
@@ -187,6 +222,66 @@ void EditorWindow::edit_text_entry(TextEntryEdit kind, std::string_view typed, b
   }
   if (commit_after) commit_text_entry();
   put_back();
+}
+
+// ------------------------------------------------------------ input method
+
+bool EditorWindow::text_entry_composition(const shell::WindowEvent& event) {
+  const auto* preedit = std::get_if<shell::events::ImePreedit>(&event);
+  const auto* commit = std::get_if<shell::events::ImeCommit>(&event);
+  if (!text_entry_ || (preedit == nullptr && commit == nullptr)) return false;
+  if (!text_entry_fits()) {
+    end_text_entry();
+    return false;
+  }
+  TextEntry& entry = *text_entry_;
+  // The input method's candidates open beside the caret (window pixels).
+  const auto place_candidates = [this] {
+    if (!native_window_ || !text_entry_ || !open_scene_) return;
+    const domain::Scene* scene = document_.scene(*open_scene_);
+    if (scene == nullptr) return;
+    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const std::optional<hit::Hit> placed = hit::hit_for(*drawn, text_entry_->node);
+    const text::SessionPicture picture = text_entry_->session->picture();
+    if (!placed || !picture.caret || !(text_entry_->scale > 0.0F)) return;
+    const float k = text_entry_->scale;
+    const base::Vec2 top = placed->transform.transform_point(
+        {placed->bounds.x + picture.caret->x / k, placed->bounds.y + picture.caret->y / k});
+    const base::Vec2 bottom = placed->transform.transform_point(
+        {placed->bounds.x + picture.caret->x / k, placed->bounds.y + (picture.caret->y + picture.caret->height) / k});
+    const base::Vec2 a = camera_.scene_to_screen(top);
+    const base::Vec2 b = camera_.scene_to_screen(bottom);
+    const auto whole = [](float v) {
+      if (std::isnan(v)) return std::int32_t{0};
+      return static_cast<std::int32_t>(std::clamp(v, -2.0e9F, 2.0e9F));
+    };
+    native_window_->set_ime_cursor_area(shell::Rect{whole(std::min(a.x, b.x)), whole(std::min(a.y, b.y)), 1,
+                                                    std::max(whole(std::abs(b.y - a.y)), 1)});
+  };
+  if (preedit != nullptr) {
+    // Composing ends the typing run before it: the commit is a step of its own.
+    commit_text_entry();
+    if (preedit->text.empty()) {
+      if (entry.composing) entry.session->cancel_marked();
+      entry.composing = false;
+    } else {
+      entry.session->set_marked(*entry.shaper, preedit->text, composition_range(preedit->text, preedit->cursor));
+      entry.composing = true;
+    }
+    place_candidates();
+    request_redraw();
+    return true;
+  }
+  if (commit->text.empty()) {
+    if (entry.composing) entry.session->cancel_marked();
+    entry.composing = false;
+    request_redraw();
+    return true;
+  }
+  text_entry_->composing = false;
+  edit_text_entry(TextEntryEdit::Insert, commit->text, false, true);
+  place_candidates();
+  return true;
 }
 
 // ------------------------------------------------------------ keys

@@ -6,13 +6,21 @@
 // kind grouped into one open gesture (one undo step). The window's side is
 // in text_entry.cpp (`EditorWindow::begin_text_entry` and its neighbours).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "base/math/affine2.hpp"
+#include "base/math/vec2.hpp"
 
 #include "domain/scene/ids.hpp"
 #include "domain/scene/text.hpp"
+#include "renderer/canvas/scene_draw/draw_list.hpp"
 #include "renderer/passes/text/session.hpp"
 #include "renderer/passes/text/shaper.hpp"
 
@@ -36,14 +44,32 @@ struct TextEntry {
   domain::SceneId scene;
   domain::NodeId node;
   float zoom = 1.0F;
+  // Layout units per node unit: the session is shaped at the size the
+  // node is seen with.
+  float scale = 1.0F;
+  // An input method's composition is shown marked in the session.
+  bool composing = false;
 };
 
 // The node's spans after the session's edits: span i takes the session's
-// text i and the text style of base span i, without a colour style; base
-// spans beyond the session's are dropped, and so are session texts beyond
-// `count` base spans.
+// text i and the text and colour style references of base span i (typing
+// never detaches a style); base spans beyond the session's are dropped, and
+// so are session texts beyond `count` base spans.
 [[nodiscard]] std::vector<domain::TextSpan> spans_from_session(const text::Session& session,
                                                               const std::vector<domain::TextSpan>& base,
                                                               std::size_t count);
+
+// The input method's selected range inside its composition, when it is one:
+// start not after end, both within the text and on character boundaries.
+[[nodiscard]] std::optional<text::MarkedRange> composition_range(
+    std::string_view text, const std::optional<std::pair<std::size_t, std::size_t>>& cursor);
+
+// The entry's selection highlight and caret (or its marked text's
+// underline) as quads in world units, for a node placed by `world` with its
+// local box at `origin`.
+[[nodiscard]] std::vector<scene_draw::QuadDraw> text_entry_quads(const text::SessionPicture& picture,
+                                                                 const base::Affine2& world, base::Vec2 origin,
+                                                                 float scale, const std::array<float, 4>& caret,
+                                                                 const std::array<float, 4>& highlight);
 
 }  // namespace florn::renderer::window

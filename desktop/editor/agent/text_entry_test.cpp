@@ -5,7 +5,9 @@
 
 #include "editor/agent/text_entry.hpp"
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -103,7 +105,152 @@ TEST(TextEntry, ADoubleClickOnAFrameOpensNoText) {
   EXPECT_EQ(page.window->text_entry(), nullptr);
 }
 
-TEST(TextEntry, SpansFromTheSessionKeepTheBaseStylesWithoutColourStyles) {
+// Two text nodes: "Type" at (100, 100) and "More" at (100, 400).
+struct TwoTexts : TypingPage {
+  TwoTexts() {
+    fx::SceneFixture fixture;
+    text = fixture.add(fx::at(fx::text("Type", 24), 100, 100));
+    more = fixture.add(fx::at(fx::text("More", 24), 100, 400));
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
+    Testing::camera(*window) = {{400, 300}, {800, 600}, 1.0F};
+    Testing::pin_clock(*window, now);
+  }
+  void open(float y) {
+    for (const std::uint8_t count : {1, 2}) window->execute_command(protocol::Command{C::Click{110, y, count}});
+  }
+  void route(const shell::WindowEvent& event) { Testing::route(*window, event); }
+  void later(std::chrono::milliseconds by) {
+    now += by;
+    Testing::pin_clock(*window, now);
+  }
+  std::size_t steps() const { return window->history().undo_entries().size(); }
+  std::string content_of(const domain::NodeId& node) const {
+    return window->document().scenes().front().node(node)->data.get_if<domain::Text>()->content();
+  }
+  renderer::window::Instant now = std::chrono::steady_clock::now();
+  domain::NodeId more;
+};
+
+TEST(TextEntry, RunsOfTypingAreStepsByPauseAndKind) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, int>> keys;  // key, milliseconds before it
+    std::string content;
+    std::size_t steps;
+  };
+  const Case cases[] = {
+      {"three fast characters", {{"a", 0}, {"b", 100}, {"c", 100}}, "Typeabc", 1},
+      {"a pause of 750 ms", {{"a", 0}, {"b", 750}}, "Typeab", 2},
+      {"a pause of 749 ms", {{"a", 0}, {"b", 749}}, "Typeab", 1},
+      {"typing then Backspace", {{"a", 0}, {"b", 10}, {"backspace", 10}}, "Typea", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwoTexts page;
+    page.open(110);
+    ASSERT_NE(page.window->text_entry(), nullptr);
+    for (const auto& [key, pause] : c.keys) {
+      page.later(std::chrono::milliseconds(pause));
+      page.keys({key});
+    }
+    page.keys({"escape"});
+    EXPECT_EQ(page.content_of(page.text), c.content);
+    EXPECT_EQ(page.steps(), c.steps);
+  }
+}
+
+TEST(TextEntry, ACompositionIsShownMarkedAndItsCommitIsAStepOfItsOwn) {
+  TwoTexts page;
+  page.open(110);
+  ASSERT_NE(page.window->text_entry(), nullptr);
+  page.keys({"a"});
+  page.route(shell::events::ImePreedit{"ni", std::pair<std::size_t, std::size_t>{2, 2}});
+  EXPECT_TRUE(page.window->text_entry()->composing);
+  EXPECT_EQ(page.content_of(page.text), "Typea") << "marked text is not in the document";
+  EXPECT_EQ(page.steps(), 1U) << "composing ends the typing run";
+  page.route(shell::events::ImeCommit{"你"});
+  EXPECT_FALSE(page.window->text_entry()->composing);
+  EXPECT_EQ(page.content_of(page.text), "Typea你");
+  EXPECT_EQ(page.steps(), 2U) << "the commit is one step at once";
+  page.keys({"b"});
+  page.keys({"escape"});
+  EXPECT_EQ(page.content_of(page.text), "Typea你b");
+  EXPECT_EQ(page.steps(), 3U);
+  page.window->undo();
+  page.window->undo();
+  EXPECT_EQ(page.content_of(page.text), "Typea");
+
+  // A composition given up leaves the text as it was.
+  page.open(110);
+  page.route(shell::events::ImePreedit{"zh", std::nullopt});
+  page.route(shell::events::ImePreedit{"", std::nullopt});
+  page.keys({"escape"});
+  EXPECT_EQ(page.content_of(page.text), "Typea");
+}
+
+TEST(TextEntry, TheCompositionRangeIsTakenOnlyWhenItIsOne) {
+  using R = std::optional<std::pair<std::size_t, std::size_t>>;
+  struct Case {
+    const char* what;
+    std::string text;
+    R cursor;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a caret at the end", "ab", R{{2, 2}}, true},
+      {"a selected range", "abc", R{{1, 3}}, true},
+      {"none given", "ab", std::nullopt, false},
+      {"ending before its start", "abc", R{{2, 1}}, false},
+      {"inside é", "é", R{{1, 2}}, false},
+      {"past the end", "ab", R{{0, 3}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto range = renderer::window::composition_range(c.text, c.cursor);
+    EXPECT_EQ(range.has_value(), c.taken);
+    if (range && c.cursor) {
+      EXPECT_EQ(range->start, c.cursor->first);
+      EXPECT_EQ(range->end, c.cursor->second);
+    }
+  }
+  // A bad range from the input method is ignored: the composition still shows.
+  TwoTexts page;
+  page.open(110);
+  page.route(shell::events::ImePreedit{"é", std::pair<std::size_t, std::size_t>{1, 2}});
+  EXPECT_TRUE(page.window->text_entry()->composing);
+  page.route(shell::events::ImeCommit{"é"});
+  EXPECT_EQ(page.content_of(page.text), "Typeé");
+}
+
+TEST(TextEntry, AZoomChangeOrASecondTextEndsTheEntryKeepingItsText) {
+  {
+    TwoTexts page;
+    page.open(110);
+    page.keys({"a"});
+    Testing::camera(*page.window).zoom = 2.0F;
+    page.keys({"b"});
+    EXPECT_EQ(page.window->text_entry(), nullptr) << "the next key ends it";
+    EXPECT_EQ(page.content_of(page.text), "Typea");
+    EXPECT_EQ(page.steps(), 1U);
+  }
+  {
+    TwoTexts page;
+    page.open(110);
+    page.keys({"a"});
+    page.open(410);
+    ASSERT_NE(page.window->text_entry(), nullptr);
+    EXPECT_EQ(page.window->text_entry()->node, page.more);
+    EXPECT_EQ(page.steps(), 1U) << "the first text's run is committed";
+    page.keys({"b", "escape"});
+    EXPECT_EQ(page.content_of(page.text), "Typea");
+    EXPECT_EQ(page.content_of(page.more), "Moreb");
+    EXPECT_EQ(page.steps(), 2U);
+  }
+}
+
+TEST(TextEntry, SpansFromTheSessionKeepTheBaseStyles) {
   domain::TextSpan first{"Hel", {}, domain::StyleId::fresh()};
   first.style.size = 20;
   domain::TextSpan second{"lo", {}, std::nullopt};
@@ -115,9 +262,16 @@ TEST(TextEntry, SpansFromTheSessionKeepTheBaseStylesWithoutColourStyles) {
   ASSERT_EQ(both.size(), 2U);
   EXPECT_EQ(both[0].text, "Hel");
   EXPECT_EQ(both[0].style, first.style);
-  EXPECT_FALSE(both[0].color_style.has_value());
+  EXPECT_EQ(both[0].color_style, first.color_style) << "typing keeps the colour style";
   EXPECT_EQ(both[1].text, "lo");
   EXPECT_EQ(renderer::window::spans_from_session(session, text.spans, 1).size(), 1U);
+
+  // A session of one run over two stored spans gives one span.
+  const domain::Text single = domain::Text::styled(first);
+  renderer::text::Session merged(shaper, renderer::text::measure::shape_runs_for(single, 0, 0, 1));
+  const std::vector<domain::TextSpan> one = renderer::window::spans_from_session(merged, text.spans, 2);
+  ASSERT_EQ(one.size(), 1U);
+  EXPECT_EQ(one[0].text, "Hel");
 }
 
 TEST(KeyNames, OnlyLowerCaseNamesAndSingleCharactersAreKeys) {

@@ -2,6 +2,7 @@
 // editing: the rules live in reorder/ and path_edit/; here they are served
 // the window's document, selection, gesture, view and control path.
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,10 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
     base::Vec2 pointer;
     bool option;
     double scale;
+    // A point snapped among the children of a parent, one node left out.
+    std::function<std::optional<selection::snap::SnapResult>(base::Vec2, const domain::NodeId&,
+                                                             const domain::NodeId&)>
+        snap;
   };
   explicit WindowEditingHost(Access access) : a_(access) {}
 
@@ -94,11 +99,9 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
   }
   void commit_gesture() override { (void)a_.window.control(gesture_request(protocol::Command::CommitGesture{})); }
   void abandon_gesture() override { a_.window.abandon_gesture(); }
-  std::optional<selection::snap::SnapResult> snap_point(base::Vec2, const domain::NodeId&,
-                                                        const domain::NodeId&) override {
-    // The canvas snapper belongs to the pointer handlers; until it is
-    // served here anchor drags do not snap.
-    return std::nullopt;
+  std::optional<selection::snap::SnapResult> snap_point(base::Vec2 point, const domain::NodeId& parent,
+                                                        const domain::NodeId& node) override {
+    return a_.snap ? a_.snap(point, parent, node) : std::nullopt;
   }
   void select_tool() override { a_.tool = protocol::Tool::Select; }
   void select_only(const domain::NodeId& node) override {
@@ -160,8 +163,17 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
 }  // namespace
 
 #define FLORN_EDITING_HOST                                                                                   \
-  WindowEditingHost host(WindowEditingHost::Access{*this, path_edit_, mesh_point_edit_, selection_, tool_, \
-                                                   camera_, pointer_position_, option_held_, scale_factor_})
+  WindowEditingHost host(WindowEditingHost::Access{                                                          \
+      *this, path_edit_, mesh_point_edit_, selection_, tool_, camera_, pointer_position_, option_held_,        \
+      scale_factor_,                                                                                           \
+      [this](base::Vec2 snap_p, const domain::NodeId& snap_parent,                                             \
+             const domain::NodeId& snap_node) -> std::optional<selection::snap::SnapResult> {                  \
+        const domain::Scene* snap_scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;               \
+        if (snap_scene == nullptr) return std::nullopt;                                                        \
+        const domain::MaybeOwnedScene snap_drawn = document_.drawn(*snap_scene, domain::Overrides{});          \
+        return snap_moving(snap_targets(*snap_drawn, snap_parent, {snap_node}),                                \
+                           domain::Bounds{snap_p.x, snap_p.y, snap_p.x, snap_p.y});                            \
+      }})
 
 // ------------------------------------------------------ path point editing
 

@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/geometry/path_edit.hpp"
+#include "editor/agent/text_entry.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/frames/chrome_palette.hpp"
 #include "editor/frames/measurement_label.hpp"
@@ -224,7 +225,10 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   if (open != nullptr && open->kind() == domain::SceneKind::ThreeD && orbit_) {
     if (const std::optional<GizmoTarget> target = gizmo_target()) {
       const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-      const gizmo::Gizmo placed = gizmo::at(target->centre, axes, gizmo::Move, *orbit_, scale);
+      const gizmo::Mode mode = gizmo_mode_ == GizmoMode::Rotate  ? gizmo::Rotate
+                               : gizmo_mode_ == GizmoMode::Scale ? gizmo::Scale
+                                                                 : gizmo::Move;
+      const gizmo::Gizmo placed = gizmo::at(target->centre, axes, mode, *orbit_, scale);
       const selection::MeasureLabel mono = [](std::string_view text, float size) {
         return base::Vec2{frame_measure_width(text, "JetBrains Mono", size), size};
       };
@@ -299,6 +303,23 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
   // The guides of a snapped move; Command hides them.
   if (transform_drag_ && transform_drag_->snapping && (modifiers_ & shell::Modifier::command) == 0) {
     slot.merge(selection::guides(*transform_drag_->snapping, view, style.outline, scale));
+  }
+  if (create_drag_ && create_drag_->snapping && (modifiers_ & shell::Modifier::command) == 0) {
+    slot.merge(selection::guides(*create_drag_->snapping, view, style.outline, scale));
+  }
+  // The text being typed into: its selection and caret.
+  if (text_entry_ && open_scene_ && *open_scene_ == text_entry_->scene) {
+    if (const domain::Scene* open = document_.scene(*open_scene_)) {
+      const domain::MaybeOwnedScene drawn = document_.drawn(*open, domain::Overrides{});
+      if (const std::optional<hit::Hit> placed = hit::hit_for(*drawn, text_entry_->node)) {
+        selection::Color highlight = style.outline;
+        highlight[3] = 0.3F;
+        std::vector<scene_draw::QuadDraw> quads =
+            text_entry_quads(text_entry_->session->picture(), placed->transform,
+                             {placed->bounds.x, placed->bounds.y}, text_entry_->scale, style.outline, highlight);
+        for (scene_draw::QuadDraw& q : quads) slot.quads.push_back(q);
+      }
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include "domain/geometry/path_edit.hpp"
 #include "domain/scene/command/command_kinds.hpp"
+#include "editor/agent/text_entry.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
@@ -247,7 +248,9 @@ void EditorWindow::canvas_press() {
   const bool double_click = repeat_click_.at && now - *repeat_click_.at <= kDoubleClickTime &&
                             (pixel - repeat_click_.position).length() <= kDoubleClickPixels;
 
+  if (press_comment_tool()) return;
   if (scene->kind() == domain::SceneKind::ThreeD) {
+    if (begin_gizmo_drag()) return;
     const std::optional<pick::Pick> picked =
         pick_3d_at(static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y));
     if (!picked && shift) return;
@@ -267,6 +270,29 @@ void EditorWindow::canvas_press() {
   if (press_path_edit(double_click && !shift && !held(modifiers_, shell::Modifier::alt))) {
     repeat_click_ = {now, pixel};
     return;
+  }
+  // Typing into a text: a press on it moves the caret (Shift extends the
+  // selection); any other press ends the entry.
+  if (text_entry_) {
+    if (!command && text_entry_->scene == *open_scene_) {
+      const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+      const std::optional<hit::Hit> placed = hit::hit_for(*drawn, text_entry_->node);
+      const float det = placed ? placed->transform.determinant() : 0.0F;
+      if (placed && det != 0.0F && std::isfinite(det)) {
+        const base::Vec2 local = placed->transform.inverse().transform_point(pointer_scene());
+        const hit::LocalBounds& b = placed->bounds;
+        if (local.x >= b.x && local.y >= b.y && local.x <= b.x + b.width && local.y <= b.y + b.height) {
+          commit_text_entry();
+          const float k = text_entry_->scale;
+          text_entry_->session->place_caret(*text_entry_->shaper, shift, (local.x - b.x) * k, (local.y - b.y) * k);
+          request_redraw();
+          return;
+        }
+      }
+    }
+    end_text_entry();
+    scene = scene_of(document_, open_scene_);
+    if (scene == nullptr) return;
   }
   if (starts_create_drag()) {
     begin_create_drag();
@@ -552,44 +578,69 @@ bool EditorWindow::begin_selection_drag(std::optional<FrameHandle> handle) {
     drag.mode = handle->kind == FrameHandle::Kind::Scale ? TransformDrag::Mode::Scale : TransformDrag::Mode::Rotate;
     drag.handle = handle->fractions;
   }
-  drag.snap_candidates = snap_candidates(drag, *drawn);
+  if (const domain::Node* pressed = drawn->node(drag.primary.node); pressed != nullptr && pressed->parent) {
+    std::vector<domain::NodeId> moving;
+    moving.reserve(drag.items.size());
+    for (const TransformDragItem& item : drag.items) moving.push_back(item.node);
+    drag.snap_targets = snap_targets(*drawn, *pressed->parent, moving);
+  }
   transform_drag_ = std::move(drag);
   return true;
 }
 
-std::vector<domain::Bounds> EditorWindow::snap_candidates(const TransformDrag& drag,
-                                                          const domain::Scene& drawn) const {
-  std::vector<domain::Bounds> candidates;
-  const domain::Node* primary = drawn.node(drag.primary.node);
-  if (primary == nullptr || !primary->parent) return candidates;
-  const domain::Node* parent = drawn.node(*primary->parent);
-  if (parent == nullptr) return candidates;
-  std::unordered_set<domain::NodeId> moving;
-  moving.reserve(drag.items.size());
-  for (const TransformDragItem& item : drag.items) moving.insert(item.node);
-  for (const domain::NodeId& child : parent->children) {
-    const domain::Node* sibling = drawn.node(child);
-    if (moving.contains(child) || sibling == nullptr || !sibling->visible || sibling->locked) continue;
-    if (sibling->data.get_if<domain::Group>() != nullptr) continue;
-    if (const std::optional<hit::Hit> h = hit::hit_for(drawn, child)) {
-      candidates.push_back(world_box(h->transform, h->bounds));
+selection::snap::Targets EditorWindow::snap_targets(const domain::Scene& drawn, const domain::NodeId& container,
+                                                   const std::vector<domain::NodeId>& excluded) const {
+  selection::snap::Targets targets;
+  const domain::Node* holder = drawn.node(container);
+  if (holder == nullptr) return targets;
+  // A hidden or locked container, or one under a hidden or locked
+  // ancestor, offers nothing; the climb is bounded by the node count.
+  {
+    std::optional<domain::NodeId> at = container;
+    std::size_t steps = 0;
+    while (at && *at != drawn.root()) {
+      const domain::Node* node = drawn.node(*at);
+      if (node == nullptr || !node->visible || node->locked || ++steps > drawn.nodes().size()) return targets;
+      at = node->parent;
     }
   }
-  return candidates;
+  const auto snappable = [](const domain::Node& node) {
+    return node.data.get_if<domain::Frame>() != nullptr || node.data.get_if<domain::Text>() != nullptr ||
+           node.data.get_if<domain::Note>() != nullptr || node.data.get_if<domain::Path>() != nullptr ||
+           node.data.get_if<domain::Image>() != nullptr || node.data.get_if<domain::SceneInstance>() != nullptr;
+  };
+  for (const domain::NodeId& child : holder->children) {
+    const domain::Node* sibling = drawn.node(child);
+    if (sibling == nullptr || !sibling->visible || sibling->locked || !snappable(*sibling)) continue;
+    if (std::ranges::find(excluded, child) != excluded.end()) continue;
+    if (const std::optional<hit::Hit> h = hit::hit_for(drawn, child)) {
+      targets.candidates.push_back(world_box(h->transform, h->bounds));
+    }
+  }
+  if (container != drawn.root() && snappable(*holder)) {
+    if (const std::optional<hit::Hit> h = hit::hit_for(drawn, container)) {
+      targets.container = world_box(h->transform, h->bounds);
+    }
+  }
+  return targets;
 }
 
-std::optional<selection::snap::SnapResult> EditorWindow::snap_moving(const TransformDrag& drag,
+std::optional<selection::snap::SnapResult> EditorWindow::snap_moving(const selection::snap::Targets& targets,
                                                                      const domain::Bounds& moving) const {
   // Command switches snapping off.
   if (held(modifiers_, shell::Modifier::command)) return std::nullopt;
-  if (drag.snap_candidates.empty()) return std::nullopt;
+  if (targets.candidates.empty() && !targets.container) return std::nullopt;
   const float threshold = static_cast<float>(scale_factor_) * kSnapPoints / camera_.zoom;
-  return selection::snap::resolve(moving, drag.snap_candidates, threshold);
+  return selection::snap::snap_box(moving, targets, threshold, false);
 }
 
 void EditorWindow::update_transform_drag() {
   if (!transform_drag_) return;
   TransformDrag& drag = *transform_drag_;
+  if (drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing) {
+    update_gizmo_drag(drag);
+    return;
+  }
   const domain::Scene* scene = document_.scene(drag.scene);
   if (scene == nullptr || open_scene_ != drag.scene) return;
   const domain::Node* primary = scene->node(drag.primary.node);
@@ -612,6 +663,9 @@ void EditorWindow::update_transform_drag() {
       case TransformDrag::Mode::Rotate:
         moved = rotate_previews(drag, pointer);
         break;
+      case TransformDrag::Mode::GizmoAxis:
+      case TransformDrag::Mode::GizmoRing:
+        return;
     }
     // A non-finite step leaves the nodes where the last one put them.
     if (!moved) return;
@@ -659,7 +713,7 @@ std::optional<std::vector<domain::Transform3>> EditorWindow::move_previews(Trans
   // Snap the moved box of the primary node to its siblings.
   const domain::Bounds box = world_box(drag.primary.transform, drag.primary.bounds);
   const domain::Bounds moved{box.min_x + d.x, box.min_y + d.y, box.max_x + d.x, box.max_y + d.y};
-  if (std::optional<selection::snap::SnapResult> result = snap_moving(drag, moved)) {
+  if (std::optional<selection::snap::SnapResult> result = snap_moving(drag.snap_targets, moved)) {
     d.x += result->snapped.min_x - moved.min_x;
     d.y += result->snapped.min_y - moved.min_y;
     if (result->guides) drag.snapping = std::move(*result);
@@ -692,7 +746,7 @@ std::optional<std::vector<domain::Transform3>> EditorWindow::scale_previews(Tran
   const base::Vec2 at = world.transform_point(handle_point);
   base::Vec2 target = at + d;
   if (std::optional<selection::snap::SnapResult> result =
-          snap_moving(drag, domain::Bounds{target.x, target.y, target.x, target.y})) {
+          snap_moving(drag.snap_targets, domain::Bounds{target.x, target.y, target.x, target.y})) {
     const base::Vec2 snapped{result->snapped.min_x, result->snapped.min_y};
     if (result->guides) {
       auto& [gx, gy] = *result->guides;
@@ -779,7 +833,11 @@ void EditorWindow::finish_transform_drag(bool cancel) {
   if (!transform_drag_) return;
   TransformDrag drag = std::move(*transform_drag_);
   transform_drag_.reset();
+  gizmo_drag_ = false;
   request_redraw();
+  const bool gizmo = drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing;
+  const unsigned axis = gizmo ? drag.gizmo.index : 0U;
+  const unsigned kind = !gizmo ? 0U : drag.mode == TransformDrag::Mode::GizmoRing ? 1U : drag.gizmo.scale ? 2U : 0U;
   const domain::Scene* scene = document_.scene(drag.scene);
   if (scene == nullptr || !drag.moved) return;
   std::vector<domain::command::Command> moves;
@@ -803,7 +861,7 @@ void EditorWindow::finish_transform_drag(bool cancel) {
   const std::size_t count = moves.size();
   auto recorded = apply_command(domain::command::Batch(std::move(moves)));
   if (!recorded) spdlog::warn("a gizmo drag could not be recorded error={}", recorded.error().message());
-  spdlog::info("transformed about an axis nodes={} axis=0 mode=0", count);
+  spdlog::info("transformed about an axis nodes={} axis={} mode={}", count, axis, kind);
 }
 
 // -------------------------------------------------------------- marquee

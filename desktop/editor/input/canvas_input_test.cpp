@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "renderer/canvas/scene_draw/node_bounds.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/interaction/gizmo/gizmo.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -27,6 +31,8 @@ struct EditorWindow::CanvasTesting {
   }
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit_; }
+  static std::optional<camera::Camera3d>& orbit_mut(EditorWindow& w) { return w.orbit_; }
+  static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.create_drag_; }
   static EditorWindow::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
     EditorWindow::FrameResult result;
     w.render_frame_timed(result, capture);
@@ -441,6 +447,237 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
   Testing::set_view(*fresh, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   fresh->execute_command(florn::protocol::Command{florn::protocol::Command::Click{150, 150, 2}});
   EXPECT_EQ(fresh->selection(), std::vector{child});
+}
+
+// --------------------------------------------------------------- snapping
+
+// Two frames 50 apart in a row and a third to move, inside a frame 400
+// wide; scene points are pixels.
+struct Row {
+  Row() {
+    fx::SceneFixture fixture;
+    holder = fixture.add(fx::at(fx::frame(400, 200), 0, 300));
+    first = fixture.add(fx::at(fx::frame(50, 50), 10, 20), holder);
+    second = fixture.add(fx::at(fx::frame(50, 50), 110, 20), holder);
+    moving = fixture.add(fx::at(fx::frame(50, 50), 300, 120), holder);
+    scene = fixture.scene.id();
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+    window->set_selection({moving});
+  }
+  void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
+  // Drags the moving frame by (dx, dy) from inside it and answers its place.
+  base::Vec3 drag_by(float dx, float dy, bool release = true) {
+    send(ev::CursorMoved{325, 445});
+    send(ev::MouseInput{true, shell::MouseButton::left});
+    send(ev::CursorMoved{325 + dx, 445 + dy});
+    if (release) send(ev::MouseInput{false, shell::MouseButton::left});
+    return window->document().scene(scene)->node(moving)->transform.translation;
+  }
+  std::unique_ptr<EditorWindow> window;
+  domain::SceneId scene;
+  domain::NodeId holder, first, second, moving;
+};
+
+TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) {
+  {
+    // Left edge proposed at 213 on the siblings' row: the gap of 50 after
+    // the second frame puts it at 210.
+    Row row;
+    const base::Vec3 placed = row.drag_by(-87, -100, false);
+    EXPECT_EQ(placed.x, 210.0F);
+    const auto& snapping = row.window->transform_drag()->snapping;
+    ASSERT_TRUE(snapping.has_value());
+    ASSERT_TRUE(snapping->spacing[0].has_value());
+    EXPECT_EQ(snapping->spacing[0]->value, 50.0F);
+    row.send(ev::MouseInput{false, shell::MouseButton::left});
+    EXPECT_EQ(row.window->history().undo_entries().size(), 1U);
+  }
+  {
+    // Right edge proposed at 396, four short of the container's edge.
+    Row row;
+    const base::Vec3 placed = row.drag_by(46, 0);
+    EXPECT_EQ(placed.x, 350.0F);
+    EXPECT_EQ(placed.y, 120.0F);
+  }
+  {
+    // The container's centre (200) is no target.
+    Row row;
+    EXPECT_EQ(row.drag_by(-73, 0).x, 227.0F);
+  }
+  {
+    // A hidden sibling is no candidate: without it there is no gap to repeat.
+    Row row;
+    domain::Document document = row.window->document();
+    ASSERT_TRUE(domain::command::Command::apply(
+                    domain::command::SetVisible{row.scene, row.second, false}, document)
+                    .has_value());
+    ASSERT_TRUE(row.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    Testing::set_view(*row.window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+    row.window->set_selection({row.moving});
+    EXPECT_EQ(row.drag_by(-87, -100).x, 213.0F);
+  }
+}
+
+TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
+  fx::SceneFixture fixture;
+  (void)fixture.add(fx::at(fx::frame(100, 100), 300, 100));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Rectangle}});
+  Testing::input(*window, ev::CursorMoved{100, 250});
+  Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+  // The corner 4 short of the frame's left edge (300): the width snaps.
+  Testing::input(*window, ev::CursorMoved{296, 297});
+  const std::optional<CreateDrag>& drag = Testing::create_drag(*window);
+  ASSERT_TRUE(drag.has_value());
+  ASSERT_TRUE(drag->outline.has_value());
+  EXPECT_EQ(drag->outline->max_x, 300.0F);
+  ASSERT_TRUE(drag->snapping.has_value());
+  EXPECT_TRUE(drag->snapping->guides->first.has_value());
+  Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+  const domain::Scene& scene = window->document().scenes().front();
+  ASSERT_EQ(window->selection().size(), 1U);
+  const domain::Node* made = scene.node(window->selection().front());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->transform.translation.x, 100.0F);
+  const auto bounds = scene_draw::subtree_world_bounds(scene, made->id);
+  ASSERT_TRUE(bounds.has_value());
+  EXPECT_NEAR(bounds->max_x - bounds->min_x, 200.0F, 1e-3F) << "the snapped corner sets the width";
+  EXPECT_EQ(window->history().undo_entries().size(), 1U);
+}
+
+// ------------------------------------------------------------------ gizmo
+
+// A unit box at the origin of a 3D scene seen from +z, selected, with an
+// 800 × 600 orbit viewport.
+struct Space {
+  Space() {
+    const domain::SceneCamera stored{domain::SceneCamera::Perspective{{0, 0, 10}, {0, 0, 0}, 0.9F, 0.1F, 500.0F}};
+    const domain::Scene flat = domain::Scene::new_with_root("Space", stored);
+    domain::Scene space(flat.id(), "Space", domain::SceneKind::ThreeD, stored, domain::PrototypeDevice{}, flat.root(),
+                        flat.nodes());
+    domain::Mesh mesh;
+    mesh.source.kind = domain::MeshSource::Box{{1, 1, 1}};
+    domain::Node node = scene_draw::new_node_owned_name("Box", domain::NodeData{mesh});
+    box = node.id;
+    EXPECT_TRUE(space.insert(space.root(), std::move(node), 0).has_value());
+    scene = space.id();
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(std::move(space));
+    window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+    EXPECT_TRUE(window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    auto& orbit = Testing::orbit_mut(*window);
+    EXPECT_TRUE(orbit.has_value());
+    if (orbit) {
+      orbit->width = 800;
+      orbit->height = 600;
+    }
+    window->set_selection({box});
+  }
+  void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
+  // The screen point a third along the x handle from the centre.
+  base::Vec2 on_x_handle(std::uint8_t mode) const {
+    const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
+    const gizmo::Gizmo g = gizmo::at(window->gizmo_target()->centre, axes, mode, *Testing::orbit(*window), 1.0F);
+    const base::Vec2 c = g.screen_centre;
+    const base::Vec2 tip = g.handles[0].a_screen;
+    return {c.x + (tip.x - c.x) * 0.66F, c.y + (tip.y - c.y) * 0.66F};
+  }
+  domain::Transform3 transform() const { return window->document().scene(scene)->node(box)->transform; }
+  std::unique_ptr<EditorWindow> window;
+  domain::SceneId scene;
+  domain::NodeId box;
+};
+
+TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
+  for (const bool scaling : {false, true}) {
+    SCOPED_TRACE(scaling ? "scale" : "move");
+    Space space;
+    ASSERT_TRUE(space.window->gizmo_target().has_value());
+    if (scaling) space.window->execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
+    const domain::Transform3 before = space.transform();
+    const base::Vec2 at = space.on_x_handle(scaling ? gizmo::Scale : gizmo::Move);
+    space.send(ev::CursorMoved{at.x, at.y});
+    space.send(ev::MouseInput{true, shell::MouseButton::left});
+    ASSERT_TRUE(space.window->transform_drag().has_value()) << "the press grabs the handle";
+    EXPECT_EQ(space.window->transform_drag()->mode, TransformDrag::Mode::GizmoAxis);
+    EXPECT_EQ(space.window->transform_drag()->gizmo.scale, scaling);
+    space.send(ev::CursorMoved{at.x + 60, at.y});
+    const domain::Transform3 dragged = space.transform();
+    if (scaling) {
+      EXPECT_GT(dragged.scale.x, 1.0F);
+      EXPECT_EQ(dragged.scale.y, 1.0F);
+      EXPECT_EQ(dragged.translation, before.translation);
+    } else {
+      EXPECT_GT(dragged.translation.x, 0.1F);
+      EXPECT_NEAR(dragged.translation.y, 0.0F, 1e-5);
+      EXPECT_NEAR(dragged.translation.z, 0.0F, 1e-5);
+    }
+    EXPECT_TRUE(space.window->history().undo_entries().empty()) << "a preview until the release";
+    space.send(ev::MouseInput{false, shell::MouseButton::left});
+    EXPECT_FALSE(space.window->transform_drag().has_value());
+    EXPECT_EQ(space.transform(), dragged);
+    ASSERT_EQ(space.window->history().undo_entries().size(), 1U);
+    ASSERT_TRUE(space.window->apply_undo().value_or(false));
+    EXPECT_EQ(space.transform(), before);
+  }
+}
+
+TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
+  Space space;
+  const base::Vec2 at = space.on_x_handle(gizmo::Move);
+  space.send(ev::CursorMoved{at.x, at.y});
+  space.send(ev::MouseInput{true, shell::MouseButton::left});
+  ASSERT_TRUE(space.window->transform_drag().has_value());
+  space.send(ev::MouseInput{false, shell::MouseButton::left});
+  EXPECT_TRUE(space.window->history().undo_entries().empty());
+
+  domain::Document document = space.window->document();
+  ASSERT_TRUE(domain::command::Command::apply(domain::command::SetLocked{space.scene, space.box, true}, document)
+                  .has_value());
+  ASSERT_TRUE(space.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  Testing::orbit_mut(*space.window)->width = 800;
+  Testing::orbit_mut(*space.window)->height = 600;
+  space.window->set_selection({space.box});
+  space.send(ev::CursorMoved{at.x, at.y});
+  space.send(ev::MouseInput{true, shell::MouseButton::left});
+  EXPECT_FALSE(space.window->transform_drag().has_value());
+  space.send(ev::MouseInput{false, shell::MouseButton::left});
+}
+
+// ---------------------------------------------------------------- comments
+
+TEST(CanvasComments, TheCommentToolPlacesTheNextNumberedCommentOnTheNodeUnderIt) {
+  Canvas canvas;
+  const auto comment_at = [&](double x, double y) -> const domain::Node* {
+    canvas.window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Comment}});
+    canvas.click(x, y);
+    const domain::Scene* scene = canvas.window->document().scene(canvas.scene);
+    const domain::Node* root = scene->node(scene->root());
+    return scene->node(root->children.back());
+  };
+  const domain::Node* first = comment_at(120, 130);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name, "Comment #1");
+  const auto* note = first->data.get_if<domain::Note>();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->number, 1U);
+  ASSERT_TRUE(note->target.has_value());
+  EXPECT_EQ(note->target->node, canvas.a);
+  EXPECT_EQ(note->target->point, (base::Vec2{20, 30})) << "in the node's own space";
+  EXPECT_EQ(first->transform.translation, (base::Vec3{120, 130, 0}));
+  EXPECT_EQ(canvas.window->history().undo_entries().size(), 1U);
+
+  const domain::Node* second = comment_at(700, 500);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->name, "Comment #2");
+  EXPECT_FALSE(second->data.get_if<domain::Note>()->target->node.has_value()) << "empty canvas: no anchor";
+  EXPECT_EQ(canvas.window->history().undo_entries().size(), 2U);
 }
 
 // ------------------------------------------------------------------ pixels

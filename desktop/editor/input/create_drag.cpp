@@ -215,6 +215,10 @@ void EditorWindow::begin_create_drag() {
   repeat_click_.at.reset();
   const base::Vec2 p = pointer_scene();
   CreateDrag drag{tool_, *open_scene_, modifiers_, p, p, std::nullopt, {}, std::nullopt, false};
+  {
+    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    drag.snap_targets = snap_targets(*drawn, drawn->root(), {});
+  }
   if (tool_ == protocol::Tool::Pen) {
     drag.pen.push_back(PenPoint{p, {0, 0}});
     drag.handle_drag = true;
@@ -224,11 +228,37 @@ void EditorWindow::begin_create_drag() {
   request_redraw();
 }
 
+base::Vec2 EditorWindow::snap_create_point(CreateDrag& drag) const {
+  const base::Vec2 p = pointer_scene();
+  drag.snapping.reset();
+  // A click keeps its point: its outline takes the default size.
+  if (drag.tool == protocol::Tool::Image || p == drag.start) return p;
+  const std::optional<selection::snap::SnapResult> snapped = snap_moving(drag.snap_targets, {p.x, p.y, p.x, p.y});
+  if (!snapped) return p;
+  if (snapped->guides && (snapped->guides->first || snapped->guides->second)) drag.snapping = snapped;
+  return {snapped->snapped.min_x, snapped->snapped.min_y};
+}
+
+// Keeps only the guides the outline's edges lie on (a line's box: its
+// end); a collapsed outline keeps none.
+static void keep_outline_guides(CreateDrag& drag, const domain::Bounds& outline, bool is_line) {
+  if (!drag.snapping || !drag.snapping->guides) return;
+  if (!is_line && (!(outline.max_x > outline.min_x) || !(outline.max_y > outline.min_y))) {
+    drag.snapping.reset();
+    return;
+  }
+  auto& [gx, gy] = *drag.snapping->guides;
+  const auto on = [](float line, float a, float b) { return std::abs(line - a) <= 0.001F || std::abs(line - b) <= 0.001F; };
+  if (gx && !on(gx->coordinate, outline.min_x, outline.max_x)) gx.reset();
+  if (gy && !on(gy->coordinate, outline.min_y, outline.max_y)) gy.reset();
+  if (!gx && !gy) drag.snapping.reset();
+}
+
 void EditorWindow::drag_create_to_pointer() {
   if (!create_drag_) return;
   CreateDrag& drag = *create_drag_;
   drag.modifiers = modifiers_;
-  drag.current = pointer_scene();
+  drag.current = drag.tool == protocol::Tool::Pen ? pointer_scene() : snap_create_point(drag);
   if (drag.tool == protocol::Tool::Image) return;
   if (drag.tool == protocol::Tool::Pen) {
     if (drag.handle_drag && primary_held_ && !drag.pen.empty()) {
@@ -238,6 +268,12 @@ void EditorWindow::drag_create_to_pointer() {
     return;
   }
   drag.outline = create_outline(drag, false, document_.snap_to_pixel());
+  if (drag.tool == protocol::Tool::Line) {
+    const base::Vec2 end = line_endpoints(drag).second;
+    keep_outline_guides(drag, {end.x, end.y, end.x, end.y}, true);
+  } else {
+    keep_outline_guides(drag, *drag.outline, false);
+  }
   request_redraw();
 }
 
@@ -270,7 +306,7 @@ void EditorWindow::finish_create_drag() {
   CreateDrag drag = std::move(*create_drag_);
   create_drag_.reset();
   drag.modifiers = modifiers_;
-  drag.current = pointer_scene();
+  drag.current = snap_create_point(drag);
   const auto abort = [this] { execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.

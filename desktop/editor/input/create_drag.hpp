@@ -12,6 +12,7 @@
 #include "domain/geometry/subpath.hpp"
 #include "domain/scene/ids.hpp"
 #include "protocol/codec/tool.hpp"
+#include "renderer/interaction/selection/snap.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer::window {
@@ -36,6 +37,10 @@ struct CreateDrag {
   std::vector<PenPoint> pen;
   std::optional<domain::NodeId> pen_target;
   bool handle_drag = false;
+  // What the outline's moving corner snaps to (taken at the press) and the
+  // snap of the last outline, drawn as guides.
+  selection::snap::Targets snap_targets;
+  std::optional<selection::snap::SnapResult> snapping;
 };
 
 // The most anchors one pen path takes.

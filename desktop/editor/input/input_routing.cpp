@@ -133,6 +133,9 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::debug("keyboard shortcut refused reason={}", refused->message);
     }
+  } else if (std::holds_alternative<shell::events::ImePreedit>(event) ||
+             std::holds_alternative<shell::events::ImeCommit>(event)) {
+    (void)text_entry_composition(event);
   }
 }
 

@@ -1,0 +1,227 @@
+// Gizmo drags in a 3D scene: a press on a handle of the placed gizmo grabs
+// the reachable selected nodes; each pointer movement moves them along the
+// axis, scales them along it or turns them about it, straight on the scene.
+// The release (`finish_transform_drag`) records the whole drag as one step.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <spdlog/spdlog.h>
+
+#include "domain/scene/command/command_kinds.hpp"
+#include "editor/editor_window.hpp"
+#include "renderer/interaction/gizmo/gizmo.hpp"
+#include "renderer/interaction/pick/pick.hpp"
+#include "renderer/passes/scene3d/collect.hpp"
+
+namespace florn::renderer::window {
+
+namespace gizmo_drag_detail {
+
+bool finite3(base::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The unit direction of `v`, or zero when its length has no finite, normal
+// reciprocal.
+base::Vec3 unit_or_zero(base::Vec3 v) {
+  const float inverse = 1.0F / v.length();
+  if (!std::isfinite(inverse) || !std::isnormal(inverse)) return {0, 0, 0};
+  return v * inverse;
+}
+
+// The world matrix of the node's parent: its ancestors' local matrices
+// below the scene root; the identity without a parent, with a missing
+// ancestor or after more steps than the scene has nodes.
+base::Mat4 parent_world_3d(const domain::Scene& scene, const domain::Node& node) {
+  base::Mat4 world;
+  std::optional<domain::NodeId> at = node.parent;
+  std::size_t steps = 0;
+  while (at && *at != scene.root()) {
+    const domain::Node* ancestor = scene.node(*at);
+    if (ancestor == nullptr || ++steps > scene.nodes().size()) return base::Mat4{};
+    world = ancestor->transform.matrix() * world;
+    at = ancestor->parent;
+  }
+  return world;
+}
+
+// Whether the node and every ancestor below the root exist, are visible
+// and unlocked (the climb bounded by the node count).
+bool reachable_3d(const domain::Scene& scene, const domain::NodeId& id) {
+  std::optional<domain::NodeId> at = id;
+  std::size_t steps = 0;
+  while (at && *at != scene.root()) {
+    const domain::Node* node = scene.node(*at);
+    if (node == nullptr || !node->visible || node->locked || ++steps > scene.nodes().size()) return false;
+    at = node->parent;
+  }
+  return true;
+}
+
+// The rotation by `angle` about the unit `axis` (half-angle quaternion).
+base::Quat about(base::Vec3 axis, float angle) {
+  const float s = std::sin(angle * 0.5F);
+  return {axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5F)};
+}
+
+// `a` applied after `b` (the Hamilton product a × b).
+base::Quat after(const base::Quat& a, const base::Quat& b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+gizmo::Mode mode_of(GizmoMode mode) {
+  switch (mode) {
+    case GizmoMode::Move:
+      return gizmo::Move;
+    case GizmoMode::Rotate:
+      return gizmo::Rotate;
+    case GizmoMode::Scale:
+      return gizmo::Scale;
+  }
+  return gizmo::Move;
+}
+
+}  // namespace gizmo_drag_detail
+
+bool EditorWindow::begin_gizmo_drag() {
+  using namespace gizmo_drag_detail;
+  if (gesture_ || pending_save_commit() || !orbit_ || !open_scene_) return false;
+  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return false;
+  const std::optional<GizmoTarget> target = gizmo_target();
+  if (!target) return false;
+  const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
+  const gizmo::Gizmo placed =
+      gizmo::at(target->centre, axes, mode_of(gizmo_mode_), *orbit_, static_cast<float>(scale_factor_));
+  if (placed.mode == gizmo::None) return false;
+  const auto x = static_cast<float>(cursor_position_.x);
+  const auto y = static_cast<float>(cursor_position_.y);
+  const std::uint8_t handle = gizmo::hit(placed, *orbit_, x, y);
+  if (handle == gizmo::no_handle) return false;
+  const std::optional<pick::Ray> ray = pick::ray_through(*orbit_, x, y);
+  if (!ray) return false;
+
+  TransformDrag drag;
+  drag.scene = *open_scene_;
+  for (const domain::NodeId& id : selection_) {
+    const domain::Node* node = scene->node(id);
+    if (node == nullptr || !reachable_3d(*scene, id)) continue;
+    const base::Mat4 inverse = pick::inverse(parent_world_3d(*scene, *node));
+    if (!std::ranges::all_of(inverse.elements, [](float e) { return std::isfinite(e); })) continue;
+    TransformDragItem item{id, node->transform, base::Affine2{}};
+    item.inverse_parent_3d = inverse;
+    drag.items.push_back(item);
+  }
+  if (drag.items.empty()) return false;
+
+  const gizmo::Handle& h = placed.handles.at(handle);
+  GizmoGrab grab;
+  grab.centre = placed.centre;
+  grab.axis = h.axis;
+  grab.index = h.id;
+  grab.reach = placed.reach(handle);
+  if (placed.mode == gizmo::Rotate) {
+    grab.u = unit_or_zero(h.a - placed.centre);
+    grab.v = unit_or_zero(h.b - placed.centre);
+    const std::optional<float> angle = gizmo::plane_angle(*ray, grab.centre, grab.u, grab.v, grab.reach);
+    if (!angle) return false;
+    grab.last_angle = *angle;
+    drag.mode = TransformDrag::Mode::GizmoRing;
+  } else {
+    const std::optional<float> t = gizmo::axis_parameter(*ray, grab.centre, grab.axis);
+    if (!t) return false;
+    grab.grab = *t;
+    grab.scale = placed.mode == gizmo::Scale;
+    if (grab.scale && !gizmo::scale_ratio(*t, *t, grab.reach)) return false;
+    drag.mode = TransformDrag::Mode::GizmoAxis;
+  }
+  drag.gizmo = grab;
+  transform_drag_ = std::move(drag);
+  gizmo_drag_ = true;
+  request_redraw();
+  return true;
+}
+
+void EditorWindow::update_gizmo_drag(TransformDrag& drag) {
+  using namespace gizmo_drag_detail;
+  if (!orbit_ || open_scene_ != drag.scene) return;
+  const domain::Scene* scene = document_.scene(drag.scene);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return;
+  const std::optional<pick::Ray> ray =
+      pick::ray_through(*orbit_, static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y));
+  if (!ray) return;
+  GizmoGrab& grab = drag.gizmo;
+
+  std::vector<domain::Transform3> next;
+  next.reserve(drag.items.size());
+  if (drag.mode == TransformDrag::Mode::GizmoRing) {
+    const std::optional<float> angle = gizmo::plane_angle(*ray, grab.centre, grab.u, grab.v, grab.reach);
+    if (!angle) return;
+    constexpr float pi = std::numbers::pi_v<float>;
+    float step = std::fmod(*angle - grab.last_angle + pi, 2.0F * pi);
+    if (step < 0.0F) step += 2.0F * pi;
+    step -= pi;
+    if (!std::isfinite(step)) step = 0.0F;
+    grab.last_angle = *angle;
+    grab.turned += step;
+    for (const TransformDragItem& item : drag.items) {
+      const base::Vec3 axis = unit_or_zero(item.inverse_parent_3d.transform_vector(grab.axis));
+      domain::Transform3 placed = item.press;
+      placed.rotation = after(about(axis, grab.turned), item.press.rotation);
+      const base::Quat& q = placed.rotation;
+      if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) return;
+      next.push_back(placed);
+    }
+  } else if (!grab.scale) {
+    // The point of the axis nearest to the ray; nothing while the ray runs
+    // along the axis.
+    const base::Vec3 d = ray->direction;
+    const base::Vec3 a = grab.axis;
+    const float aa = a.dot(a);
+    const float dd = d.dot(d);
+    const float ad = a.dot(d);
+    const float denominator = aa * dd - ad * ad;
+    if (!(std::abs(denominator) >= 1e-5F)) return;
+    const base::Vec3 w = grab.centre - ray->origin;
+    const float t = (ad * d.dot(w) - dd * a.dot(w)) / denominator;
+    const base::Vec3 movement = a * (t - grab.grab);
+    for (const TransformDragItem& item : drag.items) {
+      domain::Transform3 placed = item.press;
+      placed.translation = item.press.translation + item.inverse_parent_3d.transform_vector(movement);
+      if (!finite3(placed.translation)) return;
+      next.push_back(placed);
+    }
+  } else {
+    const std::optional<float> t = gizmo::axis_parameter(*ray, grab.centre, grab.axis);
+    if (!t) return;
+    const std::optional<float> ratio = gizmo::scale_ratio(grab.grab, *t, grab.reach);
+    if (!ratio) return;
+    for (const TransformDragItem& item : drag.items) {
+      domain::Transform3 placed = item.press;
+      float& along = grab.index == 0 ? placed.scale.x : grab.index == 1 ? placed.scale.y : placed.scale.z;
+      along *= *ratio;
+      if (!std::isfinite(along)) return;
+      next.push_back(placed);
+    }
+  }
+
+  for (std::size_t i = 0; i < drag.items.size(); ++i) {
+    const TransformDragItem& item = drag.items[i];
+    scene = document_.scene(drag.scene);
+    const domain::Node* node = scene != nullptr ? scene->node(item.node) : nullptr;
+    if (node == nullptr || node->transform == next[i]) continue;
+    auto applied =
+        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, next[i]}, document_);
+    if (!applied) {
+      spdlog::warn("a gizmo drag could not move a node error={} node={}", applied.error().message(),
+                   item.node.to_string());
+      continue;
+    }
+    drag.moved = true;
+  }
+  sync_colour_picker();
+  request_redraw();
+}
+
+}  // namespace florn::renderer::window
