@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/text_payload.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
 #include "ui/widgets/builder.hpp"
 
@@ -215,6 +216,42 @@ TEST(Thread, ClosedViewIsEmptyAndTakesNothing) {
   // Unchanged: nothing to do; a theme change lays out again.
   EXPECT_FALSE(band.thread.rebuild(std::vector{turn("t", TurnOutcome::Done)}, false, false));
   EXPECT_TRUE(band.thread.rebuild(std::vector{turn("t", TurnOutcome::Done)}, false, true));
+}
+
+TEST(Thread, WithTheRealTextEngineLongTextWrapsAndButtonsHugTheirLabels) {
+  ThreadTurn t = turn("t", TurnOutcome::Running, {std::string(300, 'w'), "short"});
+  t.approvals = {approval("a", ApprovalState::Waiting)};
+  Thread thread;
+  thread.set_width(kWidth);
+  thread.set_window_height(2000.0F);
+  renderer::layout::Shaper shaper;
+  (void)thread.rebuild(std::vector{t}, true, false);
+  thread.layout(shaper);
+  const auto box = [&](const std::string& role) { return *thread.surface.bounds_of(role_id(role)); };
+  // A line wider than the panel takes several lines' height; one that fits
+  // keeps the least height, 4 below the one before.
+  const Rect wide = box("thread/turn/0/line/0");
+  const Rect narrow = box("thread/turn/0/line/1");
+  EXPECT_GT(wide.height, 32.0F);
+  EXPECT_FLOAT_EQ(narrow.height, 16.0F);
+  EXPECT_FLOAT_EQ(narrow.y, wide.y + wide.height + 4.0F);
+  // Each button is its label's measured width plus 20; Stop at the row's
+  // right end.
+  const struct {
+    std::string role;
+    std::string label;
+  } buttons[] = {{"thread/turn/0/approval/0/allow", "Allow"},
+                 {"thread/turn/0/approval/0/always", "Always allow"},
+                 {"thread/turn/0/result/stop", "Stop"}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.label);
+    const domain::Text label = domain::Text::styled(chrome_span(b.label, "Inter", 13.0F, domain::Rgba{0, 0, 0, 1}));
+    EXPECT_NEAR(box(b.role).width, shaper.text(label, false, 0.0F).width + 20.0F, 0.01F);
+  }
+  const Rect row = box("thread/turn/0/result");
+  const Rect stop = box("thread/turn/0/result/stop");
+  EXPECT_NEAR(stop.x + stop.width, row.x + row.width, 0.01F);
+  EXPECT_FLOAT_EQ(row.height, 28.0F);
 }
 
 }  // namespace FLORN_UNIT
