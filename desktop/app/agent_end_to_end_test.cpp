@@ -1,15 +1,32 @@
 // The real `Florn` under Xvfb: with a data folder the design agent's host
 // starts on its own thread; with neither HOME nor XDG_DATA_HOME the editor
-// logs why and runs with the offline port.
+// logs why and runs with the offline port. A prompt typed into the omnibar
+// goes to an outside agent polling as "codex", with the selection as its
+// context, and opens the conversation band, whose Allow answers the agent
+// back end's pending approval.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
+#include <variant>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "app/testing/live_editor.hpp"
+#include "editor/control/testing/backend_server.hpp"
+#include "editor/input/omnibar_field.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/passes/text/measure.hpp"
+#include "ui/bands/thread/thread.hpp"
+#include "ui/roles.hpp"
 
 namespace florn::app::testing {
 namespace FLORN_UNIT {
@@ -29,7 +46,90 @@ std::set<std::string> thread_names(pid_t pid) {
   return names;
 }
 
-class AgentEndToEnd : public LiveEditor {};
+using protocol::ReadRequest;
+using protocol::Reply;
+using protocol::Request;
+using renderer::workers::testing::BackendServer;
+
+const std::string kBackendToken(64, 'b');
+const std::string kApproval = "0191e5d2-7a4b-7c3d-8e9f-0123456789ab";
+
+class AgentEndToEnd : public LiveEditor {
+ protected:
+  // A package `name` in the approved root whose one scene holds the
+  // rectangle "Box"; its id.
+  domain::NodeId prepare(const std::string& name) {
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    domain::Node box = renderer::scene_draw::new_node_owned_name("Box", domain::NodeData{domain::Frame::with_size(80, 80)});
+    const domain::NodeId id = box.id;
+    EXPECT_TRUE(scene.insert(scene.root(), std::move(box), 0).has_value());
+    document.add_scene(std::move(scene));
+    EXPECT_TRUE(store()->save(at(name), document, nullptr));
+    return id;
+  }
+
+  // An editor on the offline port (no data folder: no built-in agent takes
+  // the prompt), its control connections and the package open.
+  void start(const std::string& name) {
+    auto env = environment();
+    std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME=") || e.starts_with("XDG_DATA_HOME="); });
+    editor = std::make_unique<EditorProcess>(folder_, env, name);
+    ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+    control = std::make_unique<Control>(port(), token());
+    omnibar = std::make_unique<Control>(port(), token(), true);
+    view = open_package(*control, *editor, name + ".florn");
+    ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+    window = editor->window();
+    ASSERT_NE(window, 0U);
+  }
+
+  void announce(std::uint16_t backend) {
+    EXPECT_EQ(omnibar->ask(Request{Request::OnboardingEndpoint{backend, kBackendToken}}, false).encode(), "ok");
+  }
+  // The next run an agent polling as "codex" is handed; number 0 for none.
+  Reply::AgentPrompt poll() {
+    const Reply reply = omnibar->ask(Request{Request::AgentPoll{"codex", true}}, false);
+    const auto* prompt = std::get_if<Reply::AgentPrompt>(&reply.value);
+    EXPECT_NE(prompt, nullptr) << refusal_of(reply);
+    return prompt != nullptr ? *prompt : Reply::AgentPrompt{};
+  }
+  // Polls until a run comes (re-announcing `backend` when given, so its
+  // lease holds); number 0 when none came.
+  Reply::AgentPrompt wait_for_run(std::optional<std::uint16_t> backend = std::nullopt) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      if (backend) announce(*backend);
+      const Reply::AgentPrompt prompt = poll();
+      if (prompt.number != 0) return prompt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return {};
+  }
+  // Clicks the omnibar's prompt field, types `text` and presses Return,
+  // polling right before so the outside agent is live for the send. With
+  // the conversation band open the first click only closes it.
+  void type_prompt(const std::string& text, bool band_open = false) {
+    const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
+    const auto field =
+        renderer::window::omnibar_field_geometry(view.viewport[0], view.viewport[1], 1.0F, 280.0F, label);
+    ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
+    if (band_open) {
+      click(window, field->x + 200.0F, field->top + 24.0F);
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    click(window, field->x + 200.0F, field->top + 24.0F);
+    type(window, text);
+    EXPECT_EQ(poll().number, 0U);
+    keys(window, {"Return"});
+  }
+
+  std::unique_ptr<EditorProcess> editor;
+  std::unique_ptr<Control> control;
+  std::unique_ptr<Control> omnibar;
+  protocol::Status view;
+  std::uint64_t window = 0;
+};
 
 TEST_F(AgentEndToEnd, WithADataFolderTheHostRunsOnItsThread) {
   auto editor = launch("agent");
@@ -49,6 +149,106 @@ TEST_F(AgentEndToEnd, WithoutAnyDataFolderTheOfflinePortIsInstalled) {
       << editor.output();
   EXPECT_FALSE(thread_names(editor.pid()).contains("florn-agent"));
   editor.kill(SIGTERM);
+}
+
+TEST_F(AgentEndToEnd, APromptTypedIntoTheOmnibarGoesToThePollingAgentWithTheSelection) {
+  const domain::NodeId box = prepare("poll.florn");
+  ASSERT_NO_FATAL_FAILURE(start("poll"));
+  BackendServer backend({}, {{"GET /v1/agent/", "{}"}});
+  announce(backend.port());
+  ASSERT_FALSE(std::holds_alternative<Reply::Refused>(
+      control->ask_until_served(Request{protocol::Command{protocol::Command::Select{{box}}}}).value));
+  EXPECT_EQ(poll().number, 0U) << "nothing queued yet";
+
+  ASSERT_NO_FATAL_FAILURE(type_prompt("make it blue"));
+  const Reply::AgentPrompt run = wait_for_run();
+  ASSERT_NE(run.number, 0U) << editor->output();
+  EXPECT_EQ(run.prompt, "make it blue");
+  ASSERT_TRUE(run.selection.has_value());
+  EXPECT_EQ(run.selection->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{box, "Box"}}));
+  EXPECT_EQ(poll().number, 0U) << "each run is handed out once";
+
+  // A successful finish empties the omnibar: what is typed next is sent
+  // alone.
+  const Reply finished = omnibar->ask(Request{Request::AgentFinish{run.number, true}}, false);
+  EXPECT_FALSE(std::holds_alternative<Reply::Refused>(finished.value)) << refusal_of(finished);
+  ASSERT_NO_FATAL_FAILURE(type_prompt("again", true));
+  const Reply::AgentPrompt next = wait_for_run();
+  EXPECT_EQ(next.prompt, "again") << editor->output();
+  editor->kill(SIGTERM);
+}
+
+TEST_F(AgentEndToEnd, APromptOpensTheConversationBandAndItsAllowAnswersTheBackEnd) {
+  (void)prepare("band.florn");
+  ASSERT_NO_FATAL_FAILURE(start("band"));
+  // The back end's history: turn "12" runs, waiting on one approval.
+  const std::string history =
+      R"({"turns":[{"id":"12","prompt":"q","lines":[],"outcome":"running","approvals":[{"id":")" + kApproval +
+      R"(","tool":"write_file","reason":"writes","state":"pending"}]}]})";
+  const std::string registry =
+      R"({"effort":"high","models":[{"providerId":"codex","modelId":"m","name":"M","descriptor":"","available":true,"selected":true}]})";
+  BackendServer backend({{"GET /v1/agent/models", registry}, {"PUT /v1/agent/approvals/" + kApproval, "{}"}},
+                        {{"GET /v1/agent/threads/", history},
+                         {"GET /v1/agent/skills", R"({"skills":[]})"},
+                         {"PUT /v1/agent/effort", "{}"},
+                         {"PUT /v1/agent/models/selected", registry}});
+  const auto seen = [&](const std::string& request) {
+    const std::vector<std::string> requests = backend.requests();
+    return std::ranges::find(requests, request) != requests.end();
+  };
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline && !std::ranges::any_of(backend.requests(), [](const std::string& r) {
+           return r.starts_with("GET /v1/agent/threads/");
+         })) {
+    announce(backend.port());
+    (void)poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  announce(backend.port());
+  ASSERT_NO_FATAL_FAILURE(type_prompt("hello"));
+
+  // The window reports the band among its surfaces once it shows.
+  std::optional<protocol::CapturedSurface> band;
+  while (Clock::now() < deadline && !band) {
+    announce(backend.port());
+    const Reply shot = control->ask(Request{ReadRequest{ReadRequest::Screenshot{}}}, false);
+    if (const auto* taken = std::get_if<Reply::Shot>(&shot.value)) {
+      for (const protocol::CapturedSurface& surface : taken->capture.surfaces) {
+        if (surface.kind == protocol::SurfaceKind::ThreadPanel) band = surface;
+      }
+    }
+    if (!band) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(band.has_value()) << editor->output();
+
+  // The band as the window lays it out: the one back-end turn, with Allow
+  // on its waiting approval.
+  ui::thread::Thread thread;
+  thread.set_width(band->rect[2]);
+  thread.set_window_height(view.viewport[1]);
+  ui::thread::ThreadTurn turn;
+  turn.id = "12";
+  turn.title = "q";
+  turn.approvals = {{kApproval, "write_file", "writes", ui::thread::ApprovalState::Waiting}};
+  (void)thread.rebuild(std::vector{turn}, true, false);
+  renderer::layout::Shaper measure;
+  thread.layout(measure);
+  EXPECT_FLOAT_EQ(thread.viewport_height(), band->rect[3]);
+  const auto* allow = thread.surface.roles.get(ui::role_id("thread/turn/0/approval/0/allow"));
+  ASSERT_NE(allow, nullptr);
+  EXPECT_EQ(allow->name, "Allow");
+  const std::optional<ui::Rect> button = thread.surface.bounds_of(ui::role_id("thread/turn/0/approval/0/allow"));
+  ASSERT_TRUE(button.has_value());
+
+  const std::string answer = "PUT /v1/agent/approvals/" + kApproval + R"( {"answer":"allow"})";
+  announce(backend.port());
+  click(window, band->rect[0] + button->x + button->width / 2, band->rect[1] + button->y + button->height / 2);
+  while (Clock::now() < deadline && !seen(answer)) {
+    announce(backend.port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(seen(answer)) << fmt::format("{}", fmt::join(backend.requests(), "\n")) << editor->output();
+  editor->kill(SIGTERM);
 }
 
 }  // namespace FLORN_UNIT

@@ -329,6 +329,33 @@ void LiveEditor::set_recent_projects(const std::vector<std::string>& relative) c
   std::ofstream(folder_ / "data" / "recent-projects.json", std::ios::binary) << text;
 }
 
+protocol::Status LiveEditor::open_package(Control& control, const EditorProcess& editor,
+                                          const std::string& relative) const {
+  const protocol::Request request{protocol::Project{protocol::Project::Open{false, at(relative).root, relative}}};
+  const protocol::Reply opened = control.ask_until_served(request);
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened);
+  if (!editor.wait_for_log("document opened locator=1/" + relative)) return {};
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    const protocol::Status status = status_of(control);
+    // The welcome window is 720 wide; the editor fills the screen.
+    if (status.scene == 0 && status.viewport[0] > 720.0F && status.frames > 0) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return {};
+}
+
+protocol::Status LiveEditor::status_of(Control& control) {
+  const protocol::Reply reply =
+      control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}}, false);
+  if (const auto* state = std::get_if<protocol::Reply::State>(&reply.value)) {
+    for (const protocol::Event& event : state->events) {
+      if (const auto* changed = std::get_if<protocol::Event::StatusChanged>(&event.value)) return *changed->status;
+    }
+  }
+  return {};
+}
+
 std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> LiveEditor::open_from_recents(
     const std::string& tag, const std::string& relative) const {
   set_recent_projects({relative});

@@ -143,6 +143,15 @@ class LiveEditor : public ::testing::Test {
   [[nodiscard]] std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> open_from_recents(
       const std::string& tag, const std::string& relative) const;
 
+  // Opens the package `relative` over the control port and waits until the
+  // window has grown into the editor showing its first scene; the status
+  // it last read (all zero when that did not happen).
+  [[nodiscard]] protocol::Status open_package(Control& control, const EditorProcess& editor,
+                                              const std::string& relative) const;
+  // The window's status as the "status" read answers it; all zero when the
+  // answer carries none.
+  [[nodiscard]] static protocol::Status status_of(Control& control);
+
   // ------------------------------------------------------- MCP clients
   // Runs `node <script> <Florn> <arguments…>` in the MCP test client folder
   // (the pinned SDK client) with this run's environment, so a `Florn mcp`

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "editor/bands/command_for.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
@@ -21,7 +22,8 @@ bool EditorWindow::apply_agent_intent(const ui::Intent& intent) {
   } else if (const auto* mode = intent.get_if<I::SetParallelMode>()) {
     ui.menu.parallel_mode = static_cast<ui::model_menu::ParallelMode>(mode->mode);
   } else if (intent.is<I::DismissThread>()) {
-    agent_.thread_open = false;
+    // The same road as the command that closes the thread view.
+    if (std::optional<protocol::Command> command = bands::command_for(intent)) execute_command(std::move(*command));
     agent_.thread_keyboard = false;
   } else if (const auto* stop = intent.get_if<I::StopTurn>()) {
     cancel_agent_turn(stop->turn);

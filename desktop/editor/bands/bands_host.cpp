@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "editor/input/input_rules.hpp"
+#include "editor/input/omnibar_field.hpp"
 #include "editor/styles/style_library.hpp"
 #include "renderer/canvas/icons/icon.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -172,6 +173,43 @@ ui::Rect place_floating(const ui::Rect& anchor, float width, float height, float
   return {x, y, sw, sh};
 }
 
+std::vector<ui::thread::ThreadTurn> thread_turns_of(std::span<const AgentTurnRecord> turns) {
+  using ui::thread::ApprovalState;
+  using ui::thread::TurnOutcome;
+  const auto state_of = [](std::string_view word) {
+    if (word == kApprovalWaiting) return ApprovalState::Waiting;
+    if (word == kApprovalAllowed) return ApprovalState::Allowed;
+    if (word == kApprovalAlways) return ApprovalState::AlwaysAllowed;
+    if (word == kApprovalTimedOut) return ApprovalState::TimedOut;
+    return ApprovalState::Denied;
+  };
+  const auto outcome_of = [](TurnStatus::Kind kind) {
+    switch (kind) {
+      case TurnStatus::Kind::Running: return TurnOutcome::Running;
+      case TurnStatus::Kind::Done: return TurnOutcome::Done;
+      case TurnStatus::Kind::Stopped: return TurnOutcome::Stopped;
+      case TurnStatus::Kind::Failed: return TurnOutcome::Failed;
+    }
+    std::unreachable();
+  };
+  std::vector<ui::thread::ThreadTurn> out;
+  out.reserve(turns.size());
+  for (const AgentTurnRecord& record : turns) {
+    ui::thread::ThreadTurn turn;
+    for (const protocol::AgentApproval& approval : record.approvals) {
+      turn.approvals.push_back({approval.id, approval.tool, approval.reason, state_of(approval.state)});
+    }
+    turn.id = record.id;
+    turn.title = record.title;
+    turn.context = record.context;
+    turn.lines = record.lines;
+    turn.outcome = outcome_of(record.status.kind);
+    turn.failure = record.status.message;
+    out.push_back(std::move(turn));
+  }
+  return out;
+}
+
 namespace {
 
 // The model with the layer rows left out when `rows` is false.
@@ -282,6 +320,7 @@ bool Bands::sync(const BandsSource& source) {
               source.dark,        source.prototype_mode, left_tab_,
               left_search_,       style_name_,       source.export_section};
   bool changed = resized;
+  const bool thread_changed = sync_thread(source.thread_open, source.dark);
   // A changed context (another selection, scene, document state or theme)
   // closes an open menu: it was made for what was there.
   if (synced_ && (synced_->selection != key.selection || synced_->open_scene != key.open_scene ||
@@ -344,7 +383,7 @@ bool Bands::sync(const BandsSource& source) {
   }
   if (!changed && !top_bar_.needs_rebuild && !inspector_.needs_rebuild && !left_.needs_rebuild &&
       !top_bar_.needs_layout && !inspector_.needs_layout && !left_.needs_layout) {
-    return false;
+    return thread_changed;
   }
 
   layout::Shaper measure;
@@ -381,7 +420,36 @@ bool Bands::sync(const BandsSource& source) {
     lay_out_floating();
   }
   if (project_menu_rect_ && resized) place_project_menu();
-  return rebuilt || resized;
+  return rebuilt || resized || thread_changed;
+}
+
+bool Bands::sync_thread(bool open, bool dark) {
+  // Closed and already empty: nothing to keep up.
+  if (!open && !thread_.open() && !thread_.needs_layout()) return false;
+  if (open && agent_ui_.turns != thread_source_) {
+    thread_source_ = agent_ui_.turns;
+    thread_turns_ = thread_turns_of(thread_source_);
+  }
+  thread_.set_width(thread_rect_width());
+  thread_.set_window_height(height_);
+  if (!thread_.rebuild(thread_turns_, open, dark)) return false;
+  layout::Shaper measure;
+  thread_.layout(measure);
+  if (!thread_.open()) {
+    thread_keys_ = false;
+    thread_pressed_ = false;
+  }
+  return true;
+}
+
+void Bands::close_thread_for_floating() {
+  if (!thread_.open()) return;
+  thread_closed_ = true;
+  thread_keys_ = false;
+  thread_pressed_ = false;
+  layout::Shaper measure;
+  (void)thread_.rebuild(thread_turns_, false, synced_ && synced_->dark);
+  thread_.layout(measure);
 }
 
 // ----------------------------------------------------------------- places
@@ -396,6 +464,40 @@ ui::Rect Bands::left_panel_rect() const {
 ui::Rect Bands::inspector_rect() const {
   const BandGeometry g = band_geometry(width_, height_, left_shown_);
   return {width_ - g.inspector, g.top_bar, g.inspector, std::max(height_ - g.top_bar, 0.0F)};
+}
+
+namespace {
+
+// Where the conversation band stands: over the omnibar's prompt field, as
+// wide as it and 8 above it; a window too narrow for the field puts it 16
+// in from the panels, at most 480 wide, over the omnibar strip.
+struct ThreadPlace {
+  float x = 0.0F;
+  float width = 0.0F;
+  float bottom = 0.0F;
+};
+
+ThreadPlace thread_place(float width, float height, const BandGeometry& g) {
+  if (const std::optional<OmnibarFieldGeometry> field = omnibar_field_geometry(width, height, 1.0F, g.left, 0.0F)) {
+    return {field->x, field->width, field->top - 8.0F};
+  }
+  return {g.left + Bands::kThreadInset,
+          std::clamp(width - g.left - g.inspector - 2.0F * Bands::kThreadInset, 0.0F, Bands::kThreadWidth),
+          height - Bands::kThreadAboveBottom};
+}
+
+}  // namespace
+
+float Bands::thread_rect_width() const {
+  return thread_place(width_, height_, band_geometry(width_, height_, left_shown_)).width;
+}
+
+ui::Rect Bands::thread_rect() const {
+  if (!thread_.open()) return {};
+  const BandGeometry g = band_geometry(width_, height_, left_shown_);
+  const ThreadPlace place = thread_place(width_, height_, g);
+  const float top = std::max(place.bottom - thread_.viewport_height(), g.top_bar);
+  return {place.x, top, place.width, std::max(place.bottom - top, 0.0F)};
 }
 
 ui::Rect Bands::slot_rect(BandSlot slot) const {
@@ -426,6 +528,10 @@ bool Bands::covers(float x, float y) const {
   // While a menu is open or a gesture belongs to the bands, the canvas
   // takes nothing.
   if (floating_rect_ || project_menu_rect_ || captured_ || pointer_holder_) return true;
+  if (thread_.open()) {
+    const ui::Rect r = thread_rect();
+    if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
+  }
   return slot_at(x, y).has_value();
 }
 
@@ -454,6 +560,14 @@ std::optional<selection::Overlay> Bands::floating_overlay_recorded(protocol::Cap
         {protocol::SurfaceKind::FloatingMenu, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
     bands.push_back(BandView{&scene, {r.x, r.y, r.x + r.width, r.y + r.height}});
   };
+  if (thread_.open()) {
+    const ui::Rect r = thread_rect();
+    if (r.width > 0.0F && r.height > 0.0F) {
+      report.surfaces.push_back(
+          {protocol::SurfaceKind::ThreadPanel, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
+      bands.push_back(BandView{&thread_.surface.scene, {r.x, r.y, r.x + r.width, r.y + r.height}});
+    }
+  }
   if (project_menu_rect_) add(project_menu_.surface.scene, *project_menu_rect_);
   if (floating_rect_) add(floating_.scene, *floating_rect_);
   if (bands.empty()) return std::nullopt;
@@ -493,6 +607,7 @@ std::optional<ui::Target> Bands::hovered_control(float x, float y) const {
 // --------------------------------------------------------------- floating
 
 void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor) {
+  close_thread_for_floating();
   top_bar_.set_tool_flyout_open("rectangle", false);
   top_bar_.set_tool_flyout_open("select", false);
   project_menu_rect_.reset();
@@ -508,6 +623,7 @@ void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor
 }
 
 void Bands::open_project_menu(ui::top_bar::ProjectMenuModel model) {
+  close_thread_for_floating();
   close_floating();
   (void)project_menu_.rebuild(std::move(model));
   layout::Shaper measure;
@@ -539,6 +655,7 @@ void Bands::toggle_left_panel() {
 }
 
 void Bands::open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rect) {
+  close_thread_for_floating();
   top_bar_.set_tool_flyout_open("rectangle", false);
   top_bar_.set_tool_flyout_open("select", false);
   project_menu_rect_.reset();
@@ -649,6 +766,9 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
     return routed;
   }
   if (project_menu_rect_) return project_menu_pointer(event);
+  if (thread_.open() && !floating_rect_) {
+    if (std::optional<Routed> taken = thread_pointer(event)) return *taken;
+  }
   if (event.kind == Kind::Cancel) {
     if (pointer_holder_) routed.intents = send_pointer(*pointer_holder_, event);
     routed.consumed = pointer_holder_.has_value();
@@ -690,7 +810,59 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
   return routed;
 }
 
+std::optional<Bands::Routed> Bands::thread_pointer(const ui::PointerEvent& event) {
+  using Kind = ui::PointerEvent::Kind;
+  const ui::Rect r = thread_rect();
+  const bool inside = event.x >= r.x && event.y >= r.y && event.x < r.x + r.width && event.y < r.y + r.height;
+  ui::PointerEvent local = event;
+  local.x -= r.x;
+  local.y -= r.y;
+  Routed routed;
+  routed.consumed = true;
+  const auto send = [&] {
+    std::vector<ui::Intent> out = thread_.pointer(local);
+    routed.intents.insert(routed.intents.end(), out.begin(), out.end());
+    layout::Shaper measure;
+    thread_.layout(measure);
+  };
+  switch (event.kind) {
+    case Kind::Press:
+      if (keyboard_holder_) routed.intents = release_keyboard();
+      if (!inside) {
+        // The press only closes the view; its release goes nowhere.
+        routed.intents.push_back(ui::Intent::DismissThread{});
+        thread_keys_ = false;
+        captured_ = true;
+        return routed;
+      }
+      thread_pressed_ = true;
+      thread_keys_ = true;
+      send();
+      return routed;
+    case Kind::Release:
+      if (!thread_pressed_ && !inside) return std::nullopt;
+      thread_pressed_ = false;
+      send();
+      return routed;
+    case Kind::Move:
+      // A move elsewhere still clears the band's hover, and goes on.
+      send();
+      if (inside || thread_pressed_) return routed;
+      return std::nullopt;
+    case Kind::Scroll:
+      if (!inside) return std::nullopt;
+      send();
+      return routed;
+    case Kind::Cancel:
+      if (thread_pressed_) send();
+      thread_pressed_ = false;
+      return std::nullopt;
+  }
+  std::unreachable();
+}
+
 bool Bands::holds_keyboard() const {
+  if (thread_holds_keyboard()) return true;
   if (floating_rect_ || project_menu_rect_) return true;
   return inspector_.editing || top_bar_.editing || left_.rename.has_value() || left_.search_focused;
 }
@@ -715,6 +887,13 @@ Bands::Routed Bands::key(const ui::KeyEvent& event) {
       routed.intents = floating_.key(event);
       if (closes_menu(routed.intents)) close_floating();
     }
+    routed.consumed = true;
+    return routed;
+  }
+  if (thread_holds_keyboard()) {
+    routed.intents = thread_.key(event);
+    layout::Shaper measure;
+    thread_.layout(measure);
     routed.consumed = true;
     return routed;
   }

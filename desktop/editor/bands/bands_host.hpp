@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "domain/document/document.hpp"
@@ -31,6 +32,7 @@
 #include "ui/band/band.hpp"
 #include "ui/band/project_menu.hpp"
 #include "ui/bands/left_panel/left_panel.hpp"
+#include "ui/bands/thread/thread.hpp"
 #include "ui/events.hpp"
 #include "ui/intent.hpp"
 #include "ui/widgets/icon_cache.hpp"
@@ -72,6 +74,9 @@ struct BandsSource {
   float height = 0.0F;
   // None hides the export section's node rows.
   std::optional<BandExportSection> export_section;
+  // The thread view's open flag: the conversation band shows and takes
+  // input only while it is set.
+  bool thread_open = false;
 };
 
 // Which panel an input went to.
@@ -95,6 +100,11 @@ struct BandGeometry {
 [[nodiscard]] ui::Rect place_floating(const ui::Rect& anchor, float width, float height, float window_width,
                                       float window_height);
 
+// The conversation band's view of the window's turns: approval states from
+// their words ("pending", "allow", "deny", "always", "timed_out"; any other
+// word reads as denied) and the turn status as its outcome.
+[[nodiscard]] std::vector<ui::thread::ThreadTurn> thread_turns_of(std::span<const AgentTurnRecord> turns);
+
 class Bands {
  public:
   static constexpr float kTopBarHeight = 48.0F;
@@ -102,6 +112,11 @@ class Bands {
   static constexpr float kMenuWidth = 208.0F;
   static constexpr float kMenuRowHeight = 28.0F;
   static constexpr float kMenuPadding = 8.0F;
+  // The conversation band: at most this wide, this far in from the panels,
+  // its bottom this far above the window's (over the omnibar strip).
+  static constexpr float kThreadWidth = 480.0F;
+  static constexpr float kThreadInset = 16.0F;
+  static constexpr float kThreadAboveBottom = 74.0F;
 
   // The panels in their initial state: nothing built until the first sync.
   Bands();
@@ -204,6 +219,17 @@ class Bands {
   // How many times the panels' models were built from the document.
   [[nodiscard]] std::uint64_t model_builds() const { return model_builds_; }
 
+  // The conversation band and its place in window points: 8 above the
+  // omnibar's prompt field and as wide (bands_host.cpp); empty while the
+  // view is closed.
+  [[nodiscard]] const ui::thread::Thread& thread() const { return thread_; }
+  [[nodiscard]] ui::Rect thread_rect() const;
+  // Whether a floating band opened over the thread view since the last
+  // call, which closes the view: the window clears its flag.
+  [[nodiscard]] bool take_thread_closed() { return std::exchange(thread_closed_, false); }
+  // Whether the conversation band holds the keyboard (after a press in it).
+  [[nodiscard]] bool thread_holds_keyboard() const { return thread_.open() && thread_keys_; }
+
   // The agent's bands' state: model list, turn list and prompt choices.
   [[nodiscard]] const AgentUi& agent_ui() const { return agent_ui_; }
   [[nodiscard]] AgentUi& agent_ui() { return agent_ui_; }
@@ -231,6 +257,14 @@ class Bands {
   void lay_out_floating();
   void place_project_menu();
   [[nodiscard]] Routed project_menu_pointer(const ui::PointerEvent& event);
+  // The conversation band's share of a pointer event; none when the event
+  // goes on to the other bands.
+  [[nodiscard]] std::optional<Routed> thread_pointer(const ui::PointerEvent& event);
+  // Rebuilds and lays out the conversation band; true when it changed.
+  bool sync_thread(bool open, bool dark);
+  [[nodiscard]] float thread_rect_width() const;
+  // Closes the thread view for a floating band that opens over it.
+  void close_thread_for_floating();
 
   BandIcons icons_;
   ui::Band top_bar_{ui::BandKind::TopBar};
@@ -265,6 +299,13 @@ class Bands {
   std::optional<BandSlot> pointer_holder_;
   std::optional<BandSlot> keyboard_holder_;
   std::uint64_t model_builds_ = 0;
+  ui::thread::Thread thread_;
+  // The turns `thread_turns_` was made from, to convert only on a change.
+  std::vector<AgentTurnRecord> thread_source_;
+  std::vector<ui::thread::ThreadTurn> thread_turns_;
+  bool thread_closed_ = false;
+  bool thread_keys_ = false;
+  bool thread_pressed_ = false;
 };
 
 // The left panel's model of the open scene: the scene list, then every

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/input/omnibar_field.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -518,6 +519,113 @@ TEST_F(WindowBandFrames, PanelFramesBackToBackWithoutWaiting) {
     ASSERT_TRUE(result.has_value()) << i << ": " << result.error().message();
   }
   EXPECT_EQ(window->frame_times().frames, 130u);
+}
+
+AgentTurnRecord running_turn() {
+  AgentTurnRecord record;
+  record.id = "native-3";
+  record.title = "Make a card";
+  record.context = {"Hero", "Card", "Footer"};
+  record.lines = {"Looking."};
+  record.approvals = {protocol::AgentApproval{"native-approval-1", "write_file", "why", std::string(kApprovalWaiting)},
+                      protocol::AgentApproval{"b", "read_file", "why", "somethingelse"}};
+  record.status = TurnStatus::running();
+  return record;
+}
+
+// The conversation band in the panel host: it follows the window's thread
+// view flag and turn list, sits above the omnibar, takes the pointer and
+// keys while open, and a floating band opening over it closes the view.
+class ThreadBand : public WindowBands {
+ protected:
+  void SetUp() override {
+    WindowBands::SetUp();
+    window->bands().agent_ui().turns = {running_turn()};
+    window->sync_bands();
+  }
+  void open() {
+    window->execute_command(protocol::Command{protocol::Command::ThreadPanel{true}});
+    window->sync_bands();
+  }
+  Bands& bands() { return window->bands(); }
+  // The middle of a band node in window points.
+  std::pair<float, float> centre(const std::string& role) {
+    const ui::Rect place = bands().thread_rect();
+    const std::optional<ui::Rect> r = bands().thread().surface.bounds_of(ui::role_id(role));
+    EXPECT_TRUE(r.has_value()) << role;
+    if (!r) return {};
+    return {place.x + r->x + r->width / 2, place.y + r->y + r->height / 2};
+  }
+};
+
+TEST_F(ThreadBand, ShowsOnlyWhileTheViewIsOpenAboveTheOmnibar) {
+  EXPECT_FALSE(bands().thread().open());
+  EXPECT_EQ(bands().thread_rect().width, 0.0F);
+  open();
+  ASSERT_TRUE(bands().thread().open());
+  const ui::Rect place = bands().thread_rect();
+  // Over the omnibar's prompt field, as wide as it, 8 above it.
+  const std::optional<OmnibarFieldGeometry> field = omnibar_field_geometry(1200.0F, 800.0F, 1.0F, 280.0F, 0.0F);
+  ASSERT_TRUE(field.has_value());
+  EXPECT_FLOAT_EQ(place.x, field->x);
+  EXPECT_FLOAT_EQ(place.width, field->width);
+  EXPECT_FLOAT_EQ(place.y + place.height, field->top - 8.0F);
+  EXPECT_FLOAT_EQ(place.height, bands().thread().viewport_height());
+  EXPECT_GT(place.height, 0.0F);
+  EXPECT_TRUE(bands().covers(place.x + 1, place.y + 1));
+  // The window's turns as the band shows them: an unknown approval word
+  // reads as denied.
+  const auto& turns = bands().thread().turns();
+  ASSERT_EQ(turns.size(), 1U);
+  EXPECT_EQ(turns[0].approvals[0].state, ui::thread::ApprovalState::Waiting);
+  EXPECT_EQ(turns[0].approvals[1].state, ui::thread::ApprovalState::Denied);
+  EXPECT_EQ(turns[0].outcome, ui::thread::TurnOutcome::Running);
+  // A new line reaches the band at the next upkeep.
+  bands().agent_ui().turns[0].lines.push_back("Agent did: create_frame");
+  window->sync_bands();
+  EXPECT_EQ(bands().thread().turns()[0].lines.size(), 2U);
+}
+
+TEST_F(ThreadBand, ButtonsAnswerAndStopAndAPressOutsideDismissesSwallowingItsRelease) {
+  open();
+  const auto [ax, ay] = centre("thread/turn/0/approval/0/allow");
+  Bands::Routed press = bands().pointer(ui::PointerEvent::press(ax, ay));
+  EXPECT_TRUE(press.consumed);
+  Bands::Routed release = bands().pointer(ui::PointerEvent::release(ax, ay));
+  ASSERT_EQ(release.intents.size(), 1U);
+  EXPECT_EQ(release.intents[0], (ui::Intent{ui::Intent::AnswerApproval{"native-approval-1", 0}}));
+  const auto [sx, sy] = centre("thread/turn/0/result/stop");
+  (void)bands().pointer(ui::PointerEvent::press(sx, sy));
+  release = bands().pointer(ui::PointerEvent::release(sx, sy));
+  ASSERT_EQ(release.intents.size(), 1U);
+  EXPECT_EQ(release.intents[0], (ui::Intent{ui::Intent::StopTurn{"native-3"}}));
+  // After a press in it the band holds the keyboard; Escape dismisses.
+  EXPECT_TRUE(bands().holds_keyboard());
+  Bands::Routed escape = bands().key(ui::KeyEvent::named(ui::KeyName::Escape));
+  ASSERT_EQ(escape.intents.size(), 1U);
+  EXPECT_TRUE(escape.intents[0].is<ui::Intent::DismissThread>());
+
+  // A press on the canvas only closes the view; its release goes nowhere.
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(640.0F, 200.0F)));
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(640.0F, 200.0F)));
+  window->sync_bands();
+  EXPECT_FALSE(bands().thread().open());
+  EXPECT_FALSE(bands().holds_keyboard());
+  EXPECT_FALSE(bands().covers(640.0F, 200.0F));
+  // Closed, the band takes nothing.
+  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::press(640.0F, 200.0F)));
+}
+
+TEST_F(ThreadBand, AFloatingBandOpeningClosesTheView) {
+  open();
+  ASSERT_TRUE(bands().thread().open());
+  bands().open_floating({ui::MenuItem{"Zoom to fit", ui::Intent::ZoomToFit{}}}, ui::Rect{400.0F, 100.0F, 10.0F, 10.0F});
+  EXPECT_FALSE(bands().thread().open());
+  window->sync_bands();
+  // The window's flag went with it: the next upkeep keeps the view shut.
+  window->sync_bands();
+  EXPECT_FALSE(bands().thread().open());
+  EXPECT_TRUE(bands().floating_open());
 }
 
 }  // namespace FLORN_UNIT

@@ -339,6 +339,7 @@ std::optional<protocol::Command> command_for(const ui::Intent& intent) {
   if (intent.is<I::ZoomToFit>()) return C{C::ZoomFit{}};
   if (intent.is<I::ZoomToSelection>()) return C{C::ZoomSelection{}};
   if (intent.is<I::ZoomToActualSize>()) return C{C::Zoom100{}};
+  if (intent.is<I::DismissThread>()) return C{C::ThreadPanel{false}};
   if (const auto* p = intent.get_if<I::SetProportionalSize>()) {
     if (p->axis == 0) return property(P::ProportionalWidth{p->value});
     return property(P::ProportionalHeight{p->value});

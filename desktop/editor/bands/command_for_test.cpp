@@ -58,6 +58,7 @@ TEST(CommandFor, PanelIntentsBecomeTheirCommands) {
       {"distribute vertically", I::Distribute{1}, C{C::Distribute{domain::Distribute::Vertically}}},
       {"gesture begin", I::BeginGesture{}, C{C::BeginGesture{}}},
       {"zoom to fit", I::ZoomToFit{}, C{C::ZoomFit{}}},
+      {"dismiss thread", I::DismissThread{}, C{C::ThreadPanel{false}}},
       {"zoom to selection", I::ZoomToSelection{}, C{C::ZoomSelection{}}},
       {"zoom 100", I::ZoomToActualSize{}, C{C::Zoom100{}}},
       {"proportional height", I::SetProportionalSize{1, 80.0F}, property(P::ProportionalHeight{80.0F})},

@@ -50,7 +50,10 @@ void EditorWindow::sync_bands() {
   // A project menu made for another session, document or revision closes;
   // the other floating menus follow their own context in `Bands::sync`.
   if (bands_.project_menu_open() && project_menu_context_ != current_project_context()) bands_.close_floating();
+  // A floating band that opened over the thread view closed it.
+  if (bands_.take_thread_closed()) agent_.thread_open = false;
   BandsSource source;
+  source.thread_open = agent_.thread_open;
   source.document = &document_;
   source.open_scene = open_scene_;
   source.selection = selection_;
@@ -69,6 +72,7 @@ void EditorWindow::sync_bands() {
   source.width = static_cast<float>(size.width / scale_factor_);
   source.height = static_cast<float>(size.height / scale_factor_);
   if (bands_.sync(source)) request_redraw();
+  agent_.thread_keyboard = bands_.thread_holds_keyboard();
 }
 
 bool EditorWindow::band_pointer(const ui::PointerEvent& event) {

@@ -217,6 +217,19 @@ TEST(AgentBackend, AnsweringAndCancellingARunningTurnSendOneRequestEachAndAwaitN
   f.settle();
   const std::size_t before = server.requests().size();
 
+  // The history is the conversation band's list: the agent before the
+  // prompt, the result after the lines, the approval's state word kept.
+  const std::vector<AgentTurnRecord>& shown = f.window->bands().agent_ui().turns;
+  ASSERT_EQ(shown.size(), 2U);
+  EXPECT_EQ(shown[0].id, "7");
+  EXPECT_EQ(shown[0].title, "codex \u00b7 p");
+  EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"a", "r"}));
+  EXPECT_EQ(shown[0].status, TurnStatus::done());
+  EXPECT_EQ(shown[1].context, std::vector<std::string>{"Hero"});
+  EXPECT_EQ(shown[1].status, TurnStatus::running());
+  ASSERT_EQ(shown[1].approvals.size(), 1U);
+  EXPECT_EQ(shown[1].approvals[0], (protocol::AgentApproval{kApproval, "write_file", "writes", "pending"}));
+
   // Neither an unknown approval nor a done turn goes out.
   f.window->answer_agent_approval("0191e5d2-7a4b-7c3d-8e9f-000000000000", workers::ApprovalAnswer::Allow);
   f.window->cancel_agent_turn("7");

@@ -66,6 +66,28 @@ BackendTurnRecord turn_record(protocol::AgentHistoryTurn turn) {
   return record;
 }
 
+// The conversation band's record of a back-end turn.
+AgentTurnRecord band_record(const BackendTurnRecord& turn) {
+  constexpr std::array<std::string_view, 5> kWords = {kApprovalWaiting, kApprovalAllowed, kApprovalDenied,
+                                                      kApprovalAlways, kApprovalTimedOut};
+  AgentTurnRecord record;
+  for (const BackendTurnRecord::Approval& approval : turn.approvals) {
+    record.approvals.push_back(protocol::AgentApproval{approval.id, approval.tool, approval.reason,
+                                                       std::string(kWords[std::min<std::size_t>(approval.state, 4)])});
+  }
+  record.id = turn.id;
+  record.title = turn.title;
+  record.context = turn.context;
+  record.lines = turn.lines;
+  switch (turn.status) {
+    case AgentTurnState::Running: record.status = TurnStatus::running(); break;
+    case AgentTurnState::Done: record.status = TurnStatus::done(); break;
+    case AgentTurnState::Stopped: record.status = TurnStatus::stopped(); break;
+    case AgentTurnState::Failed: record.status = TurnStatus::failed(turn.failure); break;
+  }
+  return record;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- endpoint
@@ -175,6 +197,13 @@ void EditorWindow::apply_models_result(workers::ModelsResult result) {
   if (result.registry.request_key == agent_effort_word()) agent_effort_ = effort_level(result.registry.effort);
   accepted_registry_ = std::move(result.registry);
   last_backend_result_ = window_now();
+  // The back end's history is the conversation band's list; the threads
+  // step takes it into the agent panel and the comment threads.
+  std::vector<AgentTurnRecord> shown;
+  shown.reserve(agent_turns_.size());
+  for (const BackendTurnRecord& turn : agent_turns_) shown.push_back(band_record(turn));
+  bands_.agent_ui().turns = std::move(shown);
+  sync_agent_threads();
   update_agent_status_label();
 }
 

@@ -2,11 +2,13 @@
 // `BackendServer`: a loopback HTTP server standing in for the agent back
 // end in tests. It serves connections one after another, keeps every
 // request as "METHOD path body" in arrival order and answers from a table
-// keyed by "METHOD path" (404 for anything not listed).
+// keyed by "METHOD path", then from one keyed by a leading part of it (404
+// for anything not listed).
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,8 +24,8 @@ namespace florn::renderer::workers::testing {
 
 class BackendServer {
  public:
-  explicit BackendServer(std::map<std::string, std::string> bodies)
-      : bodies_(std::move(bodies)) {
+  explicit BackendServer(std::map<std::string, std::string> bodies, std::map<std::string, std::string> prefixes = {})
+      : bodies_(std::move(bodies)), prefixes_(std::move(prefixes)) {
     EXPECT_GE(fd_, 0);
     thread_ = std::thread([this] { serve(); });
   }
@@ -71,7 +73,13 @@ class BackendServer {
         requests_.push_back(method + " " + path + (body.empty() ? "" : " " + body));
         last_head_ = received.substr(0, blank);
       }
-      const auto found = bodies_.find(method + " " + path);
+      auto found = bodies_.find(method + " " + path);
+      if (found == bodies_.end()) {
+        found = std::ranges::find_if(prefixes_, [&](const auto& entry) {
+          return (method + " " + path).starts_with(entry.first);
+        });
+        if (found == prefixes_.end()) found = bodies_.end();
+      }
       const std::string answer =
           found == bodies_.end()
               ? std::string("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
@@ -83,6 +91,7 @@ class BackendServer {
   }
 
   std::map<std::string, std::string> bodies_;
+  std::map<std::string, std::string> prefixes_;
   protocol::LoopbackListener socket_ = protocol::listen_loopback(8);
   int fd_ = socket_.fd;
   std::uint16_t port_ = socket_.port;
