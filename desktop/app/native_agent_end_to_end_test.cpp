@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "app/agent/testing/private_keyring.hpp"
 #include "app/testing/built_paths.hpp"
 #include "app/testing/live_editor.hpp"
+#include "editor/control/testing/backend_server.hpp"
 #include "infrastructure/agent/testing/loopback_https_server.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/bands/onboarding/onboarding.hpp"
@@ -46,15 +49,26 @@ onboarding::OnboardingModel native_rows() {
   return model;
 }
 
-// Where the onboarding band puts `role`, with the key form of `editing`
-// open or not.
-ui::Rect onboarding_box(std::string_view role, std::optional<std::uint64_t> editing = std::nullopt) {
+// Where the onboarding band showing `model` puts `role`, with the key form
+// of `editing` open or not.
+ui::Rect onboarding_box(const onboarding::OnboardingModel& model, std::string_view role,
+                        std::optional<std::uint64_t> editing = std::nullopt) {
   onboarding::Onboarding band;
   renderer::layout::Shaper measure;
   band.editing = editing;
   band.key_focused = editing.has_value();
-  band.rebuild(native_rows(), measure);
+  band.rebuild(model, measure);
   return role_box(band.surface, role);
+}
+
+ui::Rect onboarding_box(std::string_view role, std::optional<std::uint64_t> editing = std::nullopt) {
+  return onboarding_box(native_rows(), role, editing);
+}
+
+ui::Rect welcome_connect() {
+  ui::Welcome welcome;
+  welcome.rebuild(ui::WelcomeModel{});
+  return role_box(welcome.surface, "welcome/connect");
 }
 
 class NativeAgentEndToEnd : public LiveEditor {
@@ -102,9 +116,7 @@ class NativeAgentEndToEnd : public LiveEditor {
   // row, `key` typed and entered, then "Skip" into an untitled document;
   // whether the window grew into the editor.
   bool connect_with_key(EditorProcess& editor, std::uint64_t window, const std::string& key) const {
-    ui::Welcome welcome;
-    welcome.rebuild(ui::WelcomeModel{});
-    const ui::Rect connect = role_box(welcome.surface, "welcome/connect");
+    const ui::Rect connect = welcome_connect();
     const ui::Rect row = onboarding_box(fmt::format("onboarding/provider/{}/connect", kNativeRow));
     EXPECT_TRUE(click_until_changed(window, mid_x(connect), mid_y(connect), row)) << "no onboarding screen";
     const ui::Rect field = onboarding_box("onboarding/key", kNativeRow);
@@ -144,6 +156,62 @@ TEST_F(NativeAgentEndToEnd, AKeyTypedOnTheOnboardingScreenIsKeptInTheKeyringAndN
   EXPECT_EQ(slurp(folder_ / "onboarding.err").find(key), std::string::npos);
   // Nothing reached the provider: saving a key asks it nothing.
   EXPECT_TRUE(provider.requests().empty());
+}
+
+// The back end's onboarding rows, announced as the agent panel does (every
+// second): a key typed into its row goes to the back end exactly, and to
+// nothing else.
+class OnboardingEndToEnd : public LiveEditor {};
+
+const std::string kBackendToken(64, 'b');
+
+TEST_F(OnboardingEndToEnd, AKeyTypedForABackEndRowOnTheOnboardingScreenGoesToTheBackEndExactly) {
+  using renderer::workers::testing::BackendServer;
+  BackendServer backend({{"GET /v1/onboarding/state",
+                          R"({"providers":[{"index":3,"displayName":"Other","connectable":true,"connected":false}],)"
+                          R"("plan":{"label":"Team","terms":"Paid"}})"},
+                         {"POST /v1/onboarding/providers/3/key", "{}"}});
+  auto editor = launch("onboarding-backend");
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u) << editor->output();
+  ASSERT_TRUE(wait_for_token());
+  std::atomic<bool> done{false};
+  std::thread announcer([&] {
+    Control agent(port(), token(), true);
+    while (!done.load()) {
+      const protocol::Reply reply =
+          agent.ask(protocol::Request{protocol::Request::OnboardingEndpoint{backend.port(), kBackendToken}}, false);
+      EXPECT_EQ(refusal_of(reply), "<not refused>") << editor->output();
+      for (int i = 0; i < 10 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+
+  onboarding::OnboardingModel rows;
+  rows.providers = {onboarding::Provider{kNativeRow, "Anthropic", true, false, std::nullopt},
+                    onboarding::Provider{3, "Other", true, false, std::nullopt}};
+  rows.plan = onboarding::Plan{"Team", "Paid"};
+  rows.rows_known = true;
+  const ui::Rect connect = welcome_connect();
+  const ui::Rect row = onboarding_box(rows, "onboarding/provider/3/connect");
+  EXPECT_TRUE(click_until_changed(window, mid_x(connect), mid_y(connect), row)) << "no onboarding screen";
+  // The back end's row shows once its rows are fetched.
+  const ui::Rect field = onboarding_box(rows, "onboarding/key", 3);
+  EXPECT_TRUE(click_until_changed(window, mid_x(row), mid_y(row), field)) << "no key form";
+  type(window, "sk-other-3");
+  keys(window, {"Return"});
+  const auto deadline = Clock::now() + kPatience;
+  const std::string sent = "POST /v1/onboarding/providers/3/key sk-other-3";
+  auto has_key = [&] {
+    const auto requests = backend.requests();
+    return std::ranges::find(requests, sent) != requests.end();
+  };
+  while (Clock::now() < deadline && !has_key()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  done = true;
+  announcer.join();
+  EXPECT_TRUE(has_key()) << ::testing::PrintToString(backend.requests());
+  editor->kill(SIGTERM);
+  EXPECT_EQ(editor->output().find("sk-other-3"), std::string::npos);
+  EXPECT_EQ(editor->output().find(kBackendToken), std::string::npos);
 }
 
 }  // namespace
