@@ -60,6 +60,7 @@ struct EditorWindow::Testing {
   static AgentComposer& agent(EditorWindow& w) { return w.agent_; }
   static std::shared_ptr<const AgentPort>& agent_port(EditorWindow& w) { return w.agent_port_; }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
+  static ActivityFlash& activity_flash(EditorWindow& w) { return w.activity_flash_; }
 };
 
 }  // namespace florn::renderer::window
