@@ -1,4 +1,5 @@
 #include "app/editor_entry.hpp"
+#include "app/editor_entry_with.hpp"
 
 #include <unistd.h>
 
@@ -71,13 +72,13 @@ std::optional<std::filesystem::path> own_executable() {
 // The agent port: the host on its own thread, with the provider key in the
 // keyring and the threads under the user's data folder; the offline port
 // when any of that cannot start.
-std::shared_ptr<const window::AgentPort> start_agent() {
+std::shared_ptr<const window::AgentPort> start_agent(agent::ModelClientFactory model_clients) {
   const auto data = base::user_data_folder();
   std::expected<std::shared_ptr<agent::Host>, std::string> host =
       std::unexpected(std::string(agent::kNoThreadFolder));
   if (data) {
     host = agent::start_host(std::make_shared<const platform::KeyringSecretStore>(agent::kProviderService),
-                             *data / "Florn" / "threads", agent::model_client_factory());
+                             *data / "Florn" / "threads", std::move(model_clients));
   }
   if (host) return std::move(*host);
   spdlog::error("native agent unavailable reason={}", host.error());
@@ -114,7 +115,9 @@ void start_device_early() {
 
 }  // namespace
 
-void run_editor() {
+void run_editor() { run_editor_with(agent::model_client_factory()); }
+
+void run_editor_with(agent::ModelClientFactory model_clients) {
   start_device_early();
   start_listing_fonts();
   // 2. Configuration.
@@ -158,7 +161,7 @@ void run_editor() {
   auto editor = window::EditorWindow::create(std::move(window_config), std::move(document));
 
   // 10. The design agent.
-  editor->set_agent_port(start_agent());
+  editor->set_agent_port(start_agent(std::move(model_clients)));
 
   // 11. The package store over the approved roots.
   auto store = infrastructure::storage::ScopedPackageStore::open(config->project_roots);

@@ -57,8 +57,6 @@ domain::Document prepared_document() {
   return document;
 }
 
-float mid_x(const ui::Rect& box) { return box.x + box.width / 2; }
-float mid_y(const ui::Rect& box) { return box.y + box.height / 2; }
 
 class PanelsEndToEnd : public LiveEditor {
  protected:

@@ -41,11 +41,7 @@ using namespace florn::app::testing;
 ui::Rect welcome_box(const ui::WelcomeModel& model, std::string_view role) {
   ui::Welcome band;
   band.rebuild(model);
-  renderer::layout::Shaper measure;
-  band.surface.layout(measure);
-  const auto box = band.surface.bounds_of(band.surface.record_role_name(role));
-  EXPECT_TRUE(box.has_value()) << role;
-  return box.value_or(ui::Rect{});
+  return role_box(band.surface, role);
 }
 
 ui::WelcomeModel creating(std::optional<std::string> folder = std::nullopt,
@@ -76,23 +72,6 @@ SheetLayout grant_sheet(const fs::path& home) {
   return {box("chooser/row0"), box("chooser/choose"), box("chooser")};
 }
 
-float mid_x(const ui::Rect& box) { return box.x + box.width / 2; }
-float mid_y(const ui::Rect& box) { return box.y + box.height / 2; }
-
-// The pixels of `box` (window points) in a fresh screenshot; empty when
-// none could be taken.
-std::vector<std::array<std::uint8_t, 3>> pixels_of(const shell::testing::Screenshot& shot, const ui::Rect& box) {
-  std::vector<std::array<std::uint8_t, 3>> out;
-  const auto x0 = static_cast<std::uint32_t>(std::max(0.0F, box.x));
-  const auto y0 = static_cast<std::uint32_t>(std::max(0.0F, box.y));
-  const auto x1 = std::min(shot.width, static_cast<std::uint32_t>(std::max(0.0F, box.x + box.width)));
-  const auto y1 = std::min(shot.height, static_cast<std::uint32_t>(std::max(0.0F, box.y + box.height)));
-  for (std::uint32_t y = y0; y < y1; ++y) {
-    for (std::uint32_t x = x0; x < x1; ++x) out.push_back(shot.at(x, y));
-  }
-  return out;
-}
-
 // Pixels of `box` (shrunk by 2 points) that differ from its most common
 // colour by more than 40 levels in some channel: glyphs drawn there.
 std::size_t ink_in(const shell::testing::Screenshot& shot, const ui::Rect& box) {
@@ -119,37 +98,6 @@ class WelcomeEndToEnd : public LiveEditor {
     return {std::move(editor), window};
   }
 
-  std::vector<std::array<std::uint8_t, 3>> look(std::uint64_t window, const ui::Rect& box) const {
-    auto shot = screenshot(window);
-    return shot ? pixels_of(*shot, box) : std::vector<std::array<std::uint8_t, 3>>{};
-  }
-
-  // Waits, as a person watching the screen does, until `box` no longer
-  // shows `before`.
-  bool changes(std::uint64_t window, const ui::Rect& box, const std::vector<std::array<std::uint8_t, 3>>& before,
-               Clock::duration patience = std::chrono::seconds(30)) const {
-    const auto deadline = Clock::now() + patience;
-    while (Clock::now() < deadline) {
-      const auto now = look(window, box);
-      if (!now.empty() && now != before) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-
-  // Clicks (x, y) until `box` changes: a click made while the screen was
-  // still busy with its first findings is ignored by it, as by a person's
-  // screen.
-  bool click_until_changed(std::uint64_t window, float x, float y, const ui::Rect& box) const {
-    const auto before = look(window, box);
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      click(window, x, y);
-      if (changes(window, box, before, std::chrono::seconds(3))) return true;
-    }
-    return false;
-  }
-
   // New project, then the folder sheet opened; the sheet's layout. `form`
   // receives the screen as it was just before the sheet.
   SheetLayout open_sheet(std::uint64_t window, std::optional<shell::testing::Screenshot>* form = nullptr) {
@@ -158,7 +106,7 @@ class WelcomeEndToEnd : public LiveEditor {
     EXPECT_TRUE(click_until_changed(window, mid_x(new_project), mid_y(new_project), choose)) << "no form";
     const SheetLayout sheet = grant_sheet(home());
     if (form != nullptr) {
-      settle(window);
+      settle(window, {0.0F, 0.0F, 720.0F, 480.0F});
       if (auto shot = screenshot(window)) *form = std::move(*shot);
     }
     EXPECT_TRUE(click_until_changed(window, mid_x(choose), mid_y(choose), sheet.row0)) << "no sheet";
@@ -195,19 +143,7 @@ class WelcomeEndToEnd : public LiveEditor {
     ASSERT_TRUE(changes(window, folder, shown)) << "the folder was not granted";
     // The grant's job runs on the welcome worker and the form waits for it:
     // go on once the screen holds still.
-    settle(window);
-  }
-
-  void settle(std::uint64_t window) const {
-    const ui::Rect all{0.0F, 0.0F, 720.0F, 480.0F};
-    auto last = look(window, all);
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      auto now = look(window, all);
-      if (now == last) return;
-      last = std::move(now);
-    }
+    settle(window, {0.0F, 0.0F, 720.0F, 480.0F});
   }
 
   // Pastes the clipboard into the name field when `paste`, types `typed`

@@ -727,8 +727,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // What the control handling fills when someone else changes the document.
   [[nodiscard]] ActivityCursor& activity_cursor() { return activity_cursor_; }
   [[nodiscard]] const ActivityFlash& activity_flash() const { return activity_flash_; }
-  // Queues a flash over `target` and asks a redraw.
-  void request_flash(FlashTarget target);
+  // Queues the control-target highlight over `target` and asks a redraw;
+  // the frame shows it once the spacing between two highlights allows.
+  void queue_target_highlight(FlashTarget target);
   // The chrome scene of the full-window screen on show (welcome,
   // onboarding or settings), else null. Defined by the screens area.
   [[nodiscard]] const domain::Scene* full_window_scene() const;
@@ -962,6 +963,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // after the run.
   [[nodiscard]] protocol::ControlOutcome::Versioned run_claimed_request(
       const protocol::Request& request, const std::optional<protocol::ProjectVersion>& envelope);
+  // What a request of the named client aims at in the open 2D scene, to be
+  // highlighted once it is served: its nodes, the whole scene (no nodes),
+  // or none.
+  [[nodiscard]] std::optional<FlashTarget> control_targets(const protocol::Request& request) const;
   // One query answered from the window's state; never changes the
   // document, the selection or the version (control/read_queries.cpp).
   [[nodiscard]] protocol::Reply answer_query(const protocol::ReadRequest& query);

@@ -226,18 +226,34 @@ std::filesystem::path image_folder(const std::filesystem::path& document_folder,
   return document_folder / (base::lower_hex(std::as_bytes(std::span(key.data(), key.size()))) + ".blobs");
 }
 
-ModelClientFactory model_client_factory() {
-  return [](request::Model model, request::Effort effort,
-            std::shared_ptr<const application::agent::ports::SecretStore> secrets,
-            std::shared_ptr<const ImageBlobs> images,
-            const HostRuntime& runtime) -> std::expected<std::shared_ptr<const application::agent::ports::ModelClient>, std::string> {
-    auto client = infrastructure::agent::anthropic::AnthropicMessages::create(runtime.executor, std::move(secrets),
-                                                                            runtime.pool, model);
+namespace {
+
+// The shipped endpoint without `endpoint`.
+ModelClientFactory messages_factory(std::optional<std::pair<std::string, std::string>> endpoint) {
+  return [endpoint = std::move(endpoint)](
+             request::Model model, request::Effort effort,
+             std::shared_ptr<const application::agent::ports::SecretStore> secrets,
+             std::shared_ptr<const ImageBlobs> images,
+             const HostRuntime& runtime) -> std::expected<std::shared_ptr<const application::agent::ports::ModelClient>,
+                                                          std::string> {
+    using infrastructure::agent::anthropic::AnthropicMessages;
+    auto client = endpoint ? AnthropicMessages::create_for_tests(runtime.executor, std::move(secrets), runtime.pool,
+                                                                 model, endpoint->first, endpoint->second,
+                                                                 AnthropicMessages::kIdleTimeout)
+                           : AnthropicMessages::create(runtime.executor, std::move(secrets), runtime.pool, model);
     if (!client) return std::unexpected(client.error().message());
     (*client)->set_image_resolver(std::move(images));
     (*client)->set_effort(effort);
     return std::shared_ptr<const application::agent::ports::ModelClient>(std::move(*client));
   };
+}
+
+}  // namespace
+
+ModelClientFactory model_client_factory() { return messages_factory(std::nullopt); }
+
+ModelClientFactory model_client_factory_at(std::string endpoint, std::string ca_file) {
+  return messages_factory(std::pair{std::move(endpoint), std::move(ca_file)});
 }
 
 // ------------------------------------------------------------------- port

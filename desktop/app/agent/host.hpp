@@ -80,6 +80,10 @@ using ModelClientFactory = std::function<std::expected<std::shared_ptr<const app
 
 // The provider's Messages client with the conversation's images and effort.
 [[nodiscard]] ModelClientFactory model_client_factory();
+// The same client aimed at another Messages endpoint, trusting the
+// certificate in `ca_file` alone: for test programs and their loopback
+// provider.
+[[nodiscard]] ModelClientFactory model_client_factory_at(std::string endpoint, std::string ca_file);
 
 struct HostTimings {
   std::chrono::milliseconds approval_limit = kApprovalLimit;

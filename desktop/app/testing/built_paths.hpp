@@ -8,6 +8,8 @@ namespace florn::app::testing {
 
 // The built `Florn` executable.
 const char* florn_executable();
+// The test program that runs the whole editor against a loopback provider.
+const char* loopback_editor_executable();
 // The MCP tests' Node.js peers (installed there by `npm ci`).
 const char* mcp_client_folder();
 

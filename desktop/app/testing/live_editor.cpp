@@ -89,7 +89,8 @@ bool has_node_named(const domain::Document& document, const std::string& name) {
 
 // ----------------------------------------------------------- the process
 
-EditorProcess::EditorProcess(const fs::path& folder, const std::vector<std::string>& env, const std::string& tag)
+EditorProcess::EditorProcess(const fs::path& folder, const std::vector<std::string>& env, const std::string& tag,
+                             std::vector<std::string> program)
     : out_(folder / (tag + ".out")) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -97,8 +98,11 @@ EditorProcess::EditorProcess(const fs::path& folder, const std::vector<std::stri
   posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, (folder / (tag + ".err")).c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  std::string executable = florn_executable();
-  std::vector<char*> argv{executable.data(), nullptr};
+  if (program.empty()) program.emplace_back(florn_executable());
+  std::vector<char*> argv;
+  for (auto& argument : program) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const std::string& executable = program.front();
   std::vector<std::string> owned = env;
   std::vector<char*> envp;
   for (auto& e : owned) envp.push_back(e.data());
@@ -356,6 +360,26 @@ protocol::Status LiveEditor::status_of(Control& control) {
   return {};
 }
 
+ui::Rect role_box(ui::WindowSurface& surface, std::string_view role) {
+  renderer::layout::Shaper measure;
+  surface.layout(measure);
+  const auto box = surface.bounds_of(surface.record_role_name(role));
+  EXPECT_TRUE(box.has_value()) << role;
+  return box.value_or(ui::Rect{});
+}
+
+std::vector<std::array<std::uint8_t, 3>> pixels_of(const shell::testing::Screenshot& shot, const ui::Rect& box) {
+  std::vector<std::array<std::uint8_t, 3>> out;
+  const auto x0 = static_cast<std::uint32_t>(std::max(0.0F, box.x));
+  const auto y0 = static_cast<std::uint32_t>(std::max(0.0F, box.y));
+  const auto x1 = std::min(shot.width, static_cast<std::uint32_t>(std::max(0.0F, box.x + box.width)));
+  const auto y1 = std::min(shot.height, static_cast<std::uint32_t>(std::max(0.0F, box.y + box.height)));
+  for (std::uint32_t y = y0; y < y1; ++y) {
+    for (std::uint32_t x = x0; x < x1; ++x) out.push_back(shot.at(x, y));
+  }
+  return out;
+}
+
 std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> LiveEditor::open_from_recents(
     const std::string& tag, const std::string& relative) const {
   set_recent_projects({relative});
@@ -367,16 +391,13 @@ std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> LiveEditor::open_from_r
   listed.recents.push_back(ui::RecentRow{fs::path(relative).stem().string(), (root() / relative).string(), false});
   ui::Welcome band;
   band.rebuild(listed);
-  renderer::layout::Shaper measure;
-  band.surface.layout(measure);
-  const auto row = band.surface.bounds_of(band.surface.record_role_name("welcome/recent/0"));
-  if (!row) return {std::move(editor), 0};
+  const ui::Rect row = role_box(band.surface, "welcome/recent/0");
   // The row shows once the welcome worker's first findings are in; a click
   // before then lands on nothing.
   const std::string opened = "document opened locator=1/" + relative;
   const auto deadline = Clock::now() + kPatience;
   while (Clock::now() < deadline && editor->output().find(opened) == std::string::npos) {
-    click(window, row->x + row->width / 2, row->y + row->height / 2);
+    click(window, mid_x(row), mid_y(row));
     (void)editor->wait_for_log(opened, std::chrono::seconds(3));
   }
   if (!editor->wait_for_log(opened, std::chrono::seconds(1))) return {std::move(editor), 0};
@@ -482,6 +503,43 @@ void LiveEditor::keys(std::uint64_t window, const std::vector<std::string>& chor
 
 std::expected<shell::testing::Screenshot, std::string> LiveEditor::screenshot(std::uint64_t window) const {
   return shell::testing::capture_window(server_->display(), window);
+}
+
+std::vector<std::array<std::uint8_t, 3>> LiveEditor::look(std::uint64_t window, const ui::Rect& box) const {
+  auto shot = screenshot(window);
+  return shot ? pixels_of(*shot, box) : std::vector<std::array<std::uint8_t, 3>>{};
+}
+
+bool LiveEditor::changes(std::uint64_t window, const ui::Rect& box,
+                         const std::vector<std::array<std::uint8_t, 3>>& before, Clock::duration patience) const {
+  const auto deadline = Clock::now() + patience;
+  while (Clock::now() < deadline) {
+    const auto now = look(window, box);
+    if (!now.empty() && now != before) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+bool LiveEditor::click_until_changed(std::uint64_t window, float x, float y, const ui::Rect& box) const {
+  const auto before = look(window, box);
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    click(window, x, y);
+    if (changes(window, box, before, std::chrono::seconds(3))) return true;
+  }
+  return false;
+}
+
+void LiveEditor::settle(std::uint64_t window, const ui::Rect& box) const {
+  auto last = look(window, box);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    auto now = look(window, box);
+    if (now == last) return;
+    last = std::move(now);
+  }
 }
 
 void LiveEditor::request_close(std::uint64_t window) const {

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "protocol/control/envelope.hpp"
 #include "protocol/control/line_io.hpp"
 #include "shell/testing/xvfb.hpp"
+#include "ui/widgets/window_surface.hpp"
 
 namespace florn::app::testing {
 
@@ -44,10 +47,12 @@ int run(const std::vector<std::string>& arguments);
 [[nodiscard]] std::string capture(const std::string& command);
 
 // One run of the editor: standard output and error go to files beside the
-// test's folders; a run still going when destroyed is killed.
+// test's folders; a run still going when destroyed is killed. `program` is
+// the command line (the built `Florn` alone when empty).
 class EditorProcess {
  public:
-  EditorProcess(const std::filesystem::path& folder, const std::vector<std::string>& env, const std::string& tag);
+  EditorProcess(const std::filesystem::path& folder, const std::vector<std::string>& env, const std::string& tag,
+                std::vector<std::string> program = {});
   EditorProcess(const EditorProcess&) = delete;
   EditorProcess& operator=(const EditorProcess&) = delete;
   ~EditorProcess();
@@ -110,6 +115,16 @@ struct ScriptRun {
 };
 
 [[nodiscard]] std::string refusal_of(const protocol::Reply& reply);
+
+// The middle of a box.
+[[nodiscard]] inline float mid_x(const ui::Rect& box) { return box.x + box.width / 2; }
+[[nodiscard]] inline float mid_y(const ui::Rect& box) { return box.y + box.height / 2; }
+// Where `role` is once `surface` is laid out with the fonts the window uses
+// (window points); an empty box, failing the test, when nothing has it.
+[[nodiscard]] ui::Rect role_box(ui::WindowSurface& surface, std::string_view role);
+// The pixels of `box` (window points) in a screenshot, row by row.
+[[nodiscard]] std::vector<std::array<std::uint8_t, 3>> pixels_of(const shell::testing::Screenshot& shot,
+                                                                 const ui::Rect& box);
 [[nodiscard]] bool has_node_named(const domain::Document& document, const std::string& name);
 
 class LiveEditor : public ::testing::Test {
@@ -182,6 +197,19 @@ class LiveEditor : public ::testing::Test {
   // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.
   static void keys(std::uint64_t window, const std::vector<std::string>& chords);
   [[nodiscard]] std::expected<shell::testing::Screenshot, std::string> screenshot(std::uint64_t window) const;
+  // The pixels of `box` in a fresh screenshot; empty when none was taken.
+  [[nodiscard]] std::vector<std::array<std::uint8_t, 3>> look(std::uint64_t window, const ui::Rect& box) const;
+  // Waits, as a person watching the screen does, until `box` no longer
+  // shows `before`.
+  [[nodiscard]] bool changes(std::uint64_t window, const ui::Rect& box,
+                             const std::vector<std::array<std::uint8_t, 3>>& before,
+                             Clock::duration patience = std::chrono::seconds(30)) const;
+  // Clicks (x, y) until `box` changes: a click made while the screen was
+  // still busy with its first findings is ignored by it, as by a person's
+  // screen.
+  [[nodiscard]] bool click_until_changed(std::uint64_t window, float x, float y, const ui::Rect& box) const;
+  // Waits until `box` looks the same in two screenshots 400 ms apart.
+  void settle(std::uint64_t window, const ui::Rect& box) const;
   // The window manager's close button, for a display without one.
   void request_close(std::uint64_t window) const;
 

@@ -5,9 +5,12 @@
 #include <utility>
 #include <variant>
 
+#include "domain/scene/scene.hpp"
+#include "domain/scene/scene_kind.hpp"
 #include "editor/control/intake.hpp"
 #include "editor/control/internal/request_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "renderer/interaction/hit/hit_index.hpp"
 
 namespace florn::renderer::window {
 namespace {
@@ -57,8 +60,52 @@ std::optional<std::string_view> envelope_refusal(const Request& request,
   return std::nullopt;
 }
 
+std::optional<FlashTarget> EditorWindow::control_targets(const Request& request) const {
+  if (!open_scene_ || !client_name_) return std::nullopt;
+  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
+  const domain::SceneId id = *open_scene_;
+  const FlashTarget whole{id, std::nullopt};
+  const auto nodes = [&id](std::vector<domain::NodeId> list) { return FlashTarget{id, std::move(list)}; };
+  if (const auto* command = command_of(request)) {
+    const auto* cursor = std::get_if<protocol::Command::Cursor>(&command->value);
+    if (cursor == nullptr || !(camera_.zoom > 0.0F)) return std::nullopt;
+    const float x = (cursor->x - camera_.viewport.x * 0.5F) / camera_.zoom + camera_.center.x;
+    const float y = (cursor->y - camera_.viewport.y * 0.5F) / camera_.zoom + camera_.center.y;
+    const std::optional<hit::Hit> hit = hit::hit_test(*scene, x, y);
+    if (!hit) return std::nullopt;
+    return nodes({hit->node});
+  }
+  const auto* query = std::get_if<protocol::ReadRequest>(&request.value);
+  if (query == nullptr) return std::nullopt;
+  using protocol::ReadRequest;
+  return std::visit(
+      [&](const auto& read) -> std::optional<FlashTarget> {
+        using T = std::decay_t<decltype(read)>;
+        if constexpr (std::is_same_v<T, ReadRequest::Nodes> || std::is_same_v<T, ReadRequest::Screenshot>) {
+          return whole;
+        } else if constexpr (std::is_same_v<T, ReadRequest::InstanceNodes>) {
+          if (read.path.empty()) return std::nullopt;
+          return nodes({read.path.front()});
+        } else if constexpr (std::is_same_v<T, ReadRequest::Path> || std::is_same_v<T, ReadRequest::Interactions>) {
+          return nodes({read.node});
+        } else if constexpr (std::is_same_v<T, ReadRequest::Selection>) {
+          if (selection_.empty()) return std::nullopt;
+          return nodes(selection_);
+        } else if constexpr (std::is_same_v<T, ReadRequest::ScreenshotFrame>) {
+          if (read.scene != id) return std::nullopt;
+          if (!read.node) return whole;
+          return nodes({*read.node});
+        } else {
+          return std::nullopt;
+        }
+      },
+      query->value);
+}
+
 protocol::ControlOutcome::Versioned EditorWindow::run_claimed_request(const Request& request,
                                                                       const std::optional<protocol::ProjectVersion>& envelope) {
+  const std::optional<FlashTarget> targets = control_targets(request);
   const protocol::ProjectVersion entry = project_version();
   const auto versioned = [this](protocol::Reply reply) {
     return protocol::ControlOutcome::Versioned{std::move(reply), project_version()};
@@ -114,6 +161,7 @@ protocol::ControlOutcome::Versioned EditorWindow::run_claimed_request(const Requ
     }
     document_changed();
   }
+  if (!refused && targets) queue_target_highlight(*targets);
   return versioned(std::move(reply));
 }
 

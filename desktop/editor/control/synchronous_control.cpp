@@ -233,7 +233,9 @@ void EditorWindow::set_client_name(std::string name) {
   } else {
     client_name_ = std::move(name);
   }
-  // The client's pointer starts at the centre of the view.
+  // The client's pointer starts at the centre of the view; what the last
+  // client was shown goes.
+  activity_flash_ = ActivityFlash{};
   client_pointer_ = ClientPointer{camera_.center, {}};
   client_pointer_placed_ = true;
   request_redraw();

@@ -187,6 +187,7 @@ protocol::Event::Scenes EditorWindow::scenes_event() const {
 }
 
 void EditorWindow::reset_interaction_state() {
+  activity_flash_ = ActivityFlash{};
   selection_.clear();
   controller_drag_.reset();
   caret_blink_epoch_.reset();

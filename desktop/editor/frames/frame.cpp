@@ -71,7 +71,7 @@ protocol::SurfaceKind screen_surface_kind(ScreenKind kind) {
 
 canvas_chrome::ChromePalette EditorWindow::chrome_palette() const { return chrome_palette_of(theme_palette_); }
 
-void EditorWindow::request_flash(FlashTarget target) {
+void EditorWindow::queue_target_highlight(FlashTarget target) {
   activity_flash_.request(std::move(target));
   request_redraw();
 }

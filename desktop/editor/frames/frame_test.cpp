@@ -147,7 +147,7 @@ TEST_F(WindowFrames, ADroppedOrOutdatedSurfaceCountsNothing) {
 
 TEST_F(WindowFrames, FlashesAskForFramesWhileTheyShow) {
   const domain::SceneId scene = *window->open_scene();
-  window->request_flash(FlashTarget{scene, std::nullopt});
+  window->queue_target_highlight(FlashTarget{scene, std::nullopt});
   ASSERT_TRUE(frame().has_value());
   ASSERT_TRUE(window->activity_flash().current.has_value());
   EXPECT_TRUE(window->activity_flash().active());
