@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "editor/bands/agent_menus.hpp"
 #include "editor/input/input_rules.hpp"
 #include "renderer/canvas/icons/icon.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -242,11 +243,13 @@ std::optional<ui::inspector::SelectionModel> selection_model_of(const domain::Do
 
 // -------------------------------------------------------------------- sync
 
-Bands::Bands() {
+Bands::Bands() : agent_menus_(std::make_unique<AgentMenus>()) {
   inspector_.text_editing = &inspector_text_;
   floating_.text_editing = &floating_text_;
   left_.session = std::make_unique<ui::TextSession>();
 }
+
+Bands::~Bands() = default;
 
 bool Bands::sync(const BandsSource& source) {
   const float width = finite_or_zero(source.width);
@@ -403,7 +406,7 @@ bool Bands::covers(float x, float y) const {
   if (!synced_) return false;
   // While a menu is open or a gesture belongs to the bands, the canvas
   // takes nothing.
-  if (floating_rect_ || project_menu_rect_ || captured_ || pointer_holder_) return true;
+  if (floating_rect_ || project_menu_rect_ || captured_ || pointer_holder_ || agent_menus_->open()) return true;
   return slot_at(x, y).has_value();
 }
 
@@ -434,6 +437,7 @@ std::optional<selection::Overlay> Bands::floating_overlay_recorded(protocol::Cap
   };
   if (project_menu_rect_) add(project_menu_.surface.scene, *project_menu_rect_);
   if (floating_rect_) add(floating_.scene, *floating_rect_);
+  agent_menus_->append_views(bands, report, scale);
   if (bands.empty()) return std::nullopt;
   return render_bands(bands, view, scale);
 }
@@ -471,6 +475,7 @@ std::optional<ui::Target> Bands::hovered_control(float x, float y) const {
 // --------------------------------------------------------------- floating
 
 void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor) {
+  (void)agent_menus_->close();
   top_bar_.set_tool_flyout_open("rectangle", false);
   top_bar_.set_tool_flyout_open("select", false);
   project_menu_rect_.reset();
@@ -487,6 +492,7 @@ void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor
 
 void Bands::open_project_menu(ui::top_bar::ProjectMenuModel model) {
   close_floating();
+  (void)agent_menus_->close();
   (void)project_menu_.rebuild(std::move(model));
   layout::Shaper measure;
   project_menu_.surface.layout(measure);
@@ -517,6 +523,7 @@ void Bands::toggle_left_panel() {
 }
 
 void Bands::open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rect) {
+  (void)agent_menus_->close();
   top_bar_.set_tool_flyout_open("rectangle", false);
   top_bar_.set_tool_flyout_open("select", false);
   project_menu_rect_.reset();
@@ -627,6 +634,17 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
     return routed;
   }
   if (project_menu_rect_) return project_menu_pointer(event);
+  // An open agent menu takes every event; a press outside it closes it.
+  if (agent_menus_->open()) {
+    routed.intents = agent_menus_->pointer(event);
+    routed.consumed = true;
+    // The press that closed it keeps the rest of its gesture.
+    if (event.kind == Kind::Press &&
+        std::ranges::any_of(routed.intents, [](const ui::Intent& i) { return i.is<ui::Intent::CloseMenu>(); })) {
+      captured_ = true;
+    }
+    return routed;
+  }
   if (event.kind == Kind::Cancel) {
     if (pointer_holder_) routed.intents = send_pointer(*pointer_holder_, event);
     routed.consumed = pointer_holder_.has_value();
@@ -669,7 +687,7 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
 }
 
 bool Bands::holds_keyboard() const {
-  if (floating_rect_ || project_menu_rect_) return true;
+  if (floating_rect_ || project_menu_rect_ || agent_menus_->open()) return true;
   return inspector_.editing || top_bar_.editing || left_.rename.has_value() || left_.search_focused;
 }
 
@@ -684,6 +702,11 @@ Bands::Routed Bands::key(const ui::KeyEvent& event) {
     close_floating();
     // Escape only closes the menu.
     if (routed.intents.front().is<ui::Intent::CloseMenu>()) routed.intents.clear();
+    return routed;
+  }
+  if (agent_menus_->open()) {
+    routed.intents = agent_menus_->key(event);
+    routed.consumed = true;
     return routed;
   }
   if (floating_rect_) {

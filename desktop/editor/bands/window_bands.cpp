@@ -67,6 +67,7 @@ void EditorWindow::sync_bands() {
   source.width = static_cast<float>(size.width / scale_factor_);
   source.height = static_cast<float>(size.height / scale_factor_);
   if (bands_.sync(source)) request_redraw();
+  sync_agent_menus();
 }
 
 bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
