@@ -961,5 +961,19 @@ TEST(ModelMenuHost, TheZoomMenuOpensAboveTheZoomControlInPlaceOfTheModelMenu) {
   EXPECT_FALSE(menus.zoom_open());
 }
 
+TEST(ModelMenuHost, AnotherDocumentClosesTheMenus) {
+  AgentMenus menus;
+  base::Uuid first;
+  first.bytes[15] = 1;
+  base::Uuid second;
+  second.bytes[15] = 2;
+  EXPECT_FALSE(menus.follow_document(first));
+  menus.open_model();
+  EXPECT_FALSE(menus.follow_document(first));
+  EXPECT_TRUE(menus.model_open());
+  EXPECT_TRUE(menus.follow_document(second));
+  EXPECT_FALSE(menus.open());
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window

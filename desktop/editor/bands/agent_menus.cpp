@@ -34,6 +34,12 @@ bool AgentMenus::close() {
   return was;
 }
 
+bool AgentMenus::follow_document(const base::Uuid& document) {
+  const bool other = document_ && *document_ != document;
+  document_ = document;
+  return other && close();
+}
+
 bool AgentMenus::sync_zoom(bool dark, float width, float height, const ui::Rect& control) {
   if (!zoom_open_) return false;
   bool changed = zoom_menu.rebuild(dark);

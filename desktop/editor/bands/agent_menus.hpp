@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/uuid/uuid.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "ui/bands/model_menu/model_menu.hpp"
@@ -34,6 +35,9 @@ class AgentMenus {
   void open_zoom();
   // Closes every agent menu; true when one was open.
   bool close();
+  // Records the window's document; another document than at the last call
+  // closes the menus (true when one was open).
+  bool follow_document(const base::Uuid& document);
 
   // Places the model menu above `anchor` in a `width` × `height` window
   // (points), rebuilds it from `model` when anything changed and lays it
@@ -69,6 +73,7 @@ class AgentMenus {
 
   bool model_open_ = false;
   bool zoom_open_ = false;
+  std::optional<base::Uuid> document_;
   std::optional<ui::Rect> zoom_rect_;
   std::optional<ui::Rect> model_rect_;
   std::optional<ui::model_menu::ModelMenuModel> model_;

@@ -35,6 +35,8 @@ void EditorWindow::open_model_menu() {
 
 void EditorWindow::sync_agent_menus() {
   AgentMenus& menus = bands_.agent_menus();
+  // Another document closes the menus of the last one.
+  if (menus.follow_document(document_.id().uuid())) request_redraw();
   if (!menus.open()) return;
   const float s = static_cast<float>(std::max(scale_factor_, 0.1));
   const auto width = static_cast<float>(window_size_.width);
