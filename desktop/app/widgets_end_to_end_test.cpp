@@ -1,10 +1,14 @@
 // The window's floating widgets in the real `Florn` under Xvfb, driven with
 // the mouse and keys only: a rectangle selected, right-clicked and hidden
 // from its context menu, then saved with Ctrl+S and read back from disk;
-// and the omnibar's prompt field clicked, typed into and submitted while no
-// agent provider is configured.
+// the omnibar's prompt field clicked, typed into and submitted while no
+// agent provider is configured; and with a provider key in a private
+// keyring, the omnibar's model button opening the model menu and a click on
+// a row choosing that model.
 
 #include <signal.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <memory>
@@ -18,13 +22,19 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/agent/testing/private_keyring.hpp"
 #include "app/testing/live_editor.hpp"
+#include "editor/agent/agent_port.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/input/omnibar_field.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/canvas/widgets/context_menu/context_menu.hpp"
+#include "ui/bands/model_menu/model_menu.hpp"
 #include "ui/roles.hpp"
+#include "ui/testing/fixed_advance_measure.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -170,6 +180,80 @@ TEST_F(WidgetsEndToEnd, ThePromptTypedIntoTheOmnibarIsNotedWithoutAnAgentProvide
   keys(window, {"Return"});
   EXPECT_TRUE(editor->wait_for_log("omnibar submitted, but no agent provider is configured yet prompt=hello"))
       << editor->output();
+  editor->kill(SIGTERM);
+}
+
+TEST_F(WidgetsEndToEnd, TheModelButtonOpensTheModelMenuAndARowChoosesThatModel) {
+  // A provider key in a private keyring connects the in-process agent, so
+  // its models are listed.
+  florn::app::agent::testing::PrivateKeyring keyring;
+  if (!keyring.skip().empty()) GTEST_SKIP() << keyring.skip();
+  // The editor's items carry its schema's name, as its own store writes them.
+  (void)capture("printf %s sk-florn-test | secret-tool store --label=Florn xdg:schema app.florn.provider-keys "
+                "service app.florn.provider-keys account anthropic");
+  ASSERT_EQ(keyring.lookup("app.florn.provider-keys", "anthropic"), "sk-florn-test");
+  (void)prepare("models.florn");
+  std::vector<std::string> env = environment();
+  for (std::string& e : env) {
+    // The editor reaches the private keyring's bus.
+    if (e.starts_with("DBUS_SESSION_BUS_ADDRESS=")) {
+      e = std::string("DBUS_SESSION_BUS_ADDRESS=") + std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+  }
+  auto editor = std::make_unique<EditorProcess>(folder_, env, "models");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open(control, *editor, "models.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+
+  // The model button where the window lays out the omnibar strip, at
+  // scale 1 with both panels shown.
+  const float width = view.viewport[0];
+  const float height = view.viewport[1];
+  const renderer::canvas_chrome::ChromeLayout chrome{width, height, 1.0F, 280.0F, 280.0F};
+  const auto strip = renderer::canvas_chrome::prompt_strip(chrome);
+  ASSERT_TRUE(strip.has_value()) << "the window is too narrow for the omnibar";
+  const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
+  const auto chip = renderer::canvas_chrome::model_chip(*strip, 1.0F, label);
+
+  // The menu as the editor builds it for the agent's four models, laid out
+  // with the same fonts, above the button.
+  ui::model_menu::ModelMenuModel model;
+  for (const renderer::window::NativeModel& native : renderer::window::native_models(true)) {
+    ui::model_menu::ModelMenuRow row;
+    row.label = native.display_name;
+    row.group = "ANTHROPIC";
+    row.levels = {ui::model_menu::Effort::Low, ui::model_menu::Effort::Medium, ui::model_menu::Effort::High,
+                  ui::model_menu::Effort::XHigh, ui::model_menu::Effort::Max};
+    row.available = true;
+    model.rows.push_back(std::move(row));
+  }
+  ui::model_menu::ModelMenu menu;
+  const ui::model_menu::MenuPoint anchor{chip.x + chip.w, strip->y};
+  (void)menu.placement(width, height, anchor);
+  ASSERT_TRUE(menu.rebuild(model, false, ui::testing::SquareIcons{}));
+  const ui::model_menu::MenuPoint corner = menu.placement(width, height, anchor);
+  renderer::layout::Shaper shaper;
+  menu.surface.layout(shaper);
+  const std::optional<ui::Rect> sonnet = menu.surface.bounds_of(ui::role_id("model-menu/model/2"));
+  ASSERT_TRUE(sonnet.has_value());
+  ASSERT_EQ(model.rows[2].label, "Claude Sonnet 5.5");
+
+  // The agent connects on its own thread; until then the menu lists no
+  // model and the click on the row's place chooses nothing.
+  const auto deadline = Clock::now() + kPatience;
+  bool chosen = false;
+  while (!chosen && Clock::now() < deadline) {
+    click(window, chip.x + chip.w / 2.0F, chip.y + chip.h / 2.0F);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    click(window, corner.x + sonnet->x + 40.0F, corner.y + sonnet->y + sonnet->height / 2.0F);
+    chosen = editor->wait_for_log("agent model chosen provider=anthropic model=claude-sonnet-5-5",
+                                  std::chrono::seconds(5));
+    if (!chosen) keys(window, {"Escape"});
+  }
+  EXPECT_TRUE(chosen) << editor->output();
   editor->kill(SIGTERM);
 }
 

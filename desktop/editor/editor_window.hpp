@@ -1817,6 +1817,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The agent panel's chips, run settings, thread band and approval
   // answers; false for any other intent.
   bool apply_agent_intent(const ui::Intent& intent);
+  // The omnibar's model button: ends text entry and the omnibar's focus,
+  // opens the model menu in place of every other floating band with its
+  // view state cleared, and refreshes the model settings without a choice
+  // (bands/agent_menus_window.cpp).
+  void open_model_menu();
+  // Per frame while an agent menu is open: the menu follows the agent
+  // state, the theme and the window, placed above the omnibar.
+  void sync_agent_menus();
   // A control's top in window points for the picker's anchor: its y in the
   // inspector (0 when not laid out) plus the top bar's height.
   [[nodiscard]] float inspector_row_height(std::string_view role) const;

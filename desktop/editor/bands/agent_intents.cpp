@@ -1,10 +1,14 @@
 // The agent panel's intents the band host carries out itself: the prompt's
-// context and skill chips, the number and mode of parallel runs, the
-// conversation band's dismissal and Stop, and the answers to tool
-// approvals of the in-process agent and of the back end.
+// context and skill chips, the number and mode of parallel runs, the model
+// menu's choices and effort, the conversation band's dismissal and Stop,
+// and the answers to tool approvals of the in-process agent and of the
+// back end.
 
 #include <algorithm>
 
+#include <spdlog/spdlog.h>
+
+#include "editor/bands/agent_menus.hpp"
 #include "editor/bands/command_for.hpp"
 #include "editor/editor_window.hpp"
 
@@ -20,7 +24,32 @@ bool EditorWindow::apply_agent_intent(const ui::Intent& intent) {
   } else if (const auto* count = intent.get_if<I::SetParallelCount>()) {
     ui.menu.parallel_count = std::clamp<std::uint32_t>(count->count, 1, kMostParallelRuns);
   } else if (const auto* mode = intent.get_if<I::SetParallelMode>()) {
+    if (mode->mode > 1) return true;
     ui.menu.parallel_mode = static_cast<ui::model_menu::ParallelMode>(mode->mode);
+  } else if (const auto* effort = intent.get_if<I::SetEffort>()) {
+    set_agent_effort(effort->level);
+    ui.menu.effort = static_cast<ui::model_menu::Effort>(agent_effort_);
+  } else if (const auto* picked = intent.get_if<I::ChooseModel>()) {
+    // The row stands for the window's model list entry of the same index.
+    if (picked->row >= ui.models.size() || !ui.models[picked->row].available) return true;
+    workers::ModelChoice choice{ui.models[picked->row].provider_id, ui.models[picked->row].model_id};
+    spdlog::info("agent model chosen provider={} model={}", choice.provider_id, choice.model_id);
+    (void)bands_.agent_menus().close();
+    send_model_settings(std::move(choice));
+  } else if (const auto* agent = intent.get_if<I::ChooseAgentModel>()) {
+    if (agent->slot < 1 || agent->slot > 3 || agent->row >= ui.menu.rows.size() ||
+        !ui.menu.rows[agent->row].available) {
+      return true;
+    }
+    ui.menu.agent_models[agent->slot - 1U] = agent->row;
+    (void)bands_.agent_menus().close();
+  } else if (intent.is<I::AddProviders>()) {
+    (void)bands_.agent_menus().close();
+    open_onboarding();
+  } else if (intent.is<I::CloseMenu>() && bands_.agent_menus().open()) {
+    (void)bands_.agent_menus().close();
+  } else if (intent.is<I::BeginDrag>() || intent.is<I::EndDrag>() || intent.is<I::CancelDrag>()) {
+    // The count drag's own steps come as run counts.
   } else if (intent.is<I::DismissThread>()) {
     // The same road as the command that closes the thread view.
     if (std::optional<protocol::Command> command = bands::command_for(intent)) execute_command(std::move(*command));

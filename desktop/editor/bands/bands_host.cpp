@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "editor/bands/agent_menus.hpp"
 #include "editor/input/input_rules.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/styles/style_library.hpp"
@@ -301,11 +302,13 @@ std::optional<ui::inspector::SelectionModel> selection_model_of(const domain::Do
 
 // -------------------------------------------------------------------- sync
 
-Bands::Bands() {
+Bands::Bands() : agent_menus_(std::make_unique<AgentMenus>()) {
   inspector_.text_editing = &inspector_text_;
   floating_.text_editing = &floating_text_;
   left_.session = std::make_unique<ui::TextSession>();
 }
+
+Bands::~Bands() = default;
 
 bool Bands::sync(const BandsSource& source) {
   const float width = finite_or_zero(source.width);
@@ -527,7 +530,7 @@ bool Bands::covers(float x, float y) const {
   if (!synced_) return false;
   // While a menu is open or a gesture belongs to the bands, the canvas
   // takes nothing.
-  if (floating_rect_ || project_menu_rect_ || captured_ || pointer_holder_) return true;
+  if (floating_rect_ || project_menu_rect_ || captured_ || pointer_holder_ || agent_menus_->open()) return true;
   if (thread_.open()) {
     const ui::Rect r = thread_rect();
     if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
@@ -570,6 +573,7 @@ std::optional<selection::Overlay> Bands::floating_overlay_recorded(protocol::Cap
   }
   if (project_menu_rect_) add(project_menu_.surface.scene, *project_menu_rect_);
   if (floating_rect_) add(floating_.scene, *floating_rect_);
+  agent_menus_->append_views(bands, report, scale);
   if (bands.empty()) return std::nullopt;
   return render_bands(bands, view, scale);
 }
@@ -608,6 +612,7 @@ std::optional<ui::Target> Bands::hovered_control(float x, float y) const {
 
 void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor) {
   close_thread_for_floating();
+  (void)agent_menus_->close();
   top_bar_.set_tool_flyout_open("rectangle", false);
   top_bar_.set_tool_flyout_open("select", false);
   project_menu_rect_.reset();
@@ -625,6 +630,7 @@ void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor
 void Bands::open_project_menu(ui::top_bar::ProjectMenuModel model) {
   close_thread_for_floating();
   close_floating();
+  (void)agent_menus_->close();
   (void)project_menu_.rebuild(std::move(model));
   layout::Shaper measure;
   project_menu_.surface.layout(measure);
@@ -656,6 +662,7 @@ void Bands::toggle_left_panel() {
 
 void Bands::open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rect) {
   close_thread_for_floating();
+  (void)agent_menus_->close();
   top_bar_.set_tool_flyout_open("rectangle", false);
   top_bar_.set_tool_flyout_open("select", false);
   project_menu_rect_.reset();
@@ -766,6 +773,17 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
     return routed;
   }
   if (project_menu_rect_) return project_menu_pointer(event);
+  // An open agent menu takes every event; a press outside it closes it.
+  if (agent_menus_->open()) {
+    routed.intents = agent_menus_->pointer(event);
+    routed.consumed = true;
+    // The press that closed it keeps the rest of its gesture.
+    if (event.kind == Kind::Press &&
+        std::ranges::any_of(routed.intents, [](const ui::Intent& i) { return i.is<ui::Intent::CloseMenu>(); })) {
+      captured_ = true;
+    }
+    return routed;
+  }
   if (thread_.open() && !floating_rect_) {
     if (std::optional<Routed> taken = thread_pointer(event)) return *taken;
   }
@@ -863,7 +881,7 @@ std::optional<Bands::Routed> Bands::thread_pointer(const ui::PointerEvent& event
 
 bool Bands::holds_keyboard() const {
   if (thread_holds_keyboard()) return true;
-  if (floating_rect_ || project_menu_rect_) return true;
+  if (floating_rect_ || project_menu_rect_ || agent_menus_->open()) return true;
   return inspector_.editing || top_bar_.editing || left_.rename.has_value() || left_.search_focused;
 }
 
@@ -878,6 +896,11 @@ Bands::Routed Bands::key(const ui::KeyEvent& event) {
     close_floating();
     // Escape only closes the menu.
     if (routed.intents.front().is<ui::Intent::CloseMenu>()) routed.intents.clear();
+    return routed;
+  }
+  if (agent_menus_->open()) {
+    routed.intents = agent_menus_->key(event);
+    routed.consumed = true;
     return routed;
   }
   if (floating_rect_) {

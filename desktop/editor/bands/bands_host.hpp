@@ -16,6 +16,7 @@
 // and the project menu) open beside their anchor inside the window.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +42,8 @@
 #include "ui/widgets/tooltip.hpp"
 
 namespace florn::renderer::window {
+
+class AgentMenus;
 
 // The renderer's built-in line icons as the panels' icon source.
 class BandIcons final : public ui::Resources {
@@ -120,6 +123,7 @@ class Bands {
 
   // The panels in their initial state: nothing built until the first sync.
   Bands();
+  ~Bands();
   Bands(const Bands&) = delete;
   Bands& operator=(const Bands&) = delete;
 
@@ -233,6 +237,10 @@ class Bands {
   // The agent's bands' state: model list, turn list and prompt choices.
   [[nodiscard]] const AgentUi& agent_ui() const { return agent_ui_; }
   [[nodiscard]] AgentUi& agent_ui() { return agent_ui_; }
+  // The agent's floating menus over the omnibar (bands/agent_menus.hpp):
+  // drawn over everything, given the pointer and the keys while open.
+  [[nodiscard]] AgentMenus& agent_menus() { return *agent_menus_; }
+  [[nodiscard]] const AgentMenus& agent_menus() const { return *agent_menus_; }
 
  private:
   AgentUi agent_ui_;
@@ -267,6 +275,7 @@ class Bands {
   void close_thread_for_floating();
 
   BandIcons icons_;
+  std::unique_ptr<AgentMenus> agent_menus_;
   ui::Band top_bar_{ui::BandKind::TopBar};
   ui::Band inspector_{ui::BandKind::Inspector};
   ui::Band floating_{ui::BandKind::Floating};

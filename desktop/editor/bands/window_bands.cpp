@@ -73,6 +73,7 @@ void EditorWindow::sync_bands() {
   source.height = static_cast<float>(size.height / scale_factor_);
   if (bands_.sync(source)) request_redraw();
   agent_.thread_keyboard = bands_.thread_holds_keyboard();
+  sync_agent_menus();
 }
 
 bool EditorWindow::band_pointer(const ui::PointerEvent& event) {

@@ -140,8 +140,10 @@ workers::ModelsRequest EditorWindow::models_request(base::Sender<std::optional<w
 // ------------------------------------------------------------ model request
 
 void EditorWindow::send_model_settings(std::optional<workers::ModelChoice> choice) {
-  // The in-process agent takes a choice of its own provider.
-  if (choice && choice->provider_id == kNativeProvider) return;
+  // The menu shows a choice at once; the in-process agent takes a choice of
+  // its own provider, which never reaches the back end.
+  const bool native = refresh_model_menu(choice);
+  if (choice && (native || choice->provider_id == kNativeProvider)) return;
   if (model_request_) {
     if (choice) pending_model_choice_ = std::move(choice);
     return;

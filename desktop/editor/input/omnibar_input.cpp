@@ -11,6 +11,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "editor/bands/agent_menus.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/input/field_keys.hpp"
 #include "editor/input/omnibar_field.hpp"
@@ -154,6 +155,48 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
     // Its rows (the floating band) take the primary button.
     if (primary) return false;
     context_menu_pointer(button->pressed, false, point);
+    return true;
+  }
+  // An open agent menu takes the pointer through the panels.
+  if (bands_.agent_menus().open()) return false;
+  const auto on_model_button = [&] {
+    const float s = static_cast<float>(scale);
+    const auto width = static_cast<float>(window_size_.width);
+    const float left = left_panel_shown_ ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
+    const canvas_chrome::ChromeLayout layout{width, static_cast<float>(window_size_.height), s, left,
+                                             kOmnibarInspectorPoints};
+    const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+    const float label = canvas_chrome::measure_text("Agent", "Inter", 12.0F * s);
+    return canvas_chrome::hit_model(pixel, layout, label) == canvas_chrome::ChromeHit::ModelChip;
+  };
+  if (primary && button->pressed && !canvas_busy() && !colour_picker_ && !bands_.floating_open() &&
+      on_model_button()) {
+    open_model_menu();
+    return true;
+  }
+  const auto on_zoom_percentage = [&] {
+    const float s = static_cast<float>(scale);
+    const auto width = static_cast<float>(window_size_.width);
+    const float left = left_panel_shown_ ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
+    const canvas_chrome::ChromeLayout layout{width, static_cast<float>(window_size_.height), s, left,
+                                             kOmnibarInspectorPoints};
+    const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+    return canvas_chrome::hit(pixel, layout) == canvas_chrome::ChromeHit::ZoomPercentage;
+  };
+  if (primary && button->pressed && !canvas_busy() && !colour_picker_ && !bands_.floating_open() &&
+      on_zoom_percentage()) {
+    // The zoom control's percentage opens the zoom menu in place of every
+    // other floating menu.
+    end_text_entry();
+    agent_.omnibar_focus = false;
+    caret_blink_epoch_.reset();
+    omnibar_last_edit_.reset();
+    (void)bands_.close_floating();
+    agent_.thread_open = false;
+    agent_.thread_keyboard = false;
+    bands_.agent_menus().open_zoom();
+    sync_agent_menus();
+    request_redraw();
     return true;
   }
   if (button->button == shell::MouseButton::right && button->pressed && !bands_.floating_open() &&
