@@ -701,6 +701,49 @@ TEST(AgentThreads, ABoundTurnIsWrittenIntoItsCommentAndAnUnchangedOneKeepsTheRev
   EXPECT_EQ(a.w().revision(), revision);
 }
 
+// The pump leaves a comment alone only while it reads exactly as the turn
+// would write it: any other difference is written over.
+TEST(AgentThreads, ABoundCommentThatNoLongerReadsAsItsTurnIsWrittenAgain) {
+  const domain::CommentMessage written{"Opus 5.5", "10:01 UTC", "Done it\nmore\nStopped", {"Agent did: rename"},
+                                       "native-1"};
+  const auto changed = [&](auto change) {
+    domain::CommentMessage m = written;
+    change(m);
+    return m;
+  };
+  const struct {
+    const char* name;
+    domain::CommentMessage stored;
+  } cases[] = {
+      {"text cut short", changed([](auto& m) { m.text = "Done it\nmore"; })},
+      {"lines joined", changed([](auto& m) { m.text = "Done itmore\nStopped"; })},
+      {"text longer", changed([](auto& m) { m.text += "!"; })},
+      {"a failure instead", changed([](auto& m) { m.text = "Done it\nmore\nFailed: x"; })},
+      {"activity dropped", changed([](auto& m) { m.activity.clear(); })},
+      {"activity added", changed([](auto& m) { m.activity.push_back("Agent did: rename"); })},
+      {"another author", changed([](auto& m) { m.author = "Opus 5"; })},
+      {"another time", changed([](auto& m) { m.time = "10:02 UTC"; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AgentWindow a;
+    const domain::NodeId note = add_comment(a, {message("person", "Go", "native-1")});
+    Testing::bindings(a.w()).insert_or_assign("native-1", AgentThreadBinding{"Opus 5.5", a.page.scenes.front(), note,
+                                                                             "10:01 UTC"});
+    a.send("Go");
+    a.port->queue_from_thread({a.turn_event("native-1", text("Done it\nmore")), a.turn_event("native-1", tool("rename")),
+                               a.turn_event("native-1", finished(TurnOutcome::cancelled()))});
+    a.w().pump_agent();
+    ASSERT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread.at(1), written);
+    domain::Scene& scene = *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front());
+    ASSERT_TRUE(domain::set_comment_thread(scene, note, {message("person", "Go", "native-1"), c.stored}));
+    const std::uint64_t revision = a.w().revision();
+    a.w().pump_agent();
+    EXPECT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread.at(1), written);
+    EXPECT_EQ(a.w().revision(), revision + 1);
+  }
+}
+
 TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   AgentWindow a;
   const domain::NodeId note = add_comment(a, {message("person", "old", "native-41")});

@@ -57,6 +57,37 @@ domain::CommentMessage compose_message(const AgentTurnRecord& record, const Agen
   return message;
 }
 
+// Whether `message` reads as `compose_message` would write it, without
+// writing it: a pump over many unchanged turns allocates nothing.
+bool composes_to(const domain::CommentMessage& message, const AgentTurnRecord& record,
+                 const AgentThreadBinding& binding) {
+  if (message.author != binding.author || message.time != binding.time || message.turn != record.id) return false;
+  std::string_view text = message.text;
+  const auto take = [&text](std::string_view piece) {
+    if (!text.starts_with(piece)) return false;
+    text.remove_prefix(piece.size());
+    return true;
+  };
+  std::size_t activity = 0;
+  bool first = true;
+  for (const std::string& line : record.lines) {
+    if (is_activity_line(line)) {
+      if (activity == message.activity.size() || message.activity[activity] != line) return false;
+      ++activity;
+      continue;
+    }
+    if (!first && !take("\n")) return false;
+    first = false;
+    if (!take(line)) return false;
+  }
+  if (activity != message.activity.size()) return false;
+  if (record.status.kind == TurnStatus::Kind::Stopped && !take(kStoppedMark)) return false;
+  if (record.status.kind == TurnStatus::Kind::Failed && !(take(kFailedMark) && take(record.status.message))) {
+    return false;
+  }
+  return text.empty();
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> native_turn_number(std::string_view id) {
@@ -106,18 +137,26 @@ void EditorWindow::rebuild_thread_list() {
   if (!agent_panel_) return;
   const AgentPanel& panel = *agent_panel_;
   std::vector<AgentTurnRecord>& list = bands_.agent_ui().turns;
-  std::vector<AgentTurnRecord> rebuilt;
-  rebuilt.reserve(panel.thread_ids.size());
+  // Rebuilt in place: only the entries that differ are copied, so a pump
+  // that changed one turn copies one turn.
+  std::size_t at = 0;
   for (const std::string& id : panel.thread_ids) {
-    auto live = std::ranges::find(panel.turns, id, &AgentTurnRecord::id);
-    if (live != panel.turns.end()) {
-      rebuilt.push_back(*live);
-      continue;
+    const AgentTurnRecord* source = nullptr;
+    if (auto live = std::ranges::find(panel.turns, id, &AgentTurnRecord::id); live != panel.turns.end()) {
+      source = &*live;
+    } else if (auto stored = std::ranges::find(panel.threads, id, &AgentTurnRecord::id);
+               stored != panel.threads.end()) {
+      source = &*stored;
     }
-    auto stored = std::ranges::find(panel.threads, id, &AgentTurnRecord::id);
-    if (stored != panel.threads.end()) rebuilt.push_back(*stored);
+    if (source == nullptr) continue;
+    if (at == list.size()) {
+      list.push_back(*source);
+    } else if (list[at] != *source) {
+      list[at] = *source;
+    }
+    ++at;
   }
-  list = std::move(rebuilt);
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(at), list.end());
 }
 
 void EditorWindow::mirror_turns_to_comments() {
@@ -128,10 +167,10 @@ void EditorWindow::mirror_turns_to_comments() {
     const domain::Node* node = scene != nullptr ? scene->node(binding->second.note) : nullptr;
     const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
     if (note == nullptr) continue;
-    domain::CommentMessage message = compose_message(record, binding->second);
     // The thread is copied only when the turn's message changed.
     auto found = std::ranges::find_if(note->thread, [&](const auto& m) { return agent_message_of(m, record.id); });
-    if (found != note->thread.end() && *found == message) continue;
+    if (found != note->thread.end() && composes_to(*found, record, binding->second)) continue;
+    domain::CommentMessage message = compose_message(record, binding->second);
     const auto at = found - note->thread.begin();
     std::vector<domain::CommentMessage> thread = note->thread;
     if (found != note->thread.end()) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <span>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,57 @@ void feed(std::vector<std::uint8_t>& out, const Bytes& bytes) {
 
 void feed_u64(std::vector<std::uint8_t>& out, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// Whether a node is among `nodes`: a short list is searched, a long one
+// looked up, so that a large scene's rows neither hash every id for one
+// selected node nor search a large selection for each.
+class Membership {
+ public:
+  explicit Membership(std::span<const domain::NodeId> nodes) : nodes_(nodes) {
+    if (nodes.size() > kSearched) set_.insert(nodes.begin(), nodes.end());
+  }
+  [[nodiscard]] bool contains(const domain::NodeId& id) const {
+    if (nodes_.size() > kSearched) return set_.contains(id);
+    return std::ranges::find(nodes_, id) != nodes_.end();
+  }
+
+ private:
+  static constexpr std::size_t kSearched = 16;
+  std::span<const domain::NodeId> nodes_;
+  std::unordered_set<domain::NodeId> set_;
+};
+
+// The open scene's layer rows in the left panel's order (depth first,
+// topmost child first, every node listed) with their nodes, in one walk:
+// each node is looked up once. An explicit stack keeps deep trees off the
+// call stack.
+void layer_list(const domain::Scene& scene, std::span<const domain::NodeId> selection,
+                std::span<const domain::NodeId> collapsed, std::uint64_t fingerprint,
+                std::vector<protocol::Layer>& rows, std::vector<domain::NodeId>& nodes) {
+  const domain::Node* root = scene.node(scene.root());
+  if (root == nullptr) return;
+  const Membership selected(selection);
+  const Membership closed(collapsed);
+  std::vector<std::pair<domain::NodeId, std::uint64_t>> stack;
+  for (const domain::NodeId& child : root->children) stack.emplace_back(child, 0);
+  while (!stack.empty()) {
+    const auto [id, depth] = stack.back();
+    stack.pop_back();
+    const domain::Node* node = scene.node(id);
+    if (node == nullptr) continue;
+    protocol::Layer& layer = rows.emplace_back();
+    layer.view = fingerprint;
+    layer.visible = node->visible;
+    layer.locked = node->locked;
+    if (!node->children.empty()) layer.expanded = !closed.contains(node->id);
+    layer.name = node->name;
+    layer.icon = node->data.kind_name();
+    layer.depth = static_cast<std::uint8_t>(std::min<std::uint64_t>(depth, 255));
+    layer.selected = selected.contains(node->id);
+    nodes.push_back(node->id);
+    for (const domain::NodeId& child : node->children) stack.emplace_back(child, depth + 1);
+  }
 }
 
 }  // namespace
@@ -492,24 +545,10 @@ protocol::Event EditorWindow::omnibar_context() const {
       return memo.event;
     }
   }
-  const ui::left_panel::LeftPanelModel model = left_panel_model_of(document_, open_scene_, selection_);
   std::vector<domain::NodeId> nodes;
-  nodes.reserve(model.rows.size());
-  layers.rows.reserve(model.rows.size());
-  for (const ui::left_panel::LayerRow& row : model.rows) {
-    const domain::Node* node = scene.node(row.node);
-    protocol::Layer layer;
-    layer.view = fingerprint;
-    layer.visible = row.visible;
-    layer.locked = row.locked;
-    if (row.has_children) layer.expanded = std::ranges::find(collapsed_layers_, row.node) == collapsed_layers_.end();
-    layer.name = row.name;
-    layer.icon = node != nullptr ? std::string(node->data.kind_name()) : std::string("frame");
-    layer.depth = static_cast<std::uint8_t>(std::min<std::uint64_t>(row.depth, 255));
-    layer.selected = row.selected;
-    layers.rows.push_back(std::move(layer));
-    nodes.push_back(row.node);
-  }
+  nodes.reserve(scene.nodes().size());
+  layers.rows.reserve(scene.nodes().size());
+  layer_list(scene, selection_, collapsed_layers_, fingerprint, layers.rows, nodes);
   protocol::Event event{std::move(layers)};
   layer_rows_memo_ = LayerRowsMemo{fingerprint, collapsed_layers_, event, scene, selection_, std::move(nodes)};
   return event;

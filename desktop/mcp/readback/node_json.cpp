@@ -211,54 +211,59 @@ std::optional<ScrollPositionRow> position_row(const domain::ScrollPosition& posi
 }  // namespace
 
 json::Value node_json(const protocol::NodeView& node) {
-  std::vector<Member> members = {
-      {"autoLayout", or_null(node.auto_layout, auto_layout_json)},
-      {"blendMode", blend_name(node.blend_mode)},
-      {"clipsContent", or_null(node.clips_content, flag)},
-      {"constraints", json::Value::object({{"horizontal", named(kAnchors, node.constraints.horizontal)},
-                                           {"vertical", named(kAnchors, node.constraints.vertical)}})},
-      {"cornerRadius", or_null(node.corner_radius, four)},
-      {"depth", json::Value::unsigned_integer(node.depth)},
-      {"effects", effects_json(node.effects)},
-      {"exports", exports_json(node.exports)},
-      {"fill", or_null(node.fill, [](const auto& paints) { return paints_json(paints); })},
-      {"handle", id_text(node.handle)},
-      {"height", number(node.height)},
-      {"imageAsset", or_null(node.image_asset, [](const auto& asset) { return text(asset.to_string()); })},
-      {"imageSourceName", or_null(node.image_source_name, [](const auto& name) { return text(name); })},
-      {"instanceScene", or_null(node.instance_scene, [](const auto& scene) { return id_text(scene); })},
-      {"kind", text(node.kind)},
-      {"layoutPosition", text(node.layout_position == domain::LayoutPosition::Auto ? "auto" : "absolute")},
-      {"locked", flag(node.locked)},
-      {"mask", flag(node.mask)},
-      {"name", text(node.name)},
-      {"opacity", number(node.opacity)},
-      {"overrides", overrides_json(node.overrides)},
-      {"parent", or_null(node.parent, [](const auto& parent) { return id_text(parent); })},
-      {"placed", flag(node.placed)},
-      {"resolvedAppearance", or_null(node.resolved_appearance, resolved_json)},
-      {"resolvedHeight", number(node.resolved_height)},
-      {"resolvedWidth", number(node.resolved_width)},
-      {"resolvedX", number(node.resolved_x)},
-      {"resolvedY", number(node.resolved_y)},
-      {"rotationDegrees", number(node.rotation_degrees)},
-      {"scaleX", number(node.scale_x)},
-      {"scaleY", number(node.scale_y)},
-      {"scroll", or_null(node.scroll, [](auto axis) { return named(kScrollAxes, axis); })},
-      {"shape", or_null(node.shape, shape_json)},
-      {"sizing", json::Value::object({{"height", sizing_axis_json(node.sizing.height)},
-                                      {"width", sizing_axis_json(node.sizing.width)}})},
-      {"strokeSupported", flag(node.stroke_supported)},
-      {"strokes", strokes_json(node.strokes)},
-      {"styles", styles_json(node.styles)},
-      {"text", text(node.text)},
-      {"textBlock", or_null(node.text_block, text_block_json)},
-      {"textSpans", text_spans_json(node.text_spans)},
-      {"visible", flag(node.visible)},
-      {"width", number(node.width)},
-      {"x", number(node.x)},
-      {"y", number(node.y)},
+  // Each member is moved in: a list initialiser would copy every nested
+  // value, and a node record nests many.
+  std::vector<Member> members;
+  members.reserve(48);
+  const auto add = [&members](std::string_view name, json::Value value) {
+    members.push_back(Member{std::string(name), std::move(value)});
   };
+  add("autoLayout", or_null(node.auto_layout, auto_layout_json));
+  add("blendMode", blend_name(node.blend_mode));
+  add("clipsContent", or_null(node.clips_content, flag));
+  add("constraints", json::Value::object({{"horizontal", named(kAnchors, node.constraints.horizontal)},
+                                          {"vertical", named(kAnchors, node.constraints.vertical)}}));
+  add("cornerRadius", or_null(node.corner_radius, four));
+  add("depth", json::Value::unsigned_integer(node.depth));
+  add("effects", effects_json(node.effects));
+  add("exports", exports_json(node.exports));
+  add("fill", or_null(node.fill, [](const auto& paints) { return paints_json(paints); }));
+  add("handle", id_text(node.handle));
+  add("height", number(node.height));
+  add("imageAsset", or_null(node.image_asset, [](const auto& asset) { return text(asset.to_string()); }));
+  add("imageSourceName", or_null(node.image_source_name, [](const auto& name) { return text(name); }));
+  add("instanceScene", or_null(node.instance_scene, [](const auto& scene) { return id_text(scene); }));
+  add("kind", text(node.kind));
+  add("layoutPosition", text(node.layout_position == domain::LayoutPosition::Auto ? "auto" : "absolute"));
+  add("locked", flag(node.locked));
+  add("mask", flag(node.mask));
+  add("name", text(node.name));
+  add("opacity", number(node.opacity));
+  add("overrides", overrides_json(node.overrides));
+  add("parent", or_null(node.parent, [](const auto& parent) { return id_text(parent); }));
+  add("placed", flag(node.placed));
+  add("resolvedAppearance", or_null(node.resolved_appearance, resolved_json));
+  add("resolvedHeight", number(node.resolved_height));
+  add("resolvedWidth", number(node.resolved_width));
+  add("resolvedX", number(node.resolved_x));
+  add("resolvedY", number(node.resolved_y));
+  add("rotationDegrees", number(node.rotation_degrees));
+  add("scaleX", number(node.scale_x));
+  add("scaleY", number(node.scale_y));
+  add("scroll", or_null(node.scroll, [](auto axis) { return named(kScrollAxes, axis); }));
+  add("shape", or_null(node.shape, shape_json));
+  add("sizing", json::Value::object({{"height", sizing_axis_json(node.sizing.height)},
+                                     {"width", sizing_axis_json(node.sizing.width)}}));
+  add("strokeSupported", flag(node.stroke_supported));
+  add("strokes", strokes_json(node.strokes));
+  add("styles", styles_json(node.styles));
+  add("text", text(node.text));
+  add("textBlock", or_null(node.text_block, text_block_json));
+  add("textSpans", text_spans_json(node.text_spans));
+  add("visible", flag(node.visible));
+  add("width", number(node.width));
+  add("x", number(node.x));
+  add("y", number(node.y));
   if (node.masked_by) members.push_back({"masked_by", id_text(*node.masked_by)});
   if (node.note_kind) members.push_back({"noteKind", named(kNoteKinds, *node.note_kind)});
   if (node.scroll_behaviour && !(*node.scroll_behaviour == domain::FrameScrollBehaviour{})) {
