@@ -64,34 +64,6 @@ class WidgetsEndToEnd : public LiveEditor {
     return id;
   }
 
-  // Opens the package over the control port and waits until the window has
-  // grown into the editor; the view it shows.
-  protocol::Status open(Control& control, EditorProcess& editor, const std::string& name) {
-    const Request request{protocol::Project{protocol::Project::Open{false, at(name).root, name}}};
-    const Reply opened = control.ask_until_served(request);
-    EXPECT_TRUE(std::holds_alternative<Reply::Project>(opened.value)) << refusal_of(opened) << editor.output();
-    EXPECT_TRUE(editor.wait_for_log("document opened locator=1/" + name)) << editor.output();
-    const auto deadline = Clock::now() + kPatience;
-    protocol::Status status;
-    while (Clock::now() < deadline) {
-      status = read_status(control);
-      // The welcome window is 720 wide; the editor fills the screen.
-      if (status.scene == 0 && status.viewport[0] > 720.0F && status.frames > 0) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return status;
-  }
-
-  static protocol::Status read_status(Control& control) {
-    const Reply reply = control.ask(Request{ReadRequest{ReadRequest::Status{}}}, false);
-    if (const auto* state = std::get_if<Reply::State>(&reply.value)) {
-      for (const protocol::Event& event : state->events) {
-        if (const auto* changed = std::get_if<protocol::Event::StatusChanged>(&event.value)) return *changed->status;
-      }
-    }
-    return protocol::Status{};
-  }
-
   // Ctrl+S until the save is logged.
   static bool save(std::uint64_t window, EditorProcess& editor, const std::string& name) {
     const auto deadline = Clock::now() + kPatience;
@@ -108,7 +80,7 @@ TEST_F(WidgetsEndToEnd, ARectangleHiddenFromItsContextMenuIsSavedHidden) {
   auto editor = launch("menu");
   ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
   Control control(port(), token());
-  const protocol::Status view = open(control, *editor, "box.florn");
+  const protocol::Status view = open_package(control, *editor, "box.florn");
   ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
   const std::uint64_t window = editor->window();
   ASSERT_NE(window, 0u);
@@ -165,7 +137,7 @@ TEST_F(WidgetsEndToEnd, ThePromptTypedIntoTheOmnibarIsNotedWithoutAnAgentProvide
   auto editor = std::make_unique<EditorProcess>(folder_, env, "omnibar");
   ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
   Control control(port(), token());
-  const protocol::Status view = open(control, *editor, "prompt.florn");
+  const protocol::Status view = open_package(control, *editor, "prompt.florn");
   ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
   const std::uint64_t window = editor->window();
   ASSERT_NE(window, 0u);
@@ -175,6 +147,25 @@ TEST_F(WidgetsEndToEnd, ThePromptTypedIntoTheOmnibarIsNotedWithoutAnAgentProvide
   const auto field =
       renderer::window::omnibar_field_geometry(view.viewport[0], view.viewport[1], 1.0F, 280.0F, label);
   ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
+  // The strip is drawn where it takes the click: its placeholder and
+  // border stand out from the canvas just above it.
+  const auto strip = renderer::canvas_chrome::prompt_strip(
+      renderer::canvas_chrome::ChromeLayout{view.viewport[0], view.viewport[1], 1.0F, 280.0F, 280.0F});
+  ASSERT_TRUE(strip.has_value());
+  settle(window, {strip->x, strip->y, strip->w, strip->h});
+  const auto shot = screenshot(window);
+  ASSERT_TRUE(shot.has_value()) << shot.error();
+  const auto canvas = shot->at(static_cast<std::uint32_t>(strip->x + strip->w / 2), static_cast<std::uint32_t>(strip->y - 60));
+  std::size_t drawn = 0;
+  for (const auto& pixel : pixels_of(*shot, {strip->x, strip->y, strip->w, strip->h})) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(int(pixel[c]) - int(canvas[c])) > 40) {
+        ++drawn;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(drawn, 200U) << "no prompt strip drawn at its place";
   click(window, field->x + 200.0F, field->top + 24.0F);
   type(window, "hello");
   keys(window, {"Return"});
@@ -203,57 +194,12 @@ TEST_F(WidgetsEndToEnd, TheModelButtonOpensTheModelMenuAndARowChoosesThatModel) 
   auto editor = std::make_unique<EditorProcess>(folder_, env, "models");
   ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
   Control control(port(), token());
-  const protocol::Status view = open(control, *editor, "models.florn");
+  const protocol::Status view = open_package(control, *editor, "models.florn");
   ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
   const std::uint64_t window = editor->window();
   ASSERT_NE(window, 0u);
 
-  // The model button where the window lays out the omnibar strip, at
-  // scale 1 with both panels shown.
-  const float width = view.viewport[0];
-  const float height = view.viewport[1];
-  const renderer::canvas_chrome::ChromeLayout chrome{width, height, 1.0F, 280.0F, 280.0F};
-  const auto strip = renderer::canvas_chrome::prompt_strip(chrome);
-  ASSERT_TRUE(strip.has_value()) << "the window is too narrow for the omnibar";
-  const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
-  const auto chip = renderer::canvas_chrome::model_chip(*strip, 1.0F, label);
-
-  // The menu as the editor builds it for the agent's four models, laid out
-  // with the same fonts, above the button.
-  ui::model_menu::ModelMenuModel model;
-  for (const renderer::window::NativeModel& native : renderer::window::native_models(true)) {
-    ui::model_menu::ModelMenuRow row;
-    row.label = native.display_name;
-    row.group = "ANTHROPIC";
-    row.levels = {ui::model_menu::Effort::Low, ui::model_menu::Effort::Medium, ui::model_menu::Effort::High,
-                  ui::model_menu::Effort::XHigh, ui::model_menu::Effort::Max};
-    row.available = true;
-    model.rows.push_back(std::move(row));
-  }
-  ui::model_menu::ModelMenu menu;
-  const ui::model_menu::MenuPoint anchor{chip.x + chip.w, strip->y};
-  (void)menu.placement(width, height, anchor);
-  ASSERT_TRUE(menu.rebuild(model, false, ui::testing::SquareIcons{}));
-  const ui::model_menu::MenuPoint corner = menu.placement(width, height, anchor);
-  renderer::layout::Shaper shaper;
-  menu.surface.layout(shaper);
-  const std::optional<ui::Rect> sonnet = menu.surface.bounds_of(ui::role_id("model-menu/model/2"));
-  ASSERT_TRUE(sonnet.has_value());
-  ASSERT_EQ(model.rows[2].label, "Claude Sonnet 5.5");
-
-  // The agent connects on its own thread; until then the menu lists no
-  // model and the click on the row's place chooses nothing.
-  const auto deadline = Clock::now() + kPatience;
-  bool chosen = false;
-  while (!chosen && Clock::now() < deadline) {
-    click(window, chip.x + chip.w / 2.0F, chip.y + chip.h / 2.0F);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    click(window, corner.x + sonnet->x + 40.0F, corner.y + sonnet->y + sonnet->height / 2.0F);
-    chosen = editor->wait_for_log("agent model chosen provider=anthropic model=claude-sonnet-5-5",
-                                  std::chrono::seconds(5));
-    if (!chosen) keys(window, {"Escape"});
-  }
-  EXPECT_TRUE(chosen) << editor->output();
+  EXPECT_TRUE(choose_native_model(*editor, window, view, 2, "claude-sonnet-5-5")) << editor->output();
   editor->kill(SIGTERM);
 }
 

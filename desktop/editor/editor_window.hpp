@@ -90,6 +90,7 @@
 #include "protocol/codec/request.hpp"
 #include "protocol/codec/tool.hpp"
 #include "protocol/control/outbox.hpp"
+#include "renderer/canvas/canvas_chrome/controls_overlay.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/canvas/omnibar/field.hpp"
@@ -2094,6 +2095,17 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // its edits rolls the whole action back and is logged.
   void run_context_action(std::uint8_t action, std::vector<domain::NodeId> targets);
   [[nodiscard]] const std::optional<ContextMenuSession>& context_menu() const;
+  // The window as the canvas controls (the zoom control and the prompt
+  // strip) are placed in it: its size in device pixels, the width the left
+  // panel covers and the inspector's, in points. Their drawing and their
+  // hit tests both take it.
+  [[nodiscard]] canvas_chrome::ChromeLayout canvas_controls_layout() const;
+  // The model chip's label: the selected model's name, else "Agent".
+  [[nodiscard]] std::string prompt_chip_label() const;
+  // The prompt strip as the agent panel leaves it at `now`: the chip, the
+  // prompt and its caret, focus and the caret's blink phase, a running
+  // turn, the model menu, the context row above the prompt.
+  [[nodiscard]] canvas_chrome::PromptStripState prompt_strip_state(Instant now) const;
   // Whether the pointer lies on the omnibar's prompt field.
   [[nodiscard]] bool omnibar_field_hit() const;
   // A primary press: focuses the omnibar and places its caret; false when

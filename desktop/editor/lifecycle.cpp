@@ -22,7 +22,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds kTextEntryIdle{750};
 constexpr std::uint64_t kFlyoutDelayMs = 400;
 constexpr std::uint64_t kPrototypeTickMs = 16;
-constexpr std::uint64_t kCaretBlinkMs = 530;
 
 // The image worker's context for the open project.
 image_assets::ProjectContext image_context(const OperationContext& context) {

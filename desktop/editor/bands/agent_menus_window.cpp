@@ -13,7 +13,6 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr float kMenuSidePanelPoints = 280.0F;
 // The omnibar strip rises by this much while a selection shows as context.
 constexpr float kMenuRaisedStrip = 36.0F;
 
@@ -38,11 +37,10 @@ void EditorWindow::sync_agent_menus() {
   // Another document closes the menus of the last one.
   if (menus.follow_document(document_.id().uuid())) request_redraw();
   if (!menus.open()) return;
-  const float s = static_cast<float>(std::max(scale_factor_, 0.1));
-  const auto width = static_cast<float>(window_size_.width);
-  const auto height = static_cast<float>(window_size_.height);
-  const float left = left_panel_shown_ ? std::min(width / s, kMenuSidePanelPoints) : 0.0F;
-  const canvas_chrome::ChromeLayout layout{width, height, s, left, kMenuSidePanelPoints};
+  const canvas_chrome::ChromeLayout layout = canvas_controls_layout();
+  const float s = layout.scale;
+  const float width = layout.width;
+  const float height = layout.height;
   if (menus.zoom_open()) {
     const std::optional<canvas_chrome::ChromeRect> zoom = canvas_chrome::zoom_control(layout);
     if (!zoom) {
@@ -59,7 +57,7 @@ void EditorWindow::sync_agent_menus() {
     if (menus.close()) request_redraw();
     return;
   }
-  const float label = canvas_chrome::measure_text("Agent", "Inter", 12.0F * s);
+  const float label = canvas_chrome::measure_text(prompt_chip_label(), "Inter", 12.0F * s);
   const canvas_chrome::ChromeRect chip = canvas_chrome::model_chip(*strip, s, label);
   ui::model_menu::MenuPoint anchor{(chip.x + chip.w) / s, strip->y / s};
   if (!selection_.empty()) anchor.y -= kMenuRaisedStrip;

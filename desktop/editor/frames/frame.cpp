@@ -20,7 +20,7 @@
 #include "editor/lifecycle/early_gpu.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
-#include "renderer/canvas/canvas_chrome/omnibar_overlay.hpp"
+#include "renderer/canvas/canvas_chrome/controls_overlay.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
@@ -235,11 +235,10 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
       stack.layers[2] = gizmo::overlay(placed, *orbit_, view, gizmo::GizmoStyle::from_palette(theme_palette_), mono);
     }
   }
-  // Slot 4: the omnibar strip; slot 5: the toast.
-  canvas_chrome::OmnibarState omnibar{"Agent", agent_.omnibar_text, 0, agent_.omnibar_focus};
-  omnibar.caret = 0;
-  for (unsigned char c : agent_.omnibar_text) omnibar.caret += (c & 0xC0) != 0x80 ? 1 : 0;
-  stack.layers[4] = canvas_chrome::omnibar_overlay(view, layout, omnibar, palette, frame_measure_width);
+  // Slot 4: the zoom control and the prompt strip, where their hit tests
+  // find them; slot 5: the toast.
+  stack.layers[4] = canvas_chrome::canvas_controls_overlay(canvas_controls_layout(), prompt_strip_state(now), palette,
+                                                           view, frame_measure_width);
   stack.layers[5] = toast_.overlay_with_context(view, layout, agent_.thread_open, palette, frame_measure_width);
   // Slot 6: the open floating band.
   if (auto floating = bands_.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));

@@ -37,6 +37,10 @@ struct OmnibarFieldGeometry {
 [[nodiscard]] std::size_t omnibar_caret_index(std::string_view text, float offset,
                                               const std::function<float(std::string_view)>& measure);
 
+// Half the period of a text caret's blink: shown, then hidden, this long
+// each, from the moment the field took the focus.
+inline constexpr std::uint64_t kCaretBlinkMs = 530;
+
 // The last primary press on a panel or field, for telling a double press:
 // one at most 500 ms after the previous (or with the clock gone backwards)
 // and within 6 pixels of it. A double press forgets the previous press, so

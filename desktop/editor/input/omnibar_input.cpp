@@ -43,6 +43,47 @@ renderer::omnibar::Field& EditorWindow::omnibar_field() {
   return *omnibar_field_;
 }
 
+canvas_chrome::ChromeLayout EditorWindow::canvas_controls_layout() const {
+  const float s = static_cast<float>(std::max(scale_factor_, 0.1));
+  const auto width = static_cast<float>(window_size_.width);
+  const float left = left_panel_shown_ ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
+  return canvas_chrome::ChromeLayout{width, static_cast<float>(window_size_.height), s, left, kOmnibarInspectorPoints};
+}
+
+std::string EditorWindow::prompt_chip_label() const {
+  for (const protocol::AgentModel& model : bands_.agent_ui().models) {
+    if (model.selected && model.available && !model.name.empty()) return model.name;
+  }
+  return "Agent";
+}
+
+canvas_chrome::PromptStripState EditorWindow::prompt_strip_state(Instant now) const {
+  canvas_chrome::PromptStripState strip;
+  strip.model_label = prompt_chip_label();
+  strip.prompt = agent_.omnibar_text;
+  // The caret in characters, from the field's byte offset.
+  std::size_t caret_bytes = strip.prompt.size();
+  if (omnibar_field_ && omnibar_field_->session().text() == strip.prompt) {
+    caret_bytes = std::min(omnibar_field_->session().caret(), strip.prompt.size());
+  }
+  for (std::size_t i = 0; i < caret_bytes; ++i) {
+    if ((static_cast<unsigned char>(strip.prompt[i]) & 0xC0) != 0x80) ++strip.caret;
+  }
+  strip.has_text = !is_blank_prompt(strip.prompt);
+  strip.focused = agent_.omnibar_focus;
+  if (caret_blink_epoch_) {
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - *caret_blink_epoch_).count();
+    strip.caret_visible = since < 0 || (static_cast<std::uint64_t>(since) / kCaretBlinkMs) % 2 == 0;
+  }
+  strip.running = std::ranges::any_of(bands_.agent_ui().turns, [](const AgentTurnRecord& record) {
+    return record.status.kind == TurnStatus::Kind::Running;
+  });
+  strip.chip_muted = !agent_.connected;
+  strip.chip_open = bands_.agent_menus().open() && !bands_.agent_menus().zoom_open();
+  strip.raised = !selection_.empty();
+  return strip;
+}
+
 std::optional<OmnibarFieldGeometry> EditorWindow::omnibar_geometry() const {
   const float s = static_cast<float>(std::max(scale_factor_, 0.1));
   const auto width = static_cast<float>(window_size_.width);
@@ -53,12 +94,9 @@ std::optional<OmnibarFieldGeometry> EditorWindow::omnibar_geometry() const {
 }
 
 bool EditorWindow::omnibar_field_hit() const {
-  const float s = static_cast<float>(std::max(scale_factor_, 0.1));
-  const auto width = static_cast<float>(window_size_.width);
-  const float left = left_panel_shown_ ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
-  const canvas_chrome::ChromeLayout layout{width, static_cast<float>(window_size_.height), s, left, kOmnibarInspectorPoints};
+  const canvas_chrome::ChromeLayout layout = canvas_controls_layout();
   const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  const float label = canvas_chrome::measure_text("Agent", "Inter", 12.0F * s);
+  const float label = canvas_chrome::measure_text(prompt_chip_label(), "Inter", 12.0F * layout.scale);
   return canvas_chrome::hit_model(pointer, layout, label) == canvas_chrome::ChromeHit::Strip;
 }
 
@@ -160,13 +198,9 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
   // An open agent menu takes the pointer through the panels.
   if (bands_.agent_menus().open()) return false;
   const auto on_model_button = [&] {
-    const float s = static_cast<float>(scale);
-    const auto width = static_cast<float>(window_size_.width);
-    const float left = left_panel_shown_ ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
-    const canvas_chrome::ChromeLayout layout{width, static_cast<float>(window_size_.height), s, left,
-                                             kOmnibarInspectorPoints};
+    const canvas_chrome::ChromeLayout layout = canvas_controls_layout();
     const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-    const float label = canvas_chrome::measure_text("Agent", "Inter", 12.0F * s);
+    const float label = canvas_chrome::measure_text(prompt_chip_label(), "Inter", 12.0F * layout.scale);
     return canvas_chrome::hit_model(pixel, layout, label) == canvas_chrome::ChromeHit::ModelChip;
   };
   if (primary && button->pressed && !canvas_busy() && !colour_picker_ && !bands_.floating_open() &&
@@ -175,13 +209,8 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
     return true;
   }
   const auto on_zoom_percentage = [&] {
-    const float s = static_cast<float>(scale);
-    const auto width = static_cast<float>(window_size_.width);
-    const float left = left_panel_shown_ ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
-    const canvas_chrome::ChromeLayout layout{width, static_cast<float>(window_size_.height), s, left,
-                                             kOmnibarInspectorPoints};
     const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-    return canvas_chrome::hit(pixel, layout) == canvas_chrome::ChromeHit::ZoomPercentage;
+    return canvas_chrome::hit(pixel, canvas_controls_layout()) == canvas_chrome::ChromeHit::ZoomPercentage;
   };
   if (primary && button->pressed && !canvas_busy() && !colour_picker_ && !bands_.floating_open() &&
       on_zoom_percentage()) {
