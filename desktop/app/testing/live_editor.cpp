@@ -19,11 +19,16 @@
 #include <fmt/format.h>
 
 #include "app/testing/built_paths.hpp"
+#include "editor/agent/agent_port.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/passes/text/measure.hpp"
+#include "ui/bands/model_menu/model_menu.hpp"
 #include "ui/bands/welcome/welcome.hpp"
+#include "ui/testing/fixed_advance_measure.hpp"
 
 extern char** environ;
 
@@ -358,6 +363,48 @@ protocol::Status LiveEditor::status_of(Control& control) {
     }
   }
   return {};
+}
+
+bool LiveEditor::choose_native_model(const EditorProcess& editor, std::uint64_t window, const protocol::Status& view,
+                                     std::size_t row, const std::string& model_id) {
+  // The model button where the window lays out the prompt strip.
+  const float width = view.viewport[0];
+  const float height = view.viewport[1];
+  const auto strip = renderer::canvas_chrome::prompt_strip(renderer::canvas_chrome::ChromeLayout{width, height, 1.0F, 280.0F, 280.0F});
+  EXPECT_TRUE(strip.has_value()) << "the window is too narrow for the omnibar";
+  if (!strip) return false;
+  const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
+  const auto chip = renderer::canvas_chrome::model_chip(*strip, 1.0F, label);
+
+  // The menu as the editor builds it for the agent's models, laid out with
+  // the same fonts above the button.
+  ui::model_menu::ModelMenuModel model;
+  for (const renderer::window::NativeModel& native : renderer::window::native_models(true)) {
+    ui::model_menu::ModelMenuRow entry;
+    entry.label = native.display_name;
+    entry.group = "ANTHROPIC";
+    entry.levels = {ui::model_menu::Effort::Low, ui::model_menu::Effort::Medium, ui::model_menu::Effort::High,
+                    ui::model_menu::Effort::XHigh, ui::model_menu::Effort::Max};
+    entry.available = true;
+    model.rows.push_back(std::move(entry));
+  }
+  ui::model_menu::ModelMenu menu;
+  const ui::model_menu::MenuPoint anchor{chip.x + chip.w, strip->y};
+  (void)menu.placement(width, height, anchor);
+  EXPECT_TRUE(menu.rebuild(model, false, ui::testing::SquareIcons{}));
+  const ui::model_menu::MenuPoint corner = menu.placement(width, height, anchor);
+  const ui::Rect choice = role_box(menu.surface, fmt::format("model-menu/model/{}", row));
+
+  const std::string chosen = "agent model chosen provider=anthropic model=" + model_id;
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    click(window, chip.x + chip.w / 2.0F, chip.y + chip.h / 2.0F);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    click(window, corner.x + choice.x + 40.0F, corner.y + mid_y(choice));
+    if (editor.wait_for_log(chosen, std::chrono::seconds(5))) return true;
+    keys(window, {"Escape"});
+  }
+  return false;
 }
 
 ui::Rect role_box(ui::WindowSurface& surface, std::string_view role) {

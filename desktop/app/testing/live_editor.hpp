@@ -167,6 +167,15 @@ class LiveEditor : public ::testing::Test {
   // answer carries none.
   [[nodiscard]] static protocol::Status status_of(Control& control);
 
+  // Opens the model menu from the omnibar's model button and clicks the
+  // built-in agent's model on row `row` as a person does, until the editor
+  // logs that `model_id` was chosen; whether it was. `view` is the
+  // window's status (scale 1, both panels shown). Until the agent has
+  // connected the menu lists nothing, so the clicks repeat.
+  [[nodiscard]] static bool choose_native_model(const EditorProcess& editor, std::uint64_t window,
+                                                const protocol::Status& view, std::size_t row,
+                                                const std::string& model_id);
+
   // ------------------------------------------------------- MCP clients
   // Runs `node <script> <Florn> <arguments…>` in the MCP test client folder
   // (the pinned SDK client) with this run's environment, so a `Florn mcp`
