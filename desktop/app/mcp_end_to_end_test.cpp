@@ -152,8 +152,10 @@ class McpEndToEnd : public LiveEditor {
     const Answer created =
         tool_call_until_served(tools, "new_project", fmt::format(R"({{"discard":true,"name":"{}"}})", name));
     ASSERT_FALSE(created.refused) << created.text << editor->output();
-    const Answer frame =
-        tool_call(tools, "create_frame", fmt::format(R"({{"x":0,"y":0,"width":40,"height":40,"name":"{}"}})", work));
+    // The editor takes edits once its window has grown out of the welcome
+    // screen, a moment after the new project is served.
+    const Answer frame = tool_call_until_served(
+        tools, "create_frame", fmt::format(R"({{"x":0,"y":0,"width":40,"height":40,"name":"{}"}})", work));
     ASSERT_FALSE(frame.refused) << frame.text;
     ASSERT_TRUE(journalled(work)) << "the journal never held " << work << editor->output();
     editor->kill(SIGKILL);
