@@ -96,13 +96,17 @@ SharedLayout of(const domain::Scene& scene) {
         last = Lookup::Cached;
         return entry->layout;
       }
-      std::vector<const Entry*> order;
+      // Most recently used first. Other readers move `last_use` meanwhile,
+      // so the sort compares a snapshot: an order that changed under it
+      // would break the sort's own bounds.
+      std::vector<std::pair<std::uint64_t, const Entry*>> order;
       order.reserve(found->second.size());
-      for (const auto& entry : found->second) order.push_back(entry.get());
-      std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
-        return a->last_use.load(std::memory_order_relaxed) > b->last_use.load(std::memory_order_relaxed);
-      });
-      for (const Entry* candidate : order) {
+      for (const auto& entry : found->second) {
+        order.emplace_back(entry->last_use.load(std::memory_order_relaxed), entry.get());
+      }
+      std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      for (const auto& ranked : order) {
+        const Entry* candidate = ranked.second;
         change = single_change(candidate->scene, scene);
         if (change.has_value()) {
           base = candidate->layout;
