@@ -111,6 +111,7 @@ struct BandGeometry {
 class Bands {
  public:
   static constexpr float kTopBarHeight = 48.0F;
+  static constexpr float kDesignHeight = 1050.0F;
   static constexpr float kPanelWidth = 280.0F;
   static constexpr float kMenuWidth = 208.0F;
   static constexpr float kMenuRowHeight = 28.0F;
@@ -279,7 +280,9 @@ class Bands {
   ui::Band top_bar_{ui::BandKind::TopBar};
   ui::Band inspector_{ui::BandKind::Inspector};
   ui::Band floating_{ui::BandKind::Floating};
-  ui::left_panel::LeftPanel left_{0.0F};
+  // Until the first sync sets the window's own: the design height less the
+  // top bar.
+  ui::left_panel::LeftPanel left_{kDesignHeight - kTopBarHeight};
   ui::TextSession inspector_text_;
   ui::TextSession floating_text_;
   std::optional<SyncKey> synced_;

@@ -129,6 +129,7 @@ TEST(WindowBandDefaults, ANewWindowEditsNoFieldAndBuildsItsPanelsOnTheFirstSync)
   EXPECT_FALSE(window->bands().project_menu_open());
   EXPECT_TRUE(window->bands().left_panel_shown());
   EXPECT_EQ(window->bands().left_panel_model(), nullptr);
+  EXPECT_EQ(window->bands().left_panel().height, 1002.0F);
   EXPECT_EQ(Testing::export_path(*window), "exports/Export.png");
   Testing::size(*window, 1200, 800, 1.0);
   window->sync_bands();
