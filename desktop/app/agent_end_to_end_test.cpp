@@ -211,12 +211,7 @@ TEST_F(AgentEndToEnd, APromptOpensTheConversationBandAndItsAllowAnswersTheBackEn
   std::optional<protocol::CapturedSurface> band;
   while (Clock::now() < deadline && !band) {
     announce(backend.port());
-    const Reply shot = control->ask(Request{ReadRequest{ReadRequest::Screenshot{}}}, false);
-    if (const auto* taken = std::get_if<Reply::Shot>(&shot.value)) {
-      for (const protocol::CapturedSurface& surface : taken->capture.surfaces) {
-        if (surface.kind == protocol::SurfaceKind::ThreadPanel) band = surface;
-      }
-    }
+    band = surface_of(*control, protocol::SurfaceKind::ThreadPanel);
     if (!band) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   ASSERT_TRUE(band.has_value()) << editor->output();

@@ -257,17 +257,11 @@ TEST_F(NativeAgentEndToEnd, AnAllowedToolCallLetsTheTurnFinishAndOneUndoTakesIts
   // The approval shows in the band; where its Allow sits, counted from the
   // band's bottom (the band keeps its newest output in view).
   const auto deadline = Clock::now() + kPatience;
-  std::optional<protocol::CapturedSurface> band;
   while (Clock::now() < deadline && provider.requests().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_GE(provider.requests().size(), 2U) << editor->output();
   // The approval reaches the window with the agent's next wake-up.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const protocol::Reply shot = control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Screenshot{}}}, false);
-  if (const auto* taken = std::get_if<protocol::Reply::Shot>(&shot.value)) {
-    for (const protocol::CapturedSurface& surface : taken->capture.surfaces) {
-      if (surface.kind == protocol::SurfaceKind::ThreadPanel) band = surface;
-    }
-  }
+  const std::optional<protocol::CapturedSurface> band = surface_of(control, protocol::SurfaceKind::ThreadPanel);
   ASSERT_TRUE(band.has_value()) << editor->output();
   ui::thread::Thread thread;
   thread.set_width(band->rect[2]);

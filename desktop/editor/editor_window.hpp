@@ -1823,6 +1823,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // view state cleared, and refreshes the model settings without a choice
   // (bands/agent_menus_window.cpp).
   void open_model_menu();
+  // The zoom control's percentage: the same, for the zoom menu.
+  void open_zoom_menu();
+  // What opening an agent menu leaves behind: text entry, the omnibar's
+  // focus and caret, the other floating bands and the thread view.
+  void leave_for_agent_menu();
   // Per frame while an agent menu is open: the menu follows the agent
   // state, the theme and the window, placed above the omnibar.
   void sync_agent_menus();

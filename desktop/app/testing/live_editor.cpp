@@ -407,6 +407,18 @@ bool LiveEditor::choose_native_model(const EditorProcess& editor, std::uint64_t 
   return false;
 }
 
+std::optional<protocol::CapturedSurface> LiveEditor::surface_of(Control& control, protocol::SurfaceKind kind) {
+  const protocol::Reply shot =
+      control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Screenshot{}}}, false);
+  std::optional<protocol::CapturedSurface> found;
+  if (const auto* taken = std::get_if<protocol::Reply::Shot>(&shot.value)) {
+    for (const protocol::CapturedSurface& surface : taken->capture.surfaces) {
+      if (surface.kind == kind) found = surface;
+    }
+  }
+  return found;
+}
+
 ui::Rect role_box(ui::WindowSurface& surface, std::string_view role) {
   renderer::layout::Shaper measure;
   surface.layout(measure);

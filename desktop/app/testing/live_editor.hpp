@@ -26,6 +26,7 @@
 #include "application/documents/document_store.hpp"
 #include "domain/document/document.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
+#include "protocol/capture/capture_report.hpp"
 #include "protocol/control/envelope.hpp"
 #include "protocol/control/line_io.hpp"
 #include "shell/testing/xvfb.hpp"
@@ -166,6 +167,10 @@ class LiveEditor : public ::testing::Test {
   // The window's status as the "status" read answers it; all zero when the
   // answer carries none.
   [[nodiscard]] static protocol::Status status_of(Control& control);
+  // The window's surface of `kind` as a capture reports it now; none while
+  // it does not show.
+  [[nodiscard]] static std::optional<protocol::CapturedSurface> surface_of(Control& control,
+                                                                          protocol::SurfaceKind kind);
 
   // Opens the model menu from the omnibar's model button and clicks the
   // built-in agent's model on row `row` as a person does, until the editor

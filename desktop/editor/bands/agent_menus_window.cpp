@@ -18,7 +18,7 @@ constexpr float kMenuRaisedStrip = 36.0F;
 
 }  // namespace
 
-void EditorWindow::open_model_menu() {
+void EditorWindow::leave_for_agent_menu() {
   end_text_entry();
   agent_.omnibar_focus = false;
   caret_blink_epoch_.reset();
@@ -26,6 +26,17 @@ void EditorWindow::open_model_menu() {
   (void)bands_.close_floating();
   agent_.thread_open = false;
   agent_.thread_keyboard = false;
+}
+
+void EditorWindow::open_zoom_menu() {
+  leave_for_agent_menu();
+  bands_.agent_menus().open_zoom();
+  sync_agent_menus();
+  request_redraw();
+}
+
+void EditorWindow::open_model_menu() {
+  leave_for_agent_menu();
   bands_.agent_menus().open_model();
   send_model_settings(std::nullopt);
   sync_agent_menus();

@@ -7,10 +7,10 @@
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <unordered_set>
 #include <utility>
 
 #include "editor/bands/agent_menus.hpp"
+#include "editor/bands/layer_walk.hpp"
 #include "editor/input/input_rules.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/styles/style_library.hpp"
@@ -48,35 +48,23 @@ LayerKind layer_kind(const domain::NodeData& data) {
   return LayerKind::Diamond;
 }
 
-// Depth first, topmost child first, as the layer list shows them. An
-// explicit stack keeps deep trees off the call stack.
+// One row per node, in the layer list's order.
 void layer_rows(const domain::Scene& scene, std::span<const domain::NodeId> selection, std::vector<LayerRow>& out) {
-  const domain::Node* root = scene.node(scene.root());
-  if (root == nullptr) return;
-  // Every row asks whether its node is selected: a large selection is
-  // looked up, not searched.
-  const std::unordered_set<domain::NodeId> selected(selection.begin(), selection.end());
-  std::vector<std::pair<domain::NodeId, std::uint64_t>> stack;
-  for (const domain::NodeId& child : root->children) stack.emplace_back(child, 0);
-  while (!stack.empty()) {
-    const auto [id, depth] = stack.back();
-    stack.pop_back();
-    const domain::Node* node = scene.node(id);
-    if (node == nullptr) continue;
+  const NodeMembership selected(selection);
+  walk_layers(scene, [&](const domain::Node& node, std::uint64_t depth) {
     LayerRow row;
-    row.name = node->name;
+    row.name = node.name;
     row.depth = depth;
-    row.node = node->id;
-    row.has_children = !node->children.empty();
+    row.node = node.id;
+    row.has_children = !node.children.empty();
     row.expanded = true;
-    row.visible = node->visible;
-    row.locked = node->locked;
-    row.mask = node->mask;
-    row.selected = selected.contains(node->id);
-    row.kind = layer_kind(node->data);
+    row.visible = node.visible;
+    row.locked = node.locked;
+    row.mask = node.mask;
+    row.selected = selected.contains(node.id);
+    row.kind = layer_kind(node.data);
     out.push_back(std::move(row));
-    for (const domain::NodeId& child : node->children) stack.emplace_back(child, depth + 1);
-  }
+  });
 }
 
 ui::inspector::SelectionKind selection_kind(const domain::NodeData& data) {

@@ -8,7 +8,6 @@
 #include <bit>
 #include <chrono>
 #include <span>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "domain/prototype/device_catalogue.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/bands/command_for.hpp"
+#include "editor/bands/layer_walk.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "editor/bands/prototype_intents.hpp"
 #include "editor/editor_window.hpp"
@@ -42,55 +42,25 @@ void feed_u64(std::vector<std::uint8_t>& out, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// Whether a node is among `nodes`: a short list is searched, a long one
-// looked up, so that a large scene's rows neither hash every id for one
-// selected node nor search a large selection for each.
-class Membership {
- public:
-  explicit Membership(std::span<const domain::NodeId> nodes) : nodes_(nodes) {
-    if (nodes.size() > kSearched) set_.insert(nodes.begin(), nodes.end());
-  }
-  [[nodiscard]] bool contains(const domain::NodeId& id) const {
-    if (nodes_.size() > kSearched) return set_.contains(id);
-    return std::ranges::find(nodes_, id) != nodes_.end();
-  }
-
- private:
-  static constexpr std::size_t kSearched = 16;
-  std::span<const domain::NodeId> nodes_;
-  std::unordered_set<domain::NodeId> set_;
-};
-
-// The open scene's layer rows in the left panel's order (depth first,
-// topmost child first, every node listed) with their nodes, in one walk:
-// each node is looked up once. An explicit stack keeps deep trees off the
-// call stack.
+// The open scene's layer rows in the left panel's order (every node
+// listed) with their nodes, in one walk: each node is looked up once.
 void layer_list(const domain::Scene& scene, std::span<const domain::NodeId> selection,
                 std::span<const domain::NodeId> collapsed, std::uint64_t fingerprint,
                 std::vector<protocol::Layer>& rows, std::vector<domain::NodeId>& nodes) {
-  const domain::Node* root = scene.node(scene.root());
-  if (root == nullptr) return;
-  const Membership selected(selection);
-  const Membership closed(collapsed);
-  std::vector<std::pair<domain::NodeId, std::uint64_t>> stack;
-  for (const domain::NodeId& child : root->children) stack.emplace_back(child, 0);
-  while (!stack.empty()) {
-    const auto [id, depth] = stack.back();
-    stack.pop_back();
-    const domain::Node* node = scene.node(id);
-    if (node == nullptr) continue;
+  const NodeMembership selected(selection);
+  const NodeMembership closed(collapsed);
+  walk_layers(scene, [&](const domain::Node& node, std::uint64_t depth) {
     protocol::Layer& layer = rows.emplace_back();
     layer.view = fingerprint;
-    layer.visible = node->visible;
-    layer.locked = node->locked;
-    if (!node->children.empty()) layer.expanded = !closed.contains(node->id);
-    layer.name = node->name;
-    layer.icon = node->data.kind_name();
+    layer.visible = node.visible;
+    layer.locked = node.locked;
+    if (!node.children.empty()) layer.expanded = !closed.contains(node.id);
+    layer.name = node.name;
+    layer.icon = node.data.kind_name();
     layer.depth = static_cast<std::uint8_t>(std::min<std::uint64_t>(depth, 255));
-    layer.selected = selected.contains(node->id);
-    nodes.push_back(node->id);
-    for (const domain::NodeId& child : node->children) stack.emplace_back(child, depth + 1);
-  }
+    layer.selected = selected.contains(node.id);
+    nodes.push_back(node.id);
+  });
 }
 
 }  // namespace

@@ -216,16 +216,7 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
       on_zoom_percentage()) {
     // The zoom control's percentage opens the zoom menu in place of every
     // other floating menu.
-    end_text_entry();
-    agent_.omnibar_focus = false;
-    caret_blink_epoch_.reset();
-    omnibar_last_edit_.reset();
-    (void)bands_.close_floating();
-    agent_.thread_open = false;
-    agent_.thread_keyboard = false;
-    bands_.agent_menus().open_zoom();
-    sync_agent_menus();
-    request_redraw();
+    open_zoom_menu();
     return true;
   }
   if (button->button == shell::MouseButton::right && button->pressed && !bands_.floating_open() &&
