@@ -6,6 +6,22 @@
 
 namespace florn::ui {
 
+Intent::Intent() : kind(Unavailable{}) {}
+Intent::Intent(const Intent&) = default;
+Intent::Intent(Intent&&) noexcept = default;
+Intent& Intent::operator=(const Intent&) = default;
+Intent& Intent::operator=(Intent&&) noexcept = default;
+Intent::~Intent() = default;
+bool operator==(const Intent&, const Intent&) = default;
+
+bool operator==(const Intent::OpenChoiceMenu& a, const Intent::OpenChoiceMenu& b) {
+  return a.options == b.options && a.field == b.field;
+}
+
+bool operator==(const Intent::ShowContextMenu& a, const Intent::ShowContextMenu& b) {
+  return a.items == b.items && a.anchor == b.anchor;
+}
+
 std::string describe(const Intent& intent) {
   if (const auto* save = intent.get_if<Intent::SaveProviderKey>()) {
     return fmt::format("SaveProviderKey {{ provider: {}, key: <redacted> }}", save->provider);

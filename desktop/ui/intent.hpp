@@ -265,7 +265,15 @@ struct Intent {
 
   template <typename T>
   Intent(T value) : kind(std::move(value)) {}  // NOLINT: every variant converts
-  Intent() : kind(Unavailable{}) {}
+  // Copies, moves, the destructor and equality are defined once, beside
+  // `describe`: over this many alternatives they are heavy to compile, and
+  // every file of the panels includes this header.
+  Intent();
+  Intent(const Intent&);
+  Intent(Intent&&) noexcept;
+  Intent& operator=(const Intent&);
+  Intent& operator=(Intent&&) noexcept;
+  ~Intent();
 
   template <typename T>
   [[nodiscard]] const T* get_if() const {
@@ -278,7 +286,7 @@ struct Intent {
   // An independent copy (lists and texts copied).
   [[nodiscard]] Intent clone() const { return *this; }
 
-  friend bool operator==(const Intent&, const Intent&) = default;
+  friend bool operator==(const Intent&, const Intent&);
 };
 
 // One option of a choice menu: its label and what choosing it asks for.
@@ -289,13 +297,8 @@ struct ChoiceOption {
   friend bool operator==(const ChoiceOption&, const ChoiceOption&) = default;
 };
 
-inline bool operator==(const Intent::OpenChoiceMenu& a, const Intent::OpenChoiceMenu& b) {
-  return a.options == b.options && a.field == b.field;
-}
-
-inline bool operator==(const Intent::ShowContextMenu& a, const Intent::ShowContextMenu& b) {
-  return a.items == b.items && a.anchor == b.anchor;
-}
+bool operator==(const Intent::OpenChoiceMenu& a, const Intent::OpenChoiceMenu& b);
+bool operator==(const Intent::ShowContextMenu& a, const Intent::ShowContextMenu& b);
 
 // What one inspector control does when used.
 struct ControlAction {

@@ -139,6 +139,10 @@ bool operator==(const Reply::ZqvReport& a, const Reply::ZqvReport& b) {
   return a.report == b.report && *a.nested == *b.nested;
 }
 
+Reply Reply::refused(std::string message) { return Reply{Refused{std::move(message)}}; }
+
+bool operator==(const Reply& a, const Reply& b) { return a.value == b.value; }
+
 std::optional<Reply> Reply::decode(std::string_view text) {
   using namespace reply_grammar;
   if (text.starts_with("comments\x1f")) return read_comments(text);

@@ -384,13 +384,13 @@ struct Reply {
                                ProjectRoots, Recovery, AssetStatus, Interactions, Prototype, PrototypeSettings,
                                Refused>;
 
-  static Reply refused(std::string message) { return Reply{Refused{std::move(message)}}; }
+  static Reply refused(std::string message);
 
   static std::optional<Reply> decode(std::string_view text);
   std::string encode() const;
 
   Variant value;
-  friend bool operator==(const Reply& a, const Reply& b) { return a.value == b.value; }
+  friend bool operator==(const Reply& a, const Reply& b);
 };
 
 // A poll that was not marked resolved gets an agent prompt without its

@@ -35,7 +35,7 @@ class EventLoopProxy {
 
   // Queues the event for the main thread; the event comes back when the
   // loop has ended.
-  std::expected<void, UserEvent> send_event(UserEvent event) const { return send_(std::move(event)); }
+  std::expected<void, UserEvent> send_event(UserEvent event) const;
 
  private:
   Send send_;
