@@ -2,7 +2,8 @@
 // only once the prepared package is open: Shift+1 fits the view, a drag
 // moves the rectangle, Ctrl+Z and Ctrl+Shift+Z take the move back and
 // repeat it, `r` and a click draw a second rectangle, `p`, three clicks and
-// Enter draw a two-line path, and Ctrl+S writes all of it to the package.
+// Enter draw a two-line path, and Ctrl+S writes all of it to the package;
+// then text typed into a text node, and the Scale tool's corner drag.
 // Window positions come from the editor's own fit rule and the window's
 // size, as the canvas puts them.
 
@@ -76,6 +77,71 @@ class CanvasEndToEnd : public LiveEditor {
     act();
     return wait_for_count(editor, text, before + 1);
   }
+
+  // A run with `prepared` saved as `name` and opened over the control port,
+  // its window settled at its size and Shift+1 pressed: `view` is where the
+  // editor's fit rule puts the scene (display scale 1 under Xvfb, the left
+  // panel shown). `window` is 0 when the run never got that far.
+  struct Opened {
+    std::unique_ptr<EditorProcess> editor;
+    std::unique_ptr<Control> control;
+    std::uint64_t window = 0;
+    std::pair<std::uint32_t, std::uint32_t> size;
+    renderer::camera::Camera2d view;
+    std::pair<float, float> on_screen(base::Vec2 canvas) const {
+      const base::Vec2 p = view.scene_to_screen(canvas);
+      return {std::round(p.x), std::round(p.y)};
+    }
+  };
+  Opened open_fitted(const std::string& tag, const std::string& name, const domain::Document& prepared) {
+    Opened run;
+    if (!store()->save(at(name), prepared, nullptr)) return run;
+    run.editor = launch(tag);
+    if (!run.editor->wait_for_log("control surface open")) return run;
+    run.control = std::make_unique<Control>(port(), token());
+    const protocol::Request open{protocol::Project{protocol::Project::Open{false, at(name).root, name}}};
+    const protocol::Reply opened = run.control->ask_until_served(open);
+    if (!std::holds_alternative<protocol::Reply::Project>(opened.value)) return run;
+    // Served once the window has grown into the editor.
+    const protocol::Reply ready =
+        run.control->ask_until_served(protocol::Request{protocol::Command{protocol::Command::Report{"ready"}}});
+    if (refusal_of(ready) != "<not refused>" || !run.control->version()) return run;
+    const std::uint64_t window = run.editor->window();
+    if (window == 0) return run;
+    // The editor's window settles at its size once the project is open.
+    run.size = window_size(window);
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const auto now = window_size(window);
+      if (now == run.size && now.first > 0) break;
+      run.size = now;
+    }
+    if (run.size.first == 0 || run.size.second == 0) return run;
+    const domain::Scene& scene = prepared.scenes().front();
+    const domain::MaybeOwnedScene drawn = prepared.drawn(scene, domain::Overrides{});
+    const auto bounds = renderer::scene_draw::subtree_world_bounds(*drawn, drawn->root());
+    if (!bounds) return run;
+    run.view = renderer::camera::Camera2d{
+        {0, 0}, {static_cast<float>(run.size.first), static_cast<float>(run.size.second)}, 1.0F};
+    run.view = renderer::window::fitted_camera(run.view, *bounds, shell::PhysicalSize{run.size.first, run.size.second},
+                                               1.0, true);
+    keys(window, {"shift+1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.window = window;
+    return run;
+  }
+
+  // Ctrl+S until the editor logs one more save of `name`; whether it did.
+  static bool save(const EditorProcess& editor, std::uint64_t window, const std::string& name) {
+    const std::string saved = "document saved locator=1/" + name;
+    const std::size_t before = count_in_log(editor, saved);
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      keys(window, {"ctrl+s"});
+      if (wait_for_count(editor, saved, before + 1)) return true;
+    }
+    return false;
+  }
 };
 
 // A path 100 × 100 at the origin, filled, named "Box".
@@ -101,47 +167,14 @@ TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
   const domain::NodeId rectangle_id = rectangle.id;
   ASSERT_TRUE(page.insert(page.root(), rectangle, std::numeric_limits<std::uint64_t>::max()));
   prepared.add_scene(page);
-  ASSERT_TRUE(store()->save(at("canvas.florn"), prepared, nullptr));
-
-  auto editor = launch("canvas");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
-  Control control(port(), token());
-  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("canvas.florn").root,
-                                                                        "canvas.florn"}}};
-  const protocol::Reply opened = control.ask_until_served(open);
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
-  ASSERT_TRUE(editor->wait_for_log("document opened locator=1/canvas.florn")) << editor->output();
-  // Served once the window has grown into the editor.
-  const protocol::Reply ready = control.ask_until_served(protocol::Request{protocol::Command{protocol::Command::Report{"ready"}}});
-  ASSERT_EQ(refusal_of(ready), "<not refused>") << editor->output();
-  ASSERT_TRUE(control.version().has_value());
-
-  const std::uint64_t window = editor->window();
-  ASSERT_NE(window, 0u) << editor->output();
-  // The editor's window settles at its size once the project is open.
-  std::pair<std::uint32_t, std::uint32_t> size = window_size(window);
-  for (int i = 0; i < 50; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto now = window_size(window);
-    if (now == size && now.first > 0) break;
-    size = now;
-  }
-  ASSERT_GT(size.first, 0u);
-  ASSERT_GT(size.second, 0u);
-
-  // Shift+1: the view fits the scene, as the editor's fit rule puts it (the
-  // display scale is 1 under Xvfb; the left panel is shown).
-  const domain::Scene& scene = prepared.scenes().front();
-  const domain::MaybeOwnedScene drawn = prepared.drawn(scene, domain::Overrides{});
-  const auto bounds = renderer::scene_draw::subtree_world_bounds(*drawn, drawn->root());
-  ASSERT_TRUE(bounds.has_value());
-  const shell::PhysicalSize physical{size.first, size.second};
-  renderer::camera::Camera2d view{{0, 0}, {static_cast<float>(size.first), static_cast<float>(size.second)}, 1.0F};
-  view = renderer::window::fitted_camera(view, *bounds, physical, 1.0, true);
-  const auto on_screen = [&](base::Vec2 canvas) {
-    const base::Vec2 p = view.scene_to_screen(canvas);
-    return std::pair<float, float>{std::round(p.x), std::round(p.y)};
-  };
+  Opened run = open_fitted("canvas", "canvas.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess* editor = run.editor.get();
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const auto size = run.size;
+  const renderer::camera::Camera2d view = run.view;
+  const auto on_screen = [&](base::Vec2 canvas) { return run.on_screen(canvas); };
   const auto on_canvas = [&](std::pair<float, float> p) { return view.screen_to_scene({p.first, p.second}); };
   // A point of the canvas the panels leave free, by fractions of its width
   // and height (the left panel and the inspector 280 points wide, the top
@@ -153,7 +186,6 @@ TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
     const float y1 = static_cast<float>(size.second);
     return std::pair<float, float>{std::round(x0 + (x1 - x0) * fx), std::round(y0 + (y1 - y0) * fy)};
   };
-  keys(window, {"shift+1"});
 
   // Drag the rectangle's middle 10 units to the right: one step.
   const std::pair<float, float> grab = on_screen({50, 50});
@@ -189,13 +221,7 @@ TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
   })) << editor->output();
 
   // Ctrl+S, then the package read back from disk.
-  bool saved = false;
-  const auto deadline = Clock::now() + kPatience;
-  while (!saved && Clock::now() < deadline) {
-    keys(window, {"ctrl+s"});
-    saved = editor->wait_for_log("document saved locator=1/canvas.florn", std::chrono::seconds(10));
-  }
-  ASSERT_TRUE(saved) << editor->output();
+  ASSERT_TRUE(save(*editor, window, "canvas.florn")) << editor->output();
   auto reopened = store()->open(at("canvas.florn"));
   ASSERT_TRUE(reopened) << reopened.error().message();
   const domain::Scene& saved_scene = reopened->document.scenes().front();
@@ -260,47 +286,18 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
   const domain::NodeId note_id = note.id;
   ASSERT_TRUE(page.insert(page.root(), note, std::numeric_limits<std::uint64_t>::max()));
   prepared.add_scene(page);
-  ASSERT_TRUE(store()->save(at("typing.florn"), prepared, nullptr));
-
-  auto editor = launch("typing");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
-  Control control(port(), token());
-  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("typing.florn").root,
-                                                                        "typing.florn"}}};
-  const protocol::Reply opened = control.ask_until_served(open);
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
-  const protocol::Reply ready = control.ask_until_served(protocol::Request{protocol::Command{protocol::Command::Report{"ready"}}});
-  ASSERT_EQ(refusal_of(ready), "<not refused>") << editor->output();
-  const std::uint64_t window = editor->window();
-  ASSERT_NE(window, 0u) << editor->output();
-  std::pair<std::uint32_t, std::uint32_t> size = window_size(window);
-  for (int i = 0; i < 50; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto now = window_size(window);
-    if (now == size && now.first > 0) break;
-    size = now;
-  }
-  ASSERT_GT(size.first, 0u);
-
-  // Shift+1 fits the text into view; its middle is where the fit rule puts it.
-  const domain::Scene& scene = prepared.scenes().front();
-  const domain::MaybeOwnedScene drawn = prepared.drawn(scene, domain::Overrides{});
-  const auto bounds = renderer::scene_draw::subtree_world_bounds(*drawn, drawn->root());
+  Opened run = open_fitted("typing", "typing.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess* editor = run.editor.get();
+  const std::uint64_t window = run.window;
+  // The text's middle, where the fit rule puts it.
+  const auto bounds = renderer::scene_draw::subtree_world_bounds(prepared.scenes().front(), note_id);
   ASSERT_TRUE(bounds.has_value());
-  renderer::camera::Camera2d view{{0, 0}, {static_cast<float>(size.first), static_cast<float>(size.second)}, 1.0F};
-  view = renderer::window::fitted_camera(view, *bounds, shell::PhysicalSize{size.first, size.second}, 1.0, true);
-  const base::Vec2 middle = view.scene_to_screen(
-      {(bounds->min_x + bounds->max_x) / 2.0F, (bounds->min_y + bounds->max_y) / 2.0F});
-  keys(window, {"shift+1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::pair<float, float> middle =
+      run.on_screen({(bounds->min_x + bounds->max_x) / 2.0F, (bounds->min_y + bounds->max_y) / 2.0F});
 
   const auto saved_text = [&]() -> std::string {
-    const std::size_t before = count_in_log(*editor, "document saved locator=1/typing.florn");
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      keys(window, {"ctrl+s"});
-      if (wait_for_count(*editor, "document saved locator=1/typing.florn", before + 1)) break;
-    }
+    if (!save(*editor, window, "typing.florn")) return "<not saved>";
     auto reopened = store()->open(at("typing.florn"));
     if (!reopened) return "<unreadable>";
     const domain::Node* node = reopened->document.scenes().front().node(note_id);
@@ -309,7 +306,7 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
   };
 
   ASSERT_TRUE(logs_after(*editor, "text entry began", [&] {
-    double_click(window, std::round(middle.x), std::round(middle.y));
+    double_click(window, middle.first, middle.second);
   })) << editor->output();
   type(window, "abc");
   keys(window, {"Escape"});
@@ -317,6 +314,53 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
   keys(window, {"ctrl+z"});
   EXPECT_EQ(saved_text(), "Note") << editor->output();
   editor->kill(SIGTERM);
+}
+
+// The Scale tool: a click selects the box, `k` picks the tool, and a drag
+// of the selection's corner scales the box's outline itself (its transform
+// keeps scale 1), saved as one undo step.
+TEST_F(CanvasEndToEnd, TheScaleToolScalesABoxByItsCornerAsOneUndoStep) {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const domain::Node rectangle = box();
+  ASSERT_TRUE(page.insert(page.root(), rectangle, std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  Opened run = open_fitted("scale", "scale.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+
+  const auto [mx, my] = run.on_screen({50, 50});
+  click(run.window, mx, my);
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=scale", [&] { keys(run.window, {"k"}); })) << editor.output();
+  const std::uint64_t before = revision(*run.control);
+  // The bottom right corner, dragged to 80 × 80 of the 100 × 100.
+  drag(run.window, run.on_screen({100, 100}), run.on_screen({80, 80}), 8);
+  ASSERT_TRUE(wait_for_revision_after(*run.control, before)) << editor.output();
+
+  const auto saved_box = [&]() -> std::optional<std::pair<domain::Bounds, domain::Transform3>> {
+    if (!save(editor, run.window, "scale.florn")) return std::nullopt;
+    auto reopened = store()->open(at("scale.florn"));
+    if (!reopened) return std::nullopt;
+    const domain::Scene& scene = reopened->document.scenes().front();
+    const domain::Node* node = scene.node(rectangle.id);
+    const auto bounds = renderer::scene_draw::subtree_world_bounds(scene, rectangle.id);
+    if (node == nullptr || !bounds) return std::nullopt;
+    return std::pair{*bounds, node->transform};
+  };
+  const float pixel = 1.0F / run.view.zoom;
+  const auto scaled = saved_box();
+  ASSERT_TRUE(scaled.has_value()) << editor.output();
+  EXPECT_NEAR(scaled->first.max_x - scaled->first.min_x, 80.0F, 2 * pixel);
+  EXPECT_NEAR(scaled->first.max_y - scaled->first.min_y, 80.0F, 2 * pixel);
+  EXPECT_EQ(scaled->first.min_x, 0.0F) << "the opposite corner stays";
+  EXPECT_EQ(scaled->second.scale, (base::Vec3{1, 1, 1})) << "the outline scales, not the node";
+
+  keys(run.window, {"ctrl+z"});
+  const auto undone = saved_box();
+  ASSERT_TRUE(undone.has_value()) << editor.output();
+  EXPECT_EQ(undone->first, (domain::Bounds{0, 0, 100, 100})) << "one undo takes the whole drag back";
+  editor.kill(SIGTERM);
 }
 
 }  // namespace

@@ -362,6 +362,9 @@ struct TransformDrag {
   bool moved = false;  // a preview changed the document
   Mode mode = Mode::Move;
   base::Vec2 handle;  // Scale: the grabbed handle's fractions
+  // The Scale tool's drags scale the nodes' content inside a gesture
+  // opened at the press, each movement replacing the last preview.
+  bool preview = false;
   // The world boxes the drag snaps to, taken once at the press: only the
   // dragged nodes move while it lasts, and they are never candidates.
   selection::snap::Targets snap_targets;
@@ -1906,9 +1909,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Creation tools: press, movement and release of a create drag.
   [[nodiscard]] bool starts_create_drag() const;
   void begin_create_drag();
-  // The pointer snapped as a point to the create drag's targets, keeping
-  // the snap in the drag for its guides.
-  base::Vec2 snap_create_point(CreateDrag& drag) const;
+  // Snaps a point of the create drag to its targets (nothing while Command
+  // is held); the drag must outlive it.
+  [[nodiscard]] PointSnap create_snap(const CreateDrag& drag) const;
   void drag_create_to_pointer();
   void finish_create_drag();
   // Puts the pen's anchors into the document (creating the path on the
@@ -1936,6 +1939,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // scale) or at `pointer` (rotate); none when a step is not finite.
   std::optional<std::vector<domain::Transform3>> move_previews(TransformDrag& drag, base::Vec2 d);
   std::optional<std::vector<domain::Transform3>> scale_previews(TransformDrag& drag, base::Vec2 d);
+  // The scale factors of a handle drag by `d` and the point they keep in
+  // place (the frame's local space); none when a factor is not finite.
+  struct ScaleStep {
+    base::Vec2 factors;
+    base::Vec2 anchor;
+  };
+  std::optional<ScaleStep> scale_step(TransformDrag& drag, base::Vec2 d);
+  // The Scale tool's preview: the previous one taken back, the nodes'
+  // content scaled inside the drag's gesture.
+  void preview_scale(TransformDrag& drag, base::Vec2 d);
   std::optional<std::vector<domain::Transform3>> rotate_previews(TransformDrag& drag, base::Vec2 pointer);
   // What a box moved among the children of `container` snaps to: their
   // world boxes but those of `excluded` (only visible, unlocked frames,

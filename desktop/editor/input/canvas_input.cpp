@@ -578,6 +578,10 @@ bool EditorWindow::begin_selection_drag(std::optional<FrameHandle> handle) {
     drag.mode = handle->kind == FrameHandle::Kind::Scale ? TransformDrag::Mode::Scale : TransformDrag::Mode::Rotate;
     drag.handle = handle->fractions;
   }
+  if (tool_ == protocol::Tool::Scale && drag.mode == TransformDrag::Mode::Scale) {
+    if (!begin_gesture()) return false;
+    drag.preview = true;
+  }
   if (const domain::Node* pressed = drawn->node(drag.primary.node); pressed != nullptr && pressed->parent) {
     std::vector<domain::NodeId> moving;
     moving.reserve(drag.items.size());
@@ -639,6 +643,10 @@ void EditorWindow::update_transform_drag() {
   TransformDrag& drag = *transform_drag_;
   if (drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing) {
     update_gizmo_drag(drag);
+    return;
+  }
+  if (drag.preview) {
+    preview_scale(drag, pointer_scene() - drag.grab);
     return;
   }
   const domain::Scene* scene = document_.scene(drag.scene);
@@ -730,7 +738,7 @@ std::optional<std::vector<domain::Transform3>> EditorWindow::move_previews(Trans
   return next;
 }
 
-std::optional<std::vector<domain::Transform3>> EditorWindow::scale_previews(TransformDrag& drag, base::Vec2 d) {
+std::optional<EditorWindow::ScaleStep> EditorWindow::scale_step(TransformDrag& drag, base::Vec2 d) {
   const hit::LocalBounds& local = drag.primary.bounds;
   const base::Vec2 origin{local.x, local.y};
   const base::Vec2 size{local.width, local.height};
@@ -763,8 +771,18 @@ std::optional<std::vector<domain::Transform3>> EditorWindow::scale_previews(Tran
   const base::Vec2 extent = handle_point - anchor;
   float fx = h.x == 0.5F ? 1.0F : 1.0F + movement.x / extent.x;
   float fy = h.y == 0.5F ? 1.0F : 1.0F + movement.y / extent.y;
-  if (shift) {
-    const float magnitude = h.x == 0.5F ? std::abs(fy) : std::max(std::abs(fx), std::abs(fy));
+  // The Scale tool leaves an axis of no extent alone; it scales corners
+  // proportionally unless Shift is held, and sides never.
+  if (drag.preview) {
+    if (extent.x == 0.0F) fx = 1.0F;
+    if (extent.y == 0.0F) fy = 1.0F;
+  }
+  const bool corner = h.x != 0.5F && h.y != 0.5F;
+  const bool uniform = drag.preview ? corner && !shift : shift;
+  if (uniform) {
+    float magnitude = std::max(std::abs(fx), std::abs(fy));
+    if (h.x == 0.5F || (drag.preview && extent.x == 0.0F)) magnitude = std::abs(fy);
+    if (drag.preview && extent.y == 0.0F && extent.x != 0.0F) magnitude = std::abs(fx);
     fx = std::copysign(magnitude, fx);
     fy = std::copysign(magnitude, fy);
   }
@@ -776,6 +794,14 @@ std::optional<std::vector<domain::Transform3>> EditorWindow::scale_previews(Tran
   fx = floor_factor(fx);
   fy = floor_factor(fy);
   if (std::isinf(fx) || std::isinf(fy)) return std::nullopt;
+  return ScaleStep{{fx, fy}, anchor};
+}
+
+std::optional<std::vector<domain::Transform3>> EditorWindow::scale_previews(TransformDrag& drag, base::Vec2 d) {
+  const std::optional<ScaleStep> step = scale_step(drag, d);
+  if (!step) return std::nullopt;
+  const auto [fx, fy] = step->factors;
+  const base::Vec2 anchor = step->anchor;
   std::vector<domain::Transform3> next;
   for (const TransformDragItem& item : drag.items) {
     domain::Transform3 placed = item.press;
@@ -794,6 +820,37 @@ std::optional<std::vector<domain::Transform3>> EditorWindow::scale_previews(Tran
     next.push_back(placed);
   }
   return next;
+}
+
+void EditorWindow::preview_scale(TransformDrag& drag, base::Vec2 d) {
+  // Each movement starts again from the document as the press found it.
+  if (gesture_) {
+    if (auto rewound = restart_gesture_previews(); !rewound) {
+      spdlog::warn("could not rewind scale preview error={}", rewound.error().message());
+    }
+  }
+  drag.snapping.reset();
+  request_redraw();
+  const domain::Scene* scene = document_.scene(drag.scene);
+  if (scene == nullptr || open_scene_ != drag.scene || !gesture_) return;
+  const domain::Node* primary = scene->node(drag.primary.node);
+  if (primary == nullptr || !primary->parent || (d.x == 0.0F && d.y == 0.0F)) return;
+  const std::optional<ScaleStep> step = scale_step(drag, d);
+  if (!step || (step->factors.x == 1.0F && step->factors.y == 1.0F)) return;
+  std::vector<domain::NodeId> nodes;
+  nodes.reserve(drag.items.size());
+  for (const TransformDragItem& item : drag.items) nodes.push_back(item.node);
+  const base::Vec2 anchor = drag.primary.transform.transform_point(step->anchor);
+  std::variant<protocol::Reply, domain::command::Command> built =
+      scale_nodes_command(drag.scene, nodes, step->factors.x, step->factors.y, anchor);
+  if (auto* reply = std::get_if<protocol::Reply>(&built)) {
+    const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value);
+    spdlog::warn("scale drag refused reply={}", refused != nullptr ? refused->message : std::string("not a command"));
+    return;
+  }
+  if (auto applied = apply_command(std::move(std::get<domain::command::Command>(built))); !applied) {
+    spdlog::warn("scale drag refused error={}", applied.error().message());
+  }
 }
 
 std::optional<std::vector<domain::Transform3>> EditorWindow::rotate_previews(TransformDrag& drag, base::Vec2 pointer) {
@@ -838,6 +895,17 @@ void EditorWindow::finish_transform_drag(bool cancel) {
   const bool gizmo = drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing;
   const unsigned axis = gizmo ? drag.gizmo.index : 0U;
   const unsigned kind = !gizmo ? 0U : drag.mode == TransformDrag::Mode::GizmoRing ? 1U : drag.gizmo.scale ? 2U : 0U;
+  if (drag.preview) {
+    // The gesture holds the last preview: it is the whole drag.
+    if (cancel) {
+      abandon_gesture();
+    } else if (gesture_) {
+      if (auto committed = commit_gesture(); !committed) {
+        spdlog::warn("scale drag commit refused error={}", committed.error().message());
+      }
+    }
+    return;
+  }
   const domain::Scene* scene = document_.scene(drag.scene);
   if (scene == nullptr || !drag.moved) return;
   std::vector<domain::command::Command> moves;

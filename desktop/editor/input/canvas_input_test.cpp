@@ -449,6 +449,54 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
   EXPECT_EQ(fresh->selection(), std::vector{child});
 }
 
+TEST(CanvasInput, TheScaleToolScalesContentThroughOneGestureEachMovementReplacingTheLast) {
+  struct Case {
+    const char* name;
+    shell::Modifiers held;
+    bool cancel;
+    base::Vec2 size;  // C's stored size at the release (50 × 50 before)
+  };
+  const Case cases[] = {
+      {"a corner scales proportionally", 0, false, {100, 100}},
+      {"with Shift it follows each axis", shell::Modifier::shift, false, {100, 60}},
+      {"Escape takes the whole drag back", 0, true, {50, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas;
+    canvas.click(425, 125);
+    canvas.window->execute_command(
+        florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Scale}});
+    canvas.modifiers(c.held);
+    canvas.press(450, 150);  // C's bottom right corner handle
+    ASSERT_TRUE(canvas.window->transform_drag().has_value());
+    EXPECT_TRUE(canvas.window->transform_drag()->preview);
+    EXPECT_TRUE(canvas.window->gesture().has_value()) << "the drag previews inside a gesture";
+    canvas.move(475, 155);
+    canvas.move(500, 160);  // factors 2 and 1.2 from the press, not from the last movement
+    const auto size_of_c = [&] {
+      return *canvas.window->document().scene(canvas.scene)->node(canvas.c)->data.stored_size();
+    };
+    EXPECT_EQ(canvas.window->gesture()->commands.size(), 1U) << "each movement replaces the previous preview";
+    if (c.cancel) {
+      canvas.key(shell::NamedKey::escape);
+    } else {
+      canvas.release();
+    }
+    canvas.modifiers(0);
+    EXPECT_FALSE(canvas.window->gesture().has_value());
+    EXPECT_NEAR(size_of_c().x, c.size.x, 1e-3);
+    EXPECT_NEAR(size_of_c().y, c.size.y, 1e-3);
+    EXPECT_EQ(canvas.transform(canvas.c).scale, (base::Vec3{1, 1, 1})) << "the content scales, not the node";
+    EXPECT_EQ(canvas.transform(canvas.c).translation.x, 400.0F) << "the opposite corner stays";
+    EXPECT_EQ(canvas.window->history().undo_entries().size(), c.cancel ? 0U : 1U);
+    if (!c.cancel) {
+      ASSERT_TRUE(canvas.window->apply_undo().value_or(false));
+      EXPECT_EQ(size_of_c(), (base::Vec2{50, 50})) << "one undo takes the whole scale back";
+    }
+  }
+}
+
 // --------------------------------------------------------------- snapping
 
 // Two frames 50 apart in a row and a third to move, inside a frame 400
@@ -551,6 +599,46 @@ TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
   EXPECT_EQ(window->history().undo_entries().size(), 1U);
 }
 
+TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
+  fx::SceneFixture fixture;
+  (void)fixture.add(fx::at(fx::frame(100, 100), 300, 100));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Frame}});
+  Testing::input(*window, ev::CursorMoved{50, 0});
+  Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+  Testing::input(*window, ev::ModifiersChanged{shell::Modifier::shift});
+  // The pointer is near no guide; the squared corner (246, 196) lies 4
+  // short of the frame's top edge at 200, so both sides become 200.
+  Testing::input(*window, ev::CursorMoved{246, 20});
+  const std::optional<CreateDrag>& drag = Testing::create_drag(*window);
+  ASSERT_TRUE(drag.has_value());
+  EXPECT_EQ(drag->outline, (domain::Bounds{50, 0, 250, 200}));
+  ASSERT_TRUE(drag->snapping.has_value());
+  EXPECT_FALSE(drag->snapping->guides->first.has_value()) << "no x guide: the right edge is at 250";
+  ASSERT_TRUE(drag->snapping->guides->second.has_value());
+  EXPECT_EQ(drag->snapping->guides->second->coordinate, 200.0F);
+  Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+  Testing::input(*window, ev::ModifiersChanged{0});
+  const domain::Node* made = window->document().scenes().front().node(window->selection().front());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->data.stored_size(), (base::Vec2{200, 200}));
+
+  // The pen shows where its point snaps; the anchor stays where it was
+  // pressed.
+  window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Pen}});
+  Testing::input(*window, ev::CursorMoved{500, 500});
+  Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+  Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+  Testing::input(*window, ev::CursorMoved{397, 450});
+  ASSERT_TRUE(drag.has_value());
+  ASSERT_TRUE(drag->snapping.has_value()) << "397 is 3 short of the frame's right edge";
+  EXPECT_EQ(drag->snapping->guides->first->coordinate, 400.0F);
+  EXPECT_EQ(drag->pen.front().anchor, (base::Vec2{500, 500}));
+}
+
 // ------------------------------------------------------------------ gizmo
 
 // A unit box at the origin of a 3D scene seen from +z, selected, with an
@@ -626,6 +714,40 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
     ASSERT_TRUE(space.window->apply_undo().value_or(false));
     EXPECT_EQ(space.transform(), before);
   }
+}
+
+TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
+  Space space;
+  space.window->execute_command(florn::protocol::Command{florn::protocol::Command::Key{"e", true}});
+  const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
+  const gizmo::Gizmo g = gizmo::at(space.window->gizmo_target()->centre, axes, gizmo::Rotate,
+                                   *Testing::orbit(*space.window), 1.0F);
+  // The z ring faces the camera: a circle on screen around the centre.
+  const base::Vec2 c = g.screen_centre;
+  const base::Vec2 on = g.handles[2].a_screen;
+  const float radius = std::hypot(on.x - c.x, on.y - c.y);
+  const float start = std::atan2(on.y - c.y, on.x - c.x);
+  space.send(ev::CursorMoved{on.x, on.y});
+  space.send(ev::MouseInput{true, shell::MouseButton::left});
+  ASSERT_TRUE(space.window->transform_drag().has_value());
+  ASSERT_EQ(space.window->transform_drag()->mode, TransformDrag::Mode::GizmoRing);
+  ASSERT_EQ(space.window->transform_drag()->gizmo.index, 2U);
+  // Three quarters of a turn in steps of 30 degrees, through ±180.
+  for (int step = 1; step <= 9; ++step) {
+    const float angle = start + static_cast<float>(step) * std::numbers::pi_v<float> / 6.0F;
+    space.send(ev::CursorMoved{c.x + radius * std::cos(angle), c.y + radius * std::sin(angle)});
+  }
+  const float turned = space.window->transform_drag()->gizmo.turned;
+  EXPECT_NEAR(std::abs(turned), 1.5F * std::numbers::pi_v<float>, 0.05F) << "the turn never jumps at half a turn";
+  const domain::Transform3 dragged = space.transform();
+  EXPECT_NEAR(std::abs(dragged.rotation.z), std::sin(0.75F * std::numbers::pi_v<float>), 0.03F);
+  EXPECT_NEAR(dragged.rotation.x, 0.0F, 1e-5);
+  EXPECT_NEAR(dragged.rotation.y, 0.0F, 1e-5);
+  EXPECT_TRUE(space.window->history().undo_entries().empty());
+  space.send(ev::MouseInput{false, shell::MouseButton::left});
+  ASSERT_EQ(space.window->history().undo_entries().size(), 1U);
+  ASSERT_TRUE(space.window->apply_undo().value_or(false));
+  EXPECT_EQ(space.transform().rotation, (domain::Transform3{}.rotation));
 }
 
 TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {

@@ -75,7 +75,39 @@ const protocol::Reply::Refused* refusal_of(const std::optional<protocol::Reply>&
 
 // ------------------------------------------------------------- geometry
 
-domain::Bounds create_outline(const CreateDrag& drag, bool final, bool snap_to_pixel) {
+namespace {
+
+bool has_guide(const std::optional<selection::snap::SnapResult>& result) {
+  return result && result->guides && (result->guides->first || result->guides->second);
+}
+
+// Keeps the guides whose line one of the edges lies on; none when no guide
+// is left.
+void keep_guides_on(std::optional<selection::snap::SnapResult>& snapping, const domain::Bounds& edges) {
+  if (!has_guide(snapping)) {
+    snapping.reset();
+    return;
+  }
+  const auto on = [](float line, float a, float b) { return std::abs(line - a) <= 0.001F || std::abs(line - b) <= 0.001F; };
+  auto& [gx, gy] = *snapping->guides;
+  if (gx && !on(gx->coordinate, edges.min_x, edges.max_x)) gx.reset();
+  if (gy && !on(gy->coordinate, edges.min_y, edges.max_y)) gy.reset();
+  if (!gx && !gy) snapping.reset();
+}
+
+domain::Bounds outline_box(base::Vec2 start, base::Vec2 e, bool alt) {
+  if (alt) {
+    return {start.x - std::abs(e.x), start.y - std::abs(e.y), start.x + std::abs(e.x), start.y + std::abs(e.y)};
+  }
+  return {std::min(start.x, start.x + e.x), std::min(start.y, start.y + e.y), std::max(start.x, start.x + e.x),
+          std::max(start.y, start.y + e.y)};
+}
+
+float sign_of(float v) { return v < 0.0F ? -1.0F : 1.0F; }
+
+}  // namespace
+
+Outline create_outline(const CreateDrag& drag, bool final, bool snap_to_pixel, const PointSnap& snap) {
   const bool shift = (drag.modifiers & shell::Modifier::shift) != 0;
   const bool alt = (drag.modifiers & shell::Modifier::alt) != 0;
   base::Vec2 e = drag.current - drag.start;
@@ -91,22 +123,39 @@ domain::Bounds create_outline(const CreateDrag& drag, bool final, bool snap_to_p
     if (e.x == 0.0F) e.x = fallback;
     if (e.y == 0.0F) e.y = fallback;
   }
-  domain::Bounds box;
-  if (alt) {
-    box = {drag.start.x - std::abs(e.x), drag.start.y - std::abs(e.y), drag.start.x + std::abs(e.x),
-           drag.start.y + std::abs(e.y)};
-  } else {
-    box = {std::min(drag.start.x, drag.start.x + e.x), std::min(drag.start.y, drag.start.y + e.y),
-           std::max(drag.start.x, drag.start.x + e.x), std::max(drag.start.y, drag.start.y + e.y)};
+  Outline out{outline_box(drag.start, e, alt), std::nullopt};
+  // A click keeps its point: its outline takes the default size.
+  if (snap && drag.current != drag.start) {
+    const base::Vec2 corner = drag.start + e;
+    std::optional<selection::snap::SnapResult> result = snap(corner);
+    if (has_guide(result)) {
+      const base::Vec2 delta{result->snapped.min_x - corner.x, result->snapped.min_y - corner.y};
+      base::Vec2 snapped_e = e + delta;
+      if (shift) {
+        // The side follows the axis that snapped, or the longer movement.
+        const bool gx = result->guides->first.has_value();
+        const bool gy = result->guides->second.has_value();
+        const bool along_x = gx != gy ? gx : std::abs(e.x) >= std::abs(e.y);
+        const float side = std::abs(e.x) + (along_x ? delta.x * sign_of(e.x) : delta.y * sign_of(e.y));
+        snapped_e = {sign_of(e.x) * side, sign_of(e.y) * side};
+      }
+      const domain::Bounds snapped = outline_box(drag.start, snapped_e, alt);
+      if (snapped.max_x > snapped.min_x && snapped.max_y > snapped.min_y) {
+        out.box = snapped;
+        out.snapping = std::move(result);
+        keep_guides_on(out.snapping, out.box);
+      }
+    }
   }
-  if (!snap_to_pixel) return box;
+  if (!snap_to_pixel) return out;
   const auto whole_size = [](float size) { return size == 0.0F ? 0.0F : std::max(pixel_round(size), 1.0F); };
-  const float x = pixel_round(box.min_x);
-  const float y = pixel_round(box.min_y);
-  return {x, y, x + whole_size(box.max_x - box.min_x), y + whole_size(box.max_y - box.min_y)};
+  const float x = pixel_round(out.box.min_x);
+  const float y = pixel_round(out.box.min_y);
+  out.box = {x, y, x + whole_size(out.box.max_x - out.box.min_x), y + whole_size(out.box.max_y - out.box.min_y)};
+  return out;
 }
 
-std::pair<base::Vec2, base::Vec2> line_endpoints(const CreateDrag& drag) {
+LineEnds line_endpoints(const CreateDrag& drag, const PointSnap& snap) {
   const bool shift = (drag.modifiers & shell::Modifier::shift) != 0;
   const bool alt = (drag.modifiers & shell::Modifier::alt) != 0;
   base::Vec2 d = drag.current - drag.start;
@@ -119,9 +168,39 @@ std::pair<base::Vec2, base::Vec2> line_endpoints(const CreateDrag& drag) {
     if (std::abs(d.x) < 0.0001F) d.x = 0.0F;
     if (std::abs(d.y) < 0.0001F) d.y = 0.0F;
   }
+  std::optional<selection::snap::SnapResult> snapping;
+  if (snap && drag.current != drag.start) {
+    const base::Vec2 end = drag.start + d;
+    std::optional<selection::snap::SnapResult> result = snap(end);
+    if (has_guide(result)) {
+      const base::Vec2 snapped{result->snapped.min_x, result->snapped.min_y};
+      if (shift) {
+        // Along the turned direction to the guide whose distance is
+        // nearest to the line's own length.
+        const float length = std::hypot(d.x, d.y);
+        const base::Vec2 direction{d.x / length, d.y / length};
+        std::optional<float> best;
+        const auto consider = [&](const std::optional<selection::snap::SnapGuide>& guide, float from, float along) {
+          if (!guide || !(std::abs(along) > 0.0001F)) return;
+          const float t = (guide->coordinate - from) / along;
+          if (t > 0.0F && (!best || std::abs(t - length) < std::abs(*best - length))) best = t;
+        };
+        consider(result->guides->first, drag.start.x, direction.x);
+        consider(result->guides->second, drag.start.y, direction.y);
+        if (best) {
+          d = {direction.x * *best, direction.y * *best};
+          snapping = std::move(result);
+        }
+      } else if (snapped != drag.start) {
+        d = snapped - drag.start;
+        snapping = std::move(result);
+      }
+      const base::Vec2 placed = drag.start + d;
+      keep_guides_on(snapping, {placed.x, placed.y, placed.x, placed.y});
+    }
+  }
   const base::Vec2 end = drag.start + d;
-  if (alt) return {drag.start - d, end};
-  return {drag.start, end};
+  return {alt ? drag.start - d : drag.start, end, std::move(snapping)};
 }
 
 std::optional<domain::Subpath> pen_subpath(const std::vector<PenPoint>& points, bool closed) {
@@ -228,51 +307,45 @@ void EditorWindow::begin_create_drag() {
   request_redraw();
 }
 
-base::Vec2 EditorWindow::snap_create_point(CreateDrag& drag) const {
-  const base::Vec2 p = pointer_scene();
-  drag.snapping.reset();
-  // A click keeps its point: its outline takes the default size.
-  if (drag.tool == protocol::Tool::Image || p == drag.start) return p;
-  const std::optional<selection::snap::SnapResult> snapped = snap_moving(drag.snap_targets, {p.x, p.y, p.x, p.y});
-  if (!snapped) return p;
-  if (snapped->guides && (snapped->guides->first || snapped->guides->second)) drag.snapping = snapped;
-  return {snapped->snapped.min_x, snapped->snapped.min_y};
-}
-
-// Keeps only the guides the outline's edges lie on (a line's box: its
-// end); a collapsed outline keeps none.
-static void keep_outline_guides(CreateDrag& drag, const domain::Bounds& outline, bool is_line) {
-  if (!drag.snapping || !drag.snapping->guides) return;
-  if (!is_line && (!(outline.max_x > outline.min_x) || !(outline.max_y > outline.min_y))) {
-    drag.snapping.reset();
-    return;
-  }
-  auto& [gx, gy] = *drag.snapping->guides;
-  const auto on = [](float line, float a, float b) { return std::abs(line - a) <= 0.001F || std::abs(line - b) <= 0.001F; };
-  if (gx && !on(gx->coordinate, outline.min_x, outline.max_x)) gx.reset();
-  if (gy && !on(gy->coordinate, outline.min_y, outline.max_y)) gy.reset();
-  if (!gx && !gy) drag.snapping.reset();
+PointSnap EditorWindow::create_snap(const CreateDrag& drag) const {
+  if (drag.tool == protocol::Tool::Image) return {};
+  return [this, &targets = drag.snap_targets](base::Vec2 p) {
+    return snap_moving(targets, domain::Bounds{p.x, p.y, p.x, p.y});
+  };
 }
 
 void EditorWindow::drag_create_to_pointer() {
   if (!create_drag_) return;
   CreateDrag& drag = *create_drag_;
   drag.modifiers = modifiers_;
-  drag.current = drag.tool == protocol::Tool::Pen ? pointer_scene() : snap_create_point(drag);
+  drag.current = pointer_scene();
+  drag.snapping.reset();
   if (drag.tool == protocol::Tool::Image) return;
   if (drag.tool == protocol::Tool::Pen) {
+    // The handle follows the pointer itself; the guides show where the
+    // point would snap.
     if (drag.handle_drag && primary_held_ && !drag.pen.empty()) {
       drag.pen.back().handle = drag.current - drag.pen.back().anchor;
+    }
+    const base::Vec2 p = drag.current;
+    drag.outline = domain::Bounds{p.x, p.y, p.x, p.y};
+    if (std::optional<selection::snap::SnapResult> result = create_snap(drag)(p); has_guide(result)) {
+      drag.outline = result->snapped;
+      drag.snapping = std::move(result);
     }
     request_redraw();
     return;
   }
-  drag.outline = create_outline(drag, false, document_.snap_to_pixel());
+  const PointSnap snap = create_snap(drag);
   if (drag.tool == protocol::Tool::Line) {
-    const base::Vec2 end = line_endpoints(drag).second;
-    keep_outline_guides(drag, {end.x, end.y, end.x, end.y}, true);
+    LineEnds ends = line_endpoints(drag, snap);
+    drag.outline = domain::Bounds{std::min(ends.start.x, ends.end.x), std::min(ends.start.y, ends.end.y),
+                                  std::max(ends.start.x, ends.end.x), std::max(ends.start.y, ends.end.y)};
+    drag.snapping = std::move(ends.snapping);
   } else {
-    keep_outline_guides(drag, *drag.outline, false);
+    Outline outline = create_outline(drag, false, document_.snap_to_pixel(), snap);
+    drag.outline = outline.box;
+    drag.snapping = std::move(outline.snapping);
   }
   request_redraw();
 }
@@ -306,7 +379,7 @@ void EditorWindow::finish_create_drag() {
   CreateDrag drag = std::move(*create_drag_);
   create_drag_.reset();
   drag.modifiers = modifiers_;
-  drag.current = snap_create_point(drag);
+  drag.current = pointer_scene();
   const auto abort = [this] { execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.
@@ -318,7 +391,8 @@ void EditorWindow::finish_create_drag() {
     abort();
     return;
   }
-  const domain::Bounds box = create_outline(drag, true, document_.snap_to_pixel());
+  const PointSnap snap = create_snap(drag);
+  const domain::Bounds box = create_outline(drag, true, document_.snap_to_pixel(), snap).box;
   const float width = box.max_x - box.min_x;
   const float height = box.max_y - box.min_y;
   std::optional<protocol::Reply> reply;
@@ -351,7 +425,8 @@ void EditorWindow::finish_create_drag() {
           std::nullopt, domain::Shape{domain::Shape::Star{5, 0.382F}}, box.min_x, box.min_y, width, height, ""}});
       break;
     case protocol::Tool::Line: {
-      line = line_endpoints(drag);
+      const LineEnds ends = line_endpoints(drag, snap);
+      line = std::pair{ends.start, ends.end};
       const auto [a, b] = *line;
       reply = apply_edit(protocol::Edit{protocol::Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Line{}},
                                                                  std::min(a.x, b.x), std::min(a.y, b.y),

@@ -4,6 +4,7 @@
 // share: the outline of a shape, the endpoints of a line and the subpath of
 // the pen's anchors.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,15 +47,37 @@ struct CreateDrag {
 // The most anchors one pen path takes.
 inline constexpr std::size_t kMaxPenPoints = 1024;
 
+// Snaps a drag's moving point (canvas units) as a box of no size; none
+// leaves it where it is.
+using PointSnap = std::function<std::optional<selection::snap::SnapResult>(base::Vec2)>;
+
+// An outline with the snap that placed it; `snapping` keeps only the
+// guides the outline's edges lie on, and none when it collapsed.
+struct Outline {
+  domain::Bounds box;
+  std::optional<selection::snap::SnapResult> snapping;
+};
+
 // The outline of a shape drag: Shift squares it, Alt draws it from the
 // start as centre; at the release (`final`) a zero extent takes the default
-// size (100, 50 each way with Alt). With `snap_to_pixel` the origin and the
-// size are whole numbers (a size of at least 1, 0 staying 0).
-[[nodiscard]] domain::Bounds create_outline(const CreateDrag& drag, bool final, bool snap_to_pixel);
+// size (100, 50 each way with Alt). A drag that moved snaps the corner
+// under the pointer and the outline follows it; with Shift the movement of
+// the axis that snapped (else the longer one) goes to both, so the outline
+// stays square. With `snap_to_pixel` the origin and the size are whole
+// numbers (a size of at least 1, 0 staying 0).
+[[nodiscard]] Outline create_outline(const CreateDrag& drag, bool final, bool snap_to_pixel,
+                                     const PointSnap& snap = {});
 
 // The start and end of a line drag: a click makes a line 100 long (±50 with
-// Alt); Shift turns it to the nearest 45°.
-[[nodiscard]] std::pair<base::Vec2, base::Vec2> line_endpoints(const CreateDrag& drag);
+// Alt); Shift turns it to the nearest 45°. A drag that moved snaps its end;
+// with Shift the end slides along the turned direction to the guide nearest
+// to its length.
+struct LineEnds {
+  base::Vec2 start;
+  base::Vec2 end;
+  std::optional<selection::snap::SnapResult> snapping;
+};
+[[nodiscard]] LineEnds line_endpoints(const CreateDrag& drag, const PointSnap& snap = {});
 
 // The subpath through the anchors: a cubic where either end of a segment
 // has a handle, else a line; closing adds a cubic back to the first anchor

@@ -51,28 +51,28 @@ TEST(CreateOutline, ClicksTakeTheDefaultSizeAndDragsSpanTheirPoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(window::create_outline(c.drag, true, false), c.expected);
+    EXPECT_EQ(window::create_outline(c.drag, true, false).box, c.expected);
   }
   // Before the release a flat drag stays flat.
-  EXPECT_EQ(window::create_outline(drag_of(Tool::Rectangle, {10, 20}, {70, 20}), false, false),
+  EXPECT_EQ(window::create_outline(drag_of(Tool::Rectangle, {10, 20}, {70, 20}), false, false).box,
             (domain::Bounds{10, 20, 70, 20}));
-  EXPECT_EQ(window::create_outline(drag_of(Tool::Rectangle, {0.4F, 0.6F}, {10.2F, 0.6F}), true, true),
+  EXPECT_EQ(window::create_outline(drag_of(Tool::Rectangle, {0.4F, 0.6F}, {10.2F, 0.6F}), true, true).box,
             (domain::Bounds{0, 1, 10, 101}))
       << "snapping to pixels rounds the origin and the size";
 }
 
 TEST(LineEndpoints, AClickIsAHundredLongAndShiftTurnsToFortyFiveDegrees) {
   const auto click = window::line_endpoints(drag_of(Tool::Line, {10, 10}, {10, 10}));
-  EXPECT_EQ(click.second, (base::Vec2{110, 10}));
+  EXPECT_EQ(click.end, (base::Vec2{110, 10}));
   const auto centred = window::line_endpoints(drag_of(Tool::Line, {10, 10}, {10, 10}, shell::Modifier::alt));
-  EXPECT_EQ(centred.first, (base::Vec2{-40, 10}));
-  EXPECT_EQ(centred.second, (base::Vec2{60, 10}));
+  EXPECT_EQ(centred.start, (base::Vec2{-40, 10}));
+  EXPECT_EQ(centred.end, (base::Vec2{60, 10}));
 
   const float length = 100.0F;
   const base::Vec2 thirty{length * std::cos(0.5235988F), length * std::sin(0.5235988F)};
   const auto turned = window::line_endpoints(drag_of(Tool::Line, {0, 0}, thirty, shell::Modifier::shift));
-  EXPECT_NEAR(turned.second.x, length / std::sqrt(2.0F), kTolerance);
-  EXPECT_NEAR(turned.second.y, length / std::sqrt(2.0F), kTolerance);
+  EXPECT_NEAR(turned.end.x, length / std::sqrt(2.0F), kTolerance);
+  EXPECT_NEAR(turned.end.y, length / std::sqrt(2.0F), kTolerance);
 }
 
 TEST(PenSubpath, CornersMakeLinesAHandleMakesItsNeighboursCubic) {
