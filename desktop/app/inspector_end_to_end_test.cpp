@@ -357,5 +357,137 @@ TEST_F(InspectorEndToEnd, AColourStyleChosenFromTheInspectorsStyleRowIsSavedOnTh
   editor->kill(SIGTERM);
 }
 
+// Tab, as a person walks the panels with it: from the layer row just
+// clicked through the left panel into the inspector's name field, where
+// typing renames the frame. The number of Tabs comes from the panels' own
+// layout of the same document and selection.
+TEST_F(InspectorEndToEnd, TabWalksIntoTheInspectorsNameFieldWhereTypingRenamesTheFrame) {
+  const Prepared p = prepared_document();
+  ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
+
+  auto editor = launch("tab");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("layers.florn").root, "layers.florn"}}};
+  const protocol::Reply opened = control.ask_until_served(open);
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
+  ASSERT_TRUE(editor->wait_for_log("document opened locator=1/layers.florn")) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  const auto size = editor_size(window);
+  ASSERT_TRUE(size.has_value()) << "the window never grew into the editor";
+
+  // B chosen in the layer panel (the rows read C, B, A).
+  const Places shown = places(p.document, p.scene, {}, *size);
+  ASSERT_EQ(shown.rows.size(), 3u);
+  const ui::Rect row_b = shown.rows[1];
+  click(window, mid_x(row_b), mid_y(row_b));
+  const auto picked_by = Clock::now() + kPatience;
+  while (control.selected() != std::vector<domain::NodeId>{p.b} && Clock::now() < picked_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(control.selected(), std::vector<domain::NodeId>{p.b}) << editor->output();
+
+  // How many Tabs take the focus from that row to the name field.
+  int tabs = 0;
+  {
+    renderer::window::Bands bands;
+    renderer::window::BandsSource source;
+    source.document = &p.document;
+    source.open_scene = p.scene;
+    const std::vector<domain::NodeId> selection{p.b};
+    source.selection = selection;
+    source.tool = "select";
+    source.width = size->first;
+    source.height = size->second;
+    (void)bands.sync(source);
+    (void)bands.pointer(ui::PointerEvent::press(mid_x(row_b), mid_y(row_b)));
+    (void)bands.pointer(ui::PointerEvent::release(mid_x(row_b), mid_y(row_b)));
+    (void)bands.sync(source);
+    const ui::NodeId name = ui::role_id("inspector/name");
+    while (tabs < 100 && !(bands.inspector().editing && bands.inspector().focused == name)) {
+      (void)bands.key(ui::KeyEvent::named(ui::KeyName::Tab));
+      (void)bands.sync(source);
+      ++tabs;
+    }
+    ASSERT_LT(tabs, 100) << "Tab never reaches the name field";
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int i = 0; i < tabs; ++i) keys(window, {"Tab"});
+  // The field holds the name; all of it is replaced.
+  keys(window, {"ctrl+a", "BackSpace"});
+  type(window, "Hero");
+  keys(window, {"Return"});
+
+  bool renamed = false;
+  const auto deadline = Clock::now() + kPatience;
+  while (!renamed && Clock::now() < deadline) {
+    ASSERT_TRUE(save(*editor, window)) << editor->output();
+    const domain::Document document = saved();
+    const domain::Scene* scene = document.scene(p.scene);
+    ASSERT_NE(scene, nullptr);
+    renamed = scene->node(p.b)->name == "Hero";
+    EXPECT_EQ(scene->node(p.a)->name, "A");
+    EXPECT_EQ(scene->node(p.c)->name, "C");
+  }
+  EXPECT_TRUE(renamed) << editor->output();
+  editor->kill(SIGTERM);
+}
+
+// The pointer resting on the rectangle tool opens its list of shapes below
+// it; moved down into the list, a click on "Ellipse" makes that the tool.
+TEST_F(InspectorEndToEnd, RestingOnTheRectangleToolOpensItsShapesWhereEllipseIsPicked) {
+  const Prepared p = prepared_document();
+  ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
+
+  auto editor = launch("flyout");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("layers.florn").root, "layers.florn"}}};
+  const protocol::Reply opened = control.ask_until_served(open);
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
+  ASSERT_TRUE(editor->wait_for_log("document opened locator=1/layers.florn")) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  const auto size = editor_size(window);
+  ASSERT_TRUE(size.has_value()) << "the window never grew into the editor";
+
+  renderer::window::Bands bands;
+  renderer::window::BandsSource source;
+  source.document = &p.document;
+  source.open_scene = p.scene;
+  source.tool = "select";
+  source.width = size->first;
+  source.height = size->second;
+  (void)bands.sync(source);
+  const std::optional<ui::Rect> button = bands.top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
+  ASSERT_TRUE(button.has_value());
+
+  // Rest on the button, then go down through the gap into the list, whose
+  // second row is "Ellipse" (rows 34 points apart from 4 into the list).
+  const float x = button->x + 10.0F;
+  const auto to = [&](float to_x, float to_y) { move(window, to_x, to_y); };
+  bool picked = false;
+  const auto deadline = Clock::now() + kPatience;
+  while (!picked && Clock::now() < deadline) {
+    to(x, button->y + 10.0F);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const float row_x = button->x + 84.0F;
+    for (const float y : {button->y + 30.0F, 60.0F, 80.0F, 106.0F}) {
+      to(std::min(row_x, x + (row_x - x) * (y - button->y) / (106.0F - button->y)), y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    click(window, row_x, 106.0F);
+    picked = editor->wait_for_log("tool changed tool=ellipse", std::chrono::seconds(5));
+    if (!picked) {
+      // Away from the top bar before the next try.
+      to(size->first / 2.0F, size->second / 2.0F);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  }
+  EXPECT_TRUE(picked) << editor->output();
+  editor->kill(SIGTERM);
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT

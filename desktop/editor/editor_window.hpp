@@ -533,6 +533,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
   [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
   [[nodiscard]] const ToolFlyouts& tool_flyouts() const { return flyouts_; }
+  // The device models of the last successful device choices, newest first,
+  // at most eight, each once; the device picker lists them first.
+  [[nodiscard]] const std::vector<std::string>& recent_device_models() const { return recent_devices_; }
   [[nodiscard]] JournalState journal_state() const { return journal_state_; }
   [[nodiscard]] const std::optional<Instant>& journal_deadline() const { return journal_deadline_; }
   [[nodiscard]] bool recovery_job_in_flight() const { return recovery_job_in_flight_; }
@@ -1689,6 +1692,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Set while the inspector applies its selection-wide batch.
   bool panel_batch_ = false;
   ToolFlyouts flyouts_;
+  std::vector<std::string> recent_devices_;
   // The panels' clock as the band host last saw it.
   std::uint64_t band_clock_ms_ = 0;
   std::optional<std::uint64_t> tooltip_due_ms_;

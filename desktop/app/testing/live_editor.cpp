@@ -490,6 +490,11 @@ void LiveEditor::click(std::uint64_t window, float x, float y, int button) {
   run({"xdotool", "click", fmt::format("{}", button)});
 }
 
+void LiveEditor::move(std::uint64_t window, float x, float y) {
+  run({"xdotool", "mousemove", "--sync", "--window", fmt::format("{}", window), fmt::format("{}", static_cast<int>(x)),
+       fmt::format("{}", static_cast<int>(y))});
+}
+
 void LiveEditor::double_click(std::uint64_t window, float x, float y) {
   const std::string id = fmt::format("{}", window);
   run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),

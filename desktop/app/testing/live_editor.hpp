@@ -193,6 +193,9 @@ class LiveEditor : public ::testing::Test {
   // A click of `button` (xdotool's numbers: 1 primary, 3 secondary) at
   // (x, y) points from the window's top-left.
   static void click(std::uint64_t window, float x, float y, int button = 1);
+  // The pointer moved to (x, y) points from the window's top-left, no
+  // button pressed.
+  static void move(std::uint64_t window, float x, float y);
   // Two primary clicks at (x, y) in quick succession: a double click.
   static void double_click(std::uint64_t window, float x, float y);
   // The same click with `held` keys ("shift", "ctrl") down around it.

@@ -9,6 +9,8 @@
 #include <map>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/layer_walk.hpp"
 #include "editor/input/input_rules.hpp"
@@ -125,6 +127,20 @@ ui::inspector::SelectionModel node_model(const domain::Document& document, const
     c.corner_radius = instance->corner_radius;
   }
   return model;
+}
+
+// The shape the rectangle button shows for the current tool's word.
+std::uint8_t shape_of_tool(std::string_view tool) {
+  if (tool == "ellipse") return 1;
+  if (tool == "polygon") return 2;
+  if (tool == "star") return 3;
+  if (tool == "line") return 4;
+  return 0;
+}
+
+// A tool flyout's list: 168 wide, as high as its rows.
+float flyout_list_height(const ui::top_bar::ShapeFlyout& flyout) {
+  return flyout.kind == ui::top_bar::FlyoutKind::Shape ? 176.0F : 74.0F;
 }
 
 }  // namespace
@@ -406,7 +422,7 @@ bool Bands::sync(const BandsSource& source) {
 
   if (floating_rect_) {
     if (resized) {
-      floating_rect_ = place_floating(floating_anchor_, kMenuWidth, floating_height_, width_, height_);
+      floating_rect_ = place_floating(floating_anchor_, floating_width_, floating_height_, width_, height_);
     }
     lay_out_floating();
   }
@@ -518,7 +534,10 @@ bool Bands::covers(float x, float y) const {
   if (!synced_) return false;
   // While a menu is open or a gesture belongs to the bands, the canvas
   // takes nothing.
-  if (floating_rect_ || project_menu_rect_ || captured_ || pointer_holder_ || agent_menus_->open()) return true;
+  if (floating_rect_ || project_menu_rect_ || captured_ || pointer_holder_ || agent_menus_->open() ||
+      shape_flyout_.open || move_flyout_.open) {
+    return true;
+  }
   if (thread_.open()) {
     const ui::Rect r = thread_rect();
     if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
@@ -558,6 +577,9 @@ std::optional<selection::Overlay> Bands::floating_overlay_recorded(protocol::Cap
           {protocol::SurfaceKind::ThreadPanel, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
       bands.push_back(BandView{&thread_.surface.scene, {r.x, r.y, r.x + r.width, r.y + r.height}});
     }
+  }
+  if (const std::optional<ui::Rect> flyout = tool_flyout_rect()) {
+    add((move_flyout_.open ? move_flyout_ : shape_flyout_).surface.scene, *flyout);
   }
   if (project_menu_rect_) add(project_menu_.surface.scene, *project_menu_rect_);
   if (floating_rect_) add(floating_.scene, *floating_rect_);
@@ -601,10 +623,10 @@ std::optional<ui::Target> Bands::hovered_control(float x, float y) const {
 void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor) {
   close_thread_for_floating();
   (void)agent_menus_->close();
-  top_bar_.set_tool_flyout_open("rectangle", false);
-  top_bar_.set_tool_flyout_open("select", false);
+  close_tool_flyouts();
   project_menu_rect_.reset();
   top_bar_.set_project_menu_open(false);
+  floating_width_ = kMenuWidth;
   floating_height_ = kMenuRowHeight * static_cast<float>(rows.size()) + kMenuPadding;
   floating_anchor_ = anchor;
   floating_.set_menu(std::move(rows));
@@ -613,6 +635,132 @@ void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor
   pointer_holder_.reset();
   captured_ = false;
   lay_out_floating();
+}
+
+ui::Rect Bands::open_prototype_popup(ui::PrototypePopup popup, const ui::Rect& anchor) {
+  open_floating({}, anchor);
+  const float width = std::holds_alternative<ui::PrototypePopup::Devices>(popup.state)          ? 320.0F
+                      : std::holds_alternative<ui::PrototypePopup::ScrollPosition>(popup.state) ? 280.0F
+                                                                                                : 248.0F;
+  const float height = std::holds_alternative<ui::PrototypePopup::Devices>(popup.state)          ? 600.0F
+                       : std::holds_alternative<ui::PrototypePopup::ScrollPosition>(popup.state) ? 152.0F
+                                                                                                 : 176.0F;
+  floating_width_ = width;
+  floating_height_ = height;
+  floating_rect_ = place_floating(anchor, width, height, width_, height_);
+  floating_.set_prototype_popup(std::move(popup));
+  lay_out_floating();
+  // Its first control takes the keyboard focus.
+  (void)floating_.key(ui::KeyEvent::named(ui::KeyName::Tab));
+  lay_out_floating();
+  return *floating_rect_;
+}
+
+std::optional<std::string_view> Bands::tool_zone_at(float x, float y) const {
+  using Flyout = ui::top_bar::ShapeFlyout;
+  for (const std::string_view tool : {std::string_view("select"), std::string_view("rectangle")}) {
+    const std::optional<ui::Rect> button = top_bar_.bounds(ui::role_id(fmt::format("top-bar/tool-{}", tool)));
+    if (!button) continue;
+    if (x >= button->x && x < button->x + Flyout::kTriggerWidth && y >= button->y &&
+        y < button->y + Flyout::kTriggerHeight) {
+      return tool;
+    }
+    // The pointer on its way from the button down into its open list, or
+    // over the list, keeps the flyout.
+    const Flyout& flyout = tool == "select" ? move_flyout_ : shape_flyout_;
+    if (flyout.open && x >= flyout.anchor.x && x < flyout.anchor.x + 168.0F && y >= button->y &&
+        y < Flyout::kListTop + flyout_list_height(flyout)) {
+      return tool;
+    }
+  }
+  return std::nullopt;
+}
+
+void Bands::show_tool_flyouts(bool select_open, bool rectangle_open) {
+  top_bar_.set_tool_flyout_open("select", select_open);
+  top_bar_.set_tool_flyout_open("rectangle", rectangle_open);
+}
+
+void Bands::open_tool_flyout(std::string_view tool) {
+  const std::optional<ui::Rect> button = top_bar_.bounds(ui::role_id(fmt::format("top-bar/tool-{}", tool)));
+  if (!button) return;
+  close_floating();
+  (void)agent_menus_->close();
+  ui::top_bar::ShapeFlyout& flyout = tool == "select" ? move_flyout_ : shape_flyout_;
+  flyout.anchor = {button->x, button->y};
+  flyout.open = true;
+  flyout.dirty = true;
+  rebuild_tool_flyouts();
+}
+
+void Bands::close_tool_flyouts() {
+  if (shape_flyout_.open) shape_flyout_.close();
+  if (move_flyout_.open) move_flyout_.close();
+  rebuild_tool_flyouts();
+}
+
+void Bands::rebuild_tool_flyouts() {
+  const bool dark = synced_ && synced_->dark;
+  const std::uint8_t shape = shape_of_tool(synced_ ? std::string_view(synced_->tool) : std::string_view());
+  layout::Shaper measure;
+  for (ui::top_bar::ShapeFlyout* flyout : {&shape_flyout_, &move_flyout_}) {
+    if (flyout->rebuild(shape, dark, icons_)) flyout->surface.layout(measure);
+  }
+  show_tool_flyouts(move_flyout_.open, shape_flyout_.open);
+}
+
+std::optional<ui::Rect> Bands::tool_flyout_rect() const {
+  const ui::top_bar::ShapeFlyout* open =
+      move_flyout_.open ? &move_flyout_ : shape_flyout_.open ? &shape_flyout_ : nullptr;
+  if (open == nullptr) return std::nullopt;
+  return ui::Rect{open->anchor.x, ui::top_bar::ShapeFlyout::kListTop, 168.0F, flyout_list_height(*open)};
+}
+
+std::optional<Bands::Routed> Bands::flyout_pointer(const ui::PointerEvent& event) {
+  ui::top_bar::ShapeFlyout* open = move_flyout_.open ? &move_flyout_ : shape_flyout_.open ? &shape_flyout_ : nullptr;
+  if (open == nullptr) return std::nullopt;
+  using Kind = ui::PointerEvent::Kind;
+  const ui::Rect list = *tool_flyout_rect();
+  const bool in_list =
+      event.x >= list.x && event.x < list.x + list.width && event.y >= list.y && event.y < list.y + list.height;
+  Routed routed;
+  routed.consumed = true;
+  layout::Shaper measure;
+  switch (event.kind) {
+    case Kind::Move:
+      (void)open->pointer(event);
+      open->surface.layout(measure);
+      if (!in_list) return std::nullopt;
+      return routed;
+    case Kind::Scroll:
+      if (!in_list) return std::nullopt;
+      return routed;
+    case Kind::Press: {
+      if (in_list) {
+        (void)open->pointer(event);
+        open->surface.layout(measure);
+        return routed;
+      }
+      // A press elsewhere closes it; on its own button the press goes on
+      // to the button, anywhere else it goes nowhere.
+      const bool on_button = event.x >= open->anchor.x && event.x < open->anchor.x + open->kTriggerWidth &&
+                             event.y >= open->anchor.y && event.y < open->anchor.y + open->kTriggerHeight;
+      open->close();
+      rebuild_tool_flyouts();
+      if (on_button) return std::nullopt;
+      captured_ = true;
+      return routed;
+    }
+    case Kind::Release:
+      if (!in_list) return std::nullopt;
+      routed.intents = open->pointer(event);
+      rebuild_tool_flyouts();
+      return routed;
+    case Kind::Cancel:
+      close_tool_flyouts();
+      return std::nullopt;
+  }
+  std::unreachable();
 }
 
 void Bands::open_project_menu(ui::top_bar::ProjectMenuModel model) {
@@ -651,11 +799,11 @@ void Bands::toggle_left_panel() {
 void Bands::open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rect) {
   close_thread_for_floating();
   (void)agent_menus_->close();
-  top_bar_.set_tool_flyout_open("rectangle", false);
-  top_bar_.set_tool_flyout_open("select", false);
+  close_tool_flyouts();
   project_menu_rect_.reset();
   top_bar_.set_project_menu_open(false);
   // A resize places it again from its corner, as a point anchor.
+  floating_width_ = rect.width;
   floating_height_ = rect.height;
   floating_anchor_ = ui::Rect{rect.x, rect.y, 0.0F, 0.0F};
   floating_.set_menu(std::move(rows));
@@ -682,6 +830,7 @@ void Bands::lay_out_floating() {
 }
 
 bool Bands::close_floating() {
+  if (shape_flyout_.open || move_flyout_.open) close_tool_flyouts();
   const bool project_menu = project_menu_rect_.has_value();
   if (project_menu) {
     project_menu_rect_.reset();
@@ -754,12 +903,15 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
   Routed routed;
   if (!synced_) return routed;
   using Kind = ui::PointerEvent::Kind;
+  // A press gives the keyboard focus back to the pointer.
+  if (event.kind == Kind::Press) tab_focus_ = false;
   if (captured_) {
     // The rest of a press that closed a menu goes nowhere.
     if (event.kind == Kind::Release || event.kind == Kind::Cancel) captured_ = false;
     routed.consumed = true;
     return routed;
   }
+  if (std::optional<Routed> flyout = flyout_pointer(event)) return *flyout;
   if (project_menu_rect_) return project_menu_pointer(event);
   // An open agent menu takes every event; a press outside it closes it.
   if (agent_menus_->open()) {
@@ -865,82 +1017,6 @@ std::optional<Bands::Routed> Bands::thread_pointer(const ui::PointerEvent& event
       return std::nullopt;
   }
   std::unreachable();
-}
-
-bool Bands::holds_keyboard() const {
-  if (thread_holds_keyboard()) return true;
-  if (floating_rect_ || project_menu_rect_ || agent_menus_->open()) return true;
-  return inspector_.editing || top_bar_.editing || left_.rename.has_value() || left_.search_focused;
-}
-
-Bands::Routed Bands::key(const ui::KeyEvent& event) {
-  Routed routed;
-  if (project_menu_rect_) {
-    routed.consumed = true;
-    routed.intents = project_menu_.key(event);
-    layout::Shaper measure;
-    project_menu_.surface.layout(measure);
-    if (routed.intents.empty()) return routed;
-    close_floating();
-    // Escape only closes the menu.
-    if (routed.intents.front().is<ui::Intent::CloseMenu>()) routed.intents.clear();
-    return routed;
-  }
-  if (agent_menus_->open()) {
-    routed.intents = agent_menus_->key(event);
-    routed.consumed = true;
-    return routed;
-  }
-  if (floating_rect_) {
-    if (event.key == ui::KeyName::Escape) {
-      close_floating();
-    } else {
-      routed.intents = floating_.key(event);
-      if (closes_menu(routed.intents)) close_floating();
-    }
-    routed.consumed = true;
-    return routed;
-  }
-  if (thread_holds_keyboard()) {
-    routed.intents = thread_.key(event);
-    layout::Shaper measure;
-    thread_.layout(measure);
-    routed.consumed = true;
-    return routed;
-  }
-  if (!keyboard_holder_ || !holds_keyboard()) return routed;
-  layout::Shaper measure;
-  switch (*keyboard_holder_) {
-    case BandSlot::TopBar:
-      routed.intents = top_bar_.key(event);
-      top_bar_.layout(measure);
-      break;
-    case BandSlot::LeftPanel:
-      routed.intents = left_.key(event);
-      left_.layout(measure);
-      break;
-    case BandSlot::Inspector:
-      routed.intents = inspector_.key(event);
-      inspector_.layout(measure);
-      break;
-    case BandSlot::Floating:
-      break;
-  }
-  routed.consumed = true;
-  return routed;
-}
-
-std::vector<ui::Intent> Bands::release_keyboard() {
-  std::vector<ui::Intent> out;
-  if (!keyboard_holder_) return out;
-  switch (*keyboard_holder_) {
-    case BandSlot::TopBar: out = top_bar_.blur_for_host(); break;
-    case BandSlot::LeftPanel: out = left_.blur(); break;
-    case BandSlot::Inspector: out = inspector_.blur_for_host(); break;
-    case BandSlot::Floating: close_floating(); break;
-  }
-  keyboard_holder_.reset();
-  return out;
 }
 
 bool Bands::take_host_intent(const ui::Intent& intent) {

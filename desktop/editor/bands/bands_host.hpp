@@ -32,6 +32,7 @@
 #include "renderer/interaction/selection/overlay.hpp"
 #include "ui/band/band.hpp"
 #include "ui/band/project_menu.hpp"
+#include "ui/band/shape_flyout.hpp"
 #include "ui/bands/left_panel/left_panel.hpp"
 #include "ui/bands/thread/thread.hpp"
 #include "ui/events.hpp"
@@ -168,6 +169,10 @@ class Bands {
   // Closes the floating band; true when one was open.
   bool close_floating();
   [[nodiscard]] bool floating_open() const { return floating_rect_.has_value(); }
+  // Opens a prototype popup in the floating band beside `anchor`, at its
+  // kind's size (device picker 320 × 600, scroll position 280 × 152,
+  // transition 248 × 176) limited to the window; answers its rectangle.
+  ui::Rect open_prototype_popup(ui::PrototypePopup popup, const ui::Rect& anchor);
   [[nodiscard]] const std::optional<ui::Rect>& floating_rect() const { return floating_rect_; }
 
   // Opens the project menu under the top bar's breadcrumb (its left edge,
@@ -194,9 +199,41 @@ class Bands {
   };
   [[nodiscard]] Routed pointer(const ui::PointerEvent& event);
   // A key for the band that holds the keyboard; not consumed when none does.
+  // Tab and Shift+Tab always come here: they move the keyboard focus along
+  // the top bar, the left panel and the inspector, and from the last stop
+  // of one band to the next band (bands_keys.cpp). A one-letter tool key
+  // typed on a focused tool button of the top bar chooses that tool.
   [[nodiscard]] Routed key(const ui::KeyEvent& event);
-  // Whether a band menu or text field holds the keyboard.
+  // Whether a band menu or text field holds the keyboard, or a band's
+  // control took the focus from Tab.
   [[nodiscard]] bool holds_keyboard() const;
+  // Takes the keyboard focus and any text edit from every band and closes
+  // the floating menus; what the bands answer waits in `take_pending`.
+  void blur();
+  // The intents made outside an input call (by `blur`), oldest first; none
+  // are kept afterwards.
+  [[nodiscard]] std::vector<ui::Intent> take_pending() { return std::exchange(pending_, {}); }
+  // Whether the inspector has the keyboard focus on a control while no
+  // text of it is being edited.
+  [[nodiscard]] bool inspector_focused_without_text() const;
+  // The top bar's tool button whose hot zone (36 × 28 points at the
+  // button's corner) holds the point, or whose open flyout's list (with the
+  // gap between it and the button) does: "select" or "rectangle"; none
+  // elsewhere.
+  [[nodiscard]] std::optional<std::string_view> tool_zone_at(float x, float y) const;
+  // Shows on the top bar's chevrons whether the tool flyouts are open.
+  void show_tool_flyouts(bool select_open, bool rectangle_open);
+  // The tool flyouts below the select button (Move, Scale) and the
+  // rectangle button (the shapes). The window opens one once the pointer
+  // has rested on its button (`tool` "select" or "rectangle"); an open one
+  // takes the pointer and the keys first, and closes when a row is chosen,
+  // on a press outside it, on Escape and with the floating menus.
+  void open_tool_flyout(std::string_view tool);
+  void close_tool_flyouts();
+  [[nodiscard]] bool move_flyout_open() const { return move_flyout_.open; }
+  [[nodiscard]] bool shape_flyout_open() const { return shape_flyout_.open; }
+  // The open flyout's list in window points; none while both are closed.
+  [[nodiscard]] std::optional<ui::Rect> tool_flyout_rect() const;
   // Whether a band took a press whose release is still to come.
   [[nodiscard]] bool holds_pointer() const { return pointer_holder_.has_value(); }
   // Whether a press closed a floating menu and the rest of its gesture, up
@@ -269,6 +306,17 @@ class Bands {
   // The conversation band's share of a pointer event; none when the event
   // goes on to the other bands.
   [[nodiscard]] std::optional<Routed> thread_pointer(const ui::PointerEvent& event);
+  // An open tool flyout's share of a pointer event; none when the event
+  // goes on to the bands.
+  [[nodiscard]] std::optional<Routed> flyout_pointer(const ui::PointerEvent& event);
+  void rebuild_tool_flyouts();
+  // Key routing steps (bands_keys.cpp).
+  [[nodiscard]] std::optional<Routed> docked_key(const ui::KeyEvent& event);
+  std::vector<ui::Intent> top_bar_key(const ui::KeyEvent& event);
+  std::vector<ui::Intent> inspector_key(const ui::KeyEvent& event);
+  std::vector<ui::Intent> left_panel_key(const ui::KeyEvent& event);
+  [[nodiscard]] bool left_panel_active() const;
+  [[nodiscard]] bool left_panel_present() const { return left_shown_ && left_model_.has_value(); }
   // Rebuilds and lays out the conversation band; true when it changed.
   bool sync_thread(bool open, bool dark);
   [[nodiscard]] float thread_rect_width() const;
@@ -303,6 +351,7 @@ class Bands {
   // The floating band's anchor and natural size, to place it again on a
   // resize.
   ui::Rect floating_anchor_;
+  float floating_width_ = kMenuWidth;
   float floating_height_ = 0.0F;
   ui::top_bar::ProjectMenu project_menu_;
   std::optional<ui::Rect> project_menu_rect_;
@@ -318,6 +367,12 @@ class Bands {
   bool thread_closed_ = false;
   bool thread_keys_ = false;
   bool thread_pressed_ = false;
+  // Whether the focus a band holds came from Tab: it holds the keyboard
+  // then; a press gives it back to the pointer.
+  bool tab_focus_ = false;
+  ui::top_bar::ShapeFlyout shape_flyout_{0.0F, 0.0F};
+  ui::top_bar::ShapeFlyout move_flyout_ = ui::top_bar::ShapeFlyout::for_move(0.0F, 0.0F);
+  std::vector<ui::Intent> pending_;
 };
 
 // The left panel's model of the open scene: the scene list, then every

@@ -278,4 +278,11 @@ LayerPrototypeOutcome apply_layer_prototype_intent(EditorWindow& window, const u
   return outcome;
 }
 
+void remember_device_model(std::vector<std::string>& recents, const std::string& model) {
+  constexpr std::size_t kRecentDevices = 8;
+  std::erase(recents, model);
+  recents.insert(recents.begin(), model);
+  if (recents.size() > kRecentDevices) recents.resize(kRecentDevices);
+}
+
 }  // namespace florn::renderer::window

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/intent.hpp"
 
@@ -21,5 +22,9 @@ struct LayerPrototypeOutcome {
 
 // The open scene is expected to exist (the caller checks it first).
 [[nodiscard]] LayerPrototypeOutcome apply_layer_prototype_intent(EditorWindow& window, const ui::Intent& intent);
+
+// Puts `model` first in `recents`, removing its earlier entries, and keeps
+// at most the eight newest.
+void remember_device_model(std::vector<std::string>& recents, const std::string& model);
 
 }  // namespace florn::renderer::window

@@ -16,6 +16,7 @@
 #include "base/hash/siphash.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "domain/scene/command/command_kinds.hpp"
+#include "editor/bands/agent_menus.hpp"
 #include "editor/bands/command_for.hpp"
 #include "editor/bands/layer_walk.hpp"
 #include "editor/bands/project_paths.hpp"
@@ -63,6 +64,46 @@ void layer_list(const domain::Scene& scene, std::span<const domain::NodeId> sele
   });
 }
 
+// A pointer over a tool button's hot zone starts the hover that opens its
+// flyout (the select button's move flyout, the rectangle button's shape
+// flyout) once it has lasted long enough; leaving the zone ends the hover
+// and closes the other button's flyout. A flyout already open keeps its
+// hover unarmed.
+void hover_tool_flyouts(ToolFlyouts& flyouts, std::optional<std::string_view> zone, std::uint64_t now_ms) {
+  const bool over_shape = zone == std::string_view("rectangle");
+  const bool over_move = zone == std::string_view("select");
+  if (!over_shape) flyouts.shape_open = false;
+  if (!over_move) flyouts.move_open = false;
+  flyouts.rectangle_marker = flyouts.shape_open;
+  flyouts.select_marker = flyouts.move_open;
+  const bool shape = over_shape && !flyouts.shape_open;
+  const bool move = over_move && !flyouts.move_open;
+  if (shape) {
+    if (!flyouts.hover.shape_started_ms) flyouts.hover = FlyoutHover{now_ms, std::nullopt};
+    flyouts.shape_armed = true;
+    flyouts.move_armed = false;
+    return;
+  }
+  if (move) {
+    if (!flyouts.hover.move_started_ms) flyouts.hover = FlyoutHover{std::nullopt, now_ms};
+    flyouts.move_armed = true;
+    flyouts.shape_armed = false;
+    return;
+  }
+  flyouts.hover = FlyoutHover{};
+  flyouts.shape_armed = false;
+  flyouts.move_armed = false;
+}
+
+// The window's flyout state as the bands left it (a row chosen, a press
+// outside, Escape).
+void follow_tool_flyouts(ToolFlyouts& flyouts, const Bands& bands) {
+  flyouts.shape_open = bands.shape_flyout_open();
+  flyouts.move_open = bands.move_flyout_open();
+  flyouts.rectangle_marker = flyouts.shape_open;
+  flyouts.select_marker = flyouts.move_open;
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------- upkeep
@@ -95,6 +136,14 @@ void EditorWindow::sync_bands() {
   source.width = static_cast<float>(size.width / scale_factor_);
   source.height = static_cast<float>(size.height / scale_factor_);
   if (bands_.sync(source)) request_redraw();
+  // A flyout the idle pass opened shows from this frame on.
+  if (std::exchange(flyouts_.shape_just_opened, false)) bands_.open_tool_flyout("rectangle");
+  if (std::exchange(flyouts_.move_just_opened, false)) bands_.open_tool_flyout("select");
+  follow_tool_flyouts(flyouts_, bands_);
+  // What a blur of the bands answered (a field's edit given up).
+  if (std::vector<ui::Intent> pending = bands_.take_pending(); !pending.empty()) {
+    apply_band_intents(std::move(pending));
+  }
   agent_.thread_keyboard = bands_.thread_holds_keyboard();
   sync_agent_menus();
 }
@@ -102,7 +151,23 @@ void EditorWindow::sync_bands() {
 bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
   // A running component drag takes the pointer first.
   if (component_drag_pointer(event)) return true;
+  if (event.kind == ui::PointerEvent::Kind::Move || event.kind == ui::PointerEvent::Kind::Cancel) {
+    const std::optional<std::string_view> zone =
+        event.kind == ui::PointerEvent::Kind::Move && !bands_.floating_open() && !bands_.project_menu_open()
+            ? bands_.tool_zone_at(event.x, event.y)
+            : std::nullopt;
+    hover_tool_flyouts(flyouts_, zone, panel_clock_ms_at(window_now()));
+    if (!flyouts_.shape_open && !flyouts_.move_open && (bands_.shape_flyout_open() || bands_.move_flyout_open())) {
+      bands_.close_tool_flyouts();
+    }
+  } else if (event.kind == ui::PointerEvent::Kind::Press) {
+    // A press ends a hover: a held button never opens a flyout under it.
+    flyouts_.hover = FlyoutHover{};
+    flyouts_.shape_armed = false;
+    flyouts_.move_armed = false;
+  }
   Bands::Routed routed = bands_.pointer(event);
+  follow_tool_flyouts(flyouts_, bands_);
   if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));
   if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed) start_component_drag(event);
   if (routed.consumed) request_redraw();
@@ -115,7 +180,18 @@ bool EditorWindow::band_key(const ui::KeyEvent& event) {
     if (event.key == ui::KeyName::Escape) (void)component_drag_pointer(ui::PointerEvent::cancel());
     return true;
   }
+  // Undo and redo stay the document's while an inspector control that is
+  // no text field has the focus; a field being edited keeps its own.
+  if (bands_.inspector_focused_without_text() && event.key == ui::KeyName::Typed &&
+      (event.text == "z" || event.text == "Z") && (event.modifiers.command || event.modifiers.control)) {
+    execute_command(event.modifiers.shift ? protocol::Command{protocol::Command::HistoryRedo{}}
+                                          : protocol::Command{protocol::Command::HistoryUndo{}});
+    sync_bands();
+    request_redraw();
+    return true;
+  }
   Bands::Routed routed = bands_.key(event);
+  follow_tool_flyouts(flyouts_, bands_);
   if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));
   if (routed.consumed) request_redraw();
   return routed.consumed;
@@ -198,6 +274,52 @@ std::optional<domain::PrototypeDevice> device_after(domain::PrototypeDevice devi
   }
 }
 
+// Below the inspector control `field`, in window points; a 28-point
+// square at the inspector's corner when it is not laid out.
+ui::Rect inspector_anchor(const Bands& bands, const ui::NodeId& field) {
+  const ui::Rect origin = bands.inspector_rect();
+  ui::Rect anchor = bands.inspector().bounds(field).value_or(ui::Rect{0.0F, 0.0F, 28.0F, 28.0F});
+  anchor.x += origin.x;
+  anchor.y += origin.y;
+  return anchor;
+}
+
+// The popup a prototype row asks for: the device list starts with the
+// window's recent devices, newest first; none for other intents.
+std::optional<ui::PrototypePopup> prototype_popup_of(const ui::Intent& intent, const std::vector<std::string>& recents) {
+  using I = ui::Intent;
+  using P = ui::PrototypePopup;
+  if (const auto* devices = intent.get_if<I::OpenDevicePicker>()) {
+    return P{P::Devices{recents, "", devices->model, 0.0F}};
+  }
+  if (const auto* transition = intent.get_if<I::OpenTransitionPopup>()) {
+    return P{P::Transition{transition->interaction, transition->transition}};
+  }
+  if (const auto* position = intent.get_if<I::OpenScrollPositionPopup>()) {
+    domain::ScrollPosition current;
+    switch (position->kind) {
+      case 0: current.kind = domain::ScrollPosition::ScrollWithParent{}; break;
+      case 1: current.kind = domain::ScrollPosition::Fixed{}; break;
+      default:
+        current.kind = domain::ScrollPosition::Sticky{
+            static_cast<domain::StickyEdge>(std::min<std::uint8_t>(position->edge, 3)), position->offset,
+            position->until == 0 ? domain::StickyUntil::ParentEnds : domain::StickyUntil::FrameEnds};
+        break;
+    }
+    return P{P::ScrollPosition{std::move(current)}};
+  }
+  return std::nullopt;
+}
+
+// The inspector control a popup intent names.
+ui::NodeId popup_field(const ui::Intent& intent) {
+  using I = ui::Intent;
+  if (const auto* devices = intent.get_if<I::OpenDevicePicker>()) return devices->field;
+  if (const auto* transition = intent.get_if<I::OpenTransitionPopup>()) return transition->field;
+  if (const auto* position = intent.get_if<I::OpenScrollPositionPopup>()) return position->field;
+  return {};
+}
+
 // The prototype intents that edit the open scene.
 bool scene_bound(const ui::Intent& intent) {
   using I = ui::Intent;
@@ -251,7 +373,11 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     if (const std::optional<domain::PrototypeDevice> device = device_after(scene->prototype_device(), intent)) {
       const protocol::Edit edit{protocol::Edit::PrototypeSettings{
           protocol::PrototypeEdit{protocol::PrototypeEdit::PrototypeDevice{*device}}}};
-      if (auto refused = refusal_of(apply_edit(edit))) pass_on(*refused);
+      if (auto refused = refusal_of(apply_edit(edit))) {
+        pass_on(*refused);
+      } else if (device->model) {
+        remember_device_model(recent_devices_, *device->model);
+      }
       return true;
     }
     const LayerPrototypeOutcome layer = apply_layer_prototype_intent(*this, intent);
@@ -376,15 +502,27 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     return true;
   }
   if (const auto* menu = intent.get_if<I::OpenChoiceMenu>()) {
-    // Below the control that asked, in window points; a 28-point square
-    // at the inspector's corner when it is not laid out.
-    const ui::Rect origin = bands_.inspector_rect();
-    ui::Rect anchor = bands_.inspector().bounds(menu->field).value_or(ui::Rect{0.0F, 0.0F, 28.0F, 28.0F});
-    anchor.x += origin.x;
-    anchor.y += origin.y;
+    const ui::Rect anchor = inspector_anchor(bands_, menu->field);
     std::vector<ui::MenuItem> items;
     for (const ui::ChoiceOption& option : menu->options) items.push_back({option.label, option.intent.clone()});
     bands_.open_floating(std::move(items), anchor);
+    return true;
+  }
+  if (const auto* control = intent.get_if<I::ControlActivated>()) {
+    // A tool's chevron opens its list at once; the Present button shows
+    // the open scene in the presentation window.
+    if (control->control == ui::role_id("top-bar/tool-select/chevron")) {
+      bands_.open_tool_flyout("select");
+    } else if (control->control == ui::role_id("top-bar/tool-rectangle/chevron")) {
+      bands_.open_tool_flyout("rectangle");
+    } else if (control->control == ui::role_id("top-bar/present")) {
+      request_present();
+    }
+    follow_tool_flyouts(flyouts_, bands_);
+    return true;
+  }
+  if (std::optional<ui::PrototypePopup> popup = prototype_popup_of(intent, recent_devices_)) {
+    bands_.open_prototype_popup(std::move(*popup), inspector_anchor(bands_, popup_field(intent)));
     return true;
   }
   if (intent.is<I::CloseMenu>()) {
@@ -459,8 +597,12 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     log_band_refusal("OpenAttachLibrary", "the approved-root chooser is not shown over the editor");
     return true;
   }
+  // A dragged field's gesture is dropped while the model menu is open.
+  if ((intent.is<I::BeginGesture>() || intent.is<I::CommitGesture>() || intent.is<I::AbortGesture>()) &&
+      bands_.agent_menus().model_open()) {
+    return true;
+  }
   if (auto command = bands::command_for(intent)) {
-    // A dragged field's gesture waits while a menu of the agent is open.
     execute_command(std::move(*command));
     return true;
   }

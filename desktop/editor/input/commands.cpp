@@ -199,6 +199,9 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::Unfocus>) {
     restore_keyboard_focus();
   } else if constexpr (std::is_same_v<K, C::TakeKeyboard>) {
+    // A panel's native entry takes the keys: no band keeps its focus.
+    bands_.blur();
+    sync_bands();
     take_keyboard_from_canvas();
   } else if constexpr (std::is_same_v<K, C::Key>) {
     (void)press_key_by_name(kind.key, kind.pressed, modifiers_);

@@ -170,9 +170,16 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
            band_pointer(ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / scale_factor_), x, y));
   }
   if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
-    // Keys reach a panel only while it holds the keyboard (a text field or
-    // a menu); the canvas keeps its shortcuts otherwise.
-    if (!bands_.holds_keyboard()) return false;
+    // Keys reach a panel only while it holds the keyboard (a text field, a
+    // menu or a control Tab focused); the canvas keeps its shortcuts
+    // otherwise. Tab always moves the panels' focus, unless the omnibar or
+    // a text entry on the canvas has the keyboard.
+    const bool tab = input->pressed && std::holds_alternative<shell::NamedKey>(input->key) &&
+                     std::get<shell::NamedKey>(input->key) == shell::NamedKey::tab && !agent_.omnibar_focus &&
+                     !text_entry_open_ && !panel_keyboard_;
+    if (!bands_.holds_keyboard() && !tab) return false;
+    // Saving works whoever holds the keyboard.
+    if (input->pressed && !input->repeat && save_shortcut_key(input->key, input->modifiers)) return true;
     const std::optional<ui::KeyEvent> key = screen_key_event(*input);
     return !key || band_key(*key);
   }

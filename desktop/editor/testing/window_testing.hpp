@@ -27,6 +27,12 @@ struct EditorWindow::Testing {
   }
   static std::optional<WelcomeAccessSlot>& welcome_access(EditorWindow& w) { return w.welcome_access_; }
   static ToolFlyouts& flyouts(EditorWindow& w) { return w.flyouts_; }
+  // The window's size in physical pixels at scale 1, as a resize gives it.
+  static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height) {
+    w.window_size_ = shell::PhysicalSize{width, height};
+    w.scale_factor_ = 1.0;
+    w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
+  }
   static canvas_chrome::Toast& toast(EditorWindow& w) { return w.toast_; }
   static std::optional<Instant>& caret_blink_epoch(EditorWindow& w) { return w.caret_blink_epoch_; }
   static std::unique_ptr<RecoveryWorker>& recovery_worker(EditorWindow& w) { return w.recovery_worker_; }

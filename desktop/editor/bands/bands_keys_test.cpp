@@ -1,0 +1,352 @@
+// The panels' keyboard on a window without a native window or GPU, with the
+// real document, history and text engine: Tab and Shift+Tab walking the
+// focus from band to band, tool letters on a focused tool button, undo and
+// redo while an inspector control has the focus, taking the keyboard from
+// every band; and the device picker, the recent devices and the tool
+// flyouts' hover reached through the window's own input road.
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "domain/document/document.hpp"
+#include "domain/prototype/device_catalogue.hpp"
+#include "editor/bands/agent_menus.hpp"
+#include "editor/bands/prototype_intents.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "ui/roles.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+using Testing = EditorWindow::Testing;
+using I = ui::Intent;
+using ui::KeyEvent;
+using ui::KeyName;
+using std::chrono::milliseconds;
+
+// One 2D scene with the frames "A" and "B"; "A" is selected.
+class PanelKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene_draw::testing::SceneFixture page;
+    for (int i = 0; i < 2; ++i) {
+      domain::Node node = scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), 30.0F * i, 0);
+      node.name = i == 0 ? "A" : "B";
+      (i == 0 ? a : b) = page.add(std::move(node));
+    }
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(page.scene);
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::size(*window, 1200, 800);
+    window->sync_bands();
+    ASSERT_TRUE(window->select_by_ids({a}, false).has_value());
+    window->sync_bands();
+  }
+
+  Bands& bands() { return window->bands(); }
+  const ui::Band& top_bar() { return window->bands().top_bar(); }
+  const ui::Band& inspector() { return window->bands().inspector(); }
+
+  // A key through the window's panel road; true when the panels took it.
+  bool key(KeyEvent event) {
+    const bool taken = window->band_key(event);
+    window->sync_bands();
+    return taken;
+  }
+  bool tab(bool shift = false) { return key(KeyEvent::named(KeyName::Tab, ui::Modifiers{shift})); }
+
+  // Tabs until `done` holds, at most `limit` times; false when it never did.
+  template <typename Done>
+  bool tab_until(Done done, bool shift = false, int limit = 200) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      tab(shift);
+    }
+    return done();
+  }
+
+  domain::NodeId a, b;
+  std::unique_ptr<EditorWindow> window;
+};
+
+TEST_F(PanelKeys, TabWalksTheTopBarTheLeftPanelAndTheInspectorAndComesBack) {
+  ASSERT_FALSE(top_bar().focus_order.empty());
+  ASSERT_FALSE(inspector().focus_order.empty()) << "the selection gives the inspector its controls";
+  EXPECT_FALSE(bands().holds_keyboard());
+
+  // From nowhere, Tab focuses the top bar's first stop and the panels hold
+  // the keyboard from then on.
+  EXPECT_TRUE(tab());
+  EXPECT_EQ(top_bar().focused, top_bar().focus_order.front());
+  EXPECT_TRUE(bands().holds_keyboard());
+
+  // From its last stop into the left panel.
+  ASSERT_TRUE(tab_until([&] { return top_bar().focused == top_bar().focus_order.back(); }));
+  tab();
+  EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_TRUE(bands().left_panel().focus.has_value());
+
+  // Through the left panel into the inspector.
+  ASSERT_TRUE(tab_until([&] { return inspector().focused.has_value(); }));
+  EXPECT_FALSE(bands().left_panel().focus.has_value());
+  EXPECT_EQ(inspector().focused, inspector().focus_order.front());
+
+  // From the inspector's last stop back to the top bar's first.
+  ASSERT_TRUE(tab_until([&] { return inspector().focused == inspector().focus_order.back(); }));
+  tab();
+  EXPECT_FALSE(inspector().focused.has_value());
+  EXPECT_FALSE(inspector().editing);
+  EXPECT_EQ(top_bar().focused, top_bar().focus_order.front());
+
+  // Shift+Tab from the top bar's first stop goes back to the inspector's
+  // last.
+  tab(true);
+  EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_EQ(inspector().focused, inspector().focus_order.back());
+}
+
+TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTopBarGetsIt) {
+  const ui::NodeId select = ui::role_id("top-bar/tool-select");
+  ASSERT_TRUE(tab_until([&] { return top_bar().focused == select; }));
+  for (const char* letter : {"r", "R"}) {
+    SCOPED_TRACE(letter);
+    window->execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+    ASSERT_EQ(window->tool(), protocol::Tool::Select);
+    EXPECT_TRUE(key(KeyEvent::typed(letter, ui::Modifiers{std::string_view(letter) == "R"})));
+    EXPECT_EQ(window->tool(), protocol::Tool::Rectangle);
+    EXPECT_EQ(top_bar().focused, select) << "the focus stays on the button";
+  }
+  window->execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  EXPECT_TRUE(key(KeyEvent::typed("r", ui::Modifiers{false, true})));
+  EXPECT_EQ(window->tool(), protocol::Tool::Select) << "with Ctrl the letter is the top bar's ordinary key";
+
+  // Off the tool buttons a letter picks nothing.
+  ASSERT_TRUE(tab_until([&] {
+    const domain::Node* node = top_bar().focused ? top_bar().scene.node(*top_bar().focused) : nullptr;
+    return node != nullptr && !node->name.starts_with("top-bar/tool-");
+  }));
+  EXPECT_TRUE(key(KeyEvent::typed("r")));
+  EXPECT_EQ(window->tool(), protocol::Tool::Select);
+}
+
+TEST_F(PanelKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedFieldKeepsIt) {
+  const std::string before = window->document().scene(*window->open_scene())->node(a)->name;
+  (void)window->apply_edit(protocol::Edit{protocol::Edit::Rename{a, "Renamed"}});
+  window->sync_bands();
+  ASSERT_EQ(window->document().scene(*window->open_scene())->node(a)->name, "Renamed");
+
+  // Onto the inspector's last control, a button, with Shift+Tab from the
+  // top bar's first stop (no field is passed on the way).
+  tab();
+  tab(true);
+  ASSERT_TRUE(bands().inspector_focused_without_text());
+  ASSERT_TRUE(bands().holds_keyboard());
+  EXPECT_TRUE(key(KeyEvent::typed("z", ui::Modifiers{false, true})));
+  EXPECT_EQ(window->document().scene(*window->open_scene())->node(a)->name, before) << "undone";
+  EXPECT_TRUE(key(KeyEvent::typed("Z", ui::Modifiers{true, true})));
+  EXPECT_EQ(window->document().scene(*window->open_scene())->node(a)->name, "Renamed") << "redone";
+  EXPECT_TRUE(key(KeyEvent::typed("z", ui::Modifiers{false, true})));
+  EXPECT_EQ(window->document().scene(*window->open_scene())->node(a)->name, before);
+
+  // While a field is edited, the field takes it and the document stays.
+  ASSERT_TRUE(tab_until([&] { return inspector().editing; }));
+  const std::size_t undo_steps = window->history().undo_entries().size();
+  const std::size_t redo_steps = window->history().redo_entries().size();
+  EXPECT_TRUE(key(KeyEvent::typed("Z", ui::Modifiers{true, true})));
+  EXPECT_EQ(window->history().undo_entries().size(), undo_steps);
+  EXPECT_EQ(window->history().redo_entries().size(), redo_steps);
+  EXPECT_EQ(window->document().scene(*window->open_scene())->node(a)->name, before);
+}
+
+TEST_F(PanelKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothingWasHeld) {
+  bands().blur();
+  EXPECT_TRUE(bands().take_pending().empty());
+
+  ASSERT_TRUE(tab_until([&] { return inspector().editing; }));
+  ASSERT_TRUE(bands().holds_keyboard());
+  bands().blur();
+  EXPECT_FALSE(bands().holds_keyboard());
+  EXPECT_FALSE(inspector().focused.has_value());
+  EXPECT_FALSE(inspector().editing);
+  EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_FALSE(bands().left_panel().focus.has_value());
+  // The edit given up is the only thing it answers.
+  EXPECT_EQ(bands().take_pending(), std::vector<I>{I{I::AbortGesture{}}});
+  EXPECT_TRUE(bands().take_pending().empty());
+
+  // A control client taking the keyboard for a panel's entry blurs too.
+  ASSERT_TRUE(tab_until([&] { return top_bar().focused.has_value(); }));
+  window->execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
+  EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_FALSE(bands().holds_keyboard());
+}
+
+TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
+  window->apply_band_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}},
+                                                   {"Multiply", I{I::SetBlendMode{2}}}},
+                                                  ui::role_id("inspector/nothing")}}});
+  ASSERT_TRUE(bands().floating_open());
+  const ui::Band& menu = bands().floating();
+  ASSERT_GE(menu.focus_order.size(), 3U);
+  // Down to the last item and up again onto "Darken".
+  for (int i = 0; i < 3 && menu.focused != menu.focus_order[2]; ++i) {
+    EXPECT_TRUE(key(KeyEvent::named(KeyName::ArrowDown)));
+  }
+  ASSERT_EQ(menu.focused, menu.focus_order[2]);
+  EXPECT_TRUE(key(KeyEvent::named(KeyName::ArrowUp)));
+  EXPECT_EQ(menu.focused, menu.focus_order[1]);
+  EXPECT_TRUE(bands().floating_open()) << "moving between items keeps it open";
+  EXPECT_TRUE(key(KeyEvent::named(KeyName::Enter)));
+  EXPECT_FALSE(bands().floating_open());
+  // The chosen item's slot reached the selected node's property.
+  EXPECT_NE(window->document().scene(*window->open_scene())->node(a)->blend_mode, domain::BlendMode::Normal);
+  EXPECT_EQ(window->document().scene(*window->open_scene())->node(b)->blend_mode, domain::BlendMode::Normal);
+}
+
+// ---------------------------------------------------------------- devices
+
+TEST(RecentDeviceModels, NewestFirstEachOnceAndAtMostEight) {
+  std::vector<std::string> recents;
+  for (int i = 0; i < 9; ++i) remember_device_model(recents, "d" + std::to_string(i));
+  EXPECT_EQ(recents, (std::vector<std::string>{"d8", "d7", "d6", "d5", "d4", "d3", "d2", "d1"}));
+  remember_device_model(recents, "d4");
+  EXPECT_EQ(recents, (std::vector<std::string>{"d4", "d8", "d7", "d6", "d5", "d3", "d2", "d1"}));
+}
+
+TEST_F(PanelKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
+  std::vector<std::string> chosen;
+  for (const domain::DeviceModel& model : domain::device_models()) {
+    if (chosen.size() == 9) break;
+    chosen.emplace_back(model.id);
+    window->apply_band_intents({I{I::ChooseDevice{std::string(model.id)}}});
+  }
+  ASSERT_EQ(chosen.size(), 9U);
+  const std::vector<std::string> newest(chosen.rbegin(), chosen.rbegin() + 8);
+  EXPECT_EQ(window->recent_device_models(), newest);
+  // Choosing one again moves it to the front without a second entry.
+  window->apply_band_intents({I{I::ChooseDevice{chosen[3]}}});
+  EXPECT_EQ(window->recent_device_models().front(), chosen[3]);
+  EXPECT_EQ(window->recent_device_models().size(), 8U);
+  EXPECT_EQ(std::ranges::count(window->recent_device_models(), chosen[3]), 1);
+  // Clearing the model is no device to remember.
+  const std::vector<std::string> kept = window->recent_device_models();
+  window->apply_band_intents({I{I::ChooseDevice{std::nullopt}}});
+  EXPECT_EQ(window->recent_device_models(), kept);
+
+  Testing::size(*window, 1200, 500);
+  window->sync_bands();
+  window->apply_band_intents({I{I::OpenDevicePicker{{}, "", std::nullopt, 0, ui::role_id("inspector/nothing")}}});
+  ASSERT_TRUE(bands().floating_open());
+  const ui::Rect rect = *bands().floating_rect();
+  EXPECT_EQ(rect.y, 0.0F);
+  EXPECT_EQ(rect.height, 500.0F);
+  EXPECT_EQ(rect.width, 320.0F);
+  const auto* devices = std::get_if<ui::PrototypePopup::Devices>(&bands().floating().prototype_popup.state);
+  ASSERT_NE(devices, nullptr);
+  EXPECT_EQ(devices->recents, kept);
+}
+
+TEST_F(PanelKeys, AFieldsGestureIsDroppedWhileTheModelMenuIsOpen) {
+  bands().agent_menus().open_model();
+  ASSERT_TRUE(bands().agent_menus().model_open());
+  window->apply_band_intents({I{I::BeginGesture{}}});
+  EXPECT_FALSE(window->gesture().has_value());
+  (void)bands().agent_menus().close();
+  window->apply_band_intents({I{I::BeginGesture{}}});
+  EXPECT_TRUE(window->gesture().has_value());
+  window->apply_band_intents({I{I::AbortGesture{}}});
+  EXPECT_FALSE(window->gesture().has_value());
+}
+
+// ---------------------------------------------------------------- flyouts
+
+TEST_F(PanelKeys, HoveringTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399) {
+  const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
+  ASSERT_TRUE(button.has_value());
+  const auto t0 = std::chrono::steady_clock::now();
+  Testing::pin_clock(*window, t0);
+  // The pointer reaches the button through the window's own input road.
+  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0, button->y + 10.0}});
+  const ToolFlyouts& flyouts = window->tool_flyouts();
+  ASSERT_TRUE(flyouts.hover.shape_started_ms.has_value());
+  EXPECT_TRUE(flyouts.shape_armed);
+
+  (void)window->idle_pass(nullptr, t0 + milliseconds(399));
+  EXPECT_FALSE(flyouts.shape_open);
+  (void)window->idle_pass(nullptr, t0 + milliseconds(400));
+  EXPECT_TRUE(flyouts.shape_open);
+  EXPECT_FALSE(flyouts.move_open);
+  window->sync_bands();
+  EXPECT_TRUE(bands().shape_flyout_open());
+  EXPECT_EQ(top_bar().roles.get(ui::role_id("top-bar/tool-rectangle/chevron"))->open, ui::Tri::On);
+  const std::optional<ui::Rect> list = bands().tool_flyout_rect();
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(*list, (ui::Rect{button->x, 52.0F, 168.0F, 176.0F}));
+  EXPECT_TRUE(bands().covers(600, 400)) << "an open flyout keeps the canvas from the pointer";
+
+  // Leaving the button closes it; a short hover opens nothing.
+  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{600.0, 400.0}});
+  EXPECT_FALSE(flyouts.shape_open);
+  EXPECT_FALSE(bands().shape_flyout_open());
+  EXPECT_FALSE(bands().covers(600, 400));
+  EXPECT_FALSE(flyouts.hover.shape_started_ms.has_value());
+  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0, button->y + 10.0}});
+  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{600.0, 400.0}});
+  (void)window->idle_pass(nullptr, t0 + milliseconds(1000));
+  EXPECT_FALSE(flyouts.shape_open);
+}
+
+TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutside) {
+  const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
+  ASSERT_TRUE(button.has_value());
+  const auto open = [&] {
+    const auto t0 = std::chrono::steady_clock::now();
+    Testing::pin_clock(*window, t0);
+    window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0, button->y + 10.0}});
+    (void)window->idle_pass(nullptr, t0 + milliseconds(400));
+    window->sync_bands();
+    return bands().shape_flyout_open();
+  };
+  ASSERT_TRUE(open());
+  // Down through the gap into the list, then a click on "Ellipse".
+  const float x = button->x + 84.0F;
+  for (const float y : {button->y + 34.0F, 70.0F, 106.0F}) {
+    window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
+    ASSERT_TRUE(bands().shape_flyout_open()) << "at y " << y;
+  }
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(x, 106.0F)));
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(x, 106.0F)));
+  EXPECT_EQ(window->tool(), protocol::Tool::Ellipse);
+  EXPECT_FALSE(bands().shape_flyout_open());
+  EXPECT_FALSE(window->tool_flyouts().shape_open);
+
+  // A press outside only closes it; its release reaches nothing.
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_FALSE(bands().shape_flyout_open());
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_EQ(window->tool(), protocol::Tool::Ellipse);
+
+  // Escape closes it too.
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(bands().holds_keyboard());
+  EXPECT_TRUE(window->band_key(KeyEvent::named(KeyName::Escape)));
+  EXPECT_FALSE(bands().shape_flyout_open());
+
+  // The select button's chevron opens its Move and Scale list at once.
+  window->apply_band_intents({I{I::ControlActivated{ui::role_id("top-bar/tool-select/chevron")}}});
+  EXPECT_TRUE(bands().move_flyout_open());
+  EXPECT_FALSE(bands().shape_flyout_open());
+  EXPECT_TRUE(window->tool_flyouts().move_open);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
