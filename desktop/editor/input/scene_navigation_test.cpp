@@ -13,6 +13,7 @@
 #include "domain/scene/scene_instance.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/input_testing.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace florn::renderer::window {
@@ -122,9 +123,10 @@ TEST(SceneNavigation, BackSkipsASceneDeletedMeanwhile) {
   ASSERT_EQ(T::open_scene_id(*window), std::optional(nested.badge));
   ASSERT_EQ(T::scene_back_depth(*window), 2U);
 
-  // "Card" goes while "Badge" is open.
-  const auto removed = window->control(protocol::Request{protocol::Edit{protocol::Edit::EraseScene{nested.card}}});
-  ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(removed.value));
+  // "Card" goes (with the instance that showed it) while "Badge" is open.
+  domain::Document& document = EditorWindow::Testing::document(*window);
+  ASSERT_TRUE(document.scene_mut(nested.home)->remove(nested.card_instance));
+  ASSERT_TRUE(document.remove_scene_with_index(nested.card));
   ASSERT_EQ(window->document().scene(nested.card), nullptr);
 
   T::scene_back(*window);
