@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <cstdint>
@@ -200,6 +201,92 @@ TEST_F(WidgetsEndToEnd, TheModelButtonOpensTheModelMenuAndARowChoosesThatModel) 
   ASSERT_NE(window, 0u);
 
   EXPECT_TRUE(choose_native_model(*editor, window, view, 2, "claude-sonnet-5-5")) << editor->output();
+  editor->kill(SIGTERM);
+}
+
+
+// A red "Go" button covering the "Home" screen goes to the blue "Details"
+// screen when it is clicked.
+domain::Document flow_document() {
+  domain::Scene scene = domain::Scene::new_with_root("Flow", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const auto frame = [](const char* name, float x, domain::Rgba colour) {
+    domain::Frame data = domain::Frame::with_size(390, 844);
+    data.fill = domain::Paint::one(colour);
+    domain::Node node = renderer::scene_draw::new_node_owned_name(name, domain::NodeData{data});
+    node.transform.translation = {x, 0.0F, 0.0F};
+    return node;
+  };
+  domain::Node home = frame("Home", 0, {1, 1, 1, 1});
+  domain::Node details = frame("Details", 500, {0, 0, 1, 1});
+  domain::Node go = frame("Go", 0, {1, 0, 0, 1});
+  go.interactions.push_back(domain::Interaction{
+      domain::Trigger{domain::Trigger::Click{}},
+      domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Artboard{details.id}}}},
+      domain::Transition{0, domain::Easing::Linear, domain::TransitionKind::Instant, domain::TransitionDirection::Left}});
+  const domain::NodeId home_id = home.id;
+  EXPECT_TRUE(scene.insert(scene.root(), std::move(home), 0).has_value());
+  EXPECT_TRUE(scene.insert(scene.root(), std::move(details), 1).has_value());
+  EXPECT_TRUE(scene.insert(home_id, std::move(go), 0).has_value());
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(std::move(scene));
+  return document;
+}
+
+bool near(std::array<std::uint8_t, 3> seen, std::array<int, 3> want) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (std::abs(int(seen[i]) - want[i]) > 2) return false;
+  }
+  return true;
+}
+
+TEST_F(WidgetsEndToEnd, PresentPlaysThePrototypeAndClickingAButtonShowsItsScreen) {
+  const domain::Document document = flow_document();
+  ASSERT_TRUE(store()->save(at("flow.florn"), document, nullptr));
+  auto editor = launch("present");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "flow.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+
+  // The top bar's Present button where the window lays it out.
+  const auto [width, height] = window_size(window);
+  renderer::window::BandsSource source;
+  source.document = &document;
+  source.open_scene = document.scenes().front().id();
+  source.tool = "select";
+  source.width = static_cast<float>(width);
+  source.height = static_cast<float>(height);
+  renderer::window::Bands bands;
+  bands.sync(source);
+  const auto button = bands.top_bar().bounds(ui::role_id("top-bar/present"));
+  ASSERT_TRUE(button.has_value());
+  std::uint64_t present = 0;
+  const auto deadline = Clock::now() + kPatience;
+  while (present == 0 && Clock::now() < deadline) {
+    click(window, mid_x(*button), mid_y(*button));
+    present = editor->window_named("Present", std::chrono::seconds(5));
+  }
+  ASSERT_NE(present, 0u) << editor->output();
+
+  // The red button fills the playing screen in the middle of the window.
+  const auto [present_width, present_height] = window_size(present);
+  const auto middle = [&](std::array<int, 3> colour) {
+    const auto shot = screenshot(present);
+    return shot.has_value() && near(shot->at(present_width / 2, present_height / 2), colour);
+  };
+  const auto shown = [&](std::array<int, 3> colour) {
+    const auto until = Clock::now() + kPatience;
+    while (Clock::now() < until) {
+      if (middle(colour)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return false;
+  };
+  ASSERT_TRUE(shown({255, 0, 0})) << editor->output();
+  click(present, static_cast<float>(present_width) / 2, static_cast<float>(present_height) / 2);
+  EXPECT_TRUE(shown({0, 0, 255})) << "the click went on to Details" << editor->output();
   editor->kill(SIGTERM);
 }
 

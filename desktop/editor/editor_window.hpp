@@ -765,14 +765,28 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The open Present window's state, else null.
   [[nodiscard]] const PresentWindow* present_window() const { return present_.get(); }
 
-  // Prototype playback, the least Present needs: a session started on a
-  // top-level frame of a 2D scene (the refusal's text otherwise), stopped
-  // by its token (a stale token changes nothing), and the simulated
-  // pointer fed from window events in the playback screen's own view.
+  // Prototype playback as Present runs it: a session of the runtime
+  // started on a top-level frame of a 2D scene (the refusal's text
+  // otherwise), stopped by its token (a stale token changes nothing).
   [[nodiscard]] std::expected<void, std::string> start_prototype(const domain::SceneId& scene,
                                                                  const domain::NodeId& frame);
   [[nodiscard]] std::expected<void, std::string> stop_prototype(const PrototypeToken& token);
-  void prototype_input(const shell::WindowEvent& event);
+  // One window event while playback runs, its pointer in the playback
+  // screen's own view (physical pixels): hover, press and click triggers,
+  // the wheel scrolling the frame under the pointer; nothing otherwise.
+  void prototype_window_event(const shell::WindowEvent& event);
+  // Fires one trigger at `node` under the runtime's token; a refusal is
+  // dropped.
+  void fire_prototype_trigger(domain::TriggerKind kind, bool ended, const domain::NodeId& node);
+  // Hover tracking: `moved_to` the pointer's new place (view pixels), none
+  // when it left. Fires hover-ended at the node left, then hover at the
+  // node entered; nothing without playback.
+  void track_prototype_hover(std::optional<base::Vec2> moved_to);
+  // Starts (`on`) or stops playback of the open scene from the inspector's
+  // switch; "prototype mode view is stale" unless `fingerprint` and
+  // `scene_index` are the current inspector key's; the current state when
+  // nothing is to change.
+  [[nodiscard]] protocol::Reply set_prototype_mode(std::uint64_t fingerprint, std::uint64_t scene_index, bool on);
   [[nodiscard]] PrototypeToken prototype_runtime_token() const;
   [[nodiscard]] bool prototype_running() const { return prototype_running_; }
   // The prepared playback screen while a session runs, else null.
@@ -1903,6 +1917,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   protocol::Reply unbound_key(const shell::LogicalKey& key);
   void escape_canvas();
   void leave_container();
+  // Opens the main scene of the scene instance `node` of the open 2D
+  // scene, remembering where it was left; false (nothing changes) for any
+  // other node, a missing main scene, or an instance of the open scene.
+  bool enter_scene_instance(const domain::NodeId& node);
+  // Back to the newest remembered scene still in the document, with its
+  // camera, entered container and selection; entries of deleted scenes
+  // are dropped. Nothing with no entry left.
+  void scene_back();
+  [[nodiscard]] bool scene_back_available() const { return !scene_back_stack_.empty(); }
   [[nodiscard]] domain::NodeId creation_parent() const;
   [[nodiscard]] std::vector<domain::NodeId> selection_parents() const;
   [[nodiscard]] std::vector<domain::NodeId> selection_children() const;
@@ -2023,6 +2046,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::optional<TransformDrag> transform_drag_;
   std::optional<MarqueeDrag> marquee_;
   std::optional<domain::NodeId> entered_container_;
+  // Where entering scene instances left from, the newest last.
+  struct SceneBackEntry {
+    std::vector<domain::NodeId> selected;
+    domain::SceneId scene;
+    camera::Camera2d camera;
+    std::optional<domain::NodeId> container;
+  };
+  std::vector<SceneBackEntry> scene_back_stack_;
   RepeatClick repeat_click_;
   bool middle_pan_ = false;
   std::optional<base::Vec2> pan_from_;

@@ -153,6 +153,17 @@ std::uint64_t EditorProcess::window(Clock::duration patience) const {
   return 0;
 }
 
+std::uint64_t EditorProcess::window_named(const std::string& title, Clock::duration patience) const {
+  const auto deadline = Clock::now() + patience;
+  while (Clock::now() < deadline) {
+    const std::string windows =
+        capture(fmt::format("xdotool search --all --pid {} --name '^{}$' 2>/dev/null", pid_, title));
+    if (!windows.empty()) return std::strtoull(windows.c_str(), nullptr, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return 0;
+}
+
 void EditorProcess::kill(int signal) {
   // Never -1: as root that would signal every process.
   if (pid_ <= 0) return;

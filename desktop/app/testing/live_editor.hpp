@@ -67,6 +67,9 @@ class EditorProcess {
                                         Clock::duration patience = kPatience) const;
   // The first X window the process made, waiting for it; 0 when none came.
   [[nodiscard]] std::uint64_t window(Clock::duration patience = kPatience) const;
+  // The process's X window titled exactly `title`, waiting for it; 0 when
+  // none came.
+  [[nodiscard]] std::uint64_t window_named(const std::string& title, Clock::duration patience = kPatience) const;
   // Sends `signal` and reaps the process.
   void kill(int signal);
   // The exit status once the process ends within `patience` (a signal's

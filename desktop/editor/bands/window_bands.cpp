@@ -26,6 +26,7 @@
 #include "editor/tooltip/shortcut_legend.hpp"
 #include "editor/workers/font_threads.hpp"
 #include "renderer/core/gpu/gpu.hpp"
+#include "ui/roles.hpp"
 
 namespace florn::renderer::window {
 
@@ -353,6 +354,11 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     return true;
   }
   if (intent.get_if<ui::Intent::ContextActionDisabled>() != nullptr) return true;
+  if (const auto* control = intent.get_if<I::ControlActivated>();
+      control != nullptr && control->control == ui::role_id("top-bar/present")) {
+    request_present();
+    return true;
+  }
   if (apply_export_intent(intent)) return true;
   const auto open_index = open_scene_index();
   const auto in_open_scene = [&](std::uint64_t scene) { return open_index && *open_index == scene; };
@@ -683,7 +689,7 @@ protocol::Event EditorWindow::inspector_key() const {
   feed_u64(bytes, revision_);
   feed_u64(bytes, open_scene_ ? 1 : 0);
   if (open_scene_) feed(bytes, open_scene_->bytes());
-  feed(bytes, prototype_token_.bytes);
+  feed(bytes, prototype_runtime_.version().session.bytes);
   bytes.push_back(prototype_running_ ? 1 : 0);
   protocol::Event::PrototypeMode key;
   key.view = base::siphash13(0, 0, bytes);

@@ -268,6 +268,7 @@ Reply EditorWindow::stop_prototype_request(const proto::PrototypeVersion& versio
   selection_ = std::move(view.selection);
   entered_container_ = view.entered_container;
   prototype_clock_anchor_.reset();
+  prototype_last_tick_.reset();
   playback_screen_.reset();
   prototype_running_ = false;
   repeat_click_ = RepeatClick{};

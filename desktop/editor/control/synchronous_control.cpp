@@ -218,6 +218,9 @@ Reply EditorWindow::run_command(const Command& command) {
     return apply_component_command(command);
   }
   if (is_style_command(command)) return run_style_command(*this, command);
+  if (const auto* mode = std::get_if<Command::PrototypeMode>(&command.value)) {
+    return set_prototype_mode(mode->view, mode->index, mode->running);
+  }
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
   if (dispatching_command_) return Reply::refused("this command is not available in this build");

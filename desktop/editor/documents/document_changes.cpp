@@ -191,6 +191,7 @@ void EditorWindow::reset_interaction_state() {
   selection_.clear();
   controller_drag_.reset();
   caret_blink_epoch_.reset();
+  scene_back_stack_.clear();
   end_text_entry();
 }
 

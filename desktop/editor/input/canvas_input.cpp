@@ -384,6 +384,7 @@ void EditorWindow::canvas_press() {
 void EditorWindow::double_click_at_pointer() {
   const std::optional<NodeHandle> target = canvas_hit();
   if (!target) return;
+  if (tool_ == protocol::Tool::Select && enter_scene_instance(target->node)) return;
   // A text node is edited in place instead of entered.
   if (const domain::Scene* open = scene_of(document_, open_scene_); open != nullptr) {
     const domain::Node* node = open->node(target->node);

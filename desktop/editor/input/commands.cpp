@@ -56,7 +56,7 @@ constexpr bool kGestureKind =
 
 // Kinds whose operations belong to areas this build does not have yet.
 template <typename K>
-constexpr bool kElsewhere = std::is_same_v<K, C::PrototypeMode> || std::is_same_v<K, C::SelectAgentModel>;
+constexpr bool kElsewhere = std::is_same_v<K, C::SelectAgentModel>;
 
 // The style library's commands.
 template <typename K>
@@ -235,6 +235,8 @@ void EditorWindow::run_command(K kind) {
     // The library posts its views and a status event itself; the reply
     // goes nowhere from here.
     (void)run_style_command(*this, protocol::Command{std::move(kind)});
+  } else if constexpr (std::is_same_v<K, C::PrototypeMode>) {
+    (void)set_prototype_mode(kind.view, kind.index, kind.running);
   } else if constexpr (kElsewhere<K>) {
     spdlog::debug("command not available in this build command={}", protocol::Command{std::move(kind)}.encode());
   } else {

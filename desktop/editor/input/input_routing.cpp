@@ -166,13 +166,18 @@ void EditorWindow::primary_press(base::Vec2 pixel, float scale) {
 }
 
 bool EditorWindow::route_to_playback(const shell::WindowEvent& event) {
+  // A focus loss ends the prototype's press, and goes on to the canvas.
+  if (std::holds_alternative<shell::events::Focused>(event)) {
+    prototype_window_event(event);
+    return false;
+  }
   if (std::holds_alternative<shell::events::CursorMoved>(event) ||
       std::holds_alternative<shell::events::MouseInput>(event) ||
       std::holds_alternative<shell::events::MouseWheelLines>(event) ||
       std::holds_alternative<shell::events::MouseWheelPixels>(event) ||
       std::holds_alternative<shell::events::CursorLeft>(event)) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) cursor_position_ = {moved->x, moved->y};
-    prototype_input(event);
+    prototype_window_event(event);
     request_redraw();
     return true;
   }

@@ -356,6 +356,10 @@ void EditorWindow::escape_canvas() {
     request_redraw();
     return;
   }
+  if (selection_.empty() && !scene_back_stack_.empty()) {
+    scene_back();
+    return;
+  }
   if (entered_container()) {
     leave_container();
     return;

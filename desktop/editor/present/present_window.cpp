@@ -243,13 +243,13 @@ void EditorWindow::present_event(const shell::WindowEvent& event) {
       const CursorPosition saved = cursor_position_;
       cursor_position_ = {point->x, point->y};
       if (std::holds_alternative<shell::events::CursorMoved>(event)) {
-        prototype_input(shell::events::CursorMoved{point->x, point->y});
+        prototype_window_event(shell::events::CursorMoved{point->x, point->y});
       } else {
-        prototype_input(event);
+        prototype_window_event(event);
       }
       cursor_position_ = saved;
     } else {
-      prototype_input(shell::events::Focused{false});
+      prototype_window_event(shell::events::Focused{false});
     }
   }
 
@@ -408,19 +408,20 @@ PrototypeToken EditorWindow::prototype_runtime_token() const {
 
 std::expected<void, std::string> EditorWindow::start_prototype(const domain::SceneId& scene,
                                                                const domain::NodeId& frame) {
-  const prototype::PrototypeScreen screen{prototype::PrototypeScreen::Artboard{scene, frame}};
-  auto prepared = prototype::PrototypeScreenRender::prepare_with_overlays(
-      document_, screen, {}, {}, static_cast<float>(window_size_.width), static_cast<float>(window_size_.height));
-  if (!prepared) return std::unexpected(prepared.error().message());
-  playback_screen_ = std::make_unique<prototype::PrototypeScreenRender>(std::move(*prepared));
+  // The runtime plays it, so the pointer's triggers and the clock act on
+  // the same session a control client sees.
+  const protocol::Reply started =
+      start_prototype(protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{scene, frame}});
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&started.value)) {
+    return std::unexpected(refused->message);
+  }
   // A new session: its own token, a clock from zero, the pointer released.
-  prototype_token_ = base::new_v7();
+  prototype_token_ = prototype_runtime_.version().session;
   prototype_generation_ = 0;
   prototype_total_ms_ = 0;
   prototype_step_end_ms_.reset();
   prototype_step_finished_ = false;
   prototype_pointer_ = PrototypePointer{};
-  prototype_running_ = true;
   request_redraw();
   return {};
 }
@@ -428,33 +429,14 @@ std::expected<void, std::string> EditorWindow::start_prototype(const domain::Sce
 std::expected<void, std::string> EditorWindow::stop_prototype(const PrototypeToken& token) {
   if (!prototype_running_) return std::unexpected(std::string("prototype playback is not running"));
   if (token != prototype_runtime_token()) return std::unexpected(std::string("stale prototype runtime token"));
-  prototype_running_ = false;
-  playback_screen_.reset();
-  prototype_last_tick_.reset();
+  const protocol::Reply stopped = stop_prototype_request(prototype_runtime_.version());
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&stopped.value)) {
+    return std::unexpected(refused->message);
+  }
   prototype_step_end_ms_.reset();
   prototype_pointer_ = PrototypePointer{};
   request_redraw();
   return {};
-}
-
-void EditorWindow::prototype_input(const shell::WindowEvent& event) {
-  if (!prototype_running_ || !playback_screen_) return;
-  std::visit(base::Overloaded{
-                 [&](const shell::events::CursorMoved& moved) {
-                   prototype_pointer_.position = base::Vec2{static_cast<float>(moved.x), static_cast<float>(moved.y)};
-                 },
-                 [&](const shell::events::MouseInput& input) {
-                   if (input.button != shell::MouseButton::left) return;
-                   prototype_pointer_.position = base::Vec2{static_cast<float>(cursor_position_.x),
-                                                            static_cast<float>(cursor_position_.y)};
-                   prototype_pointer_.pressed = input.pressed;
-                 },
-                 [&](const shell::events::Focused& focused) {
-                   if (!focused.gained) prototype_pointer_.pressed = false;
-                 },
-                 [](const auto&) {},
-             },
-             event);
 }
 
 }  // namespace florn::renderer::window

@@ -25,6 +25,21 @@ struct EditorWindow::InputTesting {
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   static bool& prototype_running(EditorWindow& w) { return w.prototype_running_; }
   static RepeatClick& repeat_click(EditorWindow& w) { return w.repeat_click_; }
+  static shell::PhysicalSize& window_size(EditorWindow& w) { return w.window_size_; }
+  static std::unique_ptr<prototype::PrototypeScreenRender>& playback_screen(EditorWindow& w) {
+    return w.playback_screen_;
+  }
+  static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
+  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.selection_; }
+  static void open_scene(EditorWindow& w, const domain::SceneId& scene) {
+    w.open_scene_ = scene;
+    w.open_scene_last_index_ = w.open_scene_index().value_or(0);
+  }
+  static const std::optional<domain::SceneId>& open_scene_id(const EditorWindow& w) { return w.open_scene_; }
+  static bool enter_scene_instance(EditorWindow& w, const domain::NodeId& node) { return w.enter_scene_instance(node); }
+  static void scene_back(EditorWindow& w) { w.scene_back(); }
+  static std::size_t scene_back_depth(const EditorWindow& w) { return w.scene_back_stack_.size(); }
+  static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
 };
 
 }  // namespace florn::renderer::window

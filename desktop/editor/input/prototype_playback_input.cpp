@@ -1,0 +1,182 @@
+// Input while a prototype plays: the window's pointer and wheel become the
+// prototype's hover, press and click triggers and its scrolling, and the
+// inspector's prototype-mode switch starts and stops playback of the open
+// scene. The runtime itself decides what a trigger does.
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include <spdlog/spdlog.h>
+
+#include "base/variant/overloaded.hpp"
+#include "editor/editor_window.hpp"
+#include "renderer/interaction/prototype/screen_render.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr float kWheelLinePoints = 40.0F;
+
+// What a screen shows for the click rule: the screen and the innermost
+// overlay; none when playback is stopped.
+struct Shown {
+  prototype::PrototypeScreen screen;
+  std::optional<domain::NodeId> overlay;
+
+  friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+std::optional<Shown> shown_of(const prototype::PrototypeRuntime& runtime) {
+  std::optional<prototype::PrototypeShowing> showing = runtime.showing();
+  if (!showing) return std::nullopt;
+  std::optional<domain::NodeId> overlay;
+  if (!showing->overlays.empty()) overlay = showing->overlays.back();
+  return Shown{std::move(showing->current), overlay};
+}
+
+std::optional<domain::NodeId> pressed_node(const prototype::PrototypeRuntime& runtime) {
+  const auto* running = std::get_if<prototype::PrototypeRunning>(&runtime.state());
+  if (running == nullptr) return std::nullopt;
+  return running->pointer.down;
+}
+
+std::optional<domain::NodeId> hovered_node(const prototype::PrototypeRuntime& runtime) {
+  const auto* running = std::get_if<prototype::PrototypeRunning>(&runtime.state());
+  if (running == nullptr) return std::nullopt;
+  return running->pointer.over;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- triggers
+
+void EditorWindow::fire_prototype_trigger(domain::TriggerKind kind, bool ended, const domain::NodeId& node) {
+  const prototype::PrototypeVersion version = prototype_runtime_.version();
+  protocol::PrototypeRequest::Trigger trigger;
+  trigger.session = version.session;
+  trigger.revision = version.revision;
+  trigger.kind = kind;
+  trigger.phase = ended ? domain::PointerPhase::End : domain::PointerPhase::Begin;
+  trigger.target = protocol::TriggerTarget{protocol::TriggerTarget::Node{node}};
+  const protocol::Reply reply = trigger_prototype_interaction(version, trigger);
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+    spdlog::debug("prototype trigger not taken reason={}", refused->message);
+  }
+}
+
+void EditorWindow::track_prototype_hover(std::optional<base::Vec2> moved_to) {
+  if (!prototype_running_) return;
+  std::optional<domain::NodeId> found;
+  if (moved_to && playback_screen_) {
+    if (auto hit = playback_screen_->hit_at_screen_point(document_, moved_to->x, moved_to->y)) found = hit->target;
+  }
+  const std::optional<domain::NodeId> hovered = hovered_node(prototype_runtime_);
+  if (found && hovered == found) return;
+  if (hovered) fire_prototype_trigger(domain::TriggerKind::Hover, true, *hovered);
+  if (found) fire_prototype_trigger(domain::TriggerKind::Hover, false, *found);
+}
+
+// ------------------------------------------------------------ window events
+
+void EditorWindow::prototype_window_event(const shell::WindowEvent& event) {
+  if (!prototype_running_) return;
+  const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  const auto scroll = [&](base::Vec2 points) {
+    if (!playback_screen_) return;
+    const float zoom = playback_screen_->scale > 0.0F ? playback_screen_->scale : 1.0F;
+    auto outcome = playback_screen_->scroll_by(document_, pointer, points / zoom);
+    if (!outcome) {
+      spdlog::warn("could not scroll prototype error={}", outcome.error().message());
+      return;
+    }
+    const auto* scrolled = std::get_if<prototype::ScrollOutcome::Scrolled>(&outcome->value);
+    if (scrolled == nullptr) return;
+    auto recorded = prototype_runtime_.set_scroll(prototype_runtime_.version(), scrolled->frame, scrolled->offset.x,
+                                                  scrolled->offset.y);
+    if (!recorded) spdlog::warn("could not scroll prototype error={}", recorded.error().message());
+    request_redraw();
+  };
+  std::visit(base::Overloaded{
+                 [&](const shell::events::Focused& focused) {
+                   if (focused.gained) return;
+                   if (auto pressed = pressed_node(prototype_runtime_)) {
+                     fire_prototype_trigger(domain::TriggerKind::Press, true, *pressed);
+                   }
+                   prototype_pointer_.pressed = false;
+                   track_prototype_hover(std::nullopt);
+                 },
+                 [&](const shell::events::ModifiersChanged& changed) { modifiers_ = changed.modifiers; },
+                 [&](const shell::events::CursorMoved& moved) {
+                   const base::Vec2 at{static_cast<float>(moved.x), static_cast<float>(moved.y)};
+                   cursor_position_ = {moved.x, moved.y};
+                   prototype_pointer_.position = at;
+                   track_prototype_hover(at);
+                 },
+                 [&](const shell::events::CursorLeft&) { track_prototype_hover(std::nullopt); },
+                 [&](const shell::events::MouseWheelLines& lines) {
+                   scroll({lines.dx * -kWheelLinePoints, lines.dy * -kWheelLinePoints});
+                 },
+                 [&](const shell::events::MouseWheelPixels& pixels) {
+                   const double s = std::max(scale_factor_, 0.1);
+                   scroll({static_cast<float>(-pixels.dx / s), static_cast<float>(-pixels.dy / s)});
+                 },
+                 [&](const shell::events::MouseInput& input) {
+                   if (input.button != shell::MouseButton::left) return;
+                   prototype_pointer_.position = pointer;
+                   prototype_pointer_.pressed = input.pressed;
+                   std::optional<domain::NodeId> hit;
+                   if (playback_screen_) {
+                     if (auto found = playback_screen_->hit_at_screen_point(document_, pointer.x, pointer.y)) {
+                       hit = found->target;
+                     }
+                   }
+                   if (input.pressed) {
+                     if (hit) fire_prototype_trigger(domain::TriggerKind::Press, false, *hit);
+                     return;
+                   }
+                   const std::optional<domain::NodeId> pressed = pressed_node(prototype_runtime_);
+                   if (!pressed) return;
+                   // A release that changes the screen (or lands elsewhere)
+                   // is no click.
+                   const std::optional<Shown> before = shown_of(prototype_runtime_);
+                   fire_prototype_trigger(domain::TriggerKind::Press, true, *pressed);
+                   if (hit != pressed || shown_of(prototype_runtime_) != before) return;
+                   fire_prototype_trigger(domain::TriggerKind::Click, false, *pressed);
+                 },
+                 [](const auto&) {},
+             },
+             event);
+}
+
+// ------------------------------------------------------------ prototype mode
+
+protocol::Reply EditorWindow::set_prototype_mode(std::uint64_t fingerprint, std::uint64_t scene_index, bool on) {
+  const protocol::Event::PrototypeMode current = std::get<protocol::Event::PrototypeMode>(inspector_key().value);
+  if (current.view != fingerprint || current.index != scene_index) {
+    return protocol::Reply::refused("prototype mode view is stale");
+  }
+  if (on == prototype_running_) return prototype_answer();
+  if (on) {
+    if (!open_scene_) return protocol::Reply::refused("no active scene");
+    const protocol::Reply started =
+        start_prototype(protocol::PrototypeScreen{protocol::PrototypeScreen::Scene{*open_scene_}});
+    outbox_.post(inspector_key());
+    if (std::holds_alternative<protocol::Reply::Refused>(started.value)) return started;
+    // The chrome started it: the window's clock drives it from now on.
+    prototype_clock_anchor_ = window_now();
+    prototype_last_tick_ = prototype_clock_anchor_;
+    restore_keyboard_focus();
+    return started;
+  }
+  const protocol::Reply stopped = stop_prototype_request(prototype_runtime_.version());
+  outbox_.post(inspector_key());
+  if (std::holds_alternative<protocol::Reply::Refused>(stopped.value)) return stopped;
+  prototype_last_tick_.reset();
+  restore_keyboard_focus();
+  return stopped;
+}
+
+}  // namespace florn::renderer::window
