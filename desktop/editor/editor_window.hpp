@@ -1846,6 +1846,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void open_model_menu();
   // The zoom control's percentage: the same, for the zoom menu.
   void open_zoom_menu();
+  // A "/" that became the prompt's first character: opens the skill menu
+  // above the omnibar when the back end listed skills. The prompt keeps
+  // its focus; the menu takes the keys first while it is open.
+  void open_skill_menu();
+  // Whether the omnibar strip grows upwards for its context row: something
+  // is selected or a skill is chosen.
+  [[nodiscard]] bool omnibar_raised() const;
   // What opening an agent menu leaves behind: text entry, the omnibar's
   // focus and caret, the other floating bands and the thread view.
   void leave_for_agent_menu();

@@ -26,6 +26,7 @@
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "ui/widgets/builder.hpp"
 
 namespace florn::renderer::window {
 
@@ -47,6 +48,10 @@ struct EditorWindow::AgentTesting {
   static void open_model_menu(EditorWindow& w) { w.open_model_menu(); }
   static Bands& bands(EditorWindow& w) { return w.bands_; }
   static std::uint8_t effort(const EditorWindow& w) { return w.agent_effort_; }
+  static bool raised(const EditorWindow& w) { return w.omnibar_raised(); }
+  static void models_result(EditorWindow& w, workers::ModelsResult result) {
+    w.apply_models_result(std::move(result));
+  }
 };
 
 namespace FLORN_UNIT {
@@ -1016,6 +1021,207 @@ TEST(ModelMenuHost, AnotherDocumentClosesTheMenus) {
   EXPECT_TRUE(menus.model_open());
   EXPECT_TRUE(menus.follow_document(second));
   EXPECT_FALSE(menus.open());
+}
+
+
+// ------------------------------------------------------------ skill menu
+
+// A 1280 × 800 window at scale 1 with an outside agent polling as "codex",
+// the back end's skills `skills` and the omnibar focused, synced once.
+struct SkillWindow {
+  explicit SkillWindow(std::vector<protocol::AgentSkill> skills) {
+    EditorWindow::Testing::open_scene(w(), page.scenes.front());
+    Testing::set_window(w(), 1280, 800, 1.0, true);
+    Testing::ui(w()).skills = std::move(skills);
+    EXPECT_EQ(reply_text(w().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
+    EditorWindow::Testing::agent(w()).omnibar_focus = true;
+    w().sync_bands();
+  }
+  EditorWindow& w() { return *page.window; }
+  [[nodiscard]] AgentMenus& menus() { return Testing::bands(w()).agent_menus(); }
+  // One press and release of a key that types `text` (none for a named key).
+  void key(shell::LogicalKey key, std::optional<std::string> text = std::nullopt) {
+    EditorWindow::Testing::route(w(), shell::events::KeyboardInput{key, text, true, false, 0});
+    EditorWindow::Testing::route(w(), shell::events::KeyboardInput{key, text, false, false, 0});
+    w().sync_bands();
+  }
+  void type(const std::string& text) {
+    for (char c : text) key(std::string(1, c), std::string(1, c));
+  }
+  // A click in window points.
+  void click(float x, float y) {
+    (void)w().band_pointer(ui::PointerEvent::move(x, y));
+    (void)w().band_pointer(ui::PointerEvent::press(x, y));
+    (void)w().band_pointer(ui::PointerEvent::release(x, y));
+    w().sync_bands();
+  }
+  // The middle of skill row `i` as the open menu lays it out.
+  [[nodiscard]] std::pair<float, float> row(std::size_t i) {
+    const ui::Rect menu = menus().skill_rect().value();
+    const ui::Rect box = menus().skill_menu.surface.bounds_of(ui::role_id(fmt::format("skills/row/{}", i))).value();
+    return {menu.x + box.x + box.width / 2.0F, menu.y + box.y + box.height / 2.0F};
+  }
+  [[nodiscard]] bool row_shown(std::size_t i) {
+    return menus().skill_menu.surface.scene.node(ui::role_id(fmt::format("skills/row/{}", i))) != nullptr;
+  }
+
+  testing::PageWindow page;
+};
+
+std::vector<protocol::AgentSkill> numbered_skills(std::size_t n) {
+  std::vector<protocol::AgentSkill> out;
+  for (std::size_t i = 0; i < n; ++i) {
+    out.push_back({fmt::format("skill-{}", i), fmt::format("Skill {}", i), "first line\r\nsecond", true});
+  }
+  return out;
+}
+
+TEST(SkillMenuHost, ASlashOpensTwentySkillsAboveTheStripAndArrowsPageThroughThem) {
+  SkillWindow a(numbered_skills(20));
+  a.type("/");
+  ASSERT_TRUE(a.menus().skill_open());
+  EXPECT_TRUE(EditorWindow::Testing::agent(a.w()).omnibar_focus) << "the prompt keeps its focus";
+  EXPECT_EQ(a.w().composer().omnibar_text, "/");
+  // The strip's top is 728 in this window, its left 420: eight rows of 32,
+  // 8 above it, the names in line with the prompt's text.
+  EXPECT_EQ(*a.menus().skill_rect(), (ui::Rect{456.0F, 728.0F - 8.0F - 256.0F, 160.0F, 256.0F}));
+  EXPECT_TRUE(Testing::bands(a.w()).holds_keyboard());
+  protocol::CaptureReport report;
+  camera::Camera2d view;
+  view.viewport = {1280.0F, 800.0F};
+  ASSERT_TRUE(Testing::bands(a.w()).floating_overlay_recorded(report, view, 1.0F).has_value());
+  EXPECT_TRUE(std::ranges::any_of(report.surfaces, [](const protocol::CapturedSurface& s) {
+    return s.kind == protocol::SurfaceKind::FloatingMenu && s.rect == std::array{456.0F, 464.0F, 160.0F, 256.0F};
+  }));
+
+  // The keys go to the menu first: Down from row 7 shows rows 1 to 8, and
+  // Return chooses without sending the prompt.
+  for (int i = 0; i < 8; ++i) a.key(shell::NamedKey::arrow_down);
+  EXPECT_FALSE(a.row_shown(0));
+  EXPECT_TRUE(a.row_shown(1));
+  EXPECT_TRUE(a.row_shown(8));
+  EXPECT_EQ(a.menus().skill_menu.surface.focused, ui::role_id("skills/row/8"));
+  a.key(shell::NamedKey::enter);
+  EXPECT_FALSE(a.menus().open());
+  EXPECT_TRUE(a.w().prompt_queue().empty());
+  EXPECT_EQ(a.w().agent_ui().selected_skill, (ChosenSkill{"skill-8", "Skill 8"}));
+  EXPECT_EQ(a.w().composer().omnibar_text, "") << "the slash that opened the menu is gone";
+  EXPECT_TRUE(EditorWindow::Testing::agent(a.w()).omnibar_focus);
+
+  // Typing goes on in the prompt; a slash later in the text opens nothing.
+  a.type("a/b");
+  EXPECT_EQ(a.w().composer().omnibar_text, "a/b");
+  EXPECT_FALSE(a.menus().open());
+}
+
+TEST(SkillMenuHost, UnreadableSkillsAndIdsNoPromptCanCarryCannotBeChosen) {
+  std::vector<protocol::AgentSkill> skills = numbered_skills(4);
+  skills[1].readable = false;
+  skills[2].id = "two words";
+  SkillWindow a(skills);
+  // A slash put before typed text opens the menu too; the text stays.
+  a.type("go");
+  a.key(shell::NamedKey::home);
+  a.type("/");
+  ASSERT_TRUE(a.menus().skill_open());
+  EXPECT_EQ(a.w().composer().omnibar_text, "/go");
+  for (std::size_t dim : {1U, 2U}) {
+    SCOPED_TRACE(dim);
+    const domain::Node* row =
+        a.menus().skill_menu.surface.scene.node(ui::role_id(fmt::format("skills/row/{}", dim)));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->opacity, 0.5F);
+    const auto [x, y] = a.row(dim);
+    a.click(x, y);
+    EXPECT_TRUE(a.menus().skill_open()) << "nothing chosen, the menu stays";
+    EXPECT_FALSE(a.w().agent_ui().selected_skill.has_value());
+  }
+  // The window chooses only a readable row of that exact id.
+  a.w().apply_band_intents({ui::Intent::ChooseSkill{"skill-1"}});
+  a.w().apply_band_intents({ui::Intent::ChooseSkill{"skill"}});
+  EXPECT_TRUE(a.menus().skill_open());
+  const auto [x, y] = a.row(3);
+  a.click(x, y);
+  EXPECT_FALSE(a.menus().open());
+  EXPECT_EQ(a.w().agent_ui().selected_skill, (ChosenSkill{"skill-3", "Skill 3"}));
+  EXPECT_EQ(a.w().composer().omnibar_text, "go");
+}
+
+TEST(SkillMenuHost, EscapeAndAPressOutsideCloseItAndNoSkillsOpenNothing) {
+  SkillWindow a(numbered_skills(3));
+  a.type("/");
+  ASSERT_TRUE(a.menus().skill_open());
+  EXPECT_EQ(a.menus().skill_rect()->height, 96.0F);
+  a.key(shell::NamedKey::escape);
+  EXPECT_FALSE(a.menus().open());
+  EXPECT_TRUE(EditorWindow::Testing::agent(a.w()).omnibar_focus) << "Escape only closed the menu";
+  EXPECT_EQ(a.w().composer().omnibar_text, "/");
+
+  a.key(shell::NamedKey::backspace);
+  a.type("/");
+  ASSERT_TRUE(a.menus().skill_open());
+  EXPECT_TRUE(a.w().band_pointer(ui::PointerEvent::press(200.0F, 200.0F)));
+  EXPECT_FALSE(a.menus().open());
+  EXPECT_TRUE(a.w().band_pointer(ui::PointerEvent::release(200.0F, 200.0F))) << "its release is swallowed";
+  EXPECT_FALSE(a.w().agent_ui().selected_skill.has_value());
+
+  SkillWindow none({});
+  none.type("/");
+  EXPECT_FALSE(none.menus().open());
+  EXPECT_EQ(none.w().composer().omnibar_text, "/");
+}
+
+TEST(SkillMenuHost, TheChosenSkillShowsAsAChipAndGoesOutWithTheNextPrompt) {
+  SkillWindow a(numbered_skills(2));
+  a.type("/");
+  const auto [x, y] = a.row(1);
+  a.click(x, y);
+  ASSERT_EQ(a.w().agent_ui().selected_skill, (ChosenSkill{"skill-1", "Skill 1"}));
+  // The strip rises over its context row, which holds the skill's chip.
+  EXPECT_TRUE(Testing::raised(a.w()));
+  const ui::Rect row = a.menus().context_row_rect().value();
+  EXPECT_EQ(row, (ui::Rect{420.0F, 728.0F - 36.0F, 560.0F, 36.0F}));
+  const ui::omnibar::ContextRow& chips = a.menus().context_row;
+  EXPECT_EQ(ui::payload_of<domain::Text>(chips.surface.scene, ui::role_id("omnibar/context/skill/name"))->content(),
+            "/Skill 1");
+  EXPECT_TRUE(Testing::bands(a.w()).covers(row.x + 10.0F, row.y + 10.0F));
+
+  // Its clear button drops it; chosen again, the next prompt carries it.
+  const ui::Rect clear = chips.surface.bounds_of(ui::role_id("omnibar/context/skill/clear")).value();
+  a.click(row.x + clear.x + 4.0F, row.y + clear.y + 4.0F);
+  EXPECT_FALSE(a.w().agent_ui().selected_skill.has_value());
+  EXPECT_FALSE(a.menus().context_row_rect().has_value()) << "nothing selected and no skill: no row";
+  a.type("/");
+  const auto [x2, y2] = a.row(0);
+  a.click(x2, y2);
+  a.type("make it blue");
+  EXPECT_EQ(reply_text(a.w().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
+  // Return's road in the event loop.
+  Testing::send(a.w());
+  ASSERT_EQ(a.w().prompt_queue().size(), 1U);
+  EXPECT_FALSE(a.w().agent_ui().selected_skill.has_value()) << "a send clears the chip";
+  const protocol::Reply reply = a.w().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}});
+  const auto* prompt = std::get_if<protocol::Reply::AgentPrompt>(&reply.value);
+  ASSERT_NE(prompt, nullptr) << reply_text(reply);
+  EXPECT_EQ(prompt->prompt, "make it blue");
+  EXPECT_EQ(prompt->skill, "skill-0");
+}
+
+TEST(SkillMenuHost, TheSkillRowsAreTheBackEndsAndAnotherDocumentDropsTheChosenSkill) {
+  SkillWindow a({});
+  workers::ModelsResult result;
+  result.registry.skills = numbered_skills(2);
+  result.registry.echoed_ids = std::pair{a.w().document().id().uuid(), a.w().project_id()};
+  Testing::models_result(a.w(), std::move(result));
+  EXPECT_EQ(a.w().agent_ui().skills, numbered_skills(2));
+  a.w().apply_band_intents({ui::Intent::ChooseSkill{"skill-0"}});
+  ASSERT_TRUE(a.w().agent_ui().selected_skill.has_value());
+  EXPECT_FALSE(a.menus().follow_document(a.w().document().id().uuid()));
+  base::Uuid other;
+  other.bytes[15] = 9;
+  (void)a.menus().follow_document(other);
+  a.w().sync_bands();
+  EXPECT_FALSE(a.w().agent_ui().selected_skill.has_value());
 }
 
 }  // namespace FLORN_UNIT

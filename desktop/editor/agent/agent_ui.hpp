@@ -4,6 +4,7 @@
 // the conversation band's turn list, and the prompt's context and skill
 // choices, which a send clears.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -20,6 +21,23 @@ namespace florn::renderer::window {
 // The most agent runs one prompt starts side by side or split.
 inline constexpr std::uint32_t kMostParallelRuns = 4;
 
+// The skill chosen in the skill menu for the next prompt: its id goes with
+// the prompt, its name shows on the context row's chip.
+struct ChosenSkill {
+  std::string id;
+  std::string label;
+
+  friend bool operator==(const ChosenSkill&, const ChosenSkill&) = default;
+};
+
+// Whether the skill can be chosen for a prompt: readable, and with an id
+// the prompt's control line can carry (ASCII letters, digits, "-" and "_").
+[[nodiscard]] inline bool choosable_skill(const protocol::AgentSkill& skill) {
+  return skill.readable && !skill.id.empty() && std::ranges::all_of(skill.id, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
+}
+
 struct AgentUi {
   // Native models (provider "anthropic") first, then the back end's.
   std::vector<protocol::AgentModel> models;
@@ -28,7 +46,10 @@ struct AgentUi {
   std::vector<AgentTurnRecord> turns;
   bool context_dismissed = false;
   std::set<domain::NodeId> removed_context;
-  std::optional<std::string> selected_skill;
+  // The skill menu's rows: the back end's skills as its last registry
+  // answer gave them.
+  std::vector<protocol::AgentSkill> skills;
+  std::optional<ChosenSkill> selected_skill;
 };
 
 }  // namespace florn::renderer::window

@@ -176,7 +176,7 @@ void EditorWindow::send_agent_prompt() {
     QueuedPrompt queued;
     queued.prompt = text;
     queued.context = contexts[r - 1];
-    queued.skill = ui.selected_skill;
+    if (ui.selected_skill) queued.skill = ui.selected_skill->id;
     queued.turn = turn;
     queued.project = project_version();
     if (runs >= 2) {

@@ -21,6 +21,19 @@ bool EditorWindow::apply_agent_intent(const ui::Intent& intent) {
     ui.removed_context.insert(item->node);
   } else if (intent.is<I::ClearSkill>()) {
     ui.selected_skill.reset();
+  } else if (const auto* skill_pick = intent.get_if<I::ChooseSkill>()) {
+    // Only a choosable row of exactly that id; another leaves the menu open.
+    const auto row = std::ranges::find_if(ui.skills, [&](const protocol::AgentSkill& skill) {
+      return choosable_skill(skill) && skill.id == skill_pick->id;
+    });
+    if (row == ui.skills.end()) return true;
+    ui.selected_skill = ChosenSkill{row->id, row->name};
+    // The slash that opened the menu leaves the prompt; the rest stays.
+    if (agent_.omnibar_text.starts_with('/')) {
+      agent_.omnibar_text.erase(0, 1);
+      omnibar_field().session().begin(agent_.omnibar_text);
+    }
+    (void)bands_.agent_menus().close();
   } else if (const auto* count = intent.get_if<I::SetParallelCount>()) {
     ui.menu.parallel_count = std::clamp<std::uint32_t>(count->count, 1, kMostParallelRuns);
   } else if (const auto* mode = intent.get_if<I::SetParallelMode>()) {

@@ -538,6 +538,7 @@ bool Bands::covers(float x, float y) const {
       shape_flyout_.open || move_flyout_.open) {
     return true;
   }
+  if (agent_menus_->row_covers(x, y)) return true;
   if (thread_.open()) {
     const ui::Rect r = thread_rect();
     if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
@@ -923,6 +924,15 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
       captured_ = true;
     }
     return routed;
+  }
+  // The chips over the omnibar, under every floating menu and never in
+  // another band's gesture.
+  if (!floating_rect_ && !pointer_holder_) {
+    if (std::optional<std::vector<ui::Intent>> row = agent_menus_->row_pointer(event)) {
+      routed.intents = std::move(*row);
+      routed.consumed = true;
+      return routed;
+    }
   }
   if (thread_.open() && !floating_rect_) {
     if (std::optional<Routed> taken = thread_pointer(event)) return *taken;

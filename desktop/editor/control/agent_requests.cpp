@@ -198,6 +198,7 @@ void EditorWindow::apply_models_result(workers::ModelsResult result) {
   // A level the person chose meanwhile is kept.
   if (result.registry.request_key == agent_effort_word()) agent_effort_ = effort_level(result.registry.effort);
   accepted_registry_ = std::move(result.registry);
+  bands_.agent_ui().skills = accepted_registry_.skills;
   last_backend_result_ = window_now();
   // The back end's history is the conversation band's list; the threads
   // step takes it into the agent panel and the comment threads.

@@ -79,8 +79,8 @@ canvas_chrome::PromptStripState EditorWindow::prompt_strip_state(Instant now) co
     return record.status.kind == TurnStatus::Kind::Running;
   });
   strip.chip_muted = !agent_.connected;
-  strip.chip_open = bands_.agent_menus().open() && !bands_.agent_menus().zoom_open();
-  strip.raised = !selection_.empty();
+  strip.chip_open = bands_.agent_menus().model_open();
+  strip.raised = omnibar_raised();
   return strip;
 }
 
@@ -161,7 +161,8 @@ protocol::Reply EditorWindow::omnibar_key(const shell::LogicalKey& key, const st
     (void)prompt.apply(*edit);
   }
   agent_.omnibar_text = prompt.session().text();
-  if (!slash_before && agent_.omnibar_text.starts_with('/')) close_floating_widgets();
+  // A slash that became the prompt's first character asks for a skill.
+  if (!slash_before && agent_.omnibar_text.starts_with('/')) open_skill_menu();
   omnibar_last_edit_ = std::chrono::steady_clock::now();
   request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};
