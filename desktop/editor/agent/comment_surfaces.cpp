@@ -178,8 +178,8 @@ bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, floa
   const std::vector<ui::CommentThreadItem> none;
   const std::vector<ui::CommentThreadItem>& threads = comments_.last ? comments_.last->threads : none;
 
-  // 1. The comments panel.
-  if (agent_ui.comments_panel && x >= width - right && y >= top) {
+  // 1. The comments panel; squeezed to nothing, it holds no point.
+  if (agent_ui.comments_panel && right > 0.0F && x >= width - right && y >= top) {
     const float m = y - top;
     std::vector<domain::NodeId> rows;
     for (const ui::CommentThreadItem& item : threads) {
