@@ -3,12 +3,14 @@
 // logs why and runs with the offline port. A prompt typed into the omnibar
 // goes to an outside agent polling as "codex", with the selection as its
 // context, and opens the conversation band, whose Allow answers the agent
-// back end's pending approval.
+// back end's pending approval. A comment made with the comment tool shows
+// its pin and popover.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,6 +22,8 @@
 #include <fmt/ranges.h>
 
 #include "app/testing/live_editor.hpp"
+#include "domain/scene/note.hpp"
+#include "editor/bands/bands_host.hpp"
 #include "editor/control/testing/backend_server.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
@@ -28,6 +32,7 @@
 #include "ui/bands/omnibar/skill_menu.hpp"
 #include "ui/bands/thread/thread.hpp"
 #include "ui/roles.hpp"
+#include "ui/widgets/comments.hpp"
 
 namespace florn::app::testing {
 namespace FLORN_UNIT {
@@ -325,6 +330,64 @@ TEST_F(AgentEndToEnd, DISABLED_ASkillChosenFromTheSlashMenuGoesToThePollingAgent
   ASSERT_NE(run.number, 0U) << editor->output();
   EXPECT_EQ(run.prompt, "make it blue");
   EXPECT_EQ(run.skill, "make-icons");
+  editor->kill(SIGTERM);
+}
+
+TEST_F(AgentEndToEnd, AClickWithTheCommentToolMakesACommentWhosePinAndPopoverShow) {
+  (void)prepare("comment.florn");
+  ASSERT_NO_FATAL_FAILURE(start("comment"));
+  const std::string registry =
+      R"({"effort":"high","models":[{"providerId":"codex","modelId":"m","name":"M","descriptor":"","available":true,"selected":true}]})";
+  BackendServer backend({{"GET /v1/agent/models", registry}},
+                        {{"GET /v1/agent/threads/", R"({"turns":[]})"},
+                         {"GET /v1/agent/skills", R"({"skills":[]})"},
+                         {"PUT /v1/agent/effort", "{}"},
+                         {"PUT /v1/agent/models/selected", registry}});
+  // The back end's model list reaches the window (its last request is the
+  // thread history), so the reply has a model to go to.
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline && !std::ranges::any_of(backend.requests(), [](const std::string& r) {
+           return r.starts_with("GET /v1/agent/threads/");
+         })) {
+    announce(backend.port());
+    (void)poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  announce(backend.port());
+
+  // The comment tool, then a click on empty canvas left of the middle.
+  const float width = view.viewport[0];
+  const float height = view.viewport[1];
+  const ui::Rect area{280.0F, 48.0F, width - 560.0F, height - 48.0F};
+  const float x = std::round(area.x + area.width * 0.2F);
+  const float y = std::round(area.y + area.height * 0.55F);
+  keys(window, {"c"});
+  ASSERT_TRUE(editor->wait_for_log("tool changed tool=comment")) << editor->output();
+
+  // Where the pin and its popover show: the pin's corner at the click, the
+  // popover as the widget lays it out beside it.
+  ui::Comments laid_out;
+  ui::CommentsInputs inputs;
+  ui::CommentThreadItem item;
+  item.number = 1;
+  item.pin = base::Vec2{x - area.x, y - area.y};
+  inputs.threads = {item};
+  inputs.open_thread = item.id;
+  inputs.viewport_width = area.width;
+  inputs.viewport_height = area.height;
+  renderer::layout::Shaper measure;
+  renderer::window::BandIcons icons;
+  laid_out.rebuild(inputs, measure, icons);
+  const ui::Rect pin{x + 4.0F, y + 4.0F, 16.0F, 16.0F};
+  const ui::Rect popover{area.x + laid_out.popover_origin.x + 8.0F, area.y + laid_out.popover_origin.y + 8.0F,
+                         laid_out.popover_size.x - 16.0F, laid_out.popover_size.y - 16.0F};
+  const auto pin_before = look(window, pin);
+  const auto popover_before = look(window, popover);
+  ASSERT_FALSE(pin_before.empty());
+  click(window, x, y);
+  EXPECT_TRUE(changes(window, pin, pin_before)) << "no pin shows at the click";
+  EXPECT_TRUE(changes(window, popover, popover_before)) << "no popover shows beside the pin";
+
   editor->kill(SIGTERM);
 }
 

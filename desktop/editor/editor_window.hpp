@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -108,6 +109,7 @@
 #include "shell/shell.hpp"
 #include "ui/bands/settings/settings.hpp"
 #include "ui/palette.hpp"
+#include "ui/widgets/comments.hpp"
 
 namespace florn::renderer {
 class Gpu;
@@ -1219,16 +1221,33 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   bool refresh_model_menu(std::optional<workers::ModelChoice> selection = std::nullopt);
   [[nodiscard]] const std::vector<QueuedPrompt>& prompt_queue() const { return prompt_queue_; }
   // Comment replies (agent/comment_replies.cpp). Opens a comment's reply
-  // (the typed reply stays when it is the open one); nothing for a node
-  // that is no comment of the open scene.
-  void open_comment(const domain::NodeId& comment);
+  // (the typed reply stays when it is the open one), moving the camera to
+  // its pin when asked and the pin lies outside the visible canvas; nothing
+  // for a node that is no comment of the open scene.
+  void open_comment(const domain::NodeId& comment, bool scroll_into_view);
   // Closes the reply; with `discard`, an empty comment nobody wrote in goes.
   void close_comment(bool discard);
+  // Flips the open comment between open and resolved (an undo step);
+  // nothing without an open comment.
+  void toggle_comment_resolved();
   // Sends the reply as a prompt: the person's message goes into the thread
   // (not an undo step) and one run is queued; refusals say nothing.
   void send_comment_reply();
-  // Keeps the reply and the conversations in step with the project.
+  // Keeps the reply and the conversations in step with the project and
+  // rebuilds the comments widget (pins, panel, popover).
   void reload_agent_threads();
+  // Where a comment's pin sits in the scene; none for a node that is no
+  // comment, a comment without anchor or one whose target is gone.
+  [[nodiscard]] std::optional<base::Vec2> comment_anchor(const domain::NodeId& comment) const;
+  // The node of the open scene that a comment points at, with its name;
+  // none when it names no node there.
+  [[nodiscard]] std::optional<std::pair<domain::NodeId, std::string>> comment_target_node(
+      const domain::NodeId& node) const;
+  // A press (kind 1) or scroll (kind 3) at a window point (physical pixels)
+  // over the comments panel, a pin or the popover; true when it was taken.
+  bool agent_panel_pointer(std::uint8_t kind, base::Vec2 point, float delta);
+  [[nodiscard]] const ui::Comments& comments_widget() const { return comments_; }
+  [[nodiscard]] bool comment_reply_focused() const { return comment_reply_focused_; }
   // "agentpoll" (agent/agent_polling.cpp): hands the polling agent its
   // next queued run, or refuses; the polling agent becomes the composer
   // agent unless the built-in agent owns the omnibar.
@@ -1256,6 +1275,28 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   ui::TextSession comment_reply_field_;
   bool comment_reply_focused_ = false;
   std::optional<std::pair<base::Uuid, domain::DocumentId>> comments_synced_key_;
+  // The comments widget and what the window keeps for it: the panel's tab
+  // and scroll, the popover's scroll, and the reply field as last shown.
+  ui::Comments comments_;
+  bool comments_resolved_tab_ = false;
+  float comments_panel_scroll_ = 0.0F;
+  float comments_popover_scroll_ = 0.0F;
+  std::optional<std::tuple<std::string, std::size_t, std::pair<std::size_t, std::size_t>, bool, std::uint64_t>>
+      comment_reply_shown_;
+  // The visible canvas area in window points: the window less the left
+  // panel, the right panel and the top bar.
+  [[nodiscard]] ui::Rect comment_canvas_area() const;
+  // Rebuilds the comments widget from the open scene (step 4 of the reload).
+  void rebuild_comments_widget();
+  // A key while the reply field has the keyboard: Return sends, Escape
+  // closes (dropping an empty new comment), others edit the reply.
+  protocol::Reply comment_reply_key(const shell::LogicalKey& key, const std::optional<std::string>& text);
+  // A pointer event of the window for the comments: presses of the primary
+  // button and wheel scrolls; true when taken.
+  bool comment_pointer_event(const shell::WindowEvent& event);
+  // The comments as drawn this frame: the pins and the panel (under), the
+  // popover (over the canvas chrome).
+  [[nodiscard]] std::pair<selection::Overlay, selection::Overlay> comment_overlays(const camera::Camera2d& view) const;
   // Agent conversations: the pump's steps on the taken panel.
   bool note_project_change(AgentPanel& panel);
   bool drain_agent_requests(AgentPanel& panel);

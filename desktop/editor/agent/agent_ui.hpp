@@ -50,6 +50,12 @@ struct AgentUi {
   // answer gave them.
   std::vector<protocol::AgentSkill> skills;
   std::optional<ChosenSkill> selected_skill;
+  // The comments panel takes the right panel's place (the comment tool is
+  // active and no floating menu is open).
+  bool comments_panel = false;
+  // Comment pins show over the canvas (no floating menu is open and the
+  // open scene, if any, is 2D).
+  bool comment_pins = false;
 };
 
 }  // namespace florn::renderer::window

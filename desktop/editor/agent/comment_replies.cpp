@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "base/text/unicode.hpp"
+#include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/editor_window.hpp"
@@ -36,14 +38,33 @@ std::string utc_time_text() {
 
 }  // namespace
 
-void EditorWindow::open_comment(const domain::NodeId& comment) {
+void EditorWindow::open_comment(const domain::NodeId& comment, bool scroll_into_view) {
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   const domain::Note* note = comment_of(scene, comment);
   if (note == nullptr) return;
-  if (note->target && note->target->node && scene->node(*note->target->node) != nullptr) {
-    set_selection({*note->target->node});
+  if (note->target && note->target->node) {
+    set_selection(scene->node(*note->target->node) != nullptr ? std::vector{*note->target->node}
+                                                              : std::vector<domain::NodeId>{});
   }
-  if (comment_reply_target_ != comment) comment_reply_field_.begin("");
+  if (scroll_into_view) {
+    if (const std::optional<base::Vec2> anchor = comment_anchor(comment)) {
+      const float scale = static_cast<float>(std::max(scale_factor_, 0.1));
+      const ui::Rect area = comment_canvas_area();
+      const base::Vec2 pin = camera_.scene_to_screen(*anchor);
+      const float x = pin.x / scale;
+      const float y = pin.y / scale;
+      const bool outside = x < area.x || y < area.y || x > area.x + area.width || y > area.y + area.height;
+      if (outside && camera_.zoom > 0.0F) {
+        const base::Vec2 centre{(area.x + area.width / 2.0F) * scale, (area.y + area.height / 2.0F) * scale};
+        camera_.center = *anchor - base::Vec2{(centre.x - camera_.viewport.x / 2.0F) / camera_.zoom,
+                                              (centre.y - camera_.viewport.y / 2.0F) / camera_.zoom};
+      }
+    }
+  }
+  if (comment_reply_target_ != comment) {
+    comment_reply_field_.begin("");
+    comments_popover_scroll_ = 0.0F;
+  }
   comment_reply_target_ = comment;
   comment_reply_focused_ = true;
   agent_.omnibar_focus = false;
@@ -66,6 +87,38 @@ void EditorWindow::close_comment(bool discard) {
   request_redraw();
 }
 
+void EditorWindow::toggle_comment_resolved() {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Note* note = comment_reply_target_ ? comment_of(scene, *comment_reply_target_) : nullptr;
+  if (note != nullptr) {
+    const domain::CommentState next =
+        note->state == domain::CommentState::Resolved ? domain::CommentState::Open : domain::CommentState::Resolved;
+    (void)apply_command(domain::command::SetCommentState{*open_scene_, *comment_reply_target_, next});
+  }
+  reload_agent_threads();
+  request_redraw();
+}
+
+std::optional<base::Vec2> EditorWindow::comment_anchor(const domain::NodeId& comment) const {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Note* note = comment_of(scene, comment);
+  if (note == nullptr || !note->target) return std::nullopt;
+  if (!note->target->node) return note->target->point;
+  if (scene->node(*note->target->node) == nullptr) return std::nullopt;
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const std::optional<hit::Hit> target = hit_with_world_transform(*drawn, *note->target->node);
+  if (!target) return std::nullopt;
+  return target->transform.transform_point(note->target->point);
+}
+
+std::optional<std::pair<domain::NodeId, std::string>> EditorWindow::comment_target_node(
+    const domain::NodeId& node) const {
+  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
+  if (found == nullptr) return std::nullopt;
+  return std::pair{found->id, found->name};
+}
+
 void EditorWindow::send_comment_reply() {
   // 1.
   pump_agent();
@@ -86,14 +139,12 @@ void EditorWindow::send_comment_reply() {
   // 4.
   if (turn_counter_ == std::numeric_limits<std::uint64_t>::max()) return;
   const std::uint64_t turn = turn_counter_ + 1;
-  const std::string text = typed;
+  const std::string text(base::trim_white_space(typed));
   comment_reply_field_.begin("");
   // 5.
   AgentContext context{scene_id, {}};
   if (note->target && note->target->node) {
-    if (const domain::Node* target = document_.scene(scene_id)->node(*note->target->node)) {
-      context.nodes.emplace_back(target->id, target->name);
-    }
+    if (auto target = comment_target_node(*note->target->node)) context.nodes.push_back(std::move(*target));
   }
   // 6. Past the undo history, as the agent's answer will be.
   const std::string id = native_turn_id(turn);
@@ -150,6 +201,8 @@ void EditorWindow::reload_agent_threads() {
       comment_reply_focused_ = false;
     }
   }
+  // 3. and 4.
+  rebuild_comments_widget();
 }
 
 }  // namespace florn::renderer::window

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -140,8 +141,15 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
     return settle_frame(std::move(outcome), kEmpty, busy, view.zoom, std::move(report), now);
   }
   if (!gpu_) return report;
+  rebuild_comments_widget();
+  auto [comments_under, comments_over] = comment_overlays(view);
   selection::OverlayStack stack = canvas_overlays(view, now, report);
   stack.layers[3].merge(selection::Overlay(panels));
+  // The comments panel lies over the right panel, in its place; the open
+  // comment's popover over the canvas controls, under the toast.
+  stack.layers[3].merge(std::move(comments_under));
+  selection::Overlay toast = std::exchange(stack.layers[5], std::move(comments_over));
+  stack.layers[5].merge(std::move(toast));
   // The document moves into the GPU call and back.
   domain::Document document = std::exchange(document_, domain::Document::untitled());
   std::expected<FrameStats, GpuError> outcome;

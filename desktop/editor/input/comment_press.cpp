@@ -58,7 +58,7 @@ bool EditorWindow::press_comment_tool() {
     spdlog::debug("comment refused reason={}", inserted.error().message());
     return true;
   }
-  open_comment(id);
+  open_comment(id, false);
   request_redraw();
   return true;
 }

@@ -58,6 +58,10 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
   // The context menu and the omnibar field take their presses first.
   if (route_widget_input(event)) return;
 
+  // The comments panel, the open comment's popover and the pins take their
+  // presses and scrolls before the panels beneath them.
+  if (!canvas_busy() && comment_pointer_event(event)) return;
+
   // The panels first, while the canvas has nothing in flight.
   if (!canvas_busy() && panels_take_input(event)) {
     if (std::holds_alternative<shell::events::CursorMoved>(event)) update_tooltip(now_ms, true);

@@ -199,6 +199,8 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
   }
   // The focused omnibar takes the key instead of the canvas actions.
   if (agent_.omnibar_focus) return omnibar_key(key, text);
+  // So does the open comment's reply field.
+  if (comment_reply_focused_ && comment_reply_target_) return comment_reply_key(key, text);
   if (named(key, shell::NamedKey::enter) && (tool_ == protocol::Tool::Pen || pen_path_in_progress())) {
     finish_pen_path(false);
     return ok();

@@ -38,7 +38,8 @@ bool EditorWindow::takes_text_input() const {
   if (welcome_chooser_ || image_chooser_) return true;
   if (welcome_) return welcome_->band.editing;
   if (settings_) return false;
-  return text_entry_open_ || agent_.omnibar_focus || bands_.holds_keyboard();
+  return text_entry_open_ || agent_.omnibar_focus || bands_.holds_keyboard() ||
+         (comment_reply_focused_ && comment_reply_target_.has_value());
 }
 
 bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
