@@ -253,10 +253,9 @@ TEST_F(AgentEndToEnd, APromptOpensTheConversationBandAndItsAllowAnswersTheBackEn
 }
 
 
-// Disabled for now: in this run the window's models job goes out without a
-// workspace (the welcome screen's recent list does not reach it), so the
-// back end is never asked for skills and the menu has nothing to list.
-TEST_F(AgentEndToEnd, DISABLED_ASkillChosenFromTheSlashMenuGoesToThePollingAgentWithThePrompt) {
+// A skill chosen from the slash menu goes to the polling agent with the
+// prompt typed after it.
+TEST_F(AgentEndToEnd, ASkillChosenFromTheSlashMenuGoesToThePollingAgentWithThePrompt) {
   (void)prepare("skill.florn");
   // The skills are asked for the first recent project's folder: the
   // package opens from the welcome screen's recent list.

@@ -1628,6 +1628,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   domain::Document surface_document_;
   // 7
   std::optional<WelcomeAccessSlot> welcome_access_;
+  // The recent projects once the welcome worker has taken the slot: the
+  // agent's requests name the first as their workspace.
+  std::shared_ptr<const application::welcome::WelcomeAccess> recents_access_;
   // 11
   canvas_chrome::Toast toast_;
   // 12

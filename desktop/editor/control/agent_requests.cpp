@@ -116,8 +116,10 @@ bool EditorWindow::backend_reachable() const { return backend_endpoint_ && windo
 std::string_view EditorWindow::agent_effort_word() const { return kEffortWords[agent_effort_]; }
 
 std::string EditorWindow::first_recent_project_path() const {
-  if (!welcome_access_ || !welcome_access_->access) return {};
-  auto recents = welcome_access_->access->recents();
+  const std::shared_ptr<const application::welcome::WelcomeAccess>& access =
+      welcome_access_ ? welcome_access_->access : recents_access_;
+  if (!access) return {};
+  auto recents = access->recents();
   if (!recents || recents->empty()) return {};
   return recents->front().path.string();
 }

@@ -12,6 +12,7 @@ void EditorWindow::start_welcome_worker() {
   if (!welcome_access_ || !proxy_) return;
   WelcomeAccessSlot slot = std::move(*welcome_access_);
   welcome_access_.reset();
+  recents_access_ = slot.access;
   spawn_welcome_worker(std::move(slot.jobs), *proxy_,
                        WelcomePorts{std::move(slot.access), recovery_store_, document_store_});
 }
