@@ -192,6 +192,11 @@ std::vector<Intent> Band::finish_text_edit(bool cancel) {
     return {Intent::AbortGesture{}};
   }
   const Control* control = find_control(id);
+  // Passing through a field without changing it edits nothing.
+  if (control != nullptr && band_detail::starting_text(control->action) == text) {
+    show_field_value(id);
+    return {Intent::AbortGesture{}};
+  }
   std::optional<Intent> intent;
   if (control != nullptr) {
     if (const auto* number = std::get_if<ControlAction::TypeNumber>(&control->action.kind)) {

@@ -461,6 +461,16 @@ TEST(BandKeys, TabWrapsAndCommitsTheEditFirst) {
   EXPECT_EQ(in.band.focused, order[1]);
 }
 
+TEST(BandKeys, TabbingThroughAnUnchangedFieldEditsNothing) {
+  Inspector in;
+  in.key(KeyEvent::named(KeyName::Tab));
+  ASSERT_EQ(in.band.focused, role_id("inspector/name"));
+  ASSERT_TRUE(in.band.editing);
+  EXPECT_EQ(in.key(KeyEvent::named(KeyName::Tab)), std::vector<Intent>{Intent::AbortGesture{}})
+      << "no rename, so no undo step and the redo list kept";
+  EXPECT_EQ(text_of(in.band, "inspector/name/value"), "Card");
+}
+
 TEST(BandKeys, HostBlurCancelsAndHostCommitCommits) {
   Inspector in;
   for (const bool cancel : {true, false}) {
