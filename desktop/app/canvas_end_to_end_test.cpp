@@ -334,8 +334,9 @@ TEST_F(CanvasEndToEnd, TheScaleToolScalesABoxByItsCornerAsOneUndoStep) {
   click(run.window, mx, my);
   ASSERT_TRUE(logs_after(editor, "tool changed tool=scale", [&] { keys(run.window, {"k"}); })) << editor.output();
   const std::uint64_t before = revision(*run.control);
-  // The bottom right corner, dragged to 80 × 80 of the 100 × 100.
-  drag(run.window, run.on_screen({100, 100}), run.on_screen({80, 80}), 8);
+  // The top left corner (the bottom right one lies under the omnibar's
+  // strip in this window), dragged to 80 × 80 of the 100 × 100.
+  drag(run.window, run.on_screen({0, 0}), run.on_screen({20, 20}), 8);
   ASSERT_TRUE(wait_for_revision_after(*run.control, before)) << editor.output();
 
   const auto saved_box = [&]() -> std::optional<std::pair<domain::Bounds, domain::Transform3>> {
@@ -353,7 +354,8 @@ TEST_F(CanvasEndToEnd, TheScaleToolScalesABoxByItsCornerAsOneUndoStep) {
   ASSERT_TRUE(scaled.has_value()) << editor.output();
   EXPECT_NEAR(scaled->first.max_x - scaled->first.min_x, 80.0F, 2 * pixel);
   EXPECT_NEAR(scaled->first.max_y - scaled->first.min_y, 80.0F, 2 * pixel);
-  EXPECT_EQ(scaled->first.min_x, 0.0F) << "the opposite corner stays";
+  EXPECT_EQ(scaled->first.max_x, 100.0F) << "the opposite corner stays";
+  EXPECT_EQ(scaled->first.max_y, 100.0F);
   EXPECT_EQ(scaled->second.scale, (base::Vec3{1, 1, 1})) << "the outline scales, not the node";
 
   keys(run.window, {"ctrl+z"});
