@@ -15,6 +15,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 
@@ -92,6 +93,17 @@ class AgentEndToEnd : public LiveEditor {
 
   void announce(std::uint16_t backend) {
     EXPECT_EQ(omnibar->ask(Request{Request::OnboardingEndpoint{backend, kBackendToken}}, false).encode(), "ok");
+  }
+  // Announces `backend` and polls as "codex" until the window has sent it a
+  // request starting with `prefix`, or `deadline` passes.
+  void announce_until_asked(BackendServer& backend, std::string_view prefix, Clock::time_point deadline) {
+    while (Clock::now() < deadline && !std::ranges::any_of(backend.requests(), [&](const std::string& r) {
+             return r.starts_with(prefix);
+           })) {
+      announce(backend.port());
+      (void)poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
   }
   // The next run an agent polling as "codex" is handed; number 0 for none.
   Reply::AgentPrompt poll() {
@@ -203,13 +215,7 @@ TEST_F(AgentEndToEnd, APromptOpensTheConversationBandAndItsAllowAnswersTheBackEn
     return std::ranges::find(requests, request) != requests.end();
   };
   const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline && !std::ranges::any_of(backend.requests(), [](const std::string& r) {
-           return r.starts_with("GET /v1/agent/threads/");
-         })) {
-    announce(backend.port());
-    (void)poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  announce_until_asked(backend, "GET /v1/agent/threads/", deadline);
   announce(backend.port());
   ASSERT_NO_FATAL_FAILURE(type_prompt("hello"));
 
@@ -280,13 +286,7 @@ TEST_F(AgentEndToEnd, ASkillChosenFromTheSlashMenuGoesToThePollingAgentWithThePr
   BackendServer backend({{"GET /v1/agent/models", "{}"}},
                         {{"GET /v1/agent/skills", listed}, {"GET /v1/agent/threads/", R"({"turns":[]})"}});
   const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline && !std::ranges::any_of(backend.requests(), [](const std::string& r) {
-           return r.starts_with("GET /v1/agent/skills");
-         })) {
-    announce(backend.port());
-    (void)poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  announce_until_asked(backend, "GET /v1/agent/skills", deadline);
 
   // A "/" as the prompt's first character opens the menu of the back
   // end's skills above the omnibar (once the window has taken them in).
@@ -345,13 +345,7 @@ TEST_F(AgentEndToEnd, AClickWithTheCommentToolMakesACommentWhosePinAndPopoverSho
   // The back end's model list reaches the window (its last request is the
   // thread history), so the reply has a model to go to.
   const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline && !std::ranges::any_of(backend.requests(), [](const std::string& r) {
-           return r.starts_with("GET /v1/agent/threads/");
-         })) {
-    announce(backend.port());
-    (void)poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  announce_until_asked(backend, "GET /v1/agent/threads/", deadline);
   announce(backend.port());
 
   // The comment tool, then a click on empty canvas left of the middle.

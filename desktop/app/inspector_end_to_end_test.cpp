@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -77,6 +78,34 @@ class InspectorEndToEnd : public LiveEditor {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     return std::nullopt;
+  }
+
+  // A run with "layers.florn" opened over the control port and its window
+  // grown into the editor; `window` is 0 when it never got that far.
+  struct Opened {
+    std::unique_ptr<EditorProcess> editor;
+    std::unique_ptr<Control> control;
+    std::uint64_t window = 0;
+    std::optional<std::pair<float, float>> size;
+  };
+  Opened open_layers(const std::string& tag) const {
+    Opened run;
+    run.editor = launch(tag);
+    if (!run.editor->wait_for_log("control surface open")) return run;
+    run.control = std::make_unique<Control>(port(), token());
+    const protocol::Request open{
+        protocol::Project{protocol::Project::Open{false, at("layers.florn").root, "layers.florn"}}};
+    const protocol::Reply opened = run.control->ask_until_served(open);
+    if (!std::holds_alternative<protocol::Reply::Project>(opened.value) ||
+        !run.editor->wait_for_log("document opened locator=1/layers.florn")) {
+      return run;
+    }
+    const std::uint64_t window = run.editor->window();
+    if (window == 0) return run;
+    // The welcome window first grows into the editor.
+    run.size = editor_size(window);
+    if (run.size) run.window = window;
+    return run;
   }
 
   // The panels laid out as the window lays them out for this document and
@@ -163,17 +192,12 @@ TEST_F(InspectorEndToEnd, TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowD
   const std::string original = scene_file(p.scene);
   ASSERT_FALSE(original.empty());
 
-  auto editor = launch("inspector");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
-  Control control(port(), token());
-  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("layers.florn").root, "layers.florn"}}};
-  const protocol::Reply opened = control.ask_until_served(open);
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
-  ASSERT_TRUE(editor->wait_for_log("document opened locator=1/layers.florn")) << editor->output();
-  const std::uint64_t window = editor->window();
-  ASSERT_NE(window, 0u);
-  const auto size = editor_size(window);
-  ASSERT_TRUE(size.has_value()) << "the window never grew into the editor";
+  Opened run = open_layers("inspector");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  std::unique_ptr<EditorProcess>& editor = run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const std::optional<std::pair<float, float>> size = run.size;
 
   // The list shows the topmost layer first: C, B, A.
   const Places shown = places(p.document, p.scene, {}, *size);
@@ -306,17 +330,12 @@ TEST_F(InspectorEndToEnd, AColourStyleChosenFromTheInspectorsStyleRowIsSavedOnTh
   ASSERT_TRUE(p.document.insert_style(ink).has_value());
   ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
 
-  auto editor = launch("styles");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
-  Control control(port(), token());
-  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("layers.florn").root, "layers.florn"}}};
-  const protocol::Reply opened = control.ask_until_served(open);
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
-  ASSERT_TRUE(editor->wait_for_log("document opened locator=1/layers.florn")) << editor->output();
-  const std::uint64_t window = editor->window();
-  ASSERT_NE(window, 0u);
-  const auto size = editor_size(window);
-  ASSERT_TRUE(size.has_value()) << "the window never grew into the editor";
+  Opened run = open_layers("styles");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  std::unique_ptr<EditorProcess>& editor = run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const std::optional<std::pair<float, float>> size = run.size;
 
   // B chosen in the layer panel (the rows read C, B, A).
   const Places shown = places(p.document, p.scene, {}, *size);
@@ -365,17 +384,12 @@ TEST_F(InspectorEndToEnd, TabWalksIntoTheInspectorsNameFieldWhereTypingRenamesTh
   const Prepared p = prepared_document();
   ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
 
-  auto editor = launch("tab");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
-  Control control(port(), token());
-  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("layers.florn").root, "layers.florn"}}};
-  const protocol::Reply opened = control.ask_until_served(open);
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
-  ASSERT_TRUE(editor->wait_for_log("document opened locator=1/layers.florn")) << editor->output();
-  const std::uint64_t window = editor->window();
-  ASSERT_NE(window, 0u);
-  const auto size = editor_size(window);
-  ASSERT_TRUE(size.has_value()) << "the window never grew into the editor";
+  Opened run = open_layers("tab");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  std::unique_ptr<EditorProcess>& editor = run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const std::optional<std::pair<float, float>> size = run.size;
 
   // B chosen in the layer panel (the rows read C, B, A).
   const Places shown = places(p.document, p.scene, {}, *size);
@@ -440,17 +454,11 @@ TEST_F(InspectorEndToEnd, RestingOnTheRectangleToolOpensItsShapesWhereEllipseIsP
   const Prepared p = prepared_document();
   ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
 
-  auto editor = launch("flyout");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
-  Control control(port(), token());
-  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("layers.florn").root, "layers.florn"}}};
-  const protocol::Reply opened = control.ask_until_served(open);
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
-  ASSERT_TRUE(editor->wait_for_log("document opened locator=1/layers.florn")) << editor->output();
-  const std::uint64_t window = editor->window();
-  ASSERT_NE(window, 0u);
-  const auto size = editor_size(window);
-  ASSERT_TRUE(size.has_value()) << "the window never grew into the editor";
+  Opened run = open_layers("flyout");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  std::unique_ptr<EditorProcess>& editor = run.editor;
+  const std::uint64_t window = run.window;
+  const std::optional<std::pair<float, float>> size = run.size;
 
   renderer::window::Bands bands;
   renderer::window::BandsSource source;

@@ -20,6 +20,16 @@ bool inside(const ui::Rect& r, float x, float y) {
   return x >= r.x && y >= r.y && x <= r.x + r.width && y <= r.y + r.height;
 }
 
+// The event in the space of a band placed at `r` (a cancel has no place).
+ui::PointerEvent local_to(const ui::Rect& r, const ui::PointerEvent& event) {
+  ui::PointerEvent local = event;
+  if (event.kind != ui::PointerEvent::Kind::Cancel) {
+    local.x -= r.x;
+    local.y -= r.y;
+  }
+  return local;
+}
+
 }  // namespace
 
 void AgentMenus::open_skill() {
@@ -130,12 +140,7 @@ std::optional<std::vector<ui::Intent>> AgentMenus::row_pointer(const ui::Pointer
     case Kind::Scroll:
       return std::nullopt;
   }
-  ui::PointerEvent local = event;
-  if (event.kind != Kind::Cancel) {
-    local.x -= row_rect_->x;
-    local.y -= row_rect_->y;
-  }
-  std::vector<ui::Intent> out = context_row.pointer(local);
+  std::vector<ui::Intent> out = context_row.pointer(local_to(*row_rect_, event));
   layout::Shaper measure;
   (void)context_row.layout(measure);
   return out;
@@ -202,36 +207,20 @@ std::optional<ui::Rect> AgentMenus::submenu_rect() const {
 }
 
 std::vector<ui::Intent> AgentMenus::pointer(const ui::PointerEvent& event) {
-  using Kind = ui::PointerEvent::Kind;
   if (skill_open_ && skill_rect_) {
-    ui::PointerEvent local = event;
-    if (event.kind != Kind::Cancel) {
-      local.x -= skill_rect_->x;
-      local.y -= skill_rect_->y;
-    }
-    std::vector<ui::Intent> out = skill_menu.pointer(local);
+    std::vector<ui::Intent> out = skill_menu.pointer(local_to(*skill_rect_, event));
     // The wheel rebuilds its rows.
     place_skill();
     return out;
   }
   if (zoom_open_ && zoom_rect_) {
-    ui::PointerEvent local = event;
-    if (event.kind != Kind::Cancel) {
-      local.x -= zoom_rect_->x;
-      local.y -= zoom_rect_->y;
-    }
-    std::vector<ui::Intent> out = zoom_menu.pointer(local);
+    std::vector<ui::Intent> out = zoom_menu.pointer(local_to(*zoom_rect_, event));
     // An entry chosen closes the menu before its command runs.
     if (!out.empty()) (void)close();
     return out;
   }
   if (!model_open_ || !model_rect_) return {};
-  ui::PointerEvent local = event;
-  if (event.kind != Kind::Cancel) {
-    local.x -= model_rect_->x;
-    local.y -= model_rect_->y;
-  }
-  std::vector<ui::Intent> out = model_menu.pointer(local);
+  std::vector<ui::Intent> out = model_menu.pointer(local_to(*model_rect_, event));
   refresh();
   return out;
 }

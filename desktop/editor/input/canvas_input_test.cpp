@@ -4,6 +4,7 @@
 // lavapipe, the selection and hover outlines of a frame.
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -569,13 +570,20 @@ TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) 
   }
 }
 
-TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
+// A window on a page holding one frame 100 × 100 at (300, 100); scene
+// points are pixels.
+std::unique_ptr<EditorWindow> beside_a_frame() {
   fx::SceneFixture fixture;
   (void)fixture.add(fx::at(fx::frame(100, 100), 300, 100));
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  return window;
+}
+
+TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
+  auto window = beside_a_frame();
   window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Rectangle}});
   Testing::input(*window, ev::CursorMoved{100, 250});
   Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
@@ -600,12 +608,7 @@ TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
 }
 
 TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
-  fx::SceneFixture fixture;
-  (void)fixture.add(fx::at(fx::frame(100, 100), 300, 100));
-  domain::Document document = domain::Document::untitled();
-  document.add_scene(fixture.scene);
-  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  auto window = beside_a_frame();
   window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Frame}});
   Testing::input(*window, ev::CursorMoved{50, 0});
   Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
