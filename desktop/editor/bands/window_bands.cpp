@@ -663,7 +663,14 @@ protocol::Event EditorWindow::omnibar_context() const {
       return memo.event;
     }
   }
+  // The rows are built afresh into the last list's storage.
   std::vector<domain::NodeId> nodes;
+  if (layer_rows_memo_) {
+    nodes = std::move(layer_rows_memo_->nodes);
+    layers.rows = std::move(std::get<protocol::Event::Layers>(layer_rows_memo_->event.value).rows);
+    nodes.clear();
+    layers.rows.clear();
+  }
   nodes.reserve(scene.nodes().size());
   layers.rows.reserve(scene.nodes().size());
   layer_list(scene, selection_, collapsed_layers_, fingerprint, layers.rows, nodes);
