@@ -266,6 +266,7 @@ struct Seen {
   std::mutex mutex;
   std::condition_variable changed;
   int authenticated = 0;
+  int requested = 0;
   int closed = 0;
   void bump(int Seen::*count) {
     {
@@ -291,6 +292,7 @@ TEST(McpProcess, ACancelledCallLetsGoOfASilentEditorAndTheNextCallConnectsAfresh
     if (mcp::testing::read_line(fd) != "auth\x1f" "1\x1f" + token) return;
     if (!first) mcp::testing::send_all(fd, "ok\n");
     seen.bump(&Seen::authenticated);
+    if (!first && !mcp::testing::read_line(fd).empty()) seen.bump(&Seen::requested);
     while (!mcp::testing::read_line(fd).empty()) {
     }
     seen.bump(&Seen::closed);
@@ -308,7 +310,9 @@ TEST(McpProcess, ACancelledCallLetsGoOfASilentEditorAndTheNextCallConnectsAfresh
   ASSERT_TRUE(seen.wait_for(&Seen::closed, 1));
   // The next call connects afresh and is let go of the same way.
   server.send(call_line(7, "get_state", "{}"));
-  ASSERT_TRUE(seen.wait_for(&Seen::authenticated, 2));
+  // Cancelled once its request waits on the editor: a cancellation that
+  // lands just as the credential is accepted keeps the idle connection.
+  ASSERT_TRUE(seen.wait_for(&Seen::requested, 1));
   server.send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":7}})" "\n");
   ASSERT_TRUE(seen.wait_for(&Seen::closed, 2));
   EXPECT_EQ(server.finish(), 0);
