@@ -731,6 +731,42 @@ TEST(AgentPolling, CodexPollsHandOutRunsInOrderThenNone) {
   EXPECT_EQ(w.composer().status, "Codex · Offline");
 }
 
+TEST(AgentPolling, AHandedOutRunReadsBackFromItsControlLine) {
+  struct Case {
+    const char* name;
+    bool with_node;
+  };
+  for (const Case c : {Case{"a reply in a free comment: its scene alone", false}, Case{"a node", true}}) {
+    SCOPED_TRACE(c.name);
+    testing::PageWindow page;
+    EditorWindow& w = *page.window;
+    EditorWindow::Testing::open_scene(w, page.scenes.front());
+    EXPECT_EQ(reply_text(poll(w, "codex", true)), "answered");
+    QueuedPrompt queued;
+    queued.prompt = "p";
+    queued.turn = 5;
+    queued.project = w.project_version();
+    queued.context = AgentContext{page.scenes.front(), {}};
+    if (c.with_node) queued.context->nodes.emplace_back(page.nodes[0], "A");
+    queued.thread_reply = !c.with_node;
+    Testing::queue(w).push_back(queued);
+
+    const protocol::Reply reply = poll(w, "codex", true);
+    const std::optional<protocol::Reply> read = protocol::Reply::decode(reply.encode());
+    ASSERT_TRUE(read.has_value()) << reply.encode();
+    const auto* prompt = std::get_if<protocol::Reply::AgentPrompt>(&read->value);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->number, 5U);
+    EXPECT_EQ(prompt->prompt, "p");
+    if (c.with_node) {
+      ASSERT_TRUE(prompt->selection);
+      EXPECT_EQ(prompt->selection->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{page.nodes[0], "A"}}));
+    } else {
+      EXPECT_FALSE(prompt->selection.has_value());
+    }
+  }
+}
+
 TEST(AgentPolling, RefusalsWhileTheBuiltInAgentIsThere) {
   AgentWindow a;
   EXPECT_EQ(reply_text(poll(a.w(), "agent-x", true)), "refused Native agent owns this composer");
