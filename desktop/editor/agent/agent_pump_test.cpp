@@ -26,6 +26,7 @@
 #include "editor/testing/agent_window.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
+#include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "ui/widgets/builder.hpp"
 
@@ -562,6 +563,42 @@ TEST(AgentThreads, CommentThreadsAreListedByTurnNumberWithTheirStatus) {
   EXPECT_EQ(records[2].id, "native-10");
   EXPECT_EQ(records[2].status, TurnStatus::failed("y"));
   EXPECT_EQ(records[2].lines, (std::vector<std::string>{"one\nFailed: x\nFailed: y"}));
+}
+
+TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus) {
+  AgentWindow a;
+  // Another document, written as its file holds it and opened in the
+  // window: a comment on its frame "A" with two of the person's replies,
+  // the first answered with a failure.
+  testing::PageWindow other(1);
+  domain::Scene& scene = *EditorWindow::Testing::document(*other.window).scene_mut(other.scenes.front());
+  domain::Note note;
+  note.kind = domain::NoteKind::Comment;
+  note.number = 1;
+  note.target = domain::CommentTarget{other.nodes[0], {}};
+  note.thread = {
+      message("person", "Make it blue", "native-5"),
+      message("Claude Opus 5.5", "On it\nFailed: too late", "native-5"),
+      message("person", "And round", "native-6"),
+  };
+  ASSERT_TRUE(scene.insert(scene.root(), scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)}),
+                           std::numeric_limits<std::uint64_t>::max()));
+  auto value = infrastructure::format::document_to_json_value(other.window->document());
+  ASSERT_TRUE(value.has_value());
+  auto read = infrastructure::format::document_from_json_value(*value);
+  ASSERT_TRUE(read.has_value());
+  ASSERT_TRUE(a.w().replace_document(std::move(*read), std::nullopt, nullptr));
+  a.w().pump_agent();
+
+  const std::vector<AgentTurnRecord>& shown = a.w().agent_ui().turns;
+  ASSERT_EQ(shown.size(), 2U);
+  EXPECT_EQ(shown[0].id, "native-5");
+  EXPECT_EQ(shown[0].title, "Make it blue");
+  EXPECT_EQ(shown[0].context, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"On it\nFailed: too late"}));
+  EXPECT_EQ(shown[0].status, TurnStatus::failed("too late"));
+  EXPECT_EQ(shown[1].id, "native-6");
+  EXPECT_EQ(shown[1].status, TurnStatus::stopped()) << "a reply the agent never answered";
 }
 
 TEST(AgentThreads, ABoundTurnIsWrittenIntoItsCommentAndAnUnchangedOneKeepsTheRevision) {
