@@ -301,7 +301,7 @@ TEST(AgentBackend, AnOutcomeForAnotherDocumentIsDroppedAndTheWaitingChoiceGoesOu
 // ------------------------------------------------------ the model list
 
 // A back end whose registry lists `models` (a JSON array) and, once a model
-// is chosen, `chosen`; its history (`kNoHistory`) holds no turn.
+// is chosen, `chosen`; its history and skills (`kNoHistory`) are empty.
 std::map<std::string, std::string> registry_backend(const std::string& models, const std::string& chosen = "[]") {
   return {
       {"GET /v1/agent/models", R"({"effort":"high","models":)" + models + "}"},
@@ -309,7 +309,8 @@ std::map<std::string, std::string> registry_backend(const std::string& models, c
       {"PUT /v1/agent/effort", "{}"},
   };
 }
-const std::map<std::string, std::string> kNoHistory = {{"GET /v1/agent/threads/", R"({"turns":[]})"}};
+const std::map<std::string, std::string> kNoHistory = {{"GET /v1/agent/threads/", R"({"turns":[]})"},
+                                                        {"GET /v1/agent/skills", R"({"skills":[]})"}};
 
 std::string model_json(const std::string& provider, const std::string& id, const std::string& name, bool available,
                        bool selected) {
@@ -451,6 +452,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
   EditorWindow& w = *f.window;
   w.set_agent_port(std::make_shared<UnavailableAgent>());
   EditorWindow::Testing::open_scene(w, page.scene);
+  f.with_workspace();
   const auto poll = [&] {
     const protocol::Reply reply = w.control(Request{Request::AgentPoll{"codex", true}});
     const auto* prompt = std::get_if<protocol::Reply::AgentPrompt>(&reply.value);
@@ -488,6 +490,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
   const protocol::Reply::AgentPrompt run = poll();
   EXPECT_EQ(run.number, 1U);
   EXPECT_EQ(run.prompt, "Make it bigger");
+  EXPECT_EQ(run.second, "/r/My Work/a.florn") << "the workspace is the first recent project";
   ASSERT_TRUE(run.selection.has_value());
   EXPECT_EQ(run.selection->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{page.hero, "Hero"}}));
   EXPECT_EQ(w.control(Request{Request::AgentFinish{1, true}}).encode(), "ok");
