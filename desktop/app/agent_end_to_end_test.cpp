@@ -4,7 +4,8 @@
 // goes to an outside agent polling as "codex", with the selection as its
 // context, and opens the conversation band, whose Allow answers the agent
 // back end's pending approval. A comment made with the comment tool shows
-// its pin and popover.
+// its pin and popover; a reply typed there goes to the polling agent and
+// is saved with the package.
 
 #include <gtest/gtest.h>
 
@@ -332,7 +333,7 @@ TEST_F(AgentEndToEnd, ASkillChosenFromTheSlashMenuGoesToThePollingAgentWithThePr
   editor->kill(SIGTERM);
 }
 
-TEST_F(AgentEndToEnd, AClickWithTheCommentToolMakesACommentWhosePinAndPopoverShow) {
+TEST_F(AgentEndToEnd, ACommentMadeWithTheCommentToolTakesAReplyThatGoesToThePollingAgentAndIsSaved) {
   (void)prepare("comment.florn");
   ASSERT_NO_FATAL_FAILURE(start("comment"));
   const std::string registry =
@@ -343,7 +344,7 @@ TEST_F(AgentEndToEnd, AClickWithTheCommentToolMakesACommentWhosePinAndPopoverSho
                          {"PUT /v1/agent/effort", "{}"},
                          {"PUT /v1/agent/models/selected", registry}});
   // The back end's model list reaches the window (its last request is the
-  // thread history), so the reply has a model to go to.
+  // thread history): its chosen model is the one a reply goes to.
   const auto deadline = Clock::now() + kPatience;
   announce_until_asked(backend, "GET /v1/agent/threads/", deadline);
   announce(backend.port());
@@ -381,6 +382,40 @@ TEST_F(AgentEndToEnd, AClickWithTheCommentToolMakesACommentWhosePinAndPopoverSho
   EXPECT_TRUE(changes(window, pin, pin_before)) << "no pin shows at the click";
   EXPECT_TRUE(changes(window, popover, popover_before)) << "no popover shows beside the pin";
 
+  // The new comment's reply field has the keyboard: a reply typed there
+  // and sent with Return is the next run the polling agent is handed. A
+  // Return that came before the window took the back end's models in
+  // leaves the reply in its field, so Return is pressed until a run comes.
+  const std::string reply = "make the box blue";
+  type(window, reply);
+  Reply::AgentPrompt run;
+  while (Clock::now() < deadline) {
+    announce(backend.port());
+    run = poll();
+    if (run.number != 0) break;
+    keys(window, {"Return"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_NE(run.number, 0U) << fmt::format("{}", fmt::join(backend.requests(), "\n")) << editor->output();
+  EXPECT_EQ(run.prompt, reply);
+  EXPECT_FALSE(run.selection.has_value()) << "a comment on empty canvas names no node";
+  EXPECT_EQ(poll().number, 0U) << "each run is handed out once";
+
+  // Ctrl+S writes the package with the person's message in the thread.
+  const std::string saved = "document saved locator=1/comment.florn";
+  keys(window, {"ctrl+s"});
+  ASSERT_TRUE(editor->wait_for_log(saved)) << editor->output();
+  auto opened = store()->open(at("comment.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  std::vector<domain::CommentMessage> thread;
+  for (const auto& entry : opened->document.scenes().front().nodes()) {
+    const auto* note = entry.node->data.get_if<domain::Note>();
+    if (note != nullptr && note->kind == domain::NoteKind::Comment) thread = note->thread;
+  }
+  ASSERT_EQ(thread.size(), 1U) << editor->output();
+  EXPECT_EQ(thread[0].author, "person");
+  EXPECT_EQ(thread[0].text, reply);
+  EXPECT_EQ(thread[0].turn, fmt::format("native-{}", run.number));
   editor->kill(SIGTERM);
 }
 

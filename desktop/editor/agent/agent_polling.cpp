@@ -26,7 +26,10 @@ protocol::Reply::AgentPrompt hand_out(QueuedPrompt& queued, std::string workspac
   prompt.number = queued.turn;
   prompt.prompt = queued.prompt;
   prompt.second = std::move(workspace);
-  prompt.selection = queued.context;
+  // The control line's selection names at least one node, so a context of
+  // a scene alone (a reply in a free comment) goes out as none: a client
+  // could not read the line otherwise, and the run would be lost.
+  if (queued.context && !queued.context->nodes.empty()) prompt.selection = queued.context;
   prompt.skill = queued.skill;
   prompt.run = queued.run;
   return prompt;

@@ -26,6 +26,7 @@
 #include "editor/testing/agent_window.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
+#include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "ui/widgets/builder.hpp"
 
@@ -564,6 +565,42 @@ TEST(AgentThreads, CommentThreadsAreListedByTurnNumberWithTheirStatus) {
   EXPECT_EQ(records[2].lines, (std::vector<std::string>{"one\nFailed: x\nFailed: y"}));
 }
 
+TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus) {
+  AgentWindow a;
+  // Another document, written as its file holds it and opened in the
+  // window: a comment on its frame "A" with two of the person's replies,
+  // the first answered with a failure.
+  testing::PageWindow other(1);
+  domain::Scene& scene = *EditorWindow::Testing::document(*other.window).scene_mut(other.scenes.front());
+  domain::Note note;
+  note.kind = domain::NoteKind::Comment;
+  note.number = 1;
+  note.target = domain::CommentTarget{other.nodes[0], {}};
+  note.thread = {
+      message("person", "Make it blue", "native-5"),
+      message("Claude Opus 5.5", "On it\nFailed: too late", "native-5"),
+      message("person", "And round", "native-6"),
+  };
+  ASSERT_TRUE(scene.insert(scene.root(), scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)}),
+                           std::numeric_limits<std::uint64_t>::max()));
+  auto value = infrastructure::format::document_to_json_value(other.window->document());
+  ASSERT_TRUE(value.has_value());
+  auto read = infrastructure::format::document_from_json_value(*value);
+  ASSERT_TRUE(read.has_value());
+  ASSERT_TRUE(a.w().replace_document(std::move(*read), std::nullopt, nullptr));
+  a.w().pump_agent();
+
+  const std::vector<AgentTurnRecord>& shown = a.w().agent_ui().turns;
+  ASSERT_EQ(shown.size(), 2U);
+  EXPECT_EQ(shown[0].id, "native-5");
+  EXPECT_EQ(shown[0].title, "Make it blue");
+  EXPECT_EQ(shown[0].context, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"On it\nFailed: too late"}));
+  EXPECT_EQ(shown[0].status, TurnStatus::failed("too late"));
+  EXPECT_EQ(shown[1].id, "native-6");
+  EXPECT_EQ(shown[1].status, TurnStatus::stopped()) << "a reply the agent never answered";
+}
+
 TEST(AgentThreads, ABoundTurnIsWrittenIntoItsCommentAndAnUnchangedOneKeepsTheRevision) {
   AgentWindow a;
   const domain::NodeId note = add_comment(a, {message("person", "Go", "native-1")});
@@ -729,6 +766,42 @@ TEST(AgentPolling, CodexPollsHandOutRunsInOrderThenNone) {
   EXPECT_EQ(reply_text(poll(w, "codex", false)), "refused codex is not connected");
   EXPECT_TRUE(w.prompt_queue().empty());
   EXPECT_EQ(w.composer().status, "Codex · Offline");
+}
+
+TEST(AgentPolling, AHandedOutRunReadsBackFromItsControlLine) {
+  struct Case {
+    const char* name;
+    bool with_node;
+  };
+  for (const Case c : {Case{"a reply in a free comment: its scene alone", false}, Case{"a node", true}}) {
+    SCOPED_TRACE(c.name);
+    testing::PageWindow page;
+    EditorWindow& w = *page.window;
+    EditorWindow::Testing::open_scene(w, page.scenes.front());
+    EXPECT_EQ(reply_text(poll(w, "codex", true)), "answered");
+    QueuedPrompt queued;
+    queued.prompt = "p";
+    queued.turn = 5;
+    queued.project = w.project_version();
+    queued.context = AgentContext{page.scenes.front(), {}};
+    if (c.with_node) queued.context->nodes.emplace_back(page.nodes[0], "A");
+    queued.thread_reply = !c.with_node;
+    Testing::queue(w).push_back(queued);
+
+    const protocol::Reply reply = poll(w, "codex", true);
+    const std::optional<protocol::Reply> read = protocol::Reply::decode(reply.encode());
+    ASSERT_TRUE(read.has_value()) << reply.encode();
+    const auto* prompt = std::get_if<protocol::Reply::AgentPrompt>(&read->value);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->number, 5U);
+    EXPECT_EQ(prompt->prompt, "p");
+    if (c.with_node) {
+      ASSERT_TRUE(prompt->selection);
+      EXPECT_EQ(prompt->selection->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{page.nodes[0], "A"}}));
+    } else {
+      EXPECT_FALSE(prompt->selection.has_value());
+    }
+  }
 }
 
 TEST(AgentPolling, RefusalsWhileTheBuiltInAgentIsThere) {

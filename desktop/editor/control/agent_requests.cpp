@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -31,6 +32,17 @@ std::uint8_t effort_level(std::string_view word) {
     if (kEffortWords[i] == word) return static_cast<std::uint8_t>(i);
   }
   return 2;
+}
+
+// The window's model list takes the back end's models after the in-process
+// agent's: its own provider stays out (the agent port's catalogue stands in
+// its place), the others keep the registry's order, availability and
+// selection.
+void take_backend_models(std::vector<protocol::AgentModel>& list, const std::vector<protocol::AgentModel>& backend) {
+  std::erase_if(list, [](const protocol::AgentModel& m) { return m.provider_id != kNativeProvider; });
+  for (const protocol::AgentModel& model : backend) {
+    if (model.provider_id != kNativeProvider) list.push_back(model);
+  }
 }
 
 AgentTurnState turn_state(std::string_view outcome) {
@@ -184,6 +196,9 @@ void EditorWindow::take_models_outcome(std::optional<workers::ModelsResult> outc
   if (!outcome) {
     for (auto& model : accepted_registry_.models) model.available = false;
     last_backend_result_ = window_now();
+    // Their rows now read "not connected" and none of them can take a run.
+    take_backend_models(bands_.agent_ui().models, accepted_registry_.models);
+    refresh_model_menu();
   } else {
     // An answer for another session or document is dropped.
     const auto& echoed = outcome->registry.echoed_ids;
@@ -201,6 +216,8 @@ void EditorWindow::apply_models_result(workers::ModelsResult result) {
   if (result.registry.request_key == agent_effort_word()) agent_effort_ = effort_level(result.registry.effort);
   accepted_registry_ = std::move(result.registry);
   bands_.agent_ui().skills = accepted_registry_.skills;
+  // The threads step below rebuilds the model menu from this list.
+  take_backend_models(bands_.agent_ui().models, accepted_registry_.models);
   last_backend_result_ = window_now();
   // The back end's history is the conversation band's list; the threads
   // step takes it into the agent panel and the comment threads.
