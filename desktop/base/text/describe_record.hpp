@@ -117,12 +117,14 @@ std::string description_of(const T& value, DescriptionLayout layout = Descriptio
                              FLORN_DETAIL_DESCRIBE_6, FLORN_DETAIL_DESCRIBE_5, FLORN_DETAIL_DESCRIBE_4,         \
                              FLORN_DETAIL_DESCRIBE_3, FLORN_DETAIL_DESCRIBE_2, FLORN_DETAIL_DESCRIBE_1)(__VA_ARGS__)
 
-// Defines `describe` for the record `Type` (named as written, unqualified,
-// inside the record's namespace) with its members (one to eight) in order:
-// "Type { a: …, b: … }".
-#define FLORN_DESCRIBE_RECORD(Type, ...)                                                  \
+// Defines `describe` for the record `Type`, written in the record's own
+// namespace, with its members (one to eight) in order: "Name { a: …, b: … }".
+// `FLORN_DESCRIBE_RECORD` names it as written; `FLORN_DESCRIBE_RECORD_AS`
+// gives the name, for a variant's payload such as `ScrollPosition::Sticky`.
+#define FLORN_DESCRIBE_RECORD_AS(Type, name, ...)                                         \
   inline void describe(::florn::base::Description& out, const Type& value) {              \
-    out.record(#Type);                                                                    \
+    out.record(name);                                                                     \
     FLORN_DETAIL_DESCRIBE_MEMBERS(__VA_ARGS__)                                            \
     out.end();                                                                            \
   }
+#define FLORN_DESCRIBE_RECORD(Type, ...) FLORN_DESCRIBE_RECORD_AS(Type, #Type, __VA_ARGS__)
