@@ -102,6 +102,8 @@ TEST(LayeredAssetSource, NestedLayersAskTheNewestFirst) {
   EXPECT_EQ(top.debug_description(),
             "LayeredAssetSource { primary: MemorySource(newest), fallback: Some(LayeredAssetSource { primary: "
             "MemorySource(middle), fallback: Some(MemorySource(oldest)) }) }");
+  EXPECT_EQ(LayeredAssetSource(newest, nullptr).debug_description(),
+            "LayeredAssetSource { primary: MemorySource(newest), fallback: None }");
 }
 
 TEST(CompositeAssetSource, WorkspaceFirstThenPackage) {

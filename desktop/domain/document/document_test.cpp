@@ -1,6 +1,7 @@
 #include "domain/document/document.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -289,6 +290,58 @@ TEST(Document, EqualityIgnoresTheCaches) {
   Scene* copied_scene = copy.scene_mut(page);
   add_node(*copied_scene, copied_scene->root(), frame_node("Extra", 1, 1));
   EXPECT_NE(copy, document);
+}
+
+// Documents compare by value: the style table in id order, whatever order
+// it was filled in; texts by their bytes; lists in order; an absent member
+// never equal to a present one.
+TEST(Document, EqualityComparesValuesNotHowTheyWereBuilt) {
+  const Style red{StyleId::fresh(), "Red", StyleValue{StyleValue::Color{Paint::one(Rgba{1, 0, 0, 1})}}};
+  const Style blue{StyleId::fresh(), "Blue", StyleValue{StyleValue::Color{Paint::one(Rgba{0, 0, 1, 1})}}};
+  const DocumentId id = DocumentId::fresh();
+  const Scene scene = two_d_scene();
+  const auto document = [&](std::string name, std::vector<Style> styles, std::vector<Theme> themes,
+                            std::optional<std::string> active) {
+    Styles table;
+    for (Style& style : styles) table.insert(std::move(style));
+    return Document(id, Document::current_schema_version, std::move(name), {scene}, std::move(table), false, false,
+                    std::move(themes), std::move(active), {});
+  };
+  const Document base = document("Café", {red, blue}, {theme_named("A"), theme_named("B")}, "A");
+
+  struct Case {
+    std::string name;
+    Document other;
+    bool equal;
+  };
+  Style red_minus_zero = red;
+  red_minus_zero.value = StyleValue{StyleValue::Color{Paint::one(Rgba{1, -0.0F, 0, 1})}};
+  const std::vector<Case> cases = {
+      {"styles inserted in the other order", document("Café", {blue, red}, {theme_named("A"), theme_named("B")}, "A"),
+       true},
+      {"a colour channel of -0", document("Café", {red_minus_zero, blue}, {theme_named("A"), theme_named("B")}, "A"),
+       true},
+      {"name in another letter case", document("café", {red, blue}, {theme_named("A"), theme_named("B")}, "A"),
+       false},
+      // "e" and a combining acute accent: the same text to a reader, other bytes.
+      {"name in another normalisation",
+       document("Cafe\u0301", {red, blue}, {theme_named("A"), theme_named("B")}, "A"), false},
+      {"one style fewer", document("Café", {red}, {theme_named("A"), theme_named("B")}, "A"), false},
+      {"themes in another order", document("Café", {red, blue}, {theme_named("B"), theme_named("A")}, "A"), false},
+      {"no active theme", document("Café", {red, blue}, {theme_named("A"), theme_named("B")}, std::nullopt),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.other == base, c.equal);
+    EXPECT_EQ(base == c.other, c.equal);
+  }
+
+  // A style holding a NaN makes the document unequal to a copy of itself.
+  Style holding_nan = red;
+  holding_nan.value = StyleValue{StyleValue::Color{Paint::one(Rgba{std::numeric_limits<float>::quiet_NaN(), 0, 0, 1})}};
+  const Document odd = document("Café", {holding_nan}, {}, std::nullopt);
+  EXPECT_NE(odd, Document(odd));
 }
 
 }  // namespace

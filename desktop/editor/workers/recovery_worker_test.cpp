@@ -1,7 +1,9 @@
 #include "editor/workers/recovery_worker.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,44 @@ TEST(RecoveryWorker, AdoptionKeepsOrRenewsTheIdentity) {
               "no recovery state 0190a000-0000-7000-8000-000000000002 is present");
     ASSERT_TRUE(journal->release());
   }
+}
+
+// The saved document in the offer holds its nodes as an edited session
+// left them: 513 inserted in ascending order less the 100 largest, cut into
+// two chunks. Reopening the package inserts those 413 fresh into one chunk.
+// The same nodes however cut are the same document: no conflict.
+TEST(RecoveryWorker, AdoptionSeesNoConflictInNodesCutIntoOtherChunks) {
+  domain::Document document = testing::small_document("Doc");
+  domain::Scene& scene = *document.scene_mut(document.scenes()[0].id());
+  std::vector<domain::NodeId> ids(512);
+  for (domain::NodeId& id : ids) id = domain::NodeId::fresh();
+  std::sort(ids.begin(), ids.end());
+  for (const domain::NodeId& id : ids) {
+    domain::Node node;
+    node.id = id;
+    node.data = domain::NodeData{domain::Group{}};
+    ASSERT_TRUE(scene.insert(scene.root(), node, ids.size()).has_value());
+  }
+  for (std::size_t n = 412; n < ids.size(); ++n) ASSERT_TRUE(scene.remove(ids[n]).has_value());
+  ASSERT_EQ(scene.nodes().size(), 413u);
+
+  StoreFixture fixture;
+  fixture.save("doc.florn", document);
+  fixture.abandon(2, testing::renamed(document, "Recovered"), StoreFixture::at("doc.florn"));
+  auto journal = fixture.journal(1);
+  RecoveryOffer offer = offer_for(fixture, *journal);
+  ASSERT_TRUE(offer.saved);
+  offer.saved->document = document;
+  const domain::OrderedNodes& edited = offer.saved->document.scenes()[0].nodes();
+  auto reopened = fixture.store()->open(StoreFixture::at("doc.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  ASSERT_NE(edited.order().chunk_count(), reopened->document.scenes()[0].nodes().order().chunk_count());
+  ASSERT_TRUE(reopened->document == offer.saved->document);
+
+  auto adopted = adopt_recovery_state(*journal, fixture.store().get(), offer, false, false);
+  ASSERT_TRUE(adopted) << adopted.error();
+  EXPECT_EQ(adopted->document.name(), "Recovered");
+  EXPECT_EQ(adopted->locator, StoreFixture::at("doc.florn"));
 }
 
 TEST(RecoveryWorker, AdoptionRefusals) {

@@ -12,6 +12,7 @@
 
 #include "base/hash/siphash.hpp"
 #include "base/shared/shared.hpp"
+#include "base/text/describe_record.hpp"
 #include "renderer/canvas/instances/scene_texture_cache.hpp"
 #include "renderer/canvas/scene_draw/draw_list.hpp"
 
@@ -32,6 +33,7 @@ struct Freshness {
 
   bool operator==(const Freshness&) const = default;
 };
+FLORN_DESCRIBE_RECORD(Freshness, scene_token, styles_digest, width, height, nested)
 
 // The stored freshness of a cache entry; none without entry or stamp.
 [[nodiscard]] std::optional<Freshness> stored_freshness(const SceneTextureCache& cache, const TargetKey& key);

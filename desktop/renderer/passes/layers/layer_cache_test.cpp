@@ -3,6 +3,7 @@
 #include "renderer/passes/layers/layer_cache.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,16 @@ TEST(EffectListEq, ComparesWhatEachKindReads) {
                         Case{{}, {}, true}}) {
     EXPECT_EQ(effect_list_eq(c.a, c.b), c.equal);
   }
+}
+
+// The layer cache's miss log shows the stored and the wanted freshness.
+TEST(Freshness, DescribesItsMembersInOrder) {
+  const Freshness f{7, 18446744073709551615ULL, 640, 480, 3};
+  EXPECT_EQ(base::description_of(f),
+            "Freshness { scene_token: 7, styles_digest: 18446744073709551615, width: 640, height: 480, nested: 3 }");
+  EXPECT_EQ(base::description_of(std::optional<Freshness>()), "None");
+  EXPECT_EQ(base::description_of(std::optional<Freshness>(Freshness{})),
+            "Some(Freshness { scene_token: 0, styles_digest: 0, width: 0, height: 0, nested: 0 })");
 }
 
 }  // namespace FLORN_UNIT

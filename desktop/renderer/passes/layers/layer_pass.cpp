@@ -78,11 +78,7 @@ void hash_backdrop(base::SipHasher13& hasher, const DrawList& parent, std::size_
   }
 }
 
-std::string freshness_text(const std::optional<Freshness>& f) {
-  if (!f) return "none";
-  return fmt::format("{{scene_token: {}, styles_digest: {}, size: {}x{}, nested: {}}}", f->scene_token,
-                     f->styles_digest, f->width, f->height, f->nested);
-}
+std::string freshness_text(const std::optional<Freshness>& f) { return base::description_of(f); }
 
 std::string node_text(const scene_draw::LayerId& id) {
   std::string text;

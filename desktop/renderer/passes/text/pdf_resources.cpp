@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "application/pdf/pdf_description.hpp"
 #include "application/raster/decode.hpp"
 #include "renderer/passes/text/measure.hpp"
+#include "renderer/passes/text/shaper_description.hpp"
 #include "text/fonts/font_database.hpp"
 #include "text/layout/text_buffer.hpp"
 
@@ -28,6 +30,22 @@ bool character_range(std::string_view text, std::size_t start, std::size_t end) 
 RendererPdfResources::RendererPdfResources(std::shared_ptr<const application::assets::AssetSource> source,
                                            std::vector<Raster> rasters)
     : source_(std::move(source)), rasters_(std::move(rasters)) {}
+
+std::string RendererPdfResources::debug_description(base::DescriptionLayout layout) const {
+  base::Description out(layout);
+  out.record("RendererPdfResources").field("shaper");
+  describe(out, shaper_);
+  out.field("source");
+  if (source_ == nullptr) {
+    out.none();
+  } else {
+    out.some().name(source_->debug_description()).end();
+  }
+  out.field("rasters");
+  base::describe_value(out, rasters_);
+  out.end();
+  return out.take();
+}
 
 std::expected<std::vector<pdf::PdfGlyph>, std::string> RendererPdfResources::shape_text(const domain::Text& text,
                                                                                        float width,

@@ -13,6 +13,7 @@
 
 #include "application/assets/asset_source.hpp"
 #include "application/pdf/pdf_resources.hpp"
+#include "base/text/description.hpp"
 #include "renderer/passes/text/shaper.hpp"
 
 namespace florn::renderer::text {
@@ -39,6 +40,10 @@ class RendererPdfResources final : public application::pdf::PdfResources {
   domain::layout::Size text(const domain::Text& text, bool wrap, float width) override;
 
   [[nodiscard]] Shaper& shaper() { return shaper_; }
+  // "RendererPdfResources { shaper: Shaper { .. }, source: None, rasters: [] }":
+  // the shaper's counts, the asset source's own description and every
+  // prepared raster not handed out yet, pixel bytes included.
+  [[nodiscard]] std::string debug_description(base::DescriptionLayout layout = base::DescriptionLayout::Compact) const;
 
  private:
   Shaper shaper_;

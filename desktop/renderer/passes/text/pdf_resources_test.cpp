@@ -87,6 +87,34 @@ TEST(RendererPdfResources, EffectRastersAreHandedOutOnce) {
   EXPECT_EQ(second.error(), "missing 2x PDF effect raster for 0190a000-0000-7000-8000-0000000000a2");
 }
 
+TEST(RendererPdfResources, DescribesItsShaperSourceAndPreparedRasters) {
+  EXPECT_EQ(resources().debug_description(),
+            "RendererPdfResources { shaper: Shaper { cached_runs: 0, shapes_performed: 0, .. }, source: None, "
+            "rasters: [] }");
+
+  const domain::SceneId scene = domain::SceneId::from_str("0190a000-0000-7000-8000-000000000001").value();
+  const domain::NodeId node = domain::NodeId::from_str("0190a000-0000-7000-8000-0000000000a2").value();
+  std::vector<RendererPdfResources::Raster> rasters;
+  auto pixels = application::images::PixelBuffer::copy_of(std::vector<std::uint8_t>{1, 2, 3, 255});
+  rasters.emplace_back(pdf::PdfTarget{scene, node},
+                       pdf::PdfRaster{*application::images::DecodedImage::new_rgba8_srgb(1, 1, std::move(pixels)),
+                                      0.5F, -0.0F, 2, 1e16F});
+  RendererPdfResources res(nullptr, std::move(rasters));
+  EXPECT_EQ(res.debug_description(),
+            "RendererPdfResources { shaper: Shaper { cached_runs: 0, shapes_performed: 0, .. }, source: None, "
+            "rasters: [(PdfTarget { scene: SceneId(0190a000-0000-7000-8000-000000000001), "
+            "node: NodeId(0190a000-0000-7000-8000-0000000000a2) }, PdfRaster { image: DecodedImage { width: 1, "
+            "height: 1, pixels: [1, 2, 3, 255] }, x: 0.5, y: -0.0, width: 2.0, height: 1e16 })] }");
+  const std::string expanded = res.debug_description(base::DescriptionLayout::Expanded);
+  EXPECT_NE(expanded.find("\n    shaper: Shaper {\n        cached_runs: 0,\n        shapes_performed: 0,\n        ..\n"
+                          "    },\n"),
+            std::string::npos)
+      << expanded;
+  // Shaping counts: the description follows the shaper.
+  ASSERT_TRUE(res.shape_text(fixed_text("Hi", 12), 100, 20));
+  EXPECT_EQ(res.debug_description().find("shapes_performed: 0"), std::string::npos) << res.debug_description();
+}
+
 TEST(RendererPdfResources, ImagesNeedASource) {
   auto res = resources();
   const auto image = res.image(domain::AssetId{});
