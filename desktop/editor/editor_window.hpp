@@ -689,6 +689,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Empties both Outbox lists and announces the omnibar context again.
   void reset_outbox();
   void post_omnibar_context();
+  // Posts the "layers" event; the memo's list is not posted again while it
+  // is the outbox's last of its class (held there or delivered).
+  void post_layers(const protocol::Event& layers);
   // The editor window's minimum size, renderer, furniture and uploads. The
   // renderer it replaces is released first: a window holds one swapchain.
   [[nodiscard]] std::expected<void, WindowError> window_ready(std::shared_ptr<shell::Window> window);
@@ -1681,6 +1684,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
     domain::Scene scene;
     std::vector<domain::NodeId> selection;
     std::vector<domain::NodeId> nodes;  // the rows' nodes, in row order
+    std::optional<std::uint64_t> post;  // the outbox's number for this event
   };
   mutable std::optional<LayerRowsMemo> layer_rows_memo_;
   // 16
@@ -1792,6 +1796,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void present_window_event(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
   void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
   [[nodiscard]] protocol::Event omnibar_context() const;
+  // The same, kept in the memo (an empty list when no scene is open).
+  [[nodiscard]] const protocol::Event& layers_event() const;
   [[nodiscard]] protocol::Event inspector_key() const;
   [[nodiscard]] ui::SettingsModel settings_model() const;
 

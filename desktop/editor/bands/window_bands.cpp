@@ -646,10 +646,13 @@ std::uint64_t EditorWindow::context_fingerprint() const {
   return base::siphash13(0, 0, bytes);
 }
 
-protocol::Event EditorWindow::omnibar_context() const {
+protocol::Event EditorWindow::omnibar_context() const { return layers_event(); }
+
+const protocol::Event& EditorWindow::layers_event() const {
+  static const protocol::Event kNoRows{protocol::Event::Layers{}};
   protocol::Event::Layers layers;
   const std::optional<std::size_t> index = open_scene_index();
-  if (!index) return protocol::Event{std::move(layers)};
+  if (!index) return kNoRows;
   const std::uint64_t fingerprint = context_fingerprint();
   const domain::Scene& scene = document_.scenes()[*index];
   if (layer_rows_memo_ && layer_rows_memo_->collapsed == collapsed_layers_) {
@@ -660,6 +663,7 @@ protocol::Event EditorWindow::omnibar_context() const {
       for (protocol::Layer& layer : std::get<protocol::Event::Layers>(memo.event.value).rows) layer.view = fingerprint;
       memo.fingerprint = fingerprint;
       memo.scene = scene;
+      memo.post.reset();
       return memo.event;
     }
   }
@@ -674,9 +678,19 @@ protocol::Event EditorWindow::omnibar_context() const {
   nodes.reserve(scene.nodes().size());
   layers.rows.reserve(scene.nodes().size());
   layer_list(scene, selection_, collapsed_layers_, fingerprint, layers.rows, nodes);
-  protocol::Event event{std::move(layers)};
-  layer_rows_memo_ = LayerRowsMemo{fingerprint, collapsed_layers_, event, scene, selection_, std::move(nodes)};
-  return event;
+  layer_rows_memo_ = LayerRowsMemo{fingerprint, collapsed_layers_, protocol::Event{std::move(layers)}, scene,
+                                   selection_, std::move(nodes)};
+  return layer_rows_memo_->event;
+}
+
+void EditorWindow::post_layers(const protocol::Event& layers) {
+  if (layer_rows_memo_ && &layers == &layer_rows_memo_->event) {
+    LayerRowsMemo& memo = *layer_rows_memo_;
+    if (memo.post && outbox_.last_posted(layers, *memo.post)) return;
+    memo.post = outbox_.post(layers);
+    return;
+  }
+  outbox_.post(layers);
 }
 
 std::vector<domain::NodeId> EditorWindow::layer_row_nodes(std::uint64_t fingerprint) const {

@@ -185,6 +185,28 @@ TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
             "layer view is stale or row is outside the displayed model");
 }
 
+TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
+  LayeredPage page;
+  EditorWindow& w = *page.window;
+  w.post_omnibar_context();
+  EXPECT_EQ(page.layers_posted(), 1U);
+  w.post_omnibar_context();
+  w.post_omnibar_context();
+  EXPECT_EQ(page.layers_posted(), 0U);
+  // Another selection's rows, then the first selection's again.
+  w.set_selection({page.nodes[1]});
+  EXPECT_EQ(page.layers_posted(), 1U);
+  w.set_selection({});
+  EXPECT_EQ(page.layers_posted(), 1U);
+  // Leaving the settings screen empties the outbox: the same rows go out.
+  w.open_settings();
+  ASSERT_TRUE(w.settings_screen());
+  w.close_settings();
+  EXPECT_EQ(page.layers_posted(), 1U);
+  w.post_omnibar_context();
+  EXPECT_EQ(page.layers_posted(), 0U);
+}
+
 TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
   LayeredPage page;
   EditorWindow& w = *page.window;

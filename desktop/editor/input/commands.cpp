@@ -292,7 +292,7 @@ void EditorWindow::activate_scene(std::uint64_t index) {
   zoom_to_fit();
   outbox_.post(protocol::Event{protocol::Event::SceneActivated{index}});
   sync_colour_picker();
-  outbox_.post(omnibar_context());
+  post_layers(layers_event());
   spdlog::info("scene activated name={} index={}", scene.name(), index);
   request_redraw();
 }

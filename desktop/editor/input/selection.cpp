@@ -136,7 +136,7 @@ void EditorWindow::set_selection(std::vector<domain::NodeId> nodes) {
   selection_ = std::move(nodes);
   settle_path_edit();
   if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
-  outbox_.post(omnibar_context());
+  post_layers(layers_event());
   sync_colour_picker();
   request_redraw();
 }

@@ -229,9 +229,9 @@ void EditorWindow::request_present() {
 }
 
 void EditorWindow::post_omnibar_context() {
-  protocol::Event layers = omnibar_context();
+  const protocol::Event& layers = layers_event();
   note_layer_view(layers);
-  outbox_.post(std::move(layers));
+  post_layers(layers);
 }
 
 double frame_clock_ms() {

@@ -23,12 +23,21 @@ std::vector<Event>::iterator find_class(std::vector<Event>& events, const Event&
 
 }  // namespace
 
-void Outbox::post(Event event) {
+std::uint64_t Outbox::post(Event event) {
+  const std::size_t kind = event_class(event);
+  if (last_post_.size() <= kind) last_post_.resize(kind + 1, 0);
+  last_post_[kind] = ++posts_;
   if (auto same = find_class(pending_, event); same != pending_.end()) {
     *same = std::move(event);
-    return;
+  } else {
+    pending_.push_back(std::move(event));
   }
-  pending_.push_back(std::move(event));
+  return posts_;
+}
+
+bool Outbox::last_posted(const Event& like, std::uint64_t number) const {
+  const std::size_t kind = event_class(like);
+  return number != 0 && kind < last_post_.size() && last_post_[kind] == number;
 }
 
 std::vector<Event> Outbox::take() {
@@ -55,6 +64,7 @@ std::vector<Event> Outbox::take() {
 void Outbox::reset() {
   pending_.clear();
   delivered_.clear();
+  last_post_.clear();
 }
 
 }  // namespace florn::protocol

@@ -3,6 +3,7 @@
 // class waits ("sel" and "desel" share one); when events are taken, one
 // equal to the last delivered of its class is dropped. Main thread only.
 
+#include <cstdint>
 #include <vector>
 
 #include "protocol/codec/event.hpp"
@@ -12,7 +13,11 @@ namespace florn::protocol {
 class Outbox {
  public:
   // Replaces the pending event of the same class in place, else appends.
-  void post(Event event);
+  // Answers the post's number.
+  std::uint64_t post(Event event);
+  // Whether the post numbered `number` is still the last of its class since
+  // the lists were last emptied: posting that event again changes nothing.
+  [[nodiscard]] bool last_posted(const Event& like, std::uint64_t number) const;
   // The events to deliver now, in pending order; pending is empty after.
   // Theme packages are always delivered and never remembered.
   std::vector<Event> take();
@@ -22,6 +27,9 @@ class Outbox {
  private:
   std::vector<Event> pending_;
   std::vector<Event> delivered_;
+  std::uint64_t posts_ = 0;
+  // The number of the last post of each class.
+  std::vector<std::uint64_t> last_post_;
 };
 
 }  // namespace florn::protocol

@@ -90,6 +90,26 @@ TEST(Outbox, SelectionPayloadsCompareFloatsByValue) {
   EXPECT_EQ(outbox.take().size(), 1u);
 }
 
+TEST(Outbox, APostStaysTheLastOfItsClassUntilAnotherOfItsClassOrAReset) {
+  Outbox outbox;
+  const Event scene{Event::SceneActivated{1}};
+  const std::uint64_t first = outbox.post(selected("a"));
+  const std::uint64_t second = outbox.post(scene);
+  EXPECT_TRUE(outbox.last_posted(scene, second));
+  // Taking delivers it, and it stays the last one posted.
+  EXPECT_EQ(outbox.take().size(), 2u);
+  EXPECT_TRUE(outbox.last_posted(scene, second));
+  EXPECT_FALSE(outbox.last_posted(scene, first));
+  EXPECT_FALSE(outbox.last_posted(scene, 0));
+  // A selection and its absence share one class.
+  EXPECT_TRUE(outbox.last_posted(selected("b"), first));
+  (void)outbox.post(Event{Event::Deselected{}});
+  EXPECT_FALSE(outbox.last_posted(selected("a"), first));
+  EXPECT_TRUE(outbox.last_posted(scene, second));
+  outbox.reset();
+  EXPECT_FALSE(outbox.last_posted(scene, second));
+}
+
 TEST(Outbox, ResetForgetsWhatWasDelivered) {
   Outbox outbox;
   outbox.post(Event{Event::SceneActivated{1}});
