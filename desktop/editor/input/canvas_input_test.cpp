@@ -763,6 +763,14 @@ TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   EXPECT_EQ(space.transform().rotation, (domain::Transform3{}.rotation));
 }
 
+TEST(CanvasGizmo, TheOrbitCameraSpansTheWindowAfterAResize) {
+  Space space;
+  space.send(ev::Resized{shell::PhysicalSize{1000, 700}});
+  ASSERT_TRUE(Testing::orbit(*space.window).has_value());
+  EXPECT_EQ(Testing::orbit(*space.window)->width, 1000.0F);
+  EXPECT_EQ(Testing::orbit(*space.window)->height, 700.0F);
+}
+
 TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
   Space space;
   const base::Vec2 at = space.on_x_handle(gizmo::Move);
