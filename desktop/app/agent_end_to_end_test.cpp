@@ -5,7 +5,8 @@
 // context, and opens the conversation band, whose Allow answers the agent
 // back end's pending approval. A comment made with the comment tool shows
 // its pin and popover; a reply typed there goes to the polling agent and
-// is saved with the package.
+// is saved with the package. A prompt note's "Run" hands the note to the
+// agent.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include "editor/input/omnibar_field.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/bands/omnibar/skill_menu.hpp"
 #include "ui/bands/thread/thread.hpp"
@@ -416,6 +418,54 @@ TEST_F(AgentEndToEnd, ACommentMadeWithTheCommentToolTakesAReplyThatGoesToThePoll
   EXPECT_EQ(thread[0].author, "person");
   EXPECT_EQ(thread[0].text, reply);
   EXPECT_EQ(thread[0].turn, fmt::format("native-{}", run.number));
+  editor->kill(SIGTERM);
+}
+
+// A prompt note beside the frame: a click on its "Run" button hands its
+// text to the agent polling as "codex", with the frame as its context.
+TEST_F(AgentEndToEnd, ARunClickOnAPromptNoteGoesToThePollingAgentWithItsFrame) {
+  const domain::NodeId box = prepare("run.florn");
+  {
+    auto package = store()->open(at("run.florn"));
+    ASSERT_TRUE(package) << package.error().message();
+    domain::Document document = std::move(package->document);
+    domain::Scene& scene = *document.scene_mut(document.scenes().front().id());
+    domain::Note note;
+    note.kind = domain::NoteKind::Prompt;
+    note.text = "make the header blue";
+    domain::Node card = renderer::scene_draw::new_node_owned_name("Ask", domain::NodeData{std::move(note)});
+    card.transform.translation = {0, 120, 0};
+    ASSERT_TRUE(scene.insert(scene.root(), std::move(card), 1).has_value());
+    ASSERT_TRUE(store()->save(at("run.florn"), document, nullptr));
+  }
+  ASSERT_NO_FATAL_FAILURE(start("run"));
+  BackendServer backend({}, {{"GET /v1/agent/", "{}"}});
+  announce(backend.port());
+
+  // Where the button lies: the card's bottom right corner less (40, 26),
+  // through the camera the window shows now.
+  auto package = store()->open(at("run.florn"));
+  ASSERT_TRUE(package);
+  const domain::Scene& scene = package->document.scenes().front();
+  const domain::NodeId card = scene.node(scene.root())->children.at(1);
+  const auto laid_out = renderer::layout::of(scene)->get(card);
+  ASSERT_TRUE(laid_out.has_value());
+  const protocol::Status now = status_of(*control);
+  const float x = std::round((laid_out->width - 40.0F - now.target[0]) * now.zoom + now.viewport[0] / 2.0F);
+  const float y = std::round((120.0F + laid_out->height - 26.0F - now.target[1]) * now.zoom + now.viewport[1] / 2.0F);
+  ASSERT_GT(x, 280.0F);
+  ASSERT_LT(x, now.viewport[0] - 280.0F);
+  ASSERT_GT(y, 48.0F);
+
+  // A poll right before, so the outside agent is live for the click.
+  EXPECT_EQ(poll().number, 0U) << "nothing queued yet";
+  click(window, x, y);
+  const Reply::AgentPrompt run = wait_for_run();
+  ASSERT_NE(run.number, 0U) << editor->output();
+  EXPECT_EQ(run.prompt, "make the header blue");
+  ASSERT_TRUE(run.selection.has_value());
+  EXPECT_EQ(run.selection->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{box, "Box"}}));
+  EXPECT_TRUE(control->selected().empty()) << "the click selects nothing";
   editor->kill(SIGTERM);
 }
 

@@ -3,12 +3,14 @@
 // moves the rectangle, Ctrl+Z and Ctrl+Shift+Z take the move back and
 // repeat it, `r` and a click draw a second rectangle, `p`, three clicks and
 // Enter draw a two-line path, and Ctrl+S writes all of it to the package;
-// then text typed into a text node, and the Scale tool's corner drag.
+// then text typed into a text node, the Scale tool's corner drag, and a
+// gizmo drag in a 3D scene.
 // Window positions come from the editor's own fit rule and the window's
 // size, as the canvas puts them.
 
 #include <signal.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -24,9 +26,13 @@
 
 #include "app/testing/live_editor.hpp"
 #include "domain/scene/scene.hpp"
+#include "domain/scene/mesh.hpp"
 #include "editor/input/camera_fit.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
+#include "renderer/interaction/gizmo/gizmo.hpp"
+#include "renderer/interaction/pick/pick.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -93,7 +99,9 @@ class CanvasEndToEnd : public LiveEditor {
       return {std::round(p.x), std::round(p.y)};
     }
   };
-  Opened open_fitted(const std::string& tag, const std::string& name, const domain::Document& prepared) {
+  // The same run before the fit: `window` and `size` are set once the
+  // window has settled, `view` is left as it is.
+  Opened open_prepared(const std::string& tag, const std::string& name, const domain::Document& prepared) {
     Opened run;
     if (!store()->save(at(name), prepared, nullptr)) return run;
     run.editor = launch(tag);
@@ -117,6 +125,13 @@ class CanvasEndToEnd : public LiveEditor {
       run.size = now;
     }
     if (run.size.first == 0 || run.size.second == 0) return run;
+    run.window = window;
+    return run;
+  }
+  Opened open_fitted(const std::string& tag, const std::string& name, const domain::Document& prepared) {
+    Opened run = open_prepared(tag, name, prepared);
+    const std::uint64_t window = std::exchange(run.window, 0);
+    if (window == 0) return run;
     const domain::Scene& scene = prepared.scenes().front();
     const domain::MaybeOwnedScene drawn = prepared.drawn(scene, domain::Overrides{});
     const auto bounds = renderer::scene_draw::subtree_world_bounds(*drawn, drawn->root());
@@ -362,6 +377,83 @@ TEST_F(CanvasEndToEnd, TheScaleToolScalesABoxByItsCornerAsOneUndoStep) {
   const auto undone = saved_box();
   ASSERT_TRUE(undone.has_value()) << editor.output();
   EXPECT_EQ(undone->first, (domain::Bounds{0, 0, 100, 100})) << "one undo takes the whole drag back";
+  editor.kill(SIGTERM);
+}
+
+// The gizmo in a 3D scene: a click selects the box the camera looks at, a
+// drag along the gizmo's x handle moves the box along x by as much as the
+// axis under the pointer moved, and Ctrl+S saves the moved transform.
+TEST_F(CanvasEndToEnd, AGizmoDragMovesABoxAlongItsAxisAndCtrlSSavesIt) {
+  const domain::SceneCamera eye{domain::SceneCamera::Perspective{{0, 0, 10}, {0, 0, 0}, 0.9F, 0.1F, 500.0F}};
+  const domain::Scene flat = domain::Scene::new_with_root("Space", eye);
+  domain::Scene space(flat.id(), "Space", domain::SceneKind::ThreeD, eye, domain::PrototypeDevice{}, flat.root(),
+                      flat.nodes());
+  domain::Mesh mesh;
+  mesh.source.kind = domain::MeshSource::Box{{2, 2, 2}};
+  mesh.material.base_color = domain::Rgba{0.8F, 0.3F, 0.2F, 1.0F};
+  const domain::Node cube = renderer::scene_draw::new_node_owned_name("Cube", domain::NodeData{mesh});
+  ASSERT_TRUE(space.insert(space.root(), cube, 0));
+  domain::Document prepared = domain::Document::untitled();
+  prepared.add_scene(std::move(space));
+  Opened run = open_prepared("gizmo", "gizmo.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+
+  // The window's orbit camera: the scene's camera seen from +z, across the
+  // whole window.
+  renderer::camera::Camera3d orbit;
+  orbit.width = static_cast<float>(run.size.first);
+  orbit.height = static_cast<float>(run.size.second);
+  orbit.target = {0, 0, 0};
+  orbit.distance = 10.0F;
+  orbit.yaw = 0.0F;
+  orbit.pitch = 0.0F;
+  orbit.fov_y = 0.9F;
+  orbit.near = 0.1F;
+  orbit.far = 500.0F;
+  const protocol::Status status = status_of(*run.control);
+  ASSERT_TRUE(status.three_d);
+
+  // A click on the cube selects it.
+  const float cx = std::round(orbit.width / 2.0F);
+  const float cy = std::round(orbit.height / 2.0F);
+  const auto deadline = Clock::now() + kPatience;
+  while (run.control->selected() != std::vector{cube.id} && Clock::now() < deadline) {
+    click(run.window, cx, cy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_EQ(run.control->selected(), std::vector{cube.id}) << editor.output();
+
+  // Two thirds along the x handle, then 60 points to the right.
+  const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
+  const renderer::gizmo::Gizmo placed = renderer::gizmo::at({0, 0, 0}, axes, renderer::gizmo::Move, orbit, 1.0F);
+  const base::Vec2 centre = placed.screen_centre;
+  const base::Vec2 tip = placed.handles[0].a_screen;
+  const std::pair<float, float> grab{std::round(centre.x + (tip.x - centre.x) * 0.66F),
+                                     std::round(centre.y + (tip.y - centre.y) * 0.66F)};
+  const std::pair<float, float> dropped{grab.first + 60.0F, grab.second};
+  const auto along_x = [&](std::pair<float, float> p) {
+    const auto ray = renderer::pick::ray_through(orbit, p.first, p.second);
+    const auto t = ray ? renderer::gizmo::axis_parameter(*ray, {0, 0, 0}, {1, 0, 0}) : std::nullopt;
+    return t.value_or(std::numeric_limits<float>::quiet_NaN());
+  };
+  const float moved = along_x(dropped) - along_x(grab);
+  ASSERT_GT(moved, 0.1F);
+  const std::uint64_t before = revision(*run.control);
+  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=0",
+                         [&] { drag(run.window, grab, dropped, 8); }))
+      << editor.output();
+  ASSERT_TRUE(wait_for_revision_after(*run.control, before)) << editor.output();
+
+  ASSERT_TRUE(save(editor, run.window, "gizmo.florn")) << editor.output();
+  auto reopened = store()->open(at("gizmo.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  const domain::Node* saved = reopened->document.scenes().front().node(cube.id);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_NEAR(saved->transform.translation.x, moved, 1e-3F);
+  EXPECT_NEAR(saved->transform.translation.y, 0.0F, 1e-5F);
+  EXPECT_NEAR(saved->transform.translation.z, 0.0F, 1e-5F);
+  EXPECT_EQ(saved->transform.scale, (base::Vec3{1, 1, 1}));
   editor.kill(SIGTERM);
 }
 

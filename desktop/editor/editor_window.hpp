@@ -117,6 +117,9 @@ class Gpu;
 namespace florn::renderer::prototype {
 class PrototypeScreenRender;
 }
+namespace florn::renderer::canvas_chrome {
+struct PrototypeLink;
+}
 
 namespace florn::renderer::window {
 
@@ -794,6 +797,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] protocol::Reply set_prototype_mode(std::uint64_t fingerprint, std::uint64_t scene_index, bool on);
   [[nodiscard]] PrototypeToken prototype_runtime_token() const;
   [[nodiscard]] bool prototype_running() const { return prototype_running_; }
+  // The inspector's mode switch: prototype (true) or design. In prototype
+  // mode the canvas draws the prototype links and a press on one selects.
+  [[nodiscard]] bool prototype_mode() const { return prototype_mode_; }
   // The prepared playback screen while a session runs, else null.
   [[nodiscard]] const prototype::PrototypeScreenRender* playback_screen() const { return playback_screen_.get(); }
   [[nodiscard]] const PrototypePointer& prototype_pointer() const { return prototype_pointer_; }
@@ -1236,6 +1242,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Sends the reply as a prompt: the person's message goes into the thread
   // (not an undo step) and one run is queued; refusals say nothing.
   void send_comment_reply();
+  // A prompt note's "Run": its text is queued as one run with the frame the
+  // note refers to as context; false (nothing queued) while no agent takes
+  // a prompt, one is waiting or running, a prototype plays, or the note is
+  // no prompt of the open scene, is blank or longer than 4096 bytes, or
+  // refers to no frame.
+  bool send_note_prompt(const domain::NodeId& note);
   // Keeps the reply and the conversations in step with the project and
   // rebuilds the comments widget (pins, panel, popover).
   void reload_agent_threads();
@@ -1314,6 +1326,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Expired deadlines of the composer and of the outside agent.
   void expire_agent_deadlines(Instant now);
   void set_composer_label(ComposerLabels::Index index);
+  // Whether the composer agent takes a prompt now: it is connected, nothing
+  // is queued, and the built-in agent owns the omnibar or the outside
+  // agent's liveness has not run out.
+  [[nodiscard]] bool composer_takes_prompt() const;
   [[nodiscard]] bool same_project(const protocol::ProjectVersion& version) const;
   [[nodiscard]] std::string native_context_text(const QueuedPrompt& prompt) const;
   [[nodiscard]] std::optional<std::string> native_thread_text(const QueuedPrompt& prompt) const;
@@ -1641,6 +1657,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // 13. Prototype playback
   base::Uuid prototype_token_;
   bool prototype_running_ = false;
+  bool prototype_mode_ = false;
   std::optional<Instant> prototype_last_tick_;
   std::uint64_t prototype_total_ms_ = 0;
   std::uint64_t prototype_generation_ = 0;
@@ -2052,6 +2069,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The comment tool's press: a new numbered comment at the pointer,
   // anchored to the node under it; false when the press is not its.
   bool press_comment_tool();
+  // The first steps of a canvas press: in prototype mode a press on a
+  // link's start mark selects its source, one on its label or arrowhead
+  // its destination; a press on a prompt note's "Run" hands the note to
+  // the agent. False when the press is not theirs.
+  bool press_prototype_link();
+  bool press_note_run();
+  // The prototype links of the open scene laid out as the canvas draws
+  // them; empty outside prototype mode or without an open scene.
+  [[nodiscard]] std::vector<canvas_chrome::PrototypeLink> shown_prototype_links() const;
   void finish_transform_drag(bool cancel);
   void drag_marquee();
   // The band host: whether a panel covers the point (points) and whether

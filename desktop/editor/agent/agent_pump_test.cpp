@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 
 #include "domain/scene/comment_edits.hpp"
+#include "domain/scene/node_setters.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/editor_window.hpp"
@@ -28,6 +29,7 @@
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
 #include "ui/widgets/builder.hpp"
 
 namespace florn::renderer::window {
@@ -520,6 +522,114 @@ TEST(PromptRoad, TheButtonStopsRunningTurnsAndSendsNothing) {
   a.w().dispatch_agent_prompt();
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
   EXPECT_EQ(a.port->submitted().size(), 1U);
+}
+
+// ------------------------------------------------------- a note's "Run"
+
+// A prompt note with `text` at (0, 100) beside frame "A" (when the window
+// has one), in a 1280 × 800 window at scale 1 whose canvas centre shows
+// the scene origin; `run` is where its "Run" button lies in the window.
+struct NoteRun {
+  explicit NoteRun(std::string text, std::size_t frames = 1, domain::NoteKind kind = domain::NoteKind::Prompt)
+      : a(frames) {
+    domain::Note payload;
+    payload.kind = kind;
+    payload.text = std::move(text);
+    domain::Node node = scene_draw::new_node_owned_name("Note", domain::NodeData{std::move(payload)});
+    node.transform.translation = {0, 100, 0};
+    note = node.id;
+    EXPECT_TRUE(scene().insert(scene().root(), std::move(node), std::numeric_limits<std::uint64_t>::max()));
+    Testing::set_window(a.w(), 1280, 800, 1.0, true);
+    EditorWindow::Testing::camera(a.w()) = camera::Camera2d{{0.0F, 0.0F}, {1280.0F, 800.0F}, 1.0F};
+    const auto card = layout::of(scene())->get(note);
+    EXPECT_TRUE(card.has_value());
+    // The button spans (w − 68, h − 40) to (w − 12, h − 12) of the card.
+    if (card) run = {640.0F + card->width - 40.0F, 400.0F + 100.0F + card->height - 26.0F};
+  }
+  domain::Scene& scene() { return *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front()); }
+  void press_run() {
+    EditorWindow::Testing::route(a.w(), shell::events::CursorMoved{run.x, run.y});
+    EditorWindow::Testing::route(a.w(), shell::events::MouseInput{true, shell::MouseButton::left});
+    EditorWindow::Testing::route(a.w(), shell::events::MouseInput{false, shell::MouseButton::left});
+  }
+
+  AgentWindow a;
+  domain::NodeId note;
+  base::Vec2 run;
+};
+
+TEST(NoteRuns, ARunPressHandsTheNoteToTheAgentWithItsFrameAsContext) {
+  NoteRun n("make the header blue");
+  n.press_run();
+  ASSERT_EQ(n.a.w().prompt_queue().size(), 1U);
+  const QueuedPrompt& queued = n.a.w().prompt_queue().front();
+  EXPECT_EQ(queued.prompt, "make the header blue");
+  ASSERT_TRUE(queued.context.has_value());
+  EXPECT_EQ(queued.context->scene, n.a.page.scenes.front());
+  EXPECT_EQ(queued.context->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{n.a.page.nodes[0], "A"}}));
+  EXPECT_FALSE(queued.run.has_value());
+  EXPECT_FALSE(queued.thread_reply);
+  // The press ends there: nothing selected, dragged or recorded.
+  EXPECT_TRUE(n.a.w().selection().empty());
+  EXPECT_FALSE(n.a.w().transform_drag().has_value());
+  EXPECT_FALSE(n.a.w().marquee_drag().has_value());
+  EXPECT_TRUE(n.a.w().history().undo_entries().empty());
+  EXPECT_TRUE(n.a.w().composer().status.ends_with(" · Running")) << n.a.w().composer().status;
+  // The next pump gives the built-in agent the run.
+  n.a.w().pump_agent();
+  ASSERT_EQ(n.a.port->submitted().size(), 1U);
+  EXPECT_EQ(n.a.port->submitted()[0].input.text, "make the header blue");
+}
+
+TEST(NoteRuns, APressOnTheButtonEndsThereWhenTheNoteCannotRun) {
+  struct Case {
+    const char* why;
+    std::string text;
+    std::size_t frames;
+    std::function<void(NoteRun&)> before;
+  };
+  const auto nothing = [](NoteRun&) {};
+  const std::vector<Case> cases = {
+      {"a blank body", " \n\t ", 1, nothing},
+      {"a body over 4096 bytes", std::string(4097, 'x'), 1, nothing},
+      {"no frame to run against", "go", 0, nothing},
+      {"a locked note", "go", 1, [](NoteRun& n) { EXPECT_TRUE(domain::set_locked(n.scene(), n.note, true)); }},
+      {"a prompt already waiting", "go", 1, [](NoteRun& n) { n.a.send("first"); }},
+      {"no agent connected", "go", 1,
+       [](NoteRun& n) {
+         n.a.port->set_connected(false);
+         n.a.w().pump_agent();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    NoteRun n(c.text, c.frames);
+    c.before(n);
+    const std::size_t queued = n.a.w().prompt_queue().size();
+    const std::uint64_t revision = n.a.w().revision();
+    n.press_run();
+    EXPECT_EQ(n.a.w().prompt_queue().size(), queued);
+    EXPECT_TRUE(n.a.w().selection().empty()) << "the press selects nothing either";
+    EXPECT_FALSE(n.a.w().marquee_drag().has_value());
+    EXPECT_EQ(n.a.w().revision(), revision);
+  }
+  // A body of exactly 4096 bytes runs.
+  NoteRun longest(std::string(4096, 'x'));
+  longest.press_run();
+  EXPECT_EQ(longest.a.w().prompt_queue().size(), 1U);
+}
+
+TEST(NoteRuns, OnlyAPromptNoteOfTheOpenSceneRunsAndNotDuringPlayback) {
+  NoteRun context("go", 1, domain::NoteKind::Context);
+  EXPECT_FALSE(context.a.w().send_note_prompt(context.note));
+  EXPECT_FALSE(context.a.w().send_note_prompt(context.a.page.nodes[0])) << "a frame is no note";
+  EXPECT_FALSE(context.a.w().send_note_prompt(domain::NodeId::fresh()));
+  EXPECT_TRUE(context.a.w().prompt_queue().empty());
+
+  NoteRun playing("go", 1);
+  ASSERT_TRUE(playing.a.w().start_prototype(playing.a.page.scenes.front(), playing.a.page.nodes[0]).has_value());
+  EXPECT_FALSE(playing.a.w().send_note_prompt(playing.note));
+  EXPECT_TRUE(playing.a.w().prompt_queue().empty());
 }
 
 // ------------------------------------------------------------ threads

@@ -1,7 +1,8 @@
 // The prompt road: the omnibar's send button (its hit area, send or stop),
 // the send itself (an agent must be there to take it; the prompt becomes
 // one to four queued runs, each with its selection context and, for
-// parallel runs, its run record), and the selection context.
+// parallel runs, its run record), the selection context, and the "Run" of
+// a prompt note on the canvas (one run, the note's frame as context).
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +13,9 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "domain/scene/note.hpp"
 #include "editor/editor_window.hpp"
+#include "renderer/canvas/scene_draw/note_cards.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -120,9 +123,8 @@ void EditorWindow::send_agent_prompt() {
   poll_agent(std::chrono::steady_clock::now());
   // 2. and 3. Refusals change nothing and say nothing, except that a
   // build without a working built-in agent notes the prompt in its log.
-  const bool native = agent_panel_ && agent_panel_->selected_native;
-  const bool outside_live = agent_.liveness_deadline && std::chrono::steady_clock::now() < *agent_.liveness_deadline;
-  if (!agent_.connected || !prompt_queue_.empty() || (!native && !outside_live)) {
+  if (!composer_takes_prompt()) {
+    const bool outside_live = agent_.liveness_deadline && std::chrono::steady_clock::now() < *agent_.liveness_deadline;
     if (!outside_live && (!agent_port_ || agent_port_->unavailable_reason())) note_omnibar_without_agent();
     return;
   }
@@ -203,6 +205,41 @@ void EditorWindow::send_agent_prompt() {
   ui.selected_skill.reset();
   set_composer_label(ComposerLabels::Running);
   request_redraw();
+}
+
+bool EditorWindow::composer_takes_prompt() const {
+  const bool native = agent_panel_ && agent_panel_->selected_native;
+  const bool outside_live = agent_.liveness_deadline && std::chrono::steady_clock::now() < *agent_.liveness_deadline;
+  return agent_.connected && prompt_queue_.empty() && (native || outside_live);
+}
+
+// ------------------------------------------------------- a note's "Run"
+
+bool EditorWindow::send_note_prompt(const domain::NodeId& note_id) {
+  poll_agent(std::chrono::steady_clock::now());
+  const bool running = std::ranges::any_of(
+      bands_.agent_ui().turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
+  if (!composer_takes_prompt() || running || prototype_running_ || !open_scene_) return false;
+  const domain::Scene* scene = document_.scene(*open_scene_);
+  const domain::Node* node = scene != nullptr ? scene->node(note_id) : nullptr;
+  const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
+  if (note == nullptr || note->kind != domain::NoteKind::Prompt) return false;
+  // The button's own rule: a frame to run against, a body that is neither
+  // blank nor too long, and nothing hidden or locked on the way up.
+  if (!scene_draw::note_button_strong(*scene, note_id)) return false;
+  const std::optional<domain::NodeId> target = scene_draw::note_target(*scene, note_id);
+  const domain::Node* frame = target ? scene->node(*target) : nullptr;
+  if (frame == nullptr || turn_counter_ == std::numeric_limits<std::uint64_t>::max()) return false;
+  QueuedPrompt queued;
+  queued.prompt = note->text;
+  queued.context = AgentContext{*open_scene_, {{frame->id, frame->name}}};
+  queued.turn = ++turn_counter_;
+  queued.project = project_version();
+  prompt_queue_.push_back(std::move(queued));
+  agent_.thread_open = true;
+  set_composer_label(ComposerLabels::Running);
+  request_redraw();
+  return true;
 }
 
 // ----------------------------------------------------------- side by side

@@ -129,7 +129,7 @@ void EditorWindow::sync_bands() {
   }
   source.tool = std::string(tool_.word());
   source.dark = palette_is_dark();
-  source.prototype_mode = prototype_running_;
+  source.prototype_mode = prototype_mode_ || prototype_running_;
   source.export_section = band_export_section();
   // The panels fill the surface the frame draws on.
   shell::PhysicalSize size = window_size_;

@@ -22,6 +22,7 @@
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/canvas_chrome/controls_overlay.hpp"
+#include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
@@ -203,8 +204,8 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, scale, 0.0F, 0.0F};
   const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_palette_);
   const bool flat = open != nullptr && open->kind() == domain::SceneKind::TwoD;
-  // Slot 0: hover, selection, gestures, measurements, guides, handles, then
-  // the frame labels.
+  // Slot 0: hover, selection, gestures, measurements, guides, handles, the
+  // prototype links, then the frame labels.
   if (flat) {
     const auto selected = [&](const domain::NodeId& node) { return std::ranges::find(selection_, node) != selection_.end(); };
     if (hover_ && hover_->flat && !selected(hover_->node)) {
@@ -221,6 +222,11 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
     }
     canvas_gesture_overlays(stack.layers[0], view);
     editor_handle_overlays(stack.layers[0], view);
+  }
+  // The prototype links, where a press finds them.
+  if (open != nullptr && prototype_mode_) {
+    stack.layers[0].merge(canvas_chrome::prototype_overlay(*open, view, canvas_controls_layout(), theme_palette_.bytes,
+                                                           std::nullopt, frame_measure_width));
   }
   if (open != nullptr) {
     stack.layers[0].merge(selection::Overlay(*canvas_chrome::cached_label_overlay(*open, view, layout, palette,

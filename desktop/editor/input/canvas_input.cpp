@@ -248,7 +248,9 @@ void EditorWindow::canvas_press() {
   const bool double_click = repeat_click_.at && now - *repeat_click_.at <= kDoubleClickTime &&
                             (pixel - repeat_click_.position).length() <= kDoubleClickPixels;
 
+  if (press_prototype_link()) return;
   if (press_comment_tool()) return;
+  if (press_note_run()) return;
   if (scene->kind() == domain::SceneKind::ThreeD) {
     if (begin_gizmo_drag()) return;
     const std::optional<pick::Pick> picked =

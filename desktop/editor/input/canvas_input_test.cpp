@@ -11,6 +11,7 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
@@ -34,6 +35,15 @@ struct EditorWindow::CanvasTesting {
   static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit_; }
   static std::optional<camera::Camera3d>& orbit_mut(EditorWindow& w) { return w.orbit_; }
   static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.create_drag_; }
+  static bool& prototype_mode(EditorWindow& w) { return w.prototype_mode_; }
+  // The last click forgotten: the next press is no double click.
+  static void forget_clicks(EditorWindow& w) { w.repeat_click_.at.reset(); }
+  static std::vector<canvas_chrome::PrototypeLink> links(const EditorWindow& w) { return w.shown_prototype_links(); }
+  static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
+    w.window_size_ = shell::PhysicalSize{width, height};
+    w.scale_factor_ = scale;
+    w.left_panel_shown_ = true;
+  }
   static EditorWindow::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
     EditorWindow::FrameResult result;
     w.render_frame_timed(result, capture);
@@ -753,6 +763,14 @@ TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   EXPECT_EQ(space.transform().rotation, (domain::Transform3{}.rotation));
 }
 
+TEST(CanvasGizmo, TheOrbitCameraSpansTheWindowAfterAResize) {
+  Space space;
+  space.send(ev::Resized{shell::PhysicalSize{1000, 700}});
+  ASSERT_TRUE(Testing::orbit(*space.window).has_value());
+  EXPECT_EQ(Testing::orbit(*space.window)->width, 1000.0F);
+  EXPECT_EQ(Testing::orbit(*space.window)->height, 700.0F);
+}
+
 TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
   Space space;
   const base::Vec2 at = space.on_x_handle(gizmo::Move);
@@ -773,6 +791,105 @@ TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
   space.send(ev::MouseInput{true, shell::MouseButton::left});
   EXPECT_FALSE(space.window->transform_drag().has_value());
   space.send(ev::MouseInput{false, shell::MouseButton::left});
+}
+
+// --------------------------------------------------------- prototype links
+
+// A 1280 × 800 window at scale 1, scene points on window pixels, the
+// canvas area x 280 to 1000 below the top bar. "Home" (400..500, 100..200)
+// leads to "Next" (700..800) on screen, with "Cover" lying over Home's right
+// edge; "Button" (400..460, 300..340) leads to a frame far off screen and
+// back.
+struct Linked {
+  Linked() {
+    fx::SceneFixture fixture;
+    next = fixture.add(fx::at(fx::frame(100, 100), 700, 100));
+    far = fixture.add(fx::at(fx::frame(100, 100), 5000, 5000));
+    domain::Node home_node = fx::at(fx::frame(100, 100), 400, 100);
+    home_node.interactions.push_back(navigate(domain::InteractionTarget{domain::InteractionTarget::Artboard{next}}));
+    home = fixture.add(std::move(home_node));
+    cover = fixture.add(fx::at(fx::frame(40, 40), 480, 130));
+    domain::Node button_node = fx::at(fx::frame(60, 40), 400, 300);
+    button_node.interactions.push_back(navigate(domain::InteractionTarget{domain::InteractionTarget::Artboard{far}}));
+    button_node.interactions.push_back(navigate(domain::InteractionTarget{domain::InteractionTarget::Back{}}));
+    button = fixture.add(std::move(button_node));
+    scene = fixture.scene.id();
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::size(*window, 1280, 800, 1.0);
+    Testing::set_view(*window, {{640, 400}, {1280, 800}, 1.0F}, 1.0);
+  }
+  static domain::Interaction navigate(domain::InteractionTarget to) {
+    domain::Interaction interaction;
+    interaction.action.kind = domain::Action::Navigate{std::move(to)};
+    return interaction;
+  }
+  void click(double x, double y) {
+    Testing::input(*window, ev::CursorMoved{x, y});
+    Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+  }
+
+  std::unique_ptr<EditorWindow> window;
+  domain::SceneId scene;
+  domain::NodeId home, next, far, cover, button;
+};
+
+TEST(CanvasPrototypeLinks, InPrototypeModeALinksMarkSelectsItsSourceAndItsLabelItsDestination) {
+  Linked l;
+  const auto only = [](const domain::NodeId& id) { return std::vector{id}; };
+  // Where the press lands; what it selects in design mode, then in
+  // prototype mode.
+  struct Expect {
+    const char* where;
+    double x, y;
+    std::vector<domain::NodeId> design, prototype;
+  };
+  const std::vector<Expect> cases = {
+      // Home's start mark, under Cover: the source, not the node on top.
+      {"the start mark", 500, 150, only(l.cover), only(l.home)},
+      {"the start mark's corner", 503.5, 153.5, only(l.cover), only(l.home)},
+      // Beside Next's edge, on no node: the arrowhead is Next's.
+      {"the arrowhead", 695, 150, {}, only(l.next)},
+      // The pill of the link to the frame off screen, right of Button.
+      {"the pill", 490, 320, {}, only(l.far)},
+      // The back stub ends 32 points left of Button: it has no destination.
+      {"the back stub's end", 368, 320, {}, only(l.button)},
+      {"past the mark", 505, 150, only(l.cover), only(l.cover)},
+  };
+  for (const bool prototype : {false, true}) {
+    for (const Expect& c : cases) {
+      SCOPED_TRACE(std::string(c.where) + (prototype ? " in prototype mode" : " in design mode"));
+      Testing::prototype_mode(*l.window) = prototype;
+      l.window->set_selection({});
+      Testing::forget_clicks(*l.window);
+      l.click(c.x, c.y);
+      EXPECT_EQ(l.window->selection(), prototype ? c.prototype : c.design);
+      EXPECT_FALSE(l.window->transform_drag().has_value());
+      EXPECT_TRUE(l.window->history().undo_entries().empty());
+    }
+  }
+}
+
+TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsNoLinks) {
+  Linked l;
+  domain::Document document = l.window->document();
+  ASSERT_TRUE(domain::command::Command::apply(domain::command::RemoveNode{l.scene, l.next}, document).has_value());
+  ASSERT_TRUE(l.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  Testing::size(*l.window, 1280, 800, 1.0);
+  Testing::set_view(*l.window, {{640, 400}, {1280, 800}, 1.0F}, 1.0);
+  Testing::prototype_mode(*l.window) = true;
+  const std::vector<canvas_chrome::PrototypeLink> links = Testing::links(*l.window);
+  ASSERT_EQ(links.size(), 3U);
+  ASSERT_TRUE(links[0].pill.has_value()) << "a gone destination gets a pill";
+  EXPECT_TRUE(links[0].name.empty());
+  l.window->set_selection({l.home});
+  l.click(links[0].pill->min_x + 4, (links[0].pill->min_y + links[0].pill->max_y) / 2);
+  EXPECT_TRUE(l.window->selection().empty());
+
+  Testing::prototype_mode(*l.window) = false;
+  EXPECT_TRUE(Testing::links(*l.window).empty());
 }
 
 // ---------------------------------------------------------------- comments
@@ -820,8 +937,15 @@ class CanvasFrames : public WindowGpuTest {
     GpuTest::SetUp();
     domain::Document document = domain::Document::untitled();
     fx::SceneFixture fixture;
-    selected = fixture.add(fx::at(fx::frame(40, 40, {1, 1, 1, 1}), kLeft + 40, kTop + 40));
-    hovered = fixture.add(fx::at(fx::frame(40, 40, {1, 1, 1, 1}), kLeft + 140, kTop + 40));
+    hovered = domain::NodeId::fresh();
+    // A prototype link from the first frame to the second: drawn only in
+    // prototype mode.
+    domain::Node first = fx::at(fx::frame(40, 100, {1, 1, 1, 1}), kLeft + 40, kTop + 40);
+    first.interactions.push_back(Linked::navigate(domain::InteractionTarget{domain::InteractionTarget::Artboard{hovered}}));
+    selected = fixture.add(std::move(first));
+    domain::Node second = fx::at(fx::frame(40, 100, {1, 1, 1, 1}), kLeft + 140, kTop + 40);
+    second.id = hovered;
+    fixture.add(std::move(second));
     document.add_scene(fixture.scene);
     open_window(std::move(document), kWidth, kHeight);
     if (HasFatalFailure()) return;
@@ -869,6 +993,25 @@ TEST_F(CanvasFrames, ASelectionAndAHoverDrawTheOutlineColour) {
   // The hovered frame: the outline three pixels above its top edge, no handles.
   EXPECT_TRUE(renderer::testing::near(probe(160, 38), outline)) << describe(probe(160, 38));
   EXPECT_FALSE(renderer::testing::near(probe(142, 42), outline)) << "no handle: " << describe(probe(142, 42));
+}
+
+TEST_F(CanvasFrames, InPrototypeModeALinkRunsFromItsSourcesMarkToItsDestination) {
+  const auto& bytes = window->theme_palette().bytes;
+  const renderer::testing::Rgba link{bytes[50], bytes[51], bytes[52], 255};
+  const auto describe = [](const renderer::testing::Rgba& p) {
+    return std::to_string(p.r) + " " + std::to_string(p.g) + " " + std::to_string(p.b);
+  };
+  Testing::size(*window, kWidth, kHeight, 3.0);
+  // Between the frames, on the line at the height of their middles (below
+  // the frame labels); on the first frame's right edge, the start mark.
+  ASSERT_TRUE(Testing::frame(*window, capture).has_value());
+  EXPECT_FALSE(renderer::testing::near(probe(100, 90), link)) << "design mode: " << describe(probe(100, 90));
+  Testing::prototype_mode(*window) = true;
+  const auto result = Testing::frame(*window, capture);
+  ASSERT_TRUE(result.has_value()) << result.error().message();
+  EXPECT_TRUE(renderer::testing::near(probe(100, 90), link)) << describe(probe(100, 90));
+  EXPECT_TRUE(renderer::testing::near(probe(74, 98), link)) << "the mark: " << describe(probe(74, 98));
+  EXPECT_FALSE(renderer::testing::near(probe(100, 102), link)) << "off the line: " << describe(probe(100, 102));
 }
 
 }  // namespace FLORN_UNIT

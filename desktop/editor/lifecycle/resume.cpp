@@ -127,6 +127,8 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   const auto& surface = renderer->configuration();
   window_size_ = shell::PhysicalSize{std::max(surface.width, 1u), std::max(surface.height, 1u)};
   camera_.viewport = {static_cast<float>(window_size_.width), static_cast<float>(window_size_.height)};
+  // Kept before the orbit camera is reset, which spans its surface.
+  gpu_ = std::move(renderer);
   reset_orbit_camera();
   collect_open_scene_3d();
 
@@ -144,7 +146,6 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
     window_buttons_.emplace(std::move(*buttons));
   }
   native_window_ = std::move(window);
-  gpu_ = std::move(renderer);
   upload_ready_images();
   return {};
 }

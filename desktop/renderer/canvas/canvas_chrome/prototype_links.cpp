@@ -163,7 +163,9 @@ selection::Overlay prototype_overlay(const domain::Scene& scene, const camera::C
     }
   }
 
-  const domain::Rgba ink{color[0], color[1], color[2], color[3]};
+  // Paths take their paints as sRGB and decode them as they draw, quads
+  // take linear colours: both come out in the selection colour.
+  const domain::Rgba ink{palette[50] / 255.0F, palette[51] / 255.0F, palette[52] / 255.0F, 1.0F};
   for (const PrototypeLink& link : prototype_links(scene, view, layout, measure)) {
     const float mark = 8.0F * s;
     canvas.rect({link.start.x - mark / 2, link.start.y - mark / 2, link.start.x + mark / 2, link.start.y + mark / 2},

@@ -148,6 +148,16 @@ TEST(PrototypeOverlay, StartPillLinksAndArrowheads) {
   EXPECT_EQ(filled, 1U);
   EXPECT_EQ(open, 1U);
   EXPECT_EQ(overlay.texts.size(), 3U) << "the start pill and two destination pills";
+  // Lines and heads carry the selection colour as their pipeline reads
+  // paints (sRGB), so they draw as the marks do.
+  const std::vector<domain::Paint> srgb = domain::Paint::one(domain::Rgba{1.0F, 0.0F, 128 / 255.0F, 1.0F});
+  std::size_t inked = 0;
+  for (const scene_draw::PathDraw& path : overlay.paths) {
+    const bool stroked = !path.path.strokes.empty() && path.path.strokes[0].paints == srgb;
+    const bool filled_in = path.path.fill == srgb;
+    inked += stroked || filled_in;
+  }
+  EXPECT_GE(inked, 4U) << "two lines and two heads at least";
 
   const auto zoomed_out = camera::Camera2d{{800, 500}, {1600, 1000}, 0.0F};
   EXPECT_TRUE(prototype_overlay(fixture.scene, zoomed_out, fixture.layout, palette, fixture.home, bytes_wide).empty());

@@ -1,0 +1,78 @@
+// The canvas press's first steps, before the tools see it: in prototype
+// mode a press on a prototype link selects what the link joins, and a press
+// on a prompt note's "Run" button hands the note to the agent. Both end
+// the press when they find their target, whatever comes of it.
+
+#include <string_view>
+#include <vector>
+
+#include "domain/scene/scene_kind.hpp"
+#include "editor/editor_window.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
+#include "renderer/canvas/canvas_chrome/prototype_links.hpp"
+#include "renderer/canvas/scene_draw/canvas_walk.hpp"
+#include "renderer/canvas/scene_draw/finish_list.hpp"
+#include "renderer/canvas/scene_draw/note_cards.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+// Whether `p` lies in the square of side `side` centred on `centre`.
+bool in_square(base::Vec2 p, base::Vec2 centre, float side) {
+  const float half = side / 2.0F;
+  return p.x >= centre.x - half && p.x <= centre.x + half && p.y >= centre.y - half && p.y <= centre.y + half;
+}
+
+bool in_rect(base::Vec2 p, const scene_draw::Rect& r) {
+  return p.x >= r.min_x && p.x <= r.max_x && p.y >= r.min_y && p.y <= r.max_y;
+}
+
+}  // namespace
+
+std::vector<canvas_chrome::PrototypeLink> EditorWindow::shown_prototype_links() const {
+  if (!prototype_mode_ || !open_scene_) return {};
+  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (scene == nullptr) return {};
+  return canvas_chrome::prototype_links(*scene, camera_, canvas_controls_layout(), canvas_chrome::measure_text);
+}
+
+bool EditorWindow::press_prototype_link() {
+  const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  for (const canvas_chrome::PrototypeLink& link : shown_prototype_links()) {
+    const float s = link.scale;
+    std::optional<domain::NodeId> target;
+    // The mark where the link leaves its source, then its label: the pill,
+    // else the arrowhead.
+    if (in_square(pointer, link.start, 8.0F * s)) {
+      target = link.source;
+    } else if (link.pill ? in_rect(pointer, *link.pill) : in_square(pointer, link.end, 12.0F * s)) {
+      target = link.has_destination ? link.destination : link.source;
+    }
+    if (!target) continue;
+    set_selection(selection_entry(*target) ? std::vector{*target} : std::vector<domain::NodeId>{});
+    request_redraw();
+    return true;
+  }
+  return false;
+}
+
+bool EditorWindow::press_note_run() {
+  if (!open_scene_) return false;
+  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return false;
+  std::optional<domain::NodeId> note;
+  {
+    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    scene_draw::DrawList list = scene_draw::collect(*drawn, camera_);
+    std::vector<domain::SceneId> ancestors{drawn->id()};
+    scene_draw::finish_list(0, document_, list, ancestors, 0);
+    note = scene_draw::note_run_hit(*drawn, list, pointer_scene());
+  }
+  if (!note) return false;
+  (void)send_note_prompt(*note);
+  request_redraw();
+  return true;
+}
+
+}  // namespace florn::renderer::window
