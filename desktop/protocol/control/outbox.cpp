@@ -1,6 +1,7 @@
 #include "protocol/control/outbox.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace florn::protocol {
@@ -16,6 +17,8 @@ std::size_t event_class(const Event& event) {
   return event.value.index();
 }
 
+std::atomic<std::uint64_t> posts{0};
+
 std::vector<Event>::iterator find_class(std::vector<Event>& events, const Event& event) {
   const std::size_t wanted = event_class(event);
   return std::find_if(events.begin(), events.end(), [&](const Event& e) { return event_class(e) == wanted; });
@@ -26,13 +29,14 @@ std::vector<Event>::iterator find_class(std::vector<Event>& events, const Event&
 std::uint64_t Outbox::post(Event event) {
   const std::size_t kind = event_class(event);
   if (last_post_.size() <= kind) last_post_.resize(kind + 1, 0);
-  last_post_[kind] = ++posts_;
+  const std::uint64_t number = posts.fetch_add(1, std::memory_order_relaxed) + 1;
+  last_post_[kind] = number;
   if (auto same = find_class(pending_, event); same != pending_.end()) {
     *same = std::move(event);
   } else {
     pending_.push_back(std::move(event));
   }
-  return posts_;
+  return number;
 }
 
 bool Outbox::last_posted(const Event& like, std::uint64_t number) const {

@@ -13,7 +13,8 @@ namespace florn::protocol {
 class Outbox {
  public:
   // Replaces the pending event of the same class in place, else appends.
-  // Answers the post's number.
+  // Answers the post's number, unique across every outbox of the process
+  // (a window may stand a fresh outbox in for its own for one reply).
   std::uint64_t post(Event event);
   // Whether the post numbered `number` is still the last of its class since
   // the lists were last emptied: posting that event again changes nothing.
@@ -27,7 +28,6 @@ class Outbox {
  private:
   std::vector<Event> pending_;
   std::vector<Event> delivered_;
-  std::uint64_t posts_ = 0;
   // The number of the last post of each class.
   std::vector<std::uint64_t> last_post_;
 };

@@ -106,6 +106,11 @@ TEST(Outbox, APostStaysTheLastOfItsClassUntilAnotherOfItsClassOrAReset) {
   (void)outbox.post(Event{Event::Deselected{}});
   EXPECT_FALSE(outbox.last_posted(selected("a"), first));
   EXPECT_TRUE(outbox.last_posted(scene, second));
+  // Another outbox's post is never this one's.
+  Outbox other;
+  const std::uint64_t elsewhere = other.post(scene);
+  EXPECT_NE(elsewhere, second);
+  EXPECT_FALSE(outbox.last_posted(scene, elsewhere));
   outbox.reset();
   EXPECT_FALSE(outbox.last_posted(scene, second));
 }
