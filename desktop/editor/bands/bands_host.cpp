@@ -129,6 +129,16 @@ ui::inspector::SelectionModel node_model(const domain::Document& document, const
   return model;
 }
 
+// Prototype mode with nothing selected: the open scene's own prototype
+// settings (its device and background) under the scene's name.
+ui::inspector::SelectionModel scene_prototype_model(const domain::Scene& scene) {
+  ui::inspector::SelectionModel model = ui::inspector::SelectionModel::of_kind(ui::inspector::SelectionKind::Other);
+  model.common.count = 0;
+  model.common.name = scene.name();
+  model.common.prototype.device = scene.prototype_device();
+  return model;
+}
+
 // The shape the rectangle button shows for the current tool's word.
 std::uint8_t shape_of_tool(std::string_view tool) {
   if (tool == "ellipse") return 1;
@@ -345,6 +355,11 @@ bool Bands::sync(const BandsSource& source) {
     if (source.document != nullptr) {
       for (const auto& scene : source.document->scenes()) band_model_.scene_names.push_back(scene.name());
       band_model_.selection = selection_model_of(*source.document, source.open_scene, source.selection);
+      if (!band_model_.selection && source.prototype_mode && source.open_scene) {
+        if (const domain::Scene* scene = source.document->scene(*source.open_scene)) {
+          band_model_.selection = scene_prototype_model(*scene);
+        }
+      }
       if (band_model_.selection) {
         band_model_.selection->common.style_name = style_name_;
         band_model_.selection->common.editor_flag = proportional_;

@@ -20,6 +20,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/json/writer.hpp"
+#include "domain/prototype/device_catalogue.hpp"
 #include "editor/editor_window.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
@@ -440,6 +441,28 @@ TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayba
   EXPECT_FALSE(window->prototype_running());
   window->sync_bands();
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
+}
+
+TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) {
+  const Bands& bands = window->bands();
+  ASSERT_TRUE(window->selection().empty());
+  EXPECT_FALSE(bands.inspector().model && bands.inspector().model->selection) << "no inspector in design mode";
+  window->apply_band_intents({I{I::SetMode{1}}});
+  window->sync_bands();
+  ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
+  const ui::inspector::SelectionModel& shown = *bands.inspector().model->selection;
+  EXPECT_EQ(shown.common.count, 0u);
+  EXPECT_EQ(shown.common.name, "Page");
+  EXPECT_EQ(section_keys(bands.inspector()), (std::vector<std::string>{"name", "prototype"}));
+  EXPECT_TRUE(bands.inspector().bounds(ui::role_id("inspector/prototype/device/model")).has_value());
+
+  // A device chosen there is the scene's, and the section shows it.
+  const std::string model{domain::device_models().front().id};
+  window->apply_band_intents({I{I::ChooseDevice{model}}});
+  window->sync_bands();
+  EXPECT_EQ(window->document().scene(ids.page)->prototype_device().model, model);
+  ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
+  EXPECT_EQ(bands.inspector().model->selection->common.prototype.device.model, model);
 }
 
 TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) {
