@@ -4,15 +4,19 @@
 // opening the settings screen (Escape closes it), a layer row's eye hiding
 // its node, Save in the breadcrumb's project menu, Ctrl+Z and Ctrl+S giving
 // back the earlier file byte for byte, a component tile dragged onto the
-// canvas adding an instance, and Hide from an unselected layer row's
-// context menu hiding that layer. Every position comes from the panels' own
-// layout of the same document, and every result is read from the saved
-// package.
+// canvas adding an instance, Hide from an unselected layer row's context
+// menu hiding that layer, the top bar's Prototype switch showing the
+// inspector's prototype section, whose Overflow menu opens on its first
+// choice, and Shift+Tab from the top bar reaching the omnibar's context
+// row, whose focused chip Enter drops. Every position comes from the
+// panels' own layout of the same document, and every result is read from
+// the saved package (or, for the context row, from the screen).
 
 #include <signal.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -269,6 +273,128 @@ TEST_F(PanelsEndToEnd, HideFromAnUnselectedLayerRowsContextMenuHidesThatLayer) {
     EXPECT_TRUE(named(now.scenes().front(), "Hero")->visible);
   }
   EXPECT_TRUE(hidden) << editor->output();
+  editor->kill(SIGTERM);
+}
+
+TEST_F(PanelsEndToEnd, ThePrototypeSwitchShowsThePrototypeSectionWhoseMenuOpensOnItsFirstChoice) {
+  ASSERT_TRUE(store()->save(at(kPackage), prepared_document(), nullptr));
+  auto [editor, window] = open_from_recents("mode", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+  const domain::Document document = saved();
+  const domain::Node* hero_node = named(document.scenes().front(), "Hero");
+  ASSERT_NE(hero_node, nullptr);
+  const domain::NodeId hero_id = hero_node->id;
+  Layout layout(document, window_size(window), title());
+  const auto* model = layout.bands.left_panel_model();
+  ASSERT_NE(model, nullptr);
+  std::optional<std::size_t> hero;
+  for (std::size_t i = 0; i < model->rows.size(); ++i) {
+    if (model->rows[i].name == "Hero") hero = i;
+  }
+  ASSERT_TRUE(hero.has_value());
+  const auto row = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}", *hero));
+  const auto prototype = layout.bands.top_bar().bounds(ui::role_id("top-bar/mode-prototype"));
+  ASSERT_TRUE(row && prototype);
+  const float top = renderer::window::Bands::kTopBarHeight;
+
+  // The inspector as it shows "Hero" in prototype mode: the frame's
+  // Overflow choice, which design mode does not show.
+  renderer::window::BandsSource source;
+  source.document = &document;
+  source.open_scene = document.scenes().front().id();
+  source.selection = std::span<const domain::NodeId>(&hero_id, 1);
+  source.project_name = title();
+  source.tool = "select";
+  const auto [w, h] = window_size(window);
+  source.width = static_cast<float>(w);
+  source.height = static_cast<float>(h);
+  const ui::NodeId overflow_role = ui::role_id("inspector/prototype/overflow/value");
+  layout.bands.sync(source);
+  EXPECT_FALSE(layout.bands.inspector().bounds(overflow_role).has_value());
+  source.prototype_mode = true;
+  layout.bands.sync(source);
+  const auto overflow = layout.bands.inspector().bounds(overflow_role);
+  ASSERT_TRUE(overflow.has_value());
+  const ui::Rect inspector = layout.bands.inspector_rect();
+
+  // The menu opens with "No scrolling", its first choice, focused: one
+  // Down and Return choose "Vertical".
+  std::size_t saves = 0;
+  std::optional<domain::ScrollAxis> axis;
+  const auto deadline = Clock::now() + kPatience;
+  while (!axis && Clock::now() < deadline) {
+    click(window, layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    click(window, mid_x(*prototype), mid_y(*prototype));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    click(window, inspector.x + mid_x(*overflow), inspector.y + mid_y(*overflow));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    keys(window, {"Down"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    keys(window, {"Return"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    keys(window, {"ctrl+s"});
+    ASSERT_TRUE(editor->wait_for_log_count(kSaved, ++saves)) << editor->output();
+    const domain::Document now_saved = saved();
+    const domain::Node* now = named(now_saved.scenes().front(), "Hero");
+    ASSERT_NE(now, nullptr);
+    const auto* frame = now->data.get_if<domain::Frame>();
+    ASSERT_NE(frame, nullptr);
+    axis = frame->scroll;
+  }
+  ASSERT_TRUE(axis.has_value()) << editor->output();
+  EXPECT_EQ(*axis, domain::ScrollAxis::Vertical);
+  editor->kill(SIGTERM);
+}
+
+TEST_F(PanelsEndToEnd, ShiftTabFromTheTopBarReachesTheContextRowWhoseEnterDropsTheChip) {
+  ASSERT_TRUE(store()->save(at(kPackage), prepared_document(), nullptr));
+  auto [editor, window] = open_from_recents("context-row", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+  const domain::Document document = saved();
+  Layout layout(document, window_size(window), title());
+  const auto* model = layout.bands.left_panel_model();
+  ASSERT_NE(model, nullptr);
+  std::optional<std::size_t> hero;
+  for (std::size_t i = 0; i < model->rows.size(); ++i) {
+    if (model->rows[i].name == "Hero") hero = i;
+  }
+  ASSERT_TRUE(hero.has_value());
+  const auto row = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}", *hero));
+  ASSERT_TRUE(row.has_value());
+  const float top = renderer::window::Bands::kTopBarHeight;
+  const auto [w, h] = window_size(window);
+  // A place on the top bar that is no control, to take the keyboard from
+  // the left panel without choosing anything.
+  std::optional<float> empty;
+  for (float x = static_cast<float>(w) / 2; x < static_cast<float>(w) && !empty; x += 4.0F) {
+    if (!layout.bands.top_bar().control_at(x, 24.0F) && !layout.bands.top_bar().control_at(x - 12.0F, 24.0F) &&
+        !layout.bands.top_bar().control_at(x + 12.0F, 24.0F)) {
+      empty = x;
+    }
+  }
+  ASSERT_TRUE(empty.has_value());
+  // The omnibar and its context row lie at the bottom of the canvas.
+  const ui::Rect bottom{280.0F, static_cast<float>(h) - 160.0F, static_cast<float>(w) - 560.0F, 130.0F};
+
+  // "Hero" selected from its row shows as a chip on the context row.
+  click(window, layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  click(window, *empty, 24.0F);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // Tab onto the top bar's first stop, Shift+Tab back onto the row's last
+  // control: the chip's clear button, which Enter uses.
+  keys(window, {"Tab"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  keys(window, {"shift+Tab"});
+  settle(window, bottom);
+  const auto before = look(window, bottom);
+  ASSERT_FALSE(before.empty());
+  keys(window, {"Return"});
+  EXPECT_TRUE(changes(window, bottom, before)) << editor->output();
+  // The layer stays selected: only the prompt's context lost it.
+  Control control(port(), token());
+  EXPECT_EQ(control.selected(), std::vector<domain::NodeId>{named(document.scenes().front(), "Hero")->id});
   editor->kill(SIGTERM);
 }
 

@@ -797,9 +797,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] protocol::Reply set_prototype_mode(std::uint64_t fingerprint, std::uint64_t scene_index, bool on);
   [[nodiscard]] PrototypeToken prototype_runtime_token() const;
   [[nodiscard]] bool prototype_running() const { return prototype_running_; }
-  // The inspector's mode switch: prototype (true) or design. In prototype
+  // The top bar's Design/Prototype switch, kept by the bands: in prototype
   // mode the canvas draws the prototype links and a press on one selects.
-  [[nodiscard]] bool prototype_mode() const { return prototype_mode_; }
+  [[nodiscard]] bool prototype_mode() const { return bands_.prototype_mode(); }
   // The prepared playback screen while a session runs, else null.
   [[nodiscard]] const prototype::PrototypeScreenRender* playback_screen() const { return playback_screen_.get(); }
   [[nodiscard]] const PrototypePointer& prototype_pointer() const { return prototype_pointer_; }
@@ -1657,7 +1657,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // 13. Prototype playback
   base::Uuid prototype_token_;
   bool prototype_running_ = false;
-  bool prototype_mode_ = false;
   std::optional<Instant> prototype_last_tick_;
   std::uint64_t prototype_total_ms_ = 0;
   std::uint64_t prototype_generation_ = 0;

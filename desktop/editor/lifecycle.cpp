@@ -161,6 +161,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
       opened = true;
     }
     flyouts_.hover = FlyoutHover{};
+    bands_.set_flyout_hold(false);
     if (opened) {
       flyouts_.select_marker = flyouts_.move_open;
       flyouts_.rectangle_marker = flyouts_.shape_open;

@@ -108,6 +108,7 @@ bool AgentMenus::sync_context_row(const std::vector<ui::omnibar::OmnibarContextI
   if (!shown) {
     row_rect_.reset();
     row_held_ = false;
+    row_focused_ = false;
     if (context_row.shown) context_row.set_geometry(context_row.width, false);
     return before.has_value();
   }
@@ -147,6 +148,26 @@ std::optional<std::vector<ui::Intent>> AgentMenus::row_pointer(const ui::Pointer
 }
 
 bool AgentMenus::row_covers(float x, float y) const { return row_rect_ && inside(*row_rect_, x, y); }
+
+std::vector<ui::Intent> AgentMenus::row_key(const ui::KeyEvent& event) {
+  if (!row_rect_) return {};
+  if (!row_focused_) {
+    // Coming in from another band: the row's own focus starts afresh.
+    context_row.surface.focused.reset();
+    row_focused_ = true;
+  }
+  std::vector<ui::Intent> out = context_row.key(event);
+  layout::Shaper measure;
+  (void)context_row.layout(measure);
+  return out;
+}
+
+void AgentMenus::blur_row() {
+  if (!row_focused_ && !context_row.surface.focused) return;
+  row_focused_ = false;
+  context_row.surface.focused.reset();
+  context_row.surface.apply_visual_states();
+}
 
 bool AgentMenus::sync_zoom(bool dark, float width, float height, const ui::Rect& control) {
   if (!zoom_open_) return false;

@@ -81,6 +81,16 @@ class AgentMenus {
   [[nodiscard]] std::optional<std::vector<ui::Intent>> row_pointer(const ui::PointerEvent& event);
   // Whether the shown context row holds the point (edges included).
   [[nodiscard]] bool row_covers(float x, float y) const;
+  // Whether the context row shows (a chip of the selection or the skill).
+  [[nodiscard]] bool row_active() const { return row_rect_.has_value(); }
+  // Whether Tab brought the keyboard focus onto the shown context row.
+  [[nodiscard]] bool row_focused() const { return row_focused_ && row_rect_.has_value(); }
+  // A key for the shown context row, which takes the keyboard focus: Tab
+  // from outside focuses its first control, Shift+Tab its last, Enter or
+  // Space uses the focused one. Nothing while the row is hidden.
+  [[nodiscard]] std::vector<ui::Intent> row_key(const ui::KeyEvent& event);
+  // Takes the keyboard focus off the context row.
+  void blur_row();
   [[nodiscard]] const std::optional<ui::Rect>& context_row_rect() const { return row_rect_; }
 
   // The menu's and the submenu's places in window points; none while
@@ -117,6 +127,7 @@ class AgentMenus {
   float skill_height_ = 0.0F;
   std::optional<ui::Rect> row_rect_;
   bool row_held_ = false;
+  bool row_focused_ = false;
   std::optional<base::Uuid> document_;
   std::optional<ui::Rect> zoom_rect_;
   std::optional<ui::Rect> model_rect_;

@@ -129,6 +129,16 @@ ui::inspector::SelectionModel node_model(const domain::Document& document, const
   return model;
 }
 
+// Prototype mode with nothing selected: the open scene's own prototype
+// settings (its device and background) under the scene's name.
+ui::inspector::SelectionModel scene_prototype_model(const domain::Scene& scene) {
+  ui::inspector::SelectionModel model = ui::inspector::SelectionModel::of_kind(ui::inspector::SelectionKind::Other);
+  model.common.count = 0;
+  model.common.name = scene.name();
+  model.common.prototype.device = scene.prototype_device();
+  return model;
+}
+
 // The shape the rectangle button shows for the current tool's word.
 std::uint8_t shape_of_tool(std::string_view tool) {
   if (tool == "ellipse") return 1;
@@ -325,7 +335,7 @@ bool Bands::sync(const BandsSource& source) {
   SyncKey key{source.document,    source.open_scene, {source.selection.begin(), source.selection.end()},
               source.revision,    source.project_name, source.tool,
               source.dark,        source.prototype_mode, left_tab_,
-              left_search_,       style_name_,       source.export_section};
+              left_search_,       style_name_,       source.export_section, proportional_};
   bool changed = resized;
   const bool thread_changed = sync_thread(source.thread_open, source.dark);
   // A changed context (another selection, scene, document state or theme)
@@ -345,7 +355,15 @@ bool Bands::sync(const BandsSource& source) {
     if (source.document != nullptr) {
       for (const auto& scene : source.document->scenes()) band_model_.scene_names.push_back(scene.name());
       band_model_.selection = selection_model_of(*source.document, source.open_scene, source.selection);
-      if (band_model_.selection) band_model_.selection->common.style_name = style_name_;
+      if (!band_model_.selection && source.prototype_mode && source.open_scene) {
+        if (const domain::Scene* scene = source.document->scene(*source.open_scene)) {
+          band_model_.selection = scene_prototype_model(*scene);
+        }
+      }
+      if (band_model_.selection) {
+        band_model_.selection->common.style_name = style_name_;
+        band_model_.selection->common.editor_flag = proportional_;
+      }
       if (band_model_.selection && source.export_section) {
         ui::inspector::CommonModel& c = band_model_.selection->common;
         c.exports = source.export_section->settings;
@@ -535,7 +553,7 @@ bool Bands::covers(float x, float y) const {
   // While a menu is open or a gesture belongs to the bands, the canvas
   // takes nothing.
   if (floating_rect_ || project_menu_rect_ || captured_ || pointer_holder_ || agent_menus_->open() ||
-      shape_flyout_.open || move_flyout_.open) {
+      shape_flyout_.open || move_flyout_.open || flyout_hold_) {
     return true;
   }
   if (agent_menus_->row_covers(x, y)) return true;
@@ -635,6 +653,10 @@ void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor
   // The menu's own gesture starts with its first press.
   pointer_holder_.reset();
   captured_ = false;
+  lay_out_floating();
+  // Its first item takes the keyboard focus, so the keys can choose at
+  // once.
+  (void)floating_.key(ui::KeyEvent::named(ui::KeyName::Tab));
   lay_out_floating();
 }
 
@@ -904,8 +926,12 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
   Routed routed;
   if (!synced_) return routed;
   using Kind = ui::PointerEvent::Kind;
-  // A press gives the keyboard focus back to the pointer.
-  if (event.kind == Kind::Press) tab_focus_ = false;
+  // A press gives the keyboard focus back to the pointer; one on the
+  // context row keeps the row's.
+  if (event.kind == Kind::Press) {
+    tab_focus_ = false;
+    if (!agent_menus_->row_covers(event.x, event.y)) agent_menus_->blur_row();
+  }
   if (captured_) {
     // The rest of a press that closed a menu goes nowhere.
     if (event.kind == Kind::Release || event.kind == Kind::Cancel) captured_ = false;

@@ -143,7 +143,9 @@ class Bands {
                                                                             const camera::Camera2d& view,
                                                                             float scale) const;
 
-  // Whether a panel (or the open floating band) lies under the point.
+  // Whether a panel (or the open floating band) lies under the point;
+  // anywhere while a menu, flyout or flyout hold is open or the bands hold
+  // or captured the pointer.
   [[nodiscard]] bool covers(float x, float y) const;
   // The panel control under the point that has something to say, as a
   // tooltip target in window points; none elsewhere.
@@ -200,8 +202,9 @@ class Bands {
   [[nodiscard]] Routed pointer(const ui::PointerEvent& event);
   // A key for the band that holds the keyboard; not consumed when none does.
   // Tab and Shift+Tab always come here: they move the keyboard focus along
-  // the top bar, the left panel and the inspector, and from the last stop
-  // of one band to the next band (bands_keys.cpp). A one-letter tool key
+  // the top bar, the left panel, the inspector and the omnibar's context
+  // row while it shows, and from the last stop of one band to the next
+  // (bands_keys.cpp). A one-letter tool key
   // typed on a focused tool button of the top bar chooses that tool.
   [[nodiscard]] Routed key(const ui::KeyEvent& event);
   // Whether a band menu or text field holds the keyboard, or a band's
@@ -234,6 +237,11 @@ class Bands {
   [[nodiscard]] bool shape_flyout_open() const { return shape_flyout_.open; }
   // The open flyout's list in window points; none while both are closed.
   [[nodiscard]] std::optional<ui::Rect> tool_flyout_rect() const;
+  // Whether the pointer rests on a tool button whose flyout opens once the
+  // hover has lasted long enough (the window keeps the hover's clock);
+  // while it does, the bands cover the whole window.
+  void set_flyout_hold(bool pending) { flyout_hold_ = pending; }
+  [[nodiscard]] bool flyout_hold() const { return flyout_hold_; }
   // Whether a band took a press whose release is still to come.
   [[nodiscard]] bool holds_pointer() const { return pointer_holder_.has_value(); }
   // Whether a press closed a floating menu and the rest of its gesture, up
@@ -241,6 +249,20 @@ class Bands {
   [[nodiscard]] bool pointer_captured() const { return captured_; }
   // Gives the keyboard back: commits an open field edit.
   [[nodiscard]] std::vector<ui::Intent> release_keyboard();
+
+  // The top bar's Design/Prototype switch as last chosen: the inspector
+  // shows only its prototype section while it is on (or while a prototype
+  // plays, which the window adds).
+  void set_prototype_mode(bool on) { prototype_mode_ = on; }
+  [[nodiscard]] bool prototype_mode() const { return prototype_mode_; }
+  // The inspector's view key (its fingerprint) as of the last sync: an
+  // intent made from the inspector under another key is stale.
+  void set_inspector_key(std::uint64_t key) { inspector_key_ = key; }
+  [[nodiscard]] std::uint64_t inspector_key() const { return inspector_key_; }
+  // The inspector's proportional-scale toggle as last set; the size rows
+  // show it.
+  void set_proportional(bool on) { proportional_ = on; }
+  [[nodiscard]] bool proportional() const { return proportional_; }
 
   // Intents the host keeps for itself (the left panel's tab and search);
   // true when `intent` was one.
@@ -295,6 +317,7 @@ class Bands {
     std::string search;
     std::string style_name;
     std::optional<BandExportSection> export_section;
+    bool proportional = false;
     bool operator==(const SyncKey&) const = default;
   };
   [[nodiscard]] std::optional<BandSlot> slot_at(float x, float y) const;
@@ -316,6 +339,8 @@ class Bands {
   std::vector<ui::Intent> inspector_key(const ui::KeyEvent& event);
   std::vector<ui::Intent> left_panel_key(const ui::KeyEvent& event);
   [[nodiscard]] bool left_panel_active() const;
+  // Records which docked band now holds the keyboard focus.
+  void follow_keyboard();
   [[nodiscard]] bool left_panel_present() const { return left_shown_ && left_model_.has_value(); }
   // Rebuilds and lays out the conversation band; true when it changed.
   bool sync_thread(bool open, bool dark);
@@ -370,6 +395,10 @@ class Bands {
   // Whether the focus a band holds came from Tab: it holds the keyboard
   // then; a press gives it back to the pointer.
   bool tab_focus_ = false;
+  bool flyout_hold_ = false;
+  bool prototype_mode_ = false;
+  bool proportional_ = false;
+  std::uint64_t inspector_key_ = 0;
   ui::top_bar::ShapeFlyout shape_flyout_{0.0F, 0.0F};
   ui::top_bar::ShapeFlyout move_flyout_ = ui::top_bar::ShapeFlyout::for_move(0.0F, 0.0F);
   std::vector<ui::Intent> pending_;

@@ -1,8 +1,9 @@
 // The panel host's keys: the surface that holds the keyboard takes them;
 // Tab and Shift+Tab walk the keyboard focus through the top bar, the left
-// panel and the inspector and on from one band's last stop to the next
-// band; a tool's letter typed on a focused tool button picks that tool;
-// and `blur` takes the keyboard from every band.
+// panel, the inspector and the omnibar's context row (while it shows) and
+// on from one band's last stop to the next band; a tool's letter typed on
+// a focused tool button picks that tool; and `blur` takes the keyboard
+// from every band.
 
 #include <algorithm>
 #include <utility>
@@ -72,6 +73,7 @@ bool Bands::left_panel_active() const {
 
 bool Bands::holds_keyboard() const {
   if (thread_holds_keyboard()) return true;
+  if (agent_menus_->row_focused()) return true;
   if (floating_rect_ || project_menu_rect_ || agent_menus_->open()) return true;
   if (shape_flyout_.open || move_flyout_.open) return true;
   if (inspector_.editing || top_bar_.editing || left_.rename.has_value() || left_.search_focused) return true;
@@ -121,9 +123,14 @@ std::optional<Bands::Routed> Bands::docked_key(const ui::KeyEvent& event) {
       routed.intents = inspector_key(event);
       return routed;
     }
-    // Leaving the inspector keeps what its field holds.
+    // Leaving the inspector keeps what its field holds; forward, the
+    // context row comes next while it shows.
     routed.intents = inspector_.commit_for_host();
-    append_intents(routed.intents, shift && left_panel_present() ? left_panel_key(event) : top_bar_key(event));
+    if (shift) {
+      append_intents(routed.intents, left_panel_present() ? left_panel_key(event) : top_bar_key(event));
+    } else {
+      append_intents(routed.intents, agent_menus_->row_active() ? agent_menus_->row_key(event) : top_bar_key(event));
+    }
     return routed;
   }
   if (left_shown_ && left_panel_active() && tab && left_.at_tab_boundary(shift)) {
@@ -134,7 +141,8 @@ std::optional<Bands::Routed> Bands::docked_key(const ui::KeyEvent& event) {
   if (tab && shift && at_band_boundary(top_bar_, true) &&
       (top_bar_.focused.has_value() || top_bar_.focus_order.empty())) {
     routed.intents = top_bar_.blur_for_host();
-    append_intents(routed.intents, inspector_key(event));
+    top_bar_.apply_visual_states();
+    append_intents(routed.intents, agent_menus_->row_active() ? agent_menus_->row_key(event) : inspector_key(event));
     return routed;
   }
   if (left_shown_) {
@@ -179,6 +187,18 @@ Bands::Routed Bands::key(const ui::KeyEvent& event) {
     routed.consumed = true;
     return routed;
   }
+  if (agent_menus_->row_focused()) {
+    routed.consumed = true;
+    if (event.key != KeyName::Tab) {
+      routed.intents = agent_menus_->row_key(event);
+      return routed;
+    }
+    // Tab leaves the row for the top bar, Shift+Tab for the inspector.
+    agent_menus_->blur_row();
+    routed.intents = event.modifiers.shift ? inspector_key(event) : top_bar_key(event);
+    follow_keyboard();
+    return routed;
+  }
   if (floating_rect_) {
     routed.consumed = true;
     if (event.key == KeyName::Escape) {
@@ -213,6 +233,11 @@ Bands::Routed Bands::key(const ui::KeyEvent& event) {
   std::optional<Routed> docked = docked_key(event);
   if (!docked) return routed;
   if (tab) tab_focus_ = true;
+  follow_keyboard();
+  return std::move(*docked);
+}
+
+void Bands::follow_keyboard() {
   // The band that now has the focus lets go of it when a press lands
   // elsewhere.
   if (top_bar_.focused) {
@@ -222,12 +247,12 @@ Bands::Routed Bands::key(const ui::KeyEvent& event) {
   } else if (left_.focus || left_.rename || left_.search_focused) {
     keyboard_holder_ = BandSlot::LeftPanel;
   }
-  return std::move(*docked);
 }
 
 std::vector<Intent> Bands::release_keyboard() {
   std::vector<Intent> out;
   tab_focus_ = false;
+  agent_menus_->blur_row();
   if (!keyboard_holder_) return out;
   switch (*keyboard_holder_) {
     case BandSlot::TopBar: out = top_bar_.blur_for_host(); break;
@@ -242,6 +267,7 @@ std::vector<Intent> Bands::release_keyboard() {
 void Bands::blur() {
   close_floating();
   (void)agent_menus_->close();
+  agent_menus_->blur_row();
   // A band's text edit ends as a blur; a dragged field's gesture is
   // aborted.
   append_intents(pending_, top_bar_.blur_for_host());

@@ -98,18 +98,57 @@ TEST_F(PanelKeys, TabWalksTheTopBarTheLeftPanelAndTheInspectorAndComesBack) {
   EXPECT_FALSE(bands().left_panel().focus.has_value());
   EXPECT_EQ(inspector().focused, inspector().focus_order.front());
 
-  // From the inspector's last stop back to the top bar's first.
+  // From the inspector's last stop onto the omnibar's context row, which
+  // shows the selected "A", and on to the top bar's first.
+  const AgentMenus& menus = bands().agent_menus();
+  ASSERT_TRUE(menus.row_active()) << "the selection shows on the context row";
+  const ui::WindowSurface& row = menus.context_row.surface;
+  ASSERT_FALSE(row.controls.empty());
   ASSERT_TRUE(tab_until([&] { return inspector().focused == inspector().focus_order.back(); }));
   tab();
   EXPECT_FALSE(inspector().focused.has_value());
   EXPECT_FALSE(inspector().editing);
+  EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_TRUE(menus.row_focused());
+  EXPECT_EQ(row.focused, row.controls.front().first);
+  EXPECT_TRUE(bands().holds_keyboard());
+  tab();
+  EXPECT_FALSE(menus.row_focused());
+  EXPECT_FALSE(row.focused.has_value());
   EXPECT_EQ(top_bar().focused, top_bar().focus_order.front());
 
-  // Shift+Tab from the top bar's first stop goes back to the inspector's
-  // last.
+  // Shift+Tab from the top bar's first stop goes back through the row (its
+  // last control) to the inspector's last.
   tab(true);
   EXPECT_FALSE(top_bar().focused.has_value());
+  EXPECT_TRUE(menus.row_focused());
+  EXPECT_EQ(row.focused, row.controls.back().first);
+  tab(true);
+  EXPECT_FALSE(menus.row_focused());
   EXPECT_EQ(inspector().focused, inspector().focus_order.back());
+
+  // A press on the canvas takes the keyboard from the row too.
+  tab();
+  ASSERT_TRUE(menus.row_focused());
+  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::press(600, 300)));
+  EXPECT_FALSE(menus.row_focused());
+  EXPECT_FALSE(bands().holds_keyboard());
+}
+
+TEST_F(PanelKeys, EnterOnTheFocusedContextRowChipTakesItsLayerOutOfThePromptContext) {
+  const AgentMenus& menus = bands().agent_menus();
+  ASSERT_TRUE(menus.row_active());
+  ASSERT_EQ(menus.context_row.items.size(), 1u);
+  tab();
+  tab(true);
+  ASSERT_TRUE(menus.row_focused());
+  EXPECT_TRUE(key(KeyEvent::named(KeyName::Enter)));
+  // The chip's clear button was used: with nothing left to show the row
+  // hides and gives the keyboard back.
+  EXPECT_FALSE(menus.row_active());
+  EXPECT_FALSE(menus.row_focused());
+  EXPECT_FALSE(bands().holds_keyboard());
+  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{a}) << "the selection stays";
 }
 
 TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTopBarGetsIt) {
@@ -143,8 +182,10 @@ TEST_F(PanelKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedFiel
   ASSERT_EQ(window->document().scene(*window->open_scene())->node(a)->name, "Renamed");
 
   // Onto the inspector's last control, a button, with Shift+Tab from the
-  // top bar's first stop (no field is passed on the way).
+  // top bar's first stop through the context row (no field is passed on
+  // the way).
   tab();
+  tab(true);
   tab(true);
   ASSERT_TRUE(bands().inspector_focused_without_text());
   ASSERT_TRUE(bands().holds_keyboard());
@@ -195,10 +236,14 @@ TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
   ASSERT_TRUE(bands().floating_open());
   const ui::Band& menu = bands().floating();
   ASSERT_GE(menu.focus_order.size(), 3U);
+  // The first item has the focus as the menu opens, and keeps it across
+  // frames.
+  EXPECT_EQ(menu.focused, menu.focus_order[0]);
+  window->sync_bands();
+  EXPECT_EQ(menu.focused, menu.focus_order[0]);
   // Down to the last item and up again onto "Darken".
-  for (int i = 0; i < 3 && menu.focused != menu.focus_order[2]; ++i) {
-    EXPECT_TRUE(key(KeyEvent::named(KeyName::ArrowDown)));
-  }
+  EXPECT_TRUE(key(KeyEvent::named(KeyName::ArrowDown)));
+  EXPECT_TRUE(key(KeyEvent::named(KeyName::ArrowDown)));
   ASSERT_EQ(menu.focused, menu.focus_order[2]);
   EXPECT_TRUE(key(KeyEvent::named(KeyName::ArrowUp)));
   EXPECT_EQ(menu.focused, menu.focus_order[1]);
@@ -277,11 +322,15 @@ TEST_F(PanelKeys, HoveringTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot39
   const ToolFlyouts& flyouts = window->tool_flyouts();
   ASSERT_TRUE(flyouts.hover.shape_started_ms.has_value());
   EXPECT_TRUE(flyouts.shape_armed);
+  EXPECT_TRUE(bands().covers(600, 400)) << "a pending hover keeps the canvas from the pointer";
+  EXPECT_TRUE(bands().flyout_hold());
 
   (void)window->idle_pass(nullptr, t0 + milliseconds(399));
   EXPECT_FALSE(flyouts.shape_open);
+  EXPECT_TRUE(bands().covers(600, 400));
   (void)window->idle_pass(nullptr, t0 + milliseconds(400));
   EXPECT_TRUE(flyouts.shape_open);
+  EXPECT_FALSE(bands().flyout_hold());
   EXPECT_FALSE(flyouts.move_open);
   window->sync_bands();
   EXPECT_TRUE(bands().shape_flyout_open());

@@ -364,7 +364,7 @@ TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
   EXPECT_EQ(node(ids.b)->name, "B");
   EXPECT_EQ(window->history().undo_entries().size(), 2u);
   // What this build cannot do yet is counted, not applied.
-  window->apply_band_intents({ui::Intent{ui::Intent::AddExport{}}});
+  window->apply_band_intents({ui::Intent{ui::Intent::DetachInstance{}}});
   EXPECT_EQ(window->band_intents_left(), 1u);
   EXPECT_EQ(window->history().undo_entries().size(), 2u);
 }

@@ -302,6 +302,7 @@ std::optional<protocol::Command> command_for(const ui::Intent& intent) {
   if (const auto* button = intent.get_if<I::SetTool>()) return tool_button(button->tool);
   if (const auto* shape = intent.get_if<I::SetShapeTool>()) return shape_choice(shape->shape);
   if (const auto* shape = intent.get_if<I::ChooseShape>()) return shape_choice(shape->shape);
+  if (intent.is<I::PlaceImage>()) return tool(protocol::Tool::Image);
   if (intent.is<I::ChooseMoveTool>()) return tool(protocol::Tool::Select);
   if (intent.is<I::ChooseScaleTool>()) return tool(protocol::Tool::Scale);
   if (intent.is<I::OpenSettings>()) return C{C::Settings{}};

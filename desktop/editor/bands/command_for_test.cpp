@@ -32,6 +32,7 @@ TEST(CommandFor, PanelIntentsBecomeTheirCommands) {
       {"shape 0", I::SetShapeTool{0}, tool(protocol::Tool::Rectangle)},
       {"shape 4", I::ChooseShape{4}, tool(protocol::Tool::Line)},
       {"shape 5", I::ChooseShape{5}, std::nullopt},
+      {"image button", I::PlaceImage{}, tool(protocol::Tool::Image)},
       {"move flyout", I::ChooseMoveTool{}, tool(protocol::Tool::Select)},
       {"scale flyout", I::ChooseScaleTool{}, tool(protocol::Tool::Scale)},
       {"settings", I::OpenSettings{}, C{C::Settings{}}},

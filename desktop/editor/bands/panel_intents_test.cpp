@@ -20,6 +20,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/json/writer.hpp"
+#include "domain/prototype/device_catalogue.hpp"
 #include "editor/editor_window.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
@@ -38,6 +39,9 @@ struct EditorWindow::PanelTesting {
     w.recent_projects_ = std::move(recents);
   }
   static const canvas_chrome::Toast& toast(const EditorWindow& w) { return w.toast_; }
+  static protocol::Event::PrototypeMode inspector_key(const EditorWindow& w) {
+    return std::get<protocol::Event::PrototypeMode>(w.inspector_key().value);
+  }
   // The selection as given, checked by nobody: ids the scene may not hold.
   static void select(EditorWindow& w, std::vector<domain::NodeId> ids) { w.selection_ = std::move(ids); }
   static void dirty(EditorWindow& w) { w.dirty_ = true; }
@@ -389,6 +393,140 @@ TEST_F(PanelHost, PositionAndOpacityTakeTheFieldAndPropertyRoads) {
   EXPECT_EQ(node(ids.b)->transform.translation.y, 12.0F);
   expect_one_step([&] { window->apply_band_intents({I{I::SetOpacity{0.5F}}}); });
   EXPECT_EQ(node(ids.b)->opacity, 0.5F);
+}
+
+// The keys of the inspector's sections as built.
+std::vector<std::string> section_keys(const ui::Band& inspector) {
+  std::vector<std::string> keys;
+  for (const ui::SectionRecord& record : inspector.sections) keys.push_back(record.key);
+  return keys;
+}
+
+bool has_key(const std::vector<std::string>& keys, std::string_view key) { return std::ranges::find(keys, key) != keys.end(); }
+
+TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayback) {
+  ASSERT_TRUE(window->select_by_ids({ids.a}, false).has_value());
+  window->sync_bands();
+  const Bands& bands = window->bands();
+  EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
+  EXPECT_TRUE(has_key(section_keys(bands.inspector()), "transform"));
+
+  window->apply_band_intents({I{I::SetMode{1}}});
+  window->sync_bands();
+  EXPECT_TRUE(bands.prototype_mode());
+  EXPECT_EQ(section_keys(bands.inspector()), (std::vector<std::string>{"name", "prototype"}));
+  EXPECT_EQ(bands.top_bar().roles.get(ui::role_id("top-bar/mode-prototype"))->active, ui::Tri::On);
+  EXPECT_FALSE(window->prototype_running()) << "prototype mode alone plays nothing";
+
+  // A switch pressed under another inspector view is dropped.
+  window->bands().set_inspector_key(bands.inspector_key() + 1);
+  window->apply_band_intents({I{I::SetMode{0}}});
+  EXPECT_TRUE(bands.prototype_mode());
+  window->sync_bands();
+  window->apply_band_intents({I{I::SetMode{0}}});
+  window->sync_bands();
+  EXPECT_FALSE(bands.prototype_mode());
+  EXPECT_TRUE(has_key(section_keys(bands.inspector()), "transform"));
+  EXPECT_EQ(bands.top_bar().roles.get(ui::role_id("top-bar/mode-design"))->active, ui::Tri::On);
+
+  // While a prototype plays the inspector is in prototype mode; Design
+  // stops the playback.
+  const protocol::Event::PrototypeMode key = Testing::inspector_key(*window);
+  ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
+      window->set_prototype_mode(key.view, key.index, true).value));
+  ASSERT_TRUE(window->prototype_running());
+  window->sync_bands();
+  EXPECT_TRUE(has_key(section_keys(bands.inspector()), "prototype"));
+  window->apply_band_intents({I{I::SetMode{0}}});
+  EXPECT_FALSE(window->prototype_running());
+  window->sync_bands();
+  EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
+}
+
+TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) {
+  const Bands& bands = window->bands();
+  ASSERT_TRUE(window->selection().empty());
+  EXPECT_FALSE(bands.inspector().model && bands.inspector().model->selection) << "no inspector in design mode";
+  window->apply_band_intents({I{I::SetMode{1}}});
+  window->sync_bands();
+  ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
+  const ui::inspector::SelectionModel& shown = *bands.inspector().model->selection;
+  EXPECT_EQ(shown.common.count, 0u);
+  EXPECT_EQ(shown.common.name, "Page");
+  EXPECT_EQ(section_keys(bands.inspector()), (std::vector<std::string>{"name", "prototype"}));
+  EXPECT_TRUE(bands.inspector().bounds(ui::role_id("inspector/prototype/device/model")).has_value());
+
+  // A device chosen there is the scene's, and the section shows it.
+  const std::string model{domain::device_models().front().id};
+  window->apply_band_intents({I{I::ChooseDevice{model}}});
+  window->sync_bands();
+  EXPECT_EQ(window->document().scene(ids.page)->prototype_device().model, model);
+  ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
+  EXPECT_EQ(bands.inspector().model->selection->common.prototype.device.model, model);
+}
+
+TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) {
+  ASSERT_TRUE(window->create_scene_instance(1, std::nullopt).has_value());
+  ASSERT_EQ(window->selection().size(), 1u);
+  const domain::NodeId instance = window->selection().front();
+  window->sync_bands();
+  window->apply_band_intents({I{I::OpenMainComponent{}}});
+  EXPECT_EQ(window->open_scene(), ids.card);
+  window->sync_bands();
+  window->apply_band_intents({I{I::OpenBreadcrumbParent{}}});
+  EXPECT_EQ(window->open_scene(), ids.page);
+  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{instance});
+  // Nothing to go back to; and two selected layers enter nothing.
+  window->apply_band_intents({I{I::OpenBreadcrumbParent{}}});
+  EXPECT_EQ(window->open_scene(), ids.page);
+  ASSERT_TRUE(window->select_by_ids({instance, ids.a}, false).has_value());
+  window->apply_band_intents({I{I::OpenMainComponent{}}});
+  EXPECT_EQ(window->open_scene(), ids.page);
+}
+
+TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
+  ASSERT_TRUE(window->select_by_ids({ids.a}, false).has_value());
+  window->sync_bands();
+  const auto exports = [&] { return node(ids.a)->exports; };
+  expect_one_step([&] { window->apply_band_intents({I{I::AddExport{}}}); });
+  ASSERT_EQ(exports().size(), 1u);
+  struct Case {
+    const char* name;
+    I::EditExport edit;
+    domain::ExportSetting after;
+  };
+  for (const Case& c : {Case{"format", {2, 1.0F, std::nullopt, 0}, {domain::ExportFormat::Jpeg, 1.0F, ""}},
+                        Case{"scale", {3, 2.0F, std::nullopt, 0}, {domain::ExportFormat::Jpeg, 2.0F, ""}},
+                        Case{"suffix", {3, 0.0F, "@2x", 0}, {domain::ExportFormat::Jpeg, 2.0F, "@2x"}}}) {
+    SCOPED_TRACE(c.name);
+    expect_one_step([&] { window->apply_band_intents({I{c.edit}}); });
+    ASSERT_EQ(exports().size(), 1u);
+    EXPECT_EQ(exports().front(), c.after);
+  }
+  // A row past the list, or no format of the four, changes nothing.
+  const std::string before = text_of(window->document());
+  const std::size_t steps = window->history().undo_entries().size();
+  for (const I::EditExport& edit : {I::EditExport{3, 4.0F, std::nullopt, 3}, I::EditExport{2, 4.0F, std::nullopt, 0},
+                                    I::EditExport{2, 0.5F, std::nullopt, 0}}) {
+    window->apply_band_intents({I{edit}});
+  }
+  EXPECT_EQ(text_of(window->document()), before);
+  EXPECT_EQ(window->history().undo_entries().size(), steps);
+  expect_one_step([&] { window->apply_band_intents({I{I::EditExport{1, 0.0F, std::nullopt, 0}}}); });
+  EXPECT_TRUE(exports().empty());
+}
+
+TEST_F(PanelHost, TheProportionalToggleIsKeptForTheSizeRows) {
+  ASSERT_TRUE(window->select_by_ids({ids.a}, false).has_value());
+  window->sync_bands();
+  const auto flag = [&] { return window->bands().inspector().model->selection->common.editor_flag; };
+  EXPECT_FALSE(flag());
+  window->apply_band_intents({I{I::SetProportional{true}}});
+  window->sync_bands();
+  EXPECT_TRUE(flag());
+  window->apply_band_intents({I{I::SetProportional{false}}});
+  window->sync_bands();
+  EXPECT_FALSE(flag());
 }
 
 TEST_F(PanelHost, ADeviceModelTakesItsFirstFinishInOneStep) {

@@ -96,6 +96,11 @@ void hover_tool_flyouts(ToolFlyouts& flyouts, std::optional<std::string_view> zo
   flyouts.move_armed = false;
 }
 
+// Whether a hover on a tool button is under way and will open its flyout.
+bool flyout_hold_pending(const ToolFlyouts& flyouts) {
+  return flyouts.hover.shape_started_ms.has_value() || flyouts.hover.move_started_ms.has_value();
+}
+
 // The window's flyout state as the bands left it (a row chosen, a press
 // outside, Escape).
 void follow_tool_flyouts(ToolFlyouts& flyouts, const Bands& bands) {
@@ -129,8 +134,10 @@ void EditorWindow::sync_bands() {
   }
   source.tool = std::string(tool_.word());
   source.dark = palette_is_dark();
-  source.prototype_mode = prototype_mode_ || prototype_running_;
   source.export_section = band_export_section();
+  source.prototype_mode = prototype_running_ || bands_.prototype_mode();
+  bands_.set_inspector_key(std::get<protocol::Event::PrototypeMode>(inspector_key().value).view);
+  bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
   // The panels fill the surface the frame draws on.
   shell::PhysicalSize size = window_size_;
   if (gpu_) size = {gpu_->configuration().width, gpu_->configuration().height};
@@ -167,6 +174,7 @@ bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
     flyouts_.shape_armed = false;
     flyouts_.move_armed = false;
   }
+  bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
   Bands::Routed routed = bands_.pointer(event);
   follow_tool_flyouts(flyouts_, bands_);
   if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));
@@ -533,6 +541,44 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
   }
   if (intent.is<I::CloseMenu>()) {
     bands_.close_floating();
+    return true;
+  }
+  if (const auto* mode = intent.get_if<I::SetMode>()) {
+    // A switch pressed under another inspector view is stale. Prototype
+    // only changes what the inspector shows; Design also ends a playback.
+    const auto key = std::get<protocol::Event::PrototypeMode>(inspector_key().value);
+    if (key.view != bands_.inspector_key()) return true;
+    bands_.set_prototype_mode(mode->mode == 1);
+    if (mode->mode != 1 && prototype_running_) {
+      execute_command(protocol::Command{protocol::Command::PrototypeMode{key.view, key.index, false}});
+    }
+    return true;
+  }
+  if (intent.is<I::OpenBreadcrumbParent>()) {
+    scene_back();
+    return true;
+  }
+  if (intent.is<I::OpenMainComponent>()) {
+    if (selection_.size() == 1) (void)enter_scene_instance(selection_.front());
+    return true;
+  }
+  if (const auto* proportional = intent.get_if<I::SetProportional>()) {
+    bands_.set_proportional(proportional->on);
+    return true;
+  }
+  // The component section's rows, under the instance's view.
+  if (const auto* swap = intent.get_if<I::SwapComponent>()) {
+    if (swap->index < main_candidates().size()) {
+      execute_command(protocol::Command{protocol::Command::ComponentSwap{context_fingerprint(), swap->index}});
+    }
+    return true;
+  }
+  if (const auto* reset = intent.get_if<I::ResetOverride>()) {
+    execute_command(protocol::Command{protocol::Command::ComponentReset{context_fingerprint(), reset->index}});
+    return true;
+  }
+  if (intent.is<I::ResetAllOverrides>()) {
+    execute_command(protocol::Command{protocol::Command::ComponentResetAll{context_fingerprint()}});
     return true;
   }
   // The breadcrumb's project menu and its entries.

@@ -30,6 +30,31 @@ void feed_u64(std::vector<std::uint8_t>& out, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+// The export row edit an Add export button or a row's control asks for,
+// under the rows' view: a format (0 PNG, 1 JPEG, 2 WebP, 3 PDF), a scale or
+// a suffix replaces that field of the row's setting; none for a row past
+// the list or a format that is none of these.
+std::optional<protocol::Property> export_row_property(const ui::Intent& intent, const InspectorExportRows& rows) {
+  using P = protocol::Property;
+  if (intent.is<ui::Intent::AddExport>()) return P{P::ExportAdd{rows.fingerprint, rows.settings.size()}};
+  const auto* edit = intent.get_if<ui::Intent::EditExport>();
+  if (edit == nullptr) return std::nullopt;
+  if (edit->sub_kind == 1) return P{P::ExportRemove{rows.fingerprint, edit->index}};
+  if (edit->index >= rows.settings.size()) return std::nullopt;
+  domain::ExportSetting setting = rows.settings[static_cast<std::size_t>(edit->index)];
+  if (edit->sub_kind == 2) {
+    if (!(edit->value >= 0.0F && edit->value <= 3.0F) || std::trunc(edit->value) != edit->value) return std::nullopt;
+    setting.format = static_cast<domain::ExportFormat>(static_cast<int>(edit->value));
+  } else if (edit->sub_kind == 3 && edit->text) {
+    setting.suffix = *edit->text;
+  } else if (edit->sub_kind == 3) {
+    setting.scale = edit->value;
+  } else {
+    return std::nullopt;
+  }
+  return P{P::ExportSetting{rows.fingerprint, edit->index, setting.format, setting.scale, setting.suffix}};
+}
+
 }  // namespace
 
 std::uint64_t EditorWindow::export_context_fingerprint() const {
@@ -180,6 +205,17 @@ bool EditorWindow::apply_export_intent(const ui::Intent& intent) {
   }
   if (const auto* replace = intent.get_if<I::SetReplaceExisting>()) {
     export_form_.replace = replace->on;
+    return true;
+  }
+  if (intent.is<I::AddExport>() || intent.is<I::EditExport>()) {
+    const std::optional<InspectorExportRows> rows = inspector_export_rows();
+    if (!rows) return true;
+    const std::optional<protocol::Property> property = export_row_property(intent, *rows);
+    if (!property) return true;
+    const protocol::Reply reply = edit_inspector_exports(*property);
+    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+      spdlog::info("inspector export refused reason={}", refused->message);
+    }
     return true;
   }
   if (const auto* run = intent.get_if<I::RunExport>()) {

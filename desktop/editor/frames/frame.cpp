@@ -224,7 +224,7 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
     editor_handle_overlays(stack.layers[0], view);
   }
   // The prototype links, where a press finds them.
-  if (open != nullptr && prototype_mode_) {
+  if (open != nullptr && prototype_mode()) {
     stack.layers[0].merge(canvas_chrome::prototype_overlay(*open, view, canvas_controls_layout(), theme_palette_.bytes,
                                                            std::nullopt, frame_measure_width));
   }

@@ -35,7 +35,7 @@ struct EditorWindow::CanvasTesting {
   static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit_; }
   static std::optional<camera::Camera3d>& orbit_mut(EditorWindow& w) { return w.orbit_; }
   static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.create_drag_; }
-  static bool& prototype_mode(EditorWindow& w) { return w.prototype_mode_; }
+  static void set_prototype_mode(EditorWindow& w, bool on) { w.bands_.set_prototype_mode(on); }
   // The last click forgotten: the next press is no double click.
   static void forget_clicks(EditorWindow& w) { w.repeat_click_.at.reset(); }
   static std::vector<canvas_chrome::PrototypeLink> links(const EditorWindow& w) { return w.shown_prototype_links(); }
@@ -861,7 +861,7 @@ TEST(CanvasPrototypeLinks, InPrototypeModeALinksMarkSelectsItsSourceAndItsLabelI
   for (const bool prototype : {false, true}) {
     for (const Expect& c : cases) {
       SCOPED_TRACE(std::string(c.where) + (prototype ? " in prototype mode" : " in design mode"));
-      Testing::prototype_mode(*l.window) = prototype;
+      Testing::set_prototype_mode(*l.window, prototype);
       l.window->set_selection({});
       Testing::forget_clicks(*l.window);
       l.click(c.x, c.y);
@@ -879,7 +879,7 @@ TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsN
   ASSERT_TRUE(l.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
   Testing::size(*l.window, 1280, 800, 1.0);
   Testing::set_view(*l.window, {{640, 400}, {1280, 800}, 1.0F}, 1.0);
-  Testing::prototype_mode(*l.window) = true;
+  Testing::set_prototype_mode(*l.window, true);
   const std::vector<canvas_chrome::PrototypeLink> links = Testing::links(*l.window);
   ASSERT_EQ(links.size(), 3U);
   ASSERT_TRUE(links[0].pill.has_value()) << "a gone destination gets a pill";
@@ -888,7 +888,7 @@ TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsN
   l.click(links[0].pill->min_x + 4, (links[0].pill->min_y + links[0].pill->max_y) / 2);
   EXPECT_TRUE(l.window->selection().empty());
 
-  Testing::prototype_mode(*l.window) = false;
+  Testing::set_prototype_mode(*l.window, false);
   EXPECT_TRUE(Testing::links(*l.window).empty());
 }
 
@@ -1006,7 +1006,7 @@ TEST_F(CanvasFrames, InPrototypeModeALinkRunsFromItsSourcesMarkToItsDestination)
   // the frame labels); on the first frame's right edge, the start mark.
   ASSERT_TRUE(Testing::frame(*window, capture).has_value());
   EXPECT_FALSE(renderer::testing::near(probe(100, 90), link)) << "design mode: " << describe(probe(100, 90));
-  Testing::prototype_mode(*window) = true;
+  Testing::set_prototype_mode(*window, true);
   const auto result = Testing::frame(*window, capture);
   ASSERT_TRUE(result.has_value()) << result.error().message();
   EXPECT_TRUE(renderer::testing::near(probe(100, 90), link)) << describe(probe(100, 90));

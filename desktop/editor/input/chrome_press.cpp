@@ -31,7 +31,7 @@ bool in_rect(base::Vec2 p, const scene_draw::Rect& r) {
 }  // namespace
 
 std::vector<canvas_chrome::PrototypeLink> EditorWindow::shown_prototype_links() const {
-  if (!prototype_mode_ || !open_scene_) return {};
+  if (!prototype_mode() || !open_scene_) return {};
   const domain::Scene* scene = document_.scene(*open_scene_);
   if (scene == nullptr) return {};
   return canvas_chrome::prototype_links(*scene, camera_, canvas_controls_layout(), canvas_chrome::measure_text);
