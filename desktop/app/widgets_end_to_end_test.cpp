@@ -3,7 +3,8 @@
 // from its context menu, then saved with Ctrl+S and read back from disk;
 // the omnibar's prompt field clicked, typed into and submitted while no
 // agent provider is configured, and its word copied and pasted through the
-// right-click text menu; and with a provider key in a private
+// right-click text menu; Ctrl+O's approved-root sheet over the editor, a
+// project clicked in it and opened; and with a provider key in a private
 // keyring, the omnibar's model button opening the model menu and a click on
 // a row choosing that model.
 
@@ -30,6 +31,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/text_menu.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -231,6 +233,44 @@ TEST_F(WidgetsEndToEnd, TheOmnibarsTextMenuCopiesAndPastesThroughTheClipboard) {
   keys(window, {"Return"});
   EXPECT_TRUE(editor->wait_for_log("omnibar submitted, but no agent provider is configured yet prompt=hellohello"))
       << editor->output();
+  editor->kill(SIGTERM);
+}
+
+TEST_F(WidgetsEndToEnd, CtrlOShowsTheApprovedRootSheetOverTheEditorAndAClickedProjectOpens) {
+  (void)prepare("first.florn");
+  (void)prepare("second.florn");
+  auto editor = launch("sheet");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "first.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+
+  // The sheet as the editor shows it over the approved root, laid out with
+  // the window's fonts: the row that lists "second.florn".
+  auto chooser = platform::RootChooser::open(
+      {root().string()},
+      platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn", "zqv"}, "Open project", true},
+      [](std::optional<std::string>) {});
+  ASSERT_TRUE(chooser.has_value());
+  platform::ChooserSheet sheet(std::move(*chooser), false);
+  std::optional<std::size_t> row;
+  for (std::size_t i = 0; i < sheet.chooser().entries().size(); ++i) {
+    if (sheet.chooser().entries()[i].name == "second.florn") row = i;
+  }
+  ASSERT_TRUE(row.has_value()) << "the sheet does not list the project";
+  const ui::Rect box = role_box(sheet.surface(), fmt::format("chooser/row{}", *row));
+
+  keys(window, {"ctrl+o"});
+  const auto deadline = Clock::now() + kPatience;
+  bool opened = false;
+  while (!opened && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(window, mid_x(box), mid_y(box));
+    opened = editor->wait_for_log("document opened locator=1/second.florn", std::chrono::seconds(5));
+  }
+  EXPECT_TRUE(opened) << editor->output();
   editor->kill(SIGTERM);
 }
 

@@ -886,6 +886,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Ctrl+S (the "Save" row of the shortcut table) runs `save_shortcut`;
   // true when the key was that shortcut.
   bool save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers);
+  // The other File rows of the shortcut table (New project…, Open…, Save
+  // as…) with the window's modifiers: the project menu's entry for each,
+  // then the panels follow; false for any other key.
+  bool file_shortcut(const shell::LogicalKey& key);
   // The answers of project requests the window posted itself, refusals of
   // the shortcut included, in arrival order; each is given once.
   [[nodiscard]] std::vector<protocol::Reply> take_project_replies();

@@ -841,7 +841,10 @@ std::optional<bool> Bands::inspector_text_context(float x, float y) {
   const std::optional<bool> can_copy = inspector_.text_context(x - place.x, y - place.y);
   if (!can_copy) return std::nullopt;
   // The field now edits: keys go to the inspector until a press elsewhere.
-  if (keyboard_holder_ && keyboard_holder_ != BandSlot::Inspector) (void)release_keyboard();
+  // A band that held it lets go; what that commits waits for the next sync.
+  if (keyboard_holder_ && keyboard_holder_ != BandSlot::Inspector) {
+    for (ui::Intent& intent : release_keyboard()) pending_.push_back(std::move(intent));
+  }
   keyboard_holder_ = BandSlot::Inspector;
   inspector_.apply_visual_states();
   layout::Shaper measure;

@@ -105,7 +105,7 @@ std::optional<std::string> EditorWindow::open_project_chooser(
     queues->projects.push_back(ProjectPick{context, std::move(path)});
   };
   return show_root_sheet(
-      roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn", "zqv"}, "Open project"},
+      roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn", "zqv"}, "Open project", true},
       std::move(done), 0);
 }
 
@@ -118,7 +118,7 @@ std::optional<std::string> EditorWindow::open_library_chooser(
     queues->libraries.push_back(LibraryPick{session, std::move(*path)});
   };
   return show_root_sheet(
-      roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn"}, "Choose library file"},
+      roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn"}, "Choose library file", true},
       std::move(done), 0);
 }
 
