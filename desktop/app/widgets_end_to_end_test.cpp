@@ -2,7 +2,9 @@
 // the mouse and keys only: a rectangle selected, right-clicked and hidden
 // from its context menu, then saved with Ctrl+S and read back from disk;
 // the omnibar's prompt field clicked, typed into and submitted while no
-// agent provider is configured; and with a provider key in a private
+// agent provider is configured, and its word copied and pasted through the
+// right-click text menu; Ctrl+O's approved-root sheet over the editor, a
+// project clicked in it and opened; and with a provider key in a private
 // keyring, the omnibar's model button opening the model menu and a click on
 // a row choosing that model.
 
@@ -28,6 +30,8 @@
 #include "editor/agent/agent_port.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/input/omnibar_field.hpp"
+#include "editor/input/text_menu.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -172,6 +176,101 @@ TEST_F(WidgetsEndToEnd, ThePromptTypedIntoTheOmnibarIsNotedWithoutAnAgentProvide
   keys(window, {"Return"});
   EXPECT_TRUE(editor->wait_for_log("omnibar submitted, but no agent provider is configured yet prompt=hello"))
       << editor->output();
+  editor->kill(SIGTERM);
+}
+
+TEST_F(WidgetsEndToEnd, TheOmnibarsTextMenuCopiesAndPastesThroughTheClipboard) {
+  (void)prepare("clipboard.florn");
+  // No agent provider: Enter only notes the prompt, which shows the text.
+  auto env = environment();
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME=") || e.starts_with("XDG_DATA_HOME="); });
+  auto editor = std::make_unique<EditorProcess>(folder_, env, "clipboard");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "clipboard.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
+  const auto field =
+      renderer::window::omnibar_field_geometry(view.viewport[0], view.viewport[1], 1.0F, 280.0F, label);
+  ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
+  const auto strip = renderer::canvas_chrome::prompt_strip(
+      renderer::canvas_chrome::ChromeLayout{view.viewport[0], view.viewport[1], 1.0F, 280.0F, 280.0F});
+  ASSERT_TRUE(strip.has_value());
+  settle(window, {strip->x, strip->y, strip->w, strip->h});
+
+  const float y = field->top + 24.0F;
+  click(window, field->x + 200.0F, y);
+  type(window, "hello");
+  // A double click on the word selects it.
+  const float on_word = field->text_left + 8.0F;
+  double_click(window, on_word, y);
+
+  // The menu at the right-click, its rows where the window puts them.
+  const auto [width, height] = window_size(window);
+  const auto row_centre = [&](std::size_t row, float x) {
+    renderer::window::Bands bands;
+    bands.open_text_menu(renderer::window::text_menu_rows(true),
+                         renderer::window::text_menu_rect({x, y}, static_cast<float>(width), static_cast<float>(height)));
+    const ui::Rect placed = *bands.floating_rect();
+    const auto box = bands.floating().bounds(ui::role_id(fmt::format("menu/item/{}", row)));
+    EXPECT_TRUE(box.has_value());
+    return std::pair{placed.x + box->x + box->width / 2, placed.y + box->y + box->height / 2};
+  };
+  click(window, on_word, y, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto [copy_x, copy_y] = row_centre(1, on_word);
+  click(window, copy_x, copy_y);
+
+  // Paste at the end of the text.
+  keys(window, {"End"});
+  const float at_end = field->x + 200.0F;
+  click(window, at_end, y, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto [paste_x, paste_y] = row_centre(2, at_end);
+  click(window, paste_x, paste_y);
+  keys(window, {"Return"});
+  EXPECT_TRUE(editor->wait_for_log("omnibar submitted, but no agent provider is configured yet prompt=hellohello"))
+      << editor->output();
+  editor->kill(SIGTERM);
+}
+
+TEST_F(WidgetsEndToEnd, CtrlOShowsTheApprovedRootSheetOverTheEditorAndAClickedProjectOpens) {
+  (void)prepare("first.florn");
+  (void)prepare("second.florn");
+  auto editor = launch("sheet");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "first.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+
+  // The sheet as the editor shows it over the approved root, laid out with
+  // the window's fonts: the row that lists "second.florn".
+  auto chooser = platform::RootChooser::open(
+      {root().string()},
+      platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn", "zqv"}, "Open project", true},
+      [](std::optional<std::string>) {});
+  ASSERT_TRUE(chooser.has_value());
+  platform::ChooserSheet sheet(std::move(*chooser), false);
+  std::optional<std::size_t> row;
+  for (std::size_t i = 0; i < sheet.chooser().entries().size(); ++i) {
+    if (sheet.chooser().entries()[i].name == "second.florn") row = i;
+  }
+  ASSERT_TRUE(row.has_value()) << "the sheet does not list the project";
+  const ui::Rect box = role_box(sheet.surface(), fmt::format("chooser/row{}", *row));
+
+  keys(window, {"ctrl+o"});
+  const auto deadline = Clock::now() + kPatience;
+  bool opened = false;
+  while (!opened && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(window, mid_x(box), mid_y(box));
+    opened = editor->wait_for_log("document opened locator=1/second.florn", std::chrono::seconds(5));
+  }
+  EXPECT_TRUE(opened) << editor->output();
   editor->kill(SIGTERM);
 }
 

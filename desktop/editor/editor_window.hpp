@@ -68,6 +68,7 @@
 #include "editor/input/create_drag.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/selection_entry.hpp"
+#include "editor/input/text_menu.hpp"
 #include "editor/path_edit/mesh_point_editing.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/path_edit/path_point_editing.hpp"
@@ -894,6 +895,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Ctrl+S (the "Save" row of the shortcut table) runs `save_shortcut`;
   // true when the key was that shortcut.
   bool save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers);
+  // The other File rows of the shortcut table (New project…, Open…, Save
+  // as…) with the window's modifiers: the project menu's entry for each,
+  // then the panels follow; false for any other key.
+  bool file_shortcut(const shell::LogicalKey& key);
   // The answers of project requests the window posted itself, refusals of
   // the shortcut included, in arrival order; each is given once.
   [[nodiscard]] std::vector<protocol::Reply> take_project_replies();
@@ -954,6 +959,20 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // as `ImageFileChosenEvent`. The error text when it cannot be shown.
   [[nodiscard]] std::optional<std::string> open_image_chooser(
       const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request);
+  // The approved-root chooser as the one modal sheet over the editor, in
+  // place of any sheet shown (whose opening answers nothing); `image` is the
+  // image request it answers, 0 for none. The error text when there is no
+  // root or no native window.
+  [[nodiscard]] std::optional<std::string> show_root_sheet(
+      const std::vector<application::documents::ProjectRoot>& roots, platform::ChooserOptions options,
+      platform::ChooserCompletion done, std::uint64_t image);
+  // The project menu's Open… and the library file panel: the sheet over the
+  // approved roots, whose answer waits in the pick queues for the next
+  // frame. The error text when it cannot be shown.
+  [[nodiscard]] std::optional<std::string> open_project_chooser(
+      const std::vector<application::documents::ProjectRoot>& roots);
+  [[nodiscard]] std::optional<std::string> open_library_chooser(
+      const std::vector<application::documents::ProjectRoot>& roots);
   // The images the open scene draws, ascending.
   [[nodiscard]] std::set<domain::AssetId> visible_image_assets() const;
   // Keeps queued only what is visible (or a waiting export needs) and
@@ -2170,14 +2189,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // shows that the import failed.
   void apply_colour_picker_image(const domain::AssetId& asset);
   void refuse_colour_picker_image(std::string_view reason);
-  // The edit that sets the paint the picker stands for on its nodes (or the
-  // value of the style it is bound to); none when they no longer hold it.
   // The paint lists a picker request gathers, one per selected node (a
   // single one for the prototype background); none when nothing may open.
   [[nodiscard]] std::optional<std::vector<std::vector<domain::Paint>>> colour_picker_lists(
       const domain::Scene& scene, const ColourPickerRequest& request) const;
-  [[nodiscard]] std::optional<domain::command::Command> colour_picker_target(
-      const ColourPickerSession& session, const protocol::Property& property) const;
   // The screen sampler the picker's pipette uses (the X11 one by default).
   void set_colour_sampler(std::shared_ptr<const application::clipboard::ColourSampler> sampler);
   [[nodiscard]] const std::optional<ColourPickerSession>& colour_picker() const;
@@ -2204,8 +2219,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
 
   std::optional<ColourPickerSession> colour_picker_;
   std::optional<LocalImagePlacement> local_image_placement_;
-  // The image chooser's sheet, shared by the image tool and the picker's
-  // image paint, and the request it answers.
+  // The approved-root chooser's sheet over the editor, shared by the image
+  // tool, the picker's image paint, Open… and the library file panel, and
+  // the image request it answers (0: none).
   std::optional<platform::ChooserSheet> image_chooser_;
   std::uint64_t image_chooser_request_ = 0;
   std::shared_ptr<const application::clipboard::ColourSampler> colour_sampler_;
@@ -2252,6 +2268,19 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Logs a non-empty prompt submitted while no agent provider serves.
   void note_omnibar_without_agent();
   [[nodiscard]] std::optional<OmnibarFieldGeometry> omnibar_geometry() const;
+  // A secondary press at the pointer (input/text_menu_input.cpp): the
+  // inspector's stacked-row menu, or the Cut, Copy and Paste menu of the
+  // text field there (the colour picker's while it is open); false when
+  // neither is there.
+  bool panel_context_menu();
+  // Pointer events while a text menu is open over the field it edits: they
+  // go to the menu (another button closes it); false for the rest.
+  bool text_menu_pointer(const shell::WindowEvent& event);
+  // The field a text menu row's key goes to; none once it went.
+  [[nodiscard]] TextFocus text_focus() const { return text_focus_; }
+  // The text fields' clipboard: the panels', the omnibar's and the
+  // pickers'. The native window installs the system one unless one is set.
+  void set_clipboard(std::shared_ptr<const application::clipboard::Clipboard> clipboard);
   struct WidgetTesting;
   friend struct WidgetTesting;
 
@@ -2266,7 +2295,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
 
   std::optional<ContextMenuSession> context_menu_;
   std::uint64_t context_menu_serial_ = 0;
+  // A text menu row's key, for the field the menu opened on.
+  void route_text_menu_key(const ui::Intent::MenuKey& key);
+
   std::optional<renderer::omnibar::Field> omnibar_field_;
+  TextFocus text_focus_ = TextFocus::None;
+  std::shared_ptr<const application::clipboard::Clipboard> clipboard_;
   PressRepeat panel_press_;
   std::optional<Instant> omnibar_last_edit_;
 

@@ -16,6 +16,7 @@
 #include "domain/paint/effect.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/interaction.hpp"
+#include "ui/events.hpp"
 #include "ui/field_property.hpp"
 
 namespace florn::ui {
@@ -164,6 +165,9 @@ struct Intent {
   struct EditScrollPosition { std::uint8_t kind = 0; float value = 0.0F; FLORN_UI_EQ(EditScrollPosition); };
   // Bands: menus, scrolling lists and stack reordering.
   struct CloseMenu { FLORN_UI_EQ(CloseMenu); };
+  // A row of a text field's Cut, Copy and Paste menu: the key the field
+  // takes as pressed with the command key (a named key, or `text`).
+  struct MenuKey { KeyName key = KeyName::Typed; std::string text; FLORN_UI_EQ(MenuKey); };
   struct ScrollOverrides { NodeId list; float offset = 0.0F; FLORN_UI_EQ(ScrollOverrides); };
   struct ReorderFills { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderFills); };
   struct ReorderStrokes { std::uint64_t from = 0; std::uint64_t to = 0; FLORN_UI_EQ(ReorderStrokes); };
@@ -259,7 +263,7 @@ struct Intent {
       SaveProject, OpenSettings, ChooseShape, ChooseMoveTool, ChooseScaleTool, ChooseModel, ChooseAgentModel,
       SetEffort, SetParallelCount, SetParallelMode, AddProviders, BeginDrag, EndDrag, CancelDrag, ZoomToFit,
       ZoomToSelection, ZoomToActualSize, RemoveContextItem, ClearSkill, ChooseSkill, DismissThread, StopTurn,
-      AnswerApproval, ConnectProvider, SaveProviderKey, FinishOnboarding, OpenOnboarding>;
+      AnswerApproval, ConnectProvider, SaveProviderKey, FinishOnboarding, OpenOnboarding, MenuKey>;
 
   Kind kind;
 

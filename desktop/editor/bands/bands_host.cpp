@@ -319,7 +319,15 @@ std::optional<ui::inspector::SelectionModel> selection_model_of(const domain::Do
 Bands::Bands() : agent_menus_(std::make_unique<AgentMenus>()) {
   inspector_.text_editing = &inspector_text_;
   floating_.text_editing = &floating_text_;
-  left_.session = std::make_unique<ui::TextSession>();
+  auto left = std::make_unique<widgets::input::BandTextEditing>(nullptr);
+  left_text_ = left.get();
+  left_.session = std::move(left);
+}
+
+void Bands::set_clipboard(const std::shared_ptr<const application::clipboard::Clipboard>& clipboard) {
+  inspector_text_.set_clipboard(clipboard);
+  floating_text_.set_clipboard(clipboard);
+  left_text_->set_clipboard(clipboard);
 }
 
 Bands::~Bands() = default;
@@ -645,6 +653,7 @@ void Bands::open_floating(std::vector<ui::MenuItem> rows, const ui::Rect& anchor
   close_tool_flyouts();
   project_menu_rect_.reset();
   top_bar_.set_project_menu_open(false);
+  floating_keeps_keyboard_ = false;
   floating_width_ = kMenuWidth;
   floating_height_ = kMenuRowHeight * static_cast<float>(rows.size()) + kMenuPadding;
   floating_anchor_ = anchor;
@@ -825,6 +834,7 @@ void Bands::open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rec
   close_tool_flyouts();
   project_menu_rect_.reset();
   top_bar_.set_project_menu_open(false);
+  floating_keeps_keyboard_ = false;
   // A resize places it again from its corner, as a point anchor.
   floating_width_ = rect.width;
   floating_height_ = rect.height;
@@ -834,6 +844,50 @@ void Bands::open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rec
   pointer_holder_.reset();
   captured_ = false;
   lay_out_floating();
+}
+
+void Bands::open_text_menu(std::vector<ui::MenuItem> rows, const ui::Rect& rect) {
+  open_floating_at(std::move(rows), rect);
+  floating_keeps_keyboard_ = true;
+}
+
+std::optional<ui::Intent> Bands::inspector_stack_context(float x, float y) const {
+  if (!synced_ || slot_at(x, y) != BandSlot::Inspector) return std::nullopt;
+  const ui::Rect place = inspector_rect();
+  return inspector_.stack_context(x - place.x, y - place.y);
+}
+
+std::optional<bool> Bands::inspector_text_context(float x, float y) {
+  if (!synced_ || slot_at(x, y) != BandSlot::Inspector) return std::nullopt;
+  const ui::Rect place = inspector_rect();
+  const std::optional<bool> can_copy = inspector_.text_context(x - place.x, y - place.y);
+  if (!can_copy) return std::nullopt;
+  // The field now edits: keys go to the inspector until a press elsewhere.
+  // A band that held it lets go; what that commits waits for the next sync.
+  if (keyboard_holder_ && keyboard_holder_ != BandSlot::Inspector) {
+    for (ui::Intent& intent : release_keyboard()) pending_.push_back(std::move(intent));
+  }
+  keyboard_holder_ = BandSlot::Inspector;
+  inspector_.apply_visual_states();
+  layout::Shaper measure;
+  inspector_.layout(measure);
+  return can_copy;
+}
+
+std::optional<bool> Bands::left_panel_text_context(float x, float y) {
+  if (!synced_ || !left_panel_present() || slot_at(x, y) != BandSlot::LeftPanel) return std::nullopt;
+  const ui::Rect place = left_panel_rect();
+  return left_.text_context(x - place.x, y - place.y);
+}
+
+std::vector<ui::Intent> Bands::text_menu_key(BandSlot slot, const ui::KeyEvent& event) {
+  switch (slot) {
+    case BandSlot::Inspector: return inspector_key(event);
+    case BandSlot::LeftPanel: return left_panel_key(event);
+    case BandSlot::TopBar:
+    case BandSlot::Floating: return {};
+  }
+  std::unreachable();
 }
 
 std::optional<std::size_t> Bands::context_row_at(float x, float y) const {
@@ -861,6 +915,7 @@ bool Bands::close_floating() {
   }
   if (!floating_rect_) return project_menu;
   floating_rect_.reset();
+  floating_keeps_keyboard_ = false;
   floating_.menu_items.reset();
   floating_.needs_rebuild = true;
   if (pointer_holder_ == BandSlot::Floating) pointer_holder_.reset();
@@ -984,12 +1039,14 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
       if (keyboard_holder_) routed.intents = release_keyboard();
       return routed;
     }
-    if (keyboard_holder_ && keyboard_holder_ != under) {
+    // A text menu's rows leave the field they edit holding the keyboard.
+    const bool keeps = under == BandSlot::Floating && floating_keeps_keyboard_;
+    if (keyboard_holder_ && keyboard_holder_ != under && !keeps) {
       std::vector<ui::Intent> released = release_keyboard();
       routed.intents.insert(routed.intents.end(), released.begin(), released.end());
     }
     pointer_holder_ = under;
-    keyboard_holder_ = under;
+    if (!keeps) keyboard_holder_ = under;
     std::vector<ui::Intent> out = send_pointer(*under, event);
     routed.intents.insert(routed.intents.end(), out.begin(), out.end());
     routed.consumed = true;

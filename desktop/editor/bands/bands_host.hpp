@@ -28,6 +28,7 @@
 #include "editor/agent/agent_ui.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
+#include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/selection/overlay.hpp"
 #include "ui/band/band.hpp"
@@ -165,6 +166,10 @@ class Bands {
   // Opens `rows` as a floating menu exactly at `rect` (window points), as
   // the caller placed it (the canvas context menu).
   void open_floating_at(std::vector<ui::MenuItem> rows, const ui::Rect& rect);
+  // Opens a text field's Cut, Copy and Paste menu exactly at `rect`: a
+  // press on its rows leaves the field that holds the keyboard editing, so
+  // the row's key reaches it (`text_menu_key`).
+  void open_text_menu(std::vector<ui::MenuItem> rows, const ui::Rect& rect);
   // The layer row under the point (window points) of the left panel's
   // model, on the row itself or its eye, lock or disclosure; none elsewhere.
   [[nodiscard]] std::optional<std::size_t> context_row_at(float x, float y) const;
@@ -263,6 +268,21 @@ class Bands {
   // show it.
   void set_proportional(bool on) { proportional_ = on; }
   [[nodiscard]] bool proportional() const { return proportional_; }
+  // The text fields' clipboard (none: copies go nowhere, pastes insert
+  // nothing); what the fields hold stays.
+  void set_clipboard(const std::shared_ptr<const application::clipboard::Clipboard>& clipboard);
+  // For a secondary press at the point (window points): the inspector's
+  // stacked-row menu there (paints, effects, strokes); none elsewhere.
+  [[nodiscard]] std::optional<ui::Intent> inspector_stack_context(float x, float y) const;
+  // For a secondary press at the point (window points): none when no text
+  // field of the inspector (of the left panel: the field being edited) lies
+  // there; else that field edits and holds the keyboard, and the answer is
+  // whether its text has a selection to cut or copy.
+  [[nodiscard]] std::optional<bool> inspector_text_context(float x, float y);
+  [[nodiscard]] std::optional<bool> left_panel_text_context(float x, float y);
+  // A text menu row's key for the inspector's or the left panel's field
+  // (other slots take nothing); the intents that band answers.
+  [[nodiscard]] std::vector<ui::Intent> text_menu_key(BandSlot slot, const ui::KeyEvent& event);
 
   // Intents the host keeps for itself (the left panel's tab and search);
   // true when `intent` was one.
@@ -356,8 +376,13 @@ class Bands {
   // Until the first sync sets the window's own: the design height less the
   // top bar.
   ui::left_panel::LeftPanel left_{kDesignHeight - kTopBarHeight};
-  ui::TextSession inspector_text_;
-  ui::TextSession floating_text_;
+  widgets::input::BandTextEditing inspector_text_{nullptr};
+  widgets::input::BandTextEditing floating_text_{nullptr};
+  // The left panel's session, owned by it.
+  widgets::input::BandTextEditing* left_text_ = nullptr;
+  // The open floating band is a text menu: pressing it keeps the keyboard
+  // where it is.
+  bool floating_keeps_keyboard_ = false;
   std::optional<SyncKey> synced_;
   std::optional<ui::left_panel::LeftPanelModel> left_model_;
   // The open scene as `left_model_`'s layer rows were built from it.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -48,6 +49,10 @@ struct EditorWindow::PanelTesting {
   static void set_store(EditorWindow& w, std::shared_ptr<const application::documents::DocumentStore> store) {
     w.document_store_ = std::move(store);
   }
+  // The approved-root sheet over the editor, and an input event through the
+  // window's routing.
+  static std::optional<platform::ChooserSheet>& sheet(EditorWindow& w) { return w.image_chooser_; }
+  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   // An answer to a project request, as the control handling sends one.
   static void answer(EditorWindow& w, protocol::Reply reply) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
@@ -362,6 +367,68 @@ TEST_F(PanelHost, LibraryPicksOutsideTheRootsAreRefusedAndLogged) {
   EXPECT_EQ(text_of(window->document()), before);
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
+}
+
+TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "florn-sheet-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path root(pattern);
+  for (const char* name : {"Poster.florn", "icons.florn", "notes.txt"}) std::ofstream(root / name) << "x";
+  auto store = infrastructure::storage::ScopedPackageStore::open({root});
+  ASSERT_TRUE(store.has_value());
+  Testing::set_store(*window, *store);
+  const auto roots = (*store)->roots();
+  // A click on the sheet's first row, in window points.
+  const auto click_first_row = [&] {
+    ASSERT_TRUE(Testing::sheet(*window).has_value());
+    const auto box = Testing::sheet(*window)->surface().bounds_of(ui::role_id("chooser/row0"));
+    ASSERT_TRUE(box.has_value());
+    Testing::input(*window, shell::events::CursorMoved{box->x + box->width / 2, box->y + box->height / 2});
+    Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
+    Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
+  };
+  const auto type = [&](const std::string& text) {
+    Testing::input(*window, shell::events::KeyboardInput{text, text, true, false, 0});
+  };
+
+  // Open…: only projects are listed; the sheet takes the keys a person
+  // types (no tool changes), and the chosen file waits in the project queue
+  // with the context it opened in.
+  ASSERT_FALSE(window->open_project_chooser(roots).has_value());
+  ASSERT_TRUE(Testing::sheet(*window).has_value());
+  EXPECT_EQ(Testing::sheet(*window)->chooser().entries().size(), 2u);
+  type("P");
+  EXPECT_EQ(window->tool(), protocol::Tool::Select);
+  EXPECT_EQ(Testing::sheet(*window)->chooser().filter(), "P");
+  click_first_row();
+  EXPECT_FALSE(Testing::sheet(*window).has_value()) << "the choice closes the sheet";
+  {
+    std::lock_guard held(window->pick_queues()->lock);
+    ASSERT_EQ(window->pick_queues()->projects.size(), 1u);
+    EXPECT_EQ(window->pick_queues()->projects[0].path, (root / "Poster.florn").string());
+    EXPECT_TRUE(window->pick_queues()->projects[0].context == window->current_project_context());
+    window->pick_queues()->projects.clear();
+  }
+
+  // The library panel: a cancel queues nothing; a chosen file is attached
+  // on the next frame.
+  ASSERT_FALSE(window->open_library_chooser(roots).has_value());
+  Testing::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
+  EXPECT_FALSE(Testing::sheet(*window).has_value());
+  EXPECT_TRUE(window->pick_queues()->libraries.empty());
+  ASSERT_FALSE(window->open_library_chooser(roots).has_value());
+  type("i");
+  click_first_row();
+  ASSERT_EQ(window->pick_queues()->libraries.size(), 1u);
+  window->sync_bands();
+  ASSERT_EQ(window->document().libraries().size(), 1u);
+  EXPECT_EQ(window->document().libraries()[0].name, "icons");
+  const auto* file = std::get_if<domain::LibrarySource::File>(&window->document().libraries()[0].source.kind);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->path, (root / "icons.florn").string());
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
 }
 
 // ---------------------------------------------------------- panel edits

@@ -10,6 +10,7 @@
 
 #include "editor/bands/project_paths.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/input/approved_root_paths.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 
 namespace florn::renderer::window {
@@ -73,8 +74,8 @@ void EditorWindow::project_menu_action(ProjectMenuEntry entry, std::uint64_t ind
       if (roots.empty()) return refuse(kOpenNeedsRoot);
       if (dirty_) return refuse(kOpenUnsaved);
       if (!native_window_) return refuse(kOpenNoWindow);
-      // The approved-root sheet is not drawn over the editor yet.
-      return refuse(kOpenNoWindow);
+      if (std::optional<std::string> error = open_project_chooser(roots)) return refuse(*error);
+      return;
     }
     case ProjectMenuEntry::Save:
       if (auto refusal = save_shortcut()) refuse(*refusal);
@@ -93,6 +94,32 @@ void EditorWindow::project_menu_action(ProjectMenuEntry entry, std::uint64_t ind
     case ProjectMenuEntry::Close: return refuse(kCloseUnavailable);
   }
   std::unreachable();
+}
+
+std::optional<std::string> EditorWindow::open_project_chooser(
+    const std::vector<application::documents::ProjectRoot>& roots) {
+  // Every answer, a cancel too, waits for the next frame with the context
+  // the sheet opened in.
+  auto done = [queues = pick_queues_, context = current_project_context()](std::optional<std::string> path) {
+    std::lock_guard held(queues->lock);
+    queues->projects.push_back(ProjectPick{context, std::move(path)});
+  };
+  return show_root_sheet(
+      roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn", "zqv"}, "Open project", true},
+      std::move(done), 0);
+}
+
+std::optional<std::string> EditorWindow::open_library_chooser(
+    const std::vector<application::documents::ProjectRoot>& roots) {
+  // Only a chosen file waits; a cancel leaves the queue as it is.
+  auto done = [queues = pick_queues_, session = project_id_](std::optional<std::string> path) {
+    if (!path) return;
+    std::lock_guard held(queues->lock);
+    queues->libraries.push_back(LibraryPick{session, std::move(*path)});
+  };
+  return show_root_sheet(
+      roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn"}, "Choose library file", true},
+      std::move(done), 0);
 }
 
 void EditorWindow::log_band_refusal(std::string_view intent, std::string_view reason) {
@@ -122,7 +149,7 @@ void EditorWindow::take_band_picks_and_notice() {
     if (pick.session != project_id_) continue;
     const std::vector<application::documents::ProjectRoot> roots =
         document_store_ ? document_store_->roots() : std::vector<application::documents::ProjectRoot>{};
-    if (!bands::locate_inside_root(pick.path, roots)) {
+    if (!approved_root_relative(roots, pick.path)) {
       spdlog::warn("band intent refused: choose a .florn file within an approved project root intent=OpenAttachLibrary");
       continue;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/input/approved_root_paths.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 
 namespace florn::renderer::window::bands {
@@ -20,7 +21,9 @@ std::vector<ProjectRoot> roots() {
           ProjectRoot{*ProjectRootId::from_value(2), "b", "/roots/b/"}};
 }
 
-TEST(LocateInsideRoot, OnlyPlainNamesStrictlyBelowARootCount) {
+// Chosen project files are located by the window's one approved-root
+// lookup.
+TEST(ApprovedRootRelative, OnlyPlainNamesStrictlyBelowARootCount) {
   struct Case {
     const char* path;
     std::optional<std::pair<std::uint64_t, std::string>> located;
@@ -37,7 +40,7 @@ TEST(LocateInsideRoot, OnlyPlainNamesStrictlyBelowARootCount) {
                         Case{"roots/a/x.florn", std::nullopt}}) {
     SCOPED_TRACE(c.path);
     const auto all = roots();
-    const auto found = locate_inside_root(c.path, all);
+    const auto found = approved_root_relative(all, c.path);
     ASSERT_EQ(found.has_value(), c.located.has_value());
     if (!found) continue;
     EXPECT_EQ(found->root.value(), c.located->first);

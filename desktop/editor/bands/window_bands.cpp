@@ -356,6 +356,12 @@ void EditorWindow::apply_to_selection(
 
 bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
   using I = ui::Intent;
+  // A text menu row's key goes to the field the menu opened on, never to a
+  // command.
+  if (const auto* key = intent.get_if<I::MenuKey>()) {
+    route_text_menu_key(*key);
+    return true;
+  }
   if (bands_.take_host_intent(intent)) return true;
   if (const auto* row = intent.get_if<ui::Intent::ContextAction>()) {
     choose_context_row(row->context, row->action);
@@ -646,7 +652,9 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
       spdlog::warn("band intent refused: grant a project root in Welcome first intent=OpenAttachLibrary");
       return true;
     }
-    log_band_refusal("OpenAttachLibrary", "the approved-root chooser is not shown over the editor");
+    if (std::optional<std::string> error = open_library_chooser(document_store_->roots())) {
+      spdlog::warn("band intent refused intent=OpenAttachLibrary error={}", *error);
+    }
     return true;
   }
   // A dragged field's gesture is dropped while the model menu is open.

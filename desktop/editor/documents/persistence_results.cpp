@@ -216,6 +216,30 @@ bool EditorWindow::save_shortcut_key(const shell::LogicalKey& key, shell::Modifi
   return false;
 }
 
+bool EditorWindow::file_shortcut(const shell::LogicalKey& key) {
+  using Kind = shortcuts::Action::Kind;
+  for (const auto& binding : shortcuts::bindings()) {
+    if (!binding.matches(key, modifiers_)) continue;
+    // The first row the key matches decides.
+    const Kind kind = binding.action.kind;
+    if (kind == Kind::NewProject) {
+      apply_band_intents({ui::Intent{ui::Intent::NewProject{}}});
+    } else if (kind == Kind::Open) {
+      apply_band_intents({ui::Intent{ui::Intent::OpenProject{}}});
+    } else if (kind == Kind::Save) {
+      apply_band_intents({ui::Intent{ui::Intent::SaveProject{}}});
+    } else if (kind == Kind::SaveAs) {
+      project_menu_action(ProjectMenuEntry::SaveAs);
+    } else {
+      return false;
+    }
+    sync_bands();
+    request_redraw();
+    return true;
+  }
+  return false;
+}
+
 std::vector<protocol::Reply> EditorWindow::take_project_replies() {
   std::vector<protocol::Reply> replies;
   for (auto& refusal : project_refusals_) replies.push_back(protocol::Reply::refused(std::move(refusal)));

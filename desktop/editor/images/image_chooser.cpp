@@ -1,6 +1,7 @@
-// The one image chooser of the window: the approved-root sheet shared by
-// the image tool's placement and the colour picker's image paint, with the
-// request number that ties its answer to the request that opened it.
+// The approved-root chooser sheet over the editor, and the image chooser
+// on it: shared by the image tool's placement and the colour picker's image
+// paint, with the request number that ties its answer to the request that
+// opened it.
 
 #include <string>
 #include <utility>
@@ -14,29 +15,39 @@
 
 namespace florn::renderer::window {
 
-std::optional<std::string> EditorWindow::open_image_chooser(
-    const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request) {
-  if (!proxy_) return std::string("the approved-root image picker is unavailable");
+std::optional<std::string> EditorWindow::show_root_sheet(const std::vector<application::documents::ProjectRoot>& roots,
+                                                         platform::ChooserOptions options,
+                                                         platform::ChooserCompletion done, std::uint64_t image) {
   std::vector<std::string> folders;
   folders.reserve(roots.size());
   for (const auto& root : roots) folders.push_back(root.display_path.string());
+  auto chooser = platform::RootChooser::open(std::move(folders), std::move(options), std::move(done));
+  if (!chooser) return chooser.error().message();
+  // A sheet already shown goes; its opening is answered by nobody.
+  image_chooser_.reset();
+  image_chooser_.emplace(std::move(*chooser), palette_is_dark());
+  image_chooser_request_ = image;
+  layout::Shaper measure;
+  image_chooser_->surface().layout(measure);
+  request_redraw();
+  return std::nullopt;
+}
+
+std::optional<std::string> EditorWindow::open_image_chooser(
+    const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request) {
+  if (!proxy_) return std::string("the approved-root image picker is unavailable");
   EventProxy proxy = *proxy_;
   auto done = [proxy, request](std::optional<std::string> path) {
     // A loop that has ended drops the answer.
     (void)proxy.send_event(UserEvent(ImageFileChosenEvent{std::move(path), request}));
   };
-  auto chooser = platform::RootChooser::open(
-      std::move(folders),
-      platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"png", "jpg", "jpeg", "webp"}, "Choose image"},
-      std::move(done));
-  if (!chooser) return std::string("the approved-root image picker is unavailable");
-  // A sheet already shown goes; its request is answered by nobody.
-  image_chooser_.reset();
-  image_chooser_.emplace(std::move(*chooser), palette_is_dark());
-  image_chooser_request_ = request;
-  layout::Shaper measure;
-  image_chooser_->surface().layout(measure);
-  request_redraw();
+  if (show_root_sheet(roots,
+                      platform::ChooserOptions{platform::ChooserOptions::Pick::Files,
+                                               {"png", "jpg", "jpeg", "webp"},
+                                               "Choose image"},
+                      std::move(done), request)) {
+    return std::string("the approved-root image picker is unavailable");
+  }
   return std::nullopt;
 }
 

@@ -42,6 +42,16 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
     clear_tooltip(now_ms);
   }
 
+  // An open text menu takes the pointer over everything, the colour picker
+  // it may have opened on included.
+  if (text_menu_pointer(event)) return;
+  // A secondary press offers the menu of the panel row or text field under
+  // it first; an open menu takes the press itself.
+  if (button != nullptr && button->button == shell::MouseButton::right && button->pressed && !context_menu_ &&
+      !bands_.floating_open() && !canvas_busy() && !prototype_running_ && panel_context_menu()) {
+    return;
+  }
+
   // An open colour picker takes every pointer event, and the keys it wants.
   if (colour_picker_) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
@@ -51,7 +61,9 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
       if (colour_picker_pointer(button->pressed ? 1 : 2)) return;
     } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
       modifiers_ = key->modifiers;
-      if (colour_picker_key(*key)) return;
+      // A text menu open over one of its fields takes the keys instead.
+      const bool menu_keys = text_focus_ != TextFocus::None && bands_.floating_open();
+      if (!menu_keys && colour_picker_key(*key)) return;
     }
   }
 

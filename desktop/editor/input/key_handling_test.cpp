@@ -85,6 +85,19 @@ TEST(Keys, RefusalsCarryTheirTexts) {
   EXPECT_EQ(Keys::refusal(k.press(std::string("a"), shell::Modifier::alt)), "shortcut requires a selection");
 }
 
+TEST(Keys, TheFileShortcutsAreTheProjectMenusEntries) {
+  Keys k;
+  const auto toast_after = [&](shell::LogicalKey key, shell::Modifiers modifiers) {
+    EXPECT_EQ(Keys::refusal(k.press(std::move(key), modifiers)), "");
+    k.w->sync_bands();
+    return k.w->toast().display_text().value_or("<none>");
+  };
+  EXPECT_EQ(toast_after(std::string("o"), shell::Modifier::command),
+            "Refused: Open requires an approved project root; choose a folder in Welcome");
+  EXPECT_EQ(toast_after(std::string("s"), shell::Modifier::command | shell::Modifier::shift),
+            "Refused: Save as is unavailable: the platform has no save destination picker");
+}
+
 TEST(Keys, InA3dSceneTheGizmoKeysSetItsModeAndActualSizeIsRefused) {
   Keys k;
   k.w->execute_command(protocol::Command{protocol::Command::Scene{1}});

@@ -34,8 +34,8 @@ bool omnibar_held(shell::Modifiers modifiers, shell::Modifiers bit) { return (mo
 
 renderer::omnibar::Field& EditorWindow::omnibar_field() {
   if (!omnibar_field_) {
-    std::shared_ptr<const application::clipboard::Clipboard> clipboard;
-    if (native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
+    std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
+    if (!clipboard && native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
     omnibar_field_.emplace(std::move(clipboard));
   }
   // Someone else (a client, a finished turn) may have set the prompt.

@@ -18,6 +18,7 @@
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/rotation_cursor.hpp"
 #include "editor/lifecycle/window_fit.hpp"
+#include "platform/clipboard/sdl_clipboard.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
@@ -107,6 +108,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   gpu_.reset();
   gpu_ = std::make_unique<Gpu>(std::move(*gpu));
   native_window_ = std::move(window);
+  if (!clipboard_) set_clipboard(std::make_shared<platform::SdlClipboard>());
   welcome_layout_deferred_ = false;
   if (welcome_) submit_welcome_job(WelcomeJob::Refresh{});
   rebuild_overlay_bands();
@@ -146,6 +148,8 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
     window_buttons_.emplace(std::move(*buttons));
   }
   native_window_ = std::move(window);
+  // The fields copy and paste through the system clipboard from now on.
+  if (!clipboard_) set_clipboard(std::make_shared<platform::SdlClipboard>());
   upload_ready_images();
   return {};
 }

@@ -206,7 +206,7 @@ std::expected<void, std::string> EditorWindow::open_welcome_chooser(bool grant, 
       grant ? platform::RootChooser::folder_grant(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/", done)
             : platform::RootChooser::open(std::move(roots),
                                            platform::ChooserOptions{platform::ChooserOptions::Pick::Files,
-                                                                    {"florn", "zqv"}, "Open project"},
+                                                                    {"florn", "zqv"}, "Open project", true},
                                            done);
   if (!chooser) return std::unexpected(chooser.error().message());
   welcome_chooser_.reset();

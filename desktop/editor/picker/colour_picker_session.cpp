@@ -7,7 +7,6 @@
 #include "editor/picker/colour_picker_session.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <span>
 #include <utility>
 #include <variant>
@@ -15,7 +14,6 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "domain/scene/command/command_kinds.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
@@ -27,7 +25,6 @@ namespace florn::renderer::window {
 
 namespace colour_picker_session_detail {
 
-namespace cmd = domain::command;
 using widgets::colour::ColourPicker;
 using widgets::colour::Commands;
 using widgets::colour::StyleChoice;
@@ -45,36 +42,6 @@ const std::vector<domain::Paint>* paints_of(const domain::Node& node, std::int32
   const std::vector<domain::Stroke>* strokes = own_strokes(node.data);
   if (strokes == nullptr || static_cast<std::size_t>(slot) >= strokes->size()) return nullptr;
   return &(*strokes)[static_cast<std::size_t>(slot)].paints;
-}
-
-// The command that changes paint `index` of `slot` of the node; none when
-// the node has no such paint.
-std::optional<cmd::Command> paint_edit(const domain::SceneId& scene, const domain::Node& node, std::int32_t slot,
-                                       std::uint64_t index,
-                                       const std::function<domain::Paint(const domain::Paint&)>& change) {
-  if (const auto* text = node.data.get_if<domain::Text>(); text != nullptr && slot < 0) {
-    // A text's fill is its spans' colour: a solid paint recolours them all.
-    if (index != 0 || text->spans.empty()) return std::nullopt;
-    const domain::Paint changed = change(domain::Paint{domain::Paint::Solid{text->spans.front().style.color, true}});
-    const auto* solid = std::get_if<domain::Paint::Solid>(&changed.kind);
-    if (solid == nullptr) return std::nullopt;
-    std::vector<domain::TextSpan> spans = text->spans;
-    for (domain::TextSpan& span : spans) span.style.color = solid->color;
-    return cmd::Command(cmd::SetTextSpans{scene, node.id, std::move(spans)});
-  }
-  if (slot < 0) {
-    const std::vector<domain::Paint>* fill = own_fills(node.data);
-    if (fill == nullptr || index >= fill->size()) return std::nullopt;
-    std::vector<domain::Paint> next = *fill;
-    next[index] = change(next[index]);
-    return cmd::Command(cmd::SetFill{scene, node.id, std::move(next)});
-  }
-  const std::vector<domain::Stroke>* strokes = own_strokes(node.data);
-  const auto k = static_cast<std::size_t>(slot);
-  if (strokes == nullptr || k >= strokes->size() || index >= (*strokes)[k].paints.size()) return std::nullopt;
-  std::vector<domain::Stroke> next = *strokes;
-  next[k].paints[index] = change(next[k].paints[index]);
-  return cmd::Command(cmd::SetStrokes{scene, node.id, std::move(next)});
 }
 
 // The swatch colour of a colour style: its first solid paint.
@@ -194,8 +161,8 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   const double scale = std::max(scale_factor_, 0.1);
   const auto width = static_cast<float>(window_size_.width / scale);
   const auto height = static_cast<float>(window_size_.height / scale);
-  std::shared_ptr<const application::clipboard::Clipboard> clipboard;
-  if (native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
+  std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
+  if (!clipboard && native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
   if (!colour_sampler_) colour_sampler_ = std::make_shared<platform::X11ColourSampler>();
   ColourPicker picker = ColourPicker::for_paint(
       colour_picker_anchor(request.row_y, width), own_paint ? request.slot : -1, index, lists.front().size(),
@@ -277,61 +244,6 @@ void EditorWindow::place_colour_picker() {
 
 // ------------------------------------------------------------ the commands
 
-std::optional<domain::command::Command> EditorWindow::colour_picker_target(const ColourPickerSession& session,
-                                                                           const protocol::Property& property) const {
-  using P = protocol::Property;
-  const domain::Scene* scene = session.open_scene ? document_.scene(*session.open_scene) : nullptr;
-  if (scene == nullptr) return std::nullopt;
-  const ColourPicker& picker = session.picker;
-
-  std::function<domain::Paint(const domain::Paint&)> change;
-  std::int32_t slot = -1;
-  std::uint64_t index = 0;
-  if (const auto* colour = std::get_if<P::PaintColor>(&property.value)) {
-    slot = colour->stack;
-    index = colour->paint;
-    const domain::Rgba rgba{colour->red, colour->green, colour->blue, colour->alpha};
-    change = [rgba](const domain::Paint& old) { return domain::Paint{domain::Paint::Solid{rgba, old.enabled()}}; };
-  } else if (const auto* value = std::get_if<P::PaintValue>(&property.value)) {
-    slot = value->stack;
-    index = value->paint;
-    change = [paint = value->value](const domain::Paint&) { return paint; };
-  } else if (const auto* style = std::get_if<P::PaintStyle>(&property.value)) {
-    const domain::StyleKind kind = style->stack < 0 ? domain::StyleKind::Color : domain::StyleKind::StrokeColor;
-    std::vector<domain::command::Command> binds;
-    for (const domain::NodeId& id : session.selected) {
-      if (scene->node(id) == nullptr) return std::nullopt;
-      binds.emplace_back(domain::command::SetNodeStyleAt{*session.open_scene, id, kind, style->style});
-    }
-    if (binds.empty()) return std::nullopt;
-    if (binds.size() == 1) return std::move(binds.front());
-    return domain::command::Command(domain::command::Batch(std::move(binds)));
-  } else {
-    return std::nullopt;
-  }
-
-  // A picker bound to a style edits the style's own value.
-  if (picker.bound_style()) {
-    const domain::Style* style = document_.styles().find(*picker.bound_style());
-    const auto* colour = style != nullptr ? std::get_if<domain::StyleValue::Color>(&style->value.kind) : nullptr;
-    if (colour == nullptr || index >= colour->paints.size()) return std::nullopt;
-    domain::StyleValue::Color next = *colour;
-    next.paints[index] = change(next.paints[index]);
-    return domain::command::Command(domain::command::SetStyleValue{style->id, domain::StyleValue{std::move(next)}});
-  }
-  std::vector<domain::command::Command> edits;
-  for (const domain::NodeId& id : session.selected) {
-    const domain::Node* node = scene->node(id);
-    if (node == nullptr) return std::nullopt;
-    std::optional<domain::command::Command> edit = paint_edit(*session.open_scene, *node, slot, index, change);
-    if (!edit) return std::nullopt;
-    edits.push_back(std::move(*edit));
-  }
-  if (edits.empty()) return std::nullopt;
-  if (edits.size() == 1) return std::move(edits.front());
-  return domain::command::Command(domain::command::Batch(std::move(edits)));
-}
-
 void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands commands) {
   // The gesture this run opened, so that a refusal does not leave it open.
   bool began = false;
@@ -366,15 +278,9 @@ void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands co
       if (!reply || refused(*reply)) return close_quietly();
       continue;
     }
-    if (const auto* set = std::get_if<protocol::Command::SetProperty>(&command.value)) {
-      // Paints go to the picker's own nodes (or its style) as scene edits:
-      // one undo step of their own, or a preview of the open gesture.
-      std::optional<domain::command::Command> edit = colour_picker_target(session, set->property);
-      if (!edit) return refuse("colour picker correction refused", "the picker's paint is no longer there");
-      auto applied = apply_command(std::move(*edit));
-      if (!applied) return refuse("colour picker correction refused", applied.error().message());
-      continue;
-    }
+    // Paints and gestures take the road a control client's command takes,
+    // with its checks: the paint edits every selected node, one undo step
+    // of its own or a part of the open gesture.
     const bool begin = std::holds_alternative<protocol::Command::BeginGesture>(command.value);
     const protocol::Reply reply = control(protocol::Request{std::move(command)});
     if (refused(reply)) {

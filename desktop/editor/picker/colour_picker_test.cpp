@@ -296,7 +296,17 @@ class PickerSlotsWindow : public WindowGpuTest {
     text_ = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{domain::Text::styled(span)}, 0, 100));
     span.style.color = {1, 1, 0, 1};
     other_text_ = lt::add(scene, scene.root(), lt::make_node(domain::NodeData{domain::Text::styled(span)}, 0, 150));
+    // A frame whose fill comes from the colour style "Brand".
+    const domain::Style brand{domain::StyleId::fresh(), "Brand",
+                              domain::StyleValue{domain::StyleValue::Color{domain::Paint::one(kBrand)}}};
+    brand_ = brand.id;
+    domain::Frame branded = domain::Frame::with_size(60, 60);
+    branded.fill = domain::Paint::one(kBrand);
+    domain::Node styled = lt::make_node(domain::NodeData{branded}, 100, -50);
+    (void)styled.styles.set(domain::StyleKind::Color, brand.id);
+    styled_ = lt::add(scene, scene.root(), std::move(styled));
     scene_ = document.add_scene(std::move(scene));
+    EXPECT_TRUE(document.insert_style(brand).has_value());
     open_window(std::move(document), kWidth, kHeight);
     if (HasFatalFailure()) return;
     Picker::set_size(*window, {kWidth, kHeight}, 1.0);
@@ -319,9 +329,33 @@ class PickerSlotsWindow : public WindowGpuTest {
     return std::nullopt;
   }
 
+  static constexpr domain::Rgba kBrand{0.1F, 0.2F, 0.3F, 1.0F};
   domain::SceneId scene_;
-  domain::NodeId a_, b_, text_, other_text_;
+  domain::NodeId a_, b_, text_, other_text_, styled_;
+  domain::StyleId brand_;
 };
+
+TEST_F(PickerSlotsWindow, ADragOnAStyledFillDetachesTheStyleAsEveryInspectorEditDoesInOneStep) {
+  // The picker's paints take the inspector's road: the node lets go of the
+  // style and keeps the dragged colour; the style itself stays as it was.
+  window->set_selection({styled_});
+  window->open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->colour_picker().has_value());
+  EXPECT_EQ(picker().bound_style(), brand_);
+  const std::size_t steps = window->history().undo_entries().size();
+  drag_field();
+  ASSERT_TRUE(window->colour_picker().has_value());
+  EXPECT_FALSE(node(styled_).styles.get(domain::StyleKind::Color).has_value());
+  ASSERT_EQ(node(styled_).data.get_if<domain::Frame>()->fill.size(), 1u);
+  EXPECT_EQ(node(styled_).data.get_if<domain::Frame>()->fill[0], picker().paint());
+  EXPECT_NE(picker().paint(), domain::Paint::one(kBrand).front());
+  const domain::Style* style = window->document().styles().find(brand_);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(std::get<domain::StyleValue::Color>(style->value.kind).paints, domain::Paint::one(kBrand));
+  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+  ASSERT_TRUE(window->apply_undo().has_value());
+  EXPECT_EQ(node(styled_).styles.get(domain::StyleKind::Color), brand_) << "the undo links the style again";
+}
 
 TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNodeAsOneUndoStep) {
   window->set_selection({a_, b_});

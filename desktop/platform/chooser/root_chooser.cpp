@@ -68,6 +68,11 @@ bool has_type(std::string_view name, const std::vector<std::string>& types) {
   return std::ranges::find(types, extension) != types.end();
 }
 
+// Whether folders of the chosen types count as chosen documents.
+bool takes_packages(const ChooserOptions& options) {
+  return options.packages && options.pick == ChooserOptions::Pick::Files;
+}
+
 std::string trimmed_root(std::string root) {
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   return root;
@@ -235,7 +240,9 @@ void RootChooser::relist() {
     struct stat status {};
     if (::fstatat(folder_.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const bool text = base::is_valid_utf8(name);
-    if (S_ISDIR(status.st_mode)) {
+    if (S_ISDIR(status.st_mode) && takes_packages(options_) && has_type(name, options_.types)) {
+      files.push_back({{shown_name(name), ChooserEntry::Kind::File, text}, std::move(name)});
+    } else if (S_ISDIR(status.st_mode)) {
       folders.push_back({{shown_name(name), ChooserEntry::Kind::Folder, text}, std::move(name)});
     } else if (S_ISLNK(status.st_mode)) {
       files.push_back({{shown_name(name), ChooserEntry::Kind::Link, false}, std::move(name)});
@@ -287,7 +294,8 @@ void RootChooser::activate(std::size_t index) {
       // still reached without a link.
       auto file = infrastructure::storage::open_beneath(folder_.get(), raw, O_PATH);
       struct stat status {};
-      if (file && ::fstat(file->get(), &status) == 0 && S_ISREG(status.st_mode)) {
+      if (file && ::fstat(file->get(), &status) == 0 &&
+          (S_ISREG(status.st_mode) || (takes_packages(options_) && S_ISDIR(status.st_mode)))) {
         finish(path_of(raw));
         return;
       }

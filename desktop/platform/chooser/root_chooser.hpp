@@ -32,6 +32,9 @@ struct ChooserOptions {
   // Lower-case extensions a chosen file must have ("png"); Files only.
   std::vector<std::string> types;
   std::string title;
+  // Folders with one of `types` are documents kept as folders: listed and
+  // chosen as files, never browsed.
+  bool packages = false;
 };
 
 struct ChooserEntry {

@@ -140,6 +140,32 @@ TEST_F(Tree, AFileSwappedForALinkIsNotChosen) {
   EXPECT_EQ(chooser.entries()[index_of(chooser, "x.png")].kind, Kind::Link);
 }
 
+TEST_F(Tree, DocumentFoldersAreChosenAsFilesOnlyWhenTheChooserTakesPackages) {
+  fs::create_directories(a_ + "/Deck.florn/scenes");
+  fs::create_directory_symlink(a_ + "/Deck.florn", a_ + "/Linked.florn");
+  for (const bool packages : {false, true}) {
+    SCOPED_TRACE(packages);
+    answers_.clear();
+    ChooserOptions options;
+    options.types = {"florn"};
+    options.packages = packages;
+    auto chooser = RootChooser::open({a_}, options, [this](std::optional<std::string> path) {
+      answers_.push_back(std::move(path));
+    });
+    ASSERT_TRUE(chooser.has_value());
+    const std::size_t deck = index_of(*chooser, "Deck.florn");
+    EXPECT_EQ(chooser->entries()[deck].kind, packages ? Kind::File : Kind::Folder);
+    EXPECT_EQ(chooser->entries()[index_of(*chooser, "Linked.florn")].kind, Kind::Link);
+    chooser->activate(deck);
+    if (packages) {
+      EXPECT_EQ(answers_, (std::vector<std::optional<std::string>>{a_ + "/Deck.florn"}));
+    } else {
+      EXPECT_EQ(chooser->location(), a_ + "/Deck.florn") << "browsed as a folder";
+      EXPECT_TRUE(answers_.empty());
+    }
+  }
+}
+
 TEST_F(Tree, TypingFiltersAndBackspaceGoesUpOnceTheFilterIsEmpty) {
   RootChooser chooser = open_images();
   chooser.type("X.");

@@ -38,6 +38,8 @@ class BandTextEditing final : public ui::TextEditing {
   [[nodiscard]] const ui::TextSession& session() const { return session_; }
   [[nodiscard]] ui::TextSession& session() { return session_; }
   [[nodiscard]] const std::shared_ptr<const Clipboard>& clipboard() const { return clipboard_; }
+  // The text and its history stay.
+  void set_clipboard(std::shared_ptr<const Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
 
  private:
   ui::TextSession session_;

@@ -1,0 +1,146 @@
+// The window's side of the text fields' Cut, Copy and Paste menu: a
+// secondary press finds the field under the pointer (the colour picker's
+// while it is open, else the inspector's, the left panel's or the
+// omnibar's), opens the menu there as a floating band and remembers the
+// field; while it is open the pointer goes to the menu; a chosen row's key
+// reaches that field as pressed with the command key, whose own shortcut
+// handling cuts, copies or pastes through the clipboard.
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <variant>
+
+#include "editor/editor_window.hpp"
+#include "editor/input/field_keys.hpp"
+#include "editor/input/text_menu.hpp"
+
+namespace florn::renderer::window {
+
+void EditorWindow::set_clipboard(std::shared_ptr<const application::clipboard::Clipboard> clipboard) {
+  clipboard_ = std::move(clipboard);
+  bands_.set_clipboard(clipboard_);
+  // The prompt field takes the clipboard the next time it is reached.
+  omnibar_field_.reset();
+}
+
+bool EditorWindow::panel_context_menu() {
+  const double scale = std::max(scale_factor_, 0.1);
+  const base::Vec2 p{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
+  const bool screen_shown = onboarding_band_.has_value() || welcome_.has_value() || settings_.has_value();
+
+  // A stacked row of the inspector (paints, effects, strokes) has its own
+  // menu.
+  if (!colour_picker_ && !screen_shown) {
+    if (std::optional<ui::Intent> stack = bands_.inspector_stack_context(p.x, p.y)) {
+      std::vector<ui::Intent> intents;
+      intents.push_back(std::move(*stack));
+      apply_band_intents(std::move(intents));
+      return true;
+    }
+  }
+
+  // The field under the press, and whether its text has a selection.
+  TextFocus target = TextFocus::None;
+  bool has_selection = false;
+  if (colour_picker_) {
+    const std::uint8_t answer = colour_picker_->picker.text_context(p.x, p.y);
+    if (answer != 2) {
+      target = TextFocus::ColourPicker;
+      has_selection = answer == 1;
+    }
+  } else if (!screen_shown) {
+    if (const std::optional<bool> inspector = bands_.inspector_text_context(p.x, p.y)) {
+      target = TextFocus::Inspector;
+      has_selection = *inspector;
+    } else if (const std::optional<bool> left = bands_.left_panel_text_context(p.x, p.y)) {
+      target = TextFocus::LeftPanel;
+      has_selection = *left;
+    } else if (omnibar_field_hit()) {
+      focus_omnibar();
+      const ui::TextSession& session = omnibar_field().session();
+      target = TextFocus::Omnibar;
+      has_selection = session.anchor() != session.caret();
+    }
+  }
+  if (target == TextFocus::None) return false;
+
+  context_menu_.reset();
+  const auto width = static_cast<float>(window_size_.width / scale);
+  const auto height = static_cast<float>(window_size_.height / scale);
+  bands_.open_text_menu(text_menu_rows(has_selection), text_menu_rect(p, width, height));
+  text_focus_ = target;
+  request_redraw();
+  return true;
+}
+
+bool EditorWindow::text_menu_pointer(const shell::WindowEvent& event) {
+  if (text_focus_ == TextFocus::None) return false;
+  // The menu closed some other way: its field keeps nothing of it.
+  if (!bands_.floating_open()) {
+    text_focus_ = TextFocus::None;
+    return false;
+  }
+  const double scale = std::max(scale_factor_, 0.1);
+  std::optional<ui::PointerEvent> pointer;
+  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+    cursor_position_ = {moved->x, moved->y};
+    pointer = ui::PointerEvent::move(static_cast<float>(moved->x / scale), static_cast<float>(moved->y / scale));
+  } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
+    if (button->button != shell::MouseButton::left) {
+      if (!button->pressed) return false;
+      bands_.close_floating();
+      text_focus_ = TextFocus::None;
+      request_redraw();
+      return true;
+    }
+    const auto x = static_cast<float>(cursor_position_.x / scale);
+    const auto y = static_cast<float>(cursor_position_.y / scale);
+    const ui::Modifiers modifiers = ui_modifiers(modifiers_);
+    pointer = button->pressed ? ui::PointerEvent::press(x, y, modifiers) : ui::PointerEvent::release(x, y, modifiers);
+  } else {
+    return false;
+  }
+  pointer->modifiers = ui_modifiers(modifiers_);
+  Bands::Routed routed = bands_.pointer(*pointer);
+  if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));
+  request_redraw();
+  return true;
+}
+
+void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
+  const TextFocus focus = std::exchange(text_focus_, TextFocus::None);
+  ui::Modifiers command;
+  command.command = true;
+  const ui::KeyEvent event{key.key, key.text, command};
+  switch (focus) {
+    case TextFocus::ColourPicker:
+      colour_picker_edit_key(event);
+      break;
+    case TextFocus::Omnibar: {
+      omnibar::Field& prompt = omnibar_field();
+      (void)prompt.apply(event);
+      agent_.omnibar_text = prompt.session().text();
+      omnibar_last_edit_ = std::chrono::steady_clock::now();
+      break;
+    }
+    case TextFocus::Inspector:
+      // The field's own edit; what the inspector answers is not carried out.
+      (void)bands_.text_menu_key(BandSlot::Inspector, event);
+      break;
+    case TextFocus::LeftPanel:
+      apply_band_intents(bands_.text_menu_key(BandSlot::LeftPanel, event));
+      break;
+    case TextFocus::AgentThread:
+    case TextFocus::FontFilter:
+    case TextFocus::Welcome:
+    case TextFocus::Onboarding:
+    case TextFocus::None:
+      break;
+  }
+  sync_bands();
+  rebuild_overlay_bands();
+  request_redraw();
+}
+
+}  // namespace florn::renderer::window
