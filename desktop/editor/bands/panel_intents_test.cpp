@@ -226,6 +226,20 @@ TEST_F(PanelHost, ADropdownStaysOpenAcrossFramesUntilTheContextChanges) {
   EXPECT_FALSE(bands.floating_open());
 }
 
+TEST_F(PanelHost, AStackedRowsMenuOpensAsAFloatingMenuWhoseChoiceIsCarriedOut) {
+  Bands& bands = window->bands();
+  window->apply_band_intents({I{I::ShowContextMenu{{{"Select all", I{I::SelectLayer{scene_index(), ids.a, 0}}}},
+                                                   ui::role_id("inspector/nothing")}}});
+  ASSERT_TRUE(bands.floating_open());
+  EXPECT_EQ(bands.floating_rect()->x, 920.0F);
+  EXPECT_TRUE(bands.holds_keyboard());
+  // Return on the first item, focused as the menu opened.
+  window->sync_bands();
+  EXPECT_TRUE(window->band_key(ui::KeyEvent::named(ui::KeyName::Enter)));
+  EXPECT_FALSE(bands.floating_open());
+  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{ids.a});
+}
+
 // ---------------------------------------------------------- project menu
 
 TEST_F(PanelHost, ProjectMenuListsFiveRecentsByStemUnderTheBreadcrumb) {

@@ -521,11 +521,20 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     begin_mesh_point_edit(list, edit_mesh->owner, edit_mesh->index);
     return true;
   }
-  if (const auto* menu = intent.get_if<I::OpenChoiceMenu>()) {
-    const ui::Rect anchor = inspector_anchor(bands_, menu->field);
+  // An inspector control's list of choices, and a stacked row's own menu
+  // (paints, effects, strokes), open beside their control.
+  const auto open_menu = [&](const std::vector<ui::ChoiceOption>& options, const ui::NodeId& control) {
+    const ui::Rect anchor = inspector_anchor(bands_, control);
     std::vector<ui::MenuItem> items;
-    for (const ui::ChoiceOption& option : menu->options) items.push_back({option.label, option.intent.clone()});
+    for (const ui::ChoiceOption& option : options) items.push_back({option.label, option.intent.clone()});
     bands_.open_floating(std::move(items), anchor);
+  };
+  if (const auto* menu = intent.get_if<I::OpenChoiceMenu>()) {
+    open_menu(menu->options, menu->field);
+    return true;
+  }
+  if (const auto* menu = intent.get_if<I::ShowContextMenu>()) {
+    open_menu(menu->items, menu->anchor);
     return true;
   }
   if (const auto* control = intent.get_if<I::ControlActivated>()) {
