@@ -8,6 +8,7 @@
 
 #include "editor/editor_window.hpp"
 #include "editor/input/camera_fit.hpp"
+#include "platform/window/window_furniture.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/scene3d/collect.hpp"
@@ -114,6 +115,13 @@ void EditorWindow::focus_omnibar() {
 void EditorWindow::restore_keyboard_focus() {
   panel_keyboard_ = false;
   agent_.native_keyboard = false;
+  space_held_ = false;
+  if (!middle_pan_) pan_from_.reset();
+  if (native_window_) {
+    if (auto focused = platform::focus_content_view(*native_window_); !focused) {
+      spdlog::warn("could not take the keyboard back from a panel error={}", focused.error().message());
+    }
+  }
   request_redraw();
 }
 
