@@ -3,8 +3,9 @@
 // moves the rectangle, Ctrl+Z and Ctrl+Shift+Z take the move back and
 // repeat it, `r` and a click draw a second rectangle, `p`, three clicks and
 // Enter draw a two-line path, and Ctrl+S writes all of it to the package;
-// then text typed into a text node, the Scale tool's corner drag, and a
-// gizmo drag in a 3D scene.
+// then text typed into a text node, the Scale tool's corner drag, a gizmo
+// drag in a 3D scene, and the prototype links that the top bar's Prototype
+// switch shows, whose marks select what each link joins.
 // Window positions come from the editor's own fit rule and the window's
 // size, as the canvas puts them.
 
@@ -27,12 +28,16 @@
 #include "app/testing/live_editor.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/mesh.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/bands/project_paths.hpp"
 #include "editor/input/camera_fit.hpp"
+#include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
 #include "renderer/interaction/pick/pick.hpp"
+#include "ui/roles.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -144,6 +149,23 @@ class CanvasEndToEnd : public LiveEditor {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     run.window = window;
     return run;
+  }
+
+  // Clicks (x, y) until the control port reads `wanted` as the selection,
+  // each click given two seconds to show (longer than a double click's
+  // limit, so no click pairs with the one before); whether it came.
+  static bool click_until_selected(Control& control, std::uint64_t window, std::pair<float, float> at,
+                                   const std::vector<domain::NodeId>& wanted) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      click(window, at.first, at.second);
+      const auto shown = Clock::now() + std::chrono::seconds(2);
+      while (Clock::now() < shown) {
+        if (control.selected() == wanted) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    return false;
   }
 
   // Ctrl+S until the editor logs one more save of `name`; whether it did.
@@ -454,6 +476,89 @@ TEST_F(CanvasEndToEnd, AGizmoDragMovesABoxAlongItsAxisAndCtrlSSavesIt) {
   EXPECT_NEAR(saved->transform.translation.y, 0.0F, 1e-5F);
   EXPECT_NEAR(saved->transform.translation.z, 0.0F, 1e-5F);
   EXPECT_EQ(saved->transform.scale, (base::Vec3{1, 1, 1}));
+  editor.kill(SIGTERM);
+}
+
+// Prototype mode from the top bar's switch: a click on the start mark of
+// the link from "Home" to "Next" selects Home even though "Cover" lies over
+// that mark (a click there in design mode selects Cover), and a click on
+// the link's arrowhead, beside Next on empty canvas, selects Next.
+TEST_F(CanvasEndToEnd, ThePrototypeSwitchShowsLinksWhoseMarksSelectTheirSourceAndDestination) {
+  const auto frame = [](const char* name, float width, float height, float x, float y) {
+    domain::Node node =
+        renderer::scene_draw::new_node_owned_name(name, domain::NodeData{domain::Frame::with_size(width, height)});
+    node.transform.translation = {x, y, 0};
+    return node;
+  };
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const domain::Node next = frame("Next", 200, 120, 400, 0);
+  domain::Node home = frame("Home", 200, 120, 0, 0);
+  domain::Interaction tap;  // a click trigger
+  tap.action.kind = domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Artboard{next.id}}};
+  home.interactions.push_back(tap);
+  // Over Home's right edge, where the link leaves it, and drawn above it.
+  const domain::Node cover = frame("Cover", 40, 40, 180, 40);
+  for (const domain::Node& node : {next, home, cover}) {
+    ASSERT_TRUE(page.insert(page.root(), node, std::numeric_limits<std::uint64_t>::max()));
+  }
+  domain::Document prepared = domain::Document::untitled();
+  prepared.add_scene(page);
+  const std::string name = "links.florn";
+  Opened run = open_fitted("links", name, prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const auto [width, height] = run.size;
+
+  // The links as the canvas lays them out after the fit: display scale 1,
+  // the left panel shown, the inspector 280 points wide.
+  const renderer::canvas_chrome::ChromeLayout chrome{static_cast<float>(width), static_cast<float>(height), 1.0F,
+                                                     std::min(static_cast<float>(width), 280.0F), 280.0F};
+  const std::vector<renderer::canvas_chrome::PrototypeLink> links = renderer::canvas_chrome::prototype_links(
+      prepared.scenes().front(), run.view, chrome, renderer::canvas_chrome::measure_text);
+  ASSERT_EQ(links.size(), 1u);
+  const renderer::canvas_chrome::PrototypeLink& link = links.front();
+  ASSERT_EQ(link.label, renderer::canvas_chrome::LinkLabel::None) << "Next is on screen: an arrow to it";
+  ASSERT_EQ(link.source, home.id);
+  ASSERT_EQ(link.destination, next.id);
+  const std::pair<float, float> start{std::round(link.start.x), std::round(link.start.y)};
+  ASSERT_EQ(start, run.on_screen({200, 60})) << "the mark sits on Home's right edge, under Cover";
+  // Within the arrowhead's square (12 points), 4 points left of Next.
+  const std::pair<float, float> arrowhead{std::round(link.end.x - 4.0F), std::round(link.end.y)};
+  ASSERT_LT(arrowhead.first, run.on_screen({400, 60}).first) << "beside Next, on empty canvas";
+
+  // The top bar's Prototype switch, where the bands lay it out.
+  renderer::window::Bands bands;
+  renderer::window::BandsSource source;
+  source.document = &prepared;
+  source.open_scene = prepared.scenes().front().id();
+  source.project_name = renderer::window::bands::band_title(store()->roots().front().display_name, name);
+  source.tool = "select";
+  source.width = static_cast<float>(width);
+  source.height = static_cast<float>(height);
+  bands.sync(source);
+  const auto prototype = bands.top_bar().bounds(ui::role_id("top-bar/mode-prototype"));
+  ASSERT_TRUE(prototype.has_value());
+
+  // In design mode the click on the mark is a click on Cover.
+  ASSERT_TRUE(click_until_selected(control, run.window, start, {cover.id})) << editor.output();
+  // Prototype mode: the mark is the link's, and selects its source.
+  const auto deadline = Clock::now() + kPatience;
+  bool source_selected = false;
+  while (!source_selected && Clock::now() < deadline) {
+    click(run.window, mid_x(*prototype), mid_y(*prototype));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    click(run.window, start.first, start.second);
+    const auto shown = Clock::now() + std::chrono::seconds(2);
+    while (!source_selected && Clock::now() < shown) {
+      source_selected = control.selected() == std::vector{home.id};
+      if (!source_selected) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  ASSERT_TRUE(source_selected) << editor.output();
+  // The arrowhead selects the destination.
+  EXPECT_TRUE(click_until_selected(control, run.window, arrowhead, {next.id})) << editor.output();
   editor.kill(SIGTERM);
 }
 
