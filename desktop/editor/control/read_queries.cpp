@@ -349,8 +349,7 @@ Reply EditorWindow::status_capture() {
   if (index) outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
   outbox_.post(protocol::Event{protocol::Event::ToolChanged{tool_}});
   outbox_.post(protocol::Event{protocol::Event::StatusChanged{base::Shared<protocol::Status>(status_record())}});
-  std::vector<protocol::Event> events = outbox_.take();
-  outbox_ = std::move(kept);
+  std::vector<protocol::Event> events = std::exchange(outbox_, std::move(kept)).release();
   return Reply{Reply::State{std::move(events)}};
 }
 

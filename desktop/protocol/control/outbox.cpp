@@ -28,7 +28,6 @@ std::vector<Event>::iterator find_class(std::vector<Event>& events, const Event&
 
 std::uint64_t Outbox::post(Event event) {
   const std::size_t kind = event_class(event);
-  if (last_post_.size() <= kind) last_post_.resize(kind + 1, 0);
   const std::uint64_t number = posts.fetch_add(1, std::memory_order_relaxed) + 1;
   last_post_[kind] = number;
   if (auto same = find_class(pending_, event); same != pending_.end()) {
@@ -41,7 +40,7 @@ std::uint64_t Outbox::post(Event event) {
 
 bool Outbox::last_posted(const Event& like, std::uint64_t number) const {
   const std::size_t kind = event_class(like);
-  return number != 0 && kind < last_post_.size() && last_post_[kind] == number;
+  return number != 0 && last_post_[kind] == number;
 }
 
 std::vector<Event> Outbox::take() {
@@ -65,10 +64,16 @@ std::vector<Event> Outbox::take() {
   return out;
 }
 
+std::vector<Event> Outbox::release() && {
+  // Nothing was delivered from this outbox, so `take` would drop nothing.
+  if (!delivered_.empty()) return take();
+  return std::exchange(pending_, {});
+}
+
 void Outbox::reset() {
   pending_.clear();
   delivered_.clear();
-  last_post_.clear();
+  last_post_.fill(0);
 }
 
 }  // namespace florn::protocol

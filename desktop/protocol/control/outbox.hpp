@@ -3,7 +3,9 @@
 // class waits ("sel" and "desel" share one); when events are taken, one
 // equal to the last delivered of its class is dropped. Main thread only.
 
+#include <array>
 #include <cstdint>
+#include <variant>
 #include <vector>
 
 #include "protocol/codec/event.hpp"
@@ -22,14 +24,18 @@ class Outbox {
   // The events to deliver now, in pending order; pending is empty after.
   // Theme packages are always delivered and never remembered.
   std::vector<Event> take();
+  // The pending events in order, as a first `take` gives them, without
+  // remembering any: for an outbox read once and dropped.
+  [[nodiscard]] std::vector<Event> release() &&;
   // Empties both lists, so the next event of every class is delivered.
   void reset();
 
  private:
   std::vector<Event> pending_;
   std::vector<Event> delivered_;
-  // The number of the last post of each class.
-  std::vector<std::uint64_t> last_post_;
+  // The number of the last post of each class (0: none since the lists
+  // were emptied), held in place so a post never allocates for it.
+  std::array<std::uint64_t, std::variant_size_v<Event::Variant>> last_post_{};
 };
 
 }  // namespace florn::protocol

@@ -115,6 +115,25 @@ TEST(Outbox, APostStaysTheLastOfItsClassUntilAnotherOfItsClassOrAReset) {
   EXPECT_FALSE(outbox.last_posted(scene, second));
 }
 
+TEST(Outbox, ReleasingGivesWhatAFirstTakeWouldGive) {
+  const auto filled = [] {
+    Outbox outbox;
+    outbox.post(selected("a"));
+    outbox.post(Event{Event::SceneActivated{2}});
+    outbox.post(Event{Event::Deselected{}});
+    return outbox;
+  };
+  Outbox taken = filled();
+  EXPECT_EQ(filled().release(), taken.take());
+  // After a delivery it drops repeats of the delivered, as `take` does.
+  Outbox delivered;
+  delivered.post(status(1.5));
+  (void)delivered.take();
+  delivered.post(status(1.5));
+  delivered.post(Event{Event::SceneActivated{4}});
+  EXPECT_EQ(verbs(std::move(delivered).release()), (std::vector<std::string_view>{"scene"}));
+}
+
 TEST(Outbox, ResetForgetsWhatWasDelivered) {
   Outbox outbox;
   outbox.post(Event{Event::SceneActivated{1}});
