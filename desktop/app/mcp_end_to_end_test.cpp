@@ -279,7 +279,9 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
 
   const auto created = call_until_served(tools, "new_project", R"({"discard":true,"name":"Plan"})");
   ASSERT_TRUE(created.has_value()) << created.error() << editor->output();
-  const auto scene = call(tools, "create_scene", R"({"name":"Second"})");
+  // The editor takes edits once its window has grown out of the welcome
+  // screen, a moment after the new project is served.
+  const auto scene = call_until_served(tools, "create_scene", R"({"name":"Second"})");
   ASSERT_TRUE(scene.has_value()) << scene.error();
   const auto frame = call(tools, "create_frame", R"({"x":10.0,"y":20.0,"width":100.0,"height":50.0,"name":"Card"})");
   ASSERT_TRUE(frame.has_value()) << frame.error();
