@@ -25,11 +25,10 @@
 #include <fmt/ranges.h>
 
 #include "app/testing/live_editor.hpp"
+#include "app/testing/omnibar_point.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/testing/backend_server.hpp"
-#include "editor/input/omnibar_field.hpp"
-#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -131,9 +130,7 @@ class AgentEndToEnd : public LiveEditor {
   // polling right before so the outside agent is live for the send. With
   // the conversation band open the first click only closes it.
   void type_prompt(const std::string& text, bool band_open = false) {
-    const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
-    const auto field =
-        renderer::window::omnibar_field_geometry(view.viewport[0], view.viewport[1], 1.0F, 280.0F, label);
+    const auto field = omnibar_field(view);
     ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
     if (band_open) {
       click(window, field->x + 200.0F, field->top + 24.0F);
@@ -293,8 +290,7 @@ TEST_F(AgentEndToEnd, ASkillChosenFromTheSlashMenuGoesToThePollingAgentWithThePr
 
   // A "/" as the prompt's first character opens the menu of the back
   // end's skills above the omnibar (once the window has taken them in).
-  const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
-  const auto field = renderer::window::omnibar_field_geometry(view.viewport[0], view.viewport[1], 1.0F, 280.0F, label);
+  const auto field = omnibar_field(view);
   ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
   click(window, field->x + 200.0F, field->top + 24.0F);
   std::optional<protocol::CapturedSurface> menu;

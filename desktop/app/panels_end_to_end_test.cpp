@@ -16,8 +16,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <fmt/format.h>
@@ -76,6 +78,16 @@ class PanelsEndToEnd : public LiveEditor {
       source.width = static_cast<float>(size.first);
       source.height = static_cast<float>(size.second);
       bands.sync(source);
+    }
+    // The index of the left panel's row named `name` (the last one).
+    [[nodiscard]] std::optional<std::size_t> row_named(std::string_view name) const {
+      const auto* model = bands.left_panel_model();
+      EXPECT_NE(model, nullptr);
+      std::optional<std::size_t> found;
+      for (std::size_t i = 0; model != nullptr && i < model->rows.size(); ++i) {
+        if (model->rows[i].name == name) found = i;
+      }
+      return found;
     }
     renderer::window::Bands bands;
   };
@@ -139,12 +151,7 @@ TEST_F(PanelsEndToEnd, EyeSaveUndoAndAComponentDroppedOntoTheCanvas) {
   ASSERT_NE(window, 0u) << editor->output();
   const domain::Document document = saved();
   Layout layout(document, window_size(window), title());
-  const auto* model = layout.bands.left_panel_model();
-  ASSERT_NE(model, nullptr);
-  std::optional<std::size_t> hero;
-  for (std::size_t i = 0; i < model->rows.size(); ++i) {
-    if (model->rows[i].name == "Hero") hero = i;
-  }
+  const std::optional<std::size_t> hero = layout.row_named("Hero");
   ASSERT_TRUE(hero.has_value());
   const auto eye = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}/eye", *hero));
   ASSERT_TRUE(eye.has_value());
@@ -225,12 +232,7 @@ TEST_F(PanelsEndToEnd, HideFromAnUnselectedLayerRowsContextMenuHidesThatLayer) {
   ASSERT_NE(window, 0u) << editor->output();
   const domain::Document document = saved();
   Layout layout(document, window_size(window), title());
-  const auto* model = layout.bands.left_panel_model();
-  ASSERT_NE(model, nullptr);
-  std::optional<std::size_t> footer;
-  for (std::size_t i = 0; i < model->rows.size(); ++i) {
-    if (model->rows[i].name == "Footer") footer = i;
-  }
+  const std::optional<std::size_t> footer = layout.row_named("Footer");
   ASSERT_TRUE(footer.has_value());
   const auto row = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}", *footer));
   ASSERT_TRUE(row.has_value());
@@ -285,12 +287,7 @@ TEST_F(PanelsEndToEnd, ThePrototypeSwitchShowsThePrototypeSectionWhoseMenuOpensO
   ASSERT_NE(hero_node, nullptr);
   const domain::NodeId hero_id = hero_node->id;
   Layout layout(document, window_size(window), title());
-  const auto* model = layout.bands.left_panel_model();
-  ASSERT_NE(model, nullptr);
-  std::optional<std::size_t> hero;
-  for (std::size_t i = 0; i < model->rows.size(); ++i) {
-    if (model->rows[i].name == "Hero") hero = i;
-  }
+  const std::optional<std::size_t> hero = layout.row_named("Hero");
   ASSERT_TRUE(hero.has_value());
   const auto row = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}", *hero));
   const auto prototype = layout.bands.top_bar().bounds(ui::role_id("top-bar/mode-prototype"));
@@ -353,12 +350,7 @@ TEST_F(PanelsEndToEnd, ShiftTabFromTheTopBarReachesTheContextRowWhoseEnterDropsT
   ASSERT_NE(window, 0u) << editor->output();
   const domain::Document document = saved();
   Layout layout(document, window_size(window), title());
-  const auto* model = layout.bands.left_panel_model();
-  ASSERT_NE(model, nullptr);
-  std::optional<std::size_t> hero;
-  for (std::size_t i = 0; i < model->rows.size(); ++i) {
-    if (model->rows[i].name == "Hero") hero = i;
-  }
+  const std::optional<std::size_t> hero = layout.row_named("Hero");
   ASSERT_TRUE(hero.has_value());
   const auto row = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}", *hero));
   ASSERT_TRUE(row.has_value());

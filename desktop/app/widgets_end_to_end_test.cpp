@@ -27,13 +27,12 @@
 
 #include "app/agent/testing/private_keyring.hpp"
 #include "app/testing/live_editor.hpp"
+#include "app/testing/omnibar_point.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/bands/bands_host.hpp"
-#include "editor/input/omnibar_field.hpp"
 #include "editor/input/text_menu.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
-#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/canvas/widgets/context_menu/context_menu.hpp"
@@ -148,9 +147,7 @@ TEST_F(WidgetsEndToEnd, ThePromptTypedIntoTheOmnibarIsNotedWithoutAnAgentProvide
   ASSERT_NE(window, 0u);
 
   // The field where the window lays it out, clear of its buttons.
-  const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
-  const auto field =
-      renderer::window::omnibar_field_geometry(view.viewport[0], view.viewport[1], 1.0F, 280.0F, label);
+  const auto field = omnibar_field(view);
   ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
   // The strip is drawn where it takes the click: its placeholder and
   // border stand out from the canvas just above it.
@@ -191,9 +188,7 @@ TEST_F(WidgetsEndToEnd, TheOmnibarsTextMenuCopiesAndPastesThroughTheClipboard) {
   ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
   const std::uint64_t window = editor->window();
   ASSERT_NE(window, 0u);
-  const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
-  const auto field =
-      renderer::window::omnibar_field_geometry(view.viewport[0], view.viewport[1], 1.0F, 280.0F, label);
+  const auto field = omnibar_field(view);
   ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
   const auto strip = renderer::canvas_chrome::prompt_strip(
       renderer::canvas_chrome::ChromeLayout{view.viewport[0], view.viewport[1], 1.0F, 280.0F, 280.0F});
