@@ -145,7 +145,7 @@ TEST(StateJson, RefusesMissingEventsInOrderAndWritesTheRest) {
   const Event status_event{Event::StatusChanged{base::Shared<protocol::Status>(status)}};
   protocol::Layer row;
   row.view = 17;
-  const Event layers{Event::Layers{{row}, 0}};
+  const Event layers{Event::Layers{base::Shared(std::vector<protocol::Layer>{row}), 0}};
   const Event tool{Event::ToolChanged{}};
   struct Case {
     std::vector<Event> events;
