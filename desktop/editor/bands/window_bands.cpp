@@ -210,7 +210,17 @@ bool EditorWindow::band_key(const ui::KeyEvent& event) {
 
 void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
   if (welcome_) {
-    handle_welcome_intents(std::move(intents));
+    // A text menu open over the welcome or onboarding screen still sends
+    // its row's key to the field it opened on.
+    std::vector<ui::Intent> screen;
+    for (ui::Intent& intent : intents) {
+      if (const auto* key = intent.get_if<ui::Intent::MenuKey>()) {
+        route_text_menu_key(*key);
+      } else {
+        screen.push_back(std::move(intent));
+      }
+    }
+    handle_welcome_intents(std::move(screen));
     return;
   }
   for (ui::Intent& intent : intents) {
