@@ -1,11 +1,12 @@
 // The window's side of the text fields' Cut, Copy and Paste menu: a
 // secondary press finds the field under the pointer (the colour picker's
-// while it is open, the onboarding screen's key field or the welcome
-// screen's project name while one shows, else the inspector's, the left
-// panel's or the omnibar's), opens the menu there as a floating band and
-// remembers the field; while it is open the pointer goes to the menu; a
-// chosen row's key reaches that field as pressed with the command key, whose
-// own shortcut handling cuts, copies or pastes through the clipboard.
+// while it is open, the font picker's filter while that is, the onboarding
+// screen's key field or the welcome screen's project name while one shows,
+// else the inspector's, the left panel's or the omnibar's), opens the menu
+// there as a floating band and remembers the field; while it is open the
+// pointer goes to the menu; a chosen row's key reaches that field as pressed
+// with the command key, whose own shortcut handling cuts, copies or pastes
+// through the clipboard.
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +34,7 @@ bool EditorWindow::panel_context_menu() {
 
   // A stacked row of the inspector (paints, effects, strokes) has its own
   // menu.
-  if (!colour_picker_ && !screen_shown) {
+  if (!colour_picker_ && !font_picker_ && !screen_shown) {
     if (std::optional<ui::Intent> stack = bands_.inspector_stack_context(p.x, p.y)) {
       std::vector<ui::Intent> intents;
       intents.push_back(std::move(*stack));
@@ -50,6 +51,12 @@ bool EditorWindow::panel_context_menu() {
     if (answer != 2) {
       target = TextFocus::ColourPicker;
       has_selection = answer == 1;
+    }
+  } else if (font_picker_) {
+    const widgets::font::TextContext answer = font_picker_->picker.text_context(p);
+    if (answer != widgets::font::TextContext::NotOverField) {
+      target = TextFocus::FontFilter;
+      has_selection = answer == widgets::font::TextContext::CanCopy;
     }
   } else if (onboarding_band_) {
     // Its masked key field: never anything to cut or copy.
@@ -168,8 +175,10 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
     case TextFocus::Onboarding:
       if (onboarding_band_) apply_onboarding_intents(onboarding_key(*onboarding_band_, event, clipboard_.get()));
       break;
-    case TextFocus::AgentThread:
     case TextFocus::FontFilter:
+      font_picker_edit_key(event);
+      break;
+    case TextFocus::AgentThread:
     case TextFocus::None:
       break;
   }
