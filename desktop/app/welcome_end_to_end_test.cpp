@@ -2,7 +2,8 @@
 // real `Florn` under Xvfb, driven with the mouse and keys only. "New
 // project", a folder picked in the chooser sheet and granted, a typed name
 // and "Create" make a package on disk; the next start lists it among the
-// recent projects and opens it from the keyboard. The name field's text menu
+// recent projects and opens it from the keyboard. A click in the name puts
+// the caret there. The name field's text menu, drawn on its own panel,
 // copies and pastes through the system clipboard. Quitting works while the
 // sheet is open, by a close request and by SIGTERM.
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "app/testing/text_menu_point.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"
+#include "renderer/core/gpu/palette.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/bands/welcome/welcome.hpp"
 
@@ -245,6 +248,29 @@ TEST_F(WelcomeEndToEnd, ANameOutsideAsciiIsPastedAndTypedThenCreated) {
   editor->kill(SIGTERM);
 }
 
+TEST_F(WelcomeEndToEnd, AClickAtTheStartOfTheTypedNamePutsTheNextLetterFirst) {
+  auto [editor, window] = start("caret");
+  ASSERT_NE(window, 0u);
+  grant_root(window, false);
+  const ui::WelcomeModel granted = creating(root().string());
+  const ui::Rect field = welcome_box(granted, "welcome/name");
+  const ui::Rect value = welcome_box(granted, "welcome/name/value");
+  click(window, mid_x(field), mid_y(field));
+  type(window, "ame");
+  settle(window, field);
+  // Just inside the text's left edge: before its first letter.
+  click(window, value.x + 1, mid_y(field));
+  type(window, "N");
+  const ui::Rect create = welcome_box(granted, "welcome/create");
+  click(window, mid_x(create), mid_y(create));
+  ASSERT_TRUE(editor->wait_for_log("new document name=Name")) << editor->output();
+  ASSERT_TRUE(package_appears("Name.florn")) << editor->output();
+  auto opened = store()->open(at("Name.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_EQ(opened->document.name(), "Name");
+  editor->kill(SIGTERM);
+}
+
 TEST_F(WelcomeEndToEnd, TheNameFieldsTextMenuCopiesTheNameAndPastesItBackThenItIsCreated) {
   auto [editor, window] = start("text-menu");
   ASSERT_NE(window, 0u);
@@ -266,6 +292,39 @@ TEST_F(WelcomeEndToEnd, TheNameFieldsTextMenuCopiesTheNameAndPastesItBackThenItI
   const auto under_menu = look(window, menu);
   click(window, x, y, 3);
   ASSERT_TRUE(changes(window, menu, under_menu)) << "no menu shows over the welcome screen";
+  {
+    // The menu lies on its own panel, in the theme the screen shows: a
+    // one-point border round the card's fill, where no label is. (The
+    // pointer lands on whole pixels; the window has scale 1.)
+    settle(window, menu);
+    const ui::Rect drawn = text_menu_box(std::floor(x), std::floor(y), w, h);
+    const auto shot = screenshot(window);
+    ASSERT_TRUE(shot) << "no screenshot";
+    const auto px = [](float v) { return static_cast<std::uint32_t>(v); };
+    const auto fill = shot->at(px(mid_x(drawn)), px(drawn.y + drawn.height - 3));
+    const auto border = shot->at(px(drawn.x), px(mid_y(drawn)));
+    // The card and the border (mixed into the card by its percentage) of a
+    // theme's palette.
+    const auto panel = [](const renderer::Palette& palette) {
+      const auto& b = palette.bytes;
+      std::array<std::uint8_t, 3> card{b[23], b[24], b[25]};
+      std::array<std::uint8_t, 3> edge{};
+      const unsigned p = std::min<unsigned>(b[3], 100);
+      for (std::size_t c = 0; c < 3; ++c) edge[c] = static_cast<std::uint8_t>((b[c] * p + card[c] * (100 - p) + 50) / 100);
+      return std::pair{card, edge};
+    };
+    const auto near = [](std::array<std::uint8_t, 3> seen, std::array<std::uint8_t, 3> want) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        if (std::abs(int(seen[c]) - int(want[c])) > 2) return false;
+      }
+      return true;
+    };
+    const bool drawn_on_panel = std::ranges::any_of(
+        std::array{panel(renderer::Palette::light()), panel(renderer::Palette::dark())},
+        [&](const auto& colours) { return near(fill, colours.first) && near(border, colours.second); });
+    EXPECT_TRUE(drawn_on_panel) << "fill " << int(fill[0]) << "," << int(fill[1]) << "," << int(fill[2]) << " border "
+                                << int(border[0]) << "," << int(border[1]) << "," << int(border[2]);
+  }
   const auto [copy_x, copy_y] = text_menu_row(1, x, y, w, h);
   click(window, copy_x, copy_y);
   const auto copied_by = Clock::now() + std::chrono::seconds(30);
