@@ -28,7 +28,6 @@
 #include "app/testing/text_menu_point.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"
-#include "renderer/core/gpu/palette.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/bands/welcome/welcome.hpp"
 
@@ -300,30 +299,7 @@ TEST_F(WelcomeEndToEnd, TheNameFieldsTextMenuCopiesTheNameAndPastesItBackThenItI
     const ui::Rect drawn = text_menu_box(std::floor(x), std::floor(y), w, h);
     const auto shot = screenshot(window);
     ASSERT_TRUE(shot) << "no screenshot";
-    const auto px = [](float v) { return static_cast<std::uint32_t>(v); };
-    const auto fill = shot->at(px(mid_x(drawn)), px(drawn.y + drawn.height - 3));
-    const auto border = shot->at(px(drawn.x), px(mid_y(drawn)));
-    // The card and the border (mixed into the card by its percentage) of a
-    // theme's palette.
-    const auto panel = [](const renderer::Palette& palette) {
-      const auto& b = palette.bytes;
-      std::array<std::uint8_t, 3> card{b[23], b[24], b[25]};
-      std::array<std::uint8_t, 3> edge{};
-      const unsigned p = std::min<unsigned>(b[3], 100);
-      for (std::size_t c = 0; c < 3; ++c) edge[c] = static_cast<std::uint8_t>((b[c] * p + card[c] * (100 - p) + 50) / 100);
-      return std::pair{card, edge};
-    };
-    const auto near = [](std::array<std::uint8_t, 3> seen, std::array<std::uint8_t, 3> want) {
-      for (std::size_t c = 0; c < 3; ++c) {
-        if (std::abs(int(seen[c]) - int(want[c])) > 2) return false;
-      }
-      return true;
-    };
-    const bool drawn_on_panel = std::ranges::any_of(
-        std::array{panel(renderer::Palette::light()), panel(renderer::Palette::dark())},
-        [&](const auto& colours) { return near(fill, colours.first) && near(border, colours.second); });
-    EXPECT_TRUE(drawn_on_panel) << "fill " << int(fill[0]) << "," << int(fill[1]) << "," << int(fill[2]) << " border "
-                                << int(border[0]) << "," << int(border[1]) << "," << int(border[2]);
+    EXPECT_EQ(menu_panel_missing(*shot, drawn), "");
   }
   const auto [copy_x, copy_y] = text_menu_row(1, x, y, w, h);
   click(window, copy_x, copy_y);
