@@ -2,7 +2,8 @@
 // real `Florn` under Xvfb, driven with the mouse and keys only. "New
 // project", a folder picked in the chooser sheet and granted, a typed name
 // and "Create" make a package on disk; the next start lists it among the
-// recent projects and opens it from the keyboard. The name field's text menu
+// recent projects and opens it from the keyboard. A click in the name puts
+// the caret there. The name field's text menu, drawn on its own panel,
 // copies and pastes through the system clipboard. Quitting works while the
 // sheet is open, by a close request and by SIGTERM.
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -245,6 +247,29 @@ TEST_F(WelcomeEndToEnd, ANameOutsideAsciiIsPastedAndTypedThenCreated) {
   editor->kill(SIGTERM);
 }
 
+TEST_F(WelcomeEndToEnd, AClickAtTheStartOfTheTypedNamePutsTheNextLetterFirst) {
+  auto [editor, window] = start("caret");
+  ASSERT_NE(window, 0u);
+  grant_root(window, false);
+  const ui::WelcomeModel granted = creating(root().string());
+  const ui::Rect field = welcome_box(granted, "welcome/name");
+  const ui::Rect value = welcome_box(granted, "welcome/name/value");
+  click(window, mid_x(field), mid_y(field));
+  type(window, "ame");
+  settle(window, field);
+  // Just inside the text's left edge: before its first letter.
+  click(window, value.x + 1, mid_y(field));
+  type(window, "N");
+  const ui::Rect create = welcome_box(granted, "welcome/create");
+  click(window, mid_x(create), mid_y(create));
+  ASSERT_TRUE(editor->wait_for_log("new document name=Name")) << editor->output();
+  ASSERT_TRUE(package_appears("Name.florn")) << editor->output();
+  auto opened = store()->open(at("Name.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_EQ(opened->document.name(), "Name");
+  editor->kill(SIGTERM);
+}
+
 TEST_F(WelcomeEndToEnd, TheNameFieldsTextMenuCopiesTheNameAndPastesItBackThenItIsCreated) {
   auto [editor, window] = start("text-menu");
   ASSERT_NE(window, 0u);
@@ -266,6 +291,16 @@ TEST_F(WelcomeEndToEnd, TheNameFieldsTextMenuCopiesTheNameAndPastesItBackThenItI
   const auto under_menu = look(window, menu);
   click(window, x, y, 3);
   ASSERT_TRUE(changes(window, menu, under_menu)) << "no menu shows over the welcome screen";
+  {
+    // The menu lies on its own panel, in the theme the screen shows: a
+    // one-point border round the card's fill, where no label is. (The
+    // pointer lands on whole pixels; the window has scale 1.)
+    settle(window, menu);
+    const ui::Rect drawn = text_menu_box(std::floor(x), std::floor(y), w, h);
+    const auto shot = screenshot(window);
+    ASSERT_TRUE(shot) << "no screenshot";
+    EXPECT_EQ(menu_panel_missing(*shot, drawn), "");
+  }
   const auto [copy_x, copy_y] = text_menu_row(1, x, y, w, h);
   click(window, copy_x, copy_y);
   const auto copied_by = Clock::now() + std::chrono::seconds(30);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <cstdint>
 #include <optional>
@@ -119,8 +120,19 @@ TEST_F(WidgetsEndToEnd, ARectangleHiddenFromItsContextMenuIsSavedHidden) {
   ASSERT_TRUE(hide.has_value());
   const float hide_x = placed.origin.x + hide->x + hide->width / 2;
   const float hide_y = placed.origin.y + hide->y + hide->height / 2;
-  // Give the menu a moment to show before the pointer goes to its row.
+  // Give the menu a moment to show before the pointer goes to its row. It
+  // shows on its own panel, where the pointer put it (on whole pixels).
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  {
+    const menu::ContextMenu drawn = menu::ContextMenu::open(
+        enabled, {std::floor(x), std::floor(y)}, {static_cast<float>(width), static_cast<float>(height)});
+    settle(window, {drawn.surface.origin.x, drawn.surface.origin.y, drawn.surface.size.x, drawn.surface.size.y});
+    const auto shot = screenshot(window);
+    ASSERT_TRUE(shot) << "no screenshot";
+    EXPECT_EQ(menu_panel_missing(*shot, {drawn.surface.origin.x, drawn.surface.origin.y, drawn.surface.size.x,
+                                         drawn.surface.size.y}),
+              "");
+  }
   click(window, hide_x, hide_y);
 
   ASSERT_TRUE(save(window, *editor, "box.florn")) << editor->output();

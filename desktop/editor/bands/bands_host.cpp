@@ -13,10 +13,12 @@
 
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/layer_walk.hpp"
+#include "editor/frames/chrome_palette.hpp"
 #include "editor/input/input_rules.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/styles/style_library.hpp"
 #include "renderer/canvas/icons/icon.hpp"
+#include "renderer/canvas/widgets/surface/surface.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
 
@@ -589,6 +591,67 @@ std::vector<BandView> Bands::draw_recorded(protocol::CaptureReport& report, floa
   return views;
 }
 
+namespace {
+
+// The floating band at `r` (window points) of natural size `natural`: its
+// panel, its highlighted rows and its texts.
+selection::Overlay floating_band_overlay(const ui::Band& floating, const ui::Rect& r, base::Vec2 natural, bool dark,
+                                         const camera::Camera2d& view, float scale) {
+  selection::Overlay out;
+  if (!std::isfinite(scale) || !(scale > 0.0F) || !(view.zoom > 0.0F)) return out;
+  const float k = scale / view.zoom;
+  const auto world = [&](float x, float y) {
+    return base::Vec2{(x * scale - view.viewport.x / 2.0F) / view.zoom + view.center.x,
+                      (y * scale - view.viewport.y / 2.0F) / view.zoom + view.center.y};
+  };
+  // The menu's chrome scene holds its rows' text only: the panel under them
+  // (shadow, border and fill) and the highlighted rows are drawn here.
+  widgets::surface::Surface frame;
+  frame.origin = {r.x, r.y};
+  frame.size = {r.width, r.height};
+  for (scene_draw::QuadDraw quad : frame.overlay(chrome_palette_of(dark ? Palette::dark() : Palette::light())).quads) {
+    const base::Vec2 at = world(quad.place[0], quad.place[1]);
+    quad.place = {at.x, at.y, quad.place[2] * k, quad.place[3] * k};
+    for (float& corner : quad.radius) corner *= k;
+    quad.softness *= k;
+    quad.stroke_width *= k;
+    out.quads.push_back(quad);
+  }
+  // A window too small for the menu squeezes it: its rows shrink with it.
+  const float sx = r.width / std::max(natural.x, 1.0F);
+  const float sy = r.height / std::max(natural.y, 1.0F);
+  const base::Vec2 o = world(r.x, r.y);
+  // The hovered and the focused row, opaque: 38/255 on dark, 245/255 on
+  // light, linear.
+  const float grey = dark ? 0.019382361F : 0.91309869F;
+  for (const domain::NodeId& stop : floating.focus_order) {
+    if (stop != floating.hovered && stop != floating.focused) continue;
+    const std::optional<ui::Rect> row = floating.bounds(stop);
+    if (!row) continue;
+    scene_draw::QuadDraw quad = widgets::surface::fill_quad(
+        widgets::surface::Rect{{o.x + row->x * sx * k, o.y + row->y * sy * k},
+                               {row->width * sx * k, row->height * sy * k}},
+        {grey, grey, grey, 1.0F});
+    out.quads.push_back(quad);
+  }
+  const BandView band{&floating.scene, {r.x, r.y, r.x + r.width, r.y + r.height}};
+  selection::Overlay content = render_bands(std::span(&band, 1), view, scale);
+  // The texts of a plain menu follow a squeezed menu, and go once its rows
+  // are too narrow or too low to hold them.
+  content.quads.clear();
+  if (r.width - 8.0F >= 140.0F && sy * Bands::kMenuRowHeight >= 24.0F) {
+    for (scene_draw::TextDraw& text : content.texts) {
+      text.position = {o.x + (text.position.x - o.x) * sx, o.y + (text.position.y - o.y) * sy};
+    }
+  } else {
+    content.texts.clear();
+  }
+  out.merge(std::move(content));
+  return out;
+}
+
+}  // namespace
+
 std::optional<selection::Overlay> Bands::floating_overlay_recorded(protocol::CaptureReport& report,
                                                                    const camera::Camera2d& view, float scale) const {
   std::vector<BandView> bands;
@@ -609,10 +672,19 @@ std::optional<selection::Overlay> Bands::floating_overlay_recorded(protocol::Cap
     add((move_flyout_.open ? move_flyout_ : shape_flyout_).surface.scene, *flyout);
   }
   if (project_menu_rect_) add(project_menu_.surface.scene, *project_menu_rect_);
-  if (floating_rect_) add(floating_.scene, *floating_rect_);
   agent_menus_->append_views(bands, report, scale);
-  if (bands.empty()) return std::nullopt;
-  return render_bands(bands, view, scale);
+  if (!floating_rect_) {
+    if (bands.empty()) return std::nullopt;
+    return render_bands(bands, view, scale);
+  }
+  const ui::Rect r = *floating_rect_;
+  report.surfaces.push_back(
+      {protocol::SurfaceKind::FloatingMenu, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
+  const bool dark = floating_.model ? floating_.model->dark : synced_ && synced_->dark;
+  selection::Overlay out =
+      floating_band_overlay(floating_, r, {floating_width_, floating_height_}, dark, view, scale);
+  if (!bands.empty()) out.merge(render_bands(bands, view, scale));
+  return out;
 }
 
 // ---------------------------------------------------------------- tooltips

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/frames/chrome_palette.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -406,6 +407,61 @@ TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
   EXPECT_FALSE(bands.floating_open());
   // Closing what is closed says so.
   EXPECT_FALSE(bands.close_floating());
+}
+
+TEST_F(WindowBands, AnOpenMenuIsDrawnOnItsPanelWithItsFocusedRowHighlighted) {
+  Bands& bands = window->bands();
+  bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}},
+                       {"Lock", ui::Intent{ui::Intent::SetLocked{true}}},
+                       {"Zoom to fit", ui::Intent{ui::Intent::ZoomToFit{}}}},
+                      ui::Rect{100, 120, 0, 0});
+  const ui::Rect placed = *bands.floating_rect();
+  ASSERT_EQ(placed.width, 208.0F);
+  ASSERT_EQ(placed.height, 92.0F);
+  // A view at scale 2 where window point p lands on world point p - (10, 20).
+  const camera::Camera2d view{{590, 380}, {2400, 1600}, 2.0F};
+  protocol::CaptureReport report;
+  const std::optional<selection::Overlay> drawn = bands.floating_overlay_recorded(report, view, 2.0F);
+  ASSERT_TRUE(drawn.has_value());
+  const canvas_chrome::ChromePalette palette = chrome_palette_of(Palette::light());
+  const auto quad_at = [&](const std::array<float, 4>& place, const std::array<float, 4>& colour) {
+    return std::ranges::count_if(drawn->quads, [&](const scene_draw::QuadDraw& quad) {
+      return quad.color == colour && std::abs(quad.place[0] - place[0]) < 1e-3F &&
+             std::abs(quad.place[1] - place[1]) < 1e-3F && std::abs(quad.place[2] - place[2]) < 1e-3F &&
+             std::abs(quad.place[3] - place[3]) < 1e-3F;
+    });
+  };
+  // The border, then the card fill one point inside it.
+  EXPECT_EQ(quad_at({90, 100, 208, 92}, palette[1]), 1);
+  EXPECT_EQ(quad_at({91, 101, 206, 90}, palette[0]), 1);
+  EXPECT_TRUE(std::ranges::any_of(drawn->quads, [](const scene_draw::QuadDraw& q) { return q.softness > 0.0F; }))
+      << "the panel has no shadow";
+  // The first row took the keyboard focus: only it is highlighted, opaque.
+  const ui::Band& menu = bands.floating();
+  const std::optional<ui::Rect> row = menu.bounds(ui::role_id("menu/item/0"));
+  ASSERT_TRUE(row.has_value());
+  const float grey = 0.91309869F;
+  EXPECT_EQ(quad_at({90 + row->x, 100 + row->y, row->width, row->height}, {grey, grey, grey, 1.0F}), 1);
+  EXPECT_EQ(std::ranges::count_if(drawn->quads, [&](const scene_draw::QuadDraw& q) { return q.color[0] == grey; }), 1);
+  // The rows' labels over it, and the menu's region in the report.
+  EXPECT_EQ(drawn->texts.size(), 3U);
+  EXPECT_TRUE(drawn->recorded.empty());
+  ASSERT_FALSE(report.surfaces.empty());
+  EXPECT_EQ(report.surfaces.back().kind, protocol::SurfaceKind::FloatingMenu);
+
+  // A window narrower than the menu squeezes it: the panel and the
+  // highlight stay, the labels go.
+  Testing::size(*window, 140, 800, 1.0);
+  window->sync_bands();
+  ASSERT_TRUE(bands.floating_open());
+  ASSERT_LT(bands.floating_rect()->width, 148.0F);
+  const camera::Camera2d narrow{{70, 400}, {140, 800}, 1.0F};
+  const std::optional<selection::Overlay> squeezed = bands.floating_overlay_recorded(report, narrow, 1.0F);
+  ASSERT_TRUE(squeezed.has_value());
+  EXPECT_TRUE(squeezed->texts.empty());
+  EXPECT_EQ(std::ranges::count_if(squeezed->quads, [&](const scene_draw::QuadDraw& q) { return q.color[0] == grey; }),
+            1);
+  EXPECT_GE(squeezed->quads.size(), 3U);
 }
 
 TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {

@@ -2,7 +2,8 @@
 // window the menu opened by a secondary press on the omnibar's prompt, an
 // inspector field, the colour picker's hex field and the welcome screen's
 // project name, its rows chosen with the pointer and their keys cutting,
-// copying and pasting through a clipboard held in memory.
+// copying and pasting through a clipboard held in memory; and a primary
+// press placing the caret in the welcome screen's name.
 
 #include "editor/input/text_menu.hpp"
 
@@ -17,7 +18,9 @@
 #include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/widgets/colour/colour_picker.hpp"
 #include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
+#include "ui/widgets/text_field.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -289,6 +292,72 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
   choose(0);
   EXPECT_EQ(window->welcome_screen()->name, "");
   EXPECT_EQ(clipboard->text, "Demo");
+}
+
+
+// A primary press on the welcome screen's name lands the caret on the nearer
+// side of the glyph under it; a second press at once, in the same place,
+// selects the word there.
+TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePressSelectsTheWord) {
+  std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  Testing::set_size(*window, {720, 480}, 1.0);
+  window->show_welcome(nullptr);
+  window->handle_welcome_intents({ui::Intent::NewProject{}});
+  const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
+  const auto press = [&](float x, float y) {
+    send(ev::CursorMoved{x, y});
+    send(ev::MouseInput{true, shell::MouseButton::left});
+    send(ev::MouseInput{false, shell::MouseButton::left});
+  };
+  const auto type = [&](const std::string& text) {
+    for (const char c : text) {
+      const std::string letter(1, c);
+      send(ev::KeyboardInput{letter, letter, true, false, 0});
+      send(ev::KeyboardInput{letter, letter, false, false, 0});
+    }
+  };
+  const auto& band = window->welcome_screen()->band;
+  const std::optional<ui::Rect> field = band.surface.bounds_of(ui::role_id("welcome/name"));
+  ASSERT_TRUE(field.has_value());
+  const float y = field->y + field->height / 2;
+  press(field->x + field->width / 2, y);
+  type("Ab cd");
+  ASSERT_EQ(window->welcome_screen()->name, "Ab cd");
+  // The window x of the middle of glyph `i` of the name as it is drawn.
+  layout::Shaper measure;
+  const auto middle = [&](std::size_t i) {
+    const ui::NodeId value = ui::role_id("welcome/name/value");
+    const auto* text = band.surface.scene.node(value)->data.get_if<domain::Text>();
+    const std::string& name = window->welcome_screen()->name;
+    const float before = ui::TextField::prefix_width(name, text->spans.front(), measure, i);
+    const float after = ui::TextField::prefix_width(name, text->spans.front(), measure, i + 1);
+    return band.surface.bounds_of(value)->x + (before + after) / 2;
+  };
+  const float end = field->x + field->width - 4;
+
+  // Just left of the middle of "b", then just right of the middle of what
+  // was typed there; a press at the end between them is no double.
+  press(middle(1) - 1, y);
+  type("1");
+  EXPECT_EQ(window->welcome_screen()->name, "A1b cd");
+  press(end, y);
+  press(middle(1) + 1, y);
+  type("2");
+  EXPECT_EQ(window->welcome_screen()->name, "A12b cd");
+  press(end, y);
+  type("!");
+  EXPECT_EQ(window->welcome_screen()->name, "A12b cd!") << "a press past the text puts the caret at its end";
+
+  // Two presses on "cd": the word goes, the rest stays; a third press
+  // right after is a single one again.
+  const float on_cd = middle(5);
+  press(on_cd, y);
+  press(on_cd, y);
+  type("Z");
+  EXPECT_EQ(window->welcome_screen()->name, "A12b Z!");
+  press(middle(0) - 2, y);
+  type("<");
+  EXPECT_EQ(window->welcome_screen()->name, "<A12b Z!");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // band or the editor's bands, and the intents they answer carried out.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 #include <variant>
@@ -84,10 +85,25 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   }
   if (!pointer && !key) return true;
 
+  // A primary press on a screen's text field places its caret there, a
+  // double press selecting the word; every primary press counts towards the
+  // next double.
+  const bool primary_press = pointer && pointer->kind == ui::PointerEvent::Kind::Press;
+  bool double_press = false;
+  if (primary_press) {
+    double_press = panel_press_.press(std::chrono::steady_clock::now(),
+                                      {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
+  }
+  const bool extend = (modifiers_ & shell::Modifier::shift) != 0;
+
   // The onboarding screen covers every other screen while it is shown.
   if (onboarding_band_) {
     apply_onboarding_intents(pointer ? onboarding_band_->pointer(*pointer)
                                      : onboarding_key(*onboarding_band_, *key, clipboard_.get()));
+    if (primary_press && onboarding_band_) {
+      layout::Shaper measure;
+      if (onboarding_place_text(*onboarding_band_, x, y, extend, double_press, measure)) rebuild_onboarding();
+    }
     request_redraw();
     return true;
   }
@@ -118,6 +134,10 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
     return true;
   }
   std::vector<ui::Intent> intents = pointer ? welcome_->band.pointer(*pointer) : welcome_->band.key(*key);
+  if (primary_press && intents.empty()) {
+    layout::Shaper measure;
+    (void)welcome_->band.place_text(x, y, extend, double_press, measure);
+  }
   if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) update_tooltip(panel_clock_ms(), true);
   if (!intents.empty() || welcome_->band.dirty || welcome_->band.surface.dirty) {
     handle_welcome_intents(std::move(intents));

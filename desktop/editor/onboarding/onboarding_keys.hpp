@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "application/clipboard/clipboard.hpp"
+#include "domain/layout/measure.hpp"
 #include "ui/bands/onboarding/onboarding.hpp"
 #include "ui/events.hpp"
 #include "ui/intent.hpp"
@@ -17,5 +18,12 @@ namespace florn::renderer::window {
 // refused paste shows its refusal under the field.
 std::vector<ui::Intent> onboarding_key(ui::onboarding::Onboarding& band, const ui::KeyEvent& key,
                                        const application::clipboard::Clipboard* clipboard);
+
+// A primary press at (x, y) (window points) on the open key field: its caret
+// goes to the nearer side of the glyph under the point (`extend` keeps the
+// selection's anchor, `word` selects the word, the whole masked key), and the
+// field takes the keyboard. False, changing nothing, elsewhere.
+bool onboarding_place_text(ui::onboarding::Onboarding& band, float x, float y, bool extend, bool word,
+                           domain::layout::Measure& measure);
 
 }  // namespace florn::renderer::window

@@ -17,6 +17,7 @@
 #include "editor/onboarding/onboarding_keys.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/passes/text/measure.hpp"
+#include "ui/roles.hpp"
 
 namespace florn::renderer::window {
 namespace {
@@ -67,6 +68,17 @@ std::vector<ui::Intent> onboarding_key(ui::onboarding::Onboarding& band, const u
     band.dirty = true;
   }
   return intents;
+}
+
+bool onboarding_place_text(ui::onboarding::Onboarding& band, float x, float y, bool extend, bool word,
+                           domain::layout::Measure& measure) {
+  if (!band.editing || !band.surface.place_text("onboarding/key", band.session, true, x, y, extend, word, measure)) {
+    return false;
+  }
+  band.key_focused = true;
+  band.surface.focused = ui::role_id("onboarding/key");
+  band.dirty = true;
+  return true;
 }
 
 void EditorWindow::install_default_onboarding_model() { onboarding_model_ = default_onboarding_model(); }

@@ -1,7 +1,7 @@
 // The onboarding screen's window side: its rows with and without an agent
 // port and a live back end, the endpoint's lease, keys for the in-process
-// provider and for the back end, the key field's text menu and paste, and
-// leaving the screen. The back end is a
+// provider and for the back end, the key field's text menu and paste, its
+// caret placed by a press, and leaving the screen. The back end is a
 // loopback server thread recording requests; the window's clock is pinned.
 
 #include <chrono>
@@ -297,6 +297,54 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
 
   key(shell::NamedKey::enter, std::nullopt);
   EXPECT_EQ(port->keys(), (std::vector<std::string>{"sk-pasted"}));
+}
+
+// The onboarding screen's masked key field takes its caret from a press the
+// same way; a double press selects the key.
+TEST(OnboardingScreen, APressOnTheKeyFieldPlacesTheCaretAndADoublePressSelectsTheKey) {
+  namespace ev = shell::events;
+  using WidgetTesting = EditorWindow::WidgetTesting;
+  Fixture f(std::make_shared<KeyRecordingPort>());
+  const std::unique_ptr<EditorWindow>& window = f.window;
+  WidgetTesting::set_size(*window, {720, 480}, 1.0);
+  EditorWindow::Testing::open_onboarding(*window);
+  const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*window, event); };
+  const auto press = [&](float x, float y) {
+    send(ev::CursorMoved{x, y});
+    send(ev::MouseInput{true, shell::MouseButton::left});
+    send(ev::MouseInput{false, shell::MouseButton::left});
+  };
+  const auto type = [&](const std::string& text) {
+    for (const char c : text) {
+      const std::string letter(1, c);
+      send(ev::KeyboardInput{letter, letter, true, false, 0});
+      send(ev::KeyboardInput{letter, letter, false, false, 0});
+    }
+  };
+  const auto box = [&](std::string_view role) {
+    return window->onboarding_band()->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
+  };
+  const ui::Rect connect = box("onboarding/provider/10000/connect");
+  press(connect.x + connect.width / 2, connect.y + connect.height / 2);
+  ASSERT_TRUE(window->onboarding_band()->editing.has_value());
+  const ui::Rect field = box("onboarding/key");
+  const ui::Rect value = box("onboarding/key/value");
+  ASSERT_GT(field.width, 0.0F);
+  const float y = field.y + field.height / 2;
+  press(field.x + field.width / 2, y);
+  type("sktest");
+  ASSERT_EQ(window->onboarding_band()->session.text(), "sktest");
+
+  // At the left edge of the first bullet: before it.
+  press(value.x + 1, y);
+  type("q");
+  EXPECT_EQ(window->onboarding_band()->session.text(), "qsktest");
+  EXPECT_TRUE(window->onboarding_band()->key_focused);
+  // Two presses on it select the key.
+  press(field.x + field.width / 2, y);
+  press(field.x + field.width / 2, y);
+  type("K");
+  EXPECT_EQ(window->onboarding_band()->session.text(), "K");
 }
 
 }  // namespace FLORN_UNIT
