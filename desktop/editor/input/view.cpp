@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <spdlog/spdlog.h>
+
 #include "editor/editor_window.hpp"
 #include "editor/input/camera_fit.hpp"
 #include "platform/window/window_furniture.hpp"
