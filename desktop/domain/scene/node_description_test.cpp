@@ -77,7 +77,8 @@ TEST(NodeDescription, ANodeNamesEveryMemberInDeclaredOrder) {
             "StyleRefs { refs: [] }, exports: [], import_warnings: [] }");
   // The expanded layout nests the payload's members a level deeper.
   const std::string expanded = base::description_of(node, base::DescriptionLayout::Expanded);
-  EXPECT_NE(expanded.find("\n    data: Frame {\n        size: Vec2(\n            10.0,\n"), std::string::npos) << expanded;
+  EXPECT_NE(expanded.find("\n    data: Frame {\n        size: Vec2(\n            10.0,\n"), std::string::npos)
+      << expanded;
 }
 
 }  // namespace FLORN_UNIT
