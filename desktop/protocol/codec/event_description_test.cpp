@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/codec/command_description.hpp"
+#include "protocol/codec/reply_description.hpp"
 
 namespace florn::protocol {
 namespace FLORN_UNIT {
@@ -83,6 +84,35 @@ TEST(WireDescriptions, EventsAreTheVariantTheyHoldWithSharedRecordsShownWhole) {
   EXPECT_NE(node.find(R"(, name: "Card", )"), std::string::npos) << node;
   EXPECT_EQ(description_of(Event{Event::ToolChanged{Tool::Text}}, base::DescriptionLayout::Expanded),
             "ToolChanged {\n    tool: Text,\n}");
+}
+
+TEST(WireDescriptions, RepliesShowTheRecordsTheyCarry) {
+  const auto root = *RootId::from_value(2);
+  const domain::SceneId scene = domain::SceneId::from_bytes({0x0a});
+  const domain::NodeId node = domain::NodeId::from_bytes({0x0b});
+  domain::Interaction interaction;
+  interaction.trigger.kind = domain::Trigger::AfterDelay{250};
+  interaction.action.kind = domain::Action::ScrollTo{node};
+  expect_all({
+      {describe_reply(Reply{Reply::ProjectRoots{{ProjectRootRow{root, "Work", "~/Work"}}}}),
+       R"(ProjectRoots { rows: [ProjectRootRow { id: ProjectRootId(2), display_name: "Work", )"
+       R"(display_path: "~/Work" }] })"},
+      {describe_reply(Reply{Reply::Diagnostics{true, {SceneDiagnostic{scene, node, DiagnosticReason::SvgUse}}}}),
+       "Diagnostics { truncated: true, rows: [SceneDiagnostic { scene: SceneId(0a000000-0000-0000-0000-000000000000), "
+       "node: NodeId(0b000000-0000-0000-0000-000000000000), reason: SvgUse }] }"},
+      {describe_reply(Reply{Reply::Exported{{root, "out/a.png"}, 4, 3, 48, domain::AssetId{}}}).substr(0, 102),
+       R"(Exported { locator: ExportLocator { root: ProjectRootId(2), path: "out/a.png" }, width: 4, height: 3, )"},
+      {describe_reply(Reply{Reply::Interactions{node, {interaction}}}),
+       "Interactions { node: NodeId(0b000000-0000-0000-0000-000000000000), interactions: [Interaction { trigger: "
+       "AfterDelay { ms: 250 }, action: ScrollTo { to: NodeId(0b000000-0000-0000-0000-000000000000) }, "
+       "transition: Transition { duration_ms: 0, easing: Linear, kind: Dissolve, direction: Left } }] }"},
+      {describe_reply(Reply{Reply::SceneList{std::nullopt, {SceneHandleRow{scene, true, "Orbit", false, scene}}}}),
+       R"(SceneList { open: None, rows: [SceneHandleRow { id: SceneId(0a000000-0000-0000-0000-000000000000), )"
+       R"(three_d: true, name: "Orbit", is_private: false, main: Some(SceneId(0a000000-0000-0000-0000-000000000000)) )"
+       "}] }"},
+      {describe_reply(Reply{Reply::State{{Event{Event::Deselected{}}, Event{Event::ToolChanged{Tool::Pen}}}}}),
+       "State { events: [Deselected, ToolChanged { tool: Pen }] }"},
+  });
 }
 
 }  // namespace FLORN_UNIT
