@@ -27,7 +27,7 @@ void BM_LayerRows(benchmark::State& state) {
   // The event the last change posted.
   for (const protocol::Event& event : window->outbox().take()) {
     if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) {
-      state.counters["rows"] = static_cast<double>(layers->rows.size());
+      state.counters["rows"] = static_cast<double>(layers->rows->size());
     }
   }
 }

@@ -187,10 +187,11 @@ void BM_StatusWindowShare(benchmark::State& state) {
 }
 BENCHMARK(BM_StatusWindowShare)->Arg(1)->Arg(10000);
 
-// The codec alone for the same exchange: the request line decoded, the
-// reply encoded and decoded again.
+// The codec alone for the same exchange: the request line decoded, and the
+// reply of a window with the given number of nodes open encoded and decoded
+// again.
 void BM_StatusCodec(benchmark::State& state) {
-  auto editor = window::EditorWindow::create(window::WindowConfig{}, document_with(1));
+  auto editor = window::EditorWindow::create(window::WindowConfig{}, document_with(state.range(0)));
   const protocol::Reply reply = editor->control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
   for (auto _ : state) {
     benchmark::DoNotOptimize(protocol::Request::decode("status"));
@@ -198,7 +199,7 @@ void BM_StatusCodec(benchmark::State& state) {
     benchmark::DoNotOptimize(protocol::Reply::decode(text));
   }
 }
-BENCHMARK(BM_StatusCodec);
+BENCHMARK(BM_StatusCodec)->Arg(1)->Arg(10000);
 
 }  // namespace
 

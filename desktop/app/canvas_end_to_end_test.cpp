@@ -4,7 +4,8 @@
 // repeat it, `r` and a click draw a second rectangle, `p`, three clicks and
 // Enter draw a two-line path, and Ctrl+S writes all of it to the package;
 // then text typed into a text node, the Scale tool's corner drag, a gizmo
-// drag in a 3D scene, and the prototype links that the top bar's Prototype
+// drag in a 3D scene (and a client's screenshot refused while its handle
+// is held), and the prototype links that the top bar's Prototype
 // switch shows, whose marks select what each link joins.
 // Window positions come from the editor's own fit rule and the window's
 // size, as the canvas puts them.
@@ -167,6 +168,21 @@ class CanvasEndToEnd : public LiveEditor {
     }
     return false;
   }
+
+  // A 3D scene with one 2 × 2 × 2 box at the origin, seen from +z across
+  // the whole window, opened and the box selected by a click: where its
+  // gizmo's x handle is grabbed (two thirds along it), where a drag 60
+  // points to the right lets go, and how far along x that moves the box.
+  struct GizmoRun {
+    Opened run;
+    domain::NodeId cube;
+    std::pair<float, float> grab;
+    std::pair<float, float> dropped;
+    float moved = 0.0F;
+  };
+  // Defined beside the gizmo tests.
+  void open_gizmo_scene(const std::string& tag, GizmoRun& out);
+  std::optional<base::Vec3> saved_translation(const GizmoRun& gizmo, const std::string& name);
 
   // Ctrl+S until the editor logs one more save of `name`; whether it did.
   static bool save(const EditorProcess& editor, std::uint64_t window, const std::string& name) {
@@ -402,10 +418,7 @@ TEST_F(CanvasEndToEnd, TheScaleToolScalesABoxByItsCornerAsOneUndoStep) {
   editor.kill(SIGTERM);
 }
 
-// The gizmo in a 3D scene: a click selects the box the camera looks at, a
-// drag along the gizmo's x handle moves the box along x by as much as the
-// axis under the pointer moved, and Ctrl+S saves the moved transform.
-TEST_F(CanvasEndToEnd, AGizmoDragMovesABoxAlongItsAxisAndCtrlSSavesIt) {
+void CanvasEndToEnd::open_gizmo_scene(const std::string& tag, GizmoRun& out) {
   const domain::SceneCamera eye{domain::SceneCamera::Perspective{{0, 0, 10}, {0, 0, 0}, 0.9F, 0.1F, 500.0F}};
   const domain::Scene flat = domain::Scene::new_with_root("Space", eye);
   domain::Scene space(flat.id(), "Space", domain::SceneKind::ThreeD, eye, domain::PrototypeDevice{}, flat.root(),
@@ -414,12 +427,13 @@ TEST_F(CanvasEndToEnd, AGizmoDragMovesABoxAlongItsAxisAndCtrlSSavesIt) {
   mesh.source.kind = domain::MeshSource::Box{{2, 2, 2}};
   mesh.material.base_color = domain::Rgba{0.8F, 0.3F, 0.2F, 1.0F};
   const domain::Node cube = renderer::scene_draw::new_node_owned_name("Cube", domain::NodeData{mesh});
+  out.cube = cube.id;
   ASSERT_TRUE(space.insert(space.root(), cube, 0));
   domain::Document prepared = domain::Document::untitled();
   prepared.add_scene(std::move(space));
-  Opened run = open_prepared("gizmo", "gizmo.florn", prepared);
-  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
-  EditorProcess& editor = *run.editor;
+  out.run = open_prepared(tag, tag + ".florn", prepared);
+  ASSERT_NE(out.run.window, 0u) << (out.run.editor ? out.run.editor->output() : "no run");
+  Opened& run = out.run;
 
   // The window's orbit camera: the scene's camera seen from +z, across the
   // whole window.
@@ -444,38 +458,93 @@ TEST_F(CanvasEndToEnd, AGizmoDragMovesABoxAlongItsAxisAndCtrlSSavesIt) {
     click(run.window, cx, cy);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  ASSERT_EQ(run.control->selected(), std::vector{cube.id}) << editor.output();
+  ASSERT_EQ(run.control->selected(), std::vector{cube.id}) << run.editor->output();
 
-  // Two thirds along the x handle, then 60 points to the right.
   const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
   const renderer::gizmo::Gizmo placed = renderer::gizmo::at({0, 0, 0}, axes, renderer::gizmo::Move, orbit, 1.0F);
   const base::Vec2 centre = placed.screen_centre;
   const base::Vec2 tip = placed.handles[0].a_screen;
-  const std::pair<float, float> grab{std::round(centre.x + (tip.x - centre.x) * 0.66F),
-                                     std::round(centre.y + (tip.y - centre.y) * 0.66F)};
-  const std::pair<float, float> dropped{grab.first + 60.0F, grab.second};
+  out.grab = {std::round(centre.x + (tip.x - centre.x) * 0.66F), std::round(centre.y + (tip.y - centre.y) * 0.66F)};
+  out.dropped = {out.grab.first + 60.0F, out.grab.second};
   const auto along_x = [&](std::pair<float, float> p) {
     const auto ray = renderer::pick::ray_through(orbit, p.first, p.second);
     const auto t = ray ? renderer::gizmo::axis_parameter(*ray, {0, 0, 0}, {1, 0, 0}) : std::nullopt;
     return t.value_or(std::numeric_limits<float>::quiet_NaN());
   };
-  const float moved = along_x(dropped) - along_x(grab);
-  ASSERT_GT(moved, 0.1F);
-  const std::uint64_t before = revision(*run.control);
-  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=0",
-                         [&] { drag(run.window, grab, dropped, 8); }))
-      << editor.output();
-  ASSERT_TRUE(wait_for_revision_after(*run.control, before)) << editor.output();
+  out.moved = along_x(out.dropped) - along_x(out.grab);
+  ASSERT_GT(out.moved, 0.1F);
+}
 
-  ASSERT_TRUE(save(editor, run.window, "gizmo.florn")) << editor.output();
-  auto reopened = store()->open(at("gizmo.florn"));
-  ASSERT_TRUE(reopened) << reopened.error().message();
-  const domain::Node* saved = reopened->document.scenes().front().node(cube.id);
-  ASSERT_NE(saved, nullptr);
-  EXPECT_NEAR(saved->transform.translation.x, moved, 1e-3F);
-  EXPECT_NEAR(saved->transform.translation.y, 0.0F, 1e-5F);
-  EXPECT_NEAR(saved->transform.translation.z, 0.0F, 1e-5F);
-  EXPECT_EQ(saved->transform.scale, (base::Vec3{1, 1, 1}));
+// The box's saved translation after Ctrl+S; none when the save or the
+// reopening failed or the box was scaled.
+std::optional<base::Vec3> CanvasEndToEnd::saved_translation(const GizmoRun& gizmo, const std::string& name) {
+  if (!save(*gizmo.run.editor, gizmo.run.window, name)) return std::nullopt;
+  auto reopened = store()->open(at(name));
+  if (!reopened) return std::nullopt;
+  const domain::Node* saved = reopened->document.scenes().front().node(gizmo.cube);
+  if (saved == nullptr || saved->transform.scale != base::Vec3{1, 1, 1}) return std::nullopt;
+  return saved->transform.translation;
+}
+
+// The gizmo in a 3D scene: a click selects the box the camera looks at, a
+// drag along the gizmo's x handle moves the box along x by as much as the
+// axis under the pointer moved, and Ctrl+S saves the moved transform.
+TEST_F(CanvasEndToEnd, AGizmoDragMovesABoxAlongItsAxisAndCtrlSSavesIt) {
+  GizmoRun gizmo;
+  ASSERT_NO_FATAL_FAILURE(open_gizmo_scene("gizmo", gizmo));
+  EditorProcess& editor = *gizmo.run.editor;
+  Control& control = *gizmo.run.control;
+  const std::uint64_t before = revision(control);
+  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=0",
+                         [&] { drag(gizmo.run.window, gizmo.grab, gizmo.dropped, 8); }))
+      << editor.output();
+  ASSERT_TRUE(wait_for_revision_after(control, before)) << editor.output();
+
+  const std::optional<base::Vec3> saved = saved_translation(gizmo, "gizmo.florn");
+  ASSERT_TRUE(saved.has_value()) << editor.output();
+  EXPECT_NEAR(saved->x, gizmo.moved, 1e-3F);
+  EXPECT_NEAR(saved->y, 0.0F, 1e-5F);
+  EXPECT_NEAR(saved->z, 0.0F, 1e-5F);
+  editor.kill(SIGTERM);
+}
+
+// While a person holds a gizmo handle, a control client's "screenshot" is
+// refused "a gizmo drag is in progress" in either envelope and leaves the
+// drag alone: once the button is let go the box has moved as far as
+// without the request, and the next screenshot is served.
+TEST_F(CanvasEndToEnd, AScreenshotIsRefusedWhileAGizmoHandleIsHeld) {
+  GizmoRun gizmo;
+  ASSERT_NO_FATAL_FAILURE(open_gizmo_scene("gizmoshot", gizmo));
+  EditorProcess& editor = *gizmo.run.editor;
+  Control& control = *gizmo.run.control;
+  const protocol::Request screenshot{protocol::ReadRequest{protocol::ReadRequest::Screenshot{}}};
+  const protocol::Request scenes{protocol::ReadRequest{protocol::ReadRequest::Scenes{}}};
+  std::string seen_drag, observed, mutated;
+  const auto while_held = [&] {
+    // The press reaches the window on its own road: a read of the scenes
+    // is refused once the window holds the drag.
+    const auto deadline = Clock::now() + kPatience;
+    while (seen_drag != "a gizmo drag is in progress" && Clock::now() < deadline) {
+      seen_drag = refusal_of(control.ask(scenes, false));
+      if (seen_drag != "a gizmo drag is in progress") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    observed = refusal_of(control.ask(screenshot, false));
+    mutated = refusal_of(control.ask(screenshot, true));
+  };
+  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=0",
+                         [&] { drag(gizmo.run.window, gizmo.grab, gizmo.dropped, 8, while_held); }))
+      << editor.output();
+  ASSERT_EQ(seen_drag, "a gizmo drag is in progress") << editor.output();
+  EXPECT_EQ(observed, "a gizmo drag is in progress");
+  EXPECT_EQ(mutated, "a gizmo drag is in progress");
+
+  const protocol::Reply after = control.ask(screenshot, false);
+  const auto* shot = std::get_if<protocol::Reply::Shot>(&after.value);
+  ASSERT_NE(shot, nullptr) << refusal_of(after);
+  EXPECT_EQ(std::pair(shot->width, shot->height), gizmo.run.size);
+  const std::optional<base::Vec3> saved = saved_translation(gizmo, "gizmoshot.florn");
+  ASSERT_TRUE(saved.has_value()) << editor.output();
+  EXPECT_NEAR(saved->x, gizmo.moved, 1e-3F);
   editor.kill(SIGTERM);
 }
 

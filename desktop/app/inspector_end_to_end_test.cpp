@@ -2,7 +2,8 @@
 // lavapipe, as a person uses them with mouse and keys: two frames chosen in
 // the layer panel take one typed opacity, and the saved scene shows both;
 // one Ctrl+Z and Ctrl+S save the earlier scene file byte for byte; a row
-// dragged in the layer panel saves the new order.
+// dragged in the layer panel saves the new order; the font picker opened
+// from a text's family row sets the saved family.
 
 #include <signal.h>
 
@@ -23,6 +24,7 @@
 
 #include "app/testing/live_editor.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/picker/font_picker_session.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "ui/roles.hpp"
 
@@ -494,6 +496,108 @@ TEST_F(InspectorEndToEnd, RestingOnTheRectangleToolOpensItsShapesWhereEllipseIsP
     }
   }
   EXPECT_TRUE(picked) << editor->output();
+  editor->kill(SIGTERM);
+}
+
+// A text chosen in the layer panel; its family row opens the font picker,
+// whose filter takes "dejavu serif" and whose first row is clicked: the
+// saved text is in that family, and one Ctrl+Z saves it back in Inter.
+TEST_F(InspectorEndToEnd, TheFontPickerFilteredFromTheFamilyRowSetsTheSavedFamilyAndCtrlZRestoresIt) {
+  Prepared p;
+  domain::Scene page = domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::TextSpan span;
+  span.text = "Headline";
+  span.style.family = "Inter";
+  span.style.size = 24;
+  span.style.color = {0, 0, 0, 1};
+  domain::Node title =
+      renderer::scene_draw::new_node_owned_name("Title", domain::NodeData{domain::Text::styled(std::move(span))});
+  title.transform.translation = {40, 40, 0};
+  const domain::NodeId text = title.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(title), kEnd).has_value());
+  p.scene = p.document.add_scene(std::move(page));
+  ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
+  const auto family = [&] {
+    const domain::Document document = saved();
+    const domain::Scene* scene = document.scene(p.scene);
+    const domain::Node* node = scene != nullptr ? scene->node(text) : nullptr;
+    const auto* payload = node != nullptr ? node->data.get_if<domain::Text>() : nullptr;
+    return payload != nullptr && !payload->spans.empty() ? payload->spans.front().style.family : std::string();
+  };
+
+  Opened run = open_layers("fonts");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  std::unique_ptr<EditorProcess>& editor = run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const std::pair<float, float> size = *run.size;
+
+  renderer::window::Bands bands;
+  renderer::window::BandsSource source;
+  source.document = &p.document;
+  source.open_scene = p.scene;
+  source.tool = "select";
+  source.width = size.first;
+  source.height = size.second;
+  (void)bands.sync(source);
+  const auto row = bands.left_panel().bounds("left-panel/row/0");
+  ASSERT_TRUE(row.has_value());
+  const ui::Rect left = bands.left_panel_rect();
+  click(window, left.x + mid_x(*row), left.y + mid_y(*row));
+  const auto picked_by = Clock::now() + kPatience;
+  while (control.selected() != std::vector<domain::NodeId>{text} && Clock::now() < picked_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(control.selected(), std::vector<domain::NodeId>{text}) << editor->output();
+
+  // The family row, wheeled into view when the window is short.
+  const std::vector<domain::NodeId> selection{text};
+  source.selection = selection;
+  (void)bands.sync(source);
+  const ui::Rect column = bands.inspector_rect();
+  int notches = 0;
+  std::optional<ui::Rect> field;
+  for (; notches < 12; ++notches) {
+    if (auto box = bands.inspector().bounds(ui::role_id("inspector/text/family"))) {
+      const ui::Rect placed{box->x + column.x, box->y + column.y, box->width, box->height};
+      if (placed.y >= column.y && placed.y + placed.height <= size.second) {
+        field = placed;
+        break;
+      }
+    }
+    (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
+    (void)bands.sync(source);
+  }
+  ASSERT_TRUE(field.has_value()) << "the family row never shows";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (notches > 0) {
+    wheel(window, mid_x(column), mid_y(column), notches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  click(window, mid_x(*field), mid_y(*field));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  type(window, "dejavu serif");
+
+  // The picker's first list row, under the family row; the list fills once
+  // the fonts are loaded, so the click repeats until the family changes.
+  const auto picker = renderer::window::font_picker_rect(field->y, size.first, size.second);
+  const float row_x = picker.origin.x + 60.0F;
+  const float row_y = picker.origin.y + 52.0F + 14.0F;
+  bool chosen = false;
+  const auto deadline = Clock::now() + kPatience;
+  while (!chosen && Clock::now() < deadline) {
+    click(window, row_x, row_y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(save(*editor, window)) << editor->output();
+    chosen = family() == "DejaVu Serif";
+  }
+  ASSERT_TRUE(chosen) << "saved family: " << family() << "\n" << editor->output();
+
+  // One Ctrl+Z, from the canvas, takes the family back.
+  click(window, renderer::window::Bands::kPanelWidth + 30, renderer::window::Bands::kTopBarHeight + 300);
+  keys(window, {"ctrl+z"});
+  ASSERT_TRUE(save(*editor, window)) << editor->output();
+  EXPECT_EQ(family(), "Inter") << editor->output();
   editor->kill(SIGTERM);
 }
 

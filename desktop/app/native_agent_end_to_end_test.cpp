@@ -1,8 +1,9 @@
 // The built-in agent as a person meets it: the whole editor (the test
 // program that aims the provider client at a loopback Messages server)
 // under Xvfb, with a private keyring, driven with the mouse and keys only.
-// The key typed on the onboarding screen lands in the keyring, where
-// another program finds it, and never in the editor's log.
+// The key typed, or pasted from the key field's text menu, on the onboarding
+// screen lands in the keyring, where another program finds it, and never in
+// the editor's log.
 
 #include <signal.h>
 
@@ -25,6 +26,7 @@
 #include "app/testing/built_paths.hpp"
 #include "app/testing/live_editor.hpp"
 #include "app/testing/omnibar_point.hpp"
+#include "app/testing/text_menu_point.hpp"
 #include "editor/control/testing/backend_server.hpp"
 #include "infrastructure/agent/testing/loopback_https_server.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -171,15 +173,30 @@ class NativeAgentEndToEnd : public LiveEditor {
   }
 
   // From the welcome screen, "Connect an agent", the built-in provider's
-  // row, `key` typed and entered, then "Skip" into an untitled document;
-  // whether the window grew into the editor.
-  bool connect_with_key(EditorProcess& editor, std::uint64_t window, const std::string& key) const {
+  // row, `key` typed (or, with `paste`, put on the system clipboard and
+  // pasted from the field's text menu) and entered, then "Skip" into an
+  // untitled document; whether the window grew into the editor.
+  bool connect_with_key(EditorProcess& editor, std::uint64_t window, const std::string& key,
+                        bool paste = false) const {
     const ui::Rect connect = welcome_connect();
     const ui::Rect row = onboarding_box(fmt::format("onboarding/provider/{}/connect", kNativeRow));
     EXPECT_TRUE(click_until_changed(window, mid_x(connect), mid_y(connect), row)) << "no onboarding screen";
     const ui::Rect field = onboarding_box("onboarding/key", kNativeRow);
     EXPECT_TRUE(click_until_changed(window, mid_x(row), mid_y(row), field)) << "no key form";
-    type(window, key);
+    if (paste) {
+      EXPECT_EQ(std::system(fmt::format("printf %s '{}' | xclip -selection clipboard", key).c_str()), 0);
+      const auto [width, height] = window_size(window);
+      const auto w = static_cast<float>(width);
+      const auto h = static_cast<float>(height);
+      const ui::Rect menu = text_menu_box(mid_x(field), mid_y(field), w, h);
+      const auto before = look(window, menu);
+      click(window, mid_x(field), mid_y(field), 3);
+      EXPECT_TRUE(changes(window, menu, before)) << "no menu shows over the key field";
+      const auto [paste_x, paste_y] = text_menu_row(2, mid_x(field), mid_y(field), w, h);
+      click(window, paste_x, paste_y);
+    } else {
+      type(window, key);
+    }
     keys(window, {"Return"});
     EXPECT_EQ(stored_key(key), key) << editor.output();
     const ui::Rect skip = onboarding_box("onboarding/skip");
@@ -214,6 +231,17 @@ TEST_F(NativeAgentEndToEnd, AKeyTypedOnTheOnboardingScreenIsKeptInTheKeyringAndN
   EXPECT_EQ(slurp(folder_ / "onboarding.err").find(key), std::string::npos);
   // Nothing reached the provider: saving a key asks it nothing.
   EXPECT_TRUE(provider.requests().empty());
+}
+
+TEST_F(NativeAgentEndToEnd, AKeyPastedFromTheKeyFieldsTextMenuIsKeptInTheKeyring) {
+  LoopbackHttpsServer provider;
+  auto editor = launch_against(provider, "onboarding-paste");
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u) << editor->output();
+  const std::string key = "sk-native-pasted-7c2e";
+  ASSERT_TRUE(connect_with_key(*editor, window, key, true)) << editor->output();
+  editor->kill(SIGTERM);
+  EXPECT_EQ(editor->output().find(key), std::string::npos);
 }
 
 // The back end's onboarding rows, announced as the agent panel does (every

@@ -2,7 +2,8 @@
 // real `Florn` under Xvfb, driven with the mouse and keys only. "New
 // project", a folder picked in the chooser sheet and granted, a typed name
 // and "Create" make a package on disk; the next start lists it among the
-// recent projects and opens it from the keyboard. Quitting works while the
+// recent projects and opens it from the keyboard. The name field's text menu
+// copies and pastes through the system clipboard. Quitting works while the
 // sheet is open, by a close request and by SIGTERM.
 
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "app/testing/text_menu_point.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -240,6 +242,55 @@ TEST_F(WelcomeEndToEnd, ANameOutsideAsciiIsPastedAndTypedThenCreated) {
   auto opened = store()->open(at("Caf\xc3\xa9.florn"));
   ASSERT_TRUE(opened) << opened.error().message();
   EXPECT_EQ(opened->document.name(), "Caf\xc3\xa9");
+  editor->kill(SIGTERM);
+}
+
+TEST_F(WelcomeEndToEnd, TheNameFieldsTextMenuCopiesTheNameAndPastesItBackThenItIsCreated) {
+  auto [editor, window] = start("text-menu");
+  ASSERT_NE(window, 0u);
+  grant_root(window, false);
+  const ui::WelcomeModel granted = creating(root().string());
+  const ui::Rect field = welcome_box(granted, "welcome/name");
+  const float x = mid_x(field);
+  const float y = mid_y(field);
+  click(window, x, y);
+  type(window, "Menu");
+  keys(window, {"ctrl+a"});
+
+  // A right-click on the field shows the menu over the screen; Copy puts
+  // the name on the system clipboard, where another program reads it.
+  const auto [width, height] = window_size(window);
+  const auto w = static_cast<float>(width);
+  const auto h = static_cast<float>(height);
+  const ui::Rect menu = text_menu_box(x, y, w, h);
+  const auto under_menu = look(window, menu);
+  click(window, x, y, 3);
+  ASSERT_TRUE(changes(window, menu, under_menu)) << "no menu shows over the welcome screen";
+  const auto [copy_x, copy_y] = text_menu_row(1, x, y, w, h);
+  click(window, copy_x, copy_y);
+  const auto copied_by = Clock::now() + std::chrono::seconds(30);
+  std::string copied;
+  while (copied != "Menu" && Clock::now() < copied_by) {
+    copied = capture("timeout 5 xclip -o -selection clipboard 2>/dev/null");
+    if (copied != "Menu") std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(copied, "Menu");
+
+  // The field cleared, then Paste from the menu puts the name back.
+  keys(window, {"BackSpace"});
+  settle(window, field);
+  const auto cleared = look(window, menu);
+  click(window, x, y, 3);
+  ASSERT_TRUE(changes(window, menu, cleared)) << "the menu did not open again";
+  const auto [paste_x, paste_y] = text_menu_row(2, x, y, w, h);
+  click(window, paste_x, paste_y);
+  const ui::Rect create = welcome_box(granted, "welcome/create");
+  click(window, mid_x(create), mid_y(create));
+  ASSERT_TRUE(editor->wait_for_log("new document name=Menu")) << editor->output();
+  ASSERT_TRUE(package_appears("Menu.florn")) << editor->output();
+  auto opened = store()->open(at("Menu.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_EQ(opened->document.name(), "Menu");
   editor->kill(SIGTERM);
 }
 

@@ -28,9 +28,9 @@
 #include "app/agent/testing/private_keyring.hpp"
 #include "app/testing/live_editor.hpp"
 #include "app/testing/omnibar_point.hpp"
+#include "app/testing/text_menu_point.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/bands/bands_host.hpp"
-#include "editor/input/text_menu.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -205,13 +205,7 @@ TEST_F(WidgetsEndToEnd, TheOmnibarsTextMenuCopiesAndPastesThroughTheClipboard) {
   // The menu at the right-click, its rows where the window puts them.
   const auto [width, height] = window_size(window);
   const auto row_centre = [&](std::size_t row, float x) {
-    renderer::window::Bands bands;
-    bands.open_text_menu(renderer::window::text_menu_rows(true),
-                         renderer::window::text_menu_rect({x, y}, static_cast<float>(width), static_cast<float>(height)));
-    const ui::Rect placed = *bands.floating_rect();
-    const auto box = bands.floating().bounds(ui::role_id(fmt::format("menu/item/{}", row)));
-    EXPECT_TRUE(box.has_value());
-    return std::pair{placed.x + box->x + box->width / 2, placed.y + box->y + box->height / 2};
+    return text_menu_row(row, x, y, static_cast<float>(width), static_cast<float>(height));
   };
   click(window, on_word, y, 3);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

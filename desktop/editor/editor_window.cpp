@@ -35,6 +35,27 @@ std::optional<domain::SceneId> first_scene_of_kind(const domain::Document& docum
   return std::nullopt;
 }
 
+// The welcome screen's name field copies and pastes through the clipboard
+// the window holds when it does (one may be set after the screen shows),
+// the system's until the window holds one. The screen is the window's own,
+// so the window's slot outlives it.
+class WelcomeFieldClipboard final : public application::clipboard::Clipboard {
+ public:
+  explicit WelcomeFieldClipboard(const std::shared_ptr<const application::clipboard::Clipboard>& held)
+      : held_(held) {}
+  [[nodiscard]] std::string debug_description() const override { return "WelcomeFieldClipboard"; }
+  [[nodiscard]] std::optional<std::string> read_text() const override { return current().read_text(); }
+  [[nodiscard]] bool write_text(std::string_view text) const override { return current().write_text(text); }
+
+ private:
+  [[nodiscard]] const application::clipboard::Clipboard& current() const {
+    return held_ ? *held_ : static_cast<const application::clipboard::Clipboard&>(system_);
+  }
+
+  const std::shared_ptr<const application::clipboard::Clipboard>& held_;
+  platform::SdlClipboard system_;
+};
+
 }  // namespace
 
 std::uint64_t panel_clock_ms_at(Instant now) {
@@ -130,10 +151,9 @@ void EditorWindow::show_welcome(std::shared_ptr<const application::welcome::Welc
   welcome_access_.reset();
   welcome_access_.emplace(WelcomeAccessSlot{std::move(access), std::move(receiver)});
   welcome_.reset();
-  // The name field copies and pastes through the system clipboard.
-  welcome_.emplace(WelcomeScreen{
-      std::move(sender),
-      std::make_unique<widgets::input::BandTextEditing>(std::make_shared<platform::SdlClipboard>())});
+  // The name field copies and pastes through the window's clipboard.
+  welcome_.emplace(WelcomeScreen{std::move(sender), std::make_unique<widgets::input::BandTextEditing>(
+                                                        std::make_shared<WelcomeFieldClipboard>(clipboard_))});
   screen_kind_ = ScreenKind::Welcome;
 }
 

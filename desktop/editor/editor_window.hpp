@@ -56,6 +56,7 @@
 #include "editor/control/comment_rows.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/inspector_builders.hpp"
+#include "editor/edits/inspector_view.hpp"
 #include "editor/edits/selection_hints.hpp"
 #include "editor/control/control_slot.hpp"
 #include "editor/control/pointer_cursor.hpp"
@@ -73,6 +74,7 @@
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/path_edit/path_point_editing.hpp"
 #include "editor/picker/colour_picker_session.hpp"
+#include "editor/picker/font_picker_session.hpp"
 #include "editor/tooltip/tooltip_state.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "editor/welcome/welcome_state.hpp"
@@ -146,15 +148,6 @@ struct ViewSnapshot {
   double scale_factor = 1.0;
   camera::Camera2d camera_2d;
   std::optional<camera::Camera3d> camera_3d;  // when a 3D scene is shown
-};
-
-// The inspector's export section: the node's settings, the approved
-// roots' names, the status line and the fingerprint they were built for.
-struct InspectorExportRows {
-  std::vector<domain::ExportSetting> settings;
-  std::vector<std::string> roots;
-  std::string status;
-  std::uint64_t fingerprint = 0;
 };
 
 
@@ -601,6 +594,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit);
   // One inspector property change over the selection, one undo step (edits/).
   [[nodiscard]] protocol::Reply apply_inspector_edit(protocol::Property property);
+  // The selection condensed for the inspector, the pickers and input: the
+  // empty view when a selected node is not in the open scene (edits/).
+  [[nodiscard]] InspectorView inspector_selection() const;
   // A typed X (0), Y (1), W (2) or H (3) in world units becomes the local
   // translation or authored size that shows it, one undo step; nothing is
   // answered, the outcome is logged (edits/).
@@ -2218,6 +2214,41 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   bool route_picker_image_chooser(const shell::WindowEvent& event);
 
   std::optional<ColourPickerSession> colour_picker_;
+
+ public:
+  // ============================================================== Font picker
+  // (picker/font_picker_session.cpp: the one font picker, opened from the
+  // inspector's text family row over the canvas)
+  // Opens the picker under the family row whose top is `row_y` (points)
+  // when the selection takes "text family"; nothing while playback, a save
+  // commit, a gesture or a drag runs. A pick edits every selected text node
+  // as one undo step; closing it changes nothing.
+  void open_font_picker(float row_y);
+  // Closes a picker whose selection, open scene or document moved on, or
+  // that the colour picker covers.
+  void sync_font_picker();
+  // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
+  // whenever a picker is open, which then takes every such event.
+  bool font_picker_pointer(std::uint8_t phase);
+  // A wheel step over the picker's list; false elsewhere.
+  bool font_picker_scroll(float dx, float dy);
+  // A key for the open picker; true when it took it (undo, redo and save
+  // stay the window's).
+  bool font_picker_key(const shell::events::KeyboardInput& key);
+  // One text edit of the picker's filter.
+  void font_picker_edit_key(const ui::KeyEvent& edit);
+  [[nodiscard]] const std::optional<FontPickerSession>& font_picker() const;
+  // The picker as the frame draws it, placed under its row (window points).
+  [[nodiscard]] selection::Overlay font_picker_overlay(const camera::Camera2d& view);
+
+ private:
+  [[nodiscard]] bool font_picker_current(const FontPickerSession& session) const;
+  void place_font_picker();
+  // Runs the pick (while the picker's context holds) and keeps an open
+  // picker.
+  void finish_font_picker_step(FontPickerSession session, std::vector<protocol::Command> commands);
+
+  std::optional<FontPickerSession> font_picker_;
   std::optional<LocalImagePlacement> local_image_placement_;
   // The approved-root chooser's sheet over the editor, shared by the image
   // tool, the picker's image paint, Open… and the library file panel, and

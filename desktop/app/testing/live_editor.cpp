@@ -524,7 +524,8 @@ void LiveEditor::click(std::uint64_t window, float x, float y, const std::vector
   run(command);
 }
 
-void LiveEditor::drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps) {
+void LiveEditor::drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps,
+                      const std::function<void()>& while_held) {
   const std::string id = fmt::format("{}", window);
   const auto move = [&](float x, float y) {
     run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(std::lround(x))),
@@ -539,6 +540,7 @@ void LiveEditor::drag(std::uint64_t window, std::pair<float, float> from, std::p
     // Each move reaches the editor as its own motion, as a hand's drag does.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  if (while_held) while_held();
   run({"xdotool", "mouseup", "1"});
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -204,8 +205,10 @@ class LiveEditor : public ::testing::Test {
   // The same click with `held` keys ("shift", "ctrl") down around it.
   static void click(std::uint64_t window, float x, float y, const std::vector<std::string>& held);
   // A primary-button drag from `from` to `to` (window points) in `steps`
-  // pointer movements, the button held throughout.
-  static void drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps);
+  // pointer movements, the button held throughout; `while_held`, when
+  // given, runs at `to` before the button is let go.
+  static void drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps,
+                   const std::function<void()>& while_held = {});
   // `notches` steps of the mouse wheel at (x, y): down when positive, up
   // when negative.
   static void wheel(std::uint64_t window, float x, float y, int notches);

@@ -436,11 +436,11 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   const protocol::Event context = Testing::omnibar_context(*window);
   const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
   ASSERT_NE(layers, nullptr);
-  ASSERT_EQ(layers->rows.size(), 3u);
-  EXPECT_EQ(layers->rows[1].name, "B");
-  EXPECT_TRUE(layers->rows[1].selected);
-  EXPECT_FALSE(layers->rows[0].selected);
-  EXPECT_EQ(layers->rows[0].view, window->context_fingerprint());
+  ASSERT_EQ(layers->rows->size(), 3u);
+  EXPECT_EQ((*layers->rows)[1].name, "B");
+  EXPECT_TRUE((*layers->rows)[1].selected);
+  EXPECT_FALSE((*layers->rows)[0].selected);
+  EXPECT_EQ((*layers->rows)[0].view, window->context_fingerprint());
 
   const protocol::Event key = Testing::inspector_key(*window);
   const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);

@@ -1,7 +1,7 @@
 // The inspector intents the band host carries out itself because they need
 // window state: an effect's kind and shadow colour over every selected node,
-// a stroke row's visibility, the colour picker opened at its row, and the
-// gradient editor that the picker does not offer.
+// a stroke row's visibility, the colour and font pickers opened at their
+// rows, and the gradient editor that the picker does not offer.
 
 #include <algorithm>
 #include <cmath>
@@ -69,13 +69,16 @@ using namespace inspector_intents_detail;
 
 std::optional<protocol::Edit> EditorWindow::effect_row_edit(std::uint64_t effect, std::uint8_t edit,
                                                             std::optional<domain::Rgba> colour) const {
+  // The effect lists the inspector shows, an effect style's in its place.
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  if (scene == nullptr || selection_.empty()) return std::nullopt;
+  InspectorView view = inspector_selection();
+  if (scene == nullptr || !view.effects || view.effects->size() != selection_.size()) return std::nullopt;
   std::vector<protocol::Edit> edits;
-  for (const domain::NodeId& id : selection_) {
+  for (std::size_t i = 0; i < selection_.size(); ++i) {
+    const domain::NodeId& id = selection_[i];
     const domain::Node* node = scene->node(id);
-    if (node == nullptr || effect >= node->effects.size()) return std::nullopt;
-    std::vector<domain::Effect> effects = node->effects;
+    std::vector<domain::Effect>& effects = (*view.effects)[i];
+    if (node == nullptr || effect >= effects.size()) return std::nullopt;
     domain::Effect& changed = effects[static_cast<std::size_t>(effect)];
     if (edit <= 3) changed = with_kind(changed, edit);
     if (edit == 4 && colour) {
@@ -102,21 +105,23 @@ float EditorWindow::inspector_row_height(std::string_view role) const {
 }
 
 void EditorWindow::set_stroke_visibility(std::uint64_t stroke, bool visible) {
+  // The stroke rows the inspector shows, one list per selected node.
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  if (scene == nullptr || selection_.empty()) return;
+  InspectorView view = inspector_selection();
+  if (scene == nullptr || selection_.empty() || !view.strokes || view.strokes->size() != selection_.size()) return;
   std::vector<protocol::Edit> edits;
-  for (const domain::NodeId& id : selection_) {
+  for (std::size_t i = 0; i < selection_.size(); ++i) {
+    const domain::NodeId& id = selection_[i];
     const domain::Node* node = scene->node(id);
-    const std::vector<domain::Stroke>* strokes = node != nullptr ? own_strokes(node->data) : nullptr;
-    if (strokes == nullptr || stroke >= strokes->size()) return;
-    std::vector<domain::Stroke> changed = *strokes;
+    std::vector<domain::Stroke>& changed = (*view.strokes)[i];
+    if (node == nullptr || stroke >= changed.size()) return;
     for (domain::Paint& paint : changed[static_cast<std::size_t>(stroke)].paints) {
       std::visit([&](auto& kind) { kind.enabled = visible; }, paint.kind);
     }
     if (node->styles.get(domain::StyleKind::StrokeColor)) {
       edits.push_back(protocol::Edit{protocol::Edit::ClearNodeStyle{id, domain::StyleKind::StrokeColor}});
     }
-    edits.push_back(protocol::Edit{protocol::Edit::Strokes{id, std::move(changed)}});
+    edits.push_back(protocol::Edit{protocol::Edit::Strokes{id, changed}});
   }
   (void)apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
 }
@@ -186,6 +191,12 @@ bool EditorWindow::apply_inspector_row_intent(const ui::Intent& intent) {
   if (intent.is<I::OpenColourPicker>()) {
     // The text selection's colour swatch: its first fill, from the spans.
     open_colour_picker(ColourPickerRequest{0, -1, inspector_row_height("inspector/fill/text-color")});
+    return true;
+  }
+  if (intent.is<I::OpenFontPicker>()) {
+    const float row_y = inspector_row_height("inspector/text/family");
+    close_floating_widgets();
+    open_font_picker(row_y);
     return true;
   }
   if (intent.is<I::OpenBackgroundPicker>()) {

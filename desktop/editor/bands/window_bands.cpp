@@ -210,7 +210,17 @@ bool EditorWindow::band_key(const ui::KeyEvent& event) {
 
 void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
   if (welcome_) {
-    handle_welcome_intents(std::move(intents));
+    // A text menu open over the welcome or onboarding screen still sends
+    // its row's key to the field it opened on.
+    std::vector<ui::Intent> screen;
+    for (ui::Intent& intent : intents) {
+      if (const auto* key = intent.get_if<ui::Intent::MenuKey>()) {
+        route_text_menu_key(*key);
+      } else {
+        screen.push_back(std::move(intent));
+      }
+    }
+    handle_welcome_intents(std::move(screen));
     return;
   }
   for (ui::Intent& intent : intents) {
@@ -713,7 +723,6 @@ protocol::Event EditorWindow::omnibar_context() const { return layers_event(); }
 
 const protocol::Event& EditorWindow::layers_event() const {
   static const protocol::Event kNoRows{protocol::Event::Layers{}};
-  protocol::Event::Layers layers;
   const std::optional<std::size_t> index = open_scene_index();
   if (!index) return kNoRows;
   const std::uint64_t fingerprint = context_fingerprint();
@@ -723,24 +732,32 @@ const protocol::Event& EditorWindow::layers_event() const {
     if (memo.fingerprint == fingerprint) return memo.event;
     // The same rows under the new stamp.
     if (memo.selection == selection_ && same_layer_rows(memo.scene, scene)) {
-      for (protocol::Layer& layer : std::get<protocol::Event::Layers>(memo.event.value).rows) layer.view = fingerprint;
+      for (protocol::Layer& layer : std::get<protocol::Event::Layers>(memo.event.value).rows.make_mut()) {
+        layer.view = fingerprint;
+      }
       memo.fingerprint = fingerprint;
       memo.scene = scene;
       memo.post.reset();
       return memo.event;
     }
   }
-  // The rows are built afresh into the last list's storage.
+  // The rows are built afresh into the last list's storage, unless a post or
+  // a reply still holds that list.
   std::vector<domain::NodeId> nodes;
+  std::vector<protocol::Layer> rows;
   if (layer_rows_memo_) {
     nodes = std::move(layer_rows_memo_->nodes);
-    layers.rows = std::move(std::get<protocol::Event::Layers>(layer_rows_memo_->event.value).rows);
     nodes.clear();
-    layers.rows.clear();
+    auto& kept = std::get<protocol::Event::Layers>(layer_rows_memo_->event.value).rows;
+    if (kept.is_unique()) {
+      rows = std::move(kept.make_mut());
+      rows.clear();
+    }
   }
   nodes.reserve(scene.nodes().size());
-  layers.rows.reserve(scene.nodes().size());
-  layer_list(scene, selection_, collapsed_layers_, fingerprint, layers.rows, nodes);
+  rows.reserve(scene.nodes().size());
+  layer_list(scene, selection_, collapsed_layers_, fingerprint, rows, nodes);
+  protocol::Event::Layers layers{base::Shared<std::vector<protocol::Layer>>(std::move(rows))};
   layer_rows_memo_ = LayerRowsMemo{fingerprint, collapsed_layers_, protocol::Event{std::move(layers)}, scene,
                                    selection_, std::move(nodes)};
   return layer_rows_memo_->event;

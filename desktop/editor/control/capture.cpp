@@ -95,6 +95,11 @@ void EditorWindow::start_capture(const std::optional<protocol::ReadRequest::Scre
   if (!submitted) return refuse(std::string(submitted.error().text));
   highest_capture_number_ = capture;
   pending_capture_ = PendingCapture{capture, context, std::move(request), std::move(report)};
+  // A named client sees what it captures highlighted while the answer is
+  // on its way.
+  const protocol::Request asked = frame ? protocol::Request{protocol::ReadRequest{*frame}}
+                                        : protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Screenshot{}}};
+  if (auto targets = control_targets(asked)) queue_target_highlight(std::move(*targets));
 }
 
 std::expected<PendingReadback, std::string> EditorWindow::editor_capture(protocol::CaptureReport& report) {

@@ -2,7 +2,8 @@
 // worker writing into a private folder: an editor capture of the surface's
 // size, framed sizes, the refusals in their order, withdrawals at each
 // point, a stale outcome, the resize put off while a capture holds the GPU,
-// and images that must load before a framed capture draws.
+// images that must load before a framed capture draws, the highlight a
+// named client's capture queues, and files kept when their client left.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "editor/workers/workers.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::window {
 
@@ -35,6 +37,7 @@ struct EditorWindow::CaptureTesting {
   static std::unique_ptr<Gpu>& gpu(EditorWindow& w) { return w.gpu_; }
   static std::uint64_t& counter(EditorWindow& w) { return w.highest_capture_number_; }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
+  static ActivityFlash& flash(EditorWindow& w) { return w.activity_flash_; }
   static std::optional<shell::PhysicalSize>& pending_resize(EditorWindow& w) { return w.pending_resize_; }
   static std::optional<image_assets::ImageAssets>& images(EditorWindow& w) { return w.image_assets_; }
   static const std::deque<domain::AssetId>& requests(const EditorWindow& w) { return w.image_requests_; }
@@ -334,6 +337,76 @@ TEST_F(WindowCaptures, TwoResizesDuringACaptureApplyTheSecondOnceAfterIt) {
   // Nothing is left to apply a second time.
   window->restore_capture_surface();
   EXPECT_EQ(window->gpu()->configuration().width, 80U);
+}
+
+// Once the worker has a named client's capture, what it captures in the
+// open scene is highlighted: the whole scene for a screenshot or a framed
+// scene, the node for a framed node. A refused capture, or any capture of a
+// client without a name, highlights nothing.
+TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
+  Asked unnamed = screenshot();
+  ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(unnamed));
+  EXPECT_FALSE(window->activity_flash().active());
+  ASSERT_FALSE(shot_of(pump(unnamed)).path.empty());
+
+  const protocol::Reply named = window->control(protocol::Request{protocol::Request::Client{"agent"}});
+  ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(named.value));
+  Asked too_narrow = framed(shapes_, wide_, 15);
+  EXPECT_EQ(refusal(take(too_narrow)), "framed screenshot maxWidth must be 16..=1024");
+  std::unique_ptr<CaptureWorker> worker = std::move(Access::worker(*window));
+  Asked no_worker = screenshot();
+  EXPECT_EQ(refusal(take(no_worker)), "the capture worker is unavailable");
+  Access::worker(*window) = std::move(worker);
+  EXPECT_FALSE(window->activity_flash().active()) << "a refusal highlights nothing";
+
+  const FlashTarget whole{shapes_, std::nullopt};
+  struct Case {
+    const char* what;
+    std::optional<domain::NodeId> frame_node;  // none: a screenshot
+    bool framed;
+    FlashTarget highlighted;
+  } cases[] = {
+      {"screenshot", std::nullopt, false, whole},
+      {"framed node", wide_, true, FlashTarget{shapes_, std::vector{wide_}}},
+      {"framed scene", std::nullopt, true, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Access::flash(*window) = ActivityFlash{};
+    Asked asked = c.framed ? framed(shapes_, c.frame_node, 64) : screenshot();
+    ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(asked));
+    EXPECT_EQ(window->activity_flash().pending, c.highlighted);
+    ASSERT_FALSE(shot_of(pump(asked)).path.empty());
+  }
+}
+
+// The worker claims a capture before it writes, so a client that leaves
+// after that leaves its file behind: a client gone before the answer, and
+// one that gave up its claimed request, each keep their capture on disk.
+TEST_F(WindowCaptures, ACaptureWhoseClientLeftStaysOnDisk) {
+  renderer::testing::LogCapture log;
+  {
+    Asked gone = screenshot();
+    ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(gone));
+  }
+  auto written = events_.next();
+  ASSERT_TRUE(written.has_value());
+  (void)window->handle_user_event(std::move(*written));
+  EXPECT_FALSE(Access::pending(*window).has_value());
+  EXPECT_EQ(log.count("a control client left before its capture reply"), 1);
+  const std::filesystem::path first = folder_.path() / fmt::format("florn-{}-1.bmp", ::getpid());
+  EXPECT_EQ(bmp_size(first.string()), (std::pair<std::int32_t, std::int32_t>{kWidth, kHeight}));
+
+  Asked abandoned = framed(shapes_, wide_, 64);
+  ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(abandoned));
+  auto claimed = events_.next();
+  ASSERT_TRUE(claimed.has_value());
+  ASSERT_TRUE(abandoned.claim->move(ClaimState::Claimed, ClaimState::Abandoned));
+  (void)window->handle_user_event(std::move(*claimed));
+  EXPECT_FALSE(take(abandoned).has_value());
+  EXPECT_FALSE(Access::pending(*window).has_value());
+  const std::filesystem::path second = folder_.path() / fmt::format("florn-{}-2.bmp", ::getpid());
+  EXPECT_EQ(bmp_size(second.string()), (std::pair<std::int32_t, std::int32_t>{64, 32}));
 }
 
 TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARetry) {

@@ -111,7 +111,9 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
     const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
     resolved = layout::of(*drawn);
   }
-  const bool flat = scene->kind() == domain::SceneKind::TwoD;
+  // Only proportional resizing reads the world transform: the size the
+  // person sees.
+  const bool flat = scene->kind() == domain::SceneKind::TwoD && is_proportional(property);
   std::vector<protocol::Edit> edits;
   edits.reserve(selection_.size());
   for (const domain::NodeId& id : selection_) {

@@ -207,6 +207,39 @@ TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
   EXPECT_EQ(page.layers_posted(), 0U);
 }
 
+// A status read shares the window's layer rows rather than copying them; what
+// the window does next must never show through in a reply already given.
+TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
+  LayeredPage page;
+  EditorWindow& w = *page.window;
+  const auto status_rows = [&]() {
+    const protocol::Reply reply = w.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
+    const auto& state = std::get<protocol::Reply::State>(reply.value);
+    for (const protocol::Event& event : state.events) {
+      if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) return layers->rows;
+    }
+    ADD_FAILURE() << "no layers in the status reply";
+    return base::Shared<std::vector<protocol::Layer>>{};
+  };
+  const auto first = status_rows();
+  const std::vector<protocol::Layer> given = *first;
+  ASSERT_FALSE(given.empty());
+
+  // The same rows under a new stamp: an edit that leaves the rows as they are.
+  w.set_selection({page.frame});
+  const auto selected = status_rows();
+  const std::vector<protocol::Layer> selected_rows = *selected;
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
+  const auto restamped = status_rows();
+  EXPECT_NE(restamped->front().view, selected_rows.front().view);
+  EXPECT_EQ(*selected, selected_rows);
+  // Rows built afresh for another selection.
+  w.set_selection({});
+  (void)status_rows();
+  EXPECT_EQ(*first, given);
+  EXPECT_TRUE(std::ranges::none_of(*first, [](const protocol::Layer& row) { return row.selected; }));
+}
+
 TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
   LayeredPage page;
   EditorWindow& w = *page.window;
@@ -215,7 +248,7 @@ TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
   bool closed = false;
   for (const protocol::Event& event : w.outbox().take()) {
     if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) {
-      closed = layers->rows.at(page.row(page.frame)).expanded == std::optional<bool>(false);
+      closed = layers->rows->at(page.row(page.frame)).expanded == std::optional<bool>(false);
     }
   }
   EXPECT_TRUE(closed);

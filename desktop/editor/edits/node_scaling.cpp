@@ -37,11 +37,41 @@ base::Affine2 local_placed(const domain::Node& node, base::Vec2 translation) {
   return local;
 }
 
+// The drawn scene's layout, resolved only once a node asks whose parent
+// lays out its children: a node under a parent without auto layout (and the
+// root) is never placed, so most scaling needs no layout at all.
+class Placement {
+ public:
+  explicit Placement(const domain::Scene& drawn) : drawn_(drawn) {}
+
+  // The layout's frame for the node when its parent's auto layout placed it.
+  std::optional<domain::layout::ResolvedFrame> placed(const domain::NodeId& id) {
+    if (never_placed(id)) return std::nullopt;
+    if (resolved_ == nullptr) resolved_ = layout::of(drawn_);
+    std::optional<domain::layout::ResolvedFrame> frame = resolved_->get(id);
+    if (frame && frame->placed) return frame;
+    return std::nullopt;
+  }
+
+ private:
+  bool never_placed(const domain::NodeId& id) const {
+    const domain::Node* node = drawn_.node(id);
+    if (node == nullptr) return false;
+    if (!node->parent) return id == drawn_.root();
+    const domain::Node* parent = drawn_.node(*node->parent);
+    if (parent == nullptr) return false;
+    const domain::Frame* frame = parent->data.get_if<domain::Frame>();
+    return frame == nullptr || !frame->auto_layout;
+  }
+
+  const domain::Scene& drawn_;
+  std::shared_ptr<const domain::layout::Resolved> resolved_;
+};
+
 // Where the drawn scene puts the node in its parent: the layout's place for
 // a placed node, else its own translation.
-base::Vec2 drawn_translation(const domain::layout::Resolved& resolved, const domain::Node& node) {
-  const std::optional<domain::layout::ResolvedFrame> frame = resolved.get(node.id);
-  if (frame && frame->placed) return {frame->x, frame->y};
+base::Vec2 drawn_translation(Placement& placement, const domain::Node& node) {
+  if (const std::optional<domain::layout::ResolvedFrame> frame = placement.placed(node.id)) return {frame->x, frame->y};
   return {node.transform.translation.x, node.transform.translation.y};
 }
 
@@ -66,13 +96,13 @@ std::optional<std::vector<const domain::Node*>> ancestors_of(const domain::Scene
   return chain;
 }
 
-std::optional<domain::Bounds> own_box(const domain::layout::Resolved& resolved, const domain::Node& node) {
+std::optional<domain::Bounds> own_box(const std::optional<domain::layout::ResolvedFrame>& frame,
+                                      const domain::Node& node) {
   using K = domain::NodeKind;
   const K kind = node.data.node_kind();
-  const std::optional<domain::layout::ResolvedFrame> frame = resolved.get(node.id);
   const bool boxed_kind = kind == K::Frame || kind == K::Text || kind == K::Note || kind == K::Path ||
                           kind == K::Image || kind == K::SceneInstance;
-  if (frame && frame->placed && boxed_kind) {
+  if (frame && boxed_kind) {
     return domain::Bounds{frame->origin.x, frame->origin.y, frame->origin.x + frame->width,
                           frame->origin.y + frame->height};
   }
@@ -124,7 +154,7 @@ bool all_finite(const base::Affine2& t) {
 }  // namespace
 
 std::optional<domain::Bounds> scalable_bounds(const domain::Scene& drawn, const domain::NodeId& node) {
-  const std::shared_ptr<const domain::layout::Resolved> resolved = layout::of(drawn);
+  Placement placement(drawn);
   const domain::Node* start = drawn.node(node);
   if (start == nullptr) return std::nullopt;
   auto chain = ancestors_of(drawn, *start, nullptr);
@@ -132,7 +162,7 @@ std::optional<domain::Bounds> scalable_bounds(const domain::Scene& drawn, const 
   base::Affine2 parent = base::Affine2::identity();
   for (const domain::Node* ancestor : *chain) {
     if (ancestor->id == drawn.root()) continue;
-    parent = parent * local_placed(*ancestor, drawn_translation(*resolved, *ancestor));
+    parent = parent * local_placed(*ancestor, drawn_translation(placement, *ancestor));
   }
   std::optional<domain::Bounds> united;
   std::vector<std::pair<domain::NodeId, base::Affine2>> stack = {{node, parent}};
@@ -144,8 +174,11 @@ std::optional<domain::Bounds> scalable_bounds(const domain::Scene& drawn, const 
     if (++visited > bound) break;
     const domain::Node* at = drawn.node(id);
     if (at == nullptr) return std::nullopt;
-    const base::Affine2 composed = outer * local_placed(*at, drawn_translation(*resolved, *at));
-    if (const std::optional<domain::Bounds> box = own_box(*resolved, *at)) {
+    const std::optional<domain::layout::ResolvedFrame> frame = placement.placed(id);
+    const base::Vec2 translation =
+        frame ? base::Vec2{frame->x, frame->y} : base::Vec2{at->transform.translation.x, at->transform.translation.y};
+    const base::Affine2 composed = outer * local_placed(*at, translation);
+    if (const std::optional<domain::Bounds> box = own_box(frame, *at)) {
       const domain::Bounds world = transformed(composed, *box);
       if (id == node) return world;
       united = united ? domain::Bounds{std::min(united->min_x, world.min_x), std::min(united->min_y, world.min_y),
@@ -173,7 +206,7 @@ std::variant<protocol::Reply, domain::command::Command> EditorWindow::scale_node
     if (scene->node(handle) == nullptr) return refuse(edit_texts::kNoNode, handle);
   }
   const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
-  const std::shared_ptr<const domain::layout::Resolved> resolved = layout::of(*drawn);
+  Placement placement(*drawn);
   std::vector<std::pair<domain::NodeId, base::Vec2>> kept;
   for (const domain::NodeId& handle : sorted) {
     domain::NodeId missing;
@@ -189,7 +222,7 @@ std::variant<protocol::Reply, domain::command::Command> EditorWindow::scale_node
       const base::Vec2 own{ancestor->transform.translation.x, ancestor->transform.translation.y};
       stored_parent = stored_parent * local_placed(*ancestor, own);
       if (ancestor->id == scene->root()) continue;
-      drawn_parent = drawn_parent * local_placed(*ancestor, drawn_translation(*resolved, *ancestor));
+      drawn_parent = drawn_parent * local_placed(*ancestor, drawn_translation(placement, *ancestor));
     }
     base::Vec2 mapped = origin;
     if (!(drawn_parent == stored_parent)) {

@@ -188,7 +188,13 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
   if (welcome_chooser_) {
     bands.push_back({&welcome_chooser_->surface().scene, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}});
   }
-  auto outcome = draw_band_screen(*gpu_, surface_document_, bands, view, scale, covered, imported_meshes_, capture);
+  // The text menu a secondary press opened on the screen's field, over it.
+  selection::Overlay menu;
+  if (text_focus_ != TextFocus::None && bands_.floating_open()) {
+    if (auto floating = bands_.floating_overlay_recorded(report, view, scale)) menu = std::move(*floating);
+  }
+  auto outcome = draw_band_screen(*gpu_, surface_document_, bands, view, scale, covered, imported_meshes_, capture,
+                                  std::move(menu));
   if (!outcome) return std::unexpected(outcome.error());
   return report;
 }
@@ -258,6 +264,8 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   if (auto floating = bands_.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
   // Over it, the colour picker and its image panel.
   stack.layers[6].merge(colour_picker_overlay(view));
+  // The font picker, unless the colour picker covers it.
+  stack.layers[6].merge(font_picker_overlay(view));
   // Slot 7: the control tooltip.
   stack.layers[7] = tooltip_overlay();
   return stack;

@@ -314,7 +314,9 @@ void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
 
 // What the view draws: the playing screen's list, else the open scene's
 // canvas list at the canvas zoom (so only what the view shows, and
-// instances two deep where they are at least 8 device pixels).
+// instances two deep where they are at least 8 device pixels). A 3D scene
+// has an empty canvas list, so the image nodes and fills it holds, which
+// its frame never draws, are not asked for.
 std::set<domain::AssetId> EditorWindow::visible_image_assets() const {
   std::set<domain::AssetId> visible;
   if (prototype_running_ && playback_screen_) {
@@ -324,11 +326,6 @@ std::set<domain::AssetId> EditorWindow::visible_image_assets() const {
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   if (scene == nullptr) return visible;
   const auto drawn = document_.drawn(*scene, domain::Overrides{});
-  // A 3D scene has no canvas list; its materials may show any image it holds.
-  if (scene->kind() == domain::SceneKind::ThreeD) {
-    for (const auto& entry : drawn->nodes()) add_image_assets(*entry.node, visible);
-    return visible;
-  }
   collect_display_list_assets(document_, scene_draw::collect(*drawn, camera_), 0, visible, camera_.zoom);
   return visible;
 }

@@ -351,6 +351,37 @@ TEST_F(VisibleImagesTest, OnlyWhatTheViewDrawsIsQueuedAndPanningDropsWhatLeftIt)
   EXPECT_TRUE(Access::requests(*window_).empty());
 }
 
+// A 3D scene's frame draws its meshes, never the image nodes it holds: with
+// one open nothing is visible and nothing is asked of the worker, even with
+// the 2D camera right over where those nodes lie.
+TEST_F(VisibleImagesTest, AnOpen3dScenesImageNodesAreNeverRequested) {
+  domain::Scene flat = domain::layout::testing::empty_scene();
+  for (int i = 0; i < 3; ++i) {
+    domain::Image image;
+    image.asset = ids_[i];
+    image.size = {10, 10};
+    domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
+    node.transform.translation = {20.0F * static_cast<float>(i), 0, 0};
+    domain::layout::testing::add(flat, flat.root(), std::move(node));
+  }
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId space = document.add_scene(domain::Scene(flat.id(), "Space", domain::SceneKind::ThreeD,
+                                                                 flat.camera(), flat.prototype_device(), flat.root(),
+                                                                 flat.nodes()));
+  window_ = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  ASSERT_TRUE(window_->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  ASSERT_EQ(window_->open_scene(), space);
+  Access::camera(*window_) = camera::Camera2d{{25, 5}, {200, 100}, 1.0F};
+  hold_image_worker();
+  window_->refresh_image_assets();
+  EXPECT_EQ(window_->visible_image_assets(), std::set<domain::AssetId>{});
+  EXPECT_TRUE(Access::requests(*window_).empty());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(i).kind));
+  }
+}
+
 TEST_F(VisibleImagesTest, WithoutAnImageWorkerEveryQueuedVisibleImageFailsInOneDrain) {
   hold_image_worker();
   Access::image_worker(*window_).reset();

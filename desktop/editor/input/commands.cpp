@@ -138,6 +138,7 @@ void EditorWindow::run_command(K kind) {
     choose_theme(kind.theme);
     close_floating_widgets();
     close_colour_picker();
+    font_picker_.reset();
   } else if constexpr (std::is_same_v<K, C::SelectTool>) {
     select_tool(kind.tool);
   } else if constexpr (std::is_same_v<K, C::Scene>) {

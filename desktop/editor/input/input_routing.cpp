@@ -67,6 +67,24 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
     }
   }
 
+  // So does an open font picker, its list the wheel too.
+  if (font_picker_) {
+    if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+      cursor_position_ = {moved->x, moved->y};
+      if (font_picker_pointer(0)) return;
+    } else if (button != nullptr && button->button == shell::MouseButton::left) {
+      if (font_picker_pointer(button->pressed ? 1 : 2)) return;
+    } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
+      modifiers_ = key->modifiers;
+      const bool menu_keys = text_focus_ != TextFocus::None && bands_.floating_open();
+      if (!menu_keys && font_picker_key(*key)) return;
+    } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
+      if (font_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F)) return;
+    } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
+      if (font_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy))) return;
+    }
+  }
+
   // The context menu and the omnibar field take their presses first.
   if (route_widget_input(event)) return;
 

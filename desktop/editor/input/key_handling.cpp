@@ -135,6 +135,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
     return ok();
   }
   if (colour_picker_ && colour_picker_key(key)) return ok();
+  if (font_picker_ && font_picker_key(key)) return ok();
   if (row != nullptr && row->action.kind == Kind::Settings) {
     if (!onboarding_open_) {
       end_text_entry();

@@ -1,10 +1,12 @@
 // The window's side of the text fields' Cut, Copy and Paste menu: a
 // secondary press finds the field under the pointer (the colour picker's
-// while it is open, else the inspector's, the left panel's or the
-// omnibar's), opens the menu there as a floating band and remembers the
-// field; while it is open the pointer goes to the menu; a chosen row's key
-// reaches that field as pressed with the command key, whose own shortcut
-// handling cuts, copies or pastes through the clipboard.
+// while it is open, the font picker's filter while that is, the onboarding
+// screen's key field or the welcome screen's project name while one shows,
+// else the inspector's, the left panel's or the omnibar's), opens the menu
+// there as a floating band and remembers the field; while it is open the
+// pointer goes to the menu; a chosen row's key reaches that field as pressed
+// with the command key, whose own shortcut handling cuts, copies or pastes
+// through the clipboard.
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "editor/editor_window.hpp"
 #include "editor/input/field_keys.hpp"
 #include "editor/input/text_menu.hpp"
+#include "editor/onboarding/onboarding_keys.hpp"
 
 namespace florn::renderer::window {
 
@@ -31,7 +34,7 @@ bool EditorWindow::panel_context_menu() {
 
   // A stacked row of the inspector (paints, effects, strokes) has its own
   // menu.
-  if (!colour_picker_ && !screen_shown) {
+  if (!colour_picker_ && !font_picker_ && !screen_shown) {
     if (std::optional<ui::Intent> stack = bands_.inspector_stack_context(p.x, p.y)) {
       std::vector<ui::Intent> intents;
       intents.push_back(std::move(*stack));
@@ -48,6 +51,27 @@ bool EditorWindow::panel_context_menu() {
     if (answer != 2) {
       target = TextFocus::ColourPicker;
       has_selection = answer == 1;
+    }
+  } else if (font_picker_) {
+    const widgets::font::TextContext answer = font_picker_->picker.text_context(p);
+    if (answer != widgets::font::TextContext::NotOverField) {
+      target = TextFocus::FontFilter;
+      has_selection = answer == widgets::font::TextContext::CanCopy;
+    }
+  } else if (onboarding_band_) {
+    // Its masked key field: never anything to cut or copy.
+    if (const std::optional<bool> key = onboarding_band_->text_context(p.x, p.y)) {
+      target = TextFocus::Onboarding;
+      has_selection = *key;
+      onboarding_band_->dirty = true;
+      rebuild_onboarding();
+    }
+  } else if (welcome_ && !welcome_chooser_ && !settings_) {
+    if (const std::optional<bool> name = welcome_->band.text_context(p.x, p.y)) {
+      target = TextFocus::Welcome;
+      has_selection = *name;
+      welcome_->band.dirty = true;
+      refresh_welcome();
     }
   } else if (!screen_shown) {
     if (const std::optional<bool> inspector = bands_.inspector_text_context(p.x, p.y)) {
@@ -66,8 +90,15 @@ bool EditorWindow::panel_context_menu() {
   if (target == TextFocus::None) return false;
 
   context_menu_.reset();
-  const auto width = static_cast<float>(window_size_.width / scale);
-  const auto height = static_cast<float>(window_size_.height / scale);
+  // A screen keeps no window size of its own: it fills what is drawn.
+  const base::Vec2 size = screen_shown ? window_view().viewport
+                                       : base::Vec2{static_cast<float>(window_size_.width),
+                                                    static_cast<float>(window_size_.height)};
+  const auto width = static_cast<float>(size.x / scale);
+  const auto height = static_cast<float>(size.y / scale);
+  // Over a screen the panels may never have been brought up: the menu's
+  // band routes only once they are.
+  if (screen_shown) sync_bands();
   bands_.open_text_menu(text_menu_rows(has_selection), text_menu_rect(p, width, height));
   text_focus_ = target;
   request_redraw();
@@ -79,6 +110,13 @@ bool EditorWindow::text_menu_pointer(const shell::WindowEvent& event) {
   // The menu closed some other way: its field keeps nothing of it.
   if (!bands_.floating_open()) {
     text_focus_ = TextFocus::None;
+    return false;
+  }
+  // The screen it opened on has gone (a project opened): so does the menu.
+  if ((text_focus_ == TextFocus::Welcome && !welcome_) || (text_focus_ == TextFocus::Onboarding && !onboarding_band_)) {
+    bands_.close_floating();
+    text_focus_ = TextFocus::None;
+    request_redraw();
     return false;
   }
   const double scale = std::max(scale_factor_, 0.1);
@@ -131,10 +169,16 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
     case TextFocus::LeftPanel:
       apply_band_intents(bands_.text_menu_key(BandSlot::LeftPanel, event));
       break;
-    case TextFocus::AgentThread:
-    case TextFocus::FontFilter:
     case TextFocus::Welcome:
+      if (welcome_) handle_welcome_intents(welcome_->band.key(event));
+      break;
     case TextFocus::Onboarding:
+      if (onboarding_band_) apply_onboarding_intents(onboarding_key(*onboarding_band_, event, clipboard_.get()));
+      break;
+    case TextFocus::FontFilter:
+      font_picker_edit_key(event);
+      break;
+    case TextFocus::AgentThread:
     case TextFocus::None:
       break;
   }

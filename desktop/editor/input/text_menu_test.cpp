@@ -1,8 +1,8 @@
 // The text fields' Cut, Copy and Paste menu: its rows, and in an in-process
 // window the menu opened by a secondary press on the omnibar's prompt, an
-// inspector field and the colour picker's hex field, its rows chosen with
-// the pointer and their keys cutting, copying and pasting through a
-// clipboard held in memory.
+// inspector field, the colour picker's hex field and the welcome screen's
+// project name, its rows chosen with the pointer and their keys cutting,
+// copying and pasting through a clipboard held in memory.
 
 #include "editor/input/text_menu.hpp"
 
@@ -207,6 +207,88 @@ TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelectio
   choose(2);
   ASSERT_TRUE(window->colour_picker().has_value()) << "the press on the menu never reached the picker";
   EXPECT_EQ(window->colour_picker()->picker.session().text(), before + "00");
+}
+
+// The welcome screen's project name: a secondary press on the field opens
+// the same menu over the screen; Copy and Paste go through the window's
+// clipboard, also when it is set after the screen shows.
+TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboard) {
+  std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  Testing::set_size(*window, {720, 480}, 1.0);
+  window->show_welcome(nullptr);
+  auto clipboard = std::make_shared<MemoryClipboard>();
+  window->set_clipboard(clipboard);
+  window->handle_welcome_intents({ui::Intent::NewProject{}});
+  const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
+  const auto press = [&](float x, float y, shell::MouseButton button) {
+    send(ev::CursorMoved{x, y});
+    send(ev::MouseInput{true, button});
+    send(ev::MouseInput{false, button});
+  };
+  const auto key = [&](shell::LogicalKey name, std::optional<std::string> text, shell::Modifiers modifiers = 0) {
+    send(ev::KeyboardInput{name, text, true, false, modifiers});
+    send(ev::KeyboardInput{name, text, false, false, modifiers});
+  };
+  const auto row_live = [&](std::size_t row) {
+    const ui::RoleEntry* entry = window->bands().floating().roles.get(ui::role_id(fmt::format("menu/item/{}", row)));
+    return entry != nullptr && !entry->disabled;
+  };
+  const auto choose = [&](std::size_t row) {
+    const std::optional<ui::Rect> menu = window->bands().floating_rect();
+    ASSERT_TRUE(menu.has_value()) << "no menu is open";
+    const auto bounds = window->bands().floating().bounds(ui::role_id(fmt::format("menu/item/{}", row)));
+    ASSERT_TRUE(bounds.has_value());
+    press(menu->x + bounds->x + bounds->width / 2, menu->y + bounds->y + bounds->height / 2, shell::MouseButton::left);
+  };
+  const auto& band = window->welcome_screen()->band;
+  const std::optional<ui::Rect> field = band.surface.bounds_of(ui::role_id("welcome/name"));
+  ASSERT_TRUE(field.has_value()) << "the form shows no name field";
+  const float x = field->x + field->width / 2;
+  const float y = field->y + field->height / 2;
+
+  // Off the field, a secondary press opens nothing.
+  press(field->x + field->width + 40, y, shell::MouseButton::right);
+  EXPECT_FALSE(window->bands().floating_open());
+
+  press(x, y, shell::MouseButton::left);
+  for (const char* letter : {"D", "e", "m", "o"}) key(std::string(letter), std::string(letter));
+  ASSERT_EQ(window->welcome_screen()->name, "Demo");
+
+  // The caret at the end: only Paste is live; Escape closes the menu and
+  // leaves the field as it was.
+  press(x, y, shell::MouseButton::right);
+  ASSERT_TRUE(window->bands().floating_open());
+  EXPECT_EQ(window->text_focus(), TextFocus::Welcome);
+  EXPECT_FALSE(row_live(0));
+  EXPECT_FALSE(row_live(1));
+  EXPECT_TRUE(row_live(2));
+  key(shell::NamedKey::escape, std::nullopt);
+  EXPECT_FALSE(window->bands().floating_open());
+  EXPECT_TRUE(band.editing) << "Escape closed the menu, not the field's edit";
+
+  // All of it selected and copied, the field cleared, then pasted back.
+  key(std::string("a"), std::nullopt, shell::Modifier::command);
+  press(x, y, shell::MouseButton::right);
+  EXPECT_TRUE(row_live(0));
+  EXPECT_TRUE(row_live(1));
+  choose(1);
+  EXPECT_FALSE(window->bands().floating_open());
+  EXPECT_EQ(window->text_focus(), TextFocus::None);
+  EXPECT_EQ(clipboard->text, "Demo");
+  key(shell::NamedKey::backspace, std::nullopt);
+  ASSERT_EQ(window->welcome_screen()->name, "");
+  press(x, y, shell::MouseButton::right);
+  choose(2);
+  EXPECT_EQ(window->welcome_screen()->name, "Demo");
+  EXPECT_EQ(band.session()->text(), "Demo");
+
+  // Cut takes the selection out and onto the clipboard.
+  key(std::string("a"), std::nullopt, shell::Modifier::command);
+  clipboard->text.reset();
+  press(x, y, shell::MouseButton::right);
+  choose(0);
+  EXPECT_EQ(window->welcome_screen()->name, "");
+  EXPECT_EQ(clipboard->text, "Demo");
 }
 
 }  // namespace

@@ -139,9 +139,11 @@ std::expected<FrameStats, GpuError> draw_welcome_screen(Gpu& gpu, const FirstWel
 std::expected<FrameStats, GpuError> draw_band_screen(Gpu& gpu, const domain::Document& surface,
                                                      std::span<const BandView> bands, const camera::Camera2d& view,
                                                      float scale, bool covered, import::ImportedMeshes& meshes,
-                                                     const std::optional<gpu::Texture>& target) {
+                                                     const std::optional<gpu::Texture>& target,
+                                                     selection::Overlay floating) {
   selection::OverlayStack stack;
   if (!bands.empty()) stack.layers[3] = render_bands(bands, view, scale);
+  stack.layers[6] = std::move(floating);
   gpu.set_backdrop_covered(covered);
   auto drawn = gpu.render(surface, surface.scenes().front().id(), view, stack, meshes, target);
   gpu.set_backdrop_covered(false);

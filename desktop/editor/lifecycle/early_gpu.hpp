@@ -50,12 +50,14 @@ void join_early_gpu();
 // Draws a screen of bands over the window (welcome, settings, and a sheet
 // over either): `bands` in order, bottom first, in the panels' slot, over
 // the first scene of the window's `surface` document, its canvas backdrop
-// skipped when `covered`.
+// skipped when `covered`; `floating` (a menu open over the screen) in the
+// floating band's slot above them.
 [[nodiscard]] std::expected<FrameStats, GpuError> draw_band_screen(Gpu& gpu, const domain::Document& surface,
                                                                    std::span<const BandView> bands,
                                                                    const camera::Camera2d& view, float scale,
                                                                    bool covered, import::ImportedMeshes& meshes,
-                                                                   const std::optional<gpu::Texture>& target);
+                                                                   const std::optional<gpu::Texture>& target,
+                                                                   selection::Overlay floating = {});
 
 // The welcome screen with no recent projects, as the window's first frame
 // shows it, laid out, with the window's empty surface document under it.

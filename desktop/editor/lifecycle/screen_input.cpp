@@ -13,6 +13,7 @@
 #include "editor/editor_window.hpp"
 #include "editor/input/field_keys.hpp"
 #include "editor/lifecycle/window_fit.hpp"
+#include "editor/onboarding/onboarding_keys.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/passes/text/measure.hpp"
 
@@ -44,6 +45,21 @@ bool EditorWindow::takes_text_input() const {
 
 bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   if (!welcome_ && !settings_ && !onboarding_band_) return route_picker_image_chooser(event);
+  // A text menu over the screen's field takes the pointer and the keys; a
+  // secondary press on the field opens one.
+  const auto* button = std::get_if<shell::events::MouseInput>(&event);
+  if (button != nullptr) tooltip_.button_held = button->pressed;
+  if (text_menu_pointer(event)) return true;
+  if (button != nullptr && button->button == shell::MouseButton::right && button->pressed && panel_context_menu()) {
+    return true;
+  }
+  if (text_focus_ != TextFocus::None && bands_.floating_open()) {
+    if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
+      if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) (void)band_key(*key);
+      request_redraw();
+      return true;
+    }
+  }
   const float x = static_cast<float>(cursor_position_.x / scale_factor_);
   const float y = static_cast<float>(cursor_position_.y / scale_factor_);
   std::optional<ui::PointerEvent> pointer;
@@ -52,8 +68,7 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
     cursor_position_ = {moved->x, moved->y};
     pointer = ui::PointerEvent::move(static_cast<float>(moved->x / scale_factor_),
                                      static_cast<float>(moved->y / scale_factor_));
-  } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
-    tooltip_.button_held = button->pressed;
+  } else if (button != nullptr) {
     if (button->button != shell::MouseButton::left) return true;
     pointer = button->pressed ? ui::PointerEvent::press(x, y) : ui::PointerEvent::release(x, y);
   } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
@@ -71,7 +86,8 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
 
   // The onboarding screen covers every other screen while it is shown.
   if (onboarding_band_) {
-    apply_onboarding_intents(pointer ? onboarding_band_->pointer(*pointer) : onboarding_band_->key(*key));
+    apply_onboarding_intents(pointer ? onboarding_band_->pointer(*pointer)
+                                     : onboarding_key(*onboarding_band_, *key, clipboard_.get()));
     request_redraw();
     return true;
   }

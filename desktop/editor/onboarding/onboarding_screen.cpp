@@ -14,6 +14,8 @@
 #include "editor/editor_window.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"
+#include "editor/onboarding/onboarding_keys.hpp"
+#include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/passes/text/measure.hpp"
 
 namespace florn::renderer::window {
@@ -49,6 +51,22 @@ void close_onboarding_form(ui::onboarding::Onboarding& band) {
   band.editing.reset();
   band.key_focused = false;
   band.dirty = true;
+}
+
+std::vector<ui::Intent> onboarding_key(ui::onboarding::Onboarding& band, const ui::KeyEvent& key,
+                                       const application::clipboard::Clipboard* clipboard) {
+  std::vector<ui::Intent> intents = band.key(key);
+  const ui::TextOutcome pasted = widgets::input::serve_clipboard(band.session, clipboard, ui::TextOutcome::Ignored);
+  if (pasted == ui::TextOutcome::Handled) {
+    band.error.clear();
+    band.dirty = true;
+  }
+  // A key pasted past the field's limit says so.
+  if (const std::optional<std::string_view> refusal = band.session.error()) {
+    band.error = std::string(*refusal);
+    band.dirty = true;
+  }
+  return intents;
 }
 
 void EditorWindow::install_default_onboarding_model() { onboarding_model_ = default_onboarding_model(); }

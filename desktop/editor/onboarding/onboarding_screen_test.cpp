@@ -1,6 +1,7 @@
 // The onboarding screen's window side: its rows with and without an agent
 // port and a live back end, the endpoint's lease, keys for the in-process
-// provider and for the back end, and leaving the screen. The back end is a
+// provider and for the back end, the key field's text menu and paste, and
+// leaving the screen. The back end is a
 // loopback server thread recording requests; the window's clock is pinned.
 
 #include <chrono>
@@ -10,12 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
 #include "editor/control/testing/backend_server.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/testing/widget_testing.hpp"
 #include "editor/testing/window_testing.hpp"
+#include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
+#include "ui/roles.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -214,6 +219,84 @@ TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneSce
   f.window->finish_onboarding();
   EXPECT_FALSE(f.window->onboarding_band());
   EXPECT_EQ(f.window->document().scenes().size(), 1U);
+}
+
+// The key field's text menu: the field is masked, so Cut and Copy are off
+// and its key never reaches the clipboard, by the menu or by the keyboard;
+// Paste puts the clipboard's first line in, trimmed, and Return saves it.
+TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
+  namespace ev = shell::events;
+  using WidgetTesting = EditorWindow::WidgetTesting;
+  auto port = std::make_shared<KeyRecordingPort>();
+  Fixture f(port);
+  WidgetTesting::set_size(*f.window, {720, 480}, 1.0);
+  auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
+  f.window->set_clipboard(clipboard);
+  EditorWindow::Testing::open_onboarding(*f.window);
+  const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*f.window, event); };
+  const auto press = [&](ui::Rect box, shell::MouseButton button) {
+    send(ev::CursorMoved{box.x + box.width / 2, box.y + box.height / 2});
+    send(ev::MouseInput{true, button});
+    send(ev::MouseInput{false, button});
+  };
+  const auto key = [&](shell::LogicalKey name, std::optional<std::string> text, shell::Modifiers modifiers = 0) {
+    send(ev::KeyboardInput{name, text, true, false, modifiers});
+    send(ev::KeyboardInput{name, text, false, false, modifiers});
+  };
+  const auto box = [&](std::string_view role) {
+    return f.window->onboarding_band()->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
+  };
+  const auto row = [&](std::size_t index) {
+    const std::optional<ui::Rect> menu = f.window->bands().floating_rect();
+    const ui::Rect item =
+        f.window->bands().floating().bounds(ui::role_id(fmt::format("menu/item/{}", index))).value_or(ui::Rect{});
+    return menu ? ui::Rect{menu->x + item.x, menu->y + item.y, item.width, item.height} : ui::Rect{};
+  };
+  const auto live = [&](std::size_t index) {
+    const ui::RoleEntry* entry =
+        f.window->bands().floating().roles.get(ui::role_id(fmt::format("menu/item/{}", index)));
+    return entry != nullptr && !entry->disabled;
+  };
+
+  press(box("onboarding/provider/10000/connect"), shell::MouseButton::left);
+  ASSERT_EQ(f.window->onboarding_band()->editing, std::optional<std::uint64_t>(10000));
+  const ui::Rect field = box("onboarding/key");
+  ASSERT_GT(field.width, 0.0F) << "no key field";
+  for (const char* letter : {"s", "k", "-", "t"}) key(std::string(letter), std::string(letter));
+  key(std::string("a"), std::nullopt, shell::Modifier::command);
+  clipboard->text = "  sk-pasted  \nsecond line";
+
+  // The whole key selected, and still nothing to cut or copy.
+  press(field, shell::MouseButton::right);
+  ASSERT_TRUE(f.window->bands().floating_open());
+  EXPECT_EQ(f.window->text_focus(), TextFocus::Onboarding);
+  EXPECT_FALSE(live(0));
+  EXPECT_FALSE(live(1));
+  EXPECT_TRUE(live(2));
+  press(row(1), shell::MouseButton::left);
+  EXPECT_EQ(clipboard->text, "  sk-pasted  \nsecond line");
+  key(shell::NamedKey::escape, std::nullopt);
+  ASSERT_FALSE(f.window->bands().floating_open());
+  key(std::string("c"), std::nullopt, shell::Modifier::command);
+  key(std::string("x"), std::nullopt, shell::Modifier::command);
+  EXPECT_EQ(clipboard->text, "  sk-pasted  \nsecond line");
+  EXPECT_EQ(f.window->onboarding_band()->session.text(), "sk-t");
+
+  // Paste replaces the selection with the trimmed first line.
+  press(field, shell::MouseButton::right);
+  press(row(2), shell::MouseButton::left);
+  EXPECT_FALSE(f.window->bands().floating_open());
+  EXPECT_EQ(f.window->onboarding_band()->session.text(), "sk-pasted");
+
+  // Ctrl+V pastes too; a key that would grow past the limit is refused
+  // and says so.
+  clipboard->text = std::string(4096, 'k');
+  key(std::string("v"), std::nullopt, shell::Modifier::command);
+  EXPECT_EQ(f.window->onboarding_band()->session.text(), "sk-pasted");
+  EXPECT_EQ(f.window->onboarding_band()->error, std::string(ui::kApiKeyTooLong));
+
+  key(shell::NamedKey::enter, std::nullopt);
+  EXPECT_EQ(port->keys(), (std::vector<std::string>{"sk-pasted"}));
 }
 
 }  // namespace FLORN_UNIT

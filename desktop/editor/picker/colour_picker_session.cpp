@@ -36,14 +36,6 @@ constexpr float kPanelWidth = 320.0F;
 // Where the canvas colour sits in the theme palette's bytes.
 constexpr std::size_t kCanvasColour = 17;
 
-// The paint list of `slot` (-1 the fill, else that stroke's paints).
-const std::vector<domain::Paint>* paints_of(const domain::Node& node, std::int32_t slot) {
-  if (slot < 0) return own_fills(node.data);
-  const std::vector<domain::Stroke>* strokes = own_strokes(node.data);
-  if (strokes == nullptr || static_cast<std::size_t>(slot) >= strokes->size()) return nullptr;
-  return &(*strokes)[static_cast<std::size_t>(slot)].paints;
-}
-
 // The swatch colour of a colour style: its first solid paint.
 std::optional<StyleChoice> style_choice(const domain::Style& style) {
   const auto* colour = std::get_if<domain::StyleValue::Color>(&style.value.kind);
@@ -198,13 +190,15 @@ std::optional<std::vector<std::vector<domain::Paint>>> EditorWindow::colour_pick
                                         bytes[kCanvasColour + 2]);
     return Lists{{solid(widgets::colour::parse_hex(hex).value_or(domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F}))}};
   }
+  // Fills, strokes and effects as the inspector shows them.
+  InspectorView view = inspector_selection();
   Lists lists;
   if (request.slot == -2) {
     // The shadow colour of that effect on every selected node.
-    for (const domain::NodeId& id : selection_) {
-      const domain::Node* node = scene.node(id);
-      if (node == nullptr || request.index >= node->effects.size()) return std::nullopt;
-      const domain::Effect& effect = node->effects[static_cast<std::size_t>(request.index)];
+    if (!view.effects) return std::nullopt;
+    for (const std::vector<domain::Effect>& effects : *view.effects) {
+      if (request.index >= effects.size()) return std::nullopt;
+      const domain::Effect& effect = effects[static_cast<std::size_t>(request.index)];
       if (const auto* drop = std::get_if<domain::Effect::DropShadow>(&effect.kind)) {
         lists.push_back({solid(drop->color)});
       } else if (const auto* inner = std::get_if<domain::Effect::InnerShadow>(&effect.kind)) {
@@ -215,10 +209,12 @@ std::optional<std::vector<std::vector<domain::Paint>>> EditorWindow::colour_pick
     }
     return lists;
   }
-  for (const domain::NodeId& id : selection_) {
-    const domain::Node* node = scene.node(id);
-    if (node == nullptr) continue;
-    if (const std::vector<domain::Paint>* paints = paints_of(*node, request.slot)) lists.push_back(*paints);
+  if (request.slot == -1 && view.fills) lists = std::move(*view.fills);
+  if (request.slot >= 0 && view.strokes) {
+    for (std::vector<domain::Stroke>& strokes : *view.strokes) {
+      if (static_cast<std::size_t>(request.slot) >= strokes.size()) return std::nullopt;
+      lists.push_back(std::move(strokes[static_cast<std::size_t>(request.slot)].paints));
+    }
   }
   if (!lists.empty() || request.slot != -1 || request.index != 0) return lists;
   // Text nodes keep no fill list: their first span's colour stands in, as
@@ -341,6 +337,7 @@ bool EditorWindow::colour_picker_current(const ColourPickerSession& session) con
 
 void EditorWindow::sync_colour_picker() {
   if (colour_picker_ && !colour_picker_current(*colour_picker_)) close_colour_picker();
+  sync_font_picker();
   if (context_menu_ && !context_menu_current(*context_menu_)) drop_context_menu();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Test access to an `EditorWindow`'s colour picker: the session, the image
+// Test access to an `EditorWindow`'s pickers: the sessions, the image
 // fill waiting for the image worker, the image panel, the window's size in
 // pixels with its scale, and the general input handler's canvas side.
 
@@ -11,6 +11,7 @@ namespace florn::renderer::window {
 
 struct EditorWindow::PickerTesting {
   static std::optional<ColourPickerSession>& session(EditorWindow& w) { return w.colour_picker_; }
+  static std::optional<FontPickerSession>& font_session(EditorWindow& w) { return w.font_picker_; }
   static std::optional<LocalImagePlacement>& placement(EditorWindow& w) { return w.local_image_placement_; }
   static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.image_chooser_; }
   // The window `size` pixels at `scale`, the canvas centred on the origin.

@@ -27,7 +27,7 @@ struct CaptureResult {
   struct Failed {
     std::string message;
   };
-  // Withdrawn, taken elsewhere, or the worker is stopping; nothing is kept.
+  // Withdrawn, taken elsewhere, or the worker is stopping; nothing was written.
   struct Cancelled {};
   struct Written {
     std::filesystem::path path;

@@ -1,7 +1,5 @@
 #include "editor/workers/capture_worker.hpp"
 
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,9 +21,10 @@ void post_cancelled(const CaptureJob& job, const EventProxy& proxy) {
   post_capture_outcome(proxy, CaptureOutcome{CaptureResult{CaptureResult::Cancelled{}}, job.capture, job.context});
 }
 
-void remove_quietly(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+// The request is ours already: the failure is its answer.
+void post_failed(const CaptureJob& job, std::string message, const EventProxy& proxy) {
+  post_capture_outcome(proxy, CaptureOutcome{CaptureResult{CaptureResult::Failed{std::move(message)}}, job.capture,
+                                             job.context});
 }
 
 }  // namespace capture_worker_detail
@@ -45,14 +44,20 @@ void post_capture_failure(std::uint64_t capture, const OperationContext& context
 }
 
 void run_capture_job(CaptureJob job, const std::atomic<bool>& stop, const ReadbackFinisher& finish,
-                     const EventProxy& proxy, const std::filesystem::path& folder,
-                     std::chrono::milliseconds answer_wait) {
+                     const EventProxy& proxy, const std::filesystem::path& folder) {
   if (withdrawn_or_stopping(job.claim, stop)) return post_cancelled(job, proxy);
   auto readback = finish(std::move(job.readback));
   if (!readback) {
     return post_capture_failure(job.capture, job.context, std::move(job.claim),
                                 prefixed_readback_message(readback.error()), proxy);
   }
+  // The request is claimed before anything is written, so a client that
+  // withdrew leaves no file behind, and a written file is the client's to
+  // keep whether or not it is still there to read the answer.
+  if (stop.load(std::memory_order_acquire) || !job.claim->move(ClaimState::Posted, ClaimState::Claimed)) {
+    return post_cancelled(job, proxy);
+  }
+  job.claim.reset();
   const std::uint32_t width = readback->width;
   const std::uint32_t height = readback->height;
   std::vector<std::uint8_t> encoded;
@@ -61,29 +66,16 @@ void run_capture_job(CaptureJob job, const std::atomic<bool>& stop, const Readba
     const bool swap = readback->swap_red_blue;
     readback->bytes = {};
     if (pixels.size() != std::uint64_t{width} * height * 4) {
-      return post_capture_failure(job.capture, job.context, std::move(job.claim),
-                                  "the GPU capture returned incomplete pixels", proxy);
+      return post_failed(job, "the GPU capture returned incomplete pixels", proxy);
     }
     encoded = protocol::capture::bmp(pixels.bytes(), width, height, swap);
   }
-  if (withdrawn_or_stopping(job.claim, stop)) return post_cancelled(job, proxy);
   auto file = write_capture_file(encoded, folder, job.process_id, job.file_number_base);
   encoded = {};
-  if (!file) return post_capture_failure(job.capture, job.context, std::move(job.claim), std::move(file.error()), proxy);
-  if (!job.claim->move(ClaimState::Posted, ClaimState::Claimed)) {
-    remove_quietly(file->path);
-    return post_cancelled(job, proxy);
-  }
+  if (!file) return post_failed(job, std::move(file.error()), proxy);
   post_capture_outcome(proxy, CaptureOutcome{CaptureResult{CaptureResult::Written{file->path, file->number, width,
                                                                                   height}},
                                              job.capture, job.context});
-  const auto deadline = std::chrono::steady_clock::now() + answer_wait;
-  while (job.claim->state() == ClaimState::Claimed && !stop.load(std::memory_order_acquire)) {
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  // Kept only for a client that was answered.
-  if (job.claim->state() != ClaimState::Done) remove_quietly(file->path);
 }
 
 void capture_worker_body(WorkerInbox<CaptureJob> inbox, EventProxy proxy, std::chrono::nanoseconds deadline) {

@@ -1,12 +1,11 @@
 #pragma once
 // The capture worker's side of a screenshot ("florn-capture"): the readback
 // is finished, encoded as BMP and written to the temporary folder
-// (capture_file.hpp); the worker claims the control request itself, posts
-// the file's path and removes the file again unless the window answers the
-// request within `capture_answer_wait`.
+// (capture_file.hpp); the worker claims the control request itself before
+// it writes, then posts the file's path. A written file stays in the folder
+// whatever becomes of its client.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,9 +16,6 @@
 
 namespace florn::renderer::window {
 
-// How long a written capture waits for the window's answer.
-inline constexpr std::chrono::milliseconds capture_answer_wait{2000};
-
 // Posts the outcome as a capture event; dropped when the loop has ended.
 void post_capture_outcome(const EventProxy& proxy, CaptureOutcome outcome);
 
@@ -28,12 +24,11 @@ void post_capture_outcome(const EventProxy& proxy, CaptureOutcome outcome);
 void post_capture_failure(std::uint64_t capture, const OperationContext& context, SharedClaim claim,
                           std::string message, const EventProxy& proxy);
 
-// Carries out one capture, writing into `folder`, and posts its outcome;
-// after `Written` it waits for the answer (polling every millisecond until
-// `answer_wait` has passed, the claim leaves claimed or `stop` is set) and
-// removes the file unless the request was answered.
+// Carries out one capture, writing into `folder`, and posts its outcome:
+// once the readback is finished the request is claimed (a withdrawn one,
+// or a stop, posts `Cancelled` and writes nothing), then encoded, written
+// and reported as `Written`, or `Failed` with the reason.
 void run_capture_job(CaptureJob job, const std::atomic<bool>& stop, const ReadbackFinisher& finish,
-                     const EventProxy& proxy, const std::filesystem::path& folder,
-                     std::chrono::milliseconds answer_wait = capture_answer_wait);
+                     const EventProxy& proxy, const std::filesystem::path& folder);
 
 }  // namespace florn::renderer::window

@@ -1,6 +1,6 @@
 // The capture worker on lavapipe readbacks, writing into a private folder:
-// a withdrawn request writes nothing, a written file stays only when the
-// window answers in time, a request claimed elsewhere loses its file, a
+// a withdrawn request writes nothing, a written file stays whether or not
+// anyone answers its client, a request claimed elsewhere writes nothing, a
 // short readback fails once claimed, and the body drops jobs after stop.
 
 #include "editor/workers/capture_worker.hpp"
@@ -67,42 +67,39 @@ TEST_F(CaptureWorkerTest, AWithdrawnRequestWritesNothing) {
   EXPECT_EQ(files(), std::vector<std::string>{});
 }
 
-TEST_F(CaptureWorkerTest, AnAnsweredCaptureKeepsItsFileAndAnUnansweredOneLosesIt) {
-  // The window answers as soon as the file is reported.
-  std::thread window([&] {
-    const CaptureOutcome written = outcome();
-    const auto* file = std::get_if<CaptureResult::Written>(&written.result.kind);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->number, 40U);
-    EXPECT_EQ(file->path, folder_.path() / "florn-4242-40.bmp");
-    EXPECT_EQ(file->width, 6U);
-    EXPECT_EQ(file->height, 4U);
-    EXPECT_EQ(claim_->state(), ClaimState::Claimed);
-    EXPECT_TRUE(claim_->move(ClaimState::Claimed, ClaimState::Done));
-  });
+// The worker claims the request before it writes; the file it reports is
+// kept whatever the window or the client does next.
+TEST_F(CaptureWorkerTest, AWrittenCaptureKeepsItsFileAnsweredOrNot) {
   run_capture_job(job(), stop_, finish_, events_.proxy(), folder_.path());
-  window.join();
+  const CaptureOutcome written = outcome();
+  const auto* file = std::get_if<CaptureResult::Written>(&written.result.kind);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->number, 40U);
+  EXPECT_EQ(file->path, folder_.path() / "florn-4242-40.bmp");
+  EXPECT_EQ(file->width, 6U);
+  EXPECT_EQ(file->height, 4U);
+  EXPECT_EQ(written.capture, 11U);
+  EXPECT_EQ(claim_->state(), ClaimState::Claimed);
   ASSERT_EQ(files(), std::vector<std::string>{"florn-4242-40.bmp"});
   std::ifstream bmp(folder_.path() / "florn-4242-40.bmp", std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(bmp), {}};
   ASSERT_EQ(bytes.size(), 54U + 4 * 20);  // 6 pixels of 3 bytes padded to 20, 4 rows
   EXPECT_EQ(bytes.substr(0, 2), "BM");
 
-  // Nobody answers the next one: its number is taken, so it gets 41, and
-  // the file goes once the wait has run out.
+  // The next client gives up once its request is claimed and nobody
+  // answers it: its number is taken, so it gets 41, and both files stay.
   claim_ = protocol::ControlClaim::posted();
-  const auto started = std::chrono::steady_clock::now();
-  std::thread worker([&] { run_capture_job(job(), stop_, finish_, events_.proxy(), folder_.path()); });
-  const CaptureOutcome written = outcome();
-  const auto* file = std::get_if<CaptureResult::Written>(&written.result.kind);
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->number, 41U);
-  worker.join();
-  EXPECT_GE(std::chrono::steady_clock::now() - started, capture_answer_wait);
-  EXPECT_EQ(files(), std::vector<std::string>{"florn-4242-40.bmp"});
+  run_capture_job(job(), stop_, finish_, events_.proxy(), folder_.path());
+  const CaptureOutcome second = outcome();
+  const auto* next = std::get_if<CaptureResult::Written>(&second.result.kind);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->number, 41U);
+  EXPECT_TRUE(claim_->move(ClaimState::Claimed, ClaimState::Abandoned));
+  EXPECT_EQ(files(), (std::vector<std::string>{"florn-4242-40.bmp", "florn-4242-41.bmp"}));
+  EXPECT_EQ(events_.size(), 0U);
 }
 
-TEST_F(CaptureWorkerTest, ARequestClaimedElsewhereLosesItsFile) {
+TEST_F(CaptureWorkerTest, ARequestClaimedElsewhereWritesNothing) {
   ASSERT_TRUE(claim_->move(ClaimState::Posted, ClaimState::Claimed));
   run_capture_job(job(), stop_, finish_, events_.proxy(), folder_.path());
   EXPECT_TRUE(std::holds_alternative<CaptureResult::Cancelled>(outcome().result.kind));
@@ -143,7 +140,6 @@ TEST_F(CaptureWorkerTest, TheBodyWritesIntoTheTemporaryFolder) {
   const auto* file = std::get_if<CaptureResult::Written>(&written.result.kind);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->path.parent_path(), folder_.path());
-  claim_->move(ClaimState::Claimed, ClaimState::Done);
   worker->reset();  // stop and join
   EXPECT_EQ(files(), std::vector<std::string>{"florn-4242-40.bmp"});
   EXPECT_EQ(events_.size(), 0U);

@@ -22,6 +22,7 @@ using Outcome = std::expected<json::Value, std::string>;
 using readback::id_value;
 
 using readback::internal::decimal;
+using readback::internal::object_of;
 using readback::internal::optional_text;
 using readback::internal::text;
 json::Value text_array(const std::vector<std::string>& values) {
@@ -234,12 +235,11 @@ Outcome state_reply(const protocol::Reply::State& state, const protocol::Project
   }
   for (const auto& event : state.events) {
     if (const auto* picked = std::get_if<protocol::Event::Picked>(&event.value)) {
-      return stamped(json::Value::object({{"hidden", json::Value::unsigned_integer(0)}, {"nodes", node_list(picked->rows)}}),
-                     version);
+      return stamped(object_of({{"hidden", json::Value::unsigned_integer(0)}, {"nodes", node_list(picked->rows)}}), version);
     }
     if (const auto* nodes = std::get_if<protocol::Event::Nodes>(&event.value)) {
       return stamped(
-          json::Value::object({{"hidden", json::Value::unsigned_integer(nodes->hidden)}, {"nodes", node_list(nodes->rows)}}),
+          object_of({{"hidden", json::Value::unsigned_integer(nodes->hidden)}, {"nodes", node_list(nodes->rows)}}),
           version);
     }
   }

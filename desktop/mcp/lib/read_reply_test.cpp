@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/json/writer.hpp"
 #include "mcp/readback/node_json.hpp"
 #include "mcp/readback/scenes_json.hpp"
 #include "mcp/readback/state_json.hpp"
+#include "mcp/lib/tool_result.hpp"
 #include "mcp/readback/values_json.hpp"
+#include "protocol/testing/node_records.hpp"
 
 namespace florn::mcp {
 namespace FLORN_UNIT {
@@ -145,7 +153,7 @@ TEST(StateJson, RefusesMissingEventsInOrderAndWritesTheRest) {
   const Event status_event{Event::StatusChanged{base::Shared<protocol::Status>(status)}};
   protocol::Layer row;
   row.view = 17;
-  const Event layers{Event::Layers{{row}, 0}};
+  const Event layers{Event::Layers{base::Shared(std::vector<protocol::Layer>{row}), 0}};
   const Event tool{Event::ToolChanged{}};
   struct Case {
     std::vector<Event> events;
@@ -226,6 +234,86 @@ TEST(ScenesJson, FindsTheActiveSceneByItsRow) {
 TEST(Version, WritesTheRevisionAsDecimalText) {
   const json::Value stamp = readback::version(version(std::numeric_limits<std::uint64_t>::max()));
   EXPECT_EQ(stamp.find("revision")->as_string(), "18446744073709551615");
+}
+
+
+// A node record with the kinds the full frame leaves out: every other paint,
+// effect and override kind, a star, a note, an automatic line height, a
+// sticky scroll position and numbers a client cannot hold.
+protocol::NodeView varied_node() {
+  protocol::NodeView node = protocol::testing_records::full_frame(7);
+  node.kind = "note";
+  node.note_kind = domain::NoteKind::Prompt;
+  node.masked_by.reset();
+  node.width = std::numeric_limits<float>::quiet_NaN();
+  node.height = -0.0F;
+  node.x = 1e-7F;
+  node.y = 123456.789F;
+  node.shape = domain::Shape{domain::Shape::Star{6, 0.25F}};
+  domain::Gradient ramp;
+  ramp.kind = domain::GradientKind::Radial;
+  ramp.center = {0.5F, 0.25F};
+  ramp.size = {1, 2};
+  ramp.rotation = 33.3F;
+  ramp.stops = {{domain::Rgba{1, 0, 0, 1}, 0}, {domain::Rgba{0, 0.1F, 0.2F, 0.3F}, 0.75F}};
+  domain::Paint::MeshGradient mesh;
+  mesh.rows = 2;
+  mesh.columns = 2;
+  for (int i = 0; i < 4; ++i) {
+    mesh.points.push_back({{static_cast<float>(i % 2), static_cast<float>(i / 2)}, domain::Rgba{0.2F, 0.4F, 0.6F, 1}});
+  }
+  mesh.enabled = false;
+  node.fill = std::vector<domain::Paint>{{domain::Paint::Gradient{ramp, true}},
+                                         {std::move(mesh)},
+                                         {domain::Paint::Image{std::nullopt, domain::ImageFit::Fit, 0.5F, true}}};
+  node.effects = {{domain::Effect::InnerShadow{{1, -2}, 3, 4, domain::Rgba{0, 0, 0, 0.5F}, false}},
+                  {domain::Effect::LayerBlur{6, true}},
+                  {domain::Effect::BackgroundBlur{8, false}}};
+  node.text_block->line_height.kind = domain::LineHeight::Auto{};
+  node.text_spans[0].color_style.reset();
+  node.scroll_position.kind = domain::ScrollPosition::Sticky{};
+  node.scroll_behaviour.reset();
+  const std::vector<domain::NodeId> path = {*node.parent, node.handle};
+  node.overrides = {{path, domain::OverrideKey::Text, {domain::OverrideValue::Text{"over"}}, false},
+                    {path, domain::OverrideKey::Fill, {domain::OverrideValue::Fill{node.resolved_appearance->fill.value()}}, true},
+                    {path, domain::OverrideKey::Visible, {domain::OverrideValue::Visible{false}}, false},
+                    {path, domain::OverrideKey::Opacity, {domain::OverrideValue::Opacity{0.3F}}, false},
+                    {path, domain::OverrideKey::CornerRadius, {domain::OverrideValue::CornerRadius{}}, false}};
+  node.resolved_appearance->strokes.reset();
+  return node;
+}
+
+// The tool results of node-bearing state replies, text for text, against
+// golden/read_back.txt. After a deliberate change to what a tool answers,
+// rewrite it with FLORN_UPDATE_GOLDEN=1.
+TEST(ReadReply, NodeResultsMatchTheirGoldenText) {
+  const char* source = std::getenv("FLORN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "FLORN_SOURCE_DIR names the checkout";
+  const std::string path = std::string(source) + "/desktop/mcp/lib/golden/read_back.txt";
+  protocol::Event::Nodes nodes;
+  nodes.rows = {protocol::testing_records::full_frame(0), varied_node(), view('9')};
+  nodes.hidden = 2;
+  protocol::Event::Picked picked;
+  picked.rows = {varied_node()};
+  const std::vector<std::pair<std::string, Reply>> replies = {
+      {"nodes", Reply{Reply::State{{Event{std::move(nodes)}}}}},
+      {"node", Reply{Reply::State{{Event{Event::Node{base::Shared<protocol::NodeView>(protocol::testing_records::full_frame(3))}}}}}},
+      {"picked", Reply{Reply::State{{Event{std::move(picked)}}}}},
+  };
+  std::string text;
+  for (const auto& [name, reply] : replies) {
+    const json::Value result = tool_result(read_reply(reply, version(42)));
+    text += "== " + name + "\n" + json::to_text(result, {.layout = json::Layout::Pretty}) + "\n";
+  }
+  if (std::getenv("FLORN_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(path) << text;
+    return;
+  }
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << "no golden file " << path;
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(text, golden.str());
 }
 
 }  // namespace FLORN_UNIT

@@ -14,8 +14,10 @@ namespace {
 
 using Member = json::Value::Member;
 
+using internal::array_of;
 using internal::flag;
 using internal::number;
+using internal::object_of;
 using internal::text;
 template <typename Id>
 json::Value id_text(const Id& id) {
@@ -44,7 +46,7 @@ constexpr std::array<std::string_view, 3> kNoteKinds = {"comment", "prompt", "co
 constexpr std::array<std::string_view, 3> kScrollAxes = {"horizontal", "vertical", "both"};
 
 json::Value four(const std::array<float, 4>& values) {
-  return json::Value::array({number(values[0]), number(values[1]), number(values[2]), number(values[3])});
+  return array_of({number(values[0]), number(values[1]), number(values[2]), number(values[3])});
 }
 
 // Five names; every other mode reads as normal.
@@ -63,20 +65,20 @@ json::Value shape_json(const domain::Shape& shape) {
       [](const auto& kind) -> json::Value {
         using Kind = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<Kind, domain::Shape::Ellipse>) {
-          return json::Value::object({{"kind", text("ellipse")},
+          return object_of({{"kind", text("ellipse")},
                                       {"ratio", number(kind.ratio)},
                                       {"start", number(kind.start)},
                                       {"sweep", number(kind.sweep)}});
         } else if constexpr (std::is_same_v<Kind, domain::Shape::Polygon>) {
-          return json::Value::object({{"kind", text("polygon")},
+          return object_of({{"kind", text("polygon")},
                                       {"radius", number(kind.radius)},
                                       {"sides", json::Value::unsigned_integer(kind.sides)}});
         } else if constexpr (std::is_same_v<Kind, domain::Shape::Star>) {
-          return json::Value::object({{"kind", text("star")},
+          return object_of({{"kind", text("star")},
                                       {"points", json::Value::unsigned_integer(kind.points)},
                                       {"ratio", number(kind.ratio)}});
         } else {
-          return json::Value::object({{"kind", text("line")}});
+          return object_of({{"kind", text("line")}});
         }
       },
       shape.kind);
@@ -87,15 +89,15 @@ json::Value text_block_json(const domain::TextBlock& block) {
       [](const auto& kind) -> json::Value {
         using Kind = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<Kind, domain::LineHeight::Auto>) {
-          return json::Value::object({{"kind", text("auto")}, {"value", number(0)}});
+          return object_of({{"kind", text("auto")}, {"value", number(0)}});
         } else if constexpr (std::is_same_v<Kind, domain::LineHeight::Multiple>) {
-          return json::Value::object({{"kind", text("multiple")}, {"value", number(kind.factor)}});
+          return object_of({{"kind", text("multiple")}, {"value", number(kind.factor)}});
         } else {
-          return json::Value::object({{"kind", text("absolute")}, {"value", number(kind.value)}});
+          return object_of({{"kind", text("absolute")}, {"value", number(kind.value)}});
         }
       },
       block.line_height.kind);
-  return json::Value::object({{"align", named(kAligns, block.align)},
+  return object_of({{"align", named(kAligns, block.align)},
                               {"lineHeight", line_height},
                               {"paragraphSpacing", number(block.paragraph_spacing)},
                               {"resize", named(kResizes, block.resize)},
@@ -105,11 +107,11 @@ json::Value text_block_json(const domain::TextBlock& block) {
 
 json::Value auto_layout_json(const domain::AutoLayout& layout) {
   const domain::Padding& padding = layout.padding;
-  return json::Value::object({
+  return object_of({
       {"cross", named(kCross, layout.cross)},
       {"direction", text(layout.direction == domain::LayoutDirection::Horizontal ? "horizontal" : "vertical")},
       {"gap", number(layout.gap)},
-      {"padding", json::Value::object({{"bottom", number(padding.bottom)},
+      {"padding", object_of({{"bottom", number(padding.bottom)},
                                        {"left", number(padding.left)},
                                        {"right", number(padding.right)},
                                        {"top", number(padding.top)}})},
@@ -146,7 +148,7 @@ json::Value overrides_json(const std::vector<protocol::OverrideRef>& overrides) 
     json::Value::Array path;
     for (const auto& node : entry.path) path.push_back(id_text(node));
     const std::string_view key = kOverrideKeys.at(static_cast<std::size_t>(entry.key));
-    out.push_back(json::Value::object({{"dangling", flag(entry.dangling)},
+    out.push_back(object_of({{"dangling", flag(entry.dangling)},
                                        {"key", text(key)},
                                        {"path", json::Value::array(std::move(path))},
                                        {"value", override_value_json(entry.value, key)}}));
@@ -173,16 +175,17 @@ json::Value exports_json(const std::vector<domain::ExportSetting>& exports) {
 }
 
 json::Value resolved_json(const protocol::ResolvedAppearance& resolved) {
-  std::vector<Member> members = {
-      {"cornerRadius", or_null(resolved.corner_radius, four)},
-      {"effects", effects_json(resolved.effects)},
-      {"fill", or_null(resolved.fill, [](const auto& paints) { return paints_json(paints); })},
-      {"opacity", number(resolved.opacity)},
-      {"text", text(resolved.text)},
-      {"textSpans", text_spans_json(resolved.text_spans)},
-      {"visible", flag(resolved.visible)},
-  };
+  // In name order, "strokes" when present included.
+  std::vector<Member> members;
+  members.reserve(8);
+  members.push_back({"cornerRadius", or_null(resolved.corner_radius, four)});
+  members.push_back({"effects", effects_json(resolved.effects)});
+  members.push_back({"fill", or_null(resolved.fill, [](const auto& paints) { return paints_json(paints); })});
+  members.push_back({"opacity", number(resolved.opacity)});
   if (resolved.strokes) members.push_back({"strokes", strokes_json(*resolved.strokes)});
+  members.push_back({"text", text(resolved.text)});
+  members.push_back({"textSpans", text_spans_json(resolved.text_spans)});
+  members.push_back({"visible", flag(resolved.visible)});
   return json::Value::object(std::move(members));
 }
 
@@ -212,7 +215,8 @@ std::optional<ScrollPositionRow> position_row(const domain::ScrollPosition& posi
 
 json::Value node_json(const protocol::NodeView& node) {
   // Each member is moved in: a list initialiser would copy every nested
-  // value, and a node record nests many.
+  // value, and a node record nests many. The optional members take their
+  // place in name order, so that nothing needs sorting.
   std::vector<Member> members;
   members.reserve(48);
   const auto add = [&members](std::string_view name, json::Value value) {
@@ -221,7 +225,7 @@ json::Value node_json(const protocol::NodeView& node) {
   add("autoLayout", or_null(node.auto_layout, auto_layout_json));
   add("blendMode", blend_name(node.blend_mode));
   add("clipsContent", or_null(node.clips_content, flag));
-  add("constraints", json::Value::object({{"horizontal", named(kAnchors, node.constraints.horizontal)},
+  add("constraints", object_of({{"horizontal", named(kAnchors, node.constraints.horizontal)},
                                           {"vertical", named(kAnchors, node.constraints.vertical)}}));
   add("cornerRadius", or_null(node.corner_radius, four));
   add("depth", json::Value::unsigned_integer(node.depth));
@@ -237,7 +241,9 @@ json::Value node_json(const protocol::NodeView& node) {
   add("layoutPosition", text(node.layout_position == domain::LayoutPosition::Auto ? "auto" : "absolute"));
   add("locked", flag(node.locked));
   add("mask", flag(node.mask));
+  if (node.masked_by) add("masked_by", id_text(*node.masked_by));
   add("name", text(node.name));
+  if (node.note_kind) add("noteKind", named(kNoteKinds, *node.note_kind));
   add("opacity", number(node.opacity));
   add("overrides", overrides_json(node.overrides));
   add("parent", or_null(node.parent, [](const auto& parent) { return id_text(parent); }));
@@ -251,8 +257,12 @@ json::Value node_json(const protocol::NodeView& node) {
   add("scaleX", number(node.scale_x));
   add("scaleY", number(node.scale_y));
   add("scroll", or_null(node.scroll, [](auto axis) { return named(kScrollAxes, axis); }));
+  if (node.scroll_behaviour && !(*node.scroll_behaviour == domain::FrameScrollBehaviour{})) {
+    add("scrollBehaviour", write_scroll_behaviour(behaviour_row(*node.scroll_behaviour)));
+  }
+  if (auto position = position_row(node.scroll_position)) add("scrollPosition", write_scroll_position(*position));
   add("shape", or_null(node.shape, shape_json));
-  add("sizing", json::Value::object({{"height", sizing_axis_json(node.sizing.height)},
+  add("sizing", object_of({{"height", sizing_axis_json(node.sizing.height)},
                                      {"width", sizing_axis_json(node.sizing.width)}}));
   add("strokeSupported", flag(node.stroke_supported));
   add("strokes", strokes_json(node.strokes));
@@ -264,14 +274,6 @@ json::Value node_json(const protocol::NodeView& node) {
   add("width", number(node.width));
   add("x", number(node.x));
   add("y", number(node.y));
-  if (node.masked_by) members.push_back({"masked_by", id_text(*node.masked_by)});
-  if (node.note_kind) members.push_back({"noteKind", named(kNoteKinds, *node.note_kind)});
-  if (node.scroll_behaviour && !(*node.scroll_behaviour == domain::FrameScrollBehaviour{})) {
-    members.push_back({"scrollBehaviour", write_scroll_behaviour(behaviour_row(*node.scroll_behaviour))});
-  }
-  if (auto position = position_row(node.scroll_position)) {
-    members.push_back({"scrollPosition", write_scroll_position(*position)});
-  }
   return json::Value::object(std::move(members));
 }
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "mcp/readback/internal/json_bits.hpp"
+
 namespace florn::mcp::readback {
 
 namespace {
@@ -97,11 +99,11 @@ json::Value id_value(const Uuid& id) { return json::Value::string(id.to_string()
 json::Value f32_value(float value) { return std::isfinite(value) ? json::Value::from_f32(value) : json::Value::null(); }
 
 json::Value f32_pair(const std::array<float, 2>& pair) {
-  return json::Value::array({f32_value(pair[0]), f32_value(pair[1])});
+  return internal::array_of({f32_value(pair[0]), f32_value(pair[1])});
 }
 
 json::Value write_color(const Color32& color) {
-  return json::Value::object({
+  return internal::object_of({
       {"alpha", f32_value(color.alpha)},
       {"blue", f32_value(color.blue)},
       {"green", f32_value(color.green)},

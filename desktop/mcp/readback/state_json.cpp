@@ -121,7 +121,7 @@ json::Value inspector_json(const protocol::InspectorSelection& inspector) {
 
 json::Value layers_json(const protocol::Event::Layers& layers) {
   json::Value::Array rows;
-  for (const auto& row : layers.rows) {
+  for (const auto& row : *layers.rows) {
     rows.push_back(json::Value::object({{"depth", json::Value::unsigned_integer(row.depth)},
                                         {"expanded", optional_flag(row.expanded)},
                                         {"icon", text(row.icon)},

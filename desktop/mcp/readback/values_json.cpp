@@ -15,9 +15,11 @@ namespace {
 
 using Member = json::Value::Member;
 
+using internal::array_of;
 using internal::number;
+using internal::object_of;
 using internal::text;
-json::Value number_pair(float a, float b) { return json::Value::array({number(a), number(b)}); }
+json::Value number_pair(float a, float b) { return array_of({number(a), number(b)}); }
 
 template <typename T, std::size_t N>
 std::string_view name_of(const std::array<std::string_view, N>& names, T value) {
@@ -44,9 +46,9 @@ json::Value paint_json(const domain::Paint& paint) {
           const domain::Gradient& gradient = kind.gradient;
           json::Value::Array stops;
           for (const auto& stop : gradient.stops) {
-            stops.push_back(json::Value::object({{"color", rgba_json(stop.color)}, {"position", number(stop.position)}}));
+            stops.push_back(object_of({{"color", rgba_json(stop.color)}, {"position", number(stop.position)}}));
           }
-          json::Value body = json::Value::object({
+          json::Value body = object_of({
               {"center", number_pair(gradient.center.x, gradient.center.y)},
               {"gradientType", text(name_of(kGradientKinds, gradient.kind))},
               {"rotation", number(gradient.rotation)},
@@ -58,19 +60,21 @@ json::Value paint_json(const domain::Paint& paint) {
         } else if constexpr (std::is_same_v<Kind, domain::Paint::MeshGradient>) {
           json::Value::Array points;
           for (const auto& point : kind.points) {
-            points.push_back(json::Value::array({number_pair(point.position.x, point.position.y), rgba_json(point.color)}));
+            points.push_back(array_of({number_pair(point.position.x, point.position.y), rgba_json(point.color)}));
           }
-          return json::Value::object({{"columns", json::Value::unsigned_integer(kind.columns)},
+          return object_of({{"columns", json::Value::unsigned_integer(kind.columns)},
                                       {"enabled", json::Value::boolean(kind.enabled)},
                                       {"points", json::Value::array(std::move(points))},
                                       {"rows", json::Value::unsigned_integer(kind.rows)},
                                       {"type", text("meshGradient")}});
         } else {
-          std::vector<Member> members = {{"enabled", json::Value::boolean(kind.enabled)},
-                                         {"fit", text(name_of(kFits, kind.fit))},
-                                         {"opacity", number(kind.opacity)},
-                                         {"type", text("image")}};
+          std::vector<Member> members;
+          members.reserve(5);
           if (kind.asset) members.push_back({"asset", text(kind.asset->to_string())});
+          members.push_back({"enabled", json::Value::boolean(kind.enabled)});
+          members.push_back({"fit", text(name_of(kFits, kind.fit))});
+          members.push_back({"opacity", number(kind.opacity)});
+          members.push_back({"type", text("image")});
           return json::Value::object(std::move(members));
         }
       },
@@ -78,7 +82,7 @@ json::Value paint_json(const domain::Paint& paint) {
 }
 
 json::Value shadow_json(std::string_view kind, const auto& shadow) {
-  return json::Value::object({{"blur", number(shadow.blur)},
+  return object_of({{"blur", number(shadow.blur)},
                               {"color", rgba_json(shadow.color)},
                               {"enabled", json::Value::boolean(shadow.enabled)},
                               {"kind", text(kind)},
@@ -112,7 +116,7 @@ json::Value effect_json(const domain::Effect& effect) {
 }  // namespace
 
 json::Value version(const protocol::ProjectVersion& version) {
-  return json::Value::object({{"document", text(version.document.to_string())},
+  return object_of({{"document", text(version.document.to_string())},
                               {"revision", text(fmt::format("{}", version.revision))},
                               {"session", text(version.session.to_string())}});
 }
@@ -134,7 +138,7 @@ json::Value strokes_json(std::span<const domain::Stroke> strokes) {
   for (const auto& stroke : strokes) {
     json::Value::Array dashes;
     for (const float dash : stroke.dashes) dashes.push_back(number(dash));
-    out.push_back(json::Value::object({{"alignment", text(name_of(kAlignments, stroke.alignment))},
+    out.push_back(object_of({{"alignment", text(name_of(kAlignments, stroke.alignment))},
                                        {"cap", text(name_of(kCaps, stroke.cap))},
                                        {"dashOffset", number(stroke.dash_offset)},
                                        {"dashes", json::Value::array(std::move(dashes))},
@@ -160,7 +164,7 @@ json::Value text_spans_json(std::span<const domain::TextSpan> spans) {
   out.reserve(spans.size());
   for (const auto& span : spans) {
     const domain::TextStyle& style = span.style;
-    json::Value written = json::Value::object({
+    json::Value written = object_of({
         {"color", rgba_json(style.color)},
         {"family", text(style.family)},
         {"letterSpacing", number(style.letter_spacing)},
@@ -168,8 +172,11 @@ json::Value text_spans_json(std::span<const domain::TextSpan> spans) {
         {"style", text(style.style == domain::FontStyle::Italic ? "italic" : "normal")},
         {"weight", text(weight_name(style.weight))},
     });
-    std::vector<Member> members = {{"style", std::move(written)}, {"text", text(span.text)}};
+    std::vector<Member> members;
+    members.reserve(3);
     if (span.color_style) members.push_back({"colorStyle", text(span.color_style->to_string())});
+    members.push_back({"style", std::move(written)});
+    members.push_back({"text", text(span.text)});
     out.push_back(json::Value::object(std::move(members)));
   }
   return json::Value::array(std::move(out));

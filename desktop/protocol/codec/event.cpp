@@ -138,7 +138,7 @@ void write(std::string& out, const Event::ToolChanged& e) {
 void write(std::string& out, const Event::Layers& e) {
   out += "layers";
   append_number(out, e.hidden);
-  for (const auto& row : e.rows) {
+  for (const auto& row : *e.rows) {
     out += RS;
     out += escape_field(row.name);
     append_field(out, row.icon);
@@ -332,6 +332,7 @@ std::optional<Event> read_layers(std::string_view text) {
   const auto hidden = head.next().and_then(parse_u64);
   if (!hidden || !head.done()) return std::nullopt;
   Event::Layers layers{{}, *hidden};
+  std::vector<Layer>& rows = layers.rows.make_mut();
   while (auto record = records.next()) {
     FieldIter fields = split_fields(*record, US);
     auto name = next_escaped(fields);
@@ -345,7 +346,7 @@ std::optional<Event> read_layers(std::string_view text) {
     if (!name || !icon || !depth || !selected || !view || !visible || !locked || !expanded || !fields.done()) {
       return std::nullopt;
     }
-    layers.rows.push_back({*view, *visible, *locked, *expanded, std::move(*name), std::string(*icon), *depth, *selected});
+    rows.push_back({*view, *visible, *locked, *expanded, std::move(*name), std::string(*icon), *depth, *selected});
   }
   return Event{std::move(layers)};
 }

@@ -161,7 +161,9 @@ struct Event {
     bool operator==(const ToolChanged&) const = default;
   };
   struct Layers {
-    std::vector<Layer> rows;
+    // Shared, so every copy of one list (the window's memo, a pending post, a
+    // status reply) holds the same rows.
+    base::Shared<std::vector<Layer>> rows;
     std::uint64_t hidden = 0;
     bool operator==(const Layers&) const = default;
   };

@@ -115,8 +115,8 @@ TEST(Event, StatusTimingsAndTrailingFields) {
 }
 
 TEST(Event, LayersAndStyleLibraryRows) {
-  Event::Layers layers{{{5, true, false, std::nullopt, "a\x1f" "b", "frame", 2, true},
-                        {5, false, true, false, "", "text", 0, false}},
+  Event::Layers layers{base::Shared(std::vector<Layer>{{5, true, false, std::nullopt, "a\x1f" "b", "frame", 2, true},
+                                                     {5, false, true, false, "", "text", 0, false}}),
                        3};
   const Event event{layers};
   EXPECT_EQ(Event::decode(event.encode()), event);

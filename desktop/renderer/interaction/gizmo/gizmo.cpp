@@ -7,6 +7,7 @@
 #include <ranges>
 #include <vector>
 
+#include "base/math/srgb.hpp"
 #include "domain/paint/paint.hpp"
 
 namespace florn::renderer::gizmo {
@@ -100,7 +101,10 @@ struct Painter {
     const base::Vec2 points[3] = {world(a), world(b), world(c)};
     sub_path = domain::Subpath::polyline(points, true);
     path.subpaths = {sub_path};
-    path.fill = domain::Paint::one(domain::Rgba{color[0], color[1], color[2], color[3]});
+    // Quads take linear colours; paths take their paints as sRGB and decode
+    // them as they draw, so the head comes out in the shaft's colour.
+    path.fill = domain::Paint::one(
+        domain::Rgba{base::encode_srgb(color[0]), base::encode_srgb(color[1]), base::encode_srgb(color[2]), color[3]});
     out.paths.push_back(scene_draw::PathDraw::chrome(base::Affine2{}, std::move(path)));
   }
 

@@ -108,6 +108,24 @@ TEST(Gizmo, OverlayDrawsShaftsHeadsLabelsAndTheCentre) {
   EXPECT_EQ(overlay(scale, camera, view, style, fixed_measure).quads.size(), 2U * 5U + 2U);
 }
 
+// A head is a path, whose paint is sRGB, beside its shaft's quad, whose
+// colour is linear: both must show the same ink.
+TEST(Gizmo, HeadsShowTheShaftsInk) {
+  const auto camera = front_camera(10);
+  const camera::Camera2d view{{0, 0}, {800, 600}, 1};
+  const GizmoStyle style{{srgb_to_linear(200), srgb_to_linear(40), srgb_to_linear(90), 1}, {0, 0, 0, 1}, {0.5F, 0.5F, 0.5F, 1}};
+  const auto out = overlay(at({0, 0, 0}, world_axes, Move, camera, 1), camera, view, style, fixed_measure);
+  ASSERT_FALSE(out.paths.empty());
+  const auto& fill = out.paths[0].path.fill;
+  ASSERT_EQ(fill.size(), 1U);
+  const auto* solid = std::get_if<domain::Paint::Solid>(&fill[0].kind);
+  ASSERT_NE(solid, nullptr);
+  EXPECT_NEAR(solid->color.red, 200 / 255.0F, 1e-4F);
+  EXPECT_NEAR(solid->color.green, 40 / 255.0F, 1e-4F);
+  EXPECT_NEAR(solid->color.blue, 90 / 255.0F, 1e-4F);
+  EXPECT_FLOAT_EQ(out.quads[0].color[0], style.ink[0]);
+}
+
 TEST(GizmoStyle, EdgeMixesTheBorderOverTheCard) {
   Palette palette;
   palette.bytes[0] = 200;  // border red
