@@ -64,7 +64,7 @@ TEST(WireDescriptions, EventsAreTheVariantTheyHoldWithSharedRecordsShownWhole) {
       {description_of(Event{Event::ToolChanged{Tool::Frame}}), "ToolChanged { tool: Frame }"},
       {description_of(Event{Event::Appearance{application::ThemeChoice{}, true}}),
        "Appearance { choice: System, dark: true }"},
-      {description_of(Event{Event::Layers{{Layer{3, true, false, std::nullopt, "Card", "frame", 1, true}}, 2}}),
+      {description_of(Event{Event::Layers{base::Shared(std::vector<Layer>{Layer{3, true, false, std::nullopt, "Card", "frame", 1, true}}), 2}}),
        R"(Layers { rows: [Layer { view: 3, visible: true, locked: false, expanded: None, name: "Card", )"
        R"(icon: "frame", depth: 1, selected: true }], hidden: 2 })"},
       {description_of(Event{Event::StatusChanged{base::Shared<Status>(status)}}),
