@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/raster/decoded_image.hpp"
+#include "base/text/description.hpp"
 #include "domain/layout/measure.hpp"
 #include "domain/paint/rgba.hpp"
 #include "domain/scene/asset_id.hpp"
@@ -63,6 +64,9 @@ struct PdfRaster {
 
 class PdfResources : public domain::layout::Measure {
  public:
+  // What the resources hold, for logs; never parsed.
+  [[nodiscard]] virtual std::string debug_description(
+      base::DescriptionLayout layout = base::DescriptionLayout::Compact) const = 0;
   // Glyphs in drawing order, placed in the node's own space within a box of
   // `width` × `height`; an error text when the text cannot be shaped.
   [[nodiscard]] virtual std::expected<std::vector<PdfGlyph>, std::string> shape_text(

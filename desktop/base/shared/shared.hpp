@@ -51,11 +51,14 @@ class Shared {
 
   // Whether both hold the very same object (not merely equal values).
   friend bool same_object(const Shared& a, const Shared& b) { return a.ptr_ == b.ptr_; }
-  // Equal values, whether shared or not.
+  // Equal values, whether shared or not. The values are always compared, so
+  // a value that is not equal to itself (one holding a NaN) is not equal to
+  // itself here either; a caller that only asks whether two holders share an
+  // object calls `same_object`.
   friend bool operator==(const Shared& a, const Shared& b)
     requires std::equality_comparable<T>
   {
-    return a.ptr_ == b.ptr_ || *a.ptr_ == *b.ptr_;
+    return *a.ptr_ == *b.ptr_;
   }
 
  private:

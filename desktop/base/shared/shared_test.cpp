@@ -1,5 +1,6 @@
 #include "base/shared/shared.hpp"
 
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,11 @@ TEST(Shared, ComparesValuesNotObjects) {
   EXPECT_EQ(a, b);
   EXPECT_FALSE(same_object(a, b));
   EXPECT_NE(a, c);
+  // One object holding a NaN is not equal to itself: the values decide.
+  const auto nan = make_shared_value<std::vector<double>>(1, std::numeric_limits<double>::quiet_NaN());
+  const auto copy = nan;
+  EXPECT_TRUE(same_object(nan, copy));
+  EXPECT_FALSE(nan == copy);
 }
 
 TEST(Shared, CopiesReadOnOtherThreadsWhileTheOwnerWrites) {

@@ -8,6 +8,10 @@
 namespace florn::base {
 
 void describe(Description& out, Vec2 value) { out.tuple("Vec2").f32(value.x).f32(value.y).end(); }
+void describe(Description& out, Vec3 value) { out.tuple("Vec3").f32(value.x).f32(value.y).f32(value.z).end(); }
+void describe(Description& out, Quat value) {
+  out.tuple("Quat").f32(value.x).f32(value.y).f32(value.z).f32(value.w).end();
+}
 
 }  // namespace florn::base
 

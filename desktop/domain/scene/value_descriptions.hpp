@@ -5,7 +5,9 @@
 // enumerations by their variant name alone ("Butt", "SpaceBetween"). For
 // logs and tests only; nothing reads them back.
 
+#include "base/math/quat.hpp"
 #include "base/math/vec2.hpp"
+#include "base/math/vec3.hpp"
 #include "base/text/describe_record.hpp"
 #include "domain/paint/blend_mode.hpp"
 #include "domain/paint/gradient.hpp"
@@ -22,8 +24,10 @@
 
 namespace florn::base {
 
-// "Vec2(1.0, 2.0)".
+// "Vec2(1.0, 2.0)", "Vec3(0.0, 0.0, 8.0)", "Quat(0.0, 0.0, 0.0, 1.0)".
 void describe(Description& out, Vec2 value);
+void describe(Description& out, Vec3 value);
+void describe(Description& out, Quat value);
 
 }  // namespace florn::base
 

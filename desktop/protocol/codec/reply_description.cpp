@@ -20,8 +20,6 @@ void asset(Description& out, const domain::AssetId& id) {
   out.end().end();
 }
 
-void root(Description& out, const RootId& id) { out.tuple("ProjectRootId").unsigned_integer(id.value()).end(); }
-
 void strings(Description& out, const std::vector<std::string>& texts) {
   out.list();
   for (const auto& text : texts) out.string(text);
@@ -39,39 +37,11 @@ void optional(Description& out, const std::optional<T>& value, F write) {
   out.end();
 }
 
-void locator(Description& out, const PackageLocator& where) {
-  out.record("PackageLocator").field("root");
-  root(out, where.root);
-  out.field("relative").string(where.path).end();
-}
-
-constexpr std::array<std::string_view, 13> kSurfaces = {
-    "TopBar",   "LeftPanel",   "Inspector",  "FloatingMenu", "ThreadPanel", "ModelMenu", "ZoomMenu",
-    "ContextMenu", "ColourPicker", "FontPicker", "Welcome",   "Onboarding", "Settings"};
-
-void capture(Description& out, const CaptureReport& report) {
-  out.record("CaptureReport").field("source").string(report.source);
-  out.field("included");
-  strings(out, report.included);
-  out.field("unavailable");
-  strings(out, report.unavailable);
-  out.field("excluded");
-  strings(out, report.excluded);
-  out.field("warning").string(report.warning).field("surfaces").list();
-  for (const auto& surface : report.surfaces) {
-    out.record("CapturedSurface").field("kind").name(kSurfaces.at(static_cast<std::size_t>(surface.kind)));
-    out.field("rect").list();
-    for (const float edge : surface.rect) out.f32(edge);
-    out.end().end();
-  }
-  out.end().end();
-}
-
 void recovery_row(Description& out, const RecoveryRow& row) {
   out.record("RecoveryRow").field("recovery");
   uuid_id(out, "RecoveryId", row.id.uuid());
   out.field("name").string(row.name).field("scenes").unsigned_integer(row.scenes).field("locator");
-  optional(out, row.locator, [&](const PackageLocator& where) { locator(out, where); });
+  base::describe_value(out, row.locator);
   out.field("written_at_millis").unsigned_integer(row.written_at_millis).field("saved_at_millis");
   optional(out, row.saved_at_millis, [&](std::uint64_t at) { out.unsigned_integer(at); });
   out.field("stale").boolean(row.stale).end();
@@ -124,11 +94,20 @@ void readiness(Description& out, const AssetReadiness& status) {
       status.value);
 }
 
-// Kinds whose readers show them themselves: named with their members left
-// out, since no message carries them.
-void summary(Description& out, std::string_view name) { out.record(name).field("..").name("..").end(); }
-
 }  // namespace
+
+FLORN_DESCRIBE_RECORD_AS(Reply::Comments, "Comments", threads)
+FLORN_DESCRIBE_RECORD_AS(Reply::State, "State", events)
+FLORN_DESCRIBE_RECORD_AS(Reply::SceneList, "SceneList", open, rows)
+FLORN_DESCRIBE_RECORD_AS(Reply::Styles, "Styles", subject, rows)
+FLORN_DESCRIBE_RECORD_AS(Reply::Capabilities, "Capabilities", report)
+FLORN_DESCRIBE_RECORD_AS(Reply::Diagnostics, "Diagnostics", truncated, rows)
+FLORN_DESCRIBE_RECORD_AS(Reply::Exported, "Exported", locator, width, height, bytes, content_hash)
+FLORN_DESCRIBE_RECORD_AS(Reply::Project, "Project", locator, scenes, active_theme, libraries, pixel_grid,
+                         snap_to_pixel, name)
+FLORN_DESCRIBE_RECORD_AS(Reply::ProjectRoots, "ProjectRoots", rows)
+FLORN_DESCRIBE_RECORD_AS(Reply::Interactions, "Interactions", node, interactions)
+FLORN_DESCRIBE_RECORD_AS(Reply::PrototypeSettings, "PrototypeSettings", settings)
 
 void describe_reply(Description& out, const Reply& reply) {
   std::visit(
@@ -158,12 +137,12 @@ void describe_reply(Description& out, const Reply& reply) {
           out.end().end();
         } else if constexpr (std::is_same_v<Kind, Reply::Shot>) {
           out.record("Shot").field("capture");
-          capture(out, kind.capture);
+          describe(out, kind.capture);
           out.field("path").string(kind.path).field("width").unsigned_integer(kind.width);
           out.field("height").unsigned_integer(kind.height).end();
         } else if constexpr (std::is_same_v<Kind, Reply::HtmlExported>) {
           out.record("HtmlExported").field("root");
-          root(out, kind.root);
+          describe(out, kind.root);
           out.field("path").string(kind.folder).field("bytes").unsigned_integer(kind.bytes).field("content_hash");
           asset(out, kind.content_hash);
           out.field("diagnostics");
@@ -182,7 +161,9 @@ void describe_reply(Description& out, const Reply& reply) {
           uuid_id(out, "PrototypeSessionId", snapshot.session);
           out.field("revision").unsigned_integer(snapshot.revision).end().field("state");
           if (snapshot.running) {
-            summary(out, "Running");
+            out.tuple("Running");
+            describe(out, *snapshot.running);
+            out.end();
           } else {
             out.name("Stopped");
           }
@@ -200,33 +181,14 @@ void describe_reply(Description& out, const Reply& reply) {
             out.record("Diagnostic").field("path").string(row.path).field("message").string(row.message).end();
           }
           out.end().end();
-        } else if constexpr (std::is_same_v<Kind, Reply::Comments>) {
-          summary(out, "Comments");
-        } else if constexpr (std::is_same_v<Kind, Reply::State>) {
-          summary(out, "State");
-        } else if constexpr (std::is_same_v<Kind, Reply::SceneList>) {
-          summary(out, "SceneList");
-        } else if constexpr (std::is_same_v<Kind, Reply::Styles>) {
-          summary(out, "Styles");
         } else if constexpr (std::is_same_v<Kind, Reply::Batched>) {
           out.record("Batched").field("nodes").list();
           for (const auto& node : kind.nodes) uuid_id(out, "NodeId", node);
           out.end().end();
-        } else if constexpr (std::is_same_v<Kind, Reply::Capabilities>) {
-          summary(out, "Capabilities");
-        } else if constexpr (std::is_same_v<Kind, Reply::Diagnostics>) {
-          summary(out, "Diagnostics");
-        } else if constexpr (std::is_same_v<Kind, Reply::Exported>) {
-          summary(out, "Exported");
-        } else if constexpr (std::is_same_v<Kind, Reply::Project>) {
-          summary(out, "Project");
-        } else if constexpr (std::is_same_v<Kind, Reply::ProjectRoots>) {
-          summary(out, "ProjectRoots");
-        } else if constexpr (std::is_same_v<Kind, Reply::Interactions>) {
-          summary(out, "Interactions");
         } else {
-          static_assert(std::is_same_v<Kind, Reply::PrototypeSettings>);
-          summary(out, "PrototypeSettings");
+          // The rest in the derived form, their members under their own
+          // names.
+          describe(out, kind);
         }
       },
       reply.value);

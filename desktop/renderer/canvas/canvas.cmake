@@ -101,6 +101,7 @@ florn_tests(device_frame SOURCES canvas/device_frame/device_frame_test.cpp)
 target_sources(florn_renderer PRIVATE
   canvas/image_assets/image_assets.hpp canvas/image_assets/image_assets.cpp
   canvas/image_assets/image_worker.hpp canvas/image_assets/image_worker.cpp
+  canvas/image_assets/image_metadata_description.hpp
 )
 florn_tests(image_assets SOURCES canvas/image_assets/image_assets_test.cpp
   DEPS florn_infrastructure florn_raster_testing)

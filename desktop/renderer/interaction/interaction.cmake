@@ -54,10 +54,12 @@ target_sources(florn_renderer PRIVATE
   interaction/prototype/prototype_runtime.hpp interaction/prototype/prototype_runtime.cpp
   interaction/prototype/screen_render.hpp interaction/prototype/screen_render.cpp
   interaction/prototype/screen_prepare.cpp
+  interaction/prototype/prototype_description.hpp
 )
 florn_tests(prototype SOURCES
   interaction/prototype/testing/playback_document.hpp
   interaction/prototype/prototype_runtime_test.cpp
+  interaction/prototype/prototype_description_test.cpp
   interaction/prototype/screen_render_test.cpp
   interaction/prototype/screen_prepare_test.cpp)
 

@@ -26,6 +26,10 @@ class TestPdfResources final : public PdfResources {
   void add_image(const domain::AssetId& asset, std::vector<std::uint8_t> encoded);
   void add_raster(const PdfTarget& target, PdfRaster raster);
 
+  [[nodiscard]] std::string debug_description(
+      base::DescriptionLayout /*layout*/ = base::DescriptionLayout::Compact) const override {
+    return "TestPdfResources";
+  }
   std::expected<std::vector<PdfGlyph>, std::string> shape_text(const domain::Text& text,
                                                                float width,
                                                                float height) override;

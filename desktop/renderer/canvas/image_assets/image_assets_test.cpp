@@ -12,6 +12,7 @@
 #include "application/raster/testing/image_writers.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
+#include "renderer/canvas/image_assets/image_metadata_description.hpp"
 #include "renderer/canvas/image_assets/image_worker.hpp"
 
 namespace florn::renderer::image_assets {
@@ -84,6 +85,11 @@ class ImageAssetsTest : public ::testing::Test {
   std::filesystem::path folder_;
   PureDecoder decoder_;
 };
+
+TEST(ImageMetadata, DescribesItsSizeBytesAndPixelFormat) {
+  EXPECT_EQ(base::description_of(ImageMetadata{2, 1, 8, PixelFormat::Rgba8SrgbStraightAlpha}),
+            "ImageMetadata { width: 2, height: 1, decoded_bytes: 8, pixel_format: Rgba8SrgbStraightAlpha }");
+}
 
 TEST_F(ImageAssetsTest, StatusesMoveAndRotateClearsThem) {
   const auto source = workspace(folder_);

@@ -241,8 +241,12 @@ TEST(ScenePlanning, KeysOrderByVariantThenFields) {
   }
   EXPECT_FALSE(TargetKeyOrder{}(ordered[0], ordered[0]));
   EXPECT_EQ((TargetKey{TargetKey::ShadowMask{{}, 2}}.tag()), 4);
+  // Logged as the cache's victim: variants under their logged names, ids as
+  // ids.
   EXPECT_EQ((TargetKey{TargetKey::EffectLayer{{}, 2}}.debug()),
-            "EffectLayer { node: 00000000-0000-0000-0000-000000000000, slot: 2 }");
+            "LayerEffect { node: NodeId(00000000-0000-0000-0000-000000000000), slot: 2 }");
+  EXPECT_EQ(TargetKey::scene(domain::SceneId::from_bytes({0x0c}), P::Material, 7).debug(),
+            "Scene { scene: SceneId(0c000000-0000-0000-0000-000000000000), purpose: Material, overrides: 7 }");
 }
 
 // Each key names one cached target: kinds, slots and override digests all

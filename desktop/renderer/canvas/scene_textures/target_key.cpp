@@ -7,19 +7,19 @@ namespace florn::renderer::scene_textures {
 
 namespace {
 
-std::string node_text(const LayerNode& node) { return domain::NodeId::from_bytes(node).to_string(); }
+std::string node_text(const LayerNode& node) { return domain::NodeId::from_bytes(node).debug(); }
 
 }  // namespace
 
 std::string TargetKey::debug() const {
   struct Visitor {
     std::string operator()(const Scene& k) const {
-      return fmt::format("Scene {{ scene: {}, purpose: {}, overrides: {} }}", k.scene.to_string(),
+      return fmt::format("Scene {{ scene: {}, purpose: {}, overrides: {} }}", k.scene.debug(),
                          k.purpose == TargetPurpose::Instance ? "Instance" : "Material", k.overrides);
     }
     std::string operator()(const Layer& k) const { return fmt::format("Layer {{ node: {} }}", node_text(k.node)); }
     std::string operator()(const EffectLayer& k) const {
-      return fmt::format("EffectLayer {{ node: {}, slot: {} }}", node_text(k.node), k.slot);
+      return fmt::format("LayerEffect {{ node: {}, slot: {} }}", node_text(k.node), k.slot);
     }
     std::string operator()(const LayerScratch& k) const {
       return fmt::format("LayerScratch {{ node: {} }}", node_text(k.node));

@@ -43,7 +43,8 @@ class RendererPdfResources final : public application::pdf::PdfResources {
   // "RendererPdfResources { shaper: Shaper { .. }, source: None, rasters: [] }":
   // the shaper's counts, the asset source's own description and every
   // prepared raster not handed out yet, pixel bytes included.
-  [[nodiscard]] std::string debug_description(base::DescriptionLayout layout = base::DescriptionLayout::Compact) const;
+  [[nodiscard]] std::string debug_description(
+      base::DescriptionLayout layout = base::DescriptionLayout::Compact) const override;
 
  private:
   Shaper shaper_;

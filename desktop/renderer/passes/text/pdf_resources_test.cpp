@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
+#include "renderer/passes/import/testing_folder_source.hpp"
 #include "renderer/passes/text/measure.hpp"
 
 namespace florn::renderer::text {
@@ -103,13 +104,20 @@ TEST(RendererPdfResources, DescribesItsShaperSourceAndPreparedRasters) {
   EXPECT_EQ(res.debug_description(),
             "RendererPdfResources { shaper: Shaper { cached_runs: 0, shapes_performed: 0, .. }, source: None, "
             "rasters: [(PdfTarget { scene: SceneId(0190a000-0000-7000-8000-000000000001), "
-            "node: NodeId(0190a000-0000-7000-8000-0000000000a2) }, PdfRaster { image: DecodedImage { width: 1, "
-            "height: 1, pixels: [1, 2, 3, 255] }, x: 0.5, y: -0.0, width: 2.0, height: 1e16 })] }");
+            "node: NodeId(0190a000-0000-7000-8000-0000000000a2) }, PdfRaster { image: RgbaImage { width: 1, "
+            "height: 1, pixels: [1, 2, 3, 255] }, origin: Vec2(0.5, -0.0), size: Vec2(2.0, 1e16) })] }");
   const std::string expanded = res.debug_description(base::DescriptionLayout::Expanded);
   EXPECT_NE(expanded.find("\n    shaper: Shaper {\n        cached_runs: 0,\n        shapes_performed: 0,\n        ..\n"
                           "    },\n"),
             std::string::npos)
       << expanded;
+  // The port describes the resources it stands for, the asset source by its
+  // own description.
+  const RendererPdfResources sourced(std::make_shared<import::testing::FolderSource>("/nonexistent"), {});
+  const pdf::PdfResources& port = sourced;
+  EXPECT_EQ(port.debug_description(),
+            "RendererPdfResources { shaper: Shaper { cached_runs: 0, shapes_performed: 0, .. }, "
+            "source: Some(FolderSource), rasters: [] }");
   // Shaping counts: the description follows the shaper.
   ASSERT_TRUE(res.shape_text(fixed_text("Hi", 12), 100, 20));
   EXPECT_EQ(res.debug_description().find("shapes_performed: 0"), std::string::npos) << res.debug_description();
