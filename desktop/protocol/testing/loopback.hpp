@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 
 namespace florn::protocol {
 
@@ -37,7 +39,30 @@ inline LoopbackListener listen_loopback(int backlog) {
 }
 
 // A port that was free a moment ago; nothing listens on it once this returns.
+// It lies below the kernel's ephemeral range, so no port 0 listener and no
+// outgoing connection's own port (both taken from that range) can be handed
+// it while the caller passes it on to the process that will listen there.
 inline std::uint16_t free_loopback_port() {
+  unsigned ephemeral_low = 32768;
+  if (std::FILE* range = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+    unsigned low = 0;
+    unsigned high = 0;
+    if (std::fscanf(range, "%u %u", &low, &high) == 2 && low > 2048 && low <= 65535) ephemeral_low = low;
+    std::fclose(range);
+  }
+  const unsigned first = 1024;
+  const unsigned span = ephemeral_low - first;
+  unsigned at = first + std::random_device{}() % span;
+  for (unsigned tried = 0; tried < span; ++tried, at = at + 1 < ephemeral_low ? at + 1 : first) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(at));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0;
+    ::close(fd);
+    if (free) return static_cast<std::uint16_t>(at);
+  }
   const LoopbackListener probe = listen_loopback(1);
   ::close(probe.fd);
   return probe.port;
