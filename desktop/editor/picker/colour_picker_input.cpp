@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/input/field_keys.hpp"
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/picker/colour_picker_session.hpp"
 #include "editor/welcome/welcome_paths.hpp"
@@ -29,11 +30,6 @@ constexpr std::array<std::string_view, 4> kPickerFields = {"colour-hex", "colour
 bool picker_field_focused(const widgets::colour::ColourPicker& picker) {
   const std::optional<std::string_view>& focused = picker.surface().focused;
   return focused && std::ranges::find(kPickerFields, *focused) != kPickerFields.end();
-}
-
-ui::Modifiers edit_modifiers(shell::Modifiers bits) {
-  return ui::Modifiers{(bits & shell::Modifier::shift) != 0, (bits & shell::Modifier::command) != 0,
-                       (bits & shell::Modifier::control) != 0, (bits & shell::Modifier::alt) != 0};
 }
 
 }  // namespace colour_picker_input_detail
@@ -59,7 +55,7 @@ bool EditorWindow::colour_picker_key(const shell::events::KeyboardInput& key) {
   if (!colour_picker_) return false;
   if (!key.pressed) return true;
   const bool command = (key.modifiers & shell::Modifier::command) != 0;
-  const ui::Modifiers modifiers = edit_modifiers(key.modifiers);
+  const ui::Modifiers modifiers = ui_modifiers(key.modifiers);
   if (const auto* character = std::get_if<std::string>(&key.key)) {
     // Undo and redo stay with the window unless a picker field is focused.
     if (command && (*character == "z" || *character == "Z") && !picker_field_focused(colour_picker_->picker)) {

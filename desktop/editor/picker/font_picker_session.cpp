@@ -14,6 +14,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/input/field_keys.hpp"
 #include "editor/edits/inspector_view.hpp"
 #include "editor/picker/colour_picker_session.hpp"
 #include "editor/workers/font_threads.hpp"
@@ -29,11 +30,6 @@ using widgets::surface::WidgetKey;
 
 constexpr float kInspectorWidth = 280.0F;
 constexpr float kAnchorSize = 28.0F;
-
-ui::Modifiers edit_modifiers(shell::Modifiers bits) {
-  return ui::Modifiers{(bits & shell::Modifier::shift) != 0, (bits & shell::Modifier::command) != 0,
-                       (bits & shell::Modifier::control) != 0, (bits & shell::Modifier::alt) != 0};
-}
 
 std::optional<WidgetKey> widget_key(shell::NamedKey key) {
   switch (key) {
@@ -162,7 +158,7 @@ bool EditorWindow::font_picker_key(const shell::events::KeyboardInput& key) {
   if (!font_picker_) return false;
   if (!key.pressed) return true;
   const bool command = (key.modifiers & shell::Modifier::command) != 0;
-  const ui::Modifiers modifiers = edit_modifiers(key.modifiers);
+  const ui::Modifiers modifiers = ui_modifiers(key.modifiers);
   if (const auto* character = std::get_if<std::string>(&key.key)) {
     // Undo, redo and save stay the window's.
     if (command && (*character == "z" || *character == "Z" || *character == "s" || *character == "S")) return false;
