@@ -67,6 +67,7 @@
 #include "editor/images/image_work.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/create_drag.hpp"
+#include "editor/input/gizmo_mode.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/input/text_menu.hpp"
@@ -390,9 +391,6 @@ struct SelectionAction {
   std::int32_t dx = 0, dy = 0;  // nudge, canvas units
   domain::Align align = domain::Align::Left;
 };
-
-// What a 3D gizmo drag changes.
-enum class GizmoMode : std::uint8_t { Move, Rotate, Scale };
 
 // A node a command step named: the canvas follows the last one.
 // Which nodes the last command step named, for the frame drawing: the
@@ -2133,7 +2131,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   bool panel_keyboard_ = false;
   bool space_held_ = false;
   bool space_pan_ = false;
-  GizmoMode gizmo_mode_ = GizmoMode::Move;
+  GizmoMode gizmo_mode_ = GizmoMode::Translate;
   std::optional<CreateDrag> create_drag_;
   // Presses that asked the window manager to move the window.
   std::uint64_t window_drags_ = 0;

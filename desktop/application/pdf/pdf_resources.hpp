@@ -64,9 +64,8 @@ struct PdfRaster {
 
 class PdfResources : public domain::layout::Measure {
  public:
-  // What the resources hold, for logs; never parsed.
-  [[nodiscard]] virtual std::string debug_description(
-      base::DescriptionLayout layout = base::DescriptionLayout::Compact) const = 0;
+  // `debug_description`, the first operation, comes with the text measure:
+  // what the resources hold, for logs; never parsed.
   // Glyphs in drawing order, placed in the node's own space within a box of
   // `width` × `height`; an error text when the text cannot be shaped.
   [[nodiscard]] virtual std::expected<std::vector<PdfGlyph>, std::string> shape_text(

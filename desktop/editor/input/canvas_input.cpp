@@ -17,6 +17,7 @@
 #include "domain/geometry/path_edit.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/agent/text_entry.hpp"
+#include "base/text/describe_record.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
@@ -897,7 +898,10 @@ void EditorWindow::finish_transform_drag(bool cancel) {
   request_redraw();
   const bool gizmo = drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing;
   const unsigned axis = gizmo ? drag.gizmo.index : 0U;
-  const unsigned kind = !gizmo ? 0U : drag.mode == TransformDrag::Mode::GizmoRing ? 1U : drag.gizmo.scale ? 2U : 0U;
+  const GizmoMode kind = !gizmo                                    ? GizmoMode::Translate
+                         : drag.mode == TransformDrag::Mode::GizmoRing ? GizmoMode::Rotate
+                         : drag.gizmo.scale                             ? GizmoMode::Scale
+                                                                        : GizmoMode::Translate;
   if (drag.preview) {
     // The gesture holds the last preview: it is the whole drag.
     if (cancel) {
@@ -932,7 +936,8 @@ void EditorWindow::finish_transform_drag(bool cancel) {
   const std::size_t count = moves.size();
   auto recorded = apply_command(domain::command::Batch(std::move(moves)));
   if (!recorded) spdlog::warn("a gizmo drag could not be recorded error={}", recorded.error().message());
-  spdlog::info("transformed about an axis nodes={} axis={} mode={}", count, axis, kind);
+  spdlog::info("transformed about an axis nodes={} axis={} mode={}", count, base::description_of(GizmoAxis{axis}),
+               base::description_of(kind));
 }
 
 // -------------------------------------------------------------- marquee

@@ -72,7 +72,7 @@ base::Quat after(const base::Quat& a, const base::Quat& b) {
 
 gizmo::Mode mode_of(GizmoMode mode) {
   switch (mode) {
-    case GizmoMode::Move:
+    case GizmoMode::Translate:
       return gizmo::Move;
     case GizmoMode::Rotate:
       return gizmo::Rotate;

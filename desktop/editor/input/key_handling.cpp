@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "base/text/describe_record.hpp"
 #include "editor/editor_window.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
@@ -331,7 +332,7 @@ protocol::Reply EditorWindow::unbound_key(const shell::LogicalKey& key) {
   if (chorded || !std::holds_alternative<std::string>(key)) return unbound();
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) {
-    if (letter == 'w') return set_gizmo_mode(GizmoMode::Move), ok();
+    if (letter == 'w') return set_gizmo_mode(GizmoMode::Translate), ok();
     if (letter == 'e') return set_gizmo_mode(GizmoMode::Rotate), ok();
     if (letter == 'r') return set_gizmo_mode(GizmoMode::Scale), ok();
   }
@@ -426,8 +427,10 @@ std::vector<domain::NodeId> EditorWindow::selection_children() const {
 }
 
 void EditorWindow::set_gizmo_mode(GizmoMode mode) {
+  // A drag keeps the mode it started with.
+  if (canvas_drag_in_progress() || mode == gizmo_mode_) return;
   gizmo_mode_ = mode;
-  spdlog::info("gizmo mode changed mode={}", static_cast<int>(mode));
+  spdlog::info("gizmo mode changed mode={}", base::description_of(mode));
   request_redraw();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text/describe_record.hpp"
 #include "domain/document/document.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/input_testing.hpp"
@@ -16,6 +17,7 @@ namespace {
 
 namespace window = florn::renderer::window;
 namespace domain = florn::domain;
+namespace base = florn::base;
 namespace protocol = florn::protocol;
 namespace shell = florn::shell;
 namespace fx = florn::renderer::scene_draw::testing;
@@ -107,8 +109,27 @@ TEST(Keys, InA3dSceneTheGizmoKeysSetItsModeAndActualSizeIsRefused) {
   EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Scale);
   EXPECT_EQ(k.w->tool(), protocol::Tool::Select) << "r is the gizmo's in 3D";
   k.press(std::string("w"));
-  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Move);
+  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Translate);
   EXPECT_EQ(Keys::refusal(k.press(std::string("0"), shell::Modifier::command)), "100% zoom is only available in 2D");
+}
+
+TEST(Keys, GizmoModesAndAxesDescribeThemselvesByName) {
+  EXPECT_EQ(base::description_of(window::GizmoMode::Translate), "Translate");
+  EXPECT_EQ(base::description_of(window::GizmoMode::Rotate), "Rotate");
+  EXPECT_EQ(base::description_of(window::GizmoMode::Scale), "Scale");
+  EXPECT_EQ(base::description_of(window::GizmoAxis{0}), "X");
+  EXPECT_EQ(base::description_of(window::GizmoAxis{2}), "Z");
+}
+
+TEST(Keys, AGizmoKeyDuringADragKeepsTheModeTheDragStartedWith) {
+  Keys k;
+  k.w->execute_command(protocol::Command{protocol::Command::Scene{1}});
+  Testing::gizmo_drag(*k.w) = true;
+  k.press(std::string("e"));
+  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Translate);
+  Testing::gizmo_drag(*k.w) = false;
+  k.press(std::string("e"));
+  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Rotate);
 }
 
 TEST(Keys, EscapeLeavesTheContainerThenClears) {

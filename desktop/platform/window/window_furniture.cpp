@@ -1,5 +1,8 @@
 #include "platform/window/window_furniture.hpp"
 
+// Before Xlib, whose macros (None, Status) would reach it.
+#include "base/text/description.hpp"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -181,5 +184,7 @@ std::expected<WindowButtons, Error> WindowButtons::install(shell::Window& window
   if (!native) return std::unexpected(native.error());
   return std::unexpected(Error::Kind::NoWindowButtons);
 }
+
+void describe(base::Description& out, const WindowButtons& /*buttons*/) { out.record("WindowButtons").end(); }
 
 }  // namespace florn::platform

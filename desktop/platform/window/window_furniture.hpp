@@ -11,6 +11,10 @@
 #include "platform/window/platform_error.hpp"
 #include "shell/shell.hpp"
 
+namespace florn::base {
+class Description;
+}
+
 namespace florn::platform {
 
 // Whether the caller is the process's main thread.
@@ -63,5 +67,8 @@ class WindowButtons {
  private:
   WindowButtons() = default;
 };
+
+// "WindowButtons": the buttons hold nothing of their own to show.
+void describe(base::Description& out, const WindowButtons& buttons);
 
 }  // namespace florn::platform

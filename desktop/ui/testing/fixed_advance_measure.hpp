@@ -37,6 +37,12 @@ class FixedAdvanceMeasure final : public domain::layout::Measure {
     return width;
   }
 
+  [[nodiscard]] std::string debug_description(base::DescriptionLayout layout) const override {
+    base::Description out(layout);
+    out.record("FixedAdvanceMeasure").field("calls").unsigned_integer(calls).end();
+    return out.take();
+  }
+
   domain::layout::Size text(const domain::Text& text, bool wrap, float width) override {
     ++calls;
     float size = 0.0F;

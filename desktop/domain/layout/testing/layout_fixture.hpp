@@ -24,6 +24,12 @@ class FixedMeasure final : public Measure {
   static constexpr float char_width = 8.0F;
   static constexpr float line_height = 20.0F;
 
+  [[nodiscard]] std::string debug_description(base::DescriptionLayout layout) const override {
+    base::Description out(layout);
+    out.record("FixedMeasure").field("calls").unsigned_integer(calls).end();
+    return out.take();
+  }
+
   Size text(const Text& text, bool wrap, float width) override {
     ++calls;
     const float natural = char_width * static_cast<float>(text.content().size());

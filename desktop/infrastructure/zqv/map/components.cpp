@@ -170,6 +170,13 @@ class PortMeasure final : public domain::layout::Measure {
  public:
   explicit PortMeasure(ZqvAssets& assets) : assets_(assets) {}
 
+  // "PortMeasure { unavailable: false, .. }": the asset port is not shown.
+  [[nodiscard]] std::string debug_description(base::DescriptionLayout layout) const override {
+    base::Description out(layout);
+    out.record("PortMeasure").field("unavailable").boolean(unavailable).end_hidden();
+    return out.take();
+  }
+
   domain::layout::Size text(const domain::Text& text, bool wrap, float width) override {
     if (auto size = assets_.measure_text(text, wrap, width)) return *size;
     unavailable = true;

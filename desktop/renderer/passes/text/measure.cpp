@@ -1,5 +1,7 @@
 #include "renderer/passes/text/measure.hpp"
 
+#include "renderer/passes/text/shaper_description.hpp"
+
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -135,6 +137,14 @@ bool truncates(const domain::Text& text, float width, float height) {
 }  // namespace florn::renderer::text::measure
 
 namespace florn::renderer::layout {
+
+std::string Shaper::debug_description(base::DescriptionLayout layout) const {
+  return text::measure::with_measuring_shaper([layout](const text::Shaper& shaper) {
+    base::Description out(layout);
+    describe(out, shaper);
+    return out.take();
+  });
+}
 
 domain::layout::Size Shaper::text(const domain::Text& text, bool wrap, float width) {
   const auto [w, h] = text::measure::measured_within(text, wrap ? std::optional<float>(width) : std::nullopt);

@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "domain/layout/measure.hpp"
@@ -44,6 +45,9 @@ namespace florn::renderer::layout {
 // The layout's text measure over the measuring shaper.
 class Shaper final : public domain::layout::Measure {
  public:
+  // The measuring shaper's own description ("Shaper { cached_runs: .. }").
+  [[nodiscard]] std::string debug_description(
+      base::DescriptionLayout layout = base::DescriptionLayout::Compact) const override;
   domain::layout::Size text(const domain::Text& text, bool wrap, float width) override;
 };
 

@@ -1,5 +1,6 @@
 #include "renderer/passes/text/measure.hpp"
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -109,6 +110,24 @@ TEST(Measure, ThreadsMeasuringAtOnceAgreeWithOne) {
       EXPECT_EQ(results[t][i], alone[(i + t) % texts.size()]);
     }
   }
+}
+
+TEST(LayoutMeasure, DescribesTheMeasuringShaperAsItStands) {
+  layout::Shaper measure;
+  const domain::layout::Measure& port = measure;
+  const auto performed = [&] {
+    const std::string text = port.debug_description();
+    const std::size_t at = text.find("shapes_performed: ");
+    EXPECT_TRUE(text.starts_with("Shaper { cached_runs: ") && at != std::string::npos && text.ends_with(", .. }"))
+        << text;
+    return std::stoull(text.substr(at + 18));
+  };
+  const auto before = performed();
+  (void)measure.text(text_of("described once " + std::to_string(before), 13.0F, domain::TextResize::AutoWidth, 0.0F,
+                             0.0F),
+                     false, 0.0F);
+  EXPECT_EQ(performed(), before + 1);
+  EXPECT_EQ(port.debug_description(base::DescriptionLayout::Expanded).find("Shaper {\n    cached_runs: "), 0U);
 }
 
 }  // namespace FLORN_UNIT

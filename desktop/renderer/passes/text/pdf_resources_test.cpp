@@ -118,6 +118,9 @@ TEST(RendererPdfResources, DescribesItsShaperSourceAndPreparedRasters) {
   EXPECT_EQ(port.debug_description(),
             "RendererPdfResources { shaper: Shaper { cached_runs: 0, shapes_performed: 0, .. }, "
             "source: Some(FolderSource), rasters: [] }");
+  // As a text measure it is the same object, described once.
+  const domain::layout::Measure& measure = sourced;
+  EXPECT_EQ(measure.debug_description(), port.debug_description());
   // Shaping counts: the description follows the shaper.
   ASSERT_TRUE(res.shape_text(fixed_text("Hi", 12), 100, 20));
   EXPECT_EQ(res.debug_description().find("shapes_performed: 0"), std::string::npos) << res.debug_description();
