@@ -154,6 +154,10 @@ TEST(Property, EqualityComparesPayloadsByValue) {
   EXPECT_EQ((P{P::PaintValue{0, 1, red}}), (P{P::PaintValue{0, 1, red}}));
   EXPECT_NE((P{P::PaintValue{0, 1, red}}), (P{P::PaintValue{0, 1, blue}}));
   EXPECT_NE((P{P::PaintValue{0, 1, red}}), (P{P::PaintValue{1, 1, red}}));
+  // One paint holding a NaN channel agrees with nothing, itself included,
+  // so two nodes sharing it show their paint as mixed.
+  const P dim{P::PaintValue{0, 1, domain::Paint{domain::Paint::Solid{domain::Rgba{nan, 0, 0, 1}, true}}}};
+  EXPECT_NE(dim, dim);
   EXPECT_EQ((P{P::ThemeList{}}), (P{P::ThemeList{}}));
 }
 
