@@ -1088,7 +1088,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] protocol::Reply apply_prototype_action(const prototype::PrototypeVersion& version,
                                                        const domain::Action& action,
                                                        const domain::Transition& transition,
-                                                       const std::optional<prototype::PrototypePointer>& pointer);
+                                                       const std::optional<prototype::PointerState>& pointer);
   // The session, then the revision, against the runtime's token.
   [[nodiscard]] std::optional<std::string> prototype_token_refusal(const base::Uuid& session,
                                                                    std::uint64_t revision) const;

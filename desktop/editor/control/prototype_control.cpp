@@ -59,7 +59,7 @@ protocol::PrototypeSnapshot wire_snapshot(const proto::PrototypeRuntime& runtime
   std::ranges::sort(wire.scrolls, [](const auto& a, const auto& b) { return a.first < b.first; });
   wire.elapsed_ms = running->elapsed_ms;
   wire.hovered = running->pointer.over;
-  wire.pressed = running->pointer.down;
+  wire.pressed = running->pointer.pressed;
   if (running->transition) wire.transition = protocol::ActiveTransition{running->transition->transition, running->transition->from};
   snapshot.running = std::move(wire);
   return snapshot;
@@ -151,7 +151,7 @@ std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_p
 
 Reply EditorWindow::apply_prototype_action(const proto::PrototypeVersion& version, const domain::Action& action,
                                            const domain::Transition& transition,
-                                           const std::optional<proto::PrototypePointer>& pointer) {
+                                           const std::optional<proto::PointerState>& pointer) {
   auto prepared = prepare_prototype_target(action);
   if (!prepared) return Reply::refused(prepared.error());
   const bool scroll = std::holds_alternative<domain::Action::ScrollTo>(action.kind);
@@ -188,7 +188,7 @@ Reply EditorWindow::apply_prototype_action(const proto::PrototypeVersion& versio
   if (pointer) {
     const auto* running = running_of(prototype_runtime_);
     if (running != nullptr) {
-      const proto::PrototypePointer kept = running->current == before ? *pointer : proto::PrototypePointer{};
+      const proto::PointerState kept = running->current == before ? *pointer : proto::PointerState{};
       (void)prototype_runtime_.move_pointer(prototype_runtime_.version(), kept);
     }
   }
@@ -325,7 +325,7 @@ Reply EditorWindow::trigger_prototype_interaction(const proto::PrototypeVersion&
   if (shown == nullptr) return Reply::refused("prototype scene no longer exists");
 
   const domain::NodeId target = hit->target;
-  proto::PrototypePointer pointer = running->pointer;
+  proto::PointerState pointer = running->pointer;
   const bool begin = trigger.phase == domain::PointerPhase::Begin;
   switch (trigger.kind) {
     case domain::TriggerKind::Hover:
@@ -343,16 +343,16 @@ Reply EditorWindow::trigger_prototype_interaction(const proto::PrototypeVersion&
       break;
     case domain::TriggerKind::Press:
       if (!begin) {
-        if (pointer.down != target) {
+        if (pointer.pressed != target) {
           return Reply::refused(
               fmt::format("the pointer is not down on {}, so it cannot be released there", id_text(target)));
         }
-        pointer.down.reset();
-      } else if (pointer.down && *pointer.down != target) {
+        pointer.pressed.reset();
+      } else if (pointer.pressed && *pointer.pressed != target) {
         return Reply::refused(fmt::format("the pointer is already down on {}; release it before pressing {}",
-                                          id_text(*pointer.down), id_text(target)));
+                                          id_text(*pointer.pressed), id_text(target)));
       } else {
-        pointer.down = target;
+        pointer.pressed = target;
       }
       break;
     case domain::TriggerKind::Click:
@@ -373,7 +373,7 @@ Reply EditorWindow::trigger_prototype_interaction(const proto::PrototypeVersion&
       return Reply::refused("an after-delay interaction fires from the runtime clock, not from a hit");
     }
     return apply_prototype_action(version, row->action, row->transition,
-                                  moves_pointer ? std::optional<proto::PrototypePointer>(pointer) : std::nullopt);
+                                  moves_pointer ? std::optional<proto::PointerState>(pointer) : std::nullopt);
   }
   if (!moves_pointer) {
     return Reply::refused(fmt::format("the wired node has no {} interaction", trigger_word(trigger.kind)));

@@ -40,7 +40,7 @@ std::optional<Shown> shown_of(const prototype::PrototypeRuntime& runtime) {
 std::optional<domain::NodeId> pressed_node(const prototype::PrototypeRuntime& runtime) {
   const auto* running = std::get_if<prototype::PrototypeRunning>(&runtime.state());
   if (running == nullptr) return std::nullopt;
-  return running->pointer.down;
+  return running->pointer.pressed;
 }
 
 std::optional<domain::NodeId> hovered_node(const prototype::PrototypeRuntime& runtime) {

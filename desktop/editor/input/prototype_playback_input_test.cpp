@@ -121,10 +121,10 @@ TEST(PrototypePlaybackInput, PressAndReleaseDecideTheClick) {
     Playing play(c.card);
     play.move(kOnCard);
     play.button(true);
-    EXPECT_EQ(play.running().pointer.down, std::optional(play.doc.home_card)) << "the press reached the card";
+    EXPECT_EQ(play.running().pointer.pressed, std::optional(play.doc.home_card)) << "the press reached the card";
     play.move(c.release);
     play.button(false);
-    EXPECT_EQ(play.running().pointer.down, std::nullopt) << "the press ended";
+    EXPECT_EQ(play.running().pointer.pressed, std::nullopt) << "the press ended";
     EXPECT_EQ(play.running().current, c.shown(play.doc));
     EXPECT_TRUE(play.running().overlays.empty());
   }
@@ -136,9 +136,9 @@ TEST(PrototypePlaybackInput, LosingFocusEndsThePressAndTheHover) {
   });
   play.move(kOnCard);
   play.button(true);
-  ASSERT_EQ(play.running().pointer.down, std::optional(play.doc.home_card));
+  ASSERT_EQ(play.running().pointer.pressed, std::optional(play.doc.home_card));
   play.window->prototype_window_event(shell::events::Focused{false});
-  EXPECT_EQ(play.running().pointer.down, std::nullopt);
+  EXPECT_EQ(play.running().pointer.pressed, std::nullopt);
   EXPECT_EQ(play.running().pointer.over, std::nullopt);
   // A release afterwards clicks nothing.
   play.button(false);

@@ -29,7 +29,7 @@ inline void describe(base::Description& out, const PrototypeVersion& version) {
   out.end().field("revision").unsigned_integer(version.revision).end();
 }
 
-FLORN_DESCRIBE_RECORD(PrototypePointer, over, down)
+FLORN_DESCRIBE_RECORD(PointerState, over, pressed)
 FLORN_DESCRIBE_RECORD(RunningTransition, transition, from)
 FLORN_DESCRIBE_EMPTY(PrototypeStopped, "Stopped")
 FLORN_DESCRIBE_RECORD_AS(PrototypeRunning, "Running", current, back_stack, overlays, elapsed_ms, transition, scrolls,

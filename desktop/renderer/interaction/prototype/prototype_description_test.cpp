@@ -22,8 +22,8 @@ TEST(PrototypeDescription, ASnapshotShowsItsVersionAndState) {
             "state: Running { current: Artboard { scene: SceneId(01000000-0000-0000-0000-000000000000), frame: "
             "NodeId(02000000-0000-0000-0000-000000000000) }, back_stack: [], overlays: [], elapsed_ms: 0, "
             "transition: None, scrolls: ScrollOffsets { entries: [(NodeId(02000000-0000-0000-0000-000000000000), "
-            "Vec2(0.0, 120.0))] }, pointer: PrototypePointer { over: "
-            "Some(NodeId(02000000-0000-0000-0000-000000000000)), down: None } } }");
+            "Vec2(0.0, 120.0))] }, pointer: PointerState { over: "
+            "Some(NodeId(02000000-0000-0000-0000-000000000000)), pressed: None } } }");
 }
 
 }  // namespace FLORN_UNIT

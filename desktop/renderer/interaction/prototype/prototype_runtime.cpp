@@ -213,7 +213,7 @@ PrototypeResult<PrototypeSnapshot> PrototypeRuntime::open_overlay(const domain::
 }
 
 PrototypeResult<PrototypeSnapshot> PrototypeRuntime::move_pointer(const PrototypeVersion& version,
-                                                                  const PrototypePointer& pointer) {
+                                                                  const PointerState& pointer) {
   FLORN_TRY_VOID(check_token(version));
   auto* running = std::get_if<PrototypeRunning>(&state_);
   if (running == nullptr) return std::unexpected(PrototypeError::NotRunning{});

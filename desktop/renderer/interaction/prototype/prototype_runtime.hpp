@@ -31,11 +31,11 @@ struct PrototypeVersion {
   friend bool operator==(const PrototypeVersion&, const PrototypeVersion&) = default;
 };
 
-struct PrototypePointer {
+struct PointerState {
   std::optional<domain::NodeId> over;  // the node a hover has entered
-  std::optional<domain::NodeId> down;  // the node a press is holding
+  std::optional<domain::NodeId> pressed;  // the node a press is holding
 
-  friend bool operator==(const PrototypePointer&, const PrototypePointer&) = default;
+  friend bool operator==(const PointerState&, const PointerState&) = default;
 };
 
 struct RunningTransition {
@@ -56,7 +56,7 @@ struct PrototypeRunning {
   std::uint64_t elapsed_ms = 0;             // since the screen, an overlay or a scroll last changed
   std::optional<RunningTransition> transition;
   scroll::ScrollOffsets scrolls;
-  PrototypePointer pointer;
+  PointerState pointer;
 
   friend bool operator==(const PrototypeRunning&, const PrototypeRunning&) = default;
 };
@@ -127,7 +127,7 @@ class PrototypeRuntime {
                                                                 const domain::NodeId& node,
                                                                 const domain::Transition& transition);
   [[nodiscard]] PrototypeResult<PrototypeSnapshot> move_pointer(const PrototypeVersion& version,
-                                                                const PrototypePointer& pointer);
+                                                                const PointerState& pointer);
   [[nodiscard]] PrototypeResult<void> set_scroll(const PrototypeVersion& version, const domain::NodeId& frame,
                                                  float x, float y);
   // Moves the playback clock by `ms` under the token; a transition whose
