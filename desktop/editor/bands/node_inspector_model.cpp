@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -306,12 +306,11 @@ void fill_prototype(inspector::CommonModel& c, const NodeInspectorInputs& in, co
     p.behaviour.snap = byte_of(frame->snap);
     p.behaviour.scrollbars = byte_of(frame->scrollbars);
     if (const auto* layer = std::get_if<domain::ScrollStart::Layer>(&frame->start.kind)) p.behaviour.start = layer->node;
-    const std::vector<domain::NodeId> below = in.scene.subtree(stored.id);
-    const std::unordered_set<domain::NodeId> inside(below.begin(), below.end());
-    for (const auto& entry : in.scene.nodes()) {
-      if (entry.id == stored.id || !inside.contains(entry.id)) continue;
-      p.starts.push_back({entry.id, entry.node->name});
-    }
+    // The frame's descendants in the scene's node order (ascending ids).
+    std::vector<domain::NodeId> below = in.scene.subtree(stored.id);
+    std::erase(below, stored.id);
+    std::ranges::sort(below);
+    for (const domain::NodeId& id : below) p.starts.push_back({id, in.scene.node(id)->name});
   }
   // The first scrolling frame above the node; the walk ends after as many
   // steps as the scene has nodes.
