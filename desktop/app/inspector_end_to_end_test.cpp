@@ -3,7 +3,8 @@
 // the layer panel take one typed opacity, and the saved scene shows both;
 // one Ctrl+Z and Ctrl+S save the earlier scene file byte for byte; a row
 // dragged in the layer panel saves the new order; the font picker opened
-// from a text's family row sets the saved family.
+// from a text's family row sets the saved family; the family row shows the
+// selected text's own family.
 
 #include <signal.h>
 
@@ -598,6 +599,109 @@ TEST_F(InspectorEndToEnd, TheFontPickerFilteredFromTheFamilyRowSetsTheSavedFamil
   keys(window, {"ctrl+z"});
   ASSERT_TRUE(save(*editor, window)) << editor->output();
   EXPECT_EQ(family(), "Inter") << editor->output();
+  editor->kill(SIGTERM);
+}
+
+// Two texts alike but for their family: choosing one after the other in the
+// layer panel changes what the inspector's family row shows, and choosing
+// the first again shows it as before.
+TEST_F(InspectorEndToEnd, TheFamilyRowShowsTheSelectedTextsOwnFamily) {
+  Prepared p;
+  domain::Scene page = domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const auto add_text = [&](const std::string& name, const std::string& family, float y) {
+    domain::TextSpan span;
+    span.text = "Headline";
+    span.style.family = family;
+    span.style.size = 24;
+    span.style.color = {0, 0, 0, 1};
+    domain::Node node =
+        renderer::scene_draw::new_node_owned_name(name, domain::NodeData{domain::Text::styled(std::move(span))});
+    node.transform.translation = {40, y, 0};
+    const domain::NodeId id = node.id;
+    EXPECT_TRUE(page.insert(page.root(), std::move(node), kEnd).has_value());
+    return id;
+  };
+  const domain::NodeId plain = add_text("Plain", "Inter", 40);
+  const domain::NodeId serif = add_text("Serif", "DejaVu Serif", 140);
+  p.scene = p.document.add_scene(std::move(page));
+  ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
+
+  Opened run = open_layers("families");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  std::unique_ptr<EditorProcess>& editor = run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const std::pair<float, float> size = *run.size;
+
+  renderer::window::Bands bands;
+  renderer::window::BandsSource source;
+  source.document = &p.document;
+  source.open_scene = p.scene;
+  source.tool = "select";
+  source.width = size.first;
+  source.height = size.second;
+  (void)bands.sync(source);
+  const ui::Rect left = bands.left_panel_rect();
+  const auto row_of = [&](const domain::NodeId& id) -> std::optional<ui::Rect> {
+    const auto* model = bands.left_panel_model();
+    if (model == nullptr) return std::nullopt;
+    for (std::size_t i = 0; i < model->rows.size(); ++i) {
+      if (model->rows[i].node != id) continue;
+      const auto row = bands.left_panel().bounds(fmt::format("left-panel/row/{}", i));
+      if (row) return ui::Rect{left.x + row->x, left.y + row->y, row->width, row->height};
+    }
+    return std::nullopt;
+  };
+  const std::optional<ui::Rect> plain_row = row_of(plain);
+  const std::optional<ui::Rect> serif_row = row_of(serif);
+  ASSERT_TRUE(plain_row && serif_row);
+  const auto choose = [&](const ui::Rect& row, const domain::NodeId& id) {
+    click(window, mid_x(row), mid_y(row));
+    const auto by = Clock::now() + kPatience;
+    while (control.selected() != std::vector<domain::NodeId>{id} && Clock::now() < by) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return control.selected() == std::vector<domain::NodeId>{id};
+  };
+  ASSERT_TRUE(choose(*plain_row, plain)) << editor->output();
+
+  // The family row's value, wheeled into view when the window is short.
+  const std::vector<domain::NodeId> selection{plain};
+  source.selection = selection;
+  (void)bands.sync(source);
+  const ui::Rect column = bands.inspector_rect();
+  int notches = 0;
+  std::optional<ui::Rect> field;
+  for (; notches < 12; ++notches) {
+    if (auto box = bands.inspector().bounds(ui::role_id("inspector/text/family"))) {
+      const ui::Rect placed{box->x + column.x, box->y + column.y, box->width, box->height};
+      if (placed.y >= column.y && placed.y + placed.height <= size.second) {
+        field = placed;
+        break;
+      }
+    }
+    (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
+    (void)bands.sync(source);
+  }
+  ASSERT_TRUE(field.has_value()) << "the family row never shows";
+  if (notches > 0) {
+    wheel(window, mid_x(column), mid_y(column), notches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  // The pointer rests on the canvas's empty corner, away from every row.
+  move(window, renderer::window::Bands::kPanelWidth + 30, size.second - 30);
+  settle(window, *field);
+  const auto inter = look(window, *field);
+  ASSERT_FALSE(inter.empty());
+
+  ASSERT_TRUE(choose(*serif_row, serif)) << editor->output();
+  move(window, renderer::window::Bands::kPanelWidth + 30, size.second - 30);
+  EXPECT_TRUE(changes(window, *field, inter)) << "the family row shows the same family for both texts";
+
+  ASSERT_TRUE(choose(*plain_row, plain)) << editor->output();
+  move(window, renderer::window::Bands::kPanelWidth + 30, size.second - 30);
+  settle(window, *field);
+  EXPECT_EQ(look(window, *field), inter) << "the first text's family row reads differently the second time";
   editor->kill(SIGTERM);
 }
 

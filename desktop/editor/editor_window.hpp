@@ -425,13 +425,6 @@ struct SceneNote {
   std::size_t index = 0;
 };
 
-// One destination an interaction can take: "Back", a scene, or a frame of
-// the open scene.
-struct PrototypeTargetRow {
-  std::string label;
-  domain::InteractionTarget target;
-};
-
 // "selectionpaint", "selectionpaintfit", "selectiondashes" and the three
 // "selectioninteraction…" commands.
 [[nodiscard]] bool is_selection_wide_command(const protocol::Command& command);

@@ -16,7 +16,6 @@
 #include "editor/frames/chrome_palette.hpp"
 #include "editor/input/input_rules.hpp"
 #include "editor/input/omnibar_field.hpp"
-#include "editor/styles/style_library.hpp"
 #include "renderer/canvas/icons/icon.hpp"
 #include "renderer/canvas/widgets/surface/surface.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -69,66 +68,6 @@ void layer_rows(const domain::Scene& scene, std::span<const domain::NodeId> sele
     row.kind = layer_kind(node.data);
     out.push_back(std::move(row));
   });
-}
-
-ui::inspector::SelectionKind selection_kind(const domain::NodeData& data) {
-  using K = ui::inspector::SelectionKind;
-  if (data.get_if<domain::Frame>() != nullptr) return K::Frame;
-  if (data.get_if<domain::Text>() != nullptr) return K::Text;
-  if (data.get_if<domain::Path>() != nullptr) return K::Path;
-  if (data.get_if<domain::Image>() != nullptr) return K::Image;
-  if (data.get_if<domain::Group>() != nullptr) return K::Group;
-  if (data.get_if<domain::SceneInstance>() != nullptr) return K::Instance;
-  return K::Other;
-}
-
-ui::inspector::SelectionModel node_model(const domain::Document& document, const domain::Scene& scene,
-                                         const domain::Node& node) {
-  ui::inspector::SelectionModel model = ui::inspector::SelectionModel::of_kind(selection_kind(node.data));
-  ui::inspector::CommonModel& c = model.common;
-  // The colour styles the node names and the document holds, by slot.
-  for (const domain::StyleKind kind :
-       {domain::StyleKind::Color, domain::StyleKind::StrokeColor, domain::StyleKind::TextColor}) {
-    if (const std::optional<domain::StyleId> id = node.styles.get(kind)) {
-      if (const domain::Style* style = document.style(*id)) c.bound_styles[static_cast<std::uint8_t>(kind)] = style->name;
-    }
-  }
-  c.name = node.name;
-  c.x = node.transform.translation.x;
-  c.y = node.transform.translation.y;
-  const base::Affine2 turn = node.transform.to_affine_2d();
-  c.rotation = std::atan2(turn.b, turn.a) * 180.0F / std::numbers::pi_v<float>;
-  if (const std::optional<base::Vec2> size = node.data.stored_size()) {
-    c.width = size->x;
-    c.height = size->y;
-    c.stored_size = ui::inspector::SizePair{size->x, size->y};
-    c.resolved_size = ui::inspector::SizePair{size->x, size->y};
-  }
-  c.opacity = node.opacity;
-  c.effects = node.effects;
-  c.visible = node.visible;
-  c.locked = node.locked;
-  c.mask = node.mask;
-  c.nested = node.parent.has_value() && *node.parent != scene.root();
-  // The kind's defaults stand in only for what the payload does not hold:
-  // square corners and no clipping would misreport every rounded frame.
-  if (const auto* frame = node.data.get_if<domain::Frame>()) {
-    c.fills = frame->fill;
-    c.strokes = frame->strokes;
-    c.corner_radius = frame->corner_radius;
-    model.clips_content = frame->clips_content;
-  } else if (const auto* path = node.data.get_if<domain::Path>()) {
-    c.fills = path->fill;
-    c.strokes = path->strokes;
-    model.path->shape = path->shape;
-    model.path->closed = !path->subpaths.empty() &&
-                         std::ranges::all_of(path->subpaths, [](const domain::Subpath& sub) { return sub.closed; });
-  } else if (const auto* image = node.data.get_if<domain::Image>()) {
-    c.corner_radius = image->corner_radius;
-  } else if (const auto* instance = node.data.get_if<domain::SceneInstance>()) {
-    c.corner_radius = instance->corner_radius;
-  }
-  return model;
 }
 
 // Prototype mode with nothing selected: the open scene's own prototype
@@ -293,29 +232,6 @@ bool same_layer_rows(const domain::Scene& before, const domain::Scene& now) {
   return true;
 }
 
-std::optional<ui::inspector::SelectionModel> selection_model_of(const domain::Document& document,
-                                                                const std::optional<domain::SceneId>& open_scene,
-                                                                std::span<const domain::NodeId> selection) {
-  if (!open_scene || selection.empty()) return std::nullopt;
-  const domain::Scene* scene = document.scene(*open_scene);
-  if (scene == nullptr) return std::nullopt;
-  std::vector<ui::inspector::SelectionModel> models;
-  for (const domain::NodeId& id : selection) {
-    if (const domain::Node* node = scene->node(id)) models.push_back(node_model(document, *scene, *node));
-  }
-  auto merged = ui::inspector::SelectionModel::intersection(models);
-  if (!merged) return merged;
-  merged->common.count = models.size();
-  // Every row of the style library in its order, so a row's position is
-  // the one the library's commands take.
-  const protocol::StyleLibraryView library = style_library_view(StyleSource{&document, open_scene, selection, 0});
-  for (const protocol::StyleLibraryRow& row : library.rows) {
-    merged->common.styles.push_back(
-        {static_cast<std::uint8_t>(row.kind), row.name, row.applied != protocol::Applied::No});
-  }
-  return merged;
-}
-
 // -------------------------------------------------------------------- sync
 
 Bands::Bands() : agent_menus_(std::make_unique<AgentMenus>()) {
@@ -364,7 +280,11 @@ bool Bands::sync(const BandsSource& source) {
     band_model_.prototype_mode = source.prototype_mode;
     if (source.document != nullptr) {
       for (const auto& scene : source.document->scenes()) band_model_.scene_names.push_back(scene.name());
-      band_model_.selection = selection_model_of(*source.document, source.open_scene, source.selection);
+      if (source.open_scene && !source.selection.empty()) {
+        const InspectorWindowInputs window = source.inspector_inputs ? source.inspector_inputs() : InspectorWindowInputs{};
+        band_model_.selection = selection_model_of(*source.document, source.open_scene, source.selection, window,
+                                                   InspectorPending{proportional_});
+      }
       if (!band_model_.selection && source.prototype_mode && source.open_scene) {
         if (const domain::Scene* scene = source.document->scene(*source.open_scene)) {
           band_model_.selection = scene_prototype_model(*scene);

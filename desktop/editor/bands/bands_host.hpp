@@ -16,6 +16,7 @@
 // and the project menu) open beside their anchor inside the window.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,6 +27,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/agent/agent_ui.hpp"
+#include "editor/bands/node_inspector_model.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
@@ -82,6 +84,10 @@ struct BandsSource {
   // The thread view's open flag: the conversation band shows and takes
   // input only while it is set.
   bool thread_open = false;
+  // What the window derives for the inspector's model; called only while
+  // the model is rebuilt for a selection. It reads nothing beyond the
+  // document, the open scene and the selection, so the sync's key covers it.
+  std::function<InspectorWindowInputs()> inspector_inputs;
 };
 
 // Which panel an input went to.
@@ -440,10 +446,4 @@ class Bands {
 // name, flags and kind (a move or a paint change, say). False for scenes
 // with different ids.
 [[nodiscard]] bool same_layer_rows(const domain::Scene& before, const domain::Scene& now);
-// The inspector's model of the selected nodes of the open scene; none
-// without a selection.
-[[nodiscard]] std::optional<ui::inspector::SelectionModel> selection_model_of(
-    const domain::Document& document, const std::optional<domain::SceneId>& open_scene,
-    std::span<const domain::NodeId> selection);
-
 }  // namespace florn::renderer::window

@@ -136,6 +136,9 @@ void EditorWindow::sync_bands() {
   source.dark = palette_is_dark();
   source.export_section = band_export_section();
   source.prototype_mode = prototype_running_ || bands_.prototype_mode();
+  source.inspector_inputs = [this] {
+    return InspectorWindowInputs{prototype_targets(), main_candidates(), component_view()};
+  };
   bands_.set_inspector_key(std::get<protocol::Event::PrototypeMode>(inspector_key().value).view);
   bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
   // The panels fill the surface the frame draws on.

@@ -22,7 +22,6 @@ namespace cmd = domain::command;
 using C = protocol::Command;
 using protocol::Reply;
 
-constexpr std::string_view kMissingMain = "Missing main";
 constexpr std::string_view kMissingNode = "Missing node";
 constexpr std::string_view kNotComponent = "not a component action";
 constexpr std::string_view kStaleComponent = "component view is stale; retry with the refreshed component";
