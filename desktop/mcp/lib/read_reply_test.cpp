@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "base/json/writer.hpp"
+#include "mcp/readback/json_out.hpp"
 #include "mcp/readback/node_json.hpp"
 #include "mcp/readback/scenes_json.hpp"
+#include "mcp/readback/shorten_floats.hpp"
 #include "mcp/readback/state_json.hpp"
 #include "mcp/lib/tool_result.hpp"
 #include "mcp/readback/values_json.hpp"
@@ -58,7 +60,7 @@ TEST(ReadReply, WritesExportsAndProjectsWithDecimalTexts) {
   exported.bytes = 1234;
   const auto out = read_reply(Reply{exported}, version(7));
   ASSERT_TRUE(out.has_value()) << out.error();
-  EXPECT_EQ(names_of(*out), "bytes contentHash height path root version width ");
+  EXPECT_EQ(names_of(out->value()), "bytes contentHash height path root version width ");
   EXPECT_EQ(out->find("bytes")->as_string(), "1234");
   EXPECT_EQ(out->find("root")->as_string(), "3");
   EXPECT_EQ(json::to_text(*out->find("version")), kStamp);
@@ -68,7 +70,7 @@ TEST(ReadReply, WritesExportsAndProjectsWithDecimalTexts) {
   project.scenes = 2;
   const auto opened = read_reply(Reply{project}, version(7));
   ASSERT_TRUE(opened.has_value());
-  EXPECT_EQ(names_of(*opened), "activeTheme libraries name path pixel_grid root scenes snap_to_pixel version ");
+  EXPECT_EQ(names_of(opened->value()), "activeTheme libraries name path pixel_grid root scenes snap_to_pixel version ");
   EXPECT_TRUE(opened->find("root")->is_null());
   EXPECT_TRUE(opened->find("path")->is_null());
   EXPECT_TRUE(opened->find("activeTheme")->is_null());
@@ -198,7 +200,7 @@ TEST(ReadReply, WritesEmptyListsAsEmptyArrays) {
     SCOPED_TRACE(c.text);
     const auto out = read_reply(c.reply, version(7));
     ASSERT_TRUE(out.has_value()) << out.error();
-    EXPECT_EQ(json::to_text(*out), c.text);
+    EXPECT_EQ(json::to_text(out->value()), c.text);
   }
 }
 
@@ -431,6 +433,39 @@ TEST(ReadReply, StateResultsMatchTheirGoldenText) {
                                              Event{Event::Selected{base::Shared<protocol::Selection>(bare)}}}}}},
   };
   expect_golden("state_read_back.txt", tool_results(replies));
+}
+
+// Both outputs of the writers give one answer: the text is what the value
+// reads as once shortened and written, record for record.
+TEST(ReadbackWriters, WriteTheTextOfTheirValues) {
+  const auto agree = [](const auto& write) {
+    readback::TextOut text;
+    write(text);
+    json::Value tree = readback::tree_of(write);
+    readback::shorten_floats(tree);
+    EXPECT_EQ(text.take(), json::to_text(tree, {.layout = json::Layout::Pretty}));
+  };
+  for (const protocol::NodeView& node : {protocol::testing_records::full_frame(0), varied_node(), view('9')}) {
+    agree([&](readback::JsonOut& out) { readback::write_node(out, node, nullptr); });
+  }
+  const protocol::ProjectVersion stamp = version(9);
+  agree([&](readback::JsonOut& out) { readback::write_node(out, varied_node(), &stamp); });
+  for (const protocol::Selection& selection : {full_selection(), protocol::Selection{}}) {
+    agree([&](readback::JsonOut& out) { readback::write_selection(out, selection); });
+  }
+  const std::vector<Event> events = {status_event(status_2d()), Event{Event::Layers{base::Shared(layer_rows()), 3}},
+                                     Event{Event::ToolChanged{}}};
+  agree([&](readback::JsonOut& out) { ASSERT_TRUE(readback::write_state(out, events, stamp).has_value()); });
+}
+
+// An import report adds its diagnostics to the answer it wraps, a written
+// one included.
+TEST(ReadReply, AddsImportDiagnosticsToTheAnswerTheyWrap) {
+  const Reply report{Reply::ZqvReport{{{"a/b", "no fonts"}}, base::Shared<Reply>(Reply{Reply::State{{Event{Event::Nodes{}}}}})}};
+  const auto out = read_reply(report, version(7));
+  ASSERT_TRUE(out.has_value()) << out.error();
+  EXPECT_EQ(json::to_text(out->value()),
+            R"({"diagnostics":[{"message":"no fonts","path":"a/b"}],"hidden":0,"nodes":[],"version":)" + kStamp + "}");
 }
 
 }  // namespace FLORN_UNIT
