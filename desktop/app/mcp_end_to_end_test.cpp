@@ -286,7 +286,7 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
   const auto frame = call(tools, "create_frame", R"({"x":10.0,"y":20.0,"width":100.0,"height":50.0,"name":"Card"})");
   ASSERT_TRUE(frame.has_value()) << frame.error();
   // The editor answers a creation with the nodes it made.
-  ASSERT_NE(frame->find("nodes"), nullptr) << json::to_text(*frame);
+  ASSERT_NE(frame->find("nodes"), nullptr) << json::to_text(frame->value());
   const std::string handle = frame->find("nodes")->as_array().at(0).as_string();
   const auto filled = call(tools, "set_node_fill",
                            fmt::format(R"({{"node":"{}","colors":[{{"red":1.0,"green":0.0,"blue":0.0,"alpha":1.0}}]}})", handle));
@@ -325,12 +325,13 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
   io.run();
   ASSERT_TRUE(nodes && nodes->has_value()) << (nodes ? nodes->error() : "no answer");
   bool moved = false;
+  // Read back as the tool answers: whole numbers read as integers.
   for (const auto& node : (*nodes)->find("nodes")->as_array()) {
-    moved |= node.find("name")->as_string() == "Moved" && node.find("x")->as_double() == 40.0 &&
-             node.find("y")->as_double() == 60.0;
+    moved |= node.find("name")->as_string() == "Moved" && json::to_text(*node.find("x")) == "40" &&
+             json::to_text(*node.find("y")) == "60";
     EXPECT_NE(node.find("name")->as_string(), "Spare");
   }
-  EXPECT_TRUE(moved) << json::to_text(**nodes);
+  EXPECT_TRUE(moved) << json::to_text((*nodes)->value());
 
   auto reopened = store()->open(at("plan.florn"));
   ASSERT_TRUE(reopened) << reopened.error().message();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/json/escape.hpp"
 #include "base/text/float_text.hpp"
 
 namespace florn::json {
@@ -29,28 +30,6 @@ void append_integer(std::string& out, Integer value) {
   std::array<char, 24> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   out.append(buffer.data(), result.ptr);
-}
-
-void append_escaped(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const char escape = kEscapes[byte];
-    if (escape == 0) continue;
-    out.append(text.data() + start, i - start);
-    start = i + 1;
-    out += '\\';
-    out += escape;
-    if (escape == 'u') {
-      out += "00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
-  }
-  out.append(text.data() + start, text.size() - start);
-  out += '"';
 }
 
 // The shared digit core, laid out by the writer's policy: exponent form when
@@ -88,6 +67,28 @@ void append_float(std::string& out, double value, FloatPolicy policy) {
 }
 
 }  // namespace
+
+void append_escaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const char escape = kEscapes[byte];
+    if (escape == 0) continue;
+    out.append(text.data() + start, i - start);
+    start = i + 1;
+    out += '\\';
+    out += escape;
+    if (escape == 'u') {
+      out += "00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  out.append(text.data() + start, text.size() - start);
+  out += '"';
+}
 
 Writer::Writer(WriterOptions options) : options_(options) {}
 

@@ -47,7 +47,7 @@ asio::awaitable<ToolOutcome> call_locked(control::ControlClient& client, const s
 
 }  // namespace
 
-std::expected<json::Value, std::string> reply_json(protocol::Reply reply, const protocol::ProjectVersion& version) {
+ToolOutcome reply_json(protocol::Reply reply, const protocol::ProjectVersion& version) {
   std::optional<json::Value> shaped = shaped_reply(reply, &readback::node_json);
   if (!shaped) return read_reply(std::move(reply), version);
   shaped->set("version", readback::version(version));

@@ -28,8 +28,7 @@ inline constexpr std::string_view kReplacementNote =
 
 // The tool's result for `reply`: the asset tools' own shapes with "version",
 // else the general reply reader's result or refusal.
-[[nodiscard]] std::expected<json::Value, std::string> reply_json(protocol::Reply reply,
-                                                                 const protocol::ProjectVersion& version);
+[[nodiscard]] ToolOutcome reply_json(protocol::Reply reply, const protocol::ProjectVersion& version);
 
 [[nodiscard]] asio::awaitable<ToolOutcome> call(McpServer& server, std::string tool, json::Value arguments);
 

@@ -180,8 +180,10 @@ TEST(ReadTools, ReadsStartedTogetherExchangeOneAfterTheOther) {
       // Anything arriving before this reply is an interleaved request.
       pollfd more{fd, POLLIN, 0};
       if (::poll(&more, 1, 100) > 0) ++overlaps;
-      testing::send_all(fd, result_line(protocol::Reply{protocol::Reply::Project{}}));
+      // Counted before it goes out: the client may read the last reply and
+      // look at the count before this thread runs on.
       ++answered;
+      testing::send_all(fd, result_line(protocol::Reply{protocol::Reply::Project{}}));
     }
   });
   McpServer server(control::ControlConfig{editor.port(), std::chrono::milliseconds(5000), token.string()});

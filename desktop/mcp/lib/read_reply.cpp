@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "mcp/readback/internal/json_bits.hpp"
+#include "mcp/readback/json_out.hpp"
 #include "mcp/readback/node_json.hpp"
 #include "mcp/readback/reply_writers.hpp"
 #include "mcp/readback/scenes_json.hpp"
@@ -18,11 +19,10 @@
 namespace florn::mcp {
 namespace {
 
-using Outcome = std::expected<json::Value, std::string>;
+using Outcome = ToolOutcome;
 using readback::id_value;
 
 using readback::internal::decimal;
-using readback::internal::object_of;
 using readback::internal::optional_text;
 using readback::internal::text;
 json::Value text_array(const std::vector<std::string>& values) {
@@ -35,13 +35,6 @@ json::Value text_array(const std::vector<std::string>& values) {
 json::Value stamped(json::Value object, const protocol::ProjectVersion& version) {
   object.set("version", readback::version(version));
   return object;
-}
-
-json::Value node_list(const std::vector<protocol::NodeView>& rows) {
-  json::Value::Array out;
-  out.reserve(rows.size());
-  for (const auto& row : rows) out.push_back(readback::node_json(row));
-  return json::Value::array(std::move(out));
 }
 
 json::Value comment_json(const protocol::CommentView& thread) {
@@ -227,23 +220,59 @@ json::Value device_json(const domain::PrototypeDevice& device) {
   });
 }
 
-Outcome state_reply(const protocol::Reply::State& state, const protocol::ProjectVersion& version) {
+// {"hidden", "nodes", "version"}.
+void write_node_list(readback::JsonOut& out, const std::vector<protocol::NodeView>& rows, std::uint64_t hidden,
+                     const protocol::ProjectVersion& version) {
+  out.begin_object();
+  out.key("hidden").unsigned_integer(hidden);
+  out.key("nodes").begin_array();
+  for (const auto& row : rows) readback::write_node(out, row);
+  out.end_array();
+  readback::write_version(out.key("version"), version);
+  out.end_object();
+}
+
+// A node event wins over node lists, and a list over the editor state.
+std::expected<void, std::string> write_state_reply(readback::JsonOut& out, const protocol::Reply::State& state,
+                                                   const protocol::ProjectVersion& version) {
   for (const auto& event : state.events) {
     if (const auto* node = std::get_if<protocol::Event::Node>(&event.value)) {
-      return stamped(readback::node_json(*node->node), version);
+      readback::write_node(out, *node->node, &version);
+      return {};
     }
   }
   for (const auto& event : state.events) {
     if (const auto* picked = std::get_if<protocol::Event::Picked>(&event.value)) {
-      return stamped(object_of({{"hidden", json::Value::unsigned_integer(0)}, {"nodes", node_list(picked->rows)}}), version);
+      write_node_list(out, picked->rows, 0, version);
+      return {};
     }
     if (const auto* nodes = std::get_if<protocol::Event::Nodes>(&event.value)) {
-      return stamped(
-          object_of({{"hidden", json::Value::unsigned_integer(nodes->hidden)}, {"nodes", node_list(nodes->rows)}}),
-          version);
+      write_node_list(out, nodes->rows, nodes->hidden, version);
+      return {};
     }
   }
-  return readback::state_json(state.events, version);
+  return readback::write_state(out, state.events, version);
+}
+
+// A guess at the answer's length: a full node record writes about 6 KB, a
+// layer row a quarter of one. Reserved pages that stay unwritten cost
+// nothing, so the guess errs high.
+std::size_t expected_text_size(const protocol::Reply::State& state) {
+  std::size_t size = 16 * 1024;
+  for (const auto& event : state.events) {
+    if (const auto* nodes = std::get_if<protocol::Event::Nodes>(&event.value)) size += nodes->rows.size() * 8 * 1024;
+    if (const auto* picked = std::get_if<protocol::Event::Picked>(&event.value)) size += picked->rows.size() * 8 * 1024;
+    if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) size += layers->rows->size() * 512;
+  }
+  return size;
+}
+
+// Written straight to text: a scene's nodes as a value tree would be some
+// two hundred values a node, built only to be written out.
+Outcome state_reply(const protocol::Reply::State& state, const protocol::ProjectVersion& version) {
+  readback::TextOut out(expected_text_size(state));
+  if (auto written = write_state_reply(out, state, version); !written) return std::unexpected(std::move(written.error()));
+  return ToolAnswer::written(out.take());
 }
 
 Outcome not_read(const protocol::Reply& reply) {
@@ -252,7 +281,7 @@ Outcome not_read(const protocol::Reply& reply) {
 
 }  // namespace
 
-std::expected<json::Value, std::string> read_reply(protocol::Reply reply, const protocol::ProjectVersion& version) {
+ToolOutcome read_reply(protocol::Reply reply, const protocol::ProjectVersion& version) {
   using protocol::Reply;
   if (auto* report = std::get_if<Reply::ZqvReport>(&reply.value)) {
     auto inner = read_reply(*report->nested, version);
@@ -261,7 +290,7 @@ std::expected<json::Value, std::string> read_reply(protocol::Reply reply, const 
     for (const auto& row : report->report) {
       diagnostics.push_back(json::Value::object({{"message", text(row.message)}, {"path", text(row.path)}}));
     }
-    inner->set("diagnostics", json::Value::array(std::move(diagnostics)));
+    inner->value().set("diagnostics", json::Value::array(std::move(diagnostics)));
     return inner;
   }
   return std::visit(

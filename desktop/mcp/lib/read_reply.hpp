@@ -3,12 +3,10 @@
 // tool returns: comment threads, nodes, the editor state, scenes, styles,
 // batch results, capabilities, diagnostics, exports, the project, roots,
 // interactions and prototype settings, each stamped with the version under
-// "version". Replies a tool reads itself are refused here.
+// "version". Replies a tool reads itself are refused here. Node and state
+// answers come already written as text.
 
-#include <expected>
-#include <string>
-
-#include "base/json/value.hpp"
+#include "mcp/lib/tool_result.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/control/envelope.hpp"
 
@@ -16,6 +14,6 @@ namespace florn::mcp {
 
 // Pure. Any other reply kind fails with "Unexpected editor reply: {}" and
 // the reply's one-line description; a state reply's refusals pass through.
-std::expected<json::Value, std::string> read_reply(protocol::Reply reply, const protocol::ProjectVersion& version);
+ToolOutcome read_reply(protocol::Reply reply, const protocol::ProjectVersion& version);
 
 }  // namespace florn::mcp

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "base/json/writer.hpp"
+#include "mcp/readback/json_out.hpp"
 #include "mcp/readback/node_json.hpp"
 #include "mcp/readback/scenes_json.hpp"
+#include "mcp/readback/shorten_floats.hpp"
 #include "mcp/readback/state_json.hpp"
 #include "mcp/lib/tool_result.hpp"
 #include "mcp/readback/values_json.hpp"
@@ -58,7 +60,7 @@ TEST(ReadReply, WritesExportsAndProjectsWithDecimalTexts) {
   exported.bytes = 1234;
   const auto out = read_reply(Reply{exported}, version(7));
   ASSERT_TRUE(out.has_value()) << out.error();
-  EXPECT_EQ(names_of(*out), "bytes contentHash height path root version width ");
+  EXPECT_EQ(names_of(out->value()), "bytes contentHash height path root version width ");
   EXPECT_EQ(out->find("bytes")->as_string(), "1234");
   EXPECT_EQ(out->find("root")->as_string(), "3");
   EXPECT_EQ(json::to_text(*out->find("version")), kStamp);
@@ -68,7 +70,7 @@ TEST(ReadReply, WritesExportsAndProjectsWithDecimalTexts) {
   project.scenes = 2;
   const auto opened = read_reply(Reply{project}, version(7));
   ASSERT_TRUE(opened.has_value());
-  EXPECT_EQ(names_of(*opened), "activeTheme libraries name path pixel_grid root scenes snap_to_pixel version ");
+  EXPECT_EQ(names_of(opened->value()), "activeTheme libraries name path pixel_grid root scenes snap_to_pixel version ");
   EXPECT_TRUE(opened->find("root")->is_null());
   EXPECT_TRUE(opened->find("path")->is_null());
   EXPECT_TRUE(opened->find("activeTheme")->is_null());
@@ -198,7 +200,7 @@ TEST(ReadReply, WritesEmptyListsAsEmptyArrays) {
     SCOPED_TRACE(c.text);
     const auto out = read_reply(c.reply, version(7));
     ASSERT_TRUE(out.has_value()) << out.error();
-    EXPECT_EQ(json::to_text(*out), c.text);
+    EXPECT_EQ(json::to_text(out->value()), c.text);
   }
 }
 
@@ -283,13 +285,36 @@ protocol::NodeView varied_node() {
   return node;
 }
 
-// The tool results of node-bearing state replies, text for text, against
-// golden/read_back.txt. After a deliberate change to what a tool answers,
-// rewrite it with FLORN_UPDATE_GOLDEN=1.
-TEST(ReadReply, NodeResultsMatchTheirGoldenText) {
+// Compares `text` with the golden file of that name, or rewrites the file
+// when FLORN_UPDATE_GOLDEN is set (after a deliberate change to an answer).
+void expect_golden(const std::string& file, const std::string& text) {
   const char* source = std::getenv("FLORN_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "FLORN_SOURCE_DIR names the checkout";
-  const std::string path = std::string(source) + "/desktop/mcp/lib/golden/read_back.txt";
+  const std::string path = std::string(source) + "/desktop/mcp/lib/golden/" + file;
+  if (std::getenv("FLORN_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(path) << text;
+    return;
+  }
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << "no golden file " << path;
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(text, golden.str());
+}
+
+// Each reply's tool result, pretty-printed, under a "== name" line.
+std::string tool_results(const std::vector<std::pair<std::string, Reply>>& replies) {
+  std::string text;
+  for (const auto& [name, reply] : replies) {
+    const json::Value result = tool_result(read_reply(reply, version(42)));
+    text += "== " + name + "\n" + json::to_text(result, {.layout = json::Layout::Pretty}) + "\n";
+  }
+  return text;
+}
+
+// The tool results of node-bearing state replies, text for text, against
+// golden/read_back.txt.
+TEST(ReadReply, NodeResultsMatchTheirGoldenText) {
   protocol::Event::Nodes nodes;
   nodes.rows = {protocol::testing_records::full_frame(0), varied_node(), view('9')};
   nodes.hidden = 2;
@@ -300,20 +325,147 @@ TEST(ReadReply, NodeResultsMatchTheirGoldenText) {
       {"node", Reply{Reply::State{{Event{Event::Node{base::Shared<protocol::NodeView>(protocol::testing_records::full_frame(3))}}}}}},
       {"picked", Reply{Reply::State{{Event{std::move(picked)}}}}},
   };
-  std::string text;
-  for (const auto& [name, reply] : replies) {
-    const json::Value result = tool_result(read_reply(reply, version(42)));
-    text += "== " + name + "\n" + json::to_text(result, {.layout = json::Layout::Pretty}) + "\n";
+  expect_golden("read_back.txt", tool_results(replies));
+}
+
+// A selection with every optional part and each of the inspector's lists,
+// among them a list the editor reports as absent.
+protocol::Selection full_selection() {
+  const protocol::NodeView node = protocol::testing_records::full_frame(1);
+  protocol::Selection selection;
+  selection.name = "Card \"1\"";
+  selection.kind = "frame";
+  selection.count = 3;
+  selection.x = 10.25F;
+  selection.y = -0.0F;
+  selection.width = 0.1F;
+  selection.height = 1e-7F;
+  selection.rotation = 16777217.0F;
+  selection.opacity = 0.3F;
+  selection.corner_radius = std::array<float, 4>{1, 2.5F, std::numeric_limits<float>::infinity(), 0};
+  selection.visible = true;
+  selection.locked = false;
+  selection.clips_content = true;
+  selection.blend_mode = domain::BlendMode::Overlay;
+  protocol::InspectorSelection& inspector = selection.inspector;
+  using protocol::Property;
+  inspector.supported = {Property{Property::Opacity{}}, Property{Property::PaintValue{}},
+                         Property{Property::TextFamily{}}};
+  inspector.values = {Property{Property::TextFamily{"Inter\x1e" "Display"}}, Property{Property::Opacity{0.1F}},
+                      Property{Property::CornerRadius{1, 2, 3, 4}}, Property{Property::Opacity{0.9F}}};
+  inspector.numbers = {1.5F, std::nullopt, 0.1F, std::numeric_limits<float>::quiet_NaN()};
+  inspector.paints = std::vector<protocol::PaintList>{std::nullopt, node.fill};
+  inspector.strokes = std::vector<protocol::StrokeList>{node.strokes, std::vector<domain::Stroke>{}};
+  inspector.effects = std::vector<std::vector<domain::Effect>>{node.effects, {}};
+  inspector.export_view = protocol::ExportView{std::numeric_limits<std::uint64_t>::max(), node.exports,
+                                               {"Root A", "Root \x1f" "B"}, "ready"};
+  return selection;
+}
+
+protocol::Status status_2d() {
+  protocol::Status status;
+  status.editing_path = node_id('2');
+  status.scene = 2;
+  status.scene_name = "Home \x1f" "1";
+  status.frames = std::numeric_limits<std::uint64_t>::max();
+  status.quads = 12;
+  status.glyphs = 0;
+  status.mesh_triangles = 7;
+  status.instance_targets_rendered = 1;
+  status.cpu_ms = 0.1;
+  status.cpu_p50_ms = 1e-7;
+  status.cpu_p99_ms = std::numeric_limits<double>::quiet_NaN();
+  status.cursor = {12.5F, -0.0F};
+  status.viewport = {1280, 720};
+  status.zoom = 1.25F;
+  status.target = {100.1F, -3e-6F, 9};
+  return status;
+}
+
+std::vector<protocol::Layer> layer_rows() {
+  protocol::Layer frame;
+  frame.view = 17;
+  frame.name = "Frame \"1\"";
+  frame.icon = "frame";
+  frame.selected = true;
+  protocol::Layer text;
+  text.view = std::numeric_limits<std::uint64_t>::max();
+  text.visible = false;
+  text.locked = true;
+  text.expanded = false;
+  text.icon = "text";
+  text.depth = 255;
+  protocol::Layer group = frame;
+  group.view = 0;
+  group.expanded = true;
+  group.selected = false;
+  group.depth = 1;
+  return {frame, text, group};
+}
+
+Event status_event(const protocol::Status& status) {
+  return Event{Event::StatusChanged{base::Shared<protocol::Status>(status)}};
+}
+
+// The state answers, text for text, against golden/state_read_back.txt: a
+// 2D scene with a full selection, a 3D scene without one, and a bare
+// selection whose optional parts are all absent.
+TEST(ReadReply, StateResultsMatchTheirGoldenText) {
+  const Event layers{Event::Layers{base::Shared(layer_rows()), 3}};
+  protocol::Status three_d;
+  three_d.three_d = true;
+  three_d.scene = -1;
+  three_d.scene_name = "Space";
+  three_d.cpu_p99_ms = 1e300;
+  three_d.zoom = 1e20F;
+  three_d.pitch = 16777217.0F;
+  three_d.yaw = -45.5F;
+  three_d.target = {1, 2, 3e38F};
+  protocol::Selection bare;
+  bare.name = "";
+  bare.kind = "mixed";
+  const std::vector<std::pair<std::string, Reply>> replies = {
+      {"state", Reply{Reply::State{{status_event(status_2d()), layers, Event{Event::ToolChanged{protocol::Tool::Pen}},
+                                    Event{Event::Selected{base::Shared<protocol::Selection>(full_selection())}}}}}},
+      {"state 3d", Reply{Reply::State{{Event{Event::ToolChanged{protocol::Tool::Agent}}, status_event(three_d),
+                                       Event{Event::Layers{base::Shared(std::vector<protocol::Layer>{}), 0}}}}}},
+      {"bare selection", Reply{Reply::State{{layers, status_event(status_2d()), Event{Event::ToolChanged{}},
+                                             Event{Event::Selected{base::Shared<protocol::Selection>(bare)}}}}}},
+  };
+  expect_golden("state_read_back.txt", tool_results(replies));
+}
+
+// Both outputs of the writers give one answer: the text is what the value
+// reads as once shortened and written, record for record.
+TEST(ReadbackWriters, WriteTheTextOfTheirValues) {
+  const auto agree = [](const auto& write) {
+    readback::TextOut text;
+    write(text);
+    json::Value tree = readback::tree_of(write);
+    readback::shorten_floats(tree);
+    EXPECT_EQ(text.take(), json::to_text(tree, {.layout = json::Layout::Pretty}));
+  };
+  for (const protocol::NodeView& node : {protocol::testing_records::full_frame(0), varied_node(), view('9')}) {
+    agree([&](readback::JsonOut& out) { readback::write_node(out, node, nullptr); });
   }
-  if (std::getenv("FLORN_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(path) << text;
-    return;
+  const protocol::ProjectVersion stamp = version(9);
+  agree([&](readback::JsonOut& out) { readback::write_node(out, varied_node(), &stamp); });
+  for (const protocol::Selection& selection : {full_selection(), protocol::Selection{}}) {
+    agree([&](readback::JsonOut& out) { readback::write_selection(out, selection); });
   }
-  std::ifstream in(path);
-  ASSERT_TRUE(in) << "no golden file " << path;
-  std::stringstream golden;
-  golden << in.rdbuf();
-  EXPECT_EQ(text, golden.str());
+  const std::vector<Event> events = {status_event(status_2d()), Event{Event::Layers{base::Shared(layer_rows()), 3}},
+                                     Event{Event::ToolChanged{}}};
+  agree([&](readback::JsonOut& out) { ASSERT_TRUE(readback::write_state(out, events, stamp).has_value()); });
+}
+
+// An import report adds its diagnostics to the answer it wraps, a written
+// one included.
+TEST(ReadReply, AddsImportDiagnosticsToTheAnswerTheyWrap) {
+  const Reply report{Reply::ZqvReport{{{"a/b", "no fonts"}}, base::Shared<Reply>(Reply{Reply::State{{Event{Event::Nodes{}}}}})}};
+  const auto out = read_reply(report, version(7));
+  ASSERT_TRUE(out.has_value()) << out.error();
+  EXPECT_EQ(json::to_text(out->value()),
+            R"({"diagnostics":[{"message":"no fonts","path":"a/b"}],"hidden":0,"nodes":[],"version":)" + kStamp + "}");
 }
 
 }  // namespace FLORN_UNIT

@@ -1,7 +1,9 @@
 #include "mcp/lib/tool_result.hpp"
 
+#include <stdexcept>
 #include <utility>
 
+#include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
 #include "mcp/readback/shorten_floats.hpp"
 
@@ -26,10 +28,37 @@ json::Value text_result(std::string text, bool is_error) {
 
 }  // namespace
 
+ToolAnswer ToolAnswer::written(std::string text) {
+  ToolAnswer answer{json::Value::null()};
+  answer.text_ = std::move(text);
+  return answer;
+}
+
+const json::Value& ToolAnswer::value() const {
+  if (text_) {
+    auto read = json::parse(*text_);
+    // The text came from our own writer: not reading it back is a fault here.
+    if (!read) throw std::logic_error("a written tool answer is not JSON: " + read.error().message());
+    value_ = std::move(*read);
+    text_.reset();
+  }
+  return value_;
+}
+
+json::Value& ToolAnswer::value() {
+  static_cast<const ToolAnswer&>(*this).value();
+  return value_;
+}
+
+std::string ToolAnswer::text() && {
+  if (text_) return std::move(*text_);
+  readback::shorten_floats(value_);
+  return json::to_text(value_, {.layout = json::Layout::Pretty});
+}
+
 json::Value tool_result(ToolOutcome outcome) {
   if (!outcome) return text_result(std::move(outcome.error()), true);
-  readback::shorten_floats(*outcome);
-  return text_result(json::to_text(*outcome, {.layout = json::Layout::Pretty}), false);
+  return text_result(std::move(*outcome).text(), false);
 }
 
 }  // namespace florn::mcp

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
@@ -65,6 +70,47 @@ TEST(ShortenFloats, RewritesEveryDoubleToItsF32Decimal) {
   const auto before = integers;
   readback::shorten_floats(integers);
   EXPECT_EQ(integers, before);
+}
+
+// Text writers shorten each number as the pass over a value followed by the
+// writer does: every f32 alike, and doubles beyond the f32 range.
+TEST(ShortenFloats, AppendsTheTextTheValuePassWrites) {
+  constexpr double kHuge = std::numeric_limits<double>::max();
+  std::vector<double> values = {0.0, -0.0, 0.1, 1e-5, 9.99999e-6, 0.00001F, 1e-5F, 9.999999e15F, 1e16F,
+                                9.3e18F, -9.3e18F, 1e19F, 0x1p63F, -0x1p63F, 0x1p64F, -0x1p64F, 3.4e38F,
+                                16777217.0, 1e39, -1e39, 1e300, 1e-50, -1e-50, kHuge,
+                                std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                                -std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()};
+  std::mt19937 random(65);
+  for (int i = 0; i < 200000; ++i) {
+    const auto f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (std::isfinite(f)) values.push_back(f);
+  }
+  int mismatches = 0;
+  for (const double value : values) {
+    std::string direct;
+    readback::append_shortened(direct, value);
+    json::Value tree = json::Value::floating(value);
+    readback::shorten_floats(tree);
+    const std::string written = json::to_text(tree);
+    if (direct == written || ++mismatches > 5) continue;
+    ADD_FAILURE() << "for " << json::float_text(value) << ": " << direct << " instead of " << written;
+  }
+  EXPECT_EQ(mismatches, 0);
+  std::string not_finite;
+  readback::append_shortened(not_finite, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(not_finite, "null");
+}
+
+TEST(ToolAnswer, KeepsAWrittenTextAndReadsItBackOnlyWhenAsked) {
+  const std::string text = "{\n  \"a\": 0.1,\n  \"b\": [\n    1\n  ]\n}";
+  EXPECT_EQ(text_of(tool_result(ToolAnswer::written(text))), text);
+
+  ToolAnswer answer = ToolAnswer::written(text);
+  ASSERT_NE(answer.find("a"), nullptr);
+  EXPECT_EQ(answer.find("a")->as_double(), 0.1);
+  answer.value().set("c", json::Value::boolean(true));
+  EXPECT_EQ(std::move(answer).text(), "{\n  \"a\": 0.1,\n  \"b\": [\n    1\n  ],\n  \"c\": true\n}");
 }
 
 }  // namespace FLORN_UNIT

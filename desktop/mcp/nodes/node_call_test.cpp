@@ -92,7 +92,7 @@ TEST(NodeCall, UndoAndRedoAnswerTheirMessage) {
   linked.answer(Reply{Reply::Ok{}}, 7);
   const auto undone = linked.outcome("undo", "{}");
   ASSERT_TRUE(undone.has_value()) << undone.error();
-  EXPECT_EQ(json::to_text(*undone),
+  EXPECT_EQ(json::to_text(undone->value()),
             R"({"message":"Undone.","version":{"document":"0190a000-0000-7000-8000-00000000000b","revision":"7",)"
             R"("session":"0190a000-0000-7000-8000-00000000000a"}})");
   linked.answer(Reply{Reply::Ok{}}, 8);

@@ -5,32 +5,17 @@
 #include <type_traits>
 #include <variant>
 
-#include "mcp/readback/internal/json_bits.hpp"
+#include "mcp/readback/internal/out_bits.hpp"
 #include "mcp/readback/reply_writers.hpp"
 #include "mcp/readback/values_json.hpp"
 
 namespace florn::mcp::readback {
 namespace {
 
-using Member = json::Value::Member;
-
-using internal::array_of;
-using internal::flag;
-using internal::number;
-using internal::object_of;
-using internal::text;
-template <typename Id>
-json::Value id_text(const Id& id) {
-  return text(id.to_string());
-}
-template <typename T, typename F>
-json::Value or_null(const std::optional<T>& value, F write) {
-  return value ? write(*value) : json::Value::null();
-}
-template <typename T, std::size_t N>
-json::Value named(const std::array<std::string_view, N>& names, T value) {
-  return text(names.at(static_cast<std::size_t>(value)));
-}
+using internal::write_id;
+using internal::write_name;
+using internal::write_numbers;
+using internal::write_or_null;
 
 constexpr std::array<std::string_view, 5> kAnchors = {"start", "end", "center", "stretch", "scale"};
 constexpr std::array<std::string_view, 4> kPrimary = {"start", "center", "end", "space between"};
@@ -41,152 +26,155 @@ constexpr std::array<std::string_view, 3> kResizes = {"auto width", "auto height
 constexpr std::array<std::string_view, 3> kTruncates = {"none", "clip", "ellipsis"};
 constexpr std::array<std::string_view, 5> kStyleKinds = {"color", "text", "effect", "strokeColor", "textColor"};
 constexpr std::array<std::string_view, 5> kOverrideKeys = {"text", "fill", "visible", "opacity", "corner radius"};
-constexpr std::array<std::string_view, 4> kNodeExportFormats = {"png", "jpeg", "webp", "pdf"};
 constexpr std::array<std::string_view, 3> kNoteKinds = {"comment", "prompt", "context"};
 constexpr std::array<std::string_view, 3> kScrollAxes = {"horizontal", "vertical", "both"};
 
-json::Value four(const std::array<float, 4>& values) {
-  return array_of({number(values[0]), number(values[1]), number(values[2]), number(values[3])});
-}
+void write_corners(JsonOut& out, const std::array<float, 4>& corners) { write_numbers(out, corners); }
 
-// Five names; every other mode reads as normal.
-json::Value blend_name(domain::BlendMode mode) {
-  switch (mode) {
-    case domain::BlendMode::Multiply: return text("multiply");
-    case domain::BlendMode::Screen: return text("screen");
-    case domain::BlendMode::LinearDodge: return text("linear dodge");
-    case domain::BlendMode::Exclusion: return text("exclusion");
-    default: return text("normal");
-  }
-}
+void write_paint_list(JsonOut& out, const std::vector<domain::Paint>& paints) { write_paints(out, paints); }
 
-json::Value shape_json(const domain::Shape& shape) {
-  return std::visit(
-      [](const auto& kind) -> json::Value {
+void write_shape(JsonOut& out, const domain::Shape& shape) {
+  out.begin_object();
+  std::visit(
+      [&out](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<Kind, domain::Shape::Ellipse>) {
-          return object_of({{"kind", text("ellipse")},
-                                      {"ratio", number(kind.ratio)},
-                                      {"start", number(kind.start)},
-                                      {"sweep", number(kind.sweep)}});
+          out.key("kind").string("ellipse");
+          out.key("ratio").number(kind.ratio);
+          out.key("start").number(kind.start);
+          out.key("sweep").number(kind.sweep);
         } else if constexpr (std::is_same_v<Kind, domain::Shape::Polygon>) {
-          return object_of({{"kind", text("polygon")},
-                                      {"radius", number(kind.radius)},
-                                      {"sides", json::Value::unsigned_integer(kind.sides)}});
+          out.key("kind").string("polygon");
+          out.key("radius").number(kind.radius);
+          out.key("sides").unsigned_integer(kind.sides);
         } else if constexpr (std::is_same_v<Kind, domain::Shape::Star>) {
-          return object_of({{"kind", text("star")},
-                                      {"points", json::Value::unsigned_integer(kind.points)},
-                                      {"ratio", number(kind.ratio)}});
+          out.key("kind").string("star");
+          out.key("points").unsigned_integer(kind.points);
+          out.key("ratio").number(kind.ratio);
         } else {
-          return object_of({{"kind", text("line")}});
+          out.key("kind").string("line");
         }
       },
       shape.kind);
+  out.end_object();
 }
 
-json::Value text_block_json(const domain::TextBlock& block) {
-  const auto line_height = std::visit(
-      [](const auto& kind) -> json::Value {
+// An automatic line height reads 0, whatever was stored.
+void write_line_height(JsonOut& out, const domain::LineHeight& line_height) {
+  out.begin_object();
+  std::visit(
+      [&out](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<Kind, domain::LineHeight::Auto>) {
-          return object_of({{"kind", text("auto")}, {"value", number(0)}});
+          out.key("kind").string("auto");
+          out.key("value").number(0);
         } else if constexpr (std::is_same_v<Kind, domain::LineHeight::Multiple>) {
-          return object_of({{"kind", text("multiple")}, {"value", number(kind.factor)}});
+          out.key("kind").string("multiple");
+          out.key("value").number(kind.factor);
         } else {
-          return object_of({{"kind", text("absolute")}, {"value", number(kind.value)}});
+          out.key("kind").string("absolute");
+          out.key("value").number(kind.value);
         }
       },
-      block.line_height.kind);
-  return object_of({{"align", named(kAligns, block.align)},
-                              {"lineHeight", line_height},
-                              {"paragraphSpacing", number(block.paragraph_spacing)},
-                              {"resize", named(kResizes, block.resize)},
-                              {"truncate", named(kTruncates, block.truncate)},
-                              {"verticalAlign", named(kVerticalAligns, block.vertical_align)}});
+      line_height.kind);
+  out.end_object();
 }
 
-json::Value auto_layout_json(const domain::AutoLayout& layout) {
+void write_text_block(JsonOut& out, const domain::TextBlock& block) {
+  out.begin_object();
+  write_name(out.key("align"), kAligns, block.align);
+  write_line_height(out.key("lineHeight"), block.line_height);
+  out.key("paragraphSpacing").number(block.paragraph_spacing);
+  write_name(out.key("resize"), kResizes, block.resize);
+  write_name(out.key("truncate"), kTruncates, block.truncate);
+  write_name(out.key("verticalAlign"), kVerticalAligns, block.vertical_align);
+  out.end_object();
+}
+
+void write_auto_layout(JsonOut& out, const domain::AutoLayout& layout) {
   const domain::Padding& padding = layout.padding;
-  return object_of({
-      {"cross", named(kCross, layout.cross)},
-      {"direction", text(layout.direction == domain::LayoutDirection::Horizontal ? "horizontal" : "vertical")},
-      {"gap", number(layout.gap)},
-      {"padding", object_of({{"bottom", number(padding.bottom)},
-                                       {"left", number(padding.left)},
-                                       {"right", number(padding.right)},
-                                       {"top", number(padding.top)}})},
-      {"primary", named(kPrimary, layout.primary)},
-      {"wrap", flag(layout.wrap)},
-  });
+  out.begin_object();
+  write_name(out.key("cross"), kCross, layout.cross);
+  out.key("direction").string(layout.direction == domain::LayoutDirection::Horizontal ? "horizontal" : "vertical");
+  out.key("gap").number(layout.gap);
+  out.key("padding").begin_object();
+  out.key("bottom").number(padding.bottom);
+  out.key("left").number(padding.left);
+  out.key("right").number(padding.right);
+  out.key("top").number(padding.top);
+  out.end_object();
+  write_name(out.key("primary"), kPrimary, layout.primary);
+  out.key("wrap").boolean(layout.wrap);
+  out.end_object();
 }
 
-json::Value override_value_json(const domain::OverrideValue& value, std::string_view key) {
-  std::vector<Member> members = {{"key", text(key)}};
+// {"key"} and one member by the value's kind, in name order.
+void write_override_value(JsonOut& out, const domain::OverrideValue& value, std::string_view key) {
+  out.begin_object();
   std::visit(
-      [&](const auto& kind) {
+      [&out, key](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<Kind, domain::OverrideValue::Text>) {
-          members.push_back({"content", text(kind.text)});
+          out.key("content").string(kind.text);
+          out.key("key").string(key);
         } else if constexpr (std::is_same_v<Kind, domain::OverrideValue::Fill>) {
-          members.push_back({"paints", paints_json(kind.paints)});
+          out.key("key").string(key);
+          write_paints(out.key("paints"), kind.paints);
         } else if constexpr (std::is_same_v<Kind, domain::OverrideValue::Visible>) {
-          members.push_back({"visible", flag(kind.visible)});
+          out.key("key").string(key);
+          out.key("visible").boolean(kind.visible);
         } else if constexpr (std::is_same_v<Kind, domain::OverrideValue::Opacity>) {
-          members.push_back({"opacity", number(kind.opacity)});
+          out.key("key").string(key);
+          out.key("opacity").number(kind.opacity);
         } else {
           const auto& r = kind.radius;
-          members.push_back({"corners", four({r.top_left, r.top_right, r.bottom_right, r.bottom_left})});
+          write_corners(out.key("corners"), {r.top_left, r.top_right, r.bottom_right, r.bottom_left});
+          out.key("key").string(key);
         }
       },
       value.kind);
-  return json::Value::object(std::move(members));
+  out.end_object();
 }
 
-json::Value overrides_json(const std::vector<protocol::OverrideRef>& overrides) {
-  json::Value::Array out;
+void write_overrides(JsonOut& out, const std::vector<protocol::OverrideRef>& overrides) {
+  out.begin_array();
   for (const auto& entry : overrides) {
-    json::Value::Array path;
-    for (const auto& node : entry.path) path.push_back(id_text(node));
     const std::string_view key = kOverrideKeys.at(static_cast<std::size_t>(entry.key));
-    out.push_back(object_of({{"dangling", flag(entry.dangling)},
-                                       {"key", text(key)},
-                                       {"path", json::Value::array(std::move(path))},
-                                       {"value", override_value_json(entry.value, key)}}));
+    out.begin_object();
+    out.key("dangling").boolean(entry.dangling);
+    out.key("key").string(key);
+    out.key("path").begin_array();
+    for (const auto& node : entry.path) write_id(out, node);
+    out.end_array();
+    write_override_value(out.key("value"), entry.value, key);
+    out.end_object();
   }
-  return json::Value::array(std::move(out));
+  out.end_array();
 }
 
-json::Value styles_json(const std::vector<protocol::StyleRef>& styles) {
-  json::Value::Array out;
+void write_style_refs(JsonOut& out, const std::vector<protocol::StyleRef>& styles) {
+  out.begin_array();
   for (const auto& style : styles) {
-    out.push_back(json::Value::object(
-        {{"dangling", flag(style.dangling)}, {"kind", named(kStyleKinds, style.kind)}, {"style", id_text(style.style)}}));
+    out.begin_object();
+    out.key("dangling").boolean(style.dangling);
+    write_name(out.key("kind"), kStyleKinds, style.kind);
+    write_id(out.key("style"), style.style);
+    out.end_object();
   }
-  return json::Value::array(std::move(out));
+  out.end_array();
 }
 
-json::Value exports_json(const std::vector<domain::ExportSetting>& exports) {
-  json::Value::Array out;
-  for (const auto& setting : exports) {
-    out.push_back(json::Value::object(
-        {{"format", named(kNodeExportFormats, setting.format)}, {"scale", number(setting.scale)}, {"suffix", text(setting.suffix)}}));
-  }
-  return json::Value::array(std::move(out));
-}
-
-json::Value resolved_json(const protocol::ResolvedAppearance& resolved) {
-  // In name order, "strokes" when present included.
-  std::vector<Member> members;
-  members.reserve(8);
-  members.push_back({"cornerRadius", or_null(resolved.corner_radius, four)});
-  members.push_back({"effects", effects_json(resolved.effects)});
-  members.push_back({"fill", or_null(resolved.fill, [](const auto& paints) { return paints_json(paints); })});
-  members.push_back({"opacity", number(resolved.opacity)});
-  if (resolved.strokes) members.push_back({"strokes", strokes_json(*resolved.strokes)});
-  members.push_back({"text", text(resolved.text)});
-  members.push_back({"textSpans", text_spans_json(resolved.text_spans)});
-  members.push_back({"visible", flag(resolved.visible)});
-  return json::Value::object(std::move(members));
+void write_resolved(JsonOut& out, const protocol::ResolvedAppearance& resolved) {
+  out.begin_object();
+  write_or_null(out.key("cornerRadius"), resolved.corner_radius, write_corners);
+  write_effects(out.key("effects"), resolved.effects);
+  write_or_null(out.key("fill"), resolved.fill, write_paint_list);
+  out.key("opacity").number(resolved.opacity);
+  if (resolved.strokes) write_strokes(out.key("strokes"), *resolved.strokes);
+  out.key("text").string(resolved.text);
+  write_text_spans(out.key("textSpans"), resolved.text_spans);
+  out.key("visible").boolean(resolved.visible);
+  out.end_object();
 }
 
 ScrollBehaviourRow behaviour_row(const domain::FrameScrollBehaviour& behaviour) {
@@ -213,68 +201,71 @@ std::optional<ScrollPositionRow> position_row(const domain::ScrollPosition& posi
 
 }  // namespace
 
-json::Value node_json(const protocol::NodeView& node) {
-  // Each member is moved in: a list initialiser would copy every nested
-  // value, and a node record nests many. The optional members take their
-  // place in name order, so that nothing needs sorting.
-  std::vector<Member> members;
-  members.reserve(48);
-  const auto add = [&members](std::string_view name, json::Value value) {
-    members.push_back(Member{std::string(name), std::move(value)});
-  };
-  add("autoLayout", or_null(node.auto_layout, auto_layout_json));
-  add("blendMode", blend_name(node.blend_mode));
-  add("clipsContent", or_null(node.clips_content, flag));
-  add("constraints", object_of({{"horizontal", named(kAnchors, node.constraints.horizontal)},
-                                          {"vertical", named(kAnchors, node.constraints.vertical)}}));
-  add("cornerRadius", or_null(node.corner_radius, four));
-  add("depth", json::Value::unsigned_integer(node.depth));
-  add("effects", effects_json(node.effects));
-  add("exports", exports_json(node.exports));
-  add("fill", or_null(node.fill, [](const auto& paints) { return paints_json(paints); }));
-  add("handle", id_text(node.handle));
-  add("height", number(node.height));
-  add("imageAsset", or_null(node.image_asset, [](const auto& asset) { return text(asset.to_string()); }));
-  add("imageSourceName", or_null(node.image_source_name, [](const auto& name) { return text(name); }));
-  add("instanceScene", or_null(node.instance_scene, [](const auto& scene) { return id_text(scene); }));
-  add("kind", text(node.kind));
-  add("layoutPosition", text(node.layout_position == domain::LayoutPosition::Auto ? "auto" : "absolute"));
-  add("locked", flag(node.locked));
-  add("mask", flag(node.mask));
-  if (node.masked_by) add("masked_by", id_text(*node.masked_by));
-  add("name", text(node.name));
-  if (node.note_kind) add("noteKind", named(kNoteKinds, *node.note_kind));
-  add("opacity", number(node.opacity));
-  add("overrides", overrides_json(node.overrides));
-  add("parent", or_null(node.parent, [](const auto& parent) { return id_text(parent); }));
-  add("placed", flag(node.placed));
-  add("resolvedAppearance", or_null(node.resolved_appearance, resolved_json));
-  add("resolvedHeight", number(node.resolved_height));
-  add("resolvedWidth", number(node.resolved_width));
-  add("resolvedX", number(node.resolved_x));
-  add("resolvedY", number(node.resolved_y));
-  add("rotationDegrees", number(node.rotation_degrees));
-  add("scaleX", number(node.scale_x));
-  add("scaleY", number(node.scale_y));
-  add("scroll", or_null(node.scroll, [](auto axis) { return named(kScrollAxes, axis); }));
+void write_node(JsonOut& out, const protocol::NodeView& node, const protocol::ProjectVersion* version) {
+  out.begin_object();
+  write_or_null(out.key("autoLayout"), node.auto_layout, write_auto_layout);
+  out.key("blendMode").string(blend_mode_name(node.blend_mode));
+  internal::write_optional_flag(out.key("clipsContent"), node.clips_content);
+  out.key("constraints").begin_object();
+  write_name(out.key("horizontal"), kAnchors, node.constraints.horizontal);
+  write_name(out.key("vertical"), kAnchors, node.constraints.vertical);
+  out.end_object();
+  write_or_null(out.key("cornerRadius"), node.corner_radius, write_corners);
+  out.key("depth").unsigned_integer(node.depth);
+  write_effects(out.key("effects"), node.effects);
+  write_export_settings(out.key("exports"), node.exports);
+  write_or_null(out.key("fill"), node.fill, write_paint_list);
+  write_id(out.key("handle"), node.handle);
+  out.key("height").number(node.height);
+  write_or_null(out.key("imageAsset"), node.image_asset, [](JsonOut& o, const auto& asset) { o.string(asset.to_string()); });
+  write_or_null(out.key("imageSourceName"), node.image_source_name, [](JsonOut& o, const auto& name) { o.string(name); });
+  write_or_null(out.key("instanceScene"), node.instance_scene, write_id<domain::SceneId>);
+  out.key("kind").string(node.kind);
+  out.key("layoutPosition").string(node.layout_position == domain::LayoutPosition::Auto ? "auto" : "absolute");
+  out.key("locked").boolean(node.locked);
+  out.key("mask").boolean(node.mask);
+  if (node.masked_by) write_id(out.key("masked_by"), *node.masked_by);
+  out.key("name").string(node.name);
+  if (node.note_kind) write_name(out.key("noteKind"), kNoteKinds, *node.note_kind);
+  out.key("opacity").number(node.opacity);
+  write_overrides(out.key("overrides"), node.overrides);
+  write_or_null(out.key("parent"), node.parent, write_id<domain::NodeId>);
+  out.key("placed").boolean(node.placed);
+  write_or_null(out.key("resolvedAppearance"), node.resolved_appearance, write_resolved);
+  out.key("resolvedHeight").number(node.resolved_height);
+  out.key("resolvedWidth").number(node.resolved_width);
+  out.key("resolvedX").number(node.resolved_x);
+  out.key("resolvedY").number(node.resolved_y);
+  out.key("rotationDegrees").number(node.rotation_degrees);
+  out.key("scaleX").number(node.scale_x);
+  out.key("scaleY").number(node.scale_y);
+  write_or_null(out.key("scroll"), node.scroll, [](JsonOut& o, auto axis) { write_name(o, kScrollAxes, axis); });
+  // Both scroll members are rare and left out at their defaults.
   if (node.scroll_behaviour && !(*node.scroll_behaviour == domain::FrameScrollBehaviour{})) {
-    add("scrollBehaviour", write_scroll_behaviour(behaviour_row(*node.scroll_behaviour)));
+    out.key("scrollBehaviour").value(write_scroll_behaviour(behaviour_row(*node.scroll_behaviour)));
   }
-  if (auto position = position_row(node.scroll_position)) add("scrollPosition", write_scroll_position(*position));
-  add("shape", or_null(node.shape, shape_json));
-  add("sizing", object_of({{"height", sizing_axis_json(node.sizing.height)},
-                                     {"width", sizing_axis_json(node.sizing.width)}}));
-  add("strokeSupported", flag(node.stroke_supported));
-  add("strokes", strokes_json(node.strokes));
-  add("styles", styles_json(node.styles));
-  add("text", text(node.text));
-  add("textBlock", or_null(node.text_block, text_block_json));
-  add("textSpans", text_spans_json(node.text_spans));
-  add("visible", flag(node.visible));
-  add("width", number(node.width));
-  add("x", number(node.x));
-  add("y", number(node.y));
-  return json::Value::object(std::move(members));
+  if (auto position = position_row(node.scroll_position)) out.key("scrollPosition").value(write_scroll_position(*position));
+  write_or_null(out.key("shape"), node.shape, write_shape);
+  out.key("sizing").begin_object();
+  write_sizing_axis(out.key("height"), node.sizing.height);
+  write_sizing_axis(out.key("width"), node.sizing.width);
+  out.end_object();
+  out.key("strokeSupported").boolean(node.stroke_supported);
+  write_strokes(out.key("strokes"), node.strokes);
+  write_style_refs(out.key("styles"), node.styles);
+  out.key("text").string(node.text);
+  write_or_null(out.key("textBlock"), node.text_block, write_text_block);
+  write_text_spans(out.key("textSpans"), node.text_spans);
+  if (version != nullptr) write_version(out.key("version"), *version);
+  out.key("visible").boolean(node.visible);
+  out.key("width").number(node.width);
+  out.key("x").number(node.x);
+  out.key("y").number(node.y);
+  out.end_object();
+}
+
+json::Value node_json(const protocol::NodeView& node) {
+  return tree_of([&](JsonOut& out) { write_node(out, node); });
 }
 
 }  // namespace florn::mcp::readback

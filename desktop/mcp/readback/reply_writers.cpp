@@ -102,13 +102,17 @@ json::Value f32_pair(const std::array<float, 2>& pair) {
   return internal::array_of({f32_value(pair[0]), f32_value(pair[1])});
 }
 
+void write_color(JsonOut& out, const Color32& color) {
+  out.begin_object();
+  out.key("alpha").number(color.alpha);
+  out.key("blue").number(color.blue);
+  out.key("green").number(color.green);
+  out.key("red").number(color.red);
+  out.end_object();
+}
+
 json::Value write_color(const Color32& color) {
-  return internal::object_of({
-      {"alpha", f32_value(color.alpha)},
-      {"blue", f32_value(color.blue)},
-      {"green", f32_value(color.green)},
-      {"red", f32_value(color.red)},
-  });
+  return tree_of([&](JsonOut& out) { write_color(out, color); });
 }
 
 json::Value write_interactions(std::span<const InteractionRow> rows) {

@@ -20,6 +20,7 @@
 #include "base/json/value.hpp"
 #include "base/uuid/uuid.hpp"
 #include "mcp/interaction/interaction_arguments.hpp"
+#include "mcp/readback/json_out.hpp"
 #include "mcp/prototype/prototype_arguments.hpp"
 #include "mcp/session_params/text_arguments.hpp"
 
@@ -42,6 +43,7 @@ struct Color32 {
   float blue = 0;
   float alpha = 1;
 };
+void write_color(JsonOut& out, const Color32& color);
 json::Value write_color(const Color32& color);
 
 // --- interactions

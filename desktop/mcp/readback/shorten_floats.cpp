@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/json/writer.hpp"
 #include "base/text/float_text.hpp"
 
 namespace florn::mcp::readback {
@@ -38,7 +39,34 @@ json::Value shortened(double value) {
   return read_decimal(base::positional_text(base::shortest_decimal_f32(narrowed), base::WholeValue::Bare));
 }
 
+// Whether the positional digits are also what the writer prints for the
+// value they read back as: a whole number below 1e16 reads as an integer,
+// any other number inside the writer's positional range as a double whose
+// shortest digits are these. Negative zero reads as -0.0, and the writer
+// gives the smallest and largest numbers an exponent.
+bool written_positionally(const base::ShortestDecimal& decimal) {
+  if (decimal.negative && decimal.digits() == "0") return false;
+  return decimal.exponent >= -5 && decimal.exponent < 16;
+}
+
 }  // namespace
+
+void append_shortened(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  const auto narrowed = static_cast<float>(value);
+  if (std::isfinite(narrowed)) {
+    const base::ShortestDecimal decimal = base::shortest_decimal_f32(narrowed);
+    if (written_positionally(decimal)) {
+      base::append_positional(out, decimal, base::WholeValue::Bare);
+      return;
+    }
+  }
+  // The rare rest takes the long way, which is right by construction.
+  out += json::to_text(shortened(value));
+}
 
 void shorten_floats(json::Value& value) {
   switch (value.kind()) {

@@ -1,32 +1,20 @@
 #include "mcp/readback/state_json.hpp"
 
-#include <fmt/format.h>
-
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <string_view>
 
-#include "mcp/readback/internal/json_bits.hpp"
+#include "mcp/readback/internal/out_bits.hpp"
 #include "mcp/readback/values_json.hpp"
 
 namespace florn::mcp::readback {
 namespace {
 
-using Member = json::Value::Member;
-
-using internal::decimal;
-using internal::number;
-using internal::text;
-json::Value number64(double value) { return std::isfinite(value) ? json::Value::floating(value) : json::Value::null(); }
-json::Value optional_flag(const std::optional<bool>& value) {
-  return value ? json::Value::boolean(*value) : json::Value::null();
-}
-json::Value optional_number(const std::optional<float>& value) { return value ? number(*value) : json::Value::null(); }
-json::Value floats(std::span<const float> values) {
-  json::Value::Array out;
-  for (const float value : values) out.push_back(number(value));
-  return json::Value::array(std::move(out));
-}
+using internal::write_decimal;
+using internal::write_numbers;
+using internal::write_optional_flag;
+using internal::write_optional_number;
+using internal::write_or_null;
 
 // The properties "values" reports, in its order: every kind but "paint
 // value" and "paint style", with "place icon" last.
@@ -55,131 +43,166 @@ const T* first_event(std::span<const protocol::Event> events) {
   return nullptr;
 }
 
-json::Value export_settings_json(const std::vector<domain::ExportSetting>& settings) {
-  constexpr std::array<std::string_view, 4> kSettingFormats = {"png", "jpeg", "webp", "pdf"};
-  json::Value::Array out;
-  for (const auto& setting : settings) {
-    out.push_back(json::Value::object({{"format", text(kSettingFormats.at(static_cast<std::size_t>(setting.format)))},
-                                       {"scale", number(setting.scale)},
-                                       {"suffix", text(setting.suffix)}}));
-  }
-  return json::Value::array(std::move(out));
-}
-
-json::Value values_json(const std::vector<protocol::Property>& values) {
-  json::Value::Array out;
-  out.reserve(kValueNames.size());
+// Each property of the table: its value fields as texts, or null when the
+// selection reports no value for it.
+void write_values(JsonOut& out, const std::vector<protocol::Property>& values) {
+  out.begin_array();
   for (const std::string_view name : kValueNames) {
-    json::Value entry;
-    for (const auto& property : values) {
-      if (property.wire() != name) continue;
-      json::Value::Array texts;
-      for (auto& piece : property.encode_control_value()) texts.push_back(json::Value::string(std::move(piece)));
-      entry = json::Value::array(std::move(texts));
-      break;
+    const auto found = std::find_if(values.begin(), values.end(),
+                                    [name](const protocol::Property& property) { return property.wire() == name; });
+    if (found == values.end()) {
+      out.null();
+      continue;
     }
-    out.push_back(std::move(entry));
+    out.begin_array();
+    for (const std::string& piece : found->encode_control_value()) out.string(piece);
+    out.end_array();
   }
-  return json::Value::array(std::move(out));
+  out.end_array();
 }
 
+// Each list by `write`, an absent one as null; null when there are none.
 template <typename List, typename Write>
-json::Value lists_json(const std::optional<std::vector<List>>& lists, Write write) {
-  if (!lists) return json::Value::null();
-  json::Value::Array out;
-  for (const auto& list : *lists) out.push_back(write(list));
-  return json::Value::array(std::move(out));
+void write_lists(JsonOut& out, const std::optional<std::vector<List>>& lists, Write write) {
+  if (!lists) {
+    out.null();
+    return;
+  }
+  out.begin_array();
+  for (const auto& list : *lists) write(out, list);
+  out.end_array();
 }
 
-json::Value inspector_json(const protocol::InspectorSelection& inspector) {
-  json::Value::Array supported;
-  for (const auto& property : inspector.supported) supported.push_back(text(property.wire()));
-  json::Value exports;
-  if (inspector.export_view) {
-    const auto& view = *inspector.export_view;
-    json::Value::Array roots;
-    for (const auto& root : view.destinations) roots.push_back(text(root));
-    exports = json::Value::object({{"roots", json::Value::array(std::move(roots))},
-                                   {"settings", export_settings_json(view.settings)},
-                                   {"status", text(view.trailing)},
-                                   {"view", decimal(view.view)}});
-  }
+void write_optional_paints(JsonOut& out, const protocol::PaintList& list) {
+  write_or_null(out, list, [](JsonOut& o, const auto& paints) { write_paints(o, paints); });
+}
+void write_optional_strokes(JsonOut& out, const protocol::StrokeList& list) {
+  write_or_null(out, list, [](JsonOut& o, const auto& strokes) { write_strokes(o, strokes); });
+}
+void write_effect_list(JsonOut& out, const std::vector<domain::Effect>& list) { write_effects(out, list); }
+
+void write_export_view(JsonOut& out, const protocol::ExportView& view) {
+  out.begin_object();
+  out.key("roots").begin_array();
+  for (const auto& root : view.destinations) out.string(root);
+  out.end_array();
+  write_export_settings(out.key("settings"), view.settings);
+  out.key("status").string(view.trailing);
+  write_decimal(out.key("view"), view.view);
+  out.end_object();
+}
+
+void write_inspector(JsonOut& out, const protocol::InspectorSelection& inspector) {
   const auto& n = inspector.numbers;
-  return json::Value::object({
-      {"authored", json::Value::array({optional_number(n[0]), optional_number(n[1])})},
-      {"effects", lists_json(inspector.effects, [](const auto& list) { return effects_json(list); })},
-      {"exports", std::move(exports)},
-      {"fills", lists_json(inspector.paints,
-                           [](const auto& list) { return list ? paints_json(*list) : json::Value::null(); })},
-      {"resolved", json::Value::array({optional_number(n[2]), optional_number(n[3])})},
-      {"strokes", lists_json(inspector.strokes,
-                             [](const auto& list) { return list ? strokes_json(*list) : json::Value::null(); })},
-      {"supported", json::Value::array(std::move(supported))},
-      {"values", values_json(inspector.values)},
-  });
+  out.begin_object();
+  out.key("authored").begin_array();
+  write_optional_number(out, n[0]);
+  write_optional_number(out, n[1]);
+  out.end_array();
+  write_lists(out.key("effects"), inspector.effects, write_effect_list);
+  write_or_null(out.key("exports"), inspector.export_view, write_export_view);
+  write_lists(out.key("fills"), inspector.paints, write_optional_paints);
+  out.key("resolved").begin_array();
+  write_optional_number(out, n[2]);
+  write_optional_number(out, n[3]);
+  out.end_array();
+  write_lists(out.key("strokes"), inspector.strokes, write_optional_strokes);
+  out.key("supported").begin_array();
+  for (const auto& property : inspector.supported) out.string(property.wire());
+  out.end_array();
+  write_values(out.key("values"), inspector.values);
+  out.end_object();
 }
 
-json::Value layers_json(const protocol::Event::Layers& layers) {
-  json::Value::Array rows;
+void write_layers(JsonOut& out, const protocol::Event::Layers& layers) {
+  out.begin_object();
+  out.key("hidden").unsigned_integer(layers.hidden);
+  out.key("rows").begin_array();
   for (const auto& row : *layers.rows) {
-    rows.push_back(json::Value::object({{"depth", json::Value::unsigned_integer(row.depth)},
-                                        {"expanded", optional_flag(row.expanded)},
-                                        {"icon", text(row.icon)},
-                                        {"locked", json::Value::boolean(row.locked)},
-                                        {"name", text(row.name)},
-                                        {"selected", json::Value::boolean(row.selected)},
-                                        {"view", decimal(row.view)},
-                                        {"visible", json::Value::boolean(row.visible)}}));
+    out.begin_object();
+    out.key("depth").unsigned_integer(row.depth);
+    write_optional_flag(out.key("expanded"), row.expanded);
+    out.key("icon").string(row.icon);
+    out.key("locked").boolean(row.locked);
+    out.key("name").string(row.name);
+    out.key("selected").boolean(row.selected);
+    write_decimal(out.key("view"), row.view);
+    out.key("visible").boolean(row.visible);
+    out.end_object();
   }
-  return json::Value::object(
-      {{"hidden", json::Value::unsigned_integer(layers.hidden)}, {"rows", json::Value::array(std::move(rows))}});
+  out.end_array();
+  out.end_object();
 }
 
-json::Value camera_json(const protocol::Status& status) {
+void write_camera(JsonOut& out, const protocol::Status& status) {
+  out.begin_object();
   if (status.three_d) {
-    return json::Value::object({{"distance", number(status.zoom)},
-                                {"pitch", number(status.pitch)},
-                                {"target", floats(status.target)},
-                                {"yaw", number(status.yaw)}});
+    out.key("distance").number(status.zoom);
+    out.key("pitch").number(status.pitch);
+    write_numbers(out.key("target"), status.target);
+    out.key("yaw").number(status.yaw);
+  } else {
+    write_numbers(out.key("centre"), std::span(status.target).first<2>());
+    out.key("zoom").number(status.zoom);
   }
-  return json::Value::object(
-      {{"centre", json::Value::array({number(status.target[0]), number(status.target[1])})}, {"zoom", number(status.zoom)}});
+  out.end_object();
+}
+
+void write_frame(JsonOut& out, const protocol::Status& status) {
+  out.begin_object();
+  out.key("cpuMs").number64(status.cpu_ms);
+  out.key("cpuP50Ms").number64(status.cpu_p50_ms);
+  out.key("cpuP99Ms").number64(status.cpu_p99_ms);
+  out.key("drawn").unsigned_integer(status.frames);
+  out.key("glyphs").unsigned_integer(status.glyphs);
+  out.key("instanceTargetsRendered").unsigned_integer(status.instance_targets_rendered);
+  out.key("meshTriangles").unsigned_integer(status.mesh_triangles);
+  out.key("quads").unsigned_integer(status.quads);
+  out.end_object();
+}
+
+void write_scene(JsonOut& out, const protocol::Status& status) {
+  out.begin_object();
+  if (status.scene < 0) {
+    out.key("index").null();
+  } else {
+    out.key("index").integer(status.scene);
+  }
+  out.key("name").string(status.scene_name);
+  out.key("threeD").boolean(status.three_d);
+  out.end_object();
 }
 
 }  // namespace
 
-std::string_view blend_mode_name(domain::BlendMode mode) {
-  switch (mode) {
-    case domain::BlendMode::Multiply: return "multiply";
-    case domain::BlendMode::Screen: return "screen";
-    case domain::BlendMode::LinearDodge: return "linear dodge";
-    case domain::BlendMode::Exclusion: return "exclusion";
-    default: return "normal";
-  }
+void write_selection(JsonOut& out, const protocol::Selection& selection) {
+  out.begin_object();
+  write_or_null(out.key("blendMode"), selection.blend_mode,
+                [](JsonOut& o, domain::BlendMode mode) { o.string(blend_mode_name(mode)); });
+  write_optional_flag(out.key("clipsContent"), selection.clips_content);
+  write_or_null(out.key("cornerRadius"), selection.corner_radius,
+                [](JsonOut& o, const std::array<float, 4>& corners) { write_numbers(o, corners); });
+  out.key("count").unsigned_integer(selection.count);
+  out.key("height").number(selection.height);
+  write_inspector(out.key("inspector"), selection.inspector);
+  out.key("kind").string(selection.kind);
+  write_optional_flag(out.key("locked"), selection.locked);
+  out.key("name").string(selection.name);
+  write_optional_number(out.key("opacity"), selection.opacity);
+  out.key("rotation").number(selection.rotation);
+  write_optional_flag(out.key("visible"), selection.visible);
+  out.key("width").number(selection.width);
+  out.key("x").number(selection.x);
+  out.key("y").number(selection.y);
+  out.end_object();
 }
 
 json::Value selection_json(const protocol::Selection& selection) {
-  return json::Value::object({
-      {"blendMode", selection.blend_mode ? text(blend_mode_name(*selection.blend_mode)) : json::Value::null()},
-      {"clipsContent", optional_flag(selection.clips_content)},
-      {"cornerRadius", selection.corner_radius ? floats(*selection.corner_radius) : json::Value::null()},
-      {"count", json::Value::unsigned_integer(selection.count)},
-      {"height", number(selection.height)},
-      {"inspector", inspector_json(selection.inspector)},
-      {"kind", text(selection.kind)},
-      {"locked", optional_flag(selection.locked)},
-      {"name", text(selection.name)},
-      {"opacity", optional_number(selection.opacity)},
-      {"rotation", number(selection.rotation)},
-      {"visible", optional_flag(selection.visible)},
-      {"width", number(selection.width)},
-      {"x", number(selection.x)},
-      {"y", number(selection.y)},
-  });
+  return tree_of([&](JsonOut& out) { write_selection(out, selection); });
 }
 
-std::expected<json::Value, std::string> state_json(std::span<const protocol::Event> events,
-                                                   const protocol::ProjectVersion& stamp) {
+std::expected<void, std::string> write_state(JsonOut& out, std::span<const protocol::Event> events,
+                                             const protocol::ProjectVersion& version) {
   const auto* status_event = first_event<protocol::Event::StatusChanged>(events);
   if (status_event == nullptr) return std::unexpected(std::string("The editor did not report status."));
   const auto* layers = first_event<protocol::Event::Layers>(events);
@@ -188,28 +211,30 @@ std::expected<json::Value, std::string> state_json(std::span<const protocol::Eve
   if (tool == nullptr) return std::unexpected(std::string("The editor did not report toolChanged."));
   const auto* selected = first_event<protocol::Event::Selected>(events);
   const protocol::Status& status = *status_event->status;
-  return json::Value::object({
-      {"camera", camera_json(status)},
-      {"cursor", floats(status.cursor)},
-      {"editing_path", status.editing_path ? text(status.editing_path->to_string()) : json::Value::null()},
-      {"frame", json::Value::object({{"cpuMs", number64(status.cpu_ms)},
-                                     {"cpuP50Ms", number64(status.cpu_p50_ms)},
-                                     {"cpuP99Ms", number64(status.cpu_p99_ms)},
-                                     {"drawn", json::Value::unsigned_integer(status.frames)},
-                                     {"glyphs", json::Value::unsigned_integer(status.glyphs)},
-                                     {"instanceTargetsRendered",
-                                      json::Value::unsigned_integer(status.instance_targets_rendered)},
-                                     {"meshTriangles", json::Value::unsigned_integer(status.mesh_triangles)},
-                                     {"quads", json::Value::unsigned_integer(status.quads)}})},
-      {"layers", layers_json(*layers)},
-      {"scene", json::Value::object({{"index", status.scene < 0 ? json::Value::null() : json::Value::integer(status.scene)},
-                                     {"name", text(status.scene_name)},
-                                     {"threeD", json::Value::boolean(status.three_d)}})},
-      {"selection", selected != nullptr ? selection_json(*selected->selection) : json::Value::null()},
-      {"tool", text(tool->tool.word())},
-      {"version", version(stamp)},
-      {"viewport", floats(status.viewport)},
-  });
+  out.begin_object();
+  write_camera(out.key("camera"), status);
+  write_numbers(out.key("cursor"), status.cursor);
+  write_or_null(out.key("editing_path"), status.editing_path, internal::write_id<domain::NodeId>);
+  write_frame(out.key("frame"), status);
+  write_layers(out.key("layers"), *layers);
+  write_scene(out.key("scene"), status);
+  if (selected != nullptr) {
+    write_selection(out.key("selection"), *selected->selection);
+  } else {
+    out.key("selection").null();
+  }
+  out.key("tool").string(tool->tool.word());
+  write_version(out.key("version"), version);
+  write_numbers(out.key("viewport"), status.viewport);
+  out.end_object();
+  return {};
+}
+
+std::expected<json::Value, std::string> state_json(std::span<const protocol::Event> events,
+                                                   const protocol::ProjectVersion& version) {
+  TreeOut out;
+  if (auto written = write_state(out, events, version); !written) return std::unexpected(std::move(written.error()));
+  return out.take();
 }
 
 }  // namespace florn::mcp::readback

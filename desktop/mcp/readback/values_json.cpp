@@ -1,30 +1,18 @@
 #include "mcp/readback/values_json.hpp"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <type_traits>
-#include <utility>
 #include <variant>
 
-#include "mcp/readback/internal/json_bits.hpp"
+#include "mcp/readback/internal/out_bits.hpp"
 #include "mcp/readback/reply_writers.hpp"
 
 namespace florn::mcp::readback {
 namespace {
 
-using Member = json::Value::Member;
-
-using internal::array_of;
-using internal::number;
-using internal::object_of;
-using internal::text;
-json::Value number_pair(float a, float b) { return array_of({number(a), number(b)}); }
-
-template <typename T, std::size_t N>
-std::string_view name_of(const std::array<std::string_view, N>& names, T value) {
-  return names.at(static_cast<std::size_t>(value));
-}
+using internal::write_decimal;
+using internal::write_id;
+using internal::write_name;
 
 constexpr std::array<std::string_view, 3> kGradientKinds = {"linear", "radial", "angular"};
 constexpr std::array<std::string_view, 3> kFits = {"stretch", "fill", "fit"};
@@ -34,158 +22,210 @@ constexpr std::array<std::string_view, 3> kJoins = {"miter", "round", "bevel"};
 constexpr std::array<std::string_view, 9> kWeights = {"thin",   "extra light", "light",      "regular", "medium",
                                                       "semi bold", "bold",    "extra bold", "black"};
 constexpr std::array<std::string_view, 3> kModes = {"fixed", "fill", "hug"};
+constexpr std::array<std::string_view, 4> kExportFormats = {"png", "jpeg", "webp", "pdf"};
 
-json::Value paint_json(const domain::Paint& paint) {
-  return std::visit(
-      [](const auto& kind) -> json::Value {
+void write_point(JsonOut& out, const base::Vec2& point) {
+  out.begin_array();
+  out.number(point.x);
+  out.number(point.y);
+  out.end_array();
+}
+
+void write_gradient(JsonOut& out, const domain::Gradient& gradient) {
+  out.begin_object();
+  write_point(out.key("center"), gradient.center);
+  write_name(out.key("gradientType"), kGradientKinds, gradient.kind);
+  out.key("rotation").number(gradient.rotation);
+  write_point(out.key("size"), gradient.size);
+  out.key("stops").begin_array();
+  for (const auto& stop : gradient.stops) {
+    out.begin_object();
+    write_rgba(out.key("color"), stop.color);
+    out.key("position").number(stop.position);
+    out.end_object();
+  }
+  out.end_array();
+  out.end_object();
+}
+
+void write_paint(JsonOut& out, const domain::Paint& paint) {
+  out.begin_object();
+  std::visit(
+      [&out](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<Kind, domain::Paint::Solid>) {
-          return json::Value::object(
-              {{"color", rgba_json(kind.color)}, {"enabled", json::Value::boolean(kind.enabled)}, {"type", text("solid")}});
+          write_rgba(out.key("color"), kind.color);
+          out.key("enabled").boolean(kind.enabled);
+          out.key("type").string("solid");
         } else if constexpr (std::is_same_v<Kind, domain::Paint::Gradient>) {
-          const domain::Gradient& gradient = kind.gradient;
-          json::Value::Array stops;
-          for (const auto& stop : gradient.stops) {
-            stops.push_back(object_of({{"color", rgba_json(stop.color)}, {"position", number(stop.position)}}));
-          }
-          json::Value body = object_of({
-              {"center", number_pair(gradient.center.x, gradient.center.y)},
-              {"gradientType", text(name_of(kGradientKinds, gradient.kind))},
-              {"rotation", number(gradient.rotation)},
-              {"size", number_pair(gradient.size.x, gradient.size.y)},
-              {"stops", json::Value::array(std::move(stops))},
-          });
-          return json::Value::object(
-              {{"enabled", json::Value::boolean(kind.enabled)}, {"gradient", std::move(body)}, {"type", text("gradient")}});
+          out.key("enabled").boolean(kind.enabled);
+          write_gradient(out.key("gradient"), kind.gradient);
+          out.key("type").string("gradient");
         } else if constexpr (std::is_same_v<Kind, domain::Paint::MeshGradient>) {
-          json::Value::Array points;
+          out.key("columns").unsigned_integer(kind.columns);
+          out.key("enabled").boolean(kind.enabled);
+          out.key("points").begin_array();
           for (const auto& point : kind.points) {
-            points.push_back(array_of({number_pair(point.position.x, point.position.y), rgba_json(point.color)}));
+            out.begin_array();
+            write_point(out, point.position);
+            write_rgba(out, point.color);
+            out.end_array();
           }
-          return object_of({{"columns", json::Value::unsigned_integer(kind.columns)},
-                                      {"enabled", json::Value::boolean(kind.enabled)},
-                                      {"points", json::Value::array(std::move(points))},
-                                      {"rows", json::Value::unsigned_integer(kind.rows)},
-                                      {"type", text("meshGradient")}});
+          out.end_array();
+          out.key("rows").unsigned_integer(kind.rows);
+          out.key("type").string("meshGradient");
         } else {
-          std::vector<Member> members;
-          members.reserve(5);
-          if (kind.asset) members.push_back({"asset", text(kind.asset->to_string())});
-          members.push_back({"enabled", json::Value::boolean(kind.enabled)});
-          members.push_back({"fit", text(name_of(kFits, kind.fit))});
-          members.push_back({"opacity", number(kind.opacity)});
-          members.push_back({"type", text("image")});
-          return json::Value::object(std::move(members));
+          if (kind.asset) out.key("asset").string(kind.asset->to_string());
+          out.key("enabled").boolean(kind.enabled);
+          write_name(out.key("fit"), kFits, kind.fit);
+          out.key("opacity").number(kind.opacity);
+          out.key("type").string("image");
         }
       },
       paint.kind);
+  out.end_object();
 }
 
-json::Value shadow_json(std::string_view kind, const auto& shadow) {
-  return object_of({{"blur", number(shadow.blur)},
-                              {"color", rgba_json(shadow.color)},
-                              {"enabled", json::Value::boolean(shadow.enabled)},
-                              {"kind", text(kind)},
-                              {"offsetX", number(shadow.offset.x)},
-                              {"offsetY", number(shadow.offset.y)},
-                              {"spread", number(shadow.spread)}});
+void write_shadow(JsonOut& out, std::string_view kind, const auto& shadow) {
+  out.begin_object();
+  out.key("blur").number(shadow.blur);
+  write_rgba(out.key("color"), shadow.color);
+  out.key("enabled").boolean(shadow.enabled);
+  out.key("kind").string(kind);
+  out.key("offsetX").number(shadow.offset.x);
+  out.key("offsetY").number(shadow.offset.y);
+  out.key("spread").number(shadow.spread);
+  out.end_object();
 }
 
-json::Value blur_json(std::string_view kind, const auto& blur) {
-  return json::Value::object(
-      {{"enabled", json::Value::boolean(blur.enabled)}, {"kind", text(kind)}, {"radius", number(blur.radius)}});
+void write_blur(JsonOut& out, std::string_view kind, const auto& blur) {
+  out.begin_object();
+  out.key("enabled").boolean(blur.enabled);
+  out.key("kind").string(kind);
+  out.key("radius").number(blur.radius);
+  out.end_object();
 }
 
-json::Value effect_json(const domain::Effect& effect) {
-  return std::visit(
-      [](const auto& kind) -> json::Value {
+void write_effect(JsonOut& out, const domain::Effect& effect) {
+  std::visit(
+      [&out](const auto& kind) {
         using Kind = std::decay_t<decltype(kind)>;
         if constexpr (std::is_same_v<Kind, domain::Effect::DropShadow>) {
-          return shadow_json("drop shadow", kind);
+          write_shadow(out, "drop shadow", kind);
         } else if constexpr (std::is_same_v<Kind, domain::Effect::InnerShadow>) {
-          return shadow_json("inner shadow", kind);
+          write_shadow(out, "inner shadow", kind);
         } else if constexpr (std::is_same_v<Kind, domain::Effect::LayerBlur>) {
-          return blur_json("layer blur", kind);
+          write_blur(out, "layer blur", kind);
         } else {
-          return blur_json("background blur", kind);
+          write_blur(out, "background blur", kind);
         }
       },
       effect.kind);
 }
 
+void write_stroke(JsonOut& out, const domain::Stroke& stroke) {
+  out.begin_object();
+  write_name(out.key("alignment"), kAlignments, stroke.alignment);
+  write_name(out.key("cap"), kCaps, stroke.cap);
+  out.key("dashOffset").number(stroke.dash_offset);
+  internal::write_numbers(out.key("dashes"), stroke.dashes);
+  write_name(out.key("join"), kJoins, stroke.join);
+  out.key("miterLimit").number(stroke.miter_limit);
+  write_paints(out.key("paints"), stroke.paints);
+  out.key("width").number(stroke.width);
+  out.end_object();
+}
+
+void write_export_setting(JsonOut& out, const domain::ExportSetting& setting) {
+  out.begin_object();
+  write_name(out.key("format"), kExportFormats, setting.format);
+  out.key("scale").number(setting.scale);
+  out.key("suffix").string(setting.suffix);
+  out.end_object();
+}
+
+void write_text_span(JsonOut& out, const domain::TextSpan& span) {
+  const domain::TextStyle& style = span.style;
+  out.begin_object();
+  if (span.color_style) write_id(out.key("colorStyle"), *span.color_style);
+  out.key("style").begin_object();
+  write_rgba(out.key("color"), style.color);
+  out.key("family").string(style.family);
+  out.key("letterSpacing").number(style.letter_spacing);
+  out.key("size").number(style.size);
+  out.key("style").string(style.style == domain::FontStyle::Italic ? "italic" : "normal");
+  out.key("weight").string(weight_name(style.weight));
+  out.end_object();
+  out.key("text").string(span.text);
+  out.end_object();
+}
+
+// Each element of `list` by `write`, as an array.
+template <typename T, typename Write>
+void write_list(JsonOut& out, std::span<const T> list, Write write) {
+  out.begin_array();
+  for (const T& element : list) write(out, element);
+  out.end_array();
+}
+
 }  // namespace
 
-json::Value version(const protocol::ProjectVersion& version) {
-  return object_of({{"document", text(version.document.to_string())},
-                              {"revision", text(fmt::format("{}", version.revision))},
-                              {"session", text(version.session.to_string())}});
+void write_version(JsonOut& out, const protocol::ProjectVersion& version) {
+  out.begin_object();
+  write_id(out.key("document"), version.document);
+  write_decimal(out.key("revision"), version.revision);
+  write_id(out.key("session"), version.session);
+  out.end_object();
 }
 
-json::Value rgba_json(const domain::Rgba& color) {
-  return write_color(Color32{color.red, color.green, color.blue, color.alpha});
+json::Value version(const protocol::ProjectVersion& stamp) {
+  return tree_of([&](JsonOut& out) { write_version(out, stamp); });
 }
+
+void write_rgba(JsonOut& out, const domain::Rgba& color) {
+  write_color(out, Color32{color.red, color.green, color.blue, color.alpha});
+}
+
+void write_paints(JsonOut& out, std::span<const domain::Paint> paints) { write_list(out, paints, write_paint); }
 
 json::Value paints_json(std::span<const domain::Paint> paints) {
-  json::Value::Array out;
-  out.reserve(paints.size());
-  for (const auto& paint : paints) out.push_back(paint_json(paint));
-  return json::Value::array(std::move(out));
+  return tree_of([&](JsonOut& out) { write_paints(out, paints); });
 }
 
-json::Value strokes_json(std::span<const domain::Stroke> strokes) {
-  json::Value::Array out;
-  out.reserve(strokes.size());
-  for (const auto& stroke : strokes) {
-    json::Value::Array dashes;
-    for (const float dash : stroke.dashes) dashes.push_back(number(dash));
-    out.push_back(object_of({{"alignment", text(name_of(kAlignments, stroke.alignment))},
-                                       {"cap", text(name_of(kCaps, stroke.cap))},
-                                       {"dashOffset", number(stroke.dash_offset)},
-                                       {"dashes", json::Value::array(std::move(dashes))},
-                                       {"join", text(name_of(kJoins, stroke.join))},
-                                       {"miterLimit", number(stroke.miter_limit)},
-                                       {"paints", paints_json(stroke.paints)},
-                                       {"width", number(stroke.width)}}));
-  }
-  return json::Value::array(std::move(out));
-}
+void write_strokes(JsonOut& out, std::span<const domain::Stroke> strokes) { write_list(out, strokes, write_stroke); }
+
+void write_effects(JsonOut& out, std::span<const domain::Effect> effects) { write_list(out, effects, write_effect); }
 
 json::Value effects_json(std::span<const domain::Effect> effects) {
-  json::Value::Array out;
-  out.reserve(effects.size());
-  for (const auto& effect : effects) out.push_back(effect_json(effect));
-  return json::Value::array(std::move(out));
+  return tree_of([&](JsonOut& out) { write_effects(out, effects); });
 }
 
-std::string_view weight_name(domain::FontWeight weight) { return name_of(kWeights, weight); }
+void write_text_spans(JsonOut& out, std::span<const domain::TextSpan> spans) {
+  write_list(out, spans, write_text_span);
+}
 
-json::Value text_spans_json(std::span<const domain::TextSpan> spans) {
-  json::Value::Array out;
-  out.reserve(spans.size());
-  for (const auto& span : spans) {
-    const domain::TextStyle& style = span.style;
-    json::Value written = object_of({
-        {"color", rgba_json(style.color)},
-        {"family", text(style.family)},
-        {"letterSpacing", number(style.letter_spacing)},
-        {"size", number(style.size)},
-        {"style", text(style.style == domain::FontStyle::Italic ? "italic" : "normal")},
-        {"weight", text(weight_name(style.weight))},
-    });
-    std::vector<Member> members;
-    members.reserve(3);
-    if (span.color_style) members.push_back({"colorStyle", text(span.color_style->to_string())});
-    members.push_back({"style", std::move(written)});
-    members.push_back({"text", text(span.text)});
-    out.push_back(json::Value::object(std::move(members)));
+void write_sizing_axis(JsonOut& out, const domain::AxisSizing& axis) {
+  out.begin_object();
+  internal::write_optional_number(out.key("max"), axis.max);
+  internal::write_optional_number(out.key("min"), axis.min);
+  write_name(out.key("mode"), kModes, axis.mode);
+  out.end_object();
+}
+
+void write_export_settings(JsonOut& out, std::span<const domain::ExportSetting> settings) {
+  write_list(out, settings, write_export_setting);
+}
+
+std::string_view blend_mode_name(domain::BlendMode mode) {
+  switch (mode) {
+    case domain::BlendMode::Multiply: return "multiply";
+    case domain::BlendMode::Screen: return "screen";
+    case domain::BlendMode::LinearDodge: return "linear dodge";
+    case domain::BlendMode::Exclusion: return "exclusion";
+    default: return "normal";
   }
-  return json::Value::array(std::move(out));
 }
 
-json::Value sizing_axis_json(const domain::AxisSizing& axis) {
-  const auto bound = [](const std::optional<float>& value) { return value ? number(*value) : json::Value::null(); };
-  return json::Value::object(
-      {{"max", bound(axis.max)}, {"min", bound(axis.min)}, {"mode", text(name_of(kModes, axis.mode))}});
-}
+std::string_view weight_name(domain::FontWeight weight) { return kWeights.at(static_cast<std::size_t>(weight)); }
 
 }  // namespace florn::mcp::readback

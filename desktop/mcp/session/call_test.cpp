@@ -84,7 +84,7 @@ TEST(SessionCall, DeleteNodeWantsAnAcknowledgement) {
   const std::string node = R"({"node":"0190a000-0000-7000-8000-00000000000c"})";
   const auto out = call_now(linked.server, "delete_node", node);
   ASSERT_TRUE(out.has_value()) << out.error();
-  EXPECT_EQ(json::to_text(*out),
+  EXPECT_EQ(json::to_text(out->value()),
             R"({"message":"Deleted 0190a000-0000-7000-8000-00000000000c.","version":{"document":"0190a000-0000-7000-8000-00000000000b",)"
             R"("revision":"2","session":"0190a000-0000-7000-8000-00000000000a"}})");
   linked.answer(Reply{Reply::Batched{}}, 3);
