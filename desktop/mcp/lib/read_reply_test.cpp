@@ -456,6 +456,11 @@ TEST(ReadbackWriters, WriteTheTextOfTheirValues) {
   const std::vector<Event> events = {status_event(status_2d()), Event{Event::Layers{base::Shared(layer_rows()), 3}},
                                      Event{Event::ToolChanged{}}};
   agree([&](readback::JsonOut& out) { ASSERT_TRUE(readback::write_state(out, events, stamp).has_value()); });
+  // The value forms of single records.
+  EXPECT_EQ(json::to_text(readback::sizing_axis_json({domain::SizingMode::Hug, 10.0F, std::nullopt})),
+            R"({"max":null,"min":10.0,"mode":"hug"})");
+  EXPECT_EQ(json::to_text(readback::strokes_json({})), "[]");
+  EXPECT_EQ(json::to_text(readback::text_spans_json({})), "[]");
 }
 
 // An import report adds its diagnostics to the answer it wraps, a written

@@ -194,6 +194,10 @@ json::Value paints_json(std::span<const domain::Paint> paints) {
 
 void write_strokes(JsonOut& out, std::span<const domain::Stroke> strokes) { write_list(out, strokes, write_stroke); }
 
+json::Value strokes_json(std::span<const domain::Stroke> strokes) {
+  return tree_of([&](JsonOut& out) { write_strokes(out, strokes); });
+}
+
 void write_effects(JsonOut& out, std::span<const domain::Effect> effects) { write_list(out, effects, write_effect); }
 
 json::Value effects_json(std::span<const domain::Effect> effects) {
@@ -204,12 +208,20 @@ void write_text_spans(JsonOut& out, std::span<const domain::TextSpan> spans) {
   write_list(out, spans, write_text_span);
 }
 
+json::Value text_spans_json(std::span<const domain::TextSpan> spans) {
+  return tree_of([&](JsonOut& out) { write_text_spans(out, spans); });
+}
+
 void write_sizing_axis(JsonOut& out, const domain::AxisSizing& axis) {
   out.begin_object();
   internal::write_optional_number(out.key("max"), axis.max);
   internal::write_optional_number(out.key("min"), axis.min);
   write_name(out.key("mode"), kModes, axis.mode);
   out.end_object();
+}
+
+json::Value sizing_axis_json(const domain::AxisSizing& axis) {
+  return tree_of([&](JsonOut& out) { write_sizing_axis(out, axis); });
 }
 
 void write_export_settings(JsonOut& out, std::span<const domain::ExportSetting> settings) {

@@ -31,12 +31,15 @@ void write_rgba(JsonOut& out, const domain::Rgba& color);
 void write_paints(JsonOut& out, std::span<const domain::Paint> paints);
 json::Value paints_json(std::span<const domain::Paint> paints);
 void write_strokes(JsonOut& out, std::span<const domain::Stroke> strokes);
+json::Value strokes_json(std::span<const domain::Stroke> strokes);
 void write_effects(JsonOut& out, std::span<const domain::Effect> effects);
 json::Value effects_json(std::span<const domain::Effect> effects);
 // "colorStyle" only for spans that follow a colour style.
 void write_text_spans(JsonOut& out, std::span<const domain::TextSpan> spans);
+json::Value text_spans_json(std::span<const domain::TextSpan> spans);
 // {"max", "min", "mode"}; an absent bound is null.
 void write_sizing_axis(JsonOut& out, const domain::AxisSizing& axis);
+json::Value sizing_axis_json(const domain::AxisSizing& axis);
 // [{"format", "scale", "suffix"}…] in list order.
 void write_export_settings(JsonOut& out, std::span<const domain::ExportSetting> settings);
 // The five names the read-back knows; every other mode reads "normal".
