@@ -12,17 +12,8 @@
 
 namespace florn::mcp::nodes {
 
-struct SetNodeStrokePaintsStrokeV0Names {
-  static constexpr std::string_view kName = "SetNodeStrokePaintsStrokeV0";
-  static constexpr std::string_view kModule = "florn::mcp::nodes";
-  static constexpr std::string_view kFirst = "paints";
-};
-
-struct SetNodeStrokeStrokeV0Names {
-  static constexpr std::string_view kName = "SetNodeStrokeStrokeV0";
-  static constexpr std::string_view kModule = "florn::mcp::nodes";
-  static constexpr std::string_view kFirst = "colors";
-};
+using session_params::SetNodeStrokePaintsStrokeV0Names;
+using session_params::SetNodeStrokeStrokeV0Names;
 
 using SetNodeStrokePaintsStrokeV0 =
     session_params::StrokeShape<SetNodeStrokePaintsStrokeV0Names, SetNodePaintsPaintsItem>;

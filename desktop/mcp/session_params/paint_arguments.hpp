@@ -7,7 +7,9 @@
 // (nodes/node_paints.hpp). Start at `PaintItem`.
 //
 // Decoders apply no defaults and check no bounds: a channel of 3 or an
-// empty stop list pass unchanged.
+// empty stop list pass unchanged. The records' members (`spec()`) are in
+// paint_arguments.cpp, which compiles both families' readers and forms once
+// for every unit that uses them.
 
 #include <array>
 #include <cstdint>
@@ -79,15 +81,7 @@ struct PaintColor {
   double blue = 0;
   std::optional<double> alpha;
 
-  static const RecordSpec<PaintColor>& spec() {
-    static const RecordSpec<PaintColor> spec{Family::kColor, type_id(Family::kModule, Family::kColor), {
-        params::required("red", &PaintColor::red).range(0, 1),
-        params::required("green", &PaintColor::green).range(0, 1),
-        params::required("blue", &PaintColor::blue).range(0, 1),
-        params::optional("alpha", &PaintColor::alpha).range(0, 1).default_value(json::Value::unsigned_integer(1)),
-    }, params::kArgumentRecord};
-    return spec;
-  }
+  static const RecordSpec<PaintColor>& spec();
   bool operator==(const PaintColor&) const = default;
 };
 
@@ -97,27 +91,13 @@ struct MeshPoint {
   std::array<double, 2> position{};
   PaintColor<Family> color;
 
-  static json::Read<MeshPoint> read_json(json::Source& in) {
-    static const auto pair = json::tuple("a tuple of size 2", &params::read_f64_pair, PaintColor<Family>::spec().reader());
-    auto read = pair(in);
-    if (!read) return std::unexpected(std::move(read).error());
-    return MeshPoint{std::get<0>(*read), std::move(std::get<1>(*read))};
-  }
-  static std::string_view schema_name() {
-    static const std::string name = std::string(Family::kPaint) + "V0PointsItem";
-    return name;
-  }
-  static std::string_view schema_id() {
-    static const std::string id = type_id(Family::kModule, schema_name());
-    return id;
-  }
+  static json::Read<MeshPoint> read_json(json::Source& in);
+  static std::string_view schema_name();
+  static std::string_view schema_id();
   // [[x, y] of unit coordinates, colour] as a closed pair.
-  static json::Value json_schema(params::SchemaGenerator& generator) {
-    return params::tuple_form({params::tuple_form({unit_form(), unit_form()}),
-                               generator.subschema_for<PaintColor<Family>>()});
-  }
+  static json::Value json_schema(params::SchemaGenerator& generator);
   // [[x, y], {colour}], never an object.
-  json::Value to_json() const { return json::Value::array({params::write_value(position), params::write_value(color)}); }
+  json::Value to_json() const;
   bool operator==(const MeshPoint&) const = default;
 };
 
@@ -129,17 +109,7 @@ struct MeshPaint {
   std::vector<MeshPoint<Family>> points;
   std::optional<bool> enabled;
 
-  static const RecordSpec<MeshPaint>& spec() {
-    static const std::string name = std::string(Family::kPaint) + "V0";
-    static const RecordSpec<MeshPaint> spec{name, type_id(Family::kModule, name), {
-        params::required("type", &MeshPaint::type, params::tag("meshGradient")),
-        params::required("columns", &MeshPaint::columns).range(2, 4),
-        params::required("rows", &MeshPaint::rows).range(2, 4),
-        params::required("points", &MeshPaint::points).min_items(4).max_items(16),
-        enabled_member(params::optional("enabled", &MeshPaint::enabled)),
-    }, params::kArgumentRecord};
-    return spec;
-  }
+  static const RecordSpec<MeshPaint>& spec();
   bool operator==(const MeshPaint&) const = default;
 };
 
@@ -149,15 +119,7 @@ struct SolidPaint {
   PaintColor<Family> color;
   std::optional<bool> enabled;
 
-  static const RecordSpec<SolidPaint>& spec() {
-    static const std::string name = std::string(Family::kPaint) + "V1";
-    static const RecordSpec<SolidPaint> spec{name, type_id(Family::kModule, name), {
-        params::required("type", &SolidPaint::type, params::tag("solid")),
-        params::required("color", &SolidPaint::color),
-        enabled_member(params::optional("enabled", &SolidPaint::enabled)),
-    }, params::kArgumentRecord};
-    return spec;
-  }
+  static const RecordSpec<SolidPaint>& spec();
   bool operator==(const SolidPaint&) const = default;
 };
 
@@ -166,14 +128,7 @@ struct GradientStop {
   PaintColor<Family> color;
   double position = 0;
 
-  static const RecordSpec<GradientStop>& spec() {
-    static const std::string name = std::string(Family::kPaint) + "V2GradientStopsItem";
-    static const RecordSpec<GradientStop> spec{name, type_id(Family::kModule, name), {
-        params::required("color", &GradientStop::color),
-        params::required("position", &GradientStop::position).range(0, 1).description("0 is the ramp's start and 1 its end."),
-    }, params::kArgumentRecord};
-    return spec;
-  }
+  static const RecordSpec<GradientStop>& spec();
   bool operator==(const GradientStop&) const = default;
 };
 
@@ -187,29 +142,7 @@ struct Gradient {
   std::optional<double> rotation;
   std::vector<GradientStop<Family>> stops;
 
-  static const RecordSpec<Gradient>& spec() {
-    static const std::string name = std::string(Family::kPaint) + "V2Gradient";
-    static const RecordSpec<Gradient> spec{name, type_id(Family::kModule, name), {
-        params::required("gradientType", &Gradient::gradient_type, gradient_type_names()),
-        params::optional("center", &Gradient::center, &params::read_f64_pair)
-            .default_value(json::Value::array({json::Value::floating(0.5), json::Value::floating(0.5)}))
-            .description("Normalized to the node's box; 0,0 is its top left."),
-        params::optional("size", &Gradient::size, &params::read_f64_pair)
-            .default_value(json::Value::array({json::Value::unsigned_integer(1), json::Value::unsigned_integer(1)}))
-            .description("Normalized to the node's box. Linear reads only the height, which is the ramp's length; "
-                         "radial reads both as a diameter per axis; angular reads neither."),
-        params::optional("rotation", &Gradient::rotation)
-            .default_value(json::Value::unsigned_integer(0))
-            .description("Degrees clockwise."),
-        params::required("stops", &Gradient::stops)
-            .min_items(1)
-            .max_items(32)
-            .description("Bottom of the ramp first. Positions must NOT decrease: an out-of-order list is refused by "
-                         "name rather than sorted, because sorting would make the readback disagree with what was "
-                         "sent."),
-    }, params::kArgumentRecord};
-    return spec;
-  }
+  static const RecordSpec<Gradient>& spec();
   bool operator==(const Gradient&) const = default;
 };
 
@@ -219,15 +152,7 @@ struct GradientPaint {
   Gradient<Family> gradient;
   std::optional<bool> enabled;
 
-  static const RecordSpec<GradientPaint>& spec() {
-    static const std::string name = std::string(Family::kPaint) + "V2";
-    static const RecordSpec<GradientPaint> spec{name, type_id(Family::kModule, name), {
-        params::required("type", &GradientPaint::type, params::tag("gradient")),
-        params::required("gradient", &GradientPaint::gradient),
-        enabled_member(params::optional("enabled", &GradientPaint::enabled)),
-    }, params::kArgumentRecord};
-    return spec;
-  }
+  static const RecordSpec<GradientPaint>& spec();
   bool operator==(const GradientPaint&) const = default;
 };
 
@@ -240,19 +165,7 @@ struct ImagePaint {
   std::optional<bool> enabled;
   std::optional<double> opacity;
 
-  static const RecordSpec<ImagePaint>& spec() {
-    static const std::string name = std::string(Family::kPaint) + "V3";
-    static const RecordSpec<ImagePaint> spec{name, type_id(Family::kModule, name), {
-        params::required("type", &ImagePaint::type, params::tag("image")),
-        params::optional("asset", &ImagePaint::asset)
-            .pattern(params::kAssetIdPattern)
-            .description("A content hash from import_png."),
-        params::required("fit", &ImagePaint::fit, image_fit_names()),
-        enabled_member(params::optional("enabled", &ImagePaint::enabled)),
-        params::optional("opacity", &ImagePaint::opacity).range(0, 1).default_value(json::Value::unsigned_integer(1)),
-    }, params::kArgumentRecord};
-    return spec;
-  }
+  static const RecordSpec<ImagePaint>& spec();
   bool operator==(const ImagePaint&) const = default;
 };
 
@@ -262,10 +175,7 @@ struct PaintItem : std::variant<MeshPaint<Family>, SolidPaint<Family>, GradientP
   using Base = std::variant<MeshPaint<Family>, SolidPaint<Family>, GradientPaint<Family>, ImagePaint<Family>>;
   using Base::Base;
 
-  static json::Read<PaintItem> read_json(json::Source& in) {
-    static const auto reader = params::untagged_union<PaintItem>(Family::kPaint);
-    return reader(in);
-  }
+  static json::Read<PaintItem> read_json(json::Source& in);
 };
 
 using ApplyEditsEditsItemV13ColorsItem = PaintColor<EditsPaintFamily>;
@@ -278,6 +188,26 @@ using ApplyEditsEditsItemV14PaintsItemV2 = GradientPaint<EditsPaintFamily>;
 using ApplyEditsEditsItemV14PaintsItemV3 = ImagePaint<EditsPaintFamily>;
 using ApplyEditsEditsItemV14PaintsItem = PaintItem<EditsPaintFamily>;
 
+// Both families' members compile once, in paint_arguments.cpp.
+extern template struct PaintColor<EditsPaintFamily>;
+extern template struct MeshPoint<EditsPaintFamily>;
+extern template struct MeshPaint<EditsPaintFamily>;
+extern template struct SolidPaint<EditsPaintFamily>;
+extern template struct GradientStop<EditsPaintFamily>;
+extern template struct Gradient<EditsPaintFamily>;
+extern template struct GradientPaint<EditsPaintFamily>;
+extern template struct ImagePaint<EditsPaintFamily>;
+extern template struct PaintItem<EditsPaintFamily>;
+extern template struct PaintColor<NodePaintFamily>;
+extern template struct MeshPoint<NodePaintFamily>;
+extern template struct MeshPaint<NodePaintFamily>;
+extern template struct SolidPaint<NodePaintFamily>;
+extern template struct GradientStop<NodePaintFamily>;
+extern template struct Gradient<NodePaintFamily>;
+extern template struct GradientPaint<NodePaintFamily>;
+extern template struct ImagePaint<NodePaintFamily>;
+extern template struct PaintItem<NodePaintFamily>;
+
 // --- effects
 // A blur: "layer blur" (V0) or "background blur" (V3).
 template <int N>
@@ -287,15 +217,7 @@ struct BlurEffect {
   double radius = 0;
   std::optional<bool> enabled;
 
-  static const RecordSpec<BlurEffect>& spec() {
-    static const std::string name = "CreateStyleValueV2EffectsItemV" + std::to_string(N);
-    static const RecordSpec<BlurEffect> spec{name, type_id(EditsPaintFamily::kModule, name), {
-        params::required("kind", &BlurEffect::kind, params::tag(N == 0 ? "layer blur" : "background blur")),
-        params::required("radius", &BlurEffect::radius).range(0, 256),
-        params::optional("enabled", &BlurEffect::enabled).default_value(json::Value::boolean(true)),
-    }, params::kArgumentRecord};
-    return spec;
-  }
+  static const RecordSpec<BlurEffect>& spec();
   bool operator==(const BlurEffect&) const = default;
 };
 
@@ -312,21 +234,7 @@ struct ShadowEffect {
   ApplyEditsEditsItemV13ColorsItem color;
   std::optional<bool> enabled;
 
-  static const RecordSpec<ShadowEffect>& spec() {
-    static const std::string name = "CreateStyleValueV2EffectsItemV" + std::to_string(N);
-    static const RecordSpec<ShadowEffect> spec{name, type_id(EditsPaintFamily::kModule, name), {
-        params::required("kind", &ShadowEffect::kind, params::tag(N == 1 ? "drop shadow" : "inner shadow")),
-        params::required("offsetX", &ShadowEffect::offset_x).range(-1000000, 1000000),
-        params::required("offsetY", &ShadowEffect::offset_y).range(-1000000, 1000000),
-        params::required("blur", &ShadowEffect::blur).range(0, 256),
-        params::optional("spread", &ShadowEffect::spread)
-            .default_value(json::Value::unsigned_integer(0))
-            .range(-10000, 10000),
-        params::required("color", &ShadowEffect::color),
-        params::optional("enabled", &ShadowEffect::enabled).default_value(json::Value::boolean(true)),
-    }, params::kArgumentRecord};
-    return spec;
-  }
+  static const RecordSpec<ShadowEffect>& spec();
   bool operator==(const ShadowEffect&) const = default;
 };
 
@@ -334,6 +242,12 @@ using CreateStyleValueV2EffectsItemV0 = BlurEffect<0>;
 using CreateStyleValueV2EffectsItemV1 = ShadowEffect<1>;
 using CreateStyleValueV2EffectsItemV2 = ShadowEffect<2>;
 using CreateStyleValueV2EffectsItemV3 = BlurEffect<3>;
+
+// The four effects' members compile once, in paint_arguments.cpp.
+extern template struct BlurEffect<0>;
+extern template struct ShadowEffect<1>;
+extern template struct ShadowEffect<2>;
+extern template struct BlurEffect<3>;
 
 struct CreateStyleValueV2EffectsItem
     : std::variant<CreateStyleValueV2EffectsItemV0, CreateStyleValueV2EffectsItemV1,

@@ -35,29 +35,7 @@ struct StrokeShape {
   std::optional<std::vector<double>> dashes;
   std::optional<double> dash_offset;
 
-  static const RecordSpec<StrokeShape>& spec() {
-    static const RecordSpec<StrokeShape> spec{Names::kName, type_id(Names::kModule, Names::kName), {
-        params::required(Names::kFirst, &StrokeShape::paints)
-            .min_items(1)
-            .max_items(64)
-            .description(std::string(Names::kFirst == "paints" ? kPaintsDescription : kColorsDescription)),
-        params::required("width", &StrokeShape::width).range(0, 1000000),
-        params::required("alignment", &StrokeShape::alignment, stroke_alignment_names()),
-        params::optional("cap", &StrokeShape::cap, stroke_cap_names()).default_value(json::Value::string("butt")),
-        params::optional("join", &StrokeShape::join, stroke_join_names()).default_value(json::Value::string("miter")),
-        params::optional("miterLimit", &StrokeShape::miter_limit)
-            .default_value(json::Value::unsigned_integer(4))
-            .range(1, 1000),
-        params::optional("dashes", &StrokeShape::dashes)
-            .items([](json::Value& run) { run = length_form(); })
-            .default_value(json::Value::array({}))
-            .max_items(16),
-        params::optional("dashOffset", &StrokeShape::dash_offset)
-            .default_value(json::Value::unsigned_integer(0))
-            .range(-1000000, 1000000),
-    }, params::kArgumentRecord};
-    return spec;
-  }
+  static const RecordSpec<StrokeShape>& spec();
   bool operator==(const StrokeShape&) const = default;
 };
 
@@ -70,6 +48,24 @@ struct SetNodeStrokesStrokesItemNames {
 // One stroke of set_node_strokes, read straight from the value tree, so
 // its own refusals reach the caller.
 using SetNodeStrokesStrokesItem = StrokeShape<SetNodeStrokesStrokesItemNames, ApplyEditsEditsItemV14PaintsItem>;
+
+// The names of the node tools' two strokes (nodes/node_strokes.hpp).
+struct SetNodeStrokePaintsStrokeV0Names {
+  static constexpr std::string_view kName = "SetNodeStrokePaintsStrokeV0";
+  static constexpr std::string_view kModule = "florn::mcp::nodes";
+  static constexpr std::string_view kFirst = "paints";
+};
+
+struct SetNodeStrokeStrokeV0Names {
+  static constexpr std::string_view kName = "SetNodeStrokeStrokeV0";
+  static constexpr std::string_view kModule = "florn::mcp::nodes";
+  static constexpr std::string_view kFirst = "colors";
+};
+
+// The three strokes' members compile once, in stroke_arguments.cpp.
+extern template struct StrokeShape<SetNodeStrokesStrokesItemNames, ApplyEditsEditsItemV14PaintsItem>;
+extern template struct StrokeShape<SetNodeStrokePaintsStrokeV0Names, PaintItem<NodePaintFamily>>;
+extern template struct StrokeShape<SetNodeStrokeStrokeV0Names, PaintColor<NodePaintFamily>>;
 
 // create_path's stroke: one colour and a width.
 struct CreatePathStrokeV0 {
