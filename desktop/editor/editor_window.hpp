@@ -54,6 +54,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/backend_threads.hpp"
 #include "editor/control/comment_rows.hpp"
+#include "editor/documents/outline_stamps.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/inspector_view.hpp"
@@ -1660,6 +1661,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   canvas_chrome::Toast toast_;
   // 12
   AgentComposer agent_;
+  // The scenes (ids and outline keys, in document order) the mirrored
+  // comment replies in `agent_` were read from.
+  std::optional<std::vector<std::pair<domain::SceneId, std::uint64_t>>> mirrored_from_;
   // 13. Prototype playback
   base::Uuid prototype_token_;
   bool prototype_running_ = false;
@@ -1698,17 +1702,24 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // they were made for: status reads and refreshes of an unchanged view
   // reuse them instead of walking the scene again. A change that leaves
   // every row as it reads (a paint, a move) keeps them under the new
-  // fingerprint: the open scene and selection they were read from tell.
+  // fingerprint: the open scene's id, root and outline key and the
+  // selection they were read from tell.
   struct LayerRowsMemo {
     std::uint64_t fingerprint = 0;
     std::vector<domain::NodeId> collapsed;
     protocol::Event event;
-    domain::Scene scene;
+    domain::SceneId scene;
+    domain::NodeId root;
+    std::uint64_t outline = 0;
     std::vector<domain::NodeId> selection;
     std::vector<domain::NodeId> nodes;  // the rows' nodes, in row order
     std::optional<std::uint64_t> post;  // the outbox's number for this event
   };
   mutable std::optional<LayerRowsMemo> layer_rows_memo_;
+  // How many times the memo's rows were built afresh.
+  mutable std::uint64_t layer_row_builds_ = 0;
+  // The open scene's outline keys across steps that keep its outline.
+  OutlineStamps outline_stamps_;
   // 16
   import::ImportedMeshes imported_meshes_;
   // 17. Ports

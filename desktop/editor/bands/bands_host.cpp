@@ -215,23 +215,6 @@ ui::left_panel::LeftPanelModel left_panel_model_of(const domain::Document& docum
   return panel_model(document, open_scene, selection, true);
 }
 
-bool same_layer_rows(const domain::Scene& before, const domain::Scene& now) {
-  if (before.id() != now.id() || before.root() != now.root() || before.nodes().size() != now.nodes().size()) {
-    return false;
-  }
-  for (const auto pair : now.nodes_beside(before)) {
-    if (same_object(pair.other.node, pair.node.node)) continue;
-    const domain::Node& a = *pair.other.node;
-    const domain::Node& b = *pair.node.node;
-    if (a.id != b.id || a.parent != b.parent || a.children != b.children || a.name != b.name ||
-        a.visible != b.visible || a.locked != b.locked || a.mask != b.mask ||
-        layer_kind(a.data) != layer_kind(b.data) || a.data.kind_name() != b.data.kind_name()) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // -------------------------------------------------------------------- sync
 
 Bands::Bands() : agent_menus_(std::make_unique<AgentMenus>()) {
@@ -306,8 +289,11 @@ bool Bands::sync(const BandsSource& source) {
       // An edit that leaves every row as it reads (a move, a paint change)
       // keeps the rows: a large scene's list is neither built nor compared.
       const domain::Scene* open = source.open_scene ? source.document->scene(*source.open_scene) : nullptr;
-      const bool rows_kept = open != nullptr && left_model_ && synced_ && rows_scene_ &&
-                             synced_->selection == key.selection && same_layer_rows(*rows_scene_, *open);
+      std::optional<RowsSource> rows_source;
+      if (open != nullptr) rows_source = RowsSource{open->id(), open->root(), source.outline.value_or(open->stamp())};
+      const bool rows_kept = rows_source && left_model_ && synced_ && rows_source_ == rows_source &&
+                             synced_->selection == key.selection;
+      if (open != nullptr && !rows_kept) ++layer_row_builds_;
       ui::left_panel::LeftPanelModel left =
           panel_model(*source.document, source.open_scene, source.selection, !rows_kept);
       band_model_.active_scene = left.scene_key;
@@ -326,11 +312,7 @@ bool Bands::sync(const BandsSource& source) {
         left_model_ = std::move(left);
         left_model_new_ = true;
       }
-      if (open != nullptr) {
-        rows_scene_ = *open;
-      } else {
-        rows_scene_.reset();
-      }
+      rows_source_ = rows_source;
     }
     synced_ = std::move(key);
     top_bar_.set_top_bar_tool(source.tool);

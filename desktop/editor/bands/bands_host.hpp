@@ -88,6 +88,9 @@ struct BandsSource {
   // the model is rebuilt for a selection. It reads nothing beyond the
   // document, the open scene and the selection, so the sync's key covers it.
   std::function<InspectorWindowInputs()> inspector_inputs;
+  // The open scene's outline key (`OutlineStamps::of`); none takes its node
+  // stamp. The layer rows are read again only when it changes.
+  std::optional<std::uint64_t> outline;
 };
 
 // Which panel an input went to.
@@ -308,6 +311,8 @@ class Bands {
   }
   // How many times the panels' models were built from the document.
   [[nodiscard]] std::uint64_t model_builds() const { return model_builds_; }
+  // How many times the left panel's layer rows were read from the scene.
+  [[nodiscard]] std::uint64_t layer_row_builds() const { return layer_row_builds_; }
 
   // The conversation band and its place in window points: 8 above the
   // omnibar's prompt field and as wide (bands_host.cpp); empty while the
@@ -391,8 +396,16 @@ class Bands {
   bool floating_keeps_keyboard_ = false;
   std::optional<SyncKey> synced_;
   std::optional<ui::left_panel::LeftPanelModel> left_model_;
-  // The open scene as `left_model_`'s layer rows were built from it.
-  std::optional<domain::Scene> rows_scene_;
+  // What `left_model_`'s layer rows were read from: the open scene's id,
+  // root and outline key.
+  struct RowsSource {
+    domain::SceneId scene;
+    domain::NodeId root;
+    std::uint64_t outline = 0;
+    friend bool operator==(const RowsSource&, const RowsSource&) = default;
+  };
+  std::optional<RowsSource> rows_source_;
+  std::uint64_t layer_row_builds_ = 0;
   // Whether `left_model_` changed since the left panel was last rebuilt.
   bool left_model_new_ = false;
   ui::BandModel band_model_;
@@ -441,9 +454,4 @@ class Bands {
 [[nodiscard]] ui::left_panel::LeftPanelModel left_panel_model_of(const domain::Document& document,
                                                                  const std::optional<domain::SceneId>& open_scene,
                                                                  std::span<const domain::NodeId> selection);
-// Whether the layer rows of `now` read as those of `before` under the same
-// selection: the same scene and tree, and every node that changed keeps its
-// name, flags and kind (a move or a paint change, say). False for scenes
-// with different ids.
-[[nodiscard]] bool same_layer_rows(const domain::Scene& before, const domain::Scene& now);
 }  // namespace florn::renderer::window

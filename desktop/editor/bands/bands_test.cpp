@@ -6,12 +6,14 @@
 // lavapipe with their regions in the capture report.
 
 #include <functional>
+#include <variant>
 
 #include <gtest/gtest.h>
 
 #include "editor/editor_window.hpp"
 #include "editor/frames/chrome_palette.hpp"
 #include "editor/input/omnibar_field.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -36,6 +38,7 @@ struct EditorWindow::BandTesting {
   static protocol::Event omnibar_context(const EditorWindow& w) { return w.omnibar_context(); }
   static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
   static std::string export_path(const EditorWindow& w) { return w.export_form_.path; }
+  static std::uint64_t layer_row_builds(const EditorWindow& w) { return w.layer_row_builds_; }
 };
 
 namespace FLORN_UNIT {
@@ -232,35 +235,86 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
   EXPECT_EQ(rows, window_rows_from_scratch());
 }
 
-TEST(LayerRows, SameOnlyWhereNoRowCouldReadDifferently) {
-  struct Case {
+TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
+  namespace cmd = domain::command;
+  const domain::SceneId scene = *window->open_scene();
+  const domain::NodeId root = window->document().scene(scene)->root();
+  const auto apply = [&](cmd::Command command) { ASSERT_TRUE(window->apply_command(std::move(command))); };
+  const auto moved = [&](const domain::NodeId& id, float x) {
+    domain::Transform3 place = node(id)->transform;
+    place.translation.x = x;
+    return cmd::SetTransform{scene, id, place};
+  };
+  domain::Scene other = domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const domain::SceneId other_id = other.id();
+  struct Step {
     const char* name;
-    std::function<void(domain::Node&)> edit;
-    bool same;
+    std::function<void()> run;
+    bool read_again;
   };
-  const std::vector<Case> cases{
-      {"move", [](domain::Node& n) { n.transform.translation.x += 5.0F; }, true},
-      {"opacity", [](domain::Node& n) { n.opacity = 0.5F; }, true},
-      {"rename", [](domain::Node& n) { n.name = "Other"; }, false},
-      {"hide", [](domain::Node& n) { n.visible = false; }, false},
-      {"lock", [](domain::Node& n) { n.locked = true; }, false},
-      {"mask", [](domain::Node& n) { n.mask = true; }, false},
-      {"kind", [](domain::Node& n) { n.data = domain::NodeData{domain::Group{}}; }, false},
+  const std::vector<Step> steps{
+      {"opacity", [&] { apply(cmd::SetOpacity{scene, ids.a, 0.5F}); }, false},
+      {"move", [&] { apply(moved(ids.b, 300.0F)); }, false},
+      {"fill", [&] { apply(cmd::SetFill{scene, ids.c, {}}); }, false},
+      {"undoing the fill", [&] { ASSERT_TRUE(window->apply_undo()); }, false},
+      {"a drag of two previews",
+       [&] {
+         ASSERT_TRUE(window->begin_gesture());
+         apply(moved(ids.a, 10.0F));
+         apply(moved(ids.a, 20.0F));
+         ASSERT_TRUE(window->commit_gesture());
+       },
+       false},
+      {"undoing the drag", [&] { ASSERT_TRUE(window->apply_undo()); }, false},
+      {"another scene added", [&] { apply(cmd::InsertScene{other, 1}); }, false},
+      {"rename", [&] { apply(cmd::SetName{scene, ids.b, "Renamed"}); }, true},
+      {"opacity after the rename", [&] { apply(cmd::SetOpacity{scene, ids.b, 0.5F}); }, false},
+      {"undoing the opacity", [&] { ASSERT_TRUE(window->apply_undo()); }, false},
+      {"undoing the rename", [&] { ASSERT_TRUE(window->apply_undo()); }, true},
+      {"hide", [&] { apply(cmd::SetVisible{scene, ids.c, false}); }, true},
+      {"lock", [&] { apply(cmd::SetLocked{scene, ids.a, true}); }, true},
+      {"mask", [&] { apply(cmd::SetMask{scene, ids.a, true}); }, true},
+      {"reorder", [&] { apply(cmd::ReparentNode{scene, ids.a, root, 2}); }, true},
+      {"add",
+       [&] { apply(cmd::InsertNode{scene, root, 0, scene_draw::testing::frame(5, 5)}); },
+       true},
+      {"delete", [&] { apply(cmd::RemoveNode{scene, ids.c}); }, true},
+      {"selection", [&] { window->set_selection({ids.b}); }, true},
+      {"opacity from the inspector over the selection",
+       [&] {
+         const protocol::Reply reply =
+             window->apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.3F}});
+         ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(reply.value));
+       },
+       false},
+      {"scene switch", [&] { EditorWindow::Testing::open_scene(*window, other_id); }, true},
+      {"back to the first scene", [&] { EditorWindow::Testing::open_scene(*window, scene); }, true},
   };
-  SceneFixture fixture;
-  const domain::NodeId a = fixture.add(scene_draw::testing::frame(10, 10));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    domain::Scene edited = fixture.scene;
-    ASSERT_TRUE(edited.edit_node(a, [&](domain::Node& n) { c.edit(n); }));
-    EXPECT_EQ(same_layer_rows(fixture.scene, edited), c.same);
+  window->sync_bands();
+  (void)Testing::omnibar_context(*window);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::uint64_t panel_reads = window->bands().layer_row_builds();
+    const std::uint64_t event_reads = Testing::layer_row_builds(*window);
+    step.run();
+    window->sync_bands();
+    const protocol::Event event = Testing::omnibar_context(*window);
+    EXPECT_EQ(window->bands().layer_row_builds() != panel_reads, step.read_again);
+    EXPECT_EQ(Testing::layer_row_builds(*window) != event_reads, step.read_again);
+    // Kept or read again, the rows are those of the scene as it is now.
+    const std::vector<ui::left_panel::LayerRow> fresh = window_rows_from_scratch();
+    EXPECT_EQ(window->bands().left_panel_model()->rows, fresh);
+    const auto& rows = *std::get<protocol::Event::Layers>(event.value).rows;
+    ASSERT_EQ(rows.size(), fresh.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].name, fresh[i].name);
+      EXPECT_EQ(rows[i].visible, fresh[i].visible);
+      EXPECT_EQ(rows[i].locked, fresh[i].locked);
+      EXPECT_EQ(rows[i].selected, fresh[i].selected);
+      EXPECT_EQ(rows[i].depth, fresh[i].depth);
+      EXPECT_EQ(rows[i].view, window->context_fingerprint());
+    }
   }
-  domain::Scene grown = fixture.scene;
-  ASSERT_TRUE(grown.push_root(scene_draw::testing::frame(5, 5)));
-  EXPECT_FALSE(same_layer_rows(fixture.scene, grown));
-  EXPECT_TRUE(same_layer_rows(fixture.scene, fixture.scene));
-  SceneFixture other;
-  EXPECT_FALSE(same_layer_rows(fixture.scene, other.scene));
 }
 
 // A frame with the given corners and clipping, 100 wide, at (x, 0).

@@ -126,6 +126,9 @@ void EditorWindow::sync_bands() {
   source.thread_open = agent_.thread_open;
   source.document = &document_;
   source.open_scene = open_scene_;
+  if (const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr) {
+    source.outline = outline_stamps_.of(*open);
+  }
   source.selection = selection_;
   source.revision = revision_;
   if (package_) {
@@ -734,12 +737,12 @@ const protocol::Event& EditorWindow::layers_event() const {
     LayerRowsMemo& memo = *layer_rows_memo_;
     if (memo.fingerprint == fingerprint) return memo.event;
     // The same rows under the new stamp.
-    if (memo.selection == selection_ && same_layer_rows(memo.scene, scene)) {
+    if (memo.selection == selection_ && memo.scene == scene.id() && memo.root == scene.root() &&
+        memo.outline == outline_stamps_.of(scene)) {
       for (protocol::Layer& layer : std::get<protocol::Event::Layers>(memo.event.value).rows.make_mut()) {
         layer.view = fingerprint;
       }
       memo.fingerprint = fingerprint;
-      memo.scene = scene;
       memo.post.reset();
       return memo.event;
     }
@@ -760,9 +763,11 @@ const protocol::Event& EditorWindow::layers_event() const {
   nodes.reserve(scene.nodes().size());
   rows.reserve(scene.nodes().size());
   layer_list(scene, selection_, collapsed_layers_, fingerprint, rows, nodes);
+  ++layer_row_builds_;
   protocol::Event::Layers layers{base::Shared<std::vector<protocol::Layer>>(std::move(rows))};
-  layer_rows_memo_ = LayerRowsMemo{fingerprint, collapsed_layers_, protocol::Event{std::move(layers)}, scene,
-                                   selection_, std::move(nodes)};
+  layer_rows_memo_ = LayerRowsMemo{fingerprint,         collapsed_layers_, protocol::Event{std::move(layers)},
+                                   scene.id(),          scene.root(),      outline_stamps_.of(scene),
+                                   selection_,          std::move(nodes)};
   return layer_rows_memo_->event;
 }
 

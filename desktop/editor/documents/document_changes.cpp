@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -36,6 +37,9 @@ std::expected<void, MutationError> EditorWindow::begin_gesture() {
   if (prototype_running_) return std::unexpected(MutationError::PlaybackReplacement{});
   if (gizmo_drag_) return std::unexpected(MutationError::GizmoDrag{});
   gesture_.emplace(OpenGesture{document_, {}});
+  // Putting the gesture's document back, on commit or abort, finds the
+  // layer rows and mirrored replies read before it still valid.
+  if (const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr) outline_stamps_.hold(*open);
   return {};
 }
 
@@ -61,11 +65,14 @@ std::expected<void, MutationError> EditorWindow::commit_gesture() {
   }
   // The previews are replaced by the same edits as one history step.
   document_ = std::move(gesture.before);
-  auto applied = history_.apply(document_, domain::command::Batch(std::move(gesture.commands)));
+  domain::command::Command step = domain::command::Batch(std::move(gesture.commands));
+  const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, keeps_outline(step));
+  auto applied = history_.apply(document_, std::move(step));
   if (!applied) {
     refresh_after_failed_close(before);
     return std::unexpected(MutationError::Document{applied.error()});
   }
+  outline_stamps_.after(document_, outline);
   const bool exhausted = revision_ == kLastRevision;
   if (!exhausted) ++revision_;
   mark_dirty();
@@ -153,7 +160,14 @@ void EditorWindow::reset_scene_view() {
 }
 
 void EditorWindow::document_changed() {
-  agent_.mirrored_comments = mirrored_comments(document_);
+  // The replies are read again only when a scene's outline may have changed.
+  std::vector<std::pair<domain::SceneId, std::uint64_t>> outlines;
+  outlines.reserve(document_.scenes().size());
+  for (const domain::Scene& scene : document_.scenes()) outlines.emplace_back(scene.id(), outline_stamps_.of(scene));
+  if (mirrored_from_ != outlines) {
+    agent_.mirrored_comments = mirrored_comments(document_);
+    mirrored_from_ = std::move(outlines);
+  }
   activity_cursor_.document_changed = true;
   // A point editing session follows its path: gone with it, or keeping only
   // the points that still exist. A drag it held is abandoned with it.

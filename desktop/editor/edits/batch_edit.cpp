@@ -13,6 +13,7 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/command/history.hpp"
+#include "editor/documents/outline_stamps.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
@@ -39,6 +40,16 @@ bool travels_alone(std::string_view verb) {
   return false;
 }
 
+// Takes back the members recorded so far, newest first, as undoing them
+// would: the document reads as it did before the batch.
+void take_back(std::vector<domain::command::HistoryEntry>& reversals, domain::Document& document) {
+  for (auto at = reversals.rbegin(); at != reversals.rend(); ++at) {
+    // Each reversal either succeeds or changes nothing.
+    static_cast<void>(domain::command::History::revert(std::move(*at), document));
+  }
+  reversals.clear();
+}
+
 }  // namespace
 
 protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate) {
@@ -51,26 +62,30 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
 
   // Each member is translated against the document with the earlier ones
   // applied, so that [move, rotate] of one node keeps both.
-  domain::Document before = document_;
   std::vector<domain::NodeId> subjects;
   subjects.reserve(edits.size());
   // Outside a gesture and a followed step, each member is recorded as the
   // history would record it when translated, and the reversals already
-  // made become the step: every member is applied once. Should recording
-  // refuse a member, the batch is translated again the other way, which
-  // then answers the refusal.
+  // made become the step: every member is applied once. An ending reply
+  // or refusal takes the recorded members back, so no copy of the document
+  // is kept meanwhile (one would make every edited node a copy). Should
+  // recording refuse a member, the batch is translated again the other
+  // way, which then answers the refusal.
   if (!gesture_ && !follow_) {
     std::vector<domain::command::HistoryEntry> reversals;
     domain::command::History::TransformRun run;
     std::vector<protocol::Edit> kept = edits;
     bool recorded = true;
+    bool outline_kept = true;
+    const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, true);
     for (protocol::Edit& edit : kept) {
       EditTranslation translated = translate(std::move(edit));
       if (auto* reply = std::get_if<protocol::Reply>(&translated)) {
-        document_ = std::move(before);
+        take_back(reversals, document_);
         return std::move(*reply);
       }
       auto& member = std::get<TranslatedEdit>(translated);
+      outline_kept = outline_kept && keeps_outline(member.command);
       auto reversal = domain::command::History::record(std::move(member.command), document_);
       if (!reversal) {
         recorded = false;
@@ -88,9 +103,10 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
         refusal = MutationError::RevisionExhausted{};
       }
       if (refusal) {
-        document_ = std::move(before);
+        take_back(reversals, document_);
         return protocol::Reply::refused(refusal->message());
       }
+      if (outline_kept) outline_stamps_.after(document_, outline);
       std::reverse(reversals.begin(), reversals.end());
       history_.push(domain::command::HistoryEntry::Batch{std::move(reversals)});
       mark_dirty();
@@ -100,10 +116,11 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
       document_changed();
       return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
     }
-    document_ = before;
+    take_back(reversals, document_);
     subjects.clear();
   }
 
+  domain::Document before = document_;
   std::vector<domain::command::Command> commands;
   commands.reserve(edits.size());
   for (protocol::Edit& edit : edits) {

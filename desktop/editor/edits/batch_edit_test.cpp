@@ -131,6 +131,19 @@ TEST(BatchEdit, ARefusedMemberIsAnsweredAndNoneIsApplied) {
   untouched.check();
 }
 
+TEST(BatchEdit, ARefusalAfterSeveralChangesOfOneNodePutsEveryOneBack) {
+  BatchWindow w;
+  const Untouched untouched(w);
+  const std::vector<Edit> edits{
+      Edit{Edit::Move{w.nodes[0], 30, 40}},     Edit{Edit::Rotate{w.nodes[0], 90}},
+      Edit{Edit::Visible{w.nodes[0], false}},   Edit{Edit::Move{w.nodes[0], -5, 5}},
+      Edit{Edit::Rename{w.nodes[0], "Moved"}},  Edit{Edit::Rename{w.nodes[1], ""}},
+  };
+  EXPECT_EQ(refusal_of(w.batch(edits)), "a node name may not be empty");
+  EXPECT_EQ(w.translator.calls, 6);
+  untouched.check();
+}
+
 TEST(BatchEdit, EachMemberSeesTheEarlierOnesAndTheWholeIsOneUndoStep) {
   BatchWindow w;
   EditorWindow& window = *w.window;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -256,6 +257,58 @@ TEST(Refresh, ClientCommentRepliesAreMirroredOnceWithThePersonsPrompt) {
     SCOPED_TRACE(item.id);
     EXPECT_NE(std::find(items.begin(), items.end(), item), items.end());
   }
+}
+
+// The first page's comment note, when it holds one.
+std::optional<domain::NodeId> comment_of(const PageWindow& page) {
+  for (const auto& entry : page.window->document().scene(page.scenes.front())->nodes()) {
+    if (entry.node->data.get_if<domain::Note>() != nullptr) return entry.id;
+  }
+  return std::nullopt;
+}
+
+TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMoveEdits) {
+  PageWindow page(1);
+  add_comment(page, 4, {message("person", "darker please")});
+  EditorWindow& w = *page.window;
+  const domain::SceneId scene = page.scenes.front();
+  const domain::NodeId target = page.nodes.front();
+  ASSERT_TRUE(comment_of(page));
+  const domain::NodeId note = *comment_of(page);
+  w.set_client_name("helper");
+  const auto items = [&] { return w.composer().mirrored_comments; };
+  const auto texts = [&] {
+    std::vector<std::string> out;
+    for (const auto& item : items()) out.push_back(item.prompt + "|" + item.context.front() + "|" + item.lines.back());
+    return out;
+  };
+  ASSERT_TRUE(w.apply_command(domain::command::SetOpacity{scene, target, 0.5F}));
+  EXPECT_TRUE(items().empty());
+  // A reply a control client writes after edits that kept the outline.
+  ASSERT_EQ(w.append_comment_reply(note.uuid(), "made it darker", {}), protocol::Reply{protocol::Reply::Ok{}});
+  EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
+  // A move of the target and an opacity change over the selection keep it.
+  domain::Transform3 place = page.node(target).transform;
+  place.translation.x += 40.0F;
+  ASSERT_TRUE(w.apply_command(domain::command::SetTransform{scene, target, place}));
+  w.set_selection({target});
+  ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
+      w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.25F}}).value));
+  EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
+  // Renaming the target, a second reply, and undoing back past the reply
+  // all reach the mirror.
+  ASSERT_TRUE(w.apply_command(rename(page, 0, "Target")));
+  EXPECT_EQ(texts(), std::vector<std::string>{"darker please|Target|made it darker"});
+  ASSERT_EQ(w.append_comment_reply(note.uuid(), "and again", {}), protocol::Reply{protocol::Reply::Ok{}});
+  EXPECT_EQ(texts(),
+            (std::vector<std::string>{"darker please|Target|made it darker", "darker please|Target|and again"}));
+  ASSERT_TRUE(w.apply_undo());  // the second reply
+  ASSERT_TRUE(w.apply_undo());  // the rename
+  EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
+  ASSERT_TRUE(w.apply_undo());  // the inspector's opacity
+  ASSERT_TRUE(w.apply_undo());  // the move
+  ASSERT_TRUE(w.apply_undo());  // the first reply
+  EXPECT_TRUE(items().empty());
 }
 
 TEST(ContextFingerprint, FollowsRevisionOpenSceneAndSelectionOrder) {

@@ -72,16 +72,25 @@ void EditorWindow::note_layer_view(const protocol::Event& layers) {
       shown->rows->empty() ? std::nullopt : std::optional<std::uint64_t>(shown->rows->front().view);
   // The view noted already: one stamp always names the same rows.
   if (fingerprint && layer_view_ && layer_view_->fingerprint == fingerprint) return;
-  std::vector<domain::NodeId> nodes = fingerprint ? layer_row_nodes(*fingerprint) : std::vector<domain::NodeId>{};
+  // The rows' nodes: the memo's own when it holds these rows, read in place.
+  std::vector<domain::NodeId> listed;
+  const bool memo_rows = fingerprint && layer_rows_memo_ && layer_rows_memo_->fingerprint == *fingerprint &&
+                         open_scene_index().has_value();
+  if (!memo_rows && fingerprint) listed = layer_row_nodes(*fingerprint);
+  const std::vector<domain::NodeId>& nodes = memo_rows ? layer_rows_memo_->nodes : listed;
+  const bool same_nodes = layer_view_ && layer_view_->nodes == nodes;
   // The same rows under a new stamp: one command quoting the old stamp may
   // still pass.
-  if (layer_view_ && fingerprint && layer_view_->fingerprint && *layer_view_->fingerprint != *fingerprint &&
-      layer_view_->nodes == nodes) {
+  if (same_nodes && fingerprint && layer_view_->fingerprint && *layer_view_->fingerprint != *fingerprint) {
     layer_fingerprints_ = std::pair{*layer_view_->fingerprint, *fingerprint};
-  } else if (!layer_view_ || layer_view_->nodes != nodes) {
+  } else if (!same_nodes) {
     layer_fingerprints_.reset();
   }
-  layer_view_ = ShownLayerView{std::move(nodes), fingerprint};
+  if (same_nodes) {
+    layer_view_->fingerprint = fingerprint;
+    return;
+  }
+  layer_view_ = ShownLayerView{memo_rows ? nodes : std::move(listed), fingerprint};
 }
 
 Reply EditorWindow::apply_layer_command(const protocol::Command& command) {

@@ -35,6 +35,7 @@ std::expected<void, MutationError> EditorWindow::apply_command(domain::command::
   }
   // The hint is taken before the command changes the document.
   StepHint hint = follow_ ? hint_for(command_hint_nodes(command)) : StepHint{};
+  const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, keeps_outline(command));
   if (gesture_) {
     // A preview: recorded as one step when the gesture commits.
     domain::command::Command kept = command.clone();
@@ -46,6 +47,7 @@ std::expected<void, MutationError> EditorWindow::apply_command(domain::command::
     if (!applied) return std::unexpected(MutationError::Document{applied.error()});
     mark_dirty();
   }
+  outline_stamps_.after(document_, outline);
   ++revision_;
   settle_active_scene();
   record_step_hint(std::move(hint));
@@ -72,10 +74,12 @@ std::expected<bool, MutationError> EditorWindow::step_history(bool back) {
     hint = hint_for(std::move(nodes));
     hint.created = false;
   }
+  const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, keeps_outline(entries.back()));
   // A refused revert loses the entry; nothing else changed.
   auto stepped = back ? history_.undo(document_) : history_.redo(document_);
   if (!stepped) return std::unexpected(MutationError::Document{stepped.error()});
   if (!*stepped) return false;
+  outline_stamps_.after(document_, outline);
   ++revision_;
   mark_dirty();
   settle_active_scene();
