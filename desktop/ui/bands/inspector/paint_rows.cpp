@@ -57,7 +57,8 @@ bool opacity_fixed(const domain::Paint& paint) {
 domain::Effect default_effect(std::size_t kind) {
   if (kind == 0) return default_drop_shadow();
   if (kind == 1) {
-    const auto& drop = std::get<domain::Effect::DropShadow>(default_drop_shadow().kind);
+    const domain::Effect shadow = default_drop_shadow();
+    const auto& drop = std::get<domain::Effect::DropShadow>(shadow.kind);
     return domain::Effect{domain::Effect::InnerShadow{drop.offset, drop.blur, drop.spread, drop.color, true}};
   }
   if (kind == 2) return domain::Effect{domain::Effect::LayerBlur{4.0F, true}};
