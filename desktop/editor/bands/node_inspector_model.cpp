@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "editor/edits/inspector_view.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/styles/style_library.hpp"
 #include "renderer/canvas/widgets/colour/colour_values.hpp"
@@ -162,22 +163,13 @@ void fill_styles(inspector::CommonModel& c, const NodeInspectorInputs& in, const
 
 void fill_text(inspector::SelectionModel& model, const domain::Text& text) {
   inspector::TextModel& t = *model.text;
-  if (!text.spans.empty()) {
-    const domain::TextStyle& first = text.spans.front().style;
-    t.family = first.family;
-    t.size = first.size;
-    t.letter_spacing = first.letter_spacing;
-    t.weight = byte_of(first.weight);
-    t.style = byte_of(first.style);
-    t.color = first.color;
-  } else {
-    t.family = "Inter";
-    t.size = 16.0F;
-    t.letter_spacing = 0.0F;
-    t.weight = byte_of(domain::FontWeight::Regular);
-    t.style = byte_of(domain::FontStyle::Normal);
-    t.color = domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F};
-  }
+  const domain::TextStyle shown = shown_text_style(text);
+  t.family = shown.family;
+  t.size = shown.size;
+  t.letter_spacing = shown.letter_spacing;
+  t.weight = byte_of(shown.weight);
+  t.style = byte_of(shown.style);
+  t.color = shown.color;
   t.line_height_mode = static_cast<std::uint8_t>(text.line_height.kind.index());
   t.line_height = 0.0F;
   if (const auto* multiple = std::get_if<domain::LineHeight::Multiple>(&text.line_height.kind)) {

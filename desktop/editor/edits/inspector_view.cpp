@@ -102,11 +102,7 @@ StyleInForce style_in_force(const domain::Node& node, const domain::Text& text, 
       if (const auto* styled = std::get_if<domain::StyleValue::Text>(&value->kind)) return {styled->style, true};
     }
   }
-  if (!text.spans.empty()) return {text.spans.front().style, false};
-  domain::TextStyle defaults;
-  defaults.family = "Inter";
-  defaults.size = 16.0F;
-  return {defaults, false};
+  return {shown_text_style(text), false};
 }
 
 // The span-borne value of `kind` read from one style; none for other kinds.
@@ -329,6 +325,15 @@ std::optional<protocol::Property> inspector_property_value(const ProbeScene& whe
         return std::nullopt;
       },
       probe.value);
+}
+
+domain::TextStyle shown_text_style(const domain::Text& text) {
+  if (!text.spans.empty()) return text.spans.front().style;
+  domain::TextStyle defaults;
+  defaults.family = "Inter";
+  defaults.size = 16.0F;
+  defaults.color = domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F};
+  return defaults;
 }
 
 std::optional<protocol::Property> text_property_value(const domain::Node& node, const domain::Document& document,

@@ -20,6 +20,7 @@
 #include "domain/paint/stroke.hpp"
 #include "domain/scene/export_settings.hpp"
 #include "domain/scene/ids.hpp"
+#include "domain/scene/text_payload.hpp"
 #include "protocol/codec/property.hpp"
 
 namespace florn::domain {
@@ -122,6 +123,10 @@ struct ProbeScene {
 [[nodiscard]] std::optional<protocol::Property> inspector_property_value(const ProbeScene& where,
                                                                          const domain::Node& node,
                                                                          protocol::Property probe);
+
+// The style a text shows as its own: its first span's, or for a text
+// without spans Inter at 16, regular, normal, black, no letter spacing.
+[[nodiscard]] domain::TextStyle shown_text_style(const domain::Text& text);
 
 // One text property (`kind` its variant index) of a text node: the style
 // the node names (under the active theme), else its first span's; with
