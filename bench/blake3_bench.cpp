@@ -13,9 +13,9 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
 #include "base/hash/blake3.hpp"
+#include "base/text/format.hpp"
 
 extern char** environ;
 

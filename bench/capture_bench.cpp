@@ -23,8 +23,7 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "editor/control/testing/window_loop.hpp"
 #include "editor/editor_window.hpp"

@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -36,6 +35,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "shell/testing/xvfb.hpp"
 

@@ -9,13 +9,13 @@
 // beside parsing their published texts.
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
 #include <string>
 #include <vector>
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "mcp/nodes/node_paints.hpp"
 #include "mcp/session_params/batch_edits.hpp"
 #include "mcp/session_params/path_arguments.hpp"

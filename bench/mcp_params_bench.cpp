@@ -4,13 +4,13 @@
 // and refinement) is measured beside parsing those arguments.
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
 #include <string>
 #include <vector>
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "mcp/params/refine.hpp"
 #include "mcp/params/shared_records.hpp"
 #include "mcp/params/validate.hpp"

@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
 #include <array>
 #include <chrono>
@@ -44,6 +43,7 @@
 #include "app/testing/live_editor.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "mcp/image/bmp_to_png.hpp"
 #include "mcp/interaction/request_text.hpp"
 #include "mcp/lib/mcp_server.hpp"

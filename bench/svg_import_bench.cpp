@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <string>
 
-#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include "application/svg/import_svg.hpp"
+#include "base/text/format.hpp"
 
 namespace {
 

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/bands/welcome/welcome.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
 

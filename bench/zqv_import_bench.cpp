@@ -12,9 +12,8 @@
 #include <map>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "base/json/text_reader.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/zqv/import_zqv.hpp"
 #include "infrastructure/zqv/testing/test_assets.hpp"
 

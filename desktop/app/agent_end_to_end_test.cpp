@@ -21,11 +21,11 @@
 #include <thread>
 #include <variant>
 
-#include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include "app/testing/live_editor.hpp"
 #include "app/testing/omnibar_point.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/testing/backend_server.hpp"

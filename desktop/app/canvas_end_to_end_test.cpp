@@ -23,10 +23,10 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/mesh.hpp"
 #include "editor/bands/bands_host.hpp"

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
 #include "application/raster/testing/image_writers.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 

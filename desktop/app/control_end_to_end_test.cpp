@@ -9,10 +9,10 @@
 #include <regex>
 #include <string>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/note.hpp"
 #include "protocol/codec/node_record.hpp"

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/passes/text/measure.hpp"

@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/zqv/testing/test_assets.hpp"

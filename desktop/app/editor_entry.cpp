@@ -12,12 +12,12 @@
 #include <system_error>
 #include <thread>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "app/agent/host.hpp"
 #include "app/log_filter.hpp"
 #include "base/system/temporary_folder.hpp"
+#include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/scene_kind.hpp"

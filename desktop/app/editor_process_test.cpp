@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/built_paths.hpp"
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "shell/testing/xvfb.hpp"
 #include "protocol/testing/loopback.hpp"

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
 #include "application/raster/testing/image_writers.hpp"
+#include "base/text/format.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace FLORN_UNIT {

@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/picker/font_picker_session.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"

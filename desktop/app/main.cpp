@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include <fmt/format.h>
-
 #include "app/editor_entry.hpp"
+#include "base/text/format.hpp"
 #include "mcp/lib/mcp_server.hpp"
 
 int main(int argc, char** argv) {

@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -28,6 +27,7 @@
 #include "application/raster/testing/image_writers.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
 #include "infrastructure/zqv/testing/test_assets.hpp"
 #include "mcp/lib/mcp_server.hpp"

@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "app/testing/built_paths.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/tool_call_check.hpp"
 #include "mcp/testing/differential.hpp"

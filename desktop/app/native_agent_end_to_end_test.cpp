@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/agent/host.hpp"
@@ -27,6 +26,7 @@
 #include "app/testing/live_editor.hpp"
 #include "app/testing/omnibar_point.hpp"
 #include "app/testing/text_menu_point.hpp"
+#include "base/text/format.hpp"
 #include "editor/control/testing/backend_server.hpp"
 #include "infrastructure/agent/testing/loopback_https_server.hpp"
 #include "renderer/passes/text/measure.hpp"

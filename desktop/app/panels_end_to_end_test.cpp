@@ -22,10 +22,10 @@
 #include <string_view>
 #include <thread>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"

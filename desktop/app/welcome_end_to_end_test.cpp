@@ -21,11 +21,11 @@
 #include <string_view>
 #include <thread>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
 #include "app/testing/text_menu_point.hpp"
+#include "base/text/format.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"
 #include "renderer/passes/text/measure.hpp"

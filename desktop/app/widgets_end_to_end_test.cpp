@@ -23,13 +23,13 @@
 #include <thread>
 #include <variant>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/agent/testing/private_keyring.hpp"
 #include "app/testing/live_editor.hpp"
 #include "app/testing/omnibar_point.hpp"
 #include "app/testing/text_menu_point.hpp"
+#include "base/text/format.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "platform/chooser/chooser_sheet.hpp"

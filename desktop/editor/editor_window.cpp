@@ -4,9 +4,9 @@
 #include <limits>
 #include <utility>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "base/uuid/uuid.hpp"
 #include "domain/geometry/region_error.hpp"
 #include "domain/scene/asset_id.hpp"

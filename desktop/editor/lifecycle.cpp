@@ -8,9 +8,9 @@
 #include <thread>
 #include <utility>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "base/text/format.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {

@@ -7,9 +7,8 @@
 #include <string>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "base/error/error_family.hpp"
+#include "base/text/format.hpp"
 #include "domain/document/document_error.hpp"
 
 namespace florn::renderer::window {

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "base/text/format.hpp"
 
 namespace FLORN_UNIT {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::ui {
 

@@ -6,12 +6,12 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "app/agent/runtime_ports.hpp"
 #include "application/agent/runner/turn_loop.hpp"
 #include "base/json/text_reader.hpp"
+#include "base/text/format.hpp"
 #include "base/text/hex.hpp"
 #include "base/text/unicode.hpp"
 #include "infrastructure/agent/anthropic/anthropic_messages.hpp"

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <functional>
 
-#include <fmt/format.h>
 #include <openssl/evp.h>
 
 #include "app/agent/internal/lanczos.hpp"
@@ -18,6 +17,7 @@
 #include "application/raster/png_encode.hpp"
 #include "application/agent/ports/run_blocking.hpp"
 #include "base/text/base64.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::app::agent {
 

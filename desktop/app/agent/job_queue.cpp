@@ -4,8 +4,8 @@
 #include <asio/post.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-#include <fmt/format.h>
 
+#include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 
 namespace florn::app::agent {

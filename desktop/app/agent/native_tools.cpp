@@ -7,9 +7,9 @@
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-#include <fmt/format.h>
 
 #include "base/text/base64.hpp"
+#include "base/text/format.hpp"
 #include "mcp/lib/mcp_server.hpp"
 
 namespace florn::app::agent {

@@ -4,7 +4,8 @@
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-#include <fmt/format.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::app::agent {
 

@@ -16,9 +16,8 @@
 #include <sstream>
 #include <thread>
 
-#include <fmt/format.h>
-
 #include "app/testing/built_paths.hpp"
+#include "base/text/format.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "protocol/testing/loopback.hpp"

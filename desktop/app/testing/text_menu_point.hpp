@@ -12,8 +12,7 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/input/text_menu.hpp"
 #include "renderer/core/gpu/palette.hpp"

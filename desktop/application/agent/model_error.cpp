@@ -1,6 +1,6 @@
 #include "application/agent/model_error.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::application::agent::types {
 

@@ -1,6 +1,6 @@
 #include "application/assets/layered_asset_source.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::application::assets {
 

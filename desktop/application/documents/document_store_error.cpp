@@ -1,7 +1,6 @@
 #include "application/documents/document_store_error.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 
 namespace florn::application::documents {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::application::documents {
 

@@ -1,7 +1,6 @@
 #include "application/exports/export_error.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 
 namespace florn::application::exports {

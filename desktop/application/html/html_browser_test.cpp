@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "application/html/html_export.hpp"
 #include "application/raster/decode.hpp"
+#include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 
 namespace florn::application::html {

@@ -5,10 +5,9 @@
 #include <compare>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "application/html/folder_path.hpp"
 #include "application/html/internal/html_writer.hpp"
+#include "base/text/format.hpp"
 #include "domain/layout/resolve.hpp"
 
 namespace florn::application::html {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "application/html/internal/html_writer.hpp"
+#include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 
 namespace florn::application::html {

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include <fmt/format.h>
-
 #include "application/pdf/internal/font_embedding.hpp"
 #include "application/pdf/internal/node_drawing.hpp"
 #include "application/pdf/internal/writer_state.hpp"
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "domain/layout/resolve.hpp"
 

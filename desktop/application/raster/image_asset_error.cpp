@@ -1,6 +1,6 @@
 #include "application/raster/image_asset_error.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::application::images {
 

@@ -6,8 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include <fmt/format.h>
 #include <png.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::application::png_decode {
 

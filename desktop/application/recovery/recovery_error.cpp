@@ -1,6 +1,6 @@
 #include "application/recovery/recovery_error.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::application::recovery {
 

@@ -7,9 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
-
 #include "base/error/error.hpp"
+#include "base/text/format.hpp"
 #include "base/uuid/uuid.hpp"
 
 namespace florn::application::recovery {

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::application::svg {
 namespace FLORN_UNIT {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::application::svg {
 

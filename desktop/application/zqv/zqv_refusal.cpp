@@ -1,6 +1,6 @@
 #include "application/zqv/zqv_refusal.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::application::zqv {
 

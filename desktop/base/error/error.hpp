@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::base {
 

@@ -3,8 +3,9 @@
 #include <string>
 #include <variant>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::base {
 namespace FLORN_UNIT {

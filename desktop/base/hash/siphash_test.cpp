@@ -5,8 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::base {
 namespace FLORN_UNIT {

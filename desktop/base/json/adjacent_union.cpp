@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
 #include "base/json/tagged_union.hpp"
 #include "base/json/tree_source.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::json::internal {
 

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 
 namespace florn::json {

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "base/json/tree_source.hpp"
+#include "base/text/format.hpp"
 #include "base/uuid/uuid.hpp"
 
 namespace florn::json {

@@ -1,8 +1,7 @@
 #include "base/json/record.hpp"
 
-#include <fmt/format.h>
-
 #include "base/json/tree_source.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::json::internal {
 

@@ -4,13 +4,13 @@
 #include <limits>
 #include <string>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/json/decode.hpp"
 #include "base/json/internal/three_inputs.hpp"
 #include "base/json/path_reader.hpp"
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "base/uuid/uuid.hpp"
 
 namespace florn::json {

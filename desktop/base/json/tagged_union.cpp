@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
 #include "base/json/tree_source.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::json {
 

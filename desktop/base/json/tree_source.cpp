@@ -1,6 +1,6 @@
 #include "base/json/tree_source.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::json {
 

@@ -1,6 +1,6 @@
 #include "base/svg/svg_syntax_error.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::base::svg {
 

@@ -1,8 +1,7 @@
 #include "base/text/description.hpp"
 
-#include <fmt/format.h>
-
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 
 namespace florn::base {

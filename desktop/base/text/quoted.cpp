@@ -1,6 +1,5 @@
 #include "base/text/quoted.hpp"
 
-#include <fmt/format.h>
 #include <unicode/uchar.h>
 
 #include <cstdint>
@@ -8,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/text/format.hpp"
 
 namespace florn::base {
 

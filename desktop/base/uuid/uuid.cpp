@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::base {
 namespace {

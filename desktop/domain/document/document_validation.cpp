@@ -15,8 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "base/text/utf8.hpp"
 #include "domain/document/document.hpp"

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "domain/document/internal/test_scenes.hpp"
 #include "domain/scene/scene_validation.hpp"

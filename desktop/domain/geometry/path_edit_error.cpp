@@ -1,10 +1,9 @@
 #include "domain/geometry/path_edit_error.hpp"
 
-#include <fmt/format.h>
-
 #include <bit>
 
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::domain {
 

@@ -1,8 +1,8 @@
 #include "domain/geometry/region_error.hpp"
 
-#include <fmt/format.h>
-
 #include <utility>
+
+#include "base/text/format.hpp"
 
 namespace florn::domain {
 

@@ -13,9 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
-
 #include "base/error/error.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::domain {
 

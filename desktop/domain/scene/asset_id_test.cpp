@@ -3,8 +3,9 @@
 #include <string>
 #include <unordered_set>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::domain {
 namespace FLORN_UNIT {

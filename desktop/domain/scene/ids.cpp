@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::domain {
 namespace internal {

@@ -13,9 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
-
 #include "base/error/error.hpp"
+#include "base/text/format.hpp"
 #include "base/uuid/uuid.hpp"
 #include "base/uuid/uuid_generator.hpp"
 

@@ -1,7 +1,6 @@
 #include "domain/scene/image_source_name.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "base/text/utf8.hpp"
 

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::domain {
 namespace FLORN_UNIT {

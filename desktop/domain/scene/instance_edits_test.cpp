@@ -3,9 +3,9 @@
 #include <limits>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "domain/scene/internal/setter_test_scene.hpp"
 
 namespace florn::domain {

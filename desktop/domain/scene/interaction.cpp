@@ -1,10 +1,9 @@
 #include "domain/scene/interaction.hpp"
 
-#include <fmt/format.h>
-
 #include <utility>
 #include <variant>
 
+#include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 
 namespace florn::domain {

@@ -4,8 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 #include "domain/scene/style_kind.hpp"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/geometry_setters.hpp"

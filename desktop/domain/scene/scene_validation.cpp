@@ -12,8 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
 #include "domain/scene/node_kind.hpp"
 

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/frame.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/editor_window.hpp"

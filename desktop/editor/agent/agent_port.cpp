@@ -1,6 +1,6 @@
 #include "editor/agent/agent_port.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::renderer::window {
 

@@ -17,8 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/node_setters.hpp"
 #include "domain/scene/note.hpp"

@@ -9,8 +9,7 @@
 #include <charconv>
 #include <limits>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/editor_window.hpp"

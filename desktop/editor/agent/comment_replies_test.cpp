@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/agent/reply_caret.hpp"

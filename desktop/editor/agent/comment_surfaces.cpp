@@ -11,8 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/agent/reply_caret.hpp"

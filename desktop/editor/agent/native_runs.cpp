@@ -8,9 +8,8 @@
 #include <chrono>
 #include <map>
 
-#include <fmt/format.h>
-
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
 #include "protocol/json/agent_context.hpp"
 #include "editor/editor_window.hpp"

@@ -10,9 +10,9 @@
 #include <limits>
 #include <set>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/editor_window.hpp"
 #include "renderer/canvas/scene_draw/note_cards.hpp"

@@ -9,8 +9,7 @@
 #include <map>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/layer_walk.hpp"
 #include "editor/frames/chrome_palette.hpp"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
 #include "editor/editor_window.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"

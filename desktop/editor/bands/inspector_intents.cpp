@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "base/text/format.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/editor_window.hpp"
 #include "ui/roles.hpp"

@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "editor/edits/inspector_view.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/styles/style_library.hpp"

@@ -15,12 +15,12 @@
 #include <memory>
 #include <string>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/editor_window.hpp"
 #include "infrastructure/format/document_json.hpp"

@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "editor/input/approved_root_paths.hpp"
 
 namespace florn::renderer::window::bands {

@@ -15,9 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include "application/welcome/welcome_access.hpp"
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/agent/agent_port.hpp"

@@ -7,8 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "protocol/json/body_writer.hpp"
 

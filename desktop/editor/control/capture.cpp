@@ -19,9 +19,9 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "base/text/format.hpp"
 #include "editor/control/intake.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/exports/export_dependencies.hpp"

@@ -15,9 +15,8 @@
 #include <iterator>
 #include <thread>
 
-#include <fmt/format.h>
-
 #include "application/raster/testing/image_writers.hpp"
+#include "base/text/format.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "editor/workers/capture_worker.hpp"
 #include "editor/workers/readback_pixels.hpp"

@@ -8,8 +8,7 @@
 #include <chrono>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/note.hpp"

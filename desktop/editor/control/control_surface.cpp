@@ -10,9 +10,9 @@
 #include <cstring>
 #include <utility>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "base/text/format.hpp"
 #include "editor/control/control_slot.hpp"
 
 namespace florn::renderer::window {

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "editor/control/control_slot.hpp"
 #include "protocol/testing/loopback.hpp"
 #include "renderer/testing/log_capture.hpp"

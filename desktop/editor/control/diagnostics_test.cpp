@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"

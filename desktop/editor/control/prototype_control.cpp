@@ -8,8 +8,7 @@
 #include <utility>
 #include <variant>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/interaction.hpp"
 #include "editor/editor_window.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"

@@ -10,9 +10,8 @@
 #include <utility>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "application/prototype/prototype_settings.hpp"
+#include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/node_kind.hpp"
 #include "domain/scene/scene_instance.hpp"

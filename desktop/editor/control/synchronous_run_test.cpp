@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/control/comment_rows.hpp"

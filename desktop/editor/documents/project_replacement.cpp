@@ -9,10 +9,10 @@
 #include <utility>
 #include <variant>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "application/themes/builtin_themes.hpp"
+#include "base/text/format.hpp"
 #include "editor/control/intake.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/workers/persistence_worker.hpp"

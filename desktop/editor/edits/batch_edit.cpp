@@ -9,8 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/command/history.hpp"
 #include "editor/documents/outline_stamps.hpp"

@@ -8,8 +8,7 @@
 #include <utility>
 #include <variant>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/command/command.hpp"
 #include "domain/scene/ids.hpp"
 #include "protocol/codec/reply.hpp"

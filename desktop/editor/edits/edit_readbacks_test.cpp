@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/command/command_kinds.hpp"

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"

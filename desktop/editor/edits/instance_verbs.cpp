@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/note.hpp"
 #include "domain/scene/text_payload.hpp"

@@ -6,9 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "application/pdf/pdf_export.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/exports/pdf_effect_snapshots.hpp"
 

@@ -4,9 +4,9 @@
 
 #include "editor/exports/export_dependencies.hpp"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 
 namespace florn::renderer::window {

@@ -18,12 +18,12 @@
 #include <utility>
 #include <variant>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "application/html/html_export.hpp"
 #include "application/pdf/pdf_export.hpp"
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 #include "editor/control/intake.hpp"
 #include "editor/editor_window.hpp"

@@ -11,9 +11,8 @@
 #include <sstream>
 #include <thread>
 
-#include <fmt/format.h>
-
 #include "application/raster/pure_png_decoder.hpp"
+#include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/workers/export_worker.hpp"

@@ -8,9 +8,9 @@
 #include <limits>
 #include <utility>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/command/command.hpp"
 #include "editor/editor_window.hpp"

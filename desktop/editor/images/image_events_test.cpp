@@ -11,10 +11,9 @@
 #include <iterator>
 #include <thread>
 
-#include <fmt/format.h>
-
 #include "application/raster/pure_png_decoder.hpp"
 #include "application/raster/testing/image_writers.hpp"
+#include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/image_testing.hpp"

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <set>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/list_helpers.hpp"

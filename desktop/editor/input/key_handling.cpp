@@ -8,10 +8,10 @@
 #include <cctype>
 #include <utility>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "base/text/describe_record.hpp"
+#include "base/text/format.hpp"
 #include "editor/editor_window.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 

@@ -9,8 +9,7 @@
 #include <limits>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::renderer::window {
 

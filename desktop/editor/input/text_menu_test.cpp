@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/widget_testing.hpp"

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "editor/control/testing/backend_server.hpp"
 #include "editor/editor_window.hpp"

@@ -11,9 +11,9 @@
 #include <utility>
 #include <variant>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "base/text/format.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"

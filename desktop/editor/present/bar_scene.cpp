@@ -4,8 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "editor/present/bar_layout.hpp"
 #include "editor/present/internal/chrome_parts.hpp"
 #include "renderer/canvas/device_frame/device_frame.hpp"

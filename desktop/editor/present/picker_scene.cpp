@@ -3,8 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/present/bar_layout.hpp"
 #include "editor/present/internal/chrome_parts.hpp"

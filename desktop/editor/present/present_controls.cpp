@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/present/bar_layout.hpp"
 #include "editor/present/picker_scene.hpp"

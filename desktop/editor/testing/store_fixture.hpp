@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "application/documents/document_store.hpp"
 #include "application/recovery/recovery_id.hpp"
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/events/user_event.hpp"

@@ -1,7 +1,8 @@
 #include "editor/welcome/welcome_paths.hpp"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {

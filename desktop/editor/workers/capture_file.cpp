@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::renderer::window {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {

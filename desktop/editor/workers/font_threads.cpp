@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::renderer::window {
 

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "base/variant/overloaded.hpp"
 #include "editor/workers/workers.hpp"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {

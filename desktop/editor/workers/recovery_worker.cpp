@@ -4,9 +4,8 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "application/assets/layered_asset_source.hpp"
+#include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 #include "editor/workers/workers.hpp"
 

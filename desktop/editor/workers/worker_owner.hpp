@@ -24,9 +24,8 @@
 #include <thread>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/channel/bounded_queue.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::renderer::window {
 

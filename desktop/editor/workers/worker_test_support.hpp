@@ -15,11 +15,11 @@
 #include <thread>
 #include <variant>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "application/raster/pure_png_decoder.hpp"
 #include "base/channel/channel.hpp"
+#include "base/text/format.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/workers/operation_context.hpp"
 #include "protocol/control/control_claim.hpp"

@@ -3,8 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/paint/rgba.hpp"
 #include "editor/workers/persistence_worker.hpp"
 #include "protocol/json/control_lists.hpp"

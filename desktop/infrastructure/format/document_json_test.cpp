@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "infrastructure/format/scene_json.hpp"
 #include "infrastructure/format/testing/document_maker.hpp"
 #include "infrastructure/format/testing/json_cases.hpp"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "infrastructure/format/node_data_json.hpp"
 #include "infrastructure/format/testing/json_cases.hpp"
 

@@ -4,10 +4,9 @@
 #include <map>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/json/readers.hpp"
 #include "base/shared/shared.hpp"
+#include "base/text/format.hpp"
 #include "base/uuid/uuid.hpp"
 #include "infrastructure/format/effect_json.hpp"
 #include "infrastructure/format/enum_names.hpp"

@@ -18,9 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fmt/format.h>
-
 #include "application/raster/identify.hpp"
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/raster/error_frame.hpp"
 #include "infrastructure/raster/raster_worker.hpp"

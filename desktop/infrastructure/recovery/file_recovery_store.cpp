@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <chrono>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "base/json/decode.hpp"
 #include "base/json/record.hpp"
 #include "base/json/writer.hpp"
 #include "base/system/temporary_folder.hpp"
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "base/text/utf8.hpp"
 #include "infrastructure/format/document_json.hpp"

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <random>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/system/testing/scoped_environment.hpp"
+#include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "infrastructure/storage/testing/test_processes_and_assets.hpp"

@@ -4,8 +4,7 @@
 
 #include <cerrno>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/storage/descriptor.hpp"
 #include "infrastructure/storage/document_package.hpp"

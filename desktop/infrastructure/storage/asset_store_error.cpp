@@ -1,8 +1,7 @@
 #include "infrastructure/storage/asset_store_error.hpp"
 
-#include <fmt/format.h>
-
 #include "application/assets/asset_error.hpp"
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 
 namespace florn::infrastructure::storage {

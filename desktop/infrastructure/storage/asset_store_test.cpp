@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/package_save.hpp"

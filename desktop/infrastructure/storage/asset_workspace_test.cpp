@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/system/testing/scoped_environment.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 

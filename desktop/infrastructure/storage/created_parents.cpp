@@ -3,8 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 
 namespace florn::infrastructure::storage {

@@ -1,11 +1,10 @@
 #include "infrastructure/storage/document_package.hpp"
 
-#include <fmt/format.h>
-
 #include <limits>
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/descriptor.hpp"

@@ -8,8 +8,7 @@
 #include <cerrno>
 #include <optional>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "infrastructure/storage/asset_store.hpp"
 #include "infrastructure/storage/descriptor.hpp"
 #include "infrastructure/storage/destination.hpp"

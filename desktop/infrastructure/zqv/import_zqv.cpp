@@ -1,12 +1,11 @@
 #include "infrastructure/zqv/import_zqv.hpp"
 
-#include <fmt/format.h>
-
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/zqv/document.hpp"
 #include "infrastructure/zqv/mapper.hpp"

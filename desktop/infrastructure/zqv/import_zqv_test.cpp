@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/zqv/map/map.hpp"
 #include "infrastructure/zqv/mapper.hpp"

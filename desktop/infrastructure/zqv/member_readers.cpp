@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::infrastructure::zqv {
 

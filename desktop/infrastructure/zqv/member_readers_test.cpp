@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/json/text_reader.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/zqv/testing/test_assets.hpp"
 
 namespace florn::infrastructure::zqv {

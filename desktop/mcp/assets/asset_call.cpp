@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "mcp/assets/asset_replies.hpp"
 #include "mcp/assets/asset_requests.hpp"
 #include "mcp/assets/js_trim.hpp"

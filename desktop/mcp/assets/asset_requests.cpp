@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include <fmt/format.h>
-
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "mcp/assets/js_trim.hpp"
 #include "mcp/nodes/node_requests.hpp"
 #include "protocol/wire/escape.hpp"

@@ -14,9 +14,9 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 #include <cerrno>
-#include <fmt/format.h>
 #include <variant>
 
+#include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/separators.hpp"

@@ -2,10 +2,9 @@
 // project version, send a typed request, send a caller-encoded mutation.
 // They serve the in-process link and the control port alike.
 
-#include <fmt/format.h>
-
 #include <variant>
 
+#include "base/text/format.hpp"
 #include "mcp/control/control_client.hpp"
 #include "mcp/session/argument_values.hpp"
 #include "protocol/wire/escape.hpp"

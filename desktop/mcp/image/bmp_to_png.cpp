@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::mcp::image {
 

@@ -6,7 +6,6 @@
 
 #include <png.h>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text/format.hpp"
 #include "mcp/image/capture_file.hpp"
 
 namespace florn::mcp::image {

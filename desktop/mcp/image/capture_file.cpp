@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::mcp::image {
 

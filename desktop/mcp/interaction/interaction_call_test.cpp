@@ -9,11 +9,11 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
-#include <fmt/format.h>
 
 #include <functional>
 #include <mutex>
 
+#include "base/text/format.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/testing/json_text.hpp"
 #include "mcp/testing/recording_link.hpp"

@@ -1,7 +1,5 @@
 #include "mcp/interaction/request_text.hpp"
 
-#include <fmt/format.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,6 +8,7 @@
 
 #include "base/json/writer.hpp"
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "protocol/codec/request.hpp"
 #include "protocol/wire/separators.hpp"
 

@@ -1,6 +1,5 @@
 #include "mcp/lib/mcp_server.hpp"
 
-#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <stdexcept>
 
 #include "base/json/text_reader.hpp"
+#include "base/text/format.hpp"
 #include "mcp/lib/tool_call_check.hpp"
 #include "mcp/lib/tool_manifest.hpp"
 #include "mcp/lib/tool_result.hpp"

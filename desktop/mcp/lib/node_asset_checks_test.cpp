@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "mcp/lib/tool_call_check.hpp"
 #include "mcp/lib/tool_table.hpp"
 #include "mcp/testing/json_text.hpp"

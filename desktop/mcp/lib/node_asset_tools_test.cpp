@@ -13,8 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "mcp/lib/tool_table.hpp"
 #include "mcp/testing/json_text.hpp"
 

@@ -1,12 +1,11 @@
 #include "mcp/lib/read_reply.hpp"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <string_view>
 #include <type_traits>
 #include <variant>
 
+#include "base/text/format.hpp"
 #include "mcp/readback/internal/json_bits.hpp"
 #include "mcp/readback/json_out.hpp"
 #include "mcp/readback/node_json.hpp"

@@ -1,6 +1,6 @@
 #include "mcp/lib/scene_activation.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::mcp {
 

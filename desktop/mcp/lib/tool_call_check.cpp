@@ -3,8 +3,8 @@
 #include <charconv>
 #include <optional>
 #include <cstdint>
-#include <fmt/format.h>
 
+#include "base/text/format.hpp"
 #include "mcp/assets/asset_refine.hpp"
 #include "mcp/interaction/interaction_refine.hpp"
 #include "mcp/nodes/node_refine.hpp"

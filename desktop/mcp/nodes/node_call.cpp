@@ -2,8 +2,7 @@
 
 #include <variant>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/read_reply.hpp"
 #include "mcp/nodes/node_requests.hpp"

@@ -8,8 +8,7 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "mcp/params/enum_options.hpp"
 #include "mcp/params/message_predicates.hpp"
 

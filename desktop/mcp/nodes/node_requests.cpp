@@ -3,9 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "protocol/wire/escape.hpp"
 
 namespace florn::mcp::nodes {

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "mcp/session/schema_variant_matches.hpp"
 
 namespace florn::mcp::params {

@@ -1,6 +1,6 @@
 #include "mcp/params/message_predicates.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::mcp::params {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::mcp::params {
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "mcp/params/schema_keywords.hpp"
 
 namespace florn::mcp::params {

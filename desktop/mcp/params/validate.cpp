@@ -4,10 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "base/json/writer.hpp"
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "mcp/params/schema_forms.hpp"
 #include "mcp/session/schema_variant_matches.hpp"
 

@@ -1,8 +1,7 @@
 #include "mcp/prototype/settings_records.hpp"
 
-#include <fmt/format.h>
-
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "protocol/codec/request.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/separators.hpp"

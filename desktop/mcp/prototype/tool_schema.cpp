@@ -1,10 +1,9 @@
 #include "mcp/prototype/tool_schema.hpp"
 
-#include <fmt/format.h>
-
 #include <stdexcept>
 
 #include "base/json/text_reader.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::mcp::prototype {
 

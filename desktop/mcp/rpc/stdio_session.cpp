@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <fmt/format.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +22,7 @@
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::mcp::rpc {
 namespace {

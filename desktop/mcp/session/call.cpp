@@ -1,9 +1,8 @@
 #include "mcp/session/call.hpp"
 
-#include <fmt/format.h>
-
 #include <variant>
 
+#include "base/text/format.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/read_reply.hpp"
 #include "mcp/readback/values_json.hpp"

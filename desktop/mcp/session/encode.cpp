@@ -1,13 +1,12 @@
 #include "mcp/session/encode.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "base/text/format.hpp"
 #include "mcp/session/argument_values.hpp"
 #include "mcp/session/value_encoders.hpp"
 #include "protocol/wire/escape.hpp"

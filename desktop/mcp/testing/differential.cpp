@@ -14,10 +14,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <fmt/format.h>
-
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "mcp/params/refine.hpp"
 #include "mcp/params/validate.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::platform {
 

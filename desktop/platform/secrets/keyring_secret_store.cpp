@@ -5,8 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
 
 namespace florn::platform {

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::protocol::capture {
 namespace FLORN_UNIT {

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "infrastructure/themes/theme_package.hpp"
 #include "protocol/codec/command.hpp"

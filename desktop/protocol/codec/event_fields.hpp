@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/style_kind.hpp"
 #include "protocol/wire/fields.hpp"
 

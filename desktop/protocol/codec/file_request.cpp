@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
 #include "application/html/folder_path.hpp"
 #include "base/text/float_text.hpp"

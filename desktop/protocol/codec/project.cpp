@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/fields.hpp"
 #include "protocol/wire/numbers.hpp"

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/wire/escape.hpp"

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "protocol/codec/event_fields.hpp"
 #include "protocol/codec/reply_grammars.hpp"
 #include "protocol/wire/escape.hpp"

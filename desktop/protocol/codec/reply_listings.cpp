@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/codec/event_fields.hpp"
 #include "protocol/codec/reply_grammars.hpp"

@@ -4,9 +4,8 @@
 #include <array>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "application/html/html_export.hpp"
+#include "base/text/format.hpp"
 #include "protocol/codec/event_fields.hpp"
 #include "protocol/codec/reply_grammars.hpp"
 #include "protocol/wire/escape.hpp"

@@ -4,8 +4,7 @@
 #include <array>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
 #include "protocol/json/comments.hpp"
 #include "protocol/wire/escape.hpp"

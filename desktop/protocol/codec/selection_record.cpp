@@ -1,7 +1,6 @@
 #include "protocol/codec/selection_record.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "protocol/codec/event_fields.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/numbers.hpp"

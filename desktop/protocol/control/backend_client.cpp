@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
 #include "protocol/control/line_io.hpp"
 #include "protocol/wire/numbers.hpp"

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/system/constant_time.hpp"
+#include "base/text/format.hpp"
 #include "protocol/wire/fields.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"

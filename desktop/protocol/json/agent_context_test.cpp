@@ -1,8 +1,8 @@
 #include "protocol/json/agent_context.hpp"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "protocol/testing/json_refusal.hpp"
 
 namespace florn::protocol {

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "protocol/testing/json_refusal.hpp"
 
 namespace florn::protocol {

@@ -1,9 +1,9 @@
 #include "protocol/json/import_annotation.hpp"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/format/scene_json.hpp"
 #include "infrastructure/format/testing/document_maker.hpp"
 

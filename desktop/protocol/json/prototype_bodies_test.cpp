@@ -2,11 +2,11 @@
 
 #include <cctype>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "protocol/testing/json_refusal.hpp"
 
+#include "base/text/format.hpp"
 #include "protocol/json/body_writer.hpp"
 
 namespace florn::protocol {

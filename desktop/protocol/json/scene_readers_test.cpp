@@ -1,12 +1,12 @@
 // The document readers the import's scene read-back goes through, pinned
 // with the refusals that read-back passes on as the import's failure.
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/json/decode.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/format/enum_names.hpp"
 #include "infrastructure/format/node_data_json.hpp"
 #include "infrastructure/format/overrides_json.hpp"

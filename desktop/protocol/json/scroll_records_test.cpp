@@ -1,12 +1,12 @@
 #include "protocol/json/scroll_records.hpp"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "protocol/testing/json_refusal.hpp"
 
 #include "base/json/decode.hpp"
 #include "base/json/text_reader.hpp"
+#include "base/text/format.hpp"
 #include "protocol/json/body_writer.hpp"
 
 namespace florn::protocol {

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
 

@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/wire/id_text.hpp"
 #include "protocol/wire/ids.hpp"

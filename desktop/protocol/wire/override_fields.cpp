@@ -3,9 +3,8 @@
 #include <span>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/ids.hpp"
 #include "protocol/wire/numbers.hpp"

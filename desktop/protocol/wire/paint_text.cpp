@@ -4,9 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"

@@ -3,9 +3,8 @@
 #include <array>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/numbers.hpp"

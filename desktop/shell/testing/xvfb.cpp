@@ -13,7 +13,7 @@
 
 #include <X11/Xlib.h>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 extern char** environ;
 

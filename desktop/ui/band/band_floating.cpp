@@ -6,9 +6,8 @@
 #include <array>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "ui/band/band.hpp"
 #include "ui/widgets/builder.hpp"

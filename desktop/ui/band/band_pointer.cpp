@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/layout_setters.hpp"
 #include "ui/band/band.hpp"

@@ -7,8 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/text_setters.hpp"
 #include "ui/band/band.hpp"

@@ -4,8 +4,7 @@
 #include <cctype>
 #include <span>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/band/project_menu.hpp"
 #include "ui/widgets/builder.hpp"
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/geometry/subpath.hpp"
 #include "domain/scene/appearance_setters.hpp"

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/geometry_setters.hpp"

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/layout_setters.hpp"

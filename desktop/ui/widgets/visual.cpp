@@ -3,8 +3,7 @@
 #include <functional>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/geometry_setters.hpp"

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/appearance_setters.hpp"

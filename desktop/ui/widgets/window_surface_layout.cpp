@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/layout/resolve.hpp"

@@ -4,9 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::application::agent::policy {
 

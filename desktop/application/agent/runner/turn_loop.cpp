@@ -12,10 +12,9 @@
 #include <set>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "application/agent/policy/policy.hpp"
 #include "application/agent/runner/turn.hpp"
+#include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 
 namespace florn::application::agent::runner {

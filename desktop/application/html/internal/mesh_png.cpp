@@ -4,12 +4,11 @@
 #include <span>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "application/html/internal/html_writer.hpp"
 #include "application/mesh_gradient/rasterise.hpp"
 #include "application/raster/png_encode.hpp"
 #include "base/hash/siphash.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::application::html::internal {
 

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "application/html/internal/html_writer.hpp"
 #include "application/html/internal/mesh_png.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::application::html::internal {
 

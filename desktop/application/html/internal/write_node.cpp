@@ -5,9 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "application/html/internal/html_writer.hpp"
+#include "base/text/format.hpp"
 #include "domain/layout/resolve.hpp"
 
 namespace florn::application::html::internal {

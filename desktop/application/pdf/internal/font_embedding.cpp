@@ -5,10 +5,11 @@
 #include <memory>
 #include <optional>
 
-#include <fmt/format.h>
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::application::pdf::internal {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::application::pdf::internal {
 

@@ -1,7 +1,8 @@
 #include "application/pdf/internal/image_xobject.hpp"
 
-#include <fmt/format.h>
 #include <string>
+
+#include "base/text/format.hpp"
 
 namespace florn::application::pdf::internal {
 

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "application/pdf/internal/image_xobject.hpp"
 #include "application/pdf/internal/paint_fill.hpp"
 #include "application/pdf/internal/stroke_writer.hpp"
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "domain/layout/resolve.hpp"
 #include "domain/scene/node_setters.hpp"

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::application::pdf::internal {
 

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "application/mesh_gradient/rasterise.hpp"
 #include "application/pdf/internal/gradient_shading.hpp"
 #include "application/pdf/internal/image_xobject.hpp"
 #include "base/math/srgb.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::application::pdf::internal {
 

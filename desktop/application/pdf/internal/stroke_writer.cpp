@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "application/pdf/internal/paint_fill.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::application::pdf::internal {
 

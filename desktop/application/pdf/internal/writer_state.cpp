@@ -1,8 +1,9 @@
 #include "application/pdf/internal/writer_state.hpp"
 
-#include <fmt/format.h>
 #include <limits>
 #include <utility>
+
+#include "base/text/format.hpp"
 
 namespace florn::application::pdf::internal {
 

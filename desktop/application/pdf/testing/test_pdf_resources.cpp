@@ -4,11 +4,11 @@
 #include <fstream>
 #include <iterator>
 
-#include <fmt/format.h>
 #include <hb-ot.h>
 #include <hb.h>
 
 #include "application/raster/decode.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::application::pdf::testing {
 

@@ -6,10 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "application/svg/internal/svg_geometry.hpp"
 #include "base/svg/svg_color.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/wire_names.hpp"
 
 namespace florn::application::svg::internal {

@@ -5,8 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include <fmt/format.h>
 #include <pugixml.hpp>
+
+#include "base/text/format.hpp"
 
 namespace florn::application::svg::internal {
 

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <optional>
 
-#include <fmt/format.h>
-
 #include "application/svg/internal/import_context.hpp"
 #include "base/svg/aspect_ratio.hpp"
 #include "base/svg/path_data_reader.hpp"
 #include "base/svg/svg_numbers.hpp"
 #include "base/svg/transform_list_reader.hpp"
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::application::svg::internal {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::domain::internal {
 namespace FLORN_UNIT {

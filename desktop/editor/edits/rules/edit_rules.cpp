@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "editor/edits/edit_texts.hpp"
 

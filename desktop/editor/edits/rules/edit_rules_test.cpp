@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window::rules {

@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "application/agent/ports/awaited_secret.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/agent/anthropic/internal/curl_http.hpp"
 #include "infrastructure/agent/anthropic/stream_decoder.hpp"
 

@@ -11,8 +11,6 @@
 #include <fstream>
 #include <set>
 
-#include <fmt/format.h>
-
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
@@ -24,6 +22,7 @@
 #include "application/agent/ports/awaited_secret.hpp"
 #include "application/agent/testing/memory_secret_store.hpp"
 #include "application/agent/testing/run_awaitable.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/agent/testing/loopback_https_server.hpp"
 
 namespace florn::infrastructure::agent::anthropic {

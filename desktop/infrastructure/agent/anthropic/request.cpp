@@ -4,10 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 
 namespace florn::infrastructure::agent::anthropic::request {

@@ -1,10 +1,10 @@
 #include "infrastructure/agent/anthropic/request.hpp"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::infrastructure::agent::anthropic::request {
 namespace FLORN_UNIT {

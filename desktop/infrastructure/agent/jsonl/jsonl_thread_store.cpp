@@ -12,9 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "application/agent/ports/run_blocking.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/records/thread_item_reader.hpp"
 
 namespace florn::infrastructure::agent::jsonl {

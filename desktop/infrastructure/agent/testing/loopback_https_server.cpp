@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::infrastructure::agent::testing {
 

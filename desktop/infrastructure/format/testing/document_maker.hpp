@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "infrastructure/format/testing/json_cases.hpp"
 

@@ -12,7 +12,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 extern char** environ;
 

@@ -2,10 +2,9 @@
 // private copies, the expansion of instances, and the searches and override
 // translation they use.
 
-#include <fmt/format.h>
-
 #include <array>
 
+#include "base/text/format.hpp"
 #include "domain/layout/measure.hpp"
 #include "domain/layout/resolve.hpp"
 #include "domain/scene/geometry_setters.hpp"

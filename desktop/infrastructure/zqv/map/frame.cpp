@@ -1,10 +1,9 @@
 // Frame auto layout, strokes and corner radii.
 
-#include <fmt/format.h>
-
 #include <array>
 #include <cmath>
 
+#include "base/text/format.hpp"
 #include "infrastructure/zqv/map/map.hpp"
 
 namespace florn::infrastructure::zqv {

@@ -1,12 +1,11 @@
 // Registration of components and the mapping of one object and its subtree
 // to scene nodes.
 
-#include <fmt/format.h>
-
 #include <cmath>
 #include <numbers>
 
 #include "application/nodes/new_named_node.hpp"
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/zqv/map/map.hpp"
 

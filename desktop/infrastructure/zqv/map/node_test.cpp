@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "domain/scene/asset_id.hpp"
 #include "infrastructure/zqv/map/map.hpp"
 #include "infrastructure/zqv/testing/import_run.hpp"

@@ -1,12 +1,11 @@
 // Fills and strokes' paints, and effects.
 
-#include <fmt/format.h>
-
 #include <array>
 #include <cmath>
 #include <limits>
 
 #include "application/raster/identify.hpp"
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "domain/scene/asset_id.hpp"
 #include "domain/scene/wire_names.hpp"

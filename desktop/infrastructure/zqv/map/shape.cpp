@@ -1,13 +1,12 @@
 // Paths, ellipses and polygons, and the arc and icon geometry they use.
 
-#include <fmt/format.h>
-
 #include <cmath>
 #include <numbers>
 #include <string>
 
 #include "application/svg/import_svg.hpp"
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "infrastructure/zqv/map/map.hpp"
 
 namespace florn::infrastructure::zqv {

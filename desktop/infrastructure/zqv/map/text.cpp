@@ -1,10 +1,9 @@
 // Texts and icons, and the payload that preserves an object as it was read.
 
-#include <fmt/format.h>
-
 #include <charconv>
 #include <cmath>
 
+#include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "base/json/writer.hpp"
 #include "infrastructure/zqv/map/map.hpp"

@@ -1,11 +1,10 @@
 // Variable references and the variables-and-themes pass: colour variables
 // become colour styles, the values of one theme axis become themes.
 
-#include <fmt/format.h>
-
 #include <string>
 #include <vector>
 
+#include "base/text/format.hpp"
 #include "domain/document/internal/name_rules.hpp"
 #include "domain/scene/internal/scalar_text.hpp"
 #include "infrastructure/zqv/mapper.hpp"

@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "infrastructure/zqv/import_zqv.hpp"
 #include "infrastructure/zqv/testing/test_assets.hpp"
 

@@ -10,9 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/json/value.hpp"
+#include "base/text/format.hpp"
 
 namespace florn::mcp::readback::internal {
 

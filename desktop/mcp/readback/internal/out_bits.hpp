@@ -10,8 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "mcp/readback/json_out.hpp"
 
 namespace florn::mcp::readback::internal {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::renderer::canvas_chrome {
 

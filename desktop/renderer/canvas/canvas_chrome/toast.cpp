@@ -1,7 +1,6 @@
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "base/text/utf8.hpp"
 

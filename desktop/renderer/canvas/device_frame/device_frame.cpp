@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "domain/scene/frame.hpp"
 #include "renderer/canvas/icons/icon.hpp"

@@ -9,9 +9,8 @@
 #include <type_traits>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "base/svg/path_data_reader.hpp"
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "domain/paint/stroke.hpp"
 #include "renderer/canvas/icons/icon_table.hpp"

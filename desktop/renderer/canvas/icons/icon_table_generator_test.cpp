@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "base/text/format.hpp"
 
 namespace florn::renderer::icons {
 namespace FLORN_UNIT {

@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "application/assets/layered_asset_source.hpp"
+#include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 
 namespace florn::renderer::image_assets {

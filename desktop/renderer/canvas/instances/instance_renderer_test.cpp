@@ -4,9 +4,8 @@
 
 #include "renderer/canvas/instances/instance_renderer.hpp"
 
-#include <fmt/format.h>
-
 #include "base/math/srgb.hpp"
+#include "base/text/format.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/instance_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"

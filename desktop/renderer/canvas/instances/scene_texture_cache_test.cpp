@@ -3,8 +3,7 @@
 
 #include "renderer/canvas/instances/scene_texture_cache.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/testing/log_capture.hpp"

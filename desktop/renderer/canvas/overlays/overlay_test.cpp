@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "renderer/canvas/overlays/testing/overlay_fixture.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 

@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/canvas/instances/instance_renderer.hpp"

@@ -3,8 +3,7 @@
 
 #include "renderer/canvas/scene_textures/scene_texture_render.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/passes/layers/testing/layer_fixture.hpp"
 

@@ -1,6 +1,6 @@
 #include "renderer/canvas/scene_textures/target_key.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 
 namespace florn::renderer::scene_textures {

@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include <array>
 #include <utility>
 #include <vector>
 
 #include "application/raster/decoded_image.hpp"
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"

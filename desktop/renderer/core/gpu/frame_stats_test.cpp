@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"

@@ -103,6 +103,10 @@ gpu::Features Gpu::wanted_features(const gpu::Adapter& adapter) {
   return wanted;
 }
 
+Gpu::Gpu(Gpu&&) noexcept = default;
+Gpu& Gpu::operator=(Gpu&&) noexcept = default;
+Gpu::~Gpu() = default;
+
 std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, const GridStyle& dot_grid_style,
                                          std::optional<PreparedDevice> prepared) {
   const auto surface_of = [w = window.get()](void* vk_instance) { return w->create_vulkan_surface(vk_instance); };

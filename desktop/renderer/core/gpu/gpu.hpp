@@ -106,6 +106,13 @@ class Gpu {
   // The device features a window's renderer asks `adapter` for.
   static gpu::Features wanted_features(const gpu::Adapter& adapter);
 
+  // Defined with the rest: a Gpu holds every renderer of its window, and
+  // moving or destroying them all is a large body that each unit moving a
+  // Gpu would otherwise compile anew.
+  Gpu(Gpu&&) noexcept;
+  Gpu& operator=(Gpu&&) noexcept;
+  ~Gpu();
+
   // ---------------------------------------------------------------- queries
   const gpu::Device& device() const { return device_; }
   const gpu::Queue& queue() const { return queue_; }

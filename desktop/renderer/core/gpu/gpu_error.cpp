@@ -1,6 +1,6 @@
 #include "renderer/core/gpu/gpu_error.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::renderer {
 

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/core/gpu/clear_target.hpp"
 #include "renderer/core/readback/readback.hpp"

@@ -6,8 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "renderer/canvas/scene_draw/canvas_walk.hpp"
 #include "renderer/canvas/scene_draw/finish_list.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"

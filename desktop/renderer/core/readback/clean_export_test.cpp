@@ -6,8 +6,7 @@
 
 #include <thread>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/passes/layers/testing/layer_fixture.hpp"
 

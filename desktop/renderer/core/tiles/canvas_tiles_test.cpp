@@ -4,13 +4,13 @@
 
 #include "renderer/core/tiles/canvas_tiles.hpp"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "renderer/core/tiles/tiles_testing.hpp"
 

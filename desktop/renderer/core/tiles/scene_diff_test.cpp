@@ -3,13 +3,13 @@
 
 #include "renderer/core/tiles/scene_diff.hpp"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <tuple>
 
+#include "base/text/format.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer {

@@ -2,11 +2,11 @@
 // real scene walk into tile textures and read back; the per-call budget,
 // tiles that cannot be baked, ring tiles without room and format changes.
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"

@@ -5,10 +5,10 @@
 
 #include "renderer/core/tiles/tiled_frame.hpp"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "application/raster/decoded_image.hpp"
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"

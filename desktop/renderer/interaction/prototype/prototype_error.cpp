@@ -1,6 +1,6 @@
 #include "renderer/interaction/prototype/prototype_error.hpp"
 
-#include <fmt/format.h>
+#include "base/text/format.hpp"
 
 namespace florn::renderer::prototype {
 namespace prototype_error_detail {

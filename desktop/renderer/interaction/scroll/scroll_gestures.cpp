@@ -5,8 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/overrides.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 

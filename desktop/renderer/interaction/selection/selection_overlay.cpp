@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "renderer/passes/text/shaper.hpp"
 
 namespace florn::renderer::selection {

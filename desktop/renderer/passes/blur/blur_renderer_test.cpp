@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/passes/blur/effect_targets.hpp"

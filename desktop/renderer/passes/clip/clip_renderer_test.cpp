@@ -6,8 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/passes/quads/quad_renderer.hpp"

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "renderer/passes/layers/testing/layer_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"
 

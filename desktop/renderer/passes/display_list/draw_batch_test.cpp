@@ -3,8 +3,7 @@
 
 #include "renderer/passes/display_list/draw_batch.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/instance_fixture.hpp"
 #include "renderer/testing/offscreen.hpp"

@@ -3,10 +3,9 @@
 
 #include "renderer/passes/display_list/pass_set.hpp"
 
-#include <fmt/format.h>
-
 #include <cmath>
 
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/core/gpu/frame_counters.hpp"

@@ -3,8 +3,7 @@
 
 #include "renderer/passes/image_renderer/image_renderer.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/offscreen.hpp"

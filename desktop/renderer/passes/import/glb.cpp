@@ -7,11 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include <fmt/format.h>
-
 #include "base/json/text_reader.hpp"
 #include "base/json/value.hpp"
 #include "base/math/srgb.hpp"
+#include "base/text/format.hpp"
 #include "renderer/passes/import/internal/tinygltf_reader.hpp"
 
 namespace florn::renderer::import::glb {

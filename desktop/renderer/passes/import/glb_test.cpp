@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "renderer/passes/import/testing_glb_writer.hpp"
 
 namespace florn::renderer::import {

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "renderer/passes/import/testing_folder_source.hpp"
 #include "renderer/passes/import/testing_glb_writer.hpp"
 #include "renderer/testing/log_capture.hpp"

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "renderer/passes/layers/layer_cache.hpp"
 #include "renderer/passes/layers/testing/layer_fixture.hpp"
 

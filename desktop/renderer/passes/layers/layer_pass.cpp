@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "base/hash/siphash.hpp"
+#include "base/text/format.hpp"
 #include "renderer/canvas/scene_textures/scene_texture_plan.hpp"
 #include "renderer/canvas/scene_textures/scene_texture_render.hpp"
 #include "renderer/core/gpu/frame_counters.hpp"

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/offscreen.hpp"

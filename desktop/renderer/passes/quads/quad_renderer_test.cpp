@@ -7,8 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/offscreen.hpp"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "renderer/passes/import/testing_folder_source.hpp"
 #include "renderer/passes/import/testing_glb_writer.hpp"
 

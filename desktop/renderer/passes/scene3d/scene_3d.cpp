@@ -6,11 +6,10 @@
 #include <numbers>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "base/error/error.hpp"
 #include "base/hash/siphash.hpp"
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/overrides.hpp"
 #include "domain/scene/scene_camera_description.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"

@@ -8,9 +8,8 @@
 #include <limits>
 #include <string_view>
 
-#include <fmt/format.h>
-
 #include "base/random/random.hpp"
+#include "base/text/format.hpp"
 #include "renderer/passes/text/shaper_description.hpp"
 #include "text/fonts/embedded_fonts.hpp"
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/offscreen.hpp"

@@ -1,8 +1,7 @@
 // The "Appearance" section: opacity, blend, corner radii, visibility, lock,
 // mask and content clipping.
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/bands/inspector/sections.hpp"
 
 namespace florn::ui::inspector {

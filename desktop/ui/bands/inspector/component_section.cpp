@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/bands/inspector/sections.hpp"
 #include "ui/widgets/menu.hpp"
 

@@ -1,7 +1,6 @@
 // The rows of the "Position", "Sizing", "Constraints" and "Shape" sections.
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/bands/inspector/sections.hpp"
 
 namespace florn::ui::inspector {

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/bands/inspector/sections.hpp"
 
 namespace florn::ui::inspector {

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "base/math/srgb.hpp"
+#include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "ui/bands/inspector/sections.hpp"
 #include "ui/widgets/menu.hpp"

@@ -1,7 +1,6 @@
 #include "ui/bands/inspector/sections.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/layout_setters.hpp"

@@ -4,8 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/layout/resolve.hpp"
 #include "domain/scene/appearance_setters.hpp"

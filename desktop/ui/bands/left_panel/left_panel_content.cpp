@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/node_setters.hpp"

@@ -8,8 +8,7 @@
 #include <optional>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/bands/left_panel/left_panel.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
 #include "ui/widgets/text_session.hpp"

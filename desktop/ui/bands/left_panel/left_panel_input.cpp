@@ -6,8 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/bands/left_panel/left_panel.hpp"
 
 namespace florn::ui::left_panel {

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "ui/widgets/builder.hpp"
 #include "ui/widgets/icon_paint.hpp"

@@ -1,7 +1,6 @@
 #include "ui/bands/model_menu/zoom_menu.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/layout_setters.hpp"
 #include "ui/band/project_menu.hpp"

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/band/project_menu.hpp"
 #include "ui/widgets/builder.hpp"

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/node_setters.hpp"
 #include "ui/band/project_menu.hpp"

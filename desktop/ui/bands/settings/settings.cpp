@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/paint/effect.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/layout_setters.hpp"

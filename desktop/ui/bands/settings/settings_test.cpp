@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
 
 namespace FLORN_UNIT {

@@ -5,8 +5,7 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/widgets/builder.hpp"
 #include "ui/widgets/icon_cache.hpp"
 #include "ui/widgets/icon_paint.hpp"

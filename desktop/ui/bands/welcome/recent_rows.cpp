@@ -1,7 +1,6 @@
 #include "ui/bands/welcome/recent_rows.hpp"
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "ui/widgets/window_surface.hpp"
 

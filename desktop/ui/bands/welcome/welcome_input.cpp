@@ -4,8 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/bands/welcome/recent_rows.hpp"
 #include "ui/bands/welcome/welcome.hpp"
 

@@ -6,10 +6,9 @@
 #include <utility>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "base/math/srgb.hpp"
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "renderer/canvas/widgets/input/text_field.hpp"
 

@@ -6,9 +6,8 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "base/math/srgb.hpp"
+#include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "domain/geometry/shape.hpp"
 #include "renderer/canvas/icons/icon.hpp"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "base/math/srgb.hpp"
+#include "base/text/format.hpp"
 #include "renderer/canvas/overlays/testing/overlay_fixture.hpp"
 #include "renderer/canvas/widgets/colour/colour_picker.hpp"
 #include "renderer/canvas/widgets/colour/testing_picker.hpp"

@@ -5,11 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "base/math/float_ops.hpp"
 #include "base/math/srgb.hpp"
 #include "base/text/float_text.hpp"
+#include "base/text/format.hpp"
 #include "renderer/canvas/widgets/input/text_field.hpp"
 
 namespace florn::renderer::widgets::colour {

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
 namespace florn::renderer::widgets::context_menu {

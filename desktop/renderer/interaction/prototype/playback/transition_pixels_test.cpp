@@ -1,8 +1,7 @@
 // A transition frame drawn on lavapipe: Push to the left halfway through
 // shows the old screen in the left half and the new one in the right.
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/core/readback/readback.hpp"

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include <fmt/format.h>
-
+#include "base/text/format.hpp"
 #include "ui/bands/inspector/model/canonical_text.hpp"
 
 namespace florn::ui::inspector {
