@@ -112,6 +112,11 @@ function(florn_unity_write target)
           get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${property})
           if(value)
             set(take OFF)
+            # Its own flags could make the target's precompiled header unusable.
+            if(property MATCHES "^COMPILE_")
+              set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
+                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
           endif()
         endforeach()
       endif()
@@ -204,6 +209,20 @@ function(florn_tests area)
   endif()
   target_sources(${exe} PRIVATE ${T_SOURCES})
   target_link_libraries(${exe} PRIVATE ${T_DEPS})
+endfunction()
+
+# florn_precompile(<target> headers...) parses the headers once for all of
+# <target>'s units: each unit starts from their precompiled state, as if it
+# included them first. Name a header as a quoted include from desktop/
+# ([["editor/editor_window.hpp"]]), never by its absolute path: the generated
+# header then reads the same in every checkout, and the compiler cache shares
+# the precompiled header and every unit built on it between clones. The cache
+# takes them only with pch_defines and time_macros in its sloppiness
+# (scripts/unit-probe sees to it). It pays only for headers that are most of
+# what nearly every unit of the target parses: loading one costs a unit about
+# 5 s, and making it about 40 s.
+function(florn_precompile target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
 endfunction()
 
 # florn_embed_text(<target> <input> HEADER <include> NAMESPACE <ns> FUNCTION

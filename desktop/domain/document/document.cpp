@@ -86,6 +86,12 @@ const Theme* Document::active_theme() const {
   return found == themes_.end() ? nullptr : &*found;
 }
 
+Document::Document(const Document&) = default;
+Document::Document(Document&&) = default;
+Document& Document::operator=(const Document&) = default;
+Document& Document::operator=(Document&&) = default;
+Document::~Document() = default;
+
 bool operator==(const Document& a, const Document& b) {
   return a.id_ == b.id_ && a.schema_version_ == b.schema_version_ && a.name_ == b.name_ &&
          std::equal(a.scenes_.begin(), a.scenes_.end(), b.scenes_.begin(), b.scenes_.end(), same_scene) &&

@@ -70,6 +70,15 @@ class Document {
   Document(DocumentId id, std::uint32_t schema_version, std::string name, std::vector<Scene> scenes,
            Styles styles, bool pixel_grid, bool snap_to_pixel, std::vector<Theme> themes,
            std::optional<std::string> active_theme, std::vector<LibraryRef> libraries);
+  // Defined with the rest: copying, moving or destroying a document is a
+  // large body (every scene, library and cache) that each unit doing so would
+  // otherwise compile anew. As the implicit ones, the moves may throw (a
+  // cache is copied, empty, rather than moved).
+  Document(const Document&);
+  Document(Document&&);
+  Document& operator=(const Document&);
+  Document& operator=(Document&&);
+  ~Document();
 
   // A fresh id, "Untitled", schema 8, no scenes, no styles, the pixel grid
   // on, snapping off, no themes, no active theme, no libraries.
