@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
@@ -256,7 +257,12 @@ TEST(Host, CancelReachesOnlyTheLatestTurnOfAnId) {
   hosted.host().cancel("never-submitted");
   EXPECT_FALSE(first.cancelled()) << "the replaced token is released, not cancelled";
   ASSERT_TRUE(hosted.finished(1));
-  EXPECT_EQ(events_of(hosted.running->events, "t1").back(), (TurnEvent{TurnEvent::Finished{TurnOutcome::cancelled()}}));
+  // Both turns go by "t1", and the first one, still running, may report its
+  // own progress after the second one ended: the one end so far is the
+  // cancelled one.
+  const std::vector<TurnEvent> t1 = events_of(hosted.running->events, "t1");
+  EXPECT_EQ(std::ranges::count_if(t1, [](const TurnEvent& e) { return std::holds_alternative<TurnEvent::Finished>(e.kind); }), 1);
+  EXPECT_EQ(std::ranges::count(t1, TurnEvent{TurnEvent::Finished{TurnOutcome::cancelled()}}), 1);
   first.cancel();  // let the first turn end too
   ASSERT_TRUE(hosted.finished(2));
 }
