@@ -679,4 +679,7 @@ bool Command::is_observation() const {
          std::holds_alternative<Onboarding>(value) || std::holds_alternative<SetTheme>(value);
 }
 
+FLORN_WIRE_VALUE_DEFINITIONS(Command);
+bool Command::operator==(const Command&) const = default;
+
 }  // namespace florn::protocol

@@ -22,6 +22,7 @@
 #include "domain/scene/style_kind.hpp"
 #include "protocol/codec/property.hpp"
 #include "protocol/codec/tool.hpp"
+#include "protocol/codec/wire_value.hpp"
 
 namespace florn::protocol {
 
@@ -298,8 +299,11 @@ struct Command {
   // list and theme export properties.
   bool is_observation() const;
 
+  Command() = default;
+  FLORN_WIRE_VALUE_MEMBERS(Command);
+
   Variant value;
-  bool operator==(const Command&) const = default;
+  bool operator==(const Command&) const;
 };
 
 }  // namespace florn::protocol

@@ -968,4 +968,7 @@ std::string Edit::verb() const {
   return std::string(kVerbs[value.index()]);
 }
 
+FLORN_WIRE_VALUE_DEFINITIONS(Edit);
+bool Edit::operator==(const Edit&) const = default;
+
 }  // namespace florn::protocol

@@ -42,6 +42,7 @@
 #include "domain/scene/style_kind.hpp"
 #include "domain/scene/text.hpp"
 #include "domain/scene/z_order.hpp"
+#include "protocol/codec/wire_value.hpp"
 #include "protocol/json/prototype_bodies.hpp"
 
 namespace florn::protocol {
@@ -550,8 +551,11 @@ struct Edit {
   // ("batch" for a batch, "newiconstyle" for a styled icon).
   std::string verb() const;
 
+  Edit() = default;
+  FLORN_WIRE_VALUE_MEMBERS(Edit);
+
   Variant value;
-  bool operator==(const Edit&) const = default;
+  bool operator==(const Edit&) const;
 };
 
 inline bool Edit::Batch::operator==(const Batch& other) const { return edits == other.edits; }

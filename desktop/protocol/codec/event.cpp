@@ -540,4 +540,6 @@ bool operator==(const Event& a, const Event& b) {
       a.value);
 }
 
+FLORN_WIRE_VALUE_DEFINITIONS(Event);
+
 }  // namespace florn::protocol

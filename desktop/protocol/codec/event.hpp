@@ -24,6 +24,7 @@
 #include "protocol/codec/node_record.hpp"
 #include "protocol/codec/selection_record.hpp"
 #include "protocol/codec/tool.hpp"
+#include "protocol/codec/wire_value.hpp"
 
 namespace florn::protocol {
 
@@ -206,6 +207,9 @@ struct Event {
 
   // The event's wire verb ("identity", "sel", "status", …).
   std::string_view verb() const;
+
+  Event() = default;
+  FLORN_WIRE_VALUE_MEMBERS(Event);
 
   Variant value;
 

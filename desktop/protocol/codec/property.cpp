@@ -846,4 +846,7 @@ std::string decode_font_family(std::string_view text) {
   return out;
 }
 
+FLORN_WIRE_VALUE_DEFINITIONS(Property);
+bool Property::operator==(const Property&) const = default;
+
 }  // namespace florn::protocol

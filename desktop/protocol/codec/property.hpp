@@ -20,6 +20,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/layout_settings.hpp"
 #include "domain/scene/text.hpp"
+#include "protocol/codec/wire_value.hpp"
 #include "protocol/wire/fields.hpp"
 #include "protocol/wire/style_fields.hpp"
 
@@ -533,8 +534,10 @@ struct Property {
   std::vector<std::string> encode_control_value() const;
   std::string_view wire() const;
 
+  FLORN_WIRE_VALUE_MEMBERS(Property);
+
   Variant value;
-  bool operator==(const Property&) const = default;
+  bool operator==(const Property&) const;
 };
 
 // Free texts inside property values: GS, RS, US, "%", "," and the em dash

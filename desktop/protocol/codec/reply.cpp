@@ -187,4 +187,6 @@ void drop_unresolved_context(Reply& reply) {
   if (auto* prompt = std::get_if<Reply::AgentPrompt>(&reply.value)) prompt->resolved.reset();
 }
 
+FLORN_WIRE_VALUE_DEFINITIONS(Reply);
+
 }  // namespace florn::protocol

@@ -27,6 +27,7 @@
 #include "domain/scene/style_kind.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "protocol/codec/event.hpp"
+#include "protocol/codec/wire_value.hpp"
 #include "protocol/json/agent_context.hpp"
 #include "protocol/json/comments.hpp"
 #include "protocol/json/control_lists.hpp"
@@ -388,6 +389,9 @@ struct Reply {
 
   static std::optional<Reply> decode(std::string_view text);
   std::string encode() const;
+
+  Reply() = default;
+  FLORN_WIRE_VALUE_MEMBERS(Reply);
 
   Variant value;
   friend bool operator==(const Reply& a, const Reply& b);

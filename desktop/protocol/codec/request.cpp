@@ -555,4 +555,9 @@ bool Request::is_mutation() const {
   return true;
 }
 
+FLORN_WIRE_VALUE_DEFINITIONS(ReadRequest);
+bool ReadRequest::operator==(const ReadRequest&) const = default;
+FLORN_WIRE_VALUE_DEFINITIONS(Request);
+bool Request::operator==(const Request&) const = default;
+
 }  // namespace florn::protocol

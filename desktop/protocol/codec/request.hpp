@@ -21,6 +21,7 @@
 #include "protocol/codec/file_request.hpp"
 #include "protocol/codec/project.hpp"
 #include "protocol/codec/prototype_request.hpp"
+#include "protocol/codec/wire_value.hpp"
 
 namespace florn::protocol {
 
@@ -90,8 +91,11 @@ struct ReadRequest {
                                Status, Scenes, Nodes, InstanceNodes, SceneInstances, Styles, Icons, Path,
                                Interactions, Selection, Screenshot, ScreenshotFrame, Asset, PrototypeGet,
                                PrototypeSettingsGet>;
+  ReadRequest() = default;
+  FLORN_WIRE_VALUE_MEMBERS(ReadRequest);
+
   Variant value;
-  bool operator==(const ReadRequest&) const = default;
+  bool operator==(const ReadRequest&) const;
 };
 
 struct Request {
@@ -155,8 +159,11 @@ struct Request {
   // The four requests only the omnibar role may send.
   bool is_agent_request() const;
 
+  Request() = default;
+  FLORN_WIRE_VALUE_MEMBERS(Request);
+
   Variant value;
-  bool operator==(const Request&) const = default;
+  bool operator==(const Request&) const;
 };
 
 }  // namespace florn::protocol

@@ -7,6 +7,8 @@
 
 namespace florn::domain::command {
 
+Command::Command(Command&&) noexcept = default;
+Command& Command::operator=(Command&&) noexcept = default;
 Command::~Command() = default;
 
 Command Command::clone() const {

@@ -43,8 +43,9 @@ class Command {
   Command(K&& kind)  // NOLINT(google-explicit-constructor)
       : value_(std::forward<K>(kind)) {}
 
-  Command(Command&&) noexcept = default;
-  Command& operator=(Command&&) noexcept = default;
+  // Defined beside `apply`: a move visits every kind.
+  Command(Command&&) noexcept;
+  Command& operator=(Command&&) noexcept;
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
   ~Command();
