@@ -190,12 +190,27 @@ FormBuilder form_for_reader(const R& reader) {
   }
 }
 
+// The changes a member's form takes, the same whatever record holds it, so
+// they are built once here and not again for every record type.
+using FormStep = std::function<void(json::Value&)>;
+namespace form_steps {
+FormStep description(std::string text);
+// Item counts on a list, lengths on a text; nothing on other forms.
+FormStep length(std::uint64_t least, std::uint64_t most);
+// Any keyword, written only where the form has `type` ("number" also
+// reaches "integer" forms).
+FormStep keyword(std::string_view type, std::string_view keyword, json::Value value);
+// A change to the form of a list member's items.
+FormStep items(FormStep step);
+FormStep default_value(json::Value value);
+}  // namespace form_steps
+
 // One member: how it is decoded and how its form is built.
 template <typename T>
 class Field {
  public:
   using Form = FormBuilder;
-  using Step = std::function<void(json::Value&)>;
+  using Step = FormStep;
   // Puts the member into the object being written, or leaves it out.
   using Write = std::function<void(const T&, json::Value&)>;
 
@@ -203,34 +218,22 @@ class Field {
       : member_(std::move(member)), form_(std::move(form)), write_(std::move(write)) {}
 
   // --- keywords on the member's form, applied in the order given
-  Field description(std::string text) && {
-    return std::move(*this).step([text = std::move(text)](json::Value& form) { set_description(form, text); });
-  }
+  Field description(std::string text) && { return std::move(*this).step(form_steps::description(std::move(text))); }
   // Item counts on a list, lengths on a text; nothing on other forms.
   Field length(std::uint64_t least, std::uint64_t most) && {
-    return std::move(*this).step([least, most](json::Value& form) {
-      add_keyword_for_type(form, "string", "minLength", json::Value::unsigned_integer(least));
-      add_keyword_for_type(form, "string", "maxLength", json::Value::unsigned_integer(most));
-      add_keyword_for_type(form, "array", "minItems", json::Value::unsigned_integer(least));
-      add_keyword_for_type(form, "array", "maxItems", json::Value::unsigned_integer(most));
-    });
+    return std::move(*this).step(form_steps::length(least, most));
   }
   // A numeric bound ("minimum", "maximum", "exclusiveMinimum",
   // "exclusiveMaximum") on a number or integer form.
   Field bound(std::string_view keyword, json::Value value) && {
-    return std::move(*this).step([keyword = std::string(keyword), value = std::move(value)](json::Value& form) {
-      add_keyword_for_type(form, "number", keyword, value);
-    });
+    return std::move(*this).keyword("number", keyword, std::move(value));
   }
   Field minimum(json::Value value) && { return std::move(*this).bound("minimum", std::move(value)); }
   Field maximum(json::Value value) && { return std::move(*this).bound("maximum", std::move(value)); }
   // Any keyword, written only where the form has `type` ("number" also
   // reaches "integer" forms).
   Field keyword(std::string_view type, std::string_view keyword, json::Value value) && {
-    return std::move(*this).step(
-        [type = std::string(type), keyword = std::string(keyword), value = std::move(value)](json::Value& form) {
-          add_keyword_for_type(form, type, keyword, value);
-        });
+    return std::move(*this).step(form_steps::keyword(type, keyword, std::move(value)));
   }
   // Inclusive and exclusive numeric ranges; whole bounds print as integers.
   Field range(double least, double most) && {
@@ -254,24 +257,12 @@ class Field {
     return std::move(*this).keyword("array", "maxItems", json::Value::unsigned_integer(most));
   }
   // A change to the form of a list member's items.
-  Field items(Step step) && {
-    return std::move(*this).step([step = std::move(step)](json::Value& form) {
-      if (form.kind() != json::Value::Kind::Object || form.find("items") == nullptr) return;
-      json::Value items = form.remove("items");
-      step(items);
-      form.set("items", std::move(items));
-    });
-  }
+  Field items(Step step) && { return std::move(*this).step(form_steps::items(std::move(step))); }
   Field pattern(std::string_view pattern) && {
-    return std::move(*this).step([pattern = std::string(pattern)](json::Value& form) {
-      add_keyword_for_type(form, "string", "pattern", json::Value::string(pattern));
-    });
+    return std::move(*this).keyword("string", "pattern", json::Value::string(std::string(pattern)));
   }
   Field default_value(json::Value value) && {
-    return std::move(*this).step([value = std::move(value)](json::Value& form) {
-      make_schema_object(form);
-      form.set("default", value);
-    });
+    return std::move(*this).step(form_steps::default_value(std::move(value)));
   }
   // Any other change to the member's form.
   Field step(Step step) && {
