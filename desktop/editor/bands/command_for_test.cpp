@@ -19,7 +19,7 @@ TEST(CommandFor, PanelIntentsBecomeTheirCommands) {
     std::optional<C> command;
   };
   const auto tool = [](protocol::Tool::Value value) { return C{C::SelectTool{protocol::Tool(value)}}; };
-  const auto property = [](P::Variant value) { return C{C::SetProperty{P{std::move(value)}}}; };
+  const auto property = [](P value) { return C{C::SetProperty{std::move(value)}}; };
   const std::vector<Case> cases = {
       {"tool button 0", I::SetTool{0}, tool(protocol::Tool::Select)},
       {"tool button 1 (image)", I::SetTool{1}, std::nullopt},
@@ -133,7 +133,7 @@ TEST(CommandFor, PanelIntentsBecomeTheirCommands) {
 }
 
 TEST(PaintCommand, EachPaintEditBecomesItsCommandOnTheNamedList) {
-  const auto property = [](P::Variant value) { return C{C::SetProperty{P{std::move(value)}}}; };
+  const auto property = [](P value) { return C{C::SetProperty{std::move(value)}}; };
   const domain::Paint red{domain::Paint::Solid{domain::Rgba{1, 0, 0, 1}, true}};
   struct Case {
     const char* name;

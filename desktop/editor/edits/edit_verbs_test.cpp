@@ -132,7 +132,7 @@ struct Fixture {
   }
   const domain::Scene& scene() const { return *window->document().scene(page); }
   const domain::Node* node(const domain::NodeId& id) const { return scene().node(id); }
-  Reply apply(Edit::Variant edit) { return *window->apply_edit(Edit{std::move(edit)}); }
+  Reply apply(Edit edit) { return *window->apply_edit(std::move(edit)); }
   Reply attach_lucide() {
     return apply(Edit::AttachLibrary{domain::LibraryRef{"Lucide", domain::LibrarySource{
                                                                       domain::LibrarySource::BuiltIn{"lucide"}}}});
@@ -168,7 +168,7 @@ std::string refusal_of(const Reply& reply) {
 
 struct Row {
   std::string name;
-  std::function<Edit::Variant(Fixture&)> edit;
+  std::function<Edit(Fixture&)> edit;
   // Empty: accepted. Otherwise the whole refusal.
   std::function<std::string(const Fixture&)> refusal = [](const Fixture&) { return std::string(); };
   // Undo steps an accepted edit adds (0 where nothing changes).
@@ -508,7 +508,7 @@ TEST(EditVerbs, EveryVerbIsOneUndoStepOrAWholeRefusal) {
     const std::string before = f.text_of();
     const std::size_t undo = f.window->history().undo_entries().size();
     const std::uint64_t revision = f.window->revision();
-    Edit::Variant edit = row.edit(f);
+    Edit edit = row.edit(f);
     const std::string expected = row.refusal(f);
     const Reply reply = f.apply(std::move(edit));
     const std::string refused = refusal_of(reply);
@@ -543,7 +543,7 @@ TEST(EditVerbs, EveryVerbIsOneUndoStepOrAWholeRefusal) {
 // ------------------------------------------------------------ details
 
 // One edit of every family, each naming nodes of the fixture.
-std::vector<Edit::Variant> one_of_each(const Fixture& f) {
+std::vector<Edit> one_of_each(const Fixture& f) {
   return {Edit::Rename{f.a, "x"},
           Edit::Visible{f.a, false},
           Edit::NodeExports{f.a, {}},
@@ -567,14 +567,14 @@ std::vector<Edit::Variant> one_of_each(const Fixture& f) {
 
 TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncludedAfterTheTextEntryLands) {
   Fixture f;
-  std::vector<Edit::Variant> edits = one_of_each(f);
-  for (Edit::Variant own : std::vector<Edit::Variant>{Edit::Undo{}, Edit::Redo{}, Edit::NewScene{0, "S"},
+  std::vector<Edit> edits = one_of_each(f);
+  for (Edit own : std::vector<Edit>{Edit::Undo{}, Edit::Redo{}, Edit::NewScene{0, "S"},
                                                       Edit::DocumentGrid{true, std::nullopt}}) {
     edits.push_back(std::move(own));
   }
   const std::string before = f.text_of();
-  for (const Edit::Variant& edit : edits) {
-    SCOPED_TRACE(Edit{edit}.verb());
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.verb());
     Testing::text_entry_open(*f.window) = true;
     Testing::prototype_running(*f.window) = true;
     EXPECT_EQ(refusal_of(f.apply(edit)), "authoring is disabled during prototype playback");
@@ -590,10 +590,10 @@ TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
   ASSERT_EQ(f.window->open_scene(), f.page);
   const std::string before = f.text_of();
   const std::uint64_t revision = f.window->revision();
-  for (const Edit::Variant& edit : one_of_each(f)) {
-    SCOPED_TRACE(Edit{edit}.verb());
+  for (const Edit& edit : one_of_each(f)) {
+    SCOPED_TRACE(edit.verb());
     // The executor handed a scene the document does not hold.
-    const auto outcome = f.window->edit_command(Edit{edit}, domain::SceneId::fresh(), f.root);
+    const auto outcome = f.window->edit_command(edit, domain::SceneId::fresh(), f.root);
     ASSERT_NE(outcome.reply(), nullptr);
     EXPECT_EQ(refusal_of(*outcome.reply()), "no scene is open");
     // The window's open scene gone from the document.
@@ -608,8 +608,8 @@ TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
 
 TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {
   Fixture f;
-  for (Edit::Variant edit : std::vector<Edit::Variant>{Edit::Batch{}, Edit::ScaleNodes{{f.a}, 2, 2, {}}}) {
-    const auto outcome = f.window->edit_command(Edit{std::move(edit)}, f.page, f.root);
+  for (Edit edit : std::vector<Edit>{Edit::Batch{}, Edit::ScaleNodes{{f.a}, 2, 2, {}}}) {
+    const auto outcome = f.window->edit_command(std::move(edit), f.page, f.root);
     ASSERT_NE(outcome.reply(), nullptr);
     EXPECT_EQ(refusal_of(*outcome.reply()), "a batch cannot be translated as one node edit");
   }

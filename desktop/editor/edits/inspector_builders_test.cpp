@@ -58,11 +58,11 @@ struct Page {
     return id;
   }
 
-  std::optional<Edit> core(const domain::NodeId& id, P::Variant value, std::optional<base::Affine2> world = {}) const {
-    return core_property_edit(SelectedNode{id, world}, P{std::move(value)}, scene);
+  std::optional<Edit> core(const domain::NodeId& id, P value, std::optional<base::Affine2> world = {}) const {
+    return core_property_edit(SelectedNode{id, world}, std::move(value), scene);
   }
-  std::optional<Edit> constraint(const domain::NodeId& id, P::Variant value) const {
-    return constraint_edit(SelectedNode{id, std::nullopt}, P{std::move(value)}, scene);
+  std::optional<Edit> constraint(const domain::NodeId& id, P value) const {
+    return constraint_edit(SelectedNode{id, std::nullopt}, std::move(value), scene);
   }
 
   domain::Scene scene;
@@ -71,7 +71,7 @@ struct Page {
 
 TEST(InspectorBuilders, PropertyWordsFallIntoTheirGroupsByOrder) {
   struct Case {
-    P::Variant value;
+    P value;
     PropertyGroup group;
   };
   const std::vector<Case> cases{
@@ -83,8 +83,8 @@ TEST(InspectorBuilders, PropertyWordsFallIntoTheirGroupsByOrder) {
       {P::PaintColor{}, PropertyGroup::PaintsAndStrokes}, {P::StrokeDashOffset{}, PropertyGroup::PaintsAndStrokes},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value.index());
-    EXPECT_EQ(renderer::window::property_group(P{c.value}), c.group);
+    SCOPED_TRACE(c.value.value.index());
+    EXPECT_EQ(renderer::window::property_group(c.value), c.group);
   }
 }
 
@@ -103,7 +103,7 @@ TEST(InspectorBuilders, CoreEditsCarryTheNodesOtherValues) {
   struct Case {
     const char* name;
     domain::NodeId node;
-    P::Variant value;
+    P value;
     std::optional<Edit> expected;
   };
   const std::vector<Case> cases{
@@ -149,7 +149,7 @@ TEST(InspectorBuilders, ConstraintsOnlyOutsideAutoLayoutFlow) {
   struct Case {
     const char* name;
     domain::NodeId node;
-    P::Variant value;
+    P value;
     std::optional<domain::Constraints> expected;
   };
   const std::vector<Case> cases{

@@ -49,7 +49,7 @@ TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
   struct Case {
     const char* name;
     std::vector<domain::NodeId> selection;
-    P::Variant value;
+    P value;
     const char* text;
   };
   const std::vector<Case> cases{

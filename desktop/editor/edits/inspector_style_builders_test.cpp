@@ -91,12 +91,12 @@ struct StyledPage : PageWindow {
 
 // Applies the change to the selection: one new undo entry, undo gives back
 // the earlier text byte for byte and redo the later.
-void expect_one_step(StyledPage& page, const std::vector<domain::NodeId>& selection, P::Variant value) {
+void expect_one_step(StyledPage& page, const std::vector<domain::NodeId>& selection, P value) {
   EditorWindow& w = *page.window;
   w.set_selection(selection);
   const std::string before = page.text();
   const std::size_t entries = w.history().undo_entries().size();
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{std::move(value)})), "");
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(std::move(value))), "");
   const std::string after = page.text();
   EXPECT_NE(after, before);
   EXPECT_EQ(w.history().undo_entries().size(), entries + 1);
@@ -110,7 +110,7 @@ TEST(InspectorStyleEdits, EachChangeIsOneUndoStepOverTheWholeSelection) {
   struct Case {
     const char* name;
     int selection;  // 0: the text; 1: A and the text; 2: A; 3: the styled frame
-    P::Variant value;
+    P value;
   };
   const std::vector<Case> cases{
       {"text size over three spans", 0, P::TextSize{18}},
@@ -137,7 +137,7 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
   struct Case {
     const char* name;
     std::vector<domain::NodeId> selection;
-    P::Variant value;
+    P value;
     const char* text;
   };
   const std::string text_refusal = "text properties require a text selection and a valid value";
@@ -179,8 +179,8 @@ TEST(InspectorStyleBuilders, EditsComeInTheirOrderWithTheNodesValues) {
   StyledPage page;
   const domain::Document& document = page.window->document();
   const domain::Scene& scene = page.scene();
-  const auto text_edits = [&](const domain::NodeId& node, P::Variant value, std::optional<base::Vec2> box) {
-    return renderer::window::text_property_edits(SelectedNode{node, std::nullopt}, P{std::move(value)}, scene,
+  const auto text_edits = [&](const domain::NodeId& node, P value, std::optional<base::Vec2> box) {
+    return renderer::window::text_property_edits(SelectedNode{node, std::nullopt}, std::move(value), scene,
                                                  document, box);
   };
 

@@ -64,7 +64,7 @@ struct LayeredPage : PageWindow {
     for (const domain::NodeId& id : scene.node(scene.root())->children) names.push_back(scene.node(id)->name);
     return names;
   }
-  protocol::Reply run(C::Variant command) { return window->control(protocol::Request{protocol::Command{command}}); }
+  protocol::Reply run(C command) { return window->control(protocol::Request{command}); }
   std::uint64_t view() const { return window->context_fingerprint(); }
   std::size_t layers_posted() {
     std::size_t count = 0;
@@ -114,7 +114,7 @@ TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
   EditorWindow& w = *page.window;
   struct Case {
     const char* name;
-    C::Variant command;
+    C command;
     const char* text;
   };
   const std::uint64_t v = page.view();

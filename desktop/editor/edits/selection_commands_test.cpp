@@ -62,7 +62,7 @@ struct WidePage : PageWindow {
         brand, "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({1, 0, 0, 1})}}}));
     EXPECT_TRUE(document.set_node_style_at(scenes.front(), nodes[0], brand, domain::StyleKind::Color));
   }
-  protocol::Reply run(C::Variant command) { return window->execute_inspector_command(protocol::Command{command}); }
+  protocol::Reply run(C command) { return window->execute_inspector_command(command); }
   const domain::Node& at(const domain::NodeId& id) const { return node(id); }
 
   domain::NodeId label, path;
@@ -77,7 +77,7 @@ TEST(SelectionCommands, RefusalsComeBeforeAnyNodeChanges) {
   struct Case {
     const char* name;
     std::vector<domain::NodeId> selection;
-    C::Variant command;
+    C command;
     const char* text;
   };
   protocol::InteractionPatch none;

@@ -72,7 +72,7 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
   (void)w.outbox().take();
   struct Case {
     const char* name;
-    P::Variant value;
+    P value;
     std::string text;
   };
   const std::uint64_t v = w.context_fingerprint();
@@ -87,7 +87,7 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
     // reads as a freshly attached client.
     w.outbox().reset();
     const std::string text = page.text();
-    EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{c.value})), c.text);
+    EXPECT_EQ(refusal_of(w.apply_inspector_edit(c.value)), c.text);
     EXPECT_EQ(page.text(), text);
     EXPECT_TRUE(w.history().undo_entries().empty());
     EXPECT_EQ(style_refusals(w), std::vector<std::string>{c.text});
@@ -198,7 +198,7 @@ struct InstancePage : PageWindow {
     EXPECT_TRUE(scene.insert(scene.root(), std::move(node), kEnd));
     return id;
   }
-  protocol::Reply run(C::Variant command) { return window->apply_component_command(protocol::Command{command}); }
+  protocol::Reply run(C command) { return window->apply_component_command(command); }
   domain::NodeId instance, other;
 };
 
@@ -248,7 +248,7 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   EXPECT_EQ(w.history().undo_entries().size(), 2U);
   struct Case {
     const char* name;
-    P::Variant value;
+    P value;
   };
   const std::vector<Case> cases{
       {"add past the end", P::ExportAdd{0, 3}},
@@ -264,9 +264,9 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
         [&](auto& p) {
           if constexpr (requires { p.view; }) p.view = key();
         },
-        c.value);
+        c.value.value);
     const std::string text = page.text();
-    EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{c.value})), kExportRange);
+    EXPECT_EQ(refusal_of(w.apply_inspector_edit(c.value)), kExportRange);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(status(), kExportRange);
     EXPECT_EQ(w.history().undo_entries().size(), 2U);

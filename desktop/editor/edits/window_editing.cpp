@@ -153,8 +153,8 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
   }
 
  private:
-  static protocol::Request gesture_request(protocol::Command::Variant command) {
-    return protocol::Request{protocol::Command{std::move(command)}};
+  static protocol::Request gesture_request(protocol::Command command) {
+    return protocol::Request{std::move(command)};
   }
 
   Access a_;

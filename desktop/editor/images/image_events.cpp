@@ -34,8 +34,8 @@ const std::string& refusal_text(const protocol::Reply& reply) {
   return std::get<protocol::Reply::Refused>(reply.value).message;
 }
 
-protocol::Request command_request(protocol::Command::Variant command) {
-  return protocol::Request{protocol::Command{std::move(command)}};
+protocol::Request command_request(protocol::Command command) {
+  return protocol::Request{std::move(command)};
 }
 
 // The image payloads and image paints of a node (meshes and environments

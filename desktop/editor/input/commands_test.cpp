@@ -35,7 +35,7 @@ struct Commanded {
     w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
     Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   }
-  void run(C::Variant kind) { w->execute_command(protocol::Command{std::move(kind)}); }
+  void run(C kind) { w->execute_command(std::move(kind)); }
 
   std::unique_ptr<window::EditorWindow> w;
   domain::SceneId first;

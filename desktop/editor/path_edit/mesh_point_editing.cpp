@@ -12,8 +12,8 @@ namespace {
 
 constexpr float kSmallestBoxSide = 0.000001F;
 
-void send_bare(MeshEditHost& host, protocol::Command::Variant command) {
-  host.send(protocol::Command{std::move(command)});
+void send_bare(MeshEditHost& host, protocol::Command command) {
+  host.send(std::move(command));
 }
 
 // Drops the pending gesture, restoring the document, and switches editing

@@ -39,7 +39,7 @@ struct Library {
     window = EditorWindow::create(WindowConfig{}, std::move(document));
   }
 
-  Reply run(Command::Variant command) { return run_style_command(*window, Command{std::move(command)}); }
+  Reply run(Command command) { return run_style_command(*window, std::move(command)); }
   std::uint64_t view() const { return window->context_fingerprint(); }
   // The row of the style named `name`, in the table's order.
   std::uint64_t row_of(const std::string& name) const {
@@ -101,7 +101,7 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
   l.window->set_selection({l.image});
   struct Case {
     const char* name;
-    Command::Variant command;
+    Command command;
     std::vector<domain::NodeId> selection;
     std::string text;
   };
@@ -119,7 +119,7 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     l.window->set_selection(c.selection);
-    Command::Variant command = c.command;
+    Command command = c.command;
     // Stamp the current view unless the case is about a stale one.
     std::visit(
         [&](auto& kind) {
@@ -127,7 +127,7 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
             if (kind.view == 0) kind.view = l.view();
           }
         },
-        command);
+        command.value);
     EXPECT_EQ(refusal(l.run(std::move(command))), c.text);
   }
   EXPECT_TRUE(l.window->history().undo_entries().empty());
