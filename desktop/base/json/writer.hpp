@@ -6,6 +6,7 @@
 // numbers as null. Strings: `\"` `\\` `\b` `\t` `\n` `\f` `\r`, other control
 // characters as `\u00xx`, everything else as it stands.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class Writer {
   // The text so far; complete once every container is closed.
   const std::string& text() const { return out_; }
   std::string take() { return std::move(out_); }
+  // Room for `bytes` of text at once, for a writer that knows how much is coming.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
   void begin_object();
   // Inside an object: the next member's name; its value follows.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/json/value.hpp"
+#include "base/json/writer.hpp"
 
 namespace florn::mcp::readback {
 
@@ -50,34 +51,26 @@ class TextOut final : public JsonOut {
   explicit TextOut(std::size_t expected_size = 0);
 
   // The text; complete once every container is closed.
-  std::string take() { return std::move(out_); }
+  std::string take() { return writer_.take(); }
 
-  void begin_object() override { open('{'); }
+  void begin_object() override { writer_.begin_object(); }
   JsonOut& key(std::string_view name) override;
-  void end_object() override { close('}'); }
-  void begin_array() override { open('['); }
-  void end_array() override { close(']'); }
-  void null() override;
-  void boolean(bool value) override;
-  void unsigned_integer(std::uint64_t value) override;
-  void integer(std::int64_t value) override;
+  void end_object() override { writer_.end_object(); }
+  void begin_array() override { writer_.begin_array(); }
+  void end_array() override { writer_.end_array(); }
+  void null() override { writer_.null(); }
+  void boolean(bool value) override { writer_.boolean(value); }
+  void unsigned_integer(std::uint64_t value) override { writer_.unsigned_integer(value); }
+  void integer(std::int64_t value) override { writer_.integer(value); }
   void number(float value) override { number64(static_cast<double>(value)); }
   void number64(double value) override;
-  void string(std::string_view text) override;
+  void string(std::string_view text) override { writer_.string(text); }
   void value(const json::Value& value) override;
 
  private:
-  // A comma after the container's first entry, then a new indented line.
-  void next_entry();
-  void before_value();
-  void open(char bracket);
-  void close(char bracket);
-  void new_line(std::size_t depth);
-
-  std::string out_;
-  // The number of entries so far in each open container.
-  std::vector<std::size_t> counts_;
-  bool after_key_ = false;
+  json::Writer writer_{{.layout = json::Layout::Pretty}};
+  // One shortened number's text, kept to save an allocation per number.
+  std::string number_;
 };
 
 class TreeOut final : public JsonOut {
