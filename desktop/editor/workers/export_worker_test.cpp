@@ -74,13 +74,22 @@ class ExportWorkerTest : public gpu::testing::GpuTest {
   }
 
   // The whole project folder, staging included.
+  // The abort thread may be removing a staging folder while this lists the
+  // project: a listing cut short by an entry that vanished is taken again.
   std::vector<std::string> project_files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path() / "project")) {
-      names.push_back(std::filesystem::relative(entry.path(), folder_.path() / "project").generic_string());
+    const std::filesystem::path project = folder_.path() / "project";
+    for (int attempt = 0;; ++attempt) {
+      try {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(project)) {
+          names.push_back(entry.path().lexically_relative(project).generic_string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+      } catch (const std::filesystem::filesystem_error&) {
+        if (attempt == 100) throw;
+      }
     }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   testing::TestFolder folder_;
