@@ -261,7 +261,8 @@ TEST(Host, CancelReachesOnlyTheLatestTurnOfAnId) {
   // own progress after the second one ended: the one end so far is the
   // cancelled one.
   const std::vector<TurnEvent> t1 = events_of(hosted.running->events, "t1");
-  EXPECT_EQ(std::ranges::count_if(t1, [](const TurnEvent& e) { return std::holds_alternative<TurnEvent::Finished>(e.kind); }), 1);
+  const auto is_end = [](const TurnEvent& e) { return std::holds_alternative<TurnEvent::Finished>(e.kind); };
+  EXPECT_EQ(std::ranges::count_if(t1, is_end), 1);
   EXPECT_EQ(std::ranges::count(t1, TurnEvent{TurnEvent::Finished{TurnOutcome::cancelled()}}), 1);
   first.cancel();  // let the first turn end too
   ASSERT_TRUE(hosted.finished(2));
