@@ -5,8 +5,9 @@
 // context, and opens the conversation band, whose Allow answers the agent
 // back end's pending approval. A comment made with the comment tool shows
 // its pin and popover; a reply typed there goes to the polling agent and
-// is saved with the package. A prompt note's "Run" hands the note to the
-// agent.
+// is saved with the package, and the agent's answer, once the back end
+// lists its turn, joins the same thread. A prompt note's "Run" hands the
+// note to the agent.
 
 #include <gtest/gtest.h>
 
@@ -414,6 +415,48 @@ TEST_F(AgentEndToEnd, ACommentMadeWithTheCommentToolTakesAReplyThatGoesToThePoll
   EXPECT_EQ(thread[0].author, "person");
   EXPECT_EQ(thread[0].text, reply);
   EXPECT_EQ(thread[0].turn, fmt::format("native-{}", run.number));
+
+  // The back end lists the agent's turn under its own id, titled with the
+  // agent's name before the prompt: the reply's thread takes that turn, and
+  // its answer is written under the person's message.
+  backend.answer_prefix(
+      "GET /v1/agent/threads/",
+      R"({"turns":[{"id":"codex-turn-1","agent":"codex","prompt":"make the box blue","lines":["The box is blue"],"outcome":"done"}]})");
+  const auto listed = [&] {
+    return std::ranges::count_if(backend.requests(),
+                                 [](const std::string& r) { return r.starts_with("GET /v1/agent/threads/"); });
+  };
+  // The window reads the back end's history again once a model is chosen.
+  const auto asked_before = listed();
+  ui::model_menu::ModelMenuRow codex;
+  codex.label = "M";
+  codex.group = "OPENAI";
+  codex.levels = {ui::model_menu::Effort::Low, ui::model_menu::Effort::Medium, ui::model_menu::Effort::High};
+  codex.available = true;
+  codex.selected = true;
+  announce(backend.port());
+  ASSERT_TRUE(choose_model(*editor, window, view, {codex}, 0, "codex", "m")) << editor->output();
+  while (Clock::now() < deadline && listed() == asked_before) {
+    announce(backend.port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_GT(listed(), asked_before) << fmt::format("{}", fmt::join(backend.requests(), "\n"));
+  // The answer is taken in on the window's next frame.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  keys(window, {"ctrl+s"});
+  ASSERT_TRUE(editor->wait_for_log_count(saved, 2)) << editor->output();
+  opened = store()->open(at("comment.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  for (const auto& entry : opened->document.scenes().front().nodes()) {
+    const auto* note = entry.node->data.get_if<domain::Note>();
+    if (note != nullptr && note->kind == domain::NoteKind::Comment) thread = note->thread;
+  }
+  ASSERT_EQ(thread.size(), 2U) << editor->output();
+  EXPECT_EQ(thread[0].author, "person");
+  EXPECT_EQ(thread[0].turn, "codex-turn-1");
+  EXPECT_EQ(thread[1].author, "M");
+  EXPECT_EQ(thread[1].text, "The box is blue");
+  EXPECT_EQ(thread[1].turn, "codex-turn-1");
   editor->kill(SIGTERM);
 }
 

@@ -377,6 +377,22 @@ protocol::Status LiveEditor::status_of(Control& control) {
 
 bool LiveEditor::choose_native_model(const EditorProcess& editor, std::uint64_t window, const protocol::Status& view,
                                      std::size_t row, const std::string& model_id) {
+  std::vector<ui::model_menu::ModelMenuRow> rows;
+  for (const renderer::window::NativeModel& native : renderer::window::native_models(true)) {
+    ui::model_menu::ModelMenuRow entry;
+    entry.label = native.display_name;
+    entry.group = "ANTHROPIC";
+    entry.levels = {ui::model_menu::Effort::Low, ui::model_menu::Effort::Medium, ui::model_menu::Effort::High,
+                    ui::model_menu::Effort::XHigh, ui::model_menu::Effort::Max};
+    entry.available = true;
+    rows.push_back(std::move(entry));
+  }
+  return choose_model(editor, window, view, rows, row, "anthropic", model_id);
+}
+
+bool LiveEditor::choose_model(const EditorProcess& editor, std::uint64_t window, const protocol::Status& view,
+                              const std::vector<ui::model_menu::ModelMenuRow>& rows, std::size_t row,
+                              const std::string& provider, const std::string& model_id) {
   // The model button where the window lays out the prompt strip.
   const float width = view.viewport[0];
   const float height = view.viewport[1];
@@ -386,18 +402,10 @@ bool LiveEditor::choose_native_model(const EditorProcess& editor, std::uint64_t 
   const float label = renderer::canvas_chrome::measure_text("Agent", "Inter", 12.0F);
   const auto chip = renderer::canvas_chrome::model_chip(*strip, 1.0F, label);
 
-  // The menu as the editor builds it for the agent's models, laid out with
-  // the same fonts above the button.
+  // The menu as the editor builds it for these rows, laid out with the
+  // same fonts above the button.
   ui::model_menu::ModelMenuModel model;
-  for (const renderer::window::NativeModel& native : renderer::window::native_models(true)) {
-    ui::model_menu::ModelMenuRow entry;
-    entry.label = native.display_name;
-    entry.group = "ANTHROPIC";
-    entry.levels = {ui::model_menu::Effort::Low, ui::model_menu::Effort::Medium, ui::model_menu::Effort::High,
-                    ui::model_menu::Effort::XHigh, ui::model_menu::Effort::Max};
-    entry.available = true;
-    model.rows.push_back(std::move(entry));
-  }
+  model.rows = rows;
   ui::model_menu::ModelMenu menu;
   const ui::model_menu::MenuPoint anchor{chip.x + chip.w, strip->y};
   (void)menu.placement(width, height, anchor);
@@ -405,7 +413,7 @@ bool LiveEditor::choose_native_model(const EditorProcess& editor, std::uint64_t 
   const ui::model_menu::MenuPoint corner = menu.placement(width, height, anchor);
   const ui::Rect choice = role_box(menu.surface, fmt::format("model-menu/model/{}", row));
 
-  const std::string chosen = "agent model chosen provider=anthropic model=" + model_id;
+  const std::string chosen = fmt::format("agent model chosen provider={} model={}", provider, model_id);
   const auto deadline = Clock::now() + kPatience;
   while (Clock::now() < deadline) {
     click(window, chip.x + chip.w / 2.0F, chip.y + chip.h / 2.0F);

@@ -31,6 +31,7 @@
 #include "protocol/control/envelope.hpp"
 #include "protocol/control/line_io.hpp"
 #include "shell/testing/xvfb.hpp"
+#include "ui/bands/model_menu/model_menu_model.hpp"
 #include "ui/widgets/window_surface.hpp"
 
 namespace florn::app::testing {
@@ -184,6 +185,13 @@ class LiveEditor : public ::testing::Test {
   [[nodiscard]] static bool choose_native_model(const EditorProcess& editor, std::uint64_t window,
                                                 const protocol::Status& view, std::size_t row,
                                                 const std::string& model_id);
+  // The same for row `row` of a menu listing `rows` (as the window lists
+  // the models it knows), until the editor logs that `provider`'s
+  // `model_id` was chosen.
+  [[nodiscard]] static bool choose_model(const EditorProcess& editor, std::uint64_t window,
+                                         const protocol::Status& view,
+                                         const std::vector<ui::model_menu::ModelMenuRow>& rows, std::size_t row,
+                                         const std::string& provider, const std::string& model_id);
 
   // ------------------------------------------------------- MCP clients
   // Runs `node <script> <Florn> <arguments…>` in the MCP test client folder

@@ -30,6 +30,16 @@ TurnStatus status_of_reply(const std::string& text) {
   return TurnStatus::done();
 }
 
+// Whether a listed turn answers the prompt a reply sent: a back end that
+// names its agent titles the turn "{agent} · {prompt}", anything else by
+// the prompt alone.
+bool answers_prompt(std::string_view title, std::string_view prompt) {
+  constexpr std::string_view kAgentSeparator = " · ";
+  if (title == prompt) return true;
+  const std::size_t at = title.find(kAgentSeparator);
+  return at != std::string_view::npos && title.substr(at + kAgentSeparator.size()) == prompt;
+}
+
 bool agent_message_of(const domain::CommentMessage& message, std::string_view turn) {
   return message.author != "person" && message.turn == turn;
 }
@@ -189,7 +199,7 @@ void EditorWindow::sync_agent_threads() {
   std::vector<std::pair<std::string, std::string>> rekeyed;
   for (const auto& [key, pending] : pending_thread_bindings_) {
     auto match = std::ranges::find_if(
-        list, [&](const AgentTurnRecord& r) { return r.title == pending.prompt && !pending.known.contains(r.id); });
+        list, [&](const AgentTurnRecord& r) { return answers_prompt(r.title, pending.prompt) && !pending.known.contains(r.id); });
     if (match != list.end()) rekeyed.emplace_back(key, match->id);
   }
   for (const auto& [key, turn] : rekeyed) {

@@ -139,6 +139,62 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
   }
 }
 
+// A reply sent while an outside agent is chosen waits for that agent's
+// turn: it is the first new turn whose title is the prompt, alone or after
+// the agent's name, and from then the reply and the answer carry its id.
+TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAloneOrAfterTheAgent) {
+  struct Case {
+    const char* title;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"Make it bigger", true},
+      {"codex · Make it bigger", true},
+      {" · Make it bigger", true},
+      {"codex · Make it big", false},
+      {"Make it bigger · codex", false},
+      {"codex: Make it bigger", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    AgentWindow a;
+    const domain::NodeId comment = comment_at(a, 1, {10, 10});
+    sync(a);
+    // The outside agent's model is the chosen one.
+    Testing::panel(a.w())->selected_native.reset();
+    Testing::ui(a.w()).models.push_back(protocol::AgentModel{"codex", "m", "M", "", true, true});
+    EXPECT_FALSE(a.w().refresh_model_menu());
+    a.w().open_comment(comment, false);
+    a.w().comment_reply_field().begin("Make it bigger");
+    a.w().send_comment_reply();
+    ASSERT_EQ(note_of(a, comment).thread.size(), 1U);
+    ASSERT_TRUE(note_of(a, comment).thread[0].turn.has_value());
+    const std::string provisional = *note_of(a, comment).thread[0].turn;
+
+    AgentTurnRecord turn;
+    turn.id = "turn-9";
+    turn.title = c.title;
+    turn.lines = {"Done"};
+    turn.status = TurnStatus::done();
+    Testing::ui(a.w()).turns = {turn};
+    a.w().sync_agent_threads();
+
+    const auto& thread = note_of(a, comment).thread;
+    if (!c.taken) {
+      ASSERT_EQ(thread.size(), 1U);
+      EXPECT_EQ(thread[0].turn, provisional);
+      EXPECT_TRUE(Testing::bindings(a.w()).contains(provisional));
+      continue;
+    }
+    ASSERT_EQ(thread.size(), 2U);
+    EXPECT_EQ(thread[0].author, "person");
+    EXPECT_EQ(thread[0].turn, "turn-9");
+    EXPECT_EQ(thread[1].turn, "turn-9");
+    EXPECT_EQ(thread[1].text, "Done");
+    EXPECT_FALSE(Testing::bindings(a.w()).contains(provisional));
+  }
+}
+
 TEST(CommentReplies, ReopeningTheOpenCommentKeepsTheReplyAnotherStartsEmpty) {
   AgentWindow a;
   const domain::NodeId first = comment_at(a, 1, {10, 10});

@@ -13,10 +13,12 @@
 #include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/command/command.hpp"
+#include "domain/scene/mesh.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/present/present_window.hpp"
 #include "renderer/canvas/overlays/overlay_prepare.hpp"
 #include "renderer/canvas/scene_draw/canvas_walk.hpp"
+#include "renderer/canvas/scene_draw/screen_walk.hpp"
 #include "editor/input/approved_root_paths.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
@@ -46,6 +48,25 @@ void add_image_assets(const domain::Node& node, std::set<domain::AssetId>& out) 
     return;
   }
   for (const domain::AssetId& id : node.data.referenced_assets()) out.insert(id);
+}
+
+// The images of the 2D scenes the meshes of `scene` sample as their material
+// textures, which are drawn one texel per scene unit.
+void add_material_images(const domain::Document& document, const domain::Scene& scene,
+                         std::set<domain::AssetId>& out) {
+  std::set<domain::SceneId> bound;
+  for (const auto& entry : scene.nodes()) {
+    const auto* mesh = entry.node->data.get_if<domain::Mesh>();
+    if (mesh == nullptr) continue;
+    if (const auto* texture = std::get_if<domain::TextureSource::Scene>(&mesh->material.base_color_texture.kind)) {
+      bound.insert(texture->scene);
+    }
+  }
+  for (const domain::Scene& material : document.scenes()) {
+    if (!bound.contains(material.id()) || material.kind() != domain::SceneKind::TwoD) continue;
+    const domain::MaybeOwnedScene drawn = document.drawn(material, domain::Overrides{});
+    collect_display_list_assets(document, scene_draw::draw_list_for(*drawn, drawn->root()), 1, out, 1.0F);
+  }
 }
 
 OperationContext context_of(const protocol::ProjectVersion& version) {
@@ -325,6 +346,10 @@ std::set<domain::AssetId> EditorWindow::visible_image_assets() const {
   }
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   if (scene == nullptr) return visible;
+  if (scene->kind() == domain::SceneKind::ThreeD) {
+    add_material_images(document_, *scene, visible);
+    return visible;
+  }
   const auto drawn = document_.drawn(*scene, domain::Overrides{});
   collect_display_list_assets(document_, scene_draw::collect(*drawn, camera_), 0, visible, camera_.zoom);
   return visible;

@@ -9,12 +9,14 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 #include "application/raster/pure_png_decoder.hpp"
 #include "application/raster/testing/image_writers.hpp"
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
+#include "domain/scene/mesh.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/image_testing.hpp"
 #include "editor/testing/picker_testing.hpp"
@@ -379,6 +381,50 @@ TEST_F(VisibleImagesTest, AnOpen3dScenesImageNodesAreNeverRequested) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(i).kind));
   }
+}
+
+// A mesh whose material samples a 2D scene draws that scene's images, so
+// with the 3D scene open they are asked for like any visible image; the
+// images of a 2D scene nothing samples are not.
+TEST_F(VisibleImagesTest, TheImagesOfA2dSceneAMeshSamplesAreRequestedWithThe3dSceneOpen) {
+  const auto scene_of_images = [&](std::initializer_list<int> which) {
+    domain::Scene flat = domain::layout::testing::empty_scene();
+    for (const int i : which) {
+      domain::Image image;
+      image.asset = ids_[i];
+      image.size = {10, 10};
+      domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
+      node.transform.translation = {20.0F * static_cast<float>(i), 0, 0};
+      domain::layout::testing::add(flat, flat.root(), std::move(node));
+    }
+    return flat;
+  };
+  domain::Scene sampled = scene_of_images({0, 1});
+  domain::Scene unsampled = scene_of_images({2});
+  const domain::Scene flat = domain::layout::testing::empty_scene();
+  domain::Scene space_scene(flat.id(), "Space", domain::SceneKind::ThreeD, flat.camera(), flat.prototype_device(),
+                            flat.root(), flat.nodes());
+  for (const bool textured : {true, false}) {
+    domain::Mesh mesh;
+    mesh.source.kind = domain::MeshSource::Box{{1, 1, 1}};
+    if (textured) mesh.material.base_color_texture.kind = domain::TextureSource::Scene{sampled.id(), std::nullopt};
+    ASSERT_TRUE(space_scene.insert(space_scene.root(), domain::layout::testing::make_node(domain::NodeData{mesh}),
+                                   std::numeric_limits<std::uint64_t>::max()));
+  }
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId space = document.add_scene(std::move(space_scene));
+  document.add_scene(std::move(sampled));
+  document.add_scene(std::move(unsampled));
+  window_ = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  ASSERT_TRUE(window_->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  EditorWindow::Testing::open_scene(*window_, space);
+  hold_image_worker();
+  window_->refresh_image_assets();
+  EXPECT_EQ(window_->visible_image_assets(), (std::set<domain::AssetId>{ids_[0], ids_[1]}));
+  int asked = static_cast<int>(Access::requests(*window_).size());
+  for (int i = 0; i < 2; ++i) asked += std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(i).kind);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(2).kind));
 }
 
 TEST_F(VisibleImagesTest, WithoutAnImageWorkerEveryQueuedVisibleImageFailsInOneDrain) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,11 @@ class BackendServer {
     std::lock_guard lock(mutex_);
     return last_head_;
   }
+  // From now on, requests starting with `prefix` are answered with `body`.
+  void answer_prefix(const std::string& prefix, std::string body) {
+    std::lock_guard lock(mutex_);
+    prefixes_.insert_or_assign(prefix, std::move(body));
+  }
 
  private:
   void serve() {
@@ -68,23 +74,23 @@ class BackendServer {
       const std::string method = line.substr(0, line.find(' '));
       const std::string path = line.substr(method.size() + 1, line.rfind(' ') - method.size() - 1);
       const std::string body = blank == std::string::npos ? "" : received.substr(blank + 4);
+      std::optional<std::string> listed;
       {
         std::lock_guard lock(mutex_);
         requests_.push_back(method + " " + path + (body.empty() ? "" : " " + body));
         last_head_ = received.substr(0, blank);
-      }
-      auto found = bodies_.find(method + " " + path);
-      if (found == bodies_.end()) {
-        found = std::ranges::find_if(prefixes_, [&](const auto& entry) {
-          return (method + " " + path).starts_with(entry.first);
-        });
-        if (found == prefixes_.end()) found = bodies_.end();
+        const std::string key = method + " " + path;
+        if (auto exact = bodies_.find(key); exact != bodies_.end()) {
+          listed = exact->second;
+        } else if (auto leading = std::ranges::find_if(
+                       prefixes_, [&](const auto& entry) { return key.starts_with(entry.first); });
+                   leading != prefixes_.end()) {
+          listed = leading->second;
+        }
       }
       const std::string answer =
-          found == bodies_.end()
-              ? std::string("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
-              : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(found->second.size()) + "\r\n\r\n" +
-                    found->second;
+          !listed ? std::string("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+                  : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(listed->size()) + "\r\n\r\n" + *listed;
       (void)protocol::control::write_all(client, answer);
       ::close(client);
     }
