@@ -5,8 +5,9 @@
 // Enter draw a two-line path, and Ctrl+S writes all of it to the package;
 // then text typed into a text node, the Scale tool's corner drag, a gizmo
 // drag in a 3D scene (and a client's screenshot refused while its handle
-// is held), and the prototype links that the top bar's Prototype
-// switch shows, whose marks select what each link joins.
+// is held), the prototype links that the top bar's Prototype switch
+// shows, whose marks select what each link joins, and Shift squaring a
+// dragged rectangle and leaning a dragged line to 45°.
 // Window positions come from the editor's own fit rule and the window's
 // size, as the canvas puts them.
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -628,6 +630,65 @@ TEST_F(CanvasEndToEnd, ThePrototypeSwitchShowsLinksWhoseMarksSelectTheirSourceAn
   ASSERT_TRUE(source_selected) << editor.output();
   // The arrowhead selects the destination.
   EXPECT_TRUE(click_until_selected(control, run.window, arrowhead, {next.id})) << editor.output();
+  editor.kill(SIGTERM);
+}
+
+// Shift while creating, by mouse and keys: a rectangle dragged 90 × 45
+// points with Shift held comes out square, and a line dragged at about 30°
+// with Shift held comes out at 45°; the saved package holds both.
+TEST_F(CanvasEndToEnd, ShiftSquaresARectangleAndLeansALineTo45Degrees) {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const domain::Node rectangle = box();
+  ASSERT_TRUE(page.insert(page.root(), rectangle, std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  Opened run = open_fitted("creating", "creating.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const float pixel = 1.0F / run.view.zoom;
+  const auto with_shift = [&](const std::function<void()>& act) {
+    (void)app::testing::run({"xdotool", "keydown", "shift"});
+    act();
+    (void)app::testing::run({"xdotool", "keyup", "shift"});
+  };
+
+  // A rectangle and a line, each dragged with Shift held.
+  const auto corner = run.on_screen({20, 20});
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=rectangle", [&] { keys(window, {"r"}); })) << editor.output();
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] {
+    with_shift([&] { drag(window, corner, {corner.first + 90.0F, corner.second + 45.0F}, 8); });
+  })) << editor.output();
+  const auto from = run.on_screen({30, 60});
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=line", [&] { keys(window, {"l"}); })) << editor.output();
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] {
+    with_shift([&] { drag(window, from, {from.first + 90.0F, from.second + 52.0F}, 8); });
+  })) << editor.output();
+
+  ASSERT_TRUE(save(editor, window, "creating.florn")) << editor.output();
+  auto reopened = store()->open(at("creating.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  const domain::Scene& saved = reopened->document.scenes().front();
+  const std::vector<domain::NodeId>& children = saved.node(saved.root())->children;
+  ASSERT_EQ(children.size(), 3u) << editor.output();
+
+  const auto square = renderer::scene_draw::subtree_world_bounds(saved, children[1]);
+  ASSERT_TRUE(square.has_value());
+  const float side = square->max_x - square->min_x;
+  EXPECT_NEAR(square->max_y - square->min_y, side, 1e-3F);
+  EXPECT_NEAR(side, 90.0F * pixel, 7.0F * pixel) << "the larger movement sets both sides";
+
+  const domain::Node& line = *saved.node(children[2]);
+  const auto* line_path = line.data.get_if<domain::Path>();
+  ASSERT_TRUE(line_path != nullptr && line_path->subpaths.size() == 1u) << line.name;
+  const domain::Subpath& stroke = line_path->subpaths.front();
+  ASSERT_EQ(stroke.segments.size(), 1u);
+  const auto* segment = std::get_if<domain::Segment::Line>(&stroke.segments.front().kind);
+  ASSERT_NE(segment, nullptr);
+  const base::Vec2 d{segment->to.x - stroke.start.x, segment->to.y - stroke.start.y};
+  EXPECT_GT(std::abs(d.x), 60.0F * pixel);
+  EXPECT_NEAR(std::abs(d.y), std::abs(d.x), 1e-2F) << "at 45 degrees: " << d.x << ", " << d.y;
   editor.kill(SIGTERM);
 }
 
