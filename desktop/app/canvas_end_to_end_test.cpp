@@ -6,8 +6,9 @@
 // then text typed into a text node, the Scale tool's corner drag, a gizmo
 // drag in a 3D scene (and a client's screenshot refused while its handle
 // is held), the prototype links that the top bar's Prototype switch
-// shows, whose marks select what each link joins, and Shift squaring a
-// dragged rectangle and leaning a dragged line to 45°.
+// shows, whose marks select what each link joins, Shift squaring a
+// dragged rectangle and leaning a dragged line to 45°, and a top-bar
+// tool's tooltip showing while the pointer rests on it.
 // Window positions come from the editor's own fit rule and the window's
 // size, as the canvas puts them.
 
@@ -40,7 +41,9 @@
 #include "renderer/core/camera/camera_3d.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
 #include "renderer/interaction/pick/pick.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
+#include "ui/widgets/tooltip.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -690,6 +693,60 @@ TEST_F(CanvasEndToEnd, ShiftSquaresARectangleAndLeansALineTo45Degrees) {
   EXPECT_GT(std::abs(d.x), 60.0F * pixel);
   EXPECT_NEAR(std::abs(d.y), std::abs(d.x), 1e-2F) << "at 45 degrees: " << d.x << ", " << d.y;
   editor.kill(SIGTERM);
+}
+
+// Resting the pointer on the top bar's Frame tool shows its tooltip where
+// the tooltip's own layout puts it, over the canvas below the bar; moving
+// onto the canvas takes it away.
+TEST_F(CanvasEndToEnd, RestingOnAToolShowsItsTooltipAndMovingAwayTakesItOff) {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  ASSERT_TRUE(page.insert(page.root(), box(), std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  const std::string name = "tooltip.florn";
+  Opened run = open_prepared("tooltip", name, prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  const auto [width, height] = run.size;
+
+  // The Frame tool's button and its tooltip's text, where the bands lay
+  // them out.
+  renderer::window::Bands bands;
+  renderer::window::BandsSource source;
+  source.document = &prepared;
+  source.open_scene = prepared.scenes().front().id();
+  source.project_name = renderer::window::bands::band_title(store()->roots().front().display_name, name);
+  source.tool = "select";
+  source.width = static_cast<float>(width);
+  source.height = static_cast<float>(height);
+  bands.sync(source);
+  const ui::NodeId frame_tool = ui::role_id("top-bar/tool-frame");
+  const auto button = bands.top_bar().bounds(frame_tool);
+  ASSERT_TRUE(button.has_value());
+  const ui::RoleEntry* entry = bands.top_bar().roles.get(frame_tool);
+  ASSERT_TRUE(entry != nullptr && entry->tooltip.has_value());
+  const std::string text = entry->tooltip->substr(0, entry->tooltip->find(' '));
+  EXPECT_EQ(text, "Frame");
+  renderer::layout::Shaper measure;
+  const ui::Tooltip laid = ui::Tooltip::layout(text, std::nullopt, *button, static_cast<float>(width),
+                                               static_cast<float>(height), measure);
+  ASSERT_GT(laid.y, button->y + button->height - 1.0F) << "below the button";
+  const ui::Rect inside{std::round(laid.x + 3.0F), std::round(laid.y + 3.0F), 6.0F, 4.0F};
+
+  // The pointer rests on the canvas first, then on the button.
+  const float canvas_x = static_cast<float>(width) / 2.0F;
+  const float canvas_y = static_cast<float>(height) - 40.0F;
+  move(run.window, canvas_x, canvas_y);
+  settle(run.window, inside);
+  const auto before = look(run.window, inside);
+  ASSERT_FALSE(before.empty());
+  move(run.window, mid_x(*button), mid_y(*button));
+  ASSERT_TRUE(changes(run.window, inside, before)) << "the tooltip shows" << run.editor->output();
+  settle(run.window, inside);
+  const auto shown = look(run.window, inside);
+  move(run.window, canvas_x, canvas_y);
+  EXPECT_TRUE(changes(run.window, inside, shown)) << "the tooltip goes";
+  run.editor->kill(SIGTERM);
 }
 
 }  // namespace
