@@ -285,9 +285,9 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
   ASSERT_TRUE(scene.has_value()) << scene.error();
   const auto frame = call(tools, "create_frame", R"({"x":10.0,"y":20.0,"width":100.0,"height":50.0,"name":"Card"})");
   ASSERT_TRUE(frame.has_value()) << frame.error();
-  // The editor answers a creation with the nodes it made.
-  ASSERT_NE(frame->find("nodes"), nullptr) << json::to_text(frame->value());
-  const std::string handle = frame->find("nodes")->as_array().at(0).as_string();
+  // The editor answers a creation with the node it made.
+  ASSERT_NE(frame->find("handle"), nullptr) << json::to_text(frame->value());
+  const std::string handle = frame->find("handle")->as_string();
   const auto filled = call(tools, "set_node_fill",
                            fmt::format(R"({{"node":"{}","colors":[{{"red":1.0,"green":0.0,"blue":0.0,"alpha":1.0}}]}})", handle));
   ASSERT_TRUE(filled.has_value()) << filled.error();
@@ -298,7 +298,7 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
                                       R"({{"kind":"setNodeName","node":"{0}","name":"Moved"}}]}})",
                                       handle));
   ASSERT_TRUE(batch.has_value()) << batch.error();
-  const std::string spare_handle = spare->find("nodes")->as_array().at(0).as_string();
+  const std::string spare_handle = spare->find("handle")->as_string();
   const auto deleted = call(tools, "delete_node", fmt::format(R"({{"node":"{}"}})", spare_handle));
   ASSERT_TRUE(deleted.has_value()) << deleted.error();
   EXPECT_EQ(deleted->find("message")->as_string(), "Deleted " + spare_handle + ".");

@@ -1896,8 +1896,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   bool apply_export_intent(const ui::Intent& intent);
   [[nodiscard]] std::optional<BandExportSection> band_export_section() const;
   // ------------------------------------------------ Edit verbs: state
-  // The answer to an edit that changed (or looked at) one node.
-  [[nodiscard]] protocol::Reply edit_node_report(const domain::SceneId& scene, const domain::NodeId& node) const;
+  // The answer to an edit that changed (or looked at) one node: a "state"
+  // reply carrying one "node" event, the node as it now reads.
+  [[nodiscard]] protocol::Reply describe_node_reply(const domain::SceneId& scene, const domain::NodeId& node) const;
   [[nodiscard]] protocol::Reply set_document_grid(const protocol::Edit::DocumentGrid& grid);
   [[nodiscard]] protocol::Reply scale_nodes(const protocol::Edit::ScaleNodes& edit);
   // "copy", "paste", "duplicate" and "erase": the verbs that apply their own
