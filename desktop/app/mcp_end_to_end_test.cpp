@@ -29,7 +29,6 @@
 #include "base/json/writer.hpp"
 #include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
-#include "editor/bands/bands_host.hpp"
 #include "infrastructure/zqv/testing/test_assets.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/read_reply.hpp"
@@ -454,15 +453,8 @@ TEST_F(McpEndToEnd, EnterFromAClientCommitsTheLayerRenameAPersonTyped) {
 
   // The person picks the frame's layer row (where the layers panel lays
   // it out), starts its rename from the keyboard and types the new name.
-  const auto [width, height] = window_size(window);
   renderer::window::Bands bands;
-  renderer::window::BandsSource source;
-  source.document = &document;
-  source.open_scene = document.scenes().front().id();
-  source.tool = "select";
-  source.width = static_cast<float>(width);
-  source.height = static_cast<float>(height);
-  (void)bands.sync(source);
+  (void)bands.sync(window_bands_source(document, window));
   const auto row = bands.left_panel().bounds("left-panel/row/0");
   ASSERT_TRUE(row.has_value());
   const ui::Rect left = bands.left_panel_rect();

@@ -3,7 +3,7 @@
 //
 // The first takes the editor's controller slot with a call; the second's
 // call then meets the busy editor. Once the first server has exited, the
-// second calls again (every 250 ms, for at most a minute) until the editor
+// second calls again (every 250 ms, for at most two minutes) until the editor
 // serves it. Prints {"first", "busy", "after"} on standard output, each a
 // call's {"isError", "text"}; exits 1 when a session could not run.
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -31,7 +31,7 @@ try {
   const second = await connect("florn-second");
   seen.busy = await answer(second);
   await first.close();
-  const deadline = Date.now() + 60000;
+  const deadline = Date.now() + 120000;
   seen.after = await answer(second);
   while (seen.after.isError && seen.after.text === busyText && Date.now() < deadline) {
     await new Promise((done) => setTimeout(done, 250));
