@@ -33,6 +33,7 @@
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/read_reply.hpp"
 #include "mcp/session/call.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -162,6 +163,18 @@ class McpEndToEnd : public LiveEditor {
     std::filesystem::remove(folder_ / "control.token");
   }
 
+  // "Page" holding the frame `name`, saved as `relative`.
+  void save_page_with(const std::string& relative, const std::string& name) const {
+    domain::Document document = domain::Document::untitled();
+    domain::Scene page =
+        domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    domain::Node frame =
+        renderer::scene_draw::new_node_owned_name(name, domain::NodeData{domain::Frame::with_size(200, 120)});
+    ASSERT_TRUE(page.insert(page.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()).has_value());
+    document.add_scene(std::move(page));
+    ASSERT_TRUE(store()->save(at(relative), document, nullptr));
+  }
+
   asio::io_context io_;
 
   mcp::McpServer server() const {
@@ -285,9 +298,9 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
   ASSERT_TRUE(scene.has_value()) << scene.error();
   const auto frame = call(tools, "create_frame", R"({"x":10.0,"y":20.0,"width":100.0,"height":50.0,"name":"Card"})");
   ASSERT_TRUE(frame.has_value()) << frame.error();
-  // The editor answers a creation with the nodes it made.
-  ASSERT_NE(frame->find("nodes"), nullptr) << json::to_text(frame->value());
-  const std::string handle = frame->find("nodes")->as_array().at(0).as_string();
+  // The editor answers a creation with the node it made.
+  ASSERT_NE(frame->find("handle"), nullptr) << json::to_text(frame->value());
+  const std::string handle = frame->find("handle")->as_string();
   const auto filled = call(tools, "set_node_fill",
                            fmt::format(R"({{"node":"{}","colors":[{{"red":1.0,"green":0.0,"blue":0.0,"alpha":1.0}}]}})", handle));
   ASSERT_TRUE(filled.has_value()) << filled.error();
@@ -298,7 +311,7 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
                                       R"({{"kind":"setNodeName","node":"{0}","name":"Moved"}}]}})",
                                       handle));
   ASSERT_TRUE(batch.has_value()) << batch.error();
-  const std::string spare_handle = spare->find("nodes")->as_array().at(0).as_string();
+  const std::string spare_handle = spare->find("handle")->as_string();
   const auto deleted = call(tools, "delete_node", fmt::format(R"({{"node":"{}"}})", spare_handle));
   ASSERT_TRUE(deleted.has_value()) << deleted.error();
   EXPECT_EQ(deleted->find("message")->as_string(), "Deleted " + spare_handle + ".");
@@ -386,6 +399,107 @@ TEST_F(McpEndToEnd, KilledRunsAreListedAdoptedSavedAndDiscardedThroughTheRecover
   const Answer after = tool_call_until_served(tools, "get_recovery", "{}");
   ASSERT_FALSE(after.refused) << after.text;
   EXPECT_EQ(after.text.find(other_id), std::string::npos) << after.text;
+}
+
+// A JSON text as the script printed it; null when it is none.
+json::Value printed(const std::string& text) {
+  auto parsed = json::parse(text);
+  return parsed ? std::move(*parsed) : json::Value::null();
+}
+
+// The names of the open scene's nodes as the editor lists them.
+std::vector<std::string> listed_names(Control& control) {
+  const protocol::Reply reply =
+      control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Nodes{}}}, false);
+  std::vector<std::string> names;
+  if (const auto* state = std::get_if<protocol::Reply::State>(&reply.value)) {
+    for (const protocol::Event& event : state->events) {
+      if (const auto* nodes = std::get_if<protocol::Event::Nodes>(&event.value)) {
+        for (const protocol::NodeView& row : nodes->rows) names.push_back(row.name);
+      }
+    }
+  }
+  return names;
+}
+
+TEST_F(McpEndToEnd, ASecondClientHearsTheEditorIsBusyAndIsServedOnceTheFirstLeaves) {
+  save_page_with("busy.florn", "Hero");
+  auto [editor, window] = open_from_recents("busy", "busy.florn");
+  ASSERT_NE(window, 0u) << editor->output();
+  const ScriptRun run = run_client_script("two_clients.mjs");
+  if (run.status == -1 && run.err.find("npm ci") != std::string::npos) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.status, 0) << run.out << run.err << editor->output();
+  const json::Value seen = printed(run.out);
+  ASSERT_NE(seen.find("after"), nullptr) << run.out;
+  EXPECT_FALSE(seen.find("first")->find("isError")->as_bool()) << run.out;
+  // Told the editor is busy, not that its credential is wrong.
+  EXPECT_TRUE(seen.find("busy")->find("isError")->as_bool()) << run.out;
+  EXPECT_EQ(seen.find("busy")->find("text")->as_string(),
+            "another MCP client is controlling this editor; try again when it disconnects");
+  // Once the first has left, the same server is served.
+  EXPECT_FALSE(seen.find("after")->find("isError")->as_bool()) << run.out;
+  const json::Value project = printed(seen.find("after")->find("text")->as_string());
+  ASSERT_NE(project.find("path"), nullptr) << run.out;
+  EXPECT_EQ(project.find("path")->as_string(), "busy.florn") << run.out;
+}
+
+TEST_F(McpEndToEnd, EnterFromAClientCommitsTheLayerRenameAPersonTyped) {
+  save_page_with("rename.florn", "Hero");
+  auto [editor, window] = open_from_recents("rename", "rename.florn");
+  ASSERT_NE(window, 0u) << editor->output();
+  auto opened = store()->open(at("rename.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  const domain::Document& document = opened->document;
+
+  // The person picks the frame's layer row (where the layers panel lays
+  // it out), starts its rename from the keyboard and types the new name.
+  renderer::window::Bands bands;
+  (void)bands.sync(window_bands_source(document, window));
+  const auto row = bands.left_panel().bounds("left-panel/row/0");
+  ASSERT_TRUE(row.has_value());
+  const ui::Rect left = bands.left_panel_rect();
+  const domain::NodeId hero = document.scenes().front().node(document.scenes().front().root())->children.at(0);
+  {
+    // The connection leaves before the client's server takes the
+    // controller slot.
+    Control control(port(), token());
+    // A click while the window still settles is lost, as a person's is.
+    const auto deadline = Clock::now() + kPatience;
+    while (control.selected() != std::vector<domain::NodeId>{hero} && Clock::now() < deadline) {
+      click(window, left.x + mid_x(*row), left.y + mid_y(*row));
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    ASSERT_EQ(control.selected(), std::vector<domain::NodeId>{hero}) << editor->output();
+    // Tab past the row and back onto it: the row holds the keys, and Enter
+    // starts its rename.
+    keys(window, {"Tab"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    keys(window, {"shift+Tab"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    keys(window, {"Return"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    type(window, "Banner");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Typed, not yet committed.
+    EXPECT_EQ(listed_names(control), std::vector<std::string>{"Hero"});
+  }
+
+  // The client's Enter, named as a person reads it, commits the rename.
+  const ScriptRun run = run_client_script(
+      "call_tools.mjs", {R"([{"tool":"press_key","arguments":{"key":"Enter"}},{"tool":"get_nodes","arguments":{}}])"});
+  if (run.status == -1 && run.err.find("npm ci") != std::string::npos) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.status, 0) << run.out << run.err << editor->output();
+  const json::Value answers = printed(run.out);
+  ASSERT_EQ(answers.kind(), json::Value::Kind::Array) << run.out;
+  ASSERT_EQ(answers.as_array().size(), 2U) << run.out;
+  const json::Value& pressed = answers.as_array().at(0);
+  EXPECT_FALSE(pressed.find("isError")->as_bool()) << run.out;
+  EXPECT_EQ(printed(pressed.find("text")->as_string()).find("message")->as_string(), "tap enter.") << run.out;
+  const json::Value listing = printed(answers.as_array().at(1).find("text")->as_string());
+  ASSERT_NE(listing.find("nodes"), nullptr) << run.out;
+  std::vector<std::string> names;
+  for (const json::Value& node : listing.find("nodes")->as_array()) names.push_back(node.find("name")->as_string());
+  EXPECT_EQ(names, std::vector<std::string>{"Banner"}) << run.out << editor->output();
 }
 
 }  // namespace

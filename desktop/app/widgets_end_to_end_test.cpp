@@ -351,13 +351,7 @@ TEST_F(WidgetsEndToEnd, PresentPlaysThePrototypeAndClickingAButtonShowsItsScreen
   ASSERT_NE(window, 0u);
 
   // The top bar's Present button where the window lays it out.
-  const auto [width, height] = window_size(window);
-  renderer::window::BandsSource source;
-  source.document = &document;
-  source.open_scene = document.scenes().front().id();
-  source.tool = "select";
-  source.width = static_cast<float>(width);
-  source.height = static_cast<float>(height);
+  const renderer::window::BandsSource source = window_bands_source(document, window);
   renderer::window::Bands bands;
   bands.sync(source);
   const auto button = bands.top_bar().bounds(ui::role_id("top-bar/present"));

@@ -1169,6 +1169,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // Set while `control` hands a command to `execute_command`, so a command
   // that comes back is not handed over again.
   bool dispatching_command_ = false;
+  // While `press_key_by_name` routes its key: where the key handling's
+  // reply goes.
+  protocol::Reply* key_reply_ = nullptr;
 
  public:
 
@@ -1400,8 +1403,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // it with synthesized events.
   void route_window_input(const shell::WindowEvent& event);
   // A key named by a control client ("escape", "a", ...) pressed or released
-  // with `modifiers`, through the window's key road; "no such key: …" otherwise.
+  // with `modifiers`, through the window's key road; the key handling's
+  // reply, or "no such key: …".
   protocol::Reply press_key_by_name(std::string_view name, bool pressed, shell::Modifiers modifiers);
+  // A "key" command (with the window's modifiers or its own) pressed as
+  // `press_key_by_name` does; none for any other command.
+  std::optional<protocol::Reply> press_key_command(const protocol::Command& command);
   // The 2D camera frames `rect` (canvas units) in the area the panels leave.
   void fit_camera_to(domain::Bounds rect);
   void zoom_to_fit();
@@ -1896,8 +1903,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   bool apply_export_intent(const ui::Intent& intent);
   [[nodiscard]] std::optional<BandExportSection> band_export_section() const;
   // ------------------------------------------------ Edit verbs: state
-  // The answer to an edit that changed (or looked at) one node.
-  [[nodiscard]] protocol::Reply edit_node_report(const domain::SceneId& scene, const domain::NodeId& node) const;
+  // The answer to an edit that changed (or looked at) one node: a "state"
+  // reply carrying one "node" event, the node as it now reads.
+  [[nodiscard]] protocol::Reply describe_node_reply(const domain::SceneId& scene, const domain::NodeId& node) const;
   [[nodiscard]] protocol::Reply set_document_grid(const protocol::Edit::DocumentGrid& grid);
   [[nodiscard]] protocol::Reply scale_nodes(const protocol::Edit::ScaleNodes& edit);
   // "copy", "paste", "duplicate" and "erase": the verbs that apply their own

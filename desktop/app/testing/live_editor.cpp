@@ -563,6 +563,18 @@ void LiveEditor::wheel(std::uint64_t window, float x, float y, int notches) {
   }
 }
 
+renderer::window::BandsSource LiveEditor::window_bands_source(const domain::Document& document,
+                                                              std::uint64_t window) {
+  const auto [width, height] = window_size(window);
+  renderer::window::BandsSource source;
+  source.document = &document;
+  source.open_scene = document.scenes().front().id();
+  source.tool = "select";
+  source.width = static_cast<float>(width);
+  source.height = static_cast<float>(height);
+  return source;
+}
+
 std::pair<std::uint32_t, std::uint32_t> LiveEditor::window_size(std::uint64_t window) {
   const std::string shell = capture(fmt::format("xdotool getwindowgeometry --shell {} 2>/dev/null", window));
   const auto value = [&](const std::string& name) -> std::uint32_t {

@@ -26,6 +26,7 @@
 
 #include "application/documents/document_store.hpp"
 #include "domain/document/document.hpp"
+#include "editor/bands/bands_host.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "protocol/control/envelope.hpp"
@@ -223,6 +224,10 @@ class LiveEditor : public ::testing::Test {
   // The window's inside size in pixels as the X server has it; (0, 0) when
   // it cannot be read.
   [[nodiscard]] static std::pair<std::uint32_t, std::uint32_t> window_size(std::uint64_t window);
+  // What the panels are laid out from for `document` in `window`: its first
+  // scene open, the select tool, nothing selected, at the window's size.
+  [[nodiscard]] static renderer::window::BandsSource window_bands_source(const domain::Document& document,
+                                                                         std::uint64_t window);
   // Types `text` into the focused window, one key at a time.
   static void type(std::uint64_t window, const std::string& text);
   // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.

@@ -281,9 +281,10 @@ TEST(KeyNames, OnlyLowerCaseNamesAndSingleCharactersAreKeys) {
     const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
     return refused != nullptr ? refused->message : std::string();
   };
+  // A key it knows takes the key road, whatever the key handling answers.
   for (const std::string name : {"escape", "arrowleft", "space", "x", "é", "😀"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(refusal(name), "");
+    EXPECT_FALSE(refusal(name).starts_with("no such key")) << refusal(name);
   }
   for (const std::string name : {"Enter", "ab", ""}) {
     SCOPED_TRACE(name);

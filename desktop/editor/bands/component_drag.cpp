@@ -12,6 +12,7 @@
 #include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/input/node_description.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "ui/roles.hpp"
 
@@ -115,9 +116,8 @@ std::expected<void, std::string> EditorWindow::create_scene_instance(std::uint64
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     return std::unexpected(refused->message);
   }
-  if (const auto* batched = std::get_if<protocol::Reply::Batched>(&reply->value); batched && !batched->nodes.empty()) {
-    if (selection_entry(batched->nodes.front())) set_selection({batched->nodes.front()});
-  }
+  const std::vector<domain::NodeId> placed = reported_nodes(*reply);
+  if (!placed.empty() && selection_entry(placed.front())) set_selection({placed.front()});
   return {};
 }
 

@@ -221,6 +221,7 @@ Reply EditorWindow::run_command(const Command& command) {
   if (const auto* mode = std::get_if<Command::PrototypeMode>(&command.value)) {
     return set_prototype_mode(mode->view, mode->index, mode->running);
   }
+  if (auto key = press_key_command(command)) return std::move(*key);
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
   if (dispatching_command_) return Reply::refused("this command is not available in this build");

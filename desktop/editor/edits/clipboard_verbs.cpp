@@ -33,7 +33,7 @@ protocol::Reply EditorWindow::edit_copy(const domain::NodeId& node) {
   if (scene->node(node) == nullptr) return refuse(edit_texts::kNoNode, node);
   if (node == scene->root()) return Reply::refused(kCopyRoot);
   copied_node_ = CopiedNode{scene->id(), node};
-  return edit_node_report(scene->id(), node);
+  return describe_node_reply(scene->id(), node);
 }
 
 protocol::Reply EditorWindow::edit_paste(const std::optional<domain::NodeId>& parent, std::uint64_t index) {
@@ -50,7 +50,7 @@ protocol::Reply EditorWindow::edit_paste(const std::optional<domain::NodeId>& pa
   auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
   if (!done) return Reply::refused(done.error().message());
   document_changed();
-  return edit_node_report(target, root);
+  return describe_node_reply(target, root);
 }
 
 protocol::Reply EditorWindow::edit_duplicate(const domain::NodeId& node) {
@@ -63,7 +63,7 @@ protocol::Reply EditorWindow::edit_duplicate(const domain::NodeId& node) {
   auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
   if (!done) return Reply::refused(done.error().message());
   document_changed();
-  return edit_node_report(target, root);
+  return describe_node_reply(target, root);
 }
 
 protocol::Reply EditorWindow::edit_erase(const domain::NodeId& node) {

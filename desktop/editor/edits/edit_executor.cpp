@@ -139,7 +139,7 @@ EditOutcome EditorWindow::edit_command(protocol::Edit edit, const domain::SceneI
   const float foreground = base::decode_srgb((palette_is_dark() ? 250.0F : 10.0F) / 255.0F);
   const verbs::VerbScene at{
       document_, *scene, domain::Rgba{foreground, foreground, foreground, 1.0F},
-      [this, scene_id](const domain::NodeId& node) { return edit_node_report(scene_id, node); }};
+      [this, scene_id](const domain::NodeId& node) { return describe_node_reply(scene_id, node); }};
 
   return std::visit(
       [&](auto& verb) -> EditOutcome {

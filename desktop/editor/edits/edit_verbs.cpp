@@ -17,6 +17,7 @@
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "editor/edits/node_scaling.hpp"
+#include "editor/input/node_description.hpp"
 
 namespace florn::renderer::window {
 
@@ -188,7 +189,7 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
               forget_concealed_nodes(scene_id);
               document_changed();
             }
-            return edit_node_report(scene_id, change.subject);
+            return describe_node_reply(scene_id, change.subject);
           }
         }
       },
@@ -269,11 +270,14 @@ void EditorWindow::forget_concealed_nodes(const domain::SceneId& scene_id) {
 
 // ----------------------------------------------------------- node report
 
-protocol::Reply EditorWindow::edit_node_report(const domain::SceneId& scene, const domain::NodeId& node) const {
-  // Until the node description reply lands beside the batch edits, the
-  // report names the node it is about.
-  (void)scene;
-  return Reply{Reply::Batched{{node}}};
+protocol::Reply EditorWindow::describe_node_reply(const domain::SceneId& scene, const domain::NodeId& node) const {
+  const domain::Scene* stored = document_.scene(scene);
+  if (stored == nullptr) return Reply::refused(edit_texts::kNoScene);
+  const domain::MaybeOwnedScene drawn = document_.drawn(*stored, domain::Overrides{});
+  std::optional<protocol::NodeView> view = describe_node(document_, *stored, *drawn, node, node_depth(*stored, node));
+  if (!view) return refuse(edit_texts::kNoNode, node);
+  protocol::Event::Node event{base::Shared<protocol::NodeView>(std::move(*view))};
+  return Reply{Reply::State{{protocol::Event{std::move(event)}}}};
 }
 
 }  // namespace florn::renderer::window

@@ -148,8 +148,8 @@ struct Fixture {
     (void)window->apply_command(domain::command::InsertNode{other, other_root, kEnd, std::move(frame)});
   }
   static domain::NodeId made_by_reply(const Reply& reply) {
-    const auto* batched = std::get_if<Reply::Batched>(&reply.value);
-    return batched != nullptr && !batched->nodes.empty() ? batched->nodes.front() : domain::NodeId{};
+    const std::vector<domain::NodeId> made = renderer::window::reported_nodes(reply);
+    return made.empty() ? domain::NodeId{} : made.front();
   }
 
   std::unique_ptr<EditorWindow> window;
@@ -630,9 +630,9 @@ TEST(EditVerbs, ScalingNamesTheAncestorOnlyAndRepeatsTheHandles) {
 
 // The node a creation verb made, read from its reply.
 domain::NodeId made_by(const Reply& reply) {
-  const auto* batched = std::get_if<Reply::Batched>(&reply.value);
-  EXPECT_NE(batched, nullptr) << refusal_of(reply);
-  return batched != nullptr && !batched->nodes.empty() ? batched->nodes.front() : domain::NodeId{};
+  const std::vector<domain::NodeId> made = renderer::window::reported_nodes(reply);
+  EXPECT_EQ(made.size(), 1U) << refusal_of(reply);
+  return made.empty() ? domain::NodeId{} : made.front();
 }
 
 TEST(EditVerbs, ScalingReexpressesTheOriginUnderPlacedAncestors) {
@@ -771,10 +771,9 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
   icon.size = 48;
   const Reply made = f.apply(icon);
   ASSERT_EQ(refusal_of(made), "");
-  const auto* batched = std::get_if<Reply::Batched>(&made.value);
-  ASSERT_NE(batched, nullptr);
-  ASSERT_EQ(batched->nodes.size(), 1U);
-  const domain::Node* drawn = f.node(batched->nodes.front());
+  const std::vector<domain::NodeId> icons = renderer::window::reported_nodes(made);
+  ASSERT_EQ(icons.size(), 1U);
+  const domain::Node* drawn = f.node(icons.front());
   ASSERT_NE(drawn, nullptr);
   EXPECT_EQ(drawn->name, "house");
   ASSERT_EQ(drawn->data.get_if<domain::Path>()->strokes.size(), 1U);
@@ -796,6 +795,90 @@ TEST(EditVerbs, AdoptingIntoAnAutoLayoutClearsTheCoordinatesInTheSameStep) {
                         "clears any coordinate it still carries, clear the auto layout first, or use set_constraints "
                         "with position absolute to move it freely",
                         f.c, f.card));
+}
+
+// The row the window's node listing reads for `node`; none when unlisted.
+std::optional<protocol::NodeView> listed_row(Fixture& f, const domain::NodeId& node) {
+  const Reply listing = f.window->control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Nodes{}}});
+  const auto* state = std::get_if<Reply::State>(&listing.value);
+  if (state == nullptr) return std::nullopt;
+  for (const protocol::Event& event : state->events) {
+    const auto* nodes = std::get_if<protocol::Event::Nodes>(&event.value);
+    if (nodes == nullptr) continue;
+    for (const protocol::NodeView& row : nodes->rows) {
+      if (row.handle == node) return row;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(EditVerbs, NodeEditsAnswerTheNodeAsTheListingReadsItAfterTheChange) {
+  struct Case {
+    std::string name;
+    std::function<Edit(Fixture&)> edit;
+    // The node the answer is about; none: the one the edit made.
+    std::function<std::optional<domain::NodeId>(const Fixture&)> subject;
+    std::function<void(Fixture&)> setup = [](Fixture&) {};
+  };
+  const auto same = [](domain::NodeId Fixture::*member) {
+    return [member](const Fixture& f) { return std::optional<domain::NodeId>(f.*member); };
+  };
+  const auto made = [](const Fixture&) { return std::optional<domain::NodeId>(); };
+  const std::vector<Case> cases{
+      {"a move one level down", [](Fixture& f) { return Edit{Edit::Move{f.inner, 3, 4}}; }, same(&Fixture::inner)},
+      {"a rename under a group", [](Fixture& f) { return Edit{Edit::Rename{f.member, "Renamed"}}; },
+       same(&Fixture::member)},
+      {"a restack", [](Fixture& f) { return Edit{Edit::Restack{f.a, domain::ZOrder::Forward}}; }, same(&Fixture::a)},
+      {"a fill", [](Fixture& f) { return Edit{Edit::Fill{f.b, {domain::Rgba{0.2F, 0.4F, 1, 1}}}}; },
+       same(&Fixture::b)},
+      {"a path point", [](Fixture& f) { return Edit{Edit::AddPathPoint{f.a, 0, 2, 60, 10}}; }, same(&Fixture::a)},
+      {"a frame made in the card", [](Fixture& f) { return Edit{Edit::NewFrame{f.card, 1, 2, 30, 40, "Made"}}; },
+       made},
+      {"a group", [](Fixture& f) { return Edit{Edit::Group{"Pair", {f.a, f.b}}}; }, made},
+      {"a copy", [](Fixture& f) { return Edit{Edit::Copy{f.c}}; }, same(&Fixture::c)},
+      {"a duplicate", [](Fixture& f) { return Edit{Edit::Duplicate{f.c}}; }, made},
+      {"a paste into the card", [](Fixture&) { return Edit{Edit::Paste{std::nullopt, kEnd}}; }, made,
+       [](Fixture& f) { ASSERT_EQ(refusal_of(f.apply(Edit::Copy{f.member})), ""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    c.setup(f);
+    const std::vector<domain::NodeId> before = f.scene().subtree(f.root);
+    const Reply reply = f.apply(c.edit(f));
+    ASSERT_EQ(refusal_of(reply), "");
+    const auto* state = std::get_if<Reply::State>(&reply.value);
+    ASSERT_NE(state, nullptr) << "not a state reply";
+    ASSERT_EQ(state->events.size(), 1U);
+    const auto* event = std::get_if<protocol::Event::Node>(&state->events.front().value);
+    ASSERT_NE(event, nullptr) << "not a node event";
+    const protocol::NodeView& report = *event->node;
+    if (const std::optional<domain::NodeId> subject = c.subject(f)) {
+      EXPECT_EQ(report.handle, *subject);
+    } else {
+      EXPECT_EQ(std::ranges::find(before, report.handle), before.end()) << "not a node the edit made";
+    }
+    const std::optional<protocol::NodeView> row = listed_row(f, report.handle);
+    ASSERT_TRUE(row.has_value()) << "the listing does not hold the reported node";
+    EXPECT_EQ(report, *row);
+  }
+}
+
+TEST(EditVerbs, TheNodeReportCountsTheAncestorsBelowTheRoot) {
+  Fixture f;
+  // Three frames deep inside the card: the report counts the ancestors
+  // below the root, as every listing does.
+  domain::NodeId parent = f.card;
+  for (int level = 0; level < 3; ++level) {
+    parent = Fixture::made_by_reply(f.apply(Edit::NewFrame{parent, 0, 0, 5, 5, ""}));
+    ASSERT_NE(parent, domain::NodeId{});
+  }
+  const Reply deep = f.apply(Edit::Rename{parent, "Deep"});
+  const auto* state = std::get_if<Reply::State>(&deep.value);
+  ASSERT_NE(state, nullptr) << refusal_of(deep);
+  const auto& node = *std::get<protocol::Event::Node>(state->events.at(0).value).node;
+  EXPECT_EQ(node.name, "Deep");
+  EXPECT_EQ(node.depth, 3);
 }
 
 TEST(EditVerbs, CopyPasteFollowTheNodeAsItIsNow) {

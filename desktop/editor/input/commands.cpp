@@ -100,6 +100,14 @@ bool is_layer_row_command(const protocol::Command& command) {
   return std::visit([](const auto& kind) { return kLayerKind<std::decay_t<decltype(kind)>>; }, command.value);
 }
 
+std::optional<protocol::Reply> EditorWindow::press_key_command(const protocol::Command& command) {
+  if (const auto* key = std::get_if<C::Key>(&command.value)) return press_key_by_name(key->key, key->pressed, modifiers_);
+  if (const auto* key = std::get_if<C::KeyWithModifiers>(&command.value)) {
+    return press_key_by_name(key->key, key->pressed, modifiers_of(key->modifiers));
+  }
+  return std::nullopt;
+}
+
 bool EditorWindow::main_view() const { return !settings_ && !onboarding_open_ && screen_kind_ != ScreenKind::Settings; }
 
 void EditorWindow::execute_command(protocol::Command command) {
@@ -204,10 +212,8 @@ void EditorWindow::run_command(K kind) {
     bands_.blur();
     sync_bands();
     take_keyboard_from_canvas();
-  } else if constexpr (std::is_same_v<K, C::Key>) {
-    (void)press_key_by_name(kind.key, kind.pressed, modifiers_);
-  } else if constexpr (std::is_same_v<K, C::KeyWithModifiers>) {
-    (void)press_key_by_name(kind.key, kind.pressed, modifiers_of(kind.modifiers));
+  } else if constexpr (std::is_same_v<K, C::Key> || std::is_same_v<K, C::KeyWithModifiers>) {
+    (void)press_key_command(protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::Select>) {
     (void)select_by_ids(kind.nodes, false);
   } else if constexpr (std::is_same_v<K, C::SelectAdd>) {

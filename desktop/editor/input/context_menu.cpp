@@ -6,6 +6,7 @@
 #include "editor/input/context_menu.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
@@ -13,6 +14,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/input/node_description.hpp"
 #include "editor/input/list_helpers.hpp"
 
 namespace florn::renderer::window {
@@ -302,9 +304,7 @@ void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::N
       return;
     }
     if (!creates || !reply) continue;
-    if (const auto* batched = std::get_if<protocol::Reply::Batched>(&reply->value)) {
-      created.insert(created.end(), batched->nodes.begin(), batched->nodes.end());
-    }
+    std::ranges::copy(reported_nodes(*reply), std::back_inserter(created));
   }
   execute_command(protocol::Command{protocol::Command::CommitGesture{}});
   if (created.empty()) return;

@@ -16,6 +16,7 @@
 #include "domain/geometry/shape.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/input/node_description.hpp"
 
 namespace florn::renderer::window {
 
@@ -55,16 +56,9 @@ bool is_drawing_tool(protocol::Tool tool) {
 // The node an edit's reply reports as created.
 std::optional<domain::NodeId> created_node(const std::optional<protocol::Reply>& reply) {
   if (!reply) return std::nullopt;
-  if (const auto* batched = std::get_if<protocol::Reply::Batched>(&reply->value)) {
-    if (!batched->nodes.empty()) return batched->nodes.front();
-    return std::nullopt;
-  }
-  const auto* state = std::get_if<protocol::Reply::State>(&reply->value);
-  if (state == nullptr) return std::nullopt;
-  for (const protocol::Event& event : state->events) {
-    if (const auto* node = std::get_if<protocol::Event::Node>(&event.value)) return node->node->handle;
-  }
-  return std::nullopt;
+  const std::vector<domain::NodeId> nodes = reported_nodes(*reply);
+  if (nodes.empty()) return std::nullopt;
+  return nodes.front();
 }
 
 const protocol::Reply::Refused* refusal_of(const std::optional<protocol::Reply>& reply) {

@@ -163,10 +163,11 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
     update_tooltip(now_ms, true);
   } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
     modifiers_ = key->modifiers;
-    const protocol::Reply reply = handle_key(*key);
+    protocol::Reply reply = handle_key(*key);
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::debug("keyboard shortcut refused reason={}", refused->message);
     }
+    if (key_reply_ != nullptr) *key_reply_ = std::move(reply);
   } else if (std::holds_alternative<shell::events::ImePreedit>(event) ||
              std::holds_alternative<shell::events::ImeCommit>(event)) {
     (void)text_entry_composition(event);

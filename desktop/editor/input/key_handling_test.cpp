@@ -87,6 +87,31 @@ TEST(Keys, RefusalsCarryTheirTexts) {
   EXPECT_EQ(Keys::refusal(k.press(std::string("a"), shell::Modifier::alt)), "shortcut requires a selection");
 }
 
+// A control client's key takes the window's key road and hears what the
+// key handling answered.
+TEST(Keys, KeysAClientNamesAnswerWhatTheKeyHandlingSaid) {
+  Keys k;
+  using C = protocol::Command;
+  struct Case {
+    const char* name;
+    C command;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"an unavailable tool", C{C::Key{"h", true}}, "Hand tool is unavailable: no existing tool or edit verb"},
+      {"its release", C{C::Key{"h", false}}, ""},
+      {"an unbound chord", C{C::KeyWithModifiers{"j", true, protocol::KeyModifiers{true, false, false, false}}},
+       "unbound chord: ⌘J"},
+      {"a tool letter", C{C::Key{"r", true}}, ""},
+      {"a capitalised name", C{C::Key{"Enter", true}}, "no such key: Enter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Keys::refusal(k.w->control(protocol::Request{c.command})), c.refusal);
+  }
+  EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);
+}
+
 TEST(Keys, TheFileShortcutsAreTheProjectMenusEntries) {
   Keys k;
   const auto toast_after = [&](shell::LogicalKey key, shell::Modifiers modifiers) {

@@ -235,6 +235,17 @@ std::optional<protocol::NodeView> describe_node(const domain::Document& document
   return view;
 }
 
+std::vector<domain::NodeId> reported_nodes(const protocol::Reply& reply) {
+  if (const auto* batched = std::get_if<protocol::Reply::Batched>(&reply.value)) return batched->nodes;
+  std::vector<domain::NodeId> nodes;
+  if (const auto* state = std::get_if<protocol::Reply::State>(&reply.value)) {
+    for (const protocol::Event& event : state->events) {
+      if (const auto* node = std::get_if<protocol::Event::Node>(&event.value)) nodes.push_back(node->node->handle);
+    }
+  }
+  return nodes;
+}
+
 // ----------------------------------------------------- window: selection
 
 protocol::Reply EditorWindow::describe_selection() const {

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "domain/scene/ids.hpp"
 #include "protocol/codec/node_record.hpp"
+#include "protocol/codec/reply.hpp"
 
 namespace florn::domain {
 class Document;
@@ -28,5 +30,9 @@ namespace florn::renderer::window {
 // root, walked at most as many steps as the scene has nodes and saturating
 // at 255; 0 for a node missing from the scene.
 [[nodiscard]] std::uint8_t node_depth(const domain::Scene& scene, const domain::NodeId& node);
+
+// The nodes an edit's reply names, in order: a batch's handles, or the node
+// of each "node" event of a state reply; none for any other reply.
+[[nodiscard]] std::vector<domain::NodeId> reported_nodes(const protocol::Reply& reply);
 
 }  // namespace florn::renderer::window

@@ -4,9 +4,11 @@
 // action made.
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "editor/editor_window.hpp"
+#include "editor/input/node_description.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -29,19 +31,6 @@ bool in_auto_layout_frame(const domain::Scene& scene, const domain::Node& node) 
   const domain::Node* parent = scene.node(*node.parent);
   const auto* frame = parent != nullptr ? parent->data.get_if<domain::Frame>() : nullptr;
   return frame != nullptr && frame->auto_layout.has_value();
-}
-
-// The node ids an edit's reply names as created.
-void collect_created(const protocol::Reply& reply, std::vector<domain::NodeId>& created) {
-  if (const auto* batched = std::get_if<protocol::Reply::Batched>(&reply.value)) {
-    created.insert(created.end(), batched->nodes.begin(), batched->nodes.end());
-    return;
-  }
-  const auto* state = std::get_if<protocol::Reply::State>(&reply.value);
-  if (state == nullptr) return;
-  for (const protocol::Event& event : state->events) {
-    if (const auto* node = std::get_if<protocol::Event::Node>(&event.value)) created.push_back(node->node->handle);
-  }
 }
 
 }  // namespace
@@ -156,7 +145,7 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
         (void)abort_gesture();
         return std::unexpected(text);
       }
-      collect_created(*reply, created);
+      std::ranges::copy(reported_nodes(*reply), std::back_inserter(created));
     }
   }
   if (auto committed = commit_gesture(); !committed) return std::unexpected(committed.error().message());

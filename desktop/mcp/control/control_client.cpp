@@ -18,6 +18,7 @@
 
 #include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
+#include "protocol/control/conversation.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/separators.hpp"
 
@@ -33,6 +34,8 @@ constexpr std::string_view kInvalidCredential =
     "The Florn control credential is invalid. Restart Florn and this MCP server together.";
 constexpr std::string_view kRefusedCredential =
     "The editor refused the Florn control credential. Restart Florn and this MCP server together.";
+constexpr std::string_view kBusyEditor =
+    "another MCP client is controlling this editor; try again when it disconnects";
 constexpr std::size_t kCredentialSize = 65;
 
 std::string error_text(const std::error_code& error) { return error.message(); }
@@ -119,9 +122,13 @@ asio::awaitable<std::expected<void, std::string>> ControlClient::connect() {
   std::string line = fmt::format("auth{}1{}{}", protocol::kUnitSeparator, protocol::kUnitSeparator, *token);
   auto reply = co_await round_trip(std::move(line), "authenticate");
   if (!reply) co_return std::unexpected(std::move(reply.error()));
-  if (protocol::unescape_line(*reply) != "ok") {
+  const std::string answer = protocol::unescape_line(*reply);
+  if (answer != "ok") {
     drop_connection();
-    co_return std::unexpected(std::string(kRefusedCredential));
+    // The editor holds one controller at a time: a refusal for that reason
+    // is no fault of the credential.
+    const bool busy = answer == fmt::format("no{}{}", protocol::kUnitSeparator, protocol::control::kAnotherController);
+    co_return std::unexpected(std::string(busy ? kBusyEditor : kRefusedCredential));
   }
   co_return std::expected<void, std::string>{};
 }

@@ -144,13 +144,27 @@ TEST(ControlClient, AuthenticatesWithTheTokenAndRefusesOtherAnswers) {
   EXPECT_EQ(seen, "auth\x1f" "1\x1f" + kToken);
   EXPECT_TRUE(client.connected());
 
-  StandIn refusing([](int fd) {
-    read_line(fd);
-    send_all(fd, "no\n");
-  });
-  ControlClient refused(config_for(refusing.port(), token));
-  EXPECT_EQ(connect_now(refused).error(),
-            "The editor refused the Florn control credential. Restart Florn and this MCP server together.");
+  // Only a refusal of the credential blames it; an editor that already has
+  // a controller says so.
+  const std::string credential =
+      "The editor refused the Florn control credential. Restart Florn and this MCP server together.";
+  const std::string busy = "another MCP client is controlling this editor; try again when it disconnects";
+  const std::pair<std::string, std::string> refusals[] = {
+      {"no\n", credential},
+      {"no\x1f" "authentication failed\n", credential},
+      {"no\x1f" "another controller is active\n", busy},
+      {"no\x1f" "another controller is active, twice\n", credential},
+  };
+  for (const auto& [answer, text] : refusals) {
+    SCOPED_TRACE(answer);
+    StandIn refusing([&answer](int fd) {
+      read_line(fd);
+      send_all(fd, answer);
+    });
+    ControlClient refused(config_for(refusing.port(), token));
+    EXPECT_EQ(connect_now(refused).error(), text);
+    EXPECT_FALSE(refused.connected());
+  }
 
   StandIn closing([](int fd) { read_line(fd); });
   ControlClient closed(config_for(closing.port(), token));

@@ -175,6 +175,13 @@ bool is_key_name(std::string_view key) {
   return folded && std::find(std::begin(kKeyNames), std::end(kKeyNames), *folded) != std::end(kKeyNames);
 }
 
+std::string editor_key_name(std::string_view key) {
+  if (char_count(key) == 1) return std::string(key);
+  const auto folded = folded_key(key);
+  if (folded && std::find(std::begin(kKeyNames), std::end(kKeyNames), *folded) != std::end(kKeyNames)) return *folded;
+  return std::string(key);
+}
+
 std::pair<std::size_t, std::size_t> problem_order(Members members, std::string_view line) {
   const auto start = line.find_first_not_of(" \t\r\n");
   line = start == std::string_view::npos ? std::string_view{} : line.substr(start);

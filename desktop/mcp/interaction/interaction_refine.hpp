@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -37,5 +38,10 @@ void refine(std::string_view tool, const json::Value& arguments, params::Message
 // A key press_key accepts: one character, or (compared in lower case) one of
 // the ten key names.
 bool is_key_name(std::string_view key);
+
+// The key as the editor names it: one of the key names in lower case, so
+// "Enter" goes as "enter"; anything else (a single character keeps its
+// case) exactly as given.
+std::string editor_key_name(std::string_view key);
 
 }  // namespace florn::mcp::interaction

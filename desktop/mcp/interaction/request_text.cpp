@@ -9,6 +9,7 @@
 #include "base/json/writer.hpp"
 #include "base/text/float_text.hpp"
 #include "base/text/format.hpp"
+#include "mcp/interaction/interaction_refine.hpp"
 #include "protocol/codec/request.hpp"
 #include "protocol/wire/separators.hpp"
 
@@ -159,7 +160,7 @@ std::optional<CallPlan> canvas_plan(std::string_view tool, const json::Value& ar
                   AnswerKind::Message, fmt::format("The left button is {}.", down ? "down" : "up"));
   }
   if (tool == "press_key") {
-    const std::string key = b.text("key");
+    const std::string key = editor_key_name(b.text("key"));
     const std::string* action = str_member(arguments, "action");
     const std::string act = action != nullptr ? *action : "tap";
     if (key.empty()) b.broken = true;

@@ -87,6 +87,12 @@ TEST(InteractionRequests, CanvasInputLines) {
       {"press_key", R"({"key": "enter", "action": "tap"})", "key|enter|1\nkey|enter|0\n=> tap enter."},
       {"press_key", R"({"key": "z", "modifiers": {"command": true}})",
        "key|z|1|1|0|0|0\nkey|z|0|1|0|0|0\n=> tap z."},
+      // Key names go as the editor spells them; a single character keeps
+      // its case.
+      {"press_key", R"({"key": "Enter"})", "key|enter|1\nkey|enter|0\n=> tap enter."},
+      {"press_key", R"({"key": "ArrowLeft", "action": "press"})", "key|arrowleft|1\n=> press arrowleft."},
+      {"press_key", R"({"key": "BAC\u212ASPACE", "action": "release"})", "key|backspace|0\n=> release backspace."},
+      {"press_key", R"({"key": "A"})", "key|A|1\nkey|A|0\n=> tap A."},
       {"type_text", R"({"text": "a😀"})", "key|a|1\nkey|a|0\nkey|😀|1\nkey|😀|0\n=> Typed 2 characters."},
   };
   for (const Case& c : cases) {

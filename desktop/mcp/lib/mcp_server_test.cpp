@@ -11,7 +11,11 @@
 #include <asio/io_context.hpp>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "mcp/testing/json_text.hpp"
 #include "mcp/testing/recording_link.hpp"
@@ -155,6 +159,141 @@ TEST(McpServer, ToolRecordsCarryTheirTitlesAndDescriptions) {
   EXPECT_TRUE(combine->find("destructiveHint")->as_bool());
   EXPECT_FALSE(combine->find("idempotentHint")->as_bool());
   EXPECT_EQ(text_of(*by_name["get_recovery"].find("inputSchema")), text_of(*by_name["get_state"].find("inputSchema")));
+}
+
+// What a tool's input schema offers a client: every member name at any
+// depth, and every word an "enum" or "const" allows.
+struct SchemaWords {
+  std::set<std::string> members;
+  std::set<std::string> values;
+};
+
+void collect_words(const json::Value& schema, SchemaWords& out) {
+  if (schema.kind() == json::Value::Kind::Array) {
+    for (const json::Value& item : schema.as_array()) collect_words(item, out);
+    return;
+  }
+  if (schema.kind() != json::Value::Kind::Object) return;
+  for (const auto& member : schema.as_object()) {
+    if (member.name == "properties" && member.value.kind() == json::Value::Kind::Object) {
+      for (const auto& property : member.value.as_object()) {
+        out.members.insert(property.name);
+        collect_words(property.value, out);
+      }
+    } else if (member.name == "enum" || member.name == "const") {
+      const json::Value::Array one{member.value};
+      for (const json::Value& word : member.name == "enum" ? member.value.as_array() : one) {
+        if (word.kind() == json::Value::Kind::String) out.values.insert(word.as_string());
+      }
+    } else if (member.name != "default" && member.name != "description") {
+      collect_words(member.value, out);
+    }
+  }
+}
+
+// The texts of `description` between pairs of `mark`; none when a mark is
+// left unpaired.
+std::optional<std::vector<std::string>> marked(std::string_view description, char mark) {
+  std::vector<std::string> found;
+  for (std::size_t at = description.find(mark); at != std::string_view::npos; at = description.find(mark, at + 1)) {
+    const std::size_t end = description.find(mark, at + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    found.emplace_back(description.substr(at + 1, end - at - 1));
+    at = end;
+  }
+  return found;
+}
+
+// A description names members in backticks and lists enumeration words in
+// double quotes: each must be one the tool's schema offers (a backticked
+// name may also be another tool's).
+TEST(McpServer, EveryDescriptionNamesOnlyWhatItsSchemaOffers) {
+  const testing::Folder folder;
+  const auto tools = listed(server_without_editor(folder));
+  std::set<std::string> names;
+  for (const json::Value& tool : tools) names.insert(tool.find("name")->as_string());
+  for (const json::Value& tool : tools) {
+    const std::string& name = tool.find("name")->as_string();
+    SCOPED_TRACE(name);
+    SchemaWords words;
+    collect_words(*tool.find("inputSchema"), words);
+    const std::string& description = tool.find("description")->as_string();
+    const auto members = marked(description, '`');
+    const auto values = marked(description, '"');
+    ASSERT_TRUE(members.has_value()) << "an unpaired backtick in: " << description;
+    ASSERT_TRUE(values.has_value()) << "an unpaired double quote in: " << description;
+    for (const std::string& member : *members) {
+      EXPECT_TRUE(words.members.contains(member) || names.contains(member))
+          << "`" << member << "` is neither a member of the schema nor a tool";
+    }
+    for (const std::string& value : *values) {
+      EXPECT_TRUE(words.values.contains(value)) << "\"" << value << "\" is not a word the schema allows";
+    }
+  }
+}
+
+// Each description against what its tool's schema and handler do: what
+// it must say, and the old promises it must no longer make.
+TEST(McpServer, DescriptionsPromiseWhatTheToolsDo) {
+  const std::string colour = "Colour channels are sRGB in 0..1, as in CSS (#3366FF = 0.2, 0.4, 1.0).";
+  struct Row {
+    std::string tool;
+    std::vector<std::string> says;
+    std::vector<std::string> never;
+  };
+  const std::vector<Row> rows{
+      {"create_shape", {"\"ellipse\"", "\"polygon\"", "\"star\"", "\"line\"", "A rectangle is a frame", "`create_frame`"},
+       {"rectangle, ellipse"}},
+      {"set_text_style", {"paragraph properties", "takes its default", "`set_text_spans`"},
+       {"typography: family", "Omitted members keep their values", "font limits"}},
+      {"set_text_spans", {"whole text", "joined together become the node's text", "`set_node_text`", colour},
+       {"decoration", "character range", "must not run past"}},
+      {"create_text", {"`content`", "`x`, `y`", "`size`", "`parent`"}, {"optional typography", "font spellings"}},
+      {"create_path", {"`subpaths`", colour}, {"SVG path data"}},
+      {"import_svg", {"`relative`", "`root`"}, {"SVG text"}},
+      {"import_theme", {"`package`", "`export_theme`"}, {"relative path", "approved root"}},
+      {"save_project", {"`path`", "`root`", "both are required"}, {"its own path"}},
+      {"get_asset_status", {"one image or font asset", "`asset`"}, {"List the document's"}},
+      {"export_node", {"`format`", "\"png\"", "\"jpeg\"", "\"webp\"", "\"pdf\"", "`setting`", colour},
+       {"SVG", "by the suffix"}},
+      {"export_png", {"`target`", "\"scene\"", "\"node\"", "\"artboard\"", "`width` by `height`", colour},
+       {"selection", "scale"}},
+      {"set_node_fill", {"solid colours", "`colors`", "`set_node_paints`", colour}, {"a gradient or an image paint"}},
+      {"set_document_grid", {"`pixel_grid`", "`snap_to_pixel`"}, {"spacing", "subdivisions"}},
+      {"set_node_blend_mode", {"\"normal\"", "\"multiply\"", "\"screen\"", "\"linear dodge\"", "\"exclusion\""},
+       {"overlay", "and the rest"}},
+      {"set_node_style", {"\"fill\"", "\"stroke\"", "\"text\"", "omit `slot`"}, {"effect slot"}},
+      {"set_point_kind", {"`smooth` true", "a corner"}, {"symmetric"}},
+      {"move_path_handle", {"\"outgoing\"", "\"incoming\"", "Only that handle moves"}, {"stay in line"}},
+      {"get_path", {"segments", "bounds", "no stored kind"}, {"every point, its kind"}},
+      {"add_path_point", {"`point`", "0 puts it before the start", "n + 1 after the end"}, {"at the end of one subpath"}},
+      {"move_node", {"`x`, `y`", "not an offset"}, {"or by an offset"}},
+      {"get_project", {"attached libraries"}, {"unsaved changes"}},
+      {"group_nodes", {"one or more"}, {"two or more"}},
+      {"get_instance_nodes", {"`path`", "stored values", "resolvedAppearance"},
+       {"which of their properties are overridden"}},
+      {"create_style", {"\"color\"", "\"text\"", "\"effect\"", "style list", "subject", colour},
+       {"return its fresh handle"}},
+      {"create_scene", {"scene list", "the end when omitted"}, {"handle and index"}},
+      {"align_nodes", {"readback of the first node"}, {"readback of each node"}},
+      {"distribute_nodes", {"readback of the first node"}, {"readback of each node"}},
+      {"ungroup_node", {"first child it released"}, {"the children's readback"}},
+      {"scale_nodes", {"the handles it was given"}, {"Returns the exact readback"}},
+      {"export_html", {"one frame node", "`node`"}, {"a scene or frame", "Export a scene"}},
+      {"get_state", {"without handles", "`get_nodes`"}, {"the layer tree"}},
+  };
+  const testing::Folder folder;
+  std::map<std::string, std::string> descriptions;
+  for (const json::Value& tool : listed(server_without_editor(folder))) {
+    descriptions[tool.find("name")->as_string()] = tool.find("description")->as_string();
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tool);
+    ASSERT_TRUE(descriptions.contains(row.tool));
+    const std::string& description = descriptions[row.tool];
+    for (const std::string& said : row.says) EXPECT_NE(description.find(said), std::string::npos) << said;
+    for (const std::string& unsaid : row.never) EXPECT_EQ(description.find(unsaid), std::string::npos) << unsaid;
+  }
 }
 
 TEST(McpServer, DispatcherMatchesNamesExactlyAndDecodesTheRecord) {

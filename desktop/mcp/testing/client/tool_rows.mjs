@@ -23,8 +23,11 @@ const replaced = (value, saved, result) =>
   result.content.length === 2 && result.content[0].text.startsWith("The open document has been replaced.")
     ? stamped(value)
     : `content ${JSON.stringify(result.content.map((item) => item.text?.slice(0, 40)))}`;
-// A creation answers the one node it made.
-const created = (value) => (value.nodes?.length === 1 && isId(value.nodes[0]) ? stamped(value) : `nodes ${JSON.stringify(value.nodes)}`);
+// An edit of one node, a creation included, answers the node as it now
+// reads (handle, kind and the rest of get_nodes' record) and the version.
+const reported = (value) => (isId(value.handle) && typeof value.kind === "string" ? stamped(value) : `not a node report: ${JSON.stringify(value).slice(0, 400)}`);
+// An image import answers the handle of the node it placed.
+const placed = (value) => (value.nodes?.length === 1 && isId(value.nodes[0]) ? stamped(value) : `nodes ${JSON.stringify(value.nodes)}`);
 // A screenshot: the description, then a PNG image that decodes: its
 // signature, its header, and one IDAT whose rows inflate to the header's
 // size (8-bit RGB, a filter byte a row).
@@ -44,10 +47,10 @@ const picture = (value, saved, result) => {
 // The nodes made and edited by the rows, as the reopened project reads them.
 const readBack = (value, saved) => {
   const nodes = new Map((value.nodes ?? []).map((node) => [node.handle, node]));
-  const frame = nodes.get(saved.frame.nodes[0]);
-  const text = nodes.get(saved.text.nodes[0]);
-  const combined = nodes.get(saved.combined.nodes[0]);
-  const instance = nodes.get(saved.instance.nodes[0]);
+  const frame = nodes.get(saved.frame.handle);
+  const text = nodes.get(saved.text.handle);
+  const combined = nodes.get(saved.combined.handle);
+  const instance = nodes.get(saved.instance.handle);
   const image = nodes.get(saved.image.nodes[0]);
   const checks = [
     ["frame moved and renamed", frame?.name === "Moved" && frame.x === 40 && frame.y === 60],
@@ -61,7 +64,7 @@ const readBack = (value, saved) => {
     ["path", combined?.kind === "path" && combined.name === "Union"],
     ["instance override", instance?.overrides?.[0]?.key === "opacity" && instance.overrides[0].value?.opacity === 0.5],
     ["image", image?.kind === "image"],
-    ["deleted node gone", !nodes.has(saved.spare.nodes[0])],
+    ["deleted node gone", !nodes.has(saved.spare.handle)],
   ];
   const failed = checks.filter(([, held]) => !held).map(([name]) => name);
   if (failed.length === 0) return stamped(value);
@@ -80,6 +83,14 @@ const keep = (name, pick) => (value, saved) => {
 };
 // The node of a get_nodes answer with this handle.
 const byHandle = (value, handle) => value.nodes?.find((node) => node.handle === handle);
+// A get_nodes check: the node the edit saved as `name` answered is read
+// back as the edit reported it, the report's version stamp aside.
+const readsAsReported = (name) => (value, saved) => {
+  const { version, ...report } = saved[name] ?? {};
+  if (!isId(report.handle) || version === undefined) return `${name} is no node report: ${JSON.stringify(saved[name])?.slice(0, 300)}`;
+  const row = byHandle(value, report.handle);
+  return JSON.stringify(row) === JSON.stringify(report) ? stamped(value) : `get_nodes reads ${JSON.stringify(row)}; ${name} reported ${JSON.stringify(report)}`;
+};
 // A path after add, move, insert and move handle: four segments, one ending
 // at the moved point (6, -6), the last a cubic with its handle at (2, 2).
 const pathShows = (value) => {
@@ -155,18 +166,19 @@ export const rows = [
     save: "scene",
   },
   { tool: "list_scenes", expect: { check: (v) => (v.scenes?.length === 2 ? stamped(v) : "not two scenes") }, save: "scenes" },
-  { tool: "create_frame", args: { x: 10, y: 20, width: 100, height: 50, name: "Card" }, expect: { check: created }, save: "frame" },
+  { tool: "create_frame", args: { x: 10, y: 20, width: 100, height: 50, name: "Card" }, expect: { check: reported }, save: "frame" },
+  { tool: "get_nodes", label: "get_nodes reads the frame as create_frame reported it", expect: { check: readsAsReported("frame") } },
   {
     tool: "apply_edits",
-    args: { edits: [{ kind: "moveNode", node: "$frame.nodes.0", x: 40, y: 60 }, { kind: "setNodeName", node: "$frame.nodes.0", name: "Moved" }] },
+    args: { edits: [{ kind: "moveNode", node: "$frame.handle", x: 40, y: 60 }, { kind: "setNodeName", node: "$frame.handle", name: "Moved" }] },
     expect: { check: (v) => (v.nodes?.length === 2 ? stamped(v) : `nodes ${JSON.stringify(v.nodes)}`) },
   },
   { tool: "get_nodes", expect: { check: (v) => (v.nodes?.some((n) => n.name === "Moved" && n.x === 40 && n.y === 60) ? stamped(v) : "no moved frame") } },
-  { tool: "get_nodes", label: "get_nodes under the frame", args: { under: "$frame.nodes.0" }, expect: { check: (v) => (v.nodes?.[0]?.name === "Moved" ? stamped(v) : `nodes ${JSON.stringify(v.nodes)}`) } },
+  { tool: "get_nodes", label: "get_nodes under the frame", args: { under: "$frame.handle" }, expect: { check: (v) => (v.nodes?.[0]?.name === "Moved" ? stamped(v) : `nodes ${JSON.stringify(v.nodes)}`) } },
   { tool: "get_nodes", label: "get_nodes under a bad handle", args: { under: "node-1" }, expect: { error: true, includes: "  under: must be a node handle from a create tool or get_nodes" } },
   { tool: "get_styles", expect: { check: (v) => (Array.isArray(v.styles) ? stamped(v) : "no styles") } },
   { tool: "rename_node", label: "rename_node refused", args: { node: "00000000-0000-7000-8000-000000000000", name: "x" }, expect: { error: true, includes: "The editor refused:" } },
-  { tool: "rename_node", args: { node: "$frame.nodes.0", name: "Moved" }, expect: { check: stamped } },
+  { tool: "rename_node", args: { node: "$frame.handle", name: "Moved" }, expect: { check: stamped } },
   { tool: "get_capabilities", expect: { check: stamped } },
   { tool: "get_diagnostics", expect: { check: (v) => (Array.isArray(v.rows) ? stamped(v) : "no rows") } },
   { tool: "get_project", expect: { match: { path: "review.florn", scenes: 2 }, check: stamped } },
@@ -177,48 +189,49 @@ export const rows = [
     args: { index: 1 },
     expect: { match: { active: 1, name: "Detail", threeD: false }, check: (v, saved) => (v.handle === saved.scene.scenes[1].handle ? stamped(v) : `handle ${v.handle}`) },
   },
-  { tool: "create_frame", label: "create_frame in Detail", args: { x: 0, y: 0, width: 30, height: 30, name: "Inner" }, expect: { check: created }, save: "inner" },
+  { tool: "create_frame", label: "create_frame in Detail", args: { x: 0, y: 0, width: 30, height: 30, name: "Inner" }, expect: { check: reported }, save: "inner" },
   { tool: "activate_scene", label: "activate_scene back", args: { index: 0 }, expect: { match: { active: 0, name: "Review" } } },
   { tool: "activate_scene", label: "activate_scene past the end", args: { index: 9 }, expect: { error: true, text: "There is no scene 9. The document has 2 scenes: 0 Review, 1 Detail" } },
-  { tool: "create_text", args: { x: 0, y: 200, size: 16, content: "Hi" }, expect: { check: created }, save: "text" },
-  { tool: "set_node_text", args: { node: "$text.nodes.0", content: "Hello" }, expect: { check: stamped } },
+  { tool: "create_text", args: { x: 0, y: 200, size: 16, content: "Hi" }, expect: { check: reported }, save: "text" },
+  { tool: "set_node_text", args: { node: "$text.handle", content: "Hello" }, expect: { check: stamped } },
   {
     tool: "set_text_spans",
-    args: { node: "$text.nodes.0", spans: [{ text: "Hel", family: "Inter", size: 16, color: { red: 1, green: 0, blue: 0, alpha: 1 } }, { text: "lo", family: "Inter", size: 20, weight: "bold", color: { red: 0, green: 0, blue: 1 } }] },
+    args: { node: "$text.handle", spans: [{ text: "Hel", family: "Inter", size: 16, color: { red: 1, green: 0, blue: 0, alpha: 1 } }, { text: "lo", family: "Inter", size: 20, weight: "bold", color: { red: 0, green: 0, blue: 1 } }] },
     expect: { check: stamped },
   },
-  { tool: "set_text_style", args: { node: "$text.nodes.0", style: { align: "center" } }, expect: { check: stamped } },
+  { tool: "set_text_style", args: { node: "$text.handle", style: { align: "center" } }, expect: { check: stamped } },
   {
     tool: "create_path",
     args: { index: 0, x: 0, y: 300, subpaths: [{ start: { x: 0, y: 0 }, closed: true, segments: [{ type: "line", to: { x: 10, y: 0 } }, { type: "line", to: { x: 0, y: 10 } }] }] },
-    expect: { check: created },
+    expect: { check: reported },
     save: "path",
   },
   {
     tool: "create_path",
     label: "create_path second",
     args: { index: 0, x: 5, y: 305, subpaths: [{ start: { x: 0, y: 0 }, closed: true, segments: [{ type: "line", to: { x: 10, y: 0 } }, { type: "line", to: { x: 0, y: 10 } }] }] },
-    expect: { check: created },
+    expect: { check: reported },
     save: "path2",
   },
-  { tool: "combine_paths", args: { nodes: ["$path.nodes.0", "$path2.nodes.0"], operation: "union", name: "Union" }, expect: { check: created }, save: "combined" },
-  { tool: "set_node_fill", args: { node: "$frame.nodes.0", colors: [{ red: 0, green: 0.5, blue: 1, alpha: 1 }] }, expect: { check: stamped } },
+  { tool: "combine_paths", args: { nodes: ["$path.handle", "$path2.handle"], operation: "union", name: "Union" }, expect: { check: reported }, save: "combined" },
+  { tool: "set_node_fill", args: { node: "$frame.handle", colors: [{ red: 0, green: 0.5, blue: 1, alpha: 1 }] }, expect: { check: reported }, save: "filled" },
+  { tool: "get_nodes", label: "get_nodes reads the frame as set_node_fill reported it", expect: { check: readsAsReported("filled") } },
   {
     tool: "set_node_strokes",
-    args: { node: "$frame.nodes.0", strokes: [{ paints: [{ type: "solid", color: { red: 0, green: 0, blue: 0, alpha: 1 } }], width: 2, alignment: "inside" }] },
+    args: { node: "$frame.handle", strokes: [{ paints: [{ type: "solid", color: { red: 0, green: 0, blue: 0, alpha: 1 } }], width: 2, alignment: "inside" }] },
     expect: { check: stamped },
   },
   {
     tool: "set_node_effects",
-    args: { node: "$frame.nodes.0", effects: [{ kind: "drop shadow", offsetX: 2, offsetY: 3, blur: 4, color: { red: 0, green: 0, blue: 0, alpha: 0.5 } }] },
+    args: { node: "$frame.handle", effects: [{ kind: "drop shadow", offsetX: 2, offsetY: 3, blur: 4, color: { red: 0, green: 0, blue: 0, alpha: 0.5 } }] },
     expect: { check: stamped },
   },
-  { tool: "set_node_exports", args: { node: "$frame.nodes.0", exports: [{ format: "png", scale: 2 }] }, expect: { check: stamped } },
-  { tool: "set_node_corner_radius", args: { node: "$frame.nodes.0", radius: 8 }, expect: { check: stamped } },
-  { tool: "set_auto_layout", args: { node: "$frame.nodes.0", autoLayout: { gap: 8 } }, expect: { check: stamped } },
-  { tool: "set_constraints", args: { node: "$text.nodes.0", constraints: { horizontal: "center", vertical: "end" } }, expect: { check: stamped } },
-  { tool: "set_frame_scroll", args: { node: "$frame.nodes.0", scroll: "vertical" }, expect: { check: stamped } },
-  { tool: "set_sizing", args: { node: "$frame.nodes.0", sizing: { width: { mode: "fixed" }, height: { mode: "hug", min: 10 } } }, expect: { check: stamped } },
+  { tool: "set_node_exports", args: { node: "$frame.handle", exports: [{ format: "png", scale: 2 }] }, expect: { check: stamped } },
+  { tool: "set_node_corner_radius", args: { node: "$frame.handle", radius: 8 }, expect: { check: stamped } },
+  { tool: "set_auto_layout", args: { node: "$frame.handle", autoLayout: { gap: 8 } }, expect: { check: stamped } },
+  { tool: "set_constraints", args: { node: "$text.handle", constraints: { horizontal: "center", vertical: "end" } }, expect: { check: stamped } },
+  { tool: "set_frame_scroll", args: { node: "$frame.handle", scroll: "vertical" }, expect: { check: stamped } },
+  { tool: "set_sizing", args: { node: "$frame.handle", sizing: { width: { mode: "fixed" }, height: { mode: "hug", min: 10 } } }, expect: { check: stamped } },
   {
     tool: "create_style",
     args: { name: "Brand", value: { kind: "color", paints: [{ type: "solid", color: { red: 1, green: 0, blue: 0 } }] } },
@@ -226,26 +239,26 @@ export const rows = [
     save: "style",
   },
   { tool: "set_style", args: { style: "$style.subject", value: { kind: "color", paints: [{ type: "solid", color: { red: 0, green: 1, blue: 0 } }] } }, expect: { check: stamped } },
-  { tool: "set_node_style", args: { node: "$frame.nodes.0", style: "$style.subject" }, expect: { check: stamped } },
-  { tool: "clear_node_style", args: { node: "$frame.nodes.0", kind: "color" }, expect: { check: stamped } },
-  { tool: "restack_node", args: { node: "$text.nodes.0", order: "front" }, expect: { check: stamped } },
+  { tool: "set_node_style", args: { node: "$frame.handle", style: "$style.subject" }, expect: { check: stamped } },
+  { tool: "clear_node_style", args: { node: "$frame.handle", kind: "color" }, expect: { check: stamped } },
+  { tool: "restack_node", args: { node: "$text.handle", order: "front" }, expect: { check: stamped } },
   {
     tool: "create_scene_instance",
     args: { target: "$scene.scenes.1.handle", index: 0, x: 200, y: 0, width: 100, height: 100 },
-    expect: { check: created },
+    expect: { check: reported },
     save: "instance",
   },
-  { tool: "set_override", args: { instance: "$instance.nodes.0", path: ["$inner.nodes.0"], value: { key: "opacity", opacity: 0.5 } }, expect: { check: stamped } },
+  { tool: "set_override", args: { instance: "$instance.handle", path: ["$inner.handle"], value: { key: "opacity", opacity: 0.5 } }, expect: { check: stamped } },
   {
     tool: "add_interaction",
-    args: { node: "$frame.nodes.0", index: 0, trigger: { type: "hover" }, action: { type: "closeOverlay" }, transition: { kind: "instant", direction: "left", durationMs: 0, easing: "linear" } },
+    args: { node: "$frame.handle", index: 0, trigger: { type: "hover" }, action: { type: "closeOverlay" }, transition: { kind: "instant", direction: "left", durationMs: 0, easing: "linear" } },
     expect: { check: stamped },
   },
-  { tool: "select_nodes", args: { nodes: ["$frame.nodes.0", "$text.nodes.0"] }, expect: { check: (v) => (v.nodes?.length === 2 ? stamped(v) : `selection ${JSON.stringify(v)}`) } },
-  { tool: "select_nodes", label: "select_nodes bad second handle", args: { nodes: ["$frame.nodes.0", "00000000-0000-7000-8000-00000000000g"] }, expect: { error: true } },
+  { tool: "select_nodes", args: { nodes: ["$frame.handle", "$text.handle"] }, expect: { check: (v) => (v.nodes?.length === 2 ? stamped(v) : `selection ${JSON.stringify(v)}`) } },
+  { tool: "select_nodes", label: "select_nodes bad second handle", args: { nodes: ["$frame.handle", "00000000-0000-7000-8000-00000000000g"] }, expect: { error: true } },
   { tool: "screenshot", expect: { match: { capture: {} }, check: picture } },
   { tool: "screenshot", label: "screenshot framed", args: { frame: {} }, expect: { check: picture } },
-  { tool: "import_png", args: { root: "$roots.roots.0.id", relative: "picture.png", index: 0, x: 0, y: 400 }, expect: { check: created }, save: "image" },
+  { tool: "import_png", args: { root: "$roots.roots.0.id", relative: "picture.png", index: 0, x: 0, y: 400 }, expect: { check: placed }, save: "image" },
   {
     tool: "export_png",
     args: { target: { type: "scene", scene: "$scene.scenes.0.handle" }, width: 64, height: 64, background: { type: "transparent" }, root: "$roots.roots.0.id", path: "out.png" },
@@ -253,11 +266,11 @@ export const rows = [
   },
   {
     tool: "export_node",
-    args: { scene: "$scene.scenes.0.handle", node: "$frame.nodes.0", root: "$roots.roots.0.id", path: "card.png" },
+    args: { scene: "$scene.scenes.0.handle", node: "$frame.handle", root: "$roots.roots.0.id", path: "card.png" },
     expect: { match: { path: "card.png" }, check: stamped },
   },
-  { tool: "create_frame", label: "create_frame to delete", args: { x: 0, y: 0, width: 5, height: 5, name: "Spare" }, expect: { check: created }, save: "spare" },
-  { tool: "delete_node", args: { node: "$spare.nodes.0" }, expect: { check: (v, saved) => (v.message === `Deleted ${saved.spare.nodes[0]}.` ? stamped(v) : `message ${v.message}`) } },
+  { tool: "create_frame", label: "create_frame to delete", args: { x: 0, y: 0, width: 5, height: 5, name: "Spare" }, expect: { check: reported }, save: "spare" },
+  { tool: "delete_node", args: { node: "$spare.handle" }, expect: { check: (v, saved) => (v.message === `Deleted ${saved.spare.handle}.` ? stamped(v) : `message ${v.message}`) } },
   { tool: "save_project", args: { root: "$roots.roots.0.id", path: "plan.florn" }, expect: { match: { path: "plan.florn" }, check: stamped } },
   { tool: "open_project", args: { root: "$roots.roots.0.id", path: "plan.florn", discard: true }, expect: { match: { path: "plan.florn", scenes: 2 }, check: replaced } },
   { tool: "get_nodes", label: "get_nodes after reopening", retry: welcomeGate, expect: { check: (v, saved) => readBack(v, saved) } },
@@ -284,34 +297,35 @@ export const rows = [
   // --- node tools: selection, creation, transforms, properties, paints,
   // structure, notes, the grid, undo and redo; get_nodes reads each change
   // back.
-  { tool: "add_to_selection", args: { nodes: ["$nFrame.nodes.0"] }, expect: { check: (v, s) => (v.nodes?.includes?.(s.nFrame.nodes[0]) || JSON.stringify(v).includes(s.nFrame.nodes[0]) ? stamped(v) : `selection ${JSON.stringify(v)}`) } },
-  { tool: "get_selection", expect: { check: (v, s) => (JSON.stringify(v).includes(s.nFrame.nodes[0]) ? stamped(v) : `selection ${JSON.stringify(v)}`) } },
-  { tool: "clear_selection", expect: { check: (v, s) => (!JSON.stringify(v).includes(s.nFrame.nodes[0]) ? stamped(v) : `selection ${JSON.stringify(v)}`) } },
+  { tool: "add_to_selection", args: { nodes: ["$nFrame.handle"] }, expect: { check: (v, s) => (v.nodes?.includes?.(s.nFrame.handle) || JSON.stringify(v).includes(s.nFrame.handle) ? stamped(v) : `selection ${JSON.stringify(v)}`) } },
+  { tool: "get_selection", expect: { check: (v, s) => (JSON.stringify(v).includes(s.nFrame.handle) ? stamped(v) : `selection ${JSON.stringify(v)}`) } },
+  { tool: "clear_selection", expect: { check: (v, s) => (!JSON.stringify(v).includes(s.nFrame.handle) ? stamped(v) : `selection ${JSON.stringify(v)}`) } },
   { tool: "create_group", args: { index: 0, x: 0, y: 0, name: "Group" }, expect: { check: stamped }, save: "nGroup" },
   { tool: "create_shape", args: { shape: { kind: "polygon", sides: 6 }, x: 200, y: 200, width: 40, height: 40, name: "Hex" }, expect: { check: stamped }, save: "nHex" },
   { tool: "create_shape", label: "create_shape line", args: { shape: { kind: "line" }, x: 300, y: 300, width: 40, height: 0, name: "Rule" }, expect: { check: stamped }, save: "nLine" },
-  { tool: "set_shape", args: { handle: "$nHex.nodes.0", shape: { kind: "star", points: 5, ratio: 0.5 } }, expect: { check: stamped } },
-  { tool: "move_node", args: { node: "$nHex.nodes.0", x: 220, y: 240 }, expect: { check: stamped } },
-  { tool: "resize_node", args: { node: "$nHex.nodes.0", width: 60, height: 50 }, expect: { check: stamped } },
-  { tool: "set_node_rotation", args: { node: "$nHex.nodes.0", degrees: 30 }, expect: { check: stamped } },
-  { tool: "set_node_scale", args: { node: "$nHex.nodes.0", x: 1.5, y: 1.5 }, expect: { check: stamped } },
-  { tool: "set_node_opacity", args: { node: "$nHex.nodes.0", opacity: 0.5 }, expect: { check: stamped } },
-  { tool: "set_node_blend_mode", args: { node: "$nHex.nodes.0", mode: "multiply" }, expect: { check: stamped } },
-  { tool: "set_node_visibility", args: { node: "$nLine.nodes.0", visible: false }, expect: { check: stamped } },
-  { tool: "set_node_locked", args: { node: "$nLine.nodes.0", locked: true }, expect: { check: stamped } },
-  { tool: "set_node_clips_content", args: { node: "$nFrame.nodes.0", clipsContent: false }, expect: { check: stamped } },
-  { tool: "set_node_mask", args: { handle: "$nLine.nodes.0", mask: true }, expect: { check: stamped } },
-  { tool: "set_node_paints", args: { node: "$nHex.nodes.0", paints: [{ type: "solid", color: { red: 1, green: 0, blue: 0 } }] }, expect: { check: stamped } },
-  { tool: "set_node_stroke", args: { node: "$nHex.nodes.0", stroke: { colors: [{ red: 0, green: 0, blue: 1 }], width: 2, alignment: "center", dashes: [4, 2] } }, expect: { check: stamped } },
-  { tool: "set_node_stroke_paints", args: { node: "$nFrame.nodes.0", stroke: { paints: [{ type: "solid", color: { red: 0, green: 1, blue: 0 } }], width: 3, alignment: "inside" } }, expect: { check: stamped } },
+  { tool: "set_shape", args: { handle: "$nHex.handle", shape: { kind: "star", points: 5, ratio: 0.5 } }, expect: { check: stamped } },
+  { tool: "move_node", args: { node: "$nHex.handle", x: 220, y: 240 }, expect: { check: reported }, save: "nMoved" },
+  { tool: "get_nodes", label: "get_nodes reads the shape as move_node reported it", expect: { check: readsAsReported("nMoved") } },
+  { tool: "resize_node", args: { node: "$nHex.handle", width: 60, height: 50 }, expect: { check: stamped } },
+  { tool: "set_node_rotation", args: { node: "$nHex.handle", degrees: 30 }, expect: { check: stamped } },
+  { tool: "set_node_scale", args: { node: "$nHex.handle", x: 1.5, y: 1.5 }, expect: { check: stamped } },
+  { tool: "set_node_opacity", args: { node: "$nHex.handle", opacity: 0.5 }, expect: { check: stamped } },
+  { tool: "set_node_blend_mode", args: { node: "$nHex.handle", mode: "multiply" }, expect: { check: stamped } },
+  { tool: "set_node_visibility", args: { node: "$nLine.handle", visible: false }, expect: { check: stamped } },
+  { tool: "set_node_locked", args: { node: "$nLine.handle", locked: true }, expect: { check: stamped } },
+  { tool: "set_node_clips_content", args: { node: "$nFrame.handle", clipsContent: false }, expect: { check: stamped } },
+  { tool: "set_node_mask", args: { handle: "$nLine.handle", mask: true }, expect: { check: stamped } },
+  { tool: "set_node_paints", args: { node: "$nHex.handle", paints: [{ type: "solid", color: { red: 1, green: 0, blue: 0 } }] }, expect: { check: stamped } },
+  { tool: "set_node_stroke", args: { node: "$nHex.handle", stroke: { colors: [{ red: 0, green: 0, blue: 1 }], width: 2, alignment: "center", dashes: [4, 2] } }, expect: { check: stamped } },
+  { tool: "set_node_stroke_paints", args: { node: "$nFrame.handle", stroke: { paints: [{ type: "solid", color: { red: 0, green: 1, blue: 0 } }], width: 3, alignment: "inside" } }, expect: { check: stamped } },
   {
     tool: "get_nodes",
     label: "get_nodes reads the node edits back",
     expect: {
       check: (v, s) => {
-        const hex = byHandle(v, s.nHex.nodes[0]);
-        const line = byHandle(v, s.nLine.nodes[0]);
-        const frame = byHandle(v, s.nFrame.nodes[0]);
+        const hex = byHandle(v, s.nHex.handle);
+        const line = byHandle(v, s.nLine.handle);
+        const frame = byHandle(v, s.nFrame.handle);
         if (!hex || !line || !frame) return `nodes ${JSON.stringify(v.nodes?.map((n) => n.name))}`;
         const wants = [
           [hex.name, "Hex"], [hex.x, 220], [hex.y, 240], [hex.width, 60], [hex.height, 50], [near(hex.rotationDegrees, 30), true],
@@ -326,18 +340,19 @@ export const rows = [
       },
     },
   },
-  { tool: "scale_nodes", args: { handles: ["$nHex.nodes.0"], factor: 2, origin: "centre" }, expect: { check: stamped } },
-  { tool: "get_nodes", label: "get_nodes reads the scale back", expect: { check: (v, s) => { const hex = byHandle(v, s.nHex.nodes[0]); return near(hex?.width * hex?.scaleX, 180) && near(hex?.height * hex?.scaleY, 150) ? true : JSON.stringify(hex); } } },
-  { tool: "copy_node", args: { node: "$nHex.nodes.0" }, expect: { check: stamped } },
+  { tool: "scale_nodes", args: { handles: ["$nHex.handle"], factor: 2, origin: "centre" }, expect: { check: stamped } },
+  { tool: "get_nodes", label: "get_nodes reads the scale back", expect: { check: (v, s) => { const hex = byHandle(v, s.nHex.handle); return near(hex?.width * hex?.scaleX, 180) && near(hex?.height * hex?.scaleY, 150) ? true : JSON.stringify(hex); } } },
+  { tool: "copy_node", args: { node: "$nHex.handle" }, expect: { check: stamped } },
   { tool: "paste_node", expect: { check: stamped }, save: "nPasted" },
-  { tool: "duplicate_node", args: { node: "$nHex.nodes.0" }, expect: { check: stamped }, save: "nTwin" },
-  { tool: "align_nodes", args: { nodes: ["$nFrame.nodes.0", "$nFrame2.nodes.0"], align: "top" }, expect: { check: stamped } },
-  { tool: "distribute_nodes", args: { nodes: ["$nFrame.nodes.0", "$nText.nodes.0", "$nFrame2.nodes.0"], along: "horizontally" }, expect: { check: stamped } },
-  { tool: "group_nodes", args: { nodes: ["$nTwin.nodes.0"], name: "Pair" }, expect: { check: stamped }, save: "nPair" },
-  { tool: "ungroup_node", args: { node: "$nPair.nodes.0" }, expect: { check: stamped } },
-  { tool: "reparent_node", args: { node: "$nLine.nodes.0", parent: "$nGroup.nodes.0" }, expect: { check: stamped } },
+  { tool: "duplicate_node", args: { node: "$nHex.handle" }, expect: { check: stamped }, save: "nTwin" },
+  { tool: "align_nodes", args: { nodes: ["$nFrame.handle", "$nFrame2.handle"], align: "top" }, expect: { check: stamped } },
+  { tool: "distribute_nodes", args: { nodes: ["$nFrame.handle", "$nText.handle", "$nFrame2.handle"], along: "horizontally" }, expect: { check: stamped } },
+  { tool: "group_nodes", args: { nodes: ["$nTwin.handle"], name: "Pair" }, expect: { check: reported }, save: "nPair" },
+  { tool: "get_nodes", label: "get_nodes reads the group as group_nodes reported it", expect: { check: readsAsReported("nPair") } },
+  { tool: "ungroup_node", args: { node: "$nPair.handle" }, expect: { check: stamped } },
+  { tool: "reparent_node", args: { node: "$nLine.handle", parent: "$nGroup.handle" }, expect: { check: stamped } },
   { tool: "create_note", args: { kind: "prompt", text: "Make it blue", x: 0, y: 400 }, expect: { check: stamped }, save: "nNote" },
-  { tool: "set_note_text", args: { node: "$nNote.nodes.0", text: "Make it green" }, expect: { check: stamped } },
+  { tool: "set_note_text", args: { node: "$nNote.handle", text: "Make it green" }, expect: { check: stamped } },
   { tool: "set_document_grid", args: { pixel_grid: false, snap_to_pixel: true }, expect: { check: stamped } },
   {
     tool: "get_nodes",
@@ -345,11 +360,11 @@ export const rows = [
     expect: {
       check: (v, s) => {
         const byName = (name) => v.nodes?.filter((n) => n.name === name) ?? [];
-        const line = byHandle(v, s.nLine.nodes[0]);
-        const note = byHandle(v, s.nNote.nodes[0]);
-        const frame = byHandle(v, s.nFrame.nodes[0]);
-        const second = byHandle(v, s.nFrame2.nodes[0]);
-        if (line?.parent !== s.nGroup.nodes[0]) return `line ${JSON.stringify(line)}`;
+        const line = byHandle(v, s.nLine.handle);
+        const note = byHandle(v, s.nNote.handle);
+        const frame = byHandle(v, s.nFrame.handle);
+        const second = byHandle(v, s.nFrame2.handle);
+        if (line?.parent !== s.nGroup.handle) return `line ${JSON.stringify(line)}`;
         if (!JSON.stringify(note ?? {}).includes("Make it green")) return `note ${JSON.stringify(note)}`;
         if (byName("Hex").length < 3) return `hexes ${byName("Hex").length}`;
         if (byName("Pair").length !== 0) return "the group Pair is still there";
@@ -359,11 +374,11 @@ export const rows = [
     },
   },
   { tool: "get_project", label: "get_project reads the grid back", expect: { match: { pixel_grid: false, snap_to_pixel: true } } },
-  { tool: "move_node", label: "move before undo", args: { node: "$nHex.nodes.0", x: 500, y: 500 }, expect: { check: stamped } },
+  { tool: "move_node", label: "move before undo", args: { node: "$nHex.handle", x: 500, y: 500 }, expect: { check: stamped } },
   { tool: "undo", expect: { match: { message: "Undone." }, check: stamped } },
-  { tool: "get_nodes", label: "get_nodes after undo", expect: { check: (v, s) => (byHandle(v, s.nHex.nodes[0])?.x !== 500 ? true : "undo left the move") } },
+  { tool: "get_nodes", label: "get_nodes after undo", expect: { check: (v, s) => (byHandle(v, s.nHex.handle)?.x !== 500 ? true : "undo left the move") } },
   { tool: "redo", expect: { match: { message: "Redone." }, check: stamped } },
-  { tool: "get_nodes", label: "get_nodes after redo", expect: { check: (v, s) => (byHandle(v, s.nHex.nodes[0])?.x === 500 && byHandle(v, s.nHex.nodes[0])?.y === 500 ? true : JSON.stringify(byHandle(v, s.nHex.nodes[0]))) } },
+  { tool: "get_nodes", label: "get_nodes after redo", expect: { check: (v, s) => (byHandle(v, s.nHex.handle)?.x === 500 && byHandle(v, s.nHex.handle)?.y === 500 ? true : JSON.stringify(byHandle(v, s.nHex.handle))) } },
 
   // --- asset tools: paths, instances, styles, themes, libraries, icons,
   // imports and export; the C++ test puts logo.svg, photo.png, design.zqv
@@ -375,16 +390,17 @@ export const rows = [
     expect: { check: stamped },
     save: "aPath",
   },
-  { tool: "get_path", args: { node: "$aPath.nodes.0" }, expect: { check: (v, s) => (v.subpaths?.[0]?.segments?.length === 2 && v.node?.handle === s.aPath.nodes[0] && v.localBounds?.maxX > 10 ? stamped(v) : `path ${JSON.stringify(v)}`) } },
-  { tool: "add_path_point", args: { node: "$aPath.nodes.0", subpath: 0, point: 1, x: 5, y: -5 }, expect: { check: stamped } },
-  { tool: "move_path_point", args: { node: "$aPath.nodes.0", subpath: 0, point: 1, x: 6, y: -6 }, expect: { check: stamped } },
-  { tool: "insert_path_point", args: { node: "$aPath.nodes.0", subpath: 0, segment: 0, t: 0.5 }, expect: { check: stamped } },
-  { tool: "set_point_kind", args: { node: "$aPath.nodes.0", subpath: 0, point: 2, smooth: true }, expect: { check: stamped } },
-  { tool: "move_path_handle", args: { node: "$aPath.nodes.0", subpath: 0, segment: 3, handle: "outgoing", x: 2, y: 2 }, expect: { check: stamped } },
-  { tool: "get_path", label: "get_path reads the edits back", expect: { check: (v) => pathShows(v) }, args: { node: "$aPath.nodes.0" } },
-  { tool: "remove_path_point", args: { node: "$aPath.nodes.0", subpath: 0, point: 1 }, expect: { check: stamped } },
-  { tool: "connect_points", args: { node: "$aPath.nodes.0", subpath: 0, point: 0, otherSubpath: 0, otherPoint: 3 }, expect: { check: stamped } },
-  { tool: "get_path", label: "get_path after remove and connect", args: { node: "$aPath.nodes.0" }, expect: { check: (v) => (v.subpaths?.[0]?.closed === true ? stamped(v) : `path ${JSON.stringify(v)}`) } },
+  { tool: "get_path", args: { node: "$aPath.handle" }, expect: { check: (v, s) => (v.subpaths?.[0]?.segments?.length === 2 && v.node?.handle === s.aPath.handle && v.localBounds?.maxX > 10 ? stamped(v) : `path ${JSON.stringify(v)}`) } },
+  { tool: "add_path_point", args: { node: "$aPath.handle", subpath: 0, point: 1, x: 5, y: -5 }, expect: { check: reported }, save: "aPointed" },
+  { tool: "get_nodes", label: "get_nodes reads the path as add_path_point reported it", expect: { check: readsAsReported("aPointed") } },
+  { tool: "move_path_point", args: { node: "$aPath.handle", subpath: 0, point: 1, x: 6, y: -6 }, expect: { check: stamped } },
+  { tool: "insert_path_point", args: { node: "$aPath.handle", subpath: 0, segment: 0, t: 0.5 }, expect: { check: stamped } },
+  { tool: "set_point_kind", args: { node: "$aPath.handle", subpath: 0, point: 2, smooth: true }, expect: { check: stamped } },
+  { tool: "move_path_handle", args: { node: "$aPath.handle", subpath: 0, segment: 3, handle: "outgoing", x: 2, y: 2 }, expect: { check: stamped } },
+  { tool: "get_path", label: "get_path reads the edits back", expect: { check: (v) => pathShows(v) }, args: { node: "$aPath.handle" } },
+  { tool: "remove_path_point", args: { node: "$aPath.handle", subpath: 0, point: 1 }, expect: { check: stamped } },
+  { tool: "connect_points", args: { node: "$aPath.handle", subpath: 0, point: 0, otherSubpath: 0, otherPoint: 3 }, expect: { check: stamped } },
+  { tool: "get_path", label: "get_path after remove and connect", args: { node: "$aPath.handle" }, expect: { check: (v) => (v.subpaths?.[0]?.closed === true ? stamped(v) : `path ${JSON.stringify(v)}`) } },
   {
     tool: "create_scene_instance",
     label: "assets: instance",
@@ -393,14 +409,14 @@ export const rows = [
     save: "aInstance",
   },
   { tool: "get_scene_instances", args: { scene: "$nScene.scenes.1.handle" }, expect: { check: (v) => (JSON.stringify(v).length > 0 ? stamped(v) : "no instances") } },
-  { tool: "get_instance_nodes", args: { path: ["$aInstance.nodes.0"] }, expect: { check: (v, s) => (JSON.stringify(v).includes(s.nInner.nodes[0]) ? stamped(v) : `instance nodes ${JSON.stringify(v)}`) } },
-  { tool: "set_override", label: "assets: override", args: { instance: "$aInstance.nodes.0", path: ["$nInner.nodes.0"], value: { key: "opacity", opacity: 0.5 } }, expect: { check: stamped } },
-  { tool: "clear_override", args: { instance: "$aInstance.nodes.0", path: ["$nInner.nodes.0"], key: "opacity" }, expect: { check: stamped } },
-  { tool: "swap_instance", args: { node: "$aInstance.nodes.0", scene: "$nScene.scenes.1.handle" }, expect: { check: stamped } },
+  { tool: "get_instance_nodes", args: { path: ["$aInstance.handle"] }, expect: { check: (v, s) => (JSON.stringify(v).includes(s.nInner.handle) ? stamped(v) : `instance nodes ${JSON.stringify(v)}`) } },
+  { tool: "set_override", label: "assets: override", args: { instance: "$aInstance.handle", path: ["$nInner.handle"], value: { key: "opacity", opacity: 0.5 } }, expect: { check: stamped } },
+  { tool: "clear_override", args: { instance: "$aInstance.handle", path: ["$nInner.handle"], key: "opacity" }, expect: { check: stamped } },
+  { tool: "swap_instance", args: { node: "$aInstance.handle", scene: "$nScene.scenes.1.handle" }, expect: { check: stamped } },
   { tool: "create_style", label: "assets: style", args: { name: "Brand", value: { kind: "color", paints: [{ type: "solid", color: { red: 1, green: 0, blue: 0 } }] } }, expect: { check: keep("aBrand", (v) => v.styles?.find((style) => style.name === "Brand")) } },
-  { tool: "set_node_style", label: "assets: node style", args: { node: "$nFrame.nodes.0", style: "$aBrand.style" }, expect: { check: stamped } },
+  { tool: "set_node_style", label: "assets: node style", args: { node: "$nFrame.handle", style: "$aBrand.style" }, expect: { check: stamped } },
   { tool: "rename_style", args: { style: "$aBrand.style", name: "Brand red" }, expect: { check: stamped } },
-  { tool: "detach_style", args: { node: "$nFrame.nodes.0", kind: "color", slot: "fill" }, expect: { check: stamped } },
+  { tool: "detach_style", args: { node: "$nFrame.handle", kind: "color", slot: "fill" }, expect: { check: stamped } },
   { tool: "delete_style", args: { style: "$aBrand.style" }, expect: { check: stamped } },
   { tool: "get_styles", label: "get_styles after delete", expect: { check: (v) => (v.styles?.some((style) => style.name.startsWith("Brand")) ? `styles ${JSON.stringify(v.styles.map((style) => style.name))}` : true) } },
   { tool: "list_themes", expect: { check: (v) => (typeof v.view === "string" && v.names?.[0] === "Florn Light" ? stamped(v) : `themes ${JSON.stringify(v)}`) }, save: "aThemes" },
@@ -452,7 +468,7 @@ export const rows = [
   { tool: "import_svg", args: { root: "$nRoots.roots.0.id", relative: "logo.svg", index: 0, x: 0, y: 0, name: "Logo" }, expect: { check: stamped } },
   { tool: "get_nodes", label: "get_nodes finds the imports", expect: { check: (v) => (["Photo", "Logo"].every((name) => v.nodes?.some((n) => n.name === name)) ? true : `names ${JSON.stringify(v.nodes?.map((n) => n.name))}`) }, save: "aNodes" },
   { tool: "get_asset_status", args: { asset: "b3-" + "0".repeat(64) }, expect: { check: stamped } },
-  { tool: "export_html", args: { node: "$nFrame.nodes.0", root: "$nRoots.roots.0.id", path: "site" }, expect: { check: stamped } },
+  { tool: "export_html", args: { node: "$nFrame.handle", root: "$nRoots.roots.0.id", path: "site" }, expect: { check: stamped } },
   { tool: "create_scene", label: "assets: spare scene", args: { name: "Spare" }, expect: { check: keep("aSpare", (v) => v.scenes?.find((scene) => scene.name === "Spare")) } },
   { tool: "delete_scene", args: { scene: "$aSpare.handle" }, expect: { check: stamped } },
   { tool: "list_scenes", label: "list_scenes after delete_scene", expect: { check: (v) => (v.scenes?.some((scene) => scene.name === "Spare") ? "Spare is still there" : stamped(v)) } },
@@ -482,59 +498,59 @@ export const rows = [
   { tool: "create_frame", label: "prototype: first", args: { x: 0, y: 0, width: 200, height: 300, name: "Start" }, expect: { check: stamped }, save: "pStart" },
   { tool: "create_frame", label: "prototype: second", args: { x: 400, y: 0, width: 200, height: 300, name: "Next" }, expect: { check: stamped }, save: "pNext" },
   { tool: "create_frame", label: "prototype: overlay", args: { x: 800, y: 0, width: 100, height: 100, name: "Sheet" }, expect: { check: stamped }, save: "pSheet" },
-  { tool: "create_frame", label: "prototype: anchor", args: { x: 0, y: 200, width: 50, height: 50, parent: "$pStart.nodes.0", name: "Anchor" }, expect: { check: stamped }, save: "pAnchor" },
+  { tool: "create_frame", label: "prototype: anchor", args: { x: 0, y: 200, width: 50, height: 50, parent: "$pStart.handle", name: "Anchor" }, expect: { check: stamped }, save: "pAnchor" },
   {
     tool: "add_interaction",
     label: "prototype: click navigates",
-    args: { node: "$pStart.nodes.0", index: 0, trigger: { type: "click" }, action: { type: "navigate", to: { type: "artboard", node: "$pNext.nodes.0" } }, transition: { kind: "instant", durationMs: 0, easing: "linear" } },
+    args: { node: "$pStart.handle", index: 0, trigger: { type: "click" }, action: { type: "navigate", to: { type: "artboard", node: "$pNext.handle" } }, transition: { kind: "instant", durationMs: 0, easing: "linear" } },
     expect: { check: stamped },
   },
   {
     tool: "add_interaction",
     label: "prototype: delay navigates",
-    args: { node: "$pNext.nodes.0", index: 0, trigger: { type: "afterDelay", ms: 500 }, action: { type: "navigate", to: { type: "artboard", node: "$pStart.nodes.0" } }, transition: { kind: "instant", durationMs: 0, easing: "linear" } },
+    args: { node: "$pNext.handle", index: 0, trigger: { type: "afterDelay", ms: 500 }, action: { type: "navigate", to: { type: "artboard", node: "$pStart.handle" } }, transition: { kind: "instant", durationMs: 0, easing: "linear" } },
     expect: { check: stamped },
   },
   {
     tool: "add_interaction",
     label: "prototype: spare row",
-    args: { node: "$pStart.nodes.0", index: 1, trigger: { type: "hover" }, action: { type: "closeOverlay" }, transition: { kind: "instant", durationMs: 0, easing: "linear" } },
+    args: { node: "$pStart.handle", index: 1, trigger: { type: "hover" }, action: { type: "closeOverlay" }, transition: { kind: "instant", durationMs: 0, easing: "linear" } },
     expect: { check: stamped },
   },
-  { tool: "get_interactions", args: { node: "$pStart.nodes.0" }, expect: { check: (v) => (v.interactions?.length === 2 ? stamped(v) : `interactions ${JSON.stringify(v)}`) } },
-  { tool: "remove_interaction", args: { node: "$pStart.nodes.0", index: 1 }, expect: { check: stamped } },
-  { tool: "get_interactions", label: "get_interactions after remove", args: { node: "$pStart.nodes.0" }, expect: { check: (v) => (v.interactions?.length === 1 && v.interactions[0].trigger?.type === "click" ? stamped(v) : `interactions ${JSON.stringify(v)}`) } },
-  { tool: "remove_interaction", label: "remove_interaction past the end", args: { node: "$pStart.nodes.0", index: 5 }, expect: { error: true, includes: "The editor refused:" } },
-  { tool: "set_frame_scroll", label: "prototype: scrolling frame", args: { node: "$pStart.nodes.0", scroll: "vertical" }, expect: { check: stamped } },
-  { tool: "set_frame_scroll_behaviour", args: { node: "$pStart.nodes.0", behaviour: { snap: "page", scrollbars: "never", bounce: true, start: { type: "top" } } }, expect: { check: stamped } },
-  { tool: "set_scroll_position", args: { node: "$pAnchor.nodes.0", position: { type: "sticky", edge: "top", offset: 12, until: "frameEnds" } }, expect: { check: stamped } },
+  { tool: "get_interactions", args: { node: "$pStart.handle" }, expect: { check: (v) => (v.interactions?.length === 2 ? stamped(v) : `interactions ${JSON.stringify(v)}`) } },
+  { tool: "remove_interaction", args: { node: "$pStart.handle", index: 1 }, expect: { check: stamped } },
+  { tool: "get_interactions", label: "get_interactions after remove", args: { node: "$pStart.handle" }, expect: { check: (v) => (v.interactions?.length === 1 && v.interactions[0].trigger?.type === "click" ? stamped(v) : `interactions ${JSON.stringify(v)}`) } },
+  { tool: "remove_interaction", label: "remove_interaction past the end", args: { node: "$pStart.handle", index: 5 }, expect: { error: true, includes: "The editor refused:" } },
+  { tool: "set_frame_scroll", label: "prototype: scrolling frame", args: { node: "$pStart.handle", scroll: "vertical" }, expect: { check: stamped } },
+  { tool: "set_frame_scroll_behaviour", args: { node: "$pStart.handle", behaviour: { snap: "page", scrollbars: "never", bounce: true, start: { type: "top" } } }, expect: { check: stamped } },
+  { tool: "set_scroll_position", args: { node: "$pAnchor.handle", position: { type: "sticky", edge: "top", offset: 12, until: "frameEnds" } }, expect: { check: stamped } },
   { tool: "set_prototype_device", args: { device: { model: "iphone-16", finish: "black", orientation: "portrait", show: "deviceFrame", statusBar: "simulated", background: null } }, expect: { check: stamped } },
   { tool: "get_prototype", label: "get_prototype authored", args: { authored: true }, expect: { check: (v) => authoredShows(v) } },
   { tool: "get_prototype", expect: { match: { state: { type: "stopped" } }, check: stamped } },
-  { tool: "start_prototype", args: { screen: { type: "artboard", scene: "$nScenes.scenes.0.handle", node: "$pStart.nodes.0" } }, expect: { match: { state: { type: "running" } }, check: stamped }, save: "play" },
+  { tool: "start_prototype", args: { screen: { type: "artboard", scene: "$nScenes.scenes.0.handle", node: "$pStart.handle" } }, expect: { match: { state: { type: "running" } }, check: stamped }, save: "play" },
   {
     tool: "trigger_prototype",
-    args: { prototypeSession: "$play.prototypeSession", prototypeRevision: "$play.prototypeRevision", trigger: "click", activation: { type: "node", node: "$pStart.nodes.0" } },
-    expect: { check: (v, s) => onScreen(v, s.pNext.nodes[0]) },
+    args: { prototypeSession: "$play.prototypeSession", prototypeRevision: "$play.prototypeRevision", trigger: "click", activation: { type: "node", node: "$pStart.handle" } },
+    expect: { check: (v, s) => onScreen(v, s.pNext.handle) },
     save: "play2",
   },
   {
     tool: "trigger_prototype",
     label: "trigger_prototype stale",
-    args: { prototypeSession: "$play.prototypeSession", prototypeRevision: "$play.prototypeRevision", trigger: "click", activation: { type: "node", node: "$pStart.nodes.0" } },
+    args: { prototypeSession: "$play.prototypeSession", prototypeRevision: "$play.prototypeRevision", trigger: "click", activation: { type: "node", node: "$pStart.handle" } },
     expect: { error: true, includes: "The editor refused:" },
   },
-  { tool: "get_prototype", label: "get_prototype after the stale call", expect: { check: (v, s) => (v.prototypeRevision === s.play2.prototypeRevision ? onScreen(v, s.pNext.nodes[0]) : `revision ${v.prototypeRevision}`) } },
+  { tool: "get_prototype", label: "get_prototype after the stale call", expect: { check: (v, s) => (v.prototypeRevision === s.play2.prototypeRevision ? onScreen(v, s.pNext.handle) : `revision ${v.prototypeRevision}`) } },
   {
     tool: "advance_prototype_clock",
     args: { prototypeSession: "$play2.prototypeSession", prototypeRevision: "$play2.prototypeRevision", ms: 600 },
-    expect: { check: (v, s) => onScreen(v, s.pStart.nodes[0]) },
+    expect: { check: (v, s) => onScreen(v, s.pStart.handle) },
     save: "play3",
   },
-  { tool: "prototype_back", args: { prototypeSession: "$play3.prototypeSession", prototypeRevision: "$play3.prototypeRevision" }, expect: { check: (v, s) => onScreen(v, s.pNext.nodes[0]) }, save: "play4" },
-  { tool: "advance_prototype_clock", label: "advance_prototype_clock back to the start", args: { prototypeSession: "$play4.prototypeSession", prototypeRevision: "$play4.prototypeRevision", ms: 600 }, expect: { check: (v, s) => onScreen(v, s.pStart.nodes[0]) }, save: "play5" },
-  { tool: "scroll_prototype_to", args: { prototypeSession: "$play5.prototypeSession", prototypeRevision: "$play5.prototypeRevision", to: "$pAnchor.nodes.0" }, expect: { check: (v) => (v.state?.scrolls?.length > 0 ? stamped(v) : `state ${JSON.stringify(v.state)}`) }, save: "play6" },
-  { tool: "open_prototype_overlay", args: { prototypeSession: "$play6.prototypeSession", prototypeRevision: "$play6.prototypeRevision", overlay: "$pSheet.nodes.0" }, expect: { check: (v, s) => (JSON.stringify(v.state?.overlays).includes(s.pSheet.nodes[0]) ? stamped(v) : `state ${JSON.stringify(v.state)}`) }, save: "play7" },
+  { tool: "prototype_back", args: { prototypeSession: "$play3.prototypeSession", prototypeRevision: "$play3.prototypeRevision" }, expect: { check: (v, s) => onScreen(v, s.pNext.handle) }, save: "play4" },
+  { tool: "advance_prototype_clock", label: "advance_prototype_clock back to the start", args: { prototypeSession: "$play4.prototypeSession", prototypeRevision: "$play4.prototypeRevision", ms: 600 }, expect: { check: (v, s) => onScreen(v, s.pStart.handle) }, save: "play5" },
+  { tool: "scroll_prototype_to", args: { prototypeSession: "$play5.prototypeSession", prototypeRevision: "$play5.prototypeRevision", to: "$pAnchor.handle" }, expect: { check: (v) => (v.state?.scrolls?.length > 0 ? stamped(v) : `state ${JSON.stringify(v.state)}`) }, save: "play6" },
+  { tool: "open_prototype_overlay", args: { prototypeSession: "$play6.prototypeSession", prototypeRevision: "$play6.prototypeRevision", overlay: "$pSheet.handle" }, expect: { check: (v, s) => (JSON.stringify(v.state?.overlays).includes(s.pSheet.handle) ? stamped(v) : `state ${JSON.stringify(v.state)}`) }, save: "play7" },
   { tool: "stop_prototype", args: { prototypeSession: "$play7.prototypeSession", prototypeRevision: "$play7.prototypeRevision" }, expect: { match: { state: { type: "stopped" } }, check: stamped } },
   // A person's input on the canvas, in surface pixels. The camera shows the
   // world point `centre` at the surface's centre (640, 360 here), `zoom`
@@ -578,7 +594,7 @@ export const rows = [
   { tool: "create_text", label: "input: text", args: { x: "$iAt.text.x", y: "$iAt.text.y", size: 24, content: "Type" }, expect: { check: stamped }, save: "iText" },
   { tool: "clear_selection", label: "input: nothing selected", expect: { check: stamped } },
   { tool: "click", args: { x: "$iAt.press.x", y: "$iAt.press.y" }, expect: { check: (v) => (/^Clicked at /.test(v.message ?? "") ? stamped(v) : `message ${v.message}`) } },
-  { tool: "get_selection", label: "input: the click selected Target", expect: { check: (v, s) => (v.nodes?.length === 1 && JSON.stringify(v.nodes).includes(s.iTarget.nodes[0]) ? stamped(v) : `selection ${JSON.stringify(v).slice(0, 400)}`) } },
+  { tool: "get_selection", label: "input: the click selected Target", expect: { check: (v, s) => (v.nodes?.length === 1 && JSON.stringify(v.nodes).includes(s.iTarget.handle) ? stamped(v) : `selection ${JSON.stringify(v).slice(0, 400)}`) } },
   { tool: "move_cursor", args: { x: "$iAt.dragStart.x", y: "$iAt.dragStart.y", modifiers: { shift: false } }, expect: { check: stamped } },
   { tool: "press_pointer", args: { pressed: true }, expect: { check: stamped } },
   { tool: "move_cursor", label: "move_cursor while pressed", args: { x: "$iAt.dragEnd.x", y: "$iAt.dragEnd.y" }, expect: { check: stamped } },
@@ -588,7 +604,7 @@ export const rows = [
     label: "input: the drag moved Target",
     expect: {
       check: (v, s) => {
-        const target = byHandle(v, s.iTarget.nodes[0]);
+        const target = byHandle(v, s.iTarget.handle);
         return Math.abs((target?.x ?? 0) - s.iAt.moved.x) < 1 && Math.abs((target?.y ?? 0) - s.iAt.moved.y) < 1
           ? true
           : `target ${JSON.stringify(target && [target.x, target.y])}, not ${JSON.stringify(s.iAt.moved)}`;
@@ -602,7 +618,7 @@ export const rows = [
   {
     tool: "get_nodes",
     label: "input: typing edited the text",
-    expect: { check: (v, s) => (byHandle(v, s.iText.nodes[0])?.text?.includes("d😀") ? true : `text ${JSON.stringify(byHandle(v, s.iText.nodes[0])?.text)}`) },
+    expect: { check: (v, s) => (byHandle(v, s.iText.handle)?.text?.includes("d😀") ? true : `text ${JSON.stringify(byHandle(v, s.iText.handle)?.text)}`) },
   },
   { tool: "scroll", args: { x: 640, y: 360, dx: 0, dy: -10 }, expect: { check: stamped } },
   // Recovery: this run's own state is not abandoned; unknown ids are refused.
