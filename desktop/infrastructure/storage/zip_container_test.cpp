@@ -76,6 +76,30 @@ TEST(ZipContainer, CommitRewritesTheArchiveWithFixedEntryOptions) {
   EXPECT_EQ(reopened.list(""), (std::vector<std::string>{"assets/caf\xc3\xa9", "document.json", "scenes/a.json"}));
 }
 
+// An entry name without the UTF-8 mark that is no UTF-8 text is CP437, as
+// every zip reader shows it: listed, read and written back under that
+// name, instead of a commit that can never copy it.
+TEST(ZipContainer, NamesThatAreNoUtf8TextAreReadAsCp437) {
+  ScratchFolder scratch;
+  scratch.put("p.florn", raw_zip({{"document.json", "{}", 2}, {"scenes\x0f", "c", 1}, {"assets/caf\xe9", "l", 1}}));
+  auto zip = *ZipContainer::open(scratch.fd(), "p.florn");
+  const std::string sun = "scenes\u263c";
+  const std::string theta = "assets/caf\u0398";
+  EXPECT_EQ(zip.list(""), (std::vector<std::string>{theta, "document.json", sun}));
+  EXPECT_EQ(*zip.read(sun), "c");
+  ASSERT_TRUE(zip.write("document.json", "{\"new\":1}"));
+  auto committed = std::move(zip).commit();
+  ASSERT_TRUE(committed) << committed.error().message();
+
+  auto reopened = *ZipContainer::open(scratch.fd(), "p.florn");
+  EXPECT_EQ(reopened.list(""), (std::vector<std::string>{theta, "document.json", sun}));
+  EXPECT_EQ(*reopened.read("document.json"), "{\"new\":1}");
+  EXPECT_EQ(*reopened.read(sun), "c");
+  EXPECT_EQ(*reopened.read(theta), "l");
+  const std::string listing = run("zipinfo " + (scratch.path() / "p.florn").string());
+  EXPECT_NE(listing.find(theta), std::string::npos) << listing;
+}
+
 TEST(ZipContainer, FailedCommitLeavesTheArchiveByteIdentical) {
   ScratchFolder scratch;
   const std::string before = raw_zip({{"document.json", "{}", 2}, {"a/../b", "x", 1}});
