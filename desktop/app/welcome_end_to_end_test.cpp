@@ -5,7 +5,9 @@
 // recent projects and opens it from the keyboard. A click in the name puts
 // the caret there. The name field's text menu, drawn on its own panel,
 // copies and pastes through the system clipboard. Quitting works while the
-// sheet is open, by a close request and by SIGTERM.
+// sheet is open, by a close request and by SIGTERM. A recovery state dated
+// past what the clock can hold stops no start: the other state is offered
+// and recovered.
 
 #include <signal.h>
 
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +29,8 @@
 #include "app/testing/live_editor.hpp"
 #include "app/testing/text_menu_point.hpp"
 #include "base/text/format.hpp"
+#include "base/uuid/uuid_generator.hpp"
+#include "infrastructure/recovery/file_recovery_store.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -326,6 +331,68 @@ TEST_F(WelcomeEndToEnd, TheNameFieldsTextMenuCopiesTheNameAndPastesItBackThenItI
   auto opened = store()->open(at("Menu.florn"));
   ASSERT_TRUE(opened) << opened.error().message();
   EXPECT_EQ(opened->document.name(), "Menu");
+  editor->kill(SIGTERM);
+}
+
+TEST_F(WelcomeEndToEnd, AStateDatedPastTheClocksRangeIsSkippedAndTheOtherIsRecovered) {
+  // Two runs ended without releasing their work: one state as it was
+  // written, and a copy dated 9223372036855 ms after the epoch (past the
+  // year 2262), which no clock of this system can hold.
+  using application::recovery::RecoveryId;
+  const RecoveryId readable(base::new_v7());
+  const RecoveryId late(base::new_v7());
+  {
+    domain::Document work = domain::Document::untitled();
+    work.add_scene(domain::Scene::new_with_root("Recovered scene",
+                                                domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+    auto journal = infrastructure::recovery::FileRecoveryStore::open_as(recovery(), readable);
+    ASSERT_TRUE(journal) << journal.error().message();
+    ASSERT_TRUE((*journal)->record(work, std::nullopt));
+  }
+  const fs::path readable_file = recovery() / (readable.to_string() + ".recovery.json");
+  std::string text = slurp(readable_file);
+  text.replace(text.find(readable.to_string()), 36, late.to_string());
+  const std::size_t at = text.find("\"writtenAtMillis\":") + 18;
+  text.replace(at, text.find(',', at) - at, "9223372036855");
+  const fs::path late_file = recovery() / (late.to_string() + ".recovery.json");
+  std::ofstream(late_file, std::ios::binary) << text;
+
+  auto [editor, window] = start("late");
+  ASSERT_NE(window, 0u);
+  // The recovery question comes with the first findings: its answers are
+  // drawn where the band puts them.
+  ui::WelcomeModel asking;
+  asking.recovery = ui::RecoveryQuestion{std::nullopt, "Untitled", std::nullopt, 0};
+  const ui::Rect open = welcome_box(asking, "welcome/recovery/open");
+  const ui::Rect both = welcome_box(asking, "welcome/recovery/both");
+  bool asked = false;
+  const auto deadline = Clock::now() + kPatience;
+  while (!asked && Clock::now() < deadline) {
+    if (auto shot = screenshot(window)) asked = ink_in(*shot, open) > 20 && ink_in(*shot, both) > 20;
+    if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(asked) << "no recovery question" << editor->output();
+  EXPECT_NE(editor->output().find("skipping an unreadable recovery state error=the recovery state " +
+                                  late.to_string() + " could not be read: it was written 9223372036855 ms"),
+            std::string::npos)
+      << editor->output();
+
+  // "Open the recovered one" from the keyboard brings the readable work in.
+  ASSERT_TRUE(wait_for_token());
+  Control control(port(), token());
+  bool recovered = false;
+  const auto adopt_deadline = Clock::now() + kPatience;
+  while (!recovered && Clock::now() < adopt_deadline) {
+    keys(window, {"Tab", "Return"});
+    const auto settle = Clock::now() + std::chrono::seconds(3);
+    while (!recovered && Clock::now() < settle) {
+      recovered = !fs::exists(readable_file) && status_of(control).scene_name == "Recovered scene";
+      if (!recovered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  EXPECT_TRUE(recovered) << editor->output();
+  // The state that could not be offered is left as it was.
+  EXPECT_EQ(slurp(late_file), text);
   editor->kill(SIGTERM);
 }
 

@@ -84,6 +84,11 @@ bool journal_in_shared_temporary(const std::filesystem::path& path) {
   return below(base::temporary_folder()) || below("/tmp");
 }
 
+// The latest writing time a state may give: the last whole millisecond the
+// wall clock's nanosecond count holds (9223372036854, in the year 2262).
+constexpr std::uint64_t kLatestWrittenMillis = static_cast<std::uint64_t>(
+    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::duration::max()).count());
+
 std::uint64_t journal_now_millis() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   if (since.count() < 0) return 0;
@@ -261,6 +266,12 @@ base::Result<RecoveryRecord, RecoveryError> FileRecoveryStore::read_state(const 
   if (RecoveryId(record->session) != id) {
     return std::unexpected(Cases::Invalid{id, "the state names session " + record->session.to_string()});
   }
+  // A time past the clock's range cannot become the summary's written time.
+  if (record->written_at_millis > kLatestWrittenMillis) {
+    return std::unexpected(Cases::Read{
+        id, fmt::format("it was written {} ms after the epoch, a time this system cannot represent",
+                        record->written_at_millis)});
+  }
   return std::move(*record);
 }
 
@@ -341,7 +352,7 @@ base::Result<std::vector<RecoverySummary>, RecoveryError> FileRecoveryStore::aba
     if (!lock) continue;
     auto record = read_state(id);
     if (!record) {
-      spdlog::warn("skipping an unreadable recovery state");
+      spdlog::warn("skipping an unreadable recovery state error={}", record.error().message());
       continue;
     }
     summaries.push_back(summary_from_record(*record, id));

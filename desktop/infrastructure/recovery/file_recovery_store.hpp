@@ -47,7 +47,8 @@ struct RecoveryRecord {
 };
 
 // The summary the journal reports of a record of session `id`; the locator
-// only when the record has a non-zero root and a relative path.
+// only when the record has a non-zero root and a relative path. The record
+// is one `read_state` gave, whose written time the wall clock can hold.
 application::recovery::RecoverySummary summary_from_record(const RecoveryRecord& record,
                                                            const application::recovery::RecoveryId& id);
 

@@ -191,6 +191,91 @@ TEST(FileRecoveryStore, AbandonedListsOtherUnlockedSessionsInOrder) {
   EXPECT_FALSE(scratch.has("0190a000-0000-7000-8000-000000000001.recovery.json"));
 }
 
+// The state another session wrote of `document`, as the text of session
+// `n` written at `millis`.
+std::string foreign_state(const ScratchFolder& scratch, int n, std::string_view millis,
+                          const domain::Document& document) {
+  std::string text;
+  {
+    auto writer = *FileRecoveryStore::open_as(scratch.path(), session_id(99));
+    EXPECT_TRUE(writer->record(document, std::nullopt));
+    text = scratch.get("0190a000-0000-7000-8000-000000000099.recovery.json");
+    EXPECT_TRUE(writer->release());
+  }
+  const std::string session = session_id(n).to_string();
+  text.replace(text.find(session_id(99).to_string()), session.size(), session);
+  const std::size_t at = text.find("\"writtenAtMillis\":") + 18;
+  text.replace(at, text.find(',', at) - at, millis);
+  return text;
+}
+
+std::string state_file(int n) { return session_id(n).to_string() + ".recovery.json"; }
+
+// The writing time becomes the summary's wall-clock time, whose count of
+// nanoseconds ends in the year 2262: a state dated later cannot be offered,
+// so it is skipped as unreadable and refused when read, and the states
+// beside it are still offered.
+TEST(FileRecoveryStore, AWritingTimeBeyondTheClockMakesAStateUnreadable) {
+  ScratchFolder scratch;
+  struct Case {
+    int session;
+    std::string millis;
+    bool readable;
+  };
+  const Case cases[] = {
+      {2, "1767225600000", true},
+      {3, "9223372036854", true},          // the clock's last whole millisecond
+      {4, "9223372036855", false},
+      {5, "9223372036854775808", false},   // 2^63
+      {6, "18446744073709551615", false},  // 2^64 - 1
+  };
+  for (const auto& c : cases) scratch.put(state_file(c.session), foreign_state(scratch, c.session, c.millis, journal_document(7)));
+
+  auto store = *FileRecoveryStore::open_as(scratch.path(), session_id(1));
+  auto abandoned = store->abandoned();
+  ASSERT_TRUE(abandoned) << abandoned.error().message();
+  std::vector<RecoveryId> listed;
+  for (const auto& summary : *abandoned) listed.push_back(summary.session);
+  EXPECT_EQ(listed, (std::vector<RecoveryId>{session_id(2), session_id(3)}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.millis);
+    auto read = store->read(session_id(c.session));
+    if (c.readable) {
+      ASSERT_TRUE(read) << read.error().message();
+      EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(read->summary.written.time_since_epoch()).count(),
+                std::stoll(c.millis));
+      continue;
+    }
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().message(), "the recovery state " + session_id(c.session).to_string() +
+                                          " could not be read: it was written " + c.millis +
+                                          " ms after the epoch, a time this system cannot represent");
+  }
+}
+
+// The offer lists every state whose record reads; whether its document
+// decodes is learnt when it is read, which refuses it.
+TEST(FileRecoveryStore, AStateWhoseDocumentDoesNotDecodeIsListedButNotRead) {
+  ScratchFolder scratch;
+  scratch.put(state_file(2), foreign_state(scratch, 2, "5", journal_document(2)));
+  std::string broken = foreign_state(scratch, 3, "5", journal_document(3));
+  broken.replace(broken.find("\"document\":"), std::string::npos, "\"document\":{\"schemaVersion\":8}}");
+  scratch.put(state_file(3), broken);
+
+  auto store = *FileRecoveryStore::open_as(scratch.path(), session_id(1));
+  auto abandoned = store->abandoned();
+  ASSERT_TRUE(abandoned) << abandoned.error().message();
+  ASSERT_EQ(abandoned->size(), 2u);
+  EXPECT_EQ((*abandoned)[1].session, session_id(3));
+  EXPECT_EQ((*abandoned)[1].name, "Doc 3");
+  EXPECT_TRUE(store->read(session_id(2)));
+  auto refused = store->read(session_id(3));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "the recovery state " + session_id(3).to_string() +
+                                           " is not readable as one: the document at \"" +
+                                           (scratch.path() / state_file(3)).string() + "\" is not readable as one: missing field `id`");
+}
+
 TEST(FileRecoveryStore, RecordedAssetsAreCopiedAndChecked) {
   ScratchFolder scratch;
   auto store = *FileRecoveryStore::open_as(scratch.path(), session_id(1));

@@ -113,7 +113,14 @@ store::DocumentStoreError document_store_error_from_package_error(const Document
 base::Result<DocumentPackage, DocumentPackageError> DocumentPackage::open_zip(int parent, std::string name,
                                                                               std::filesystem::path display_path) {
   auto checked = ZipContainer::open(parent, name);
-  if (!checked) return std::unexpected(Cases::Prepare{checked.error(), display_path});
+  if (!checked) {
+    // A file that is there but does not read as an archive is a damaged
+    // document, not a place without one.
+    if (checked.error().kind == IoError::Kind::InvalidData) {
+      return std::unexpected(Cases::Read{checked.error(), display_path});
+    }
+    return std::unexpected(Cases::Prepare{checked.error(), display_path});
+  }
   auto folder = duplicate_handle(parent);
   if (!folder) return std::unexpected(Cases::Prepare{folder.error(), display_path});
   return DocumentPackage(std::move(display_path), std::move(name), std::make_shared<OwnedFd>(std::move(*folder)),

@@ -104,7 +104,8 @@ application::documents::DocumentStoreError document_store_error_from_package_err
 class DocumentPackage {
  public:
   // A zip package `name` inside `parent`; its central directory is read once
-  // to check it ("Prepare" when it cannot be).
+  // to check it: "Read" when the file is no sound archive, "Prepare" when it
+  // cannot be opened.
   [[nodiscard]] static base::Result<DocumentPackage, DocumentPackageError> open_zip(
       int parent, std::string name, std::filesystem::path display_path);
   // A folder package; the handle is the package folder.

@@ -6,6 +6,7 @@
 
 #include "base/json/writer.hpp"
 #include "infrastructure/format/document_json.hpp"
+#include "infrastructure/storage/testing/raw_zip.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::infrastructure::storage {
@@ -14,6 +15,7 @@ namespace FLORN_UNIT {
 using application::documents::DocumentStoreError;
 using application::documents::PackageLocator;
 using application::documents::ProjectRootId;
+using testing::raw_zip;
 using testing::ScratchFolder;
 
 PackageLocator at(std::uint32_t root, std::string relative) {
@@ -123,6 +125,45 @@ TEST(ScopedPackageStore, OpenNamesNoPathItCannotReach) {
       {"newer.florn", "the document at \"" + shown +
                           "newer.florn/document.json\" cannot be opened by this build: document schema version 99 "
                           "is not supported (this build writes 8)"},
+  };
+  for (const auto& [relative, text] : refused) {
+    SCOPED_TRACE(relative);
+    auto opened = store->open(at(1, relative));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message(), text);
+  }
+}
+
+// A damaged zip package is there: whoever opens it learns it cannot be
+// read, never that no document is at its place. An archive that holds no
+// "document.json" is the zip form of an empty package folder, which holds
+// no document.
+TEST(ScopedPackageStore, ADamagedZipPackageIsAReadError) {
+  ScratchFolder scratch;
+  const std::filesystem::path root = scratch.path() / "r";
+  std::filesystem::create_directories(root);
+  const auto files = *package_files_of(domain::Document::untitled());
+  const std::string& document = files.front().bytes;
+  ASSERT_EQ(files.front().name, "document.json");
+  const auto size = static_cast<std::uint32_t>(document.size());
+  scratch.put("r/whole.florn", raw_zip({{"document.json", document, size}}));
+  scratch.put("r/twice.florn", raw_zip({{"document.json", document, size}, {"document.json", document, size}}));
+  scratch.put("r/count.florn", raw_zip({{"document.json", document, size}}, 3));
+  scratch.put("r/short.florn", raw_zip({{"document.json", document, size + 10}}));
+  scratch.put("r/long.florn", raw_zip({{"document.json", document, size - 1}}));
+  scratch.put("r/cut.florn", raw_zip({{"document.json", document, size}}).substr(0, 40));
+  scratch.put("r/empty.florn", raw_zip({}));
+  auto store = *ScopedPackageStore::open({root});
+  ASSERT_TRUE(store->open(at(1, "whole.florn"))) << "the sound archive opens";
+
+  const std::string shown = (root / "").string();
+  const std::pair<const char*, std::string> refused[] = {
+      {"twice.florn", "the document at \"" + shown + "twice.florn\" could not be read: duplicate zip entry"},
+      {"count.florn", "the document at \"" + shown + "count.florn\" could not be read: Zip archive inconsistent"},
+      {"short.florn", "the document at \"" + shown + "short.florn/document.json\" could not be read: Zip archive inconsistent"},
+      {"long.florn", "the document at \"" + shown + "long.florn/document.json\" could not be read: Zip archive inconsistent"},
+      {"cut.florn", "the document at \"" + shown + "cut.florn\" could not be read: Not a zip archive"},
+      {"empty.florn", "that document is not available"},
   };
   for (const auto& [relative, text] : refused) {
     SCOPED_TRACE(relative);

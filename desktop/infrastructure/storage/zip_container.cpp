@@ -26,6 +26,12 @@ struct ZipContainer::Archive {
 
 namespace {
 
+// Entry names as libzip finds them by name: a name without the UTF-8 mark
+// that is no UTF-8 text (or holds a control character) is read as CP437
+// and given in UTF-8. Listing, reading and rewriting all use this form, so
+// every listed entry can be read and written back.
+constexpr zip_flags_t kZipNames = ZIP_FL_ENC_GUESS;
+
 IoError zip_io_error(zip_error_t* error) {
   const int system = zip_error_code_system(error);
   if (zip_error_system_type(error) == ZIP_ET_SYS && system != 0) return IoError::from_errno(system);
@@ -221,7 +227,7 @@ base::Result<ZipContainer, IoError> ZipContainer::open(int folder, std::string n
   std::set<std::string, std::less<>> seen;
   const zip_int64_t count = zip_get_num_entries(zip, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* entry = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    const char* entry = zip_get_name(zip, static_cast<zip_uint64_t>(i), kZipNames);
     if (entry == nullptr) return std::unexpected(zip_archive_error(zip));
     if (!seen.emplace(entry).second) return std::unexpected(IoError{IoError::Kind::InvalidData, "duplicate zip entry"});
   }
@@ -240,7 +246,7 @@ base::Result<std::string, IoError> ZipContainer::read_bounded(std::string_view n
   std::lock_guard guard(archive_->lock);
   zip_t* zip = archive_->zip;
   const std::string text(name);
-  const zip_int64_t index = zip_name_locate(zip, text.c_str(), ZIP_FL_ENC_RAW);
+  const zip_int64_t index = zip_name_locate(zip, text.c_str(), kZipNames);
   if (index < 0) return std::unexpected(IoError::from_errno(ENOENT));
   const auto at = static_cast<zip_uint64_t>(index);
   if (text.ends_with('/') || zip_entry_is_link(zip, at)) {
@@ -284,7 +290,7 @@ std::vector<std::string> ZipContainer::list(std::string_view prefix) const {
     std::lock_guard guard(archive_->lock);
     const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-      const char* entry = zip_get_name(archive_->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+      const char* entry = zip_get_name(archive_->zip, static_cast<zip_uint64_t>(i), kZipNames);
       if (entry != nullptr && !std::string_view(entry).ends_with('/')) names.emplace_back(entry);
     }
   }

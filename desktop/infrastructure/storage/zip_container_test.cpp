@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "infrastructure/storage/testing/raw_zip.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::infrastructure::storage {
@@ -12,56 +13,7 @@ namespace FLORN_UNIT {
 
 using testing::ScratchFolder;
 
-// A stored (uncompressed) archive written byte by byte, so a test can give
-// an entry a false declared size or a name no archiver would write.
-struct RawEntry {
-  std::string name;
-  std::string data;
-  std::uint32_t declared_size;
-};
-
-void put16(std::string& out, std::uint32_t v) {
-  out += static_cast<char>(v & 0xff);
-  out += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& out, std::uint32_t v) {
-  put16(out, v & 0xffff);
-  put16(out, v >> 16);
-}
-
-std::uint32_t crc32_of(std::string_view data) {
-  std::uint32_t crc = 0xffffffffu;
-  for (const char c : data) {
-    crc ^= static_cast<unsigned char>(c);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-std::string raw_zip(const std::vector<RawEntry>& entries) {
-  std::string out;
-  std::string central;
-  for (const auto& e : entries) {
-    const auto offset = static_cast<std::uint32_t>(out.size());
-    put32(out, 0x04034b50); put16(out, 20); put16(out, 0); put16(out, 0); put16(out, 0); put16(out, 0x21);
-    put32(out, crc32_of(e.data)); put32(out, static_cast<std::uint32_t>(e.data.size())); put32(out, e.declared_size);
-    put16(out, static_cast<std::uint32_t>(e.name.size())); put16(out, 0);
-    out += e.name;
-    out += e.data;
-    put32(central, 0x02014b50); put16(central, 0x031e); put16(central, 20); put16(central, 0); put16(central, 0);
-    put16(central, 0); put16(central, 0x21); put32(central, crc32_of(e.data));
-    put32(central, static_cast<std::uint32_t>(e.data.size())); put32(central, e.declared_size);
-    put16(central, static_cast<std::uint32_t>(e.name.size())); put16(central, 0); put16(central, 0);
-    put16(central, 0); put16(central, 0); put32(central, 0100644u << 16); put32(central, offset);
-    central += e.name;
-  }
-  const auto central_offset = static_cast<std::uint32_t>(out.size());
-  out += central;
-  put32(out, 0x06054b50); put16(out, 0); put16(out, 0);
-  put16(out, static_cast<std::uint32_t>(entries.size())); put16(out, static_cast<std::uint32_t>(entries.size()));
-  put32(out, static_cast<std::uint32_t>(central.size())); put32(out, central_offset); put16(out, 0);
-  return out;
-}
+using testing::raw_zip;
 
 std::string run(const std::string& command) {
   std::string out;
@@ -122,6 +74,30 @@ TEST(ZipContainer, CommitRewritesTheArchiveWithFixedEntryOptions) {
 
   auto reopened = *ZipContainer::open(scratch.fd(), "p.florn");
   EXPECT_EQ(reopened.list(""), (std::vector<std::string>{"assets/caf\xc3\xa9", "document.json", "scenes/a.json"}));
+}
+
+// An entry name without the UTF-8 mark that is no UTF-8 text is CP437, as
+// every zip reader shows it: listed, read and written back under that
+// name, instead of a commit that can never copy it.
+TEST(ZipContainer, NamesThatAreNoUtf8TextAreReadAsCp437) {
+  ScratchFolder scratch;
+  scratch.put("p.florn", raw_zip({{"document.json", "{}", 2}, {"scenes\x0f", "c", 1}, {"assets/caf\xe9", "l", 1}}));
+  auto zip = *ZipContainer::open(scratch.fd(), "p.florn");
+  const std::string sun = "scenes\u263c";
+  const std::string theta = "assets/caf\u0398";
+  EXPECT_EQ(zip.list(""), (std::vector<std::string>{theta, "document.json", sun}));
+  EXPECT_EQ(*zip.read(sun), "c");
+  ASSERT_TRUE(zip.write("document.json", "{\"new\":1}"));
+  auto committed = std::move(zip).commit();
+  ASSERT_TRUE(committed) << committed.error().message();
+
+  auto reopened = *ZipContainer::open(scratch.fd(), "p.florn");
+  EXPECT_EQ(reopened.list(""), (std::vector<std::string>{theta, "document.json", sun}));
+  EXPECT_EQ(*reopened.read("document.json"), "{\"new\":1}");
+  EXPECT_EQ(*reopened.read(sun), "c");
+  EXPECT_EQ(*reopened.read(theta), "l");
+  const std::string listing = run("zipinfo " + (scratch.path() / "p.florn").string());
+  EXPECT_NE(listing.find(theta), std::string::npos) << listing;
 }
 
 TEST(ZipContainer, FailedCommitLeavesTheArchiveByteIdentical) {

@@ -3,9 +3,9 @@
 // from the value tree and as buffered content read in place. Decoders must
 // not crash, leak or hit undefined behaviour, and every refusal must be one
 // of the argument templates, without a position; what decodes must write
-// back to a value that decodes equal. Not part of CI. Build and
-// run with the script beside this file:
-//   desktop/mcp/fuzz/run.sh [seconds]
+// back to a value that decodes equal. CI replays its seeds;
+// `scripts/fuzz mcp_arguments SECONDS` runs it here, and the script beside
+// this file with libFuzzer: desktop/mcp/fuzz/run.sh [seconds]
 
 #include <cstdint>
 #include <cstdio>

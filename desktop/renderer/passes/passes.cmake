@@ -191,6 +191,8 @@ set_source_files_properties(passes/import/internal/tinygltf_reader.cpp PROPERTIE
   SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS "-w;-Wno-error")
 florn_tests(import SOURCES passes/import/glb_test.cpp passes/import/imported_meshes_test.cpp
   passes/import/testing_glb_writer.hpp passes/import/testing_folder_source.hpp)
+florn_fuzz_target(glb SOURCE passes/import/fuzz/glb_fuzz.cpp CORPUS passes/import/fuzz/seeds
+  MAX_LEN 65536 DEPS florn_renderer)
 
 # --- mesh_pass: 3D meshes baked into world space and batched by texture
 target_sources(florn_renderer PRIVATE

@@ -2,8 +2,8 @@
 // Every input is parsed as a value tree and as buffered content, skipped,
 // and decoded by a small record with a tagged union, a value name and the
 // scalar readers; whatever parses must write and parse back to an equal tree.
-// Not part of CI. Build and run with the script beside this file:
-//   desktop/base/json/fuzz/run.sh [seconds]
+// CI replays its seeds; `scripts/fuzz json SECONDS` runs it here, and the
+// script beside this file with libFuzzer: desktop/base/json/fuzz/run.sh [seconds]
 
 #include <array>
 #include <cstdint>
