@@ -495,7 +495,7 @@ TEST_F(CanvasEndToEnd, AGizmoDragMovesABoxAlongItsAxisAndCtrlSSavesIt) {
   EditorProcess& editor = *gizmo.run.editor;
   Control& control = *gizmo.run.control;
   const std::uint64_t before = revision(control);
-  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=X",
+  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=0 mode=0",
                          [&] { drag(gizmo.run.window, gizmo.grab, gizmo.dropped, 8); }))
       << editor.output();
   ASSERT_TRUE(wait_for_revision_after(control, before)) << editor.output();
@@ -531,7 +531,7 @@ TEST_F(CanvasEndToEnd, AScreenshotIsRefusedWhileAGizmoHandleIsHeld) {
     observed = refusal_of(control.ask(screenshot, false));
     mutated = refusal_of(control.ask(screenshot, true));
   };
-  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=X",
+  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=0 mode=0",
                          [&] { drag(gizmo.run.window, gizmo.grab, gizmo.dropped, 8, while_held); }))
       << editor.output();
   ASSERT_EQ(seen_drag, "a gizmo drag is in progress") << editor.output();
