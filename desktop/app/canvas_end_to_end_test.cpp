@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include <X11/cursorfont.h>
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
@@ -38,6 +39,7 @@
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/canvas/widgets/context_menu/context_menu.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
 #include "renderer/interaction/pick/pick.hpp"
@@ -155,23 +157,6 @@ class CanvasEndToEnd : public LiveEditor {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     run.window = window;
     return run;
-  }
-
-  // Clicks (x, y) until the control port reads `wanted` as the selection,
-  // each click given two seconds to show (longer than a double click's
-  // limit, so no click pairs with the one before); whether it came.
-  static bool click_until_selected(Control& control, std::uint64_t window, std::pair<float, float> at,
-                                   const std::vector<domain::NodeId>& wanted) {
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      click(window, at.first, at.second);
-      const auto shown = Clock::now() + std::chrono::seconds(2);
-      while (Clock::now() < shown) {
-        if (control.selected() == wanted) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-    }
-    return false;
   }
 
   // A 3D scene with one 2 × 2 × 2 box at the origin, seen from +z across
@@ -500,7 +485,7 @@ TEST_F(CanvasEndToEnd, AGizmoDragMovesABoxAlongItsAxisAndCtrlSSavesIt) {
   EditorProcess& editor = *gizmo.run.editor;
   Control& control = *gizmo.run.control;
   const std::uint64_t before = revision(control);
-  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=X",
+  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=0 mode=0",
                          [&] { drag(gizmo.run.window, gizmo.grab, gizmo.dropped, 8); }))
       << editor.output();
   ASSERT_TRUE(wait_for_revision_after(control, before)) << editor.output();
@@ -536,7 +521,7 @@ TEST_F(CanvasEndToEnd, AScreenshotIsRefusedWhileAGizmoHandleIsHeld) {
     observed = refusal_of(control.ask(screenshot, false));
     mutated = refusal_of(control.ask(screenshot, true));
   };
-  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=X",
+  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=0 mode=0",
                          [&] { drag(gizmo.run.window, gizmo.grab, gizmo.dropped, 8, while_held); }))
       << editor.output();
   ASSERT_EQ(seen_drag, "a gizmo drag is in progress") << editor.output();
@@ -747,6 +732,144 @@ TEST_F(CanvasEndToEnd, RestingOnAToolShowsItsTooltipAndMovingAwayTakesItOff) {
   move(run.window, canvas_x, canvas_y);
   EXPECT_TRUE(changes(run.window, inside, shown)) << "the tooltip goes";
   run.editor->kill(SIGTERM);
+}
+
+// The pointer over a selected frame, through the window: its right edge's
+// handle shows the server's east-west arrow, which gives way to the plain
+// arrow inside the frame and while Space is held. A secondary click opens
+// the context menu; a primary click on its row that offers nothing, then
+// a move, takes the menu away. In a row laid out by its frame, the first
+// three of four squares nudged right move one place as a block.
+TEST_F(CanvasEndToEnd, HandlesShowTheirCursorTheMenuClosesOnAReleaseAndANudgeMovesABlock) {
+  const auto frame = [](std::string name, float w, float h, float x, float y, domain::Rgba fill) {
+    domain::Frame payload = domain::Frame::with_size(w, h);
+    payload.fill = domain::Paint::one(fill);
+    domain::Node node = renderer::scene_draw::new_node_owned_name(std::move(name), domain::NodeData{payload});
+    node.transform.translation = base::Vec3{x, y, 0};
+    return node;
+  };
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+  const domain::Node box = frame("Box", 100, 100, 0, 0, {0.2F, 0.4F, 0.9F, 1});
+  domain::Node row = frame("Row", 160, 40, 200, 30, {1, 1, 1, 1});
+  row.data.get_if<domain::Frame>()->auto_layout = domain::AutoLayout{};
+  const domain::NodeId row_id = row.id;
+  ASSERT_TRUE(page.insert(page.root(), box, kEnd));
+  ASSERT_TRUE(page.insert(page.root(), row, kEnd));
+  const std::array<domain::Rgba, 4> colours{{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}}};
+  std::vector<domain::NodeId> squares;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const domain::Node square = frame(fmt::format("S{}", i), 40, 40, 0, 0, colours[i]);
+    squares.push_back(square.id);
+    ASSERT_TRUE(page.insert(row_id, square, kEnd));
+  }
+  domain::Document prepared = domain::Document::untitled();
+  prepared.add_scene(page);
+  // The east-west arrow as this server draws it, read before the editor
+  // shows anything where the reading window goes.
+  const auto east_west = shell::testing::font_cursor(server_->display(), XC_sb_h_double_arrow);
+  ASSERT_TRUE(east_west) << east_west.error();
+  Opened run = open_fitted("cursor", "cursor.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+
+  const auto cursor_becomes = [&](const std::function<bool(const shell::testing::CursorImage&)>& wanted) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+      const auto shown = shell::testing::pointer_cursor(server_->display());
+      if (shown && wanted(*shown)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  const auto resizing = [&](const shell::testing::CursorImage& shown) { return shown == *east_west; };
+  const auto not_resizing = [&](const shell::testing::CursorImage& shown) { return shown != *east_west; };
+
+  ASSERT_TRUE(click_until_selected(control, window, run.on_screen({50, 50}), {box.id})) << editor.output();
+  const std::pair<float, float> edge = run.on_screen({100, 50});
+  move(window, edge.first, edge.second);
+  EXPECT_TRUE(cursor_becomes(resizing)) << "the right edge's handle shows the east-west arrow";
+  const std::pair<float, float> inside = run.on_screen({50, 50});
+  move(window, inside.first, inside.second);
+  EXPECT_TRUE(cursor_becomes(not_resizing)) << "inside the frame the plain arrow";
+  move(window, edge.first, edge.second);
+  ASSERT_TRUE(cursor_becomes(resizing));
+  app::testing::run({"xdotool", "windowfocus", "--sync", fmt::format("{}", window)});
+  app::testing::run({"xdotool", "keydown", "space"});
+  EXPECT_TRUE(cursor_becomes(not_resizing)) << "Space held readies a pan";
+  app::testing::run({"xdotool", "keyup", "space"});
+  EXPECT_TRUE(cursor_becomes(resizing)) << "and lets the handle's arrow back";
+
+  // The context menu on Box, its rows where the bands lay them out.
+  namespace menu = renderer::widgets::context_menu;
+  menu::Enabled enabled{};
+  enabled.fill(true);
+  enabled[static_cast<std::size_t>(menu::Action::Paste)] = false;
+  enabled[static_cast<std::size_t>(menu::Action::Group)] = false;
+  enabled[static_cast<std::size_t>(menu::Action::Ungroup)] = false;
+  const auto [width, height] = run.size;
+  const menu::ContextMenu opened = menu::ContextMenu::open(
+      enabled, {inside.first, inside.second}, {static_cast<float>(width), static_cast<float>(height)});
+  const auto& placed = opened.surface;
+  renderer::window::Bands bands;
+  bands.open_floating_at(menu::menu_rows(enabled, {}),
+                         ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y});
+  const auto paste =
+      bands.floating().bounds(ui::role_id(fmt::format("menu/item/{}", static_cast<int>(menu::Action::Paste))));
+  ASSERT_TRUE(paste.has_value());
+  const ui::Rect paste_row{placed.origin.x + paste->x, placed.origin.y + paste->y, paste->width, paste->height};
+  // A patch at the start of the Paste row, over Box's fill.
+  const ui::Rect patch{paste_row.x + 10, mid_y(paste_row) - 3, 6, 6};
+  const auto without_menu = look(window, patch);
+  ASSERT_FALSE(without_menu.empty());
+  click(window, inside.first, inside.second, 3);
+  ASSERT_TRUE(changes(window, patch, without_menu)) << "the menu opened" << editor.output();
+  click(window, mid_x(paste_row), mid_y(paste_row));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  move(window, mid_x(paste_row) + 4, mid_y(paste_row));
+  settle(window, patch);
+  EXPECT_EQ(look(window, patch), without_menu) << "a release and a move closed the menu" << editor.output();
+
+  // The first three squares selected and nudged right: the fourth leads.
+  const auto slot = [&](std::size_t i) {
+    return run.on_screen({200.0F + 40.0F * static_cast<float>(i) + 20.0F, 50.0F});
+  };
+  // A double click enters the row and selects the square under it.
+  const auto entered_by = Clock::now() + kPatience;
+  while (control.selected() != std::vector{squares[0]} && Clock::now() < entered_by) {
+    double_click(window, slot(0).first, slot(0).second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
+  ASSERT_EQ(control.selected(), std::vector{squares[0]}) << editor.output();
+  click(window, slot(1).first, slot(1).second, {"shift"});
+  click(window, slot(2).first, slot(2).second, {"shift"});
+  const auto deadline = Clock::now() + kPatience;
+  while (control.selected().size() < 3 && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(control.selected(), (std::vector{squares[0], squares[1], squares[2]})) << editor.output();
+  const ui::Rect first_slot{slot(0).first - 4, slot(0).second - 4, 8, 8};
+  const auto red = look(window, first_slot);
+  keys(window, {"Right"});
+  ASSERT_TRUE(changes(window, first_slot, red)) << editor.output();
+  settle(window, ui::Rect{slot(0).first - 4, slot(0).second - 4, 168, 8});
+  const std::array<std::size_t, 4> order{3, 0, 1, 2};
+  auto shot = screenshot(window);
+  ASSERT_TRUE(shot) << shot.error();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto at = slot(i);
+    const auto pixel = shot->at(static_cast<std::uint32_t>(at.first), static_cast<std::uint32_t>(at.second));
+    const domain::Rgba want = colours[order[i]];
+    for (std::size_t c = 0; c < 3; ++c) {
+      const float channel = c == 0 ? want.red : c == 1 ? want.green : want.blue;
+      EXPECT_NEAR(pixel[c], channel * 255.0F, 2.0F);
+    }
+  }
+  editor.kill(SIGTERM);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -70,13 +71,17 @@ class PanelsEndToEnd : public LiveEditor {
   // `size` points, its first scene open and nothing selected.
   struct Layout {
     explicit Layout(const domain::Document& document, std::pair<std::uint32_t, std::uint32_t> size, const std::string& title) {
-      renderer::window::BandsSource source;
       source.document = &document;
       source.open_scene = document.scenes().front().id();
       source.project_name = title;
       source.tool = "select";
       source.width = static_cast<float>(size.first);
       source.height = static_cast<float>(size.second);
+      bands.sync(source);
+    }
+    // The panels laid out again with the left panel's tab `tab` shown.
+    void show_tab(std::uint8_t tab) {
+      (void)bands.take_host_intent(ui::Intent::SwitchLeftPanelTab{tab});
       bands.sync(source);
     }
     // The index of the left panel's row named `name` (the last one).
@@ -89,6 +94,7 @@ class PanelsEndToEnd : public LiveEditor {
       }
       return found;
     }
+    renderer::window::BandsSource source;
     renderer::window::Bands bands;
   };
 
@@ -197,16 +203,8 @@ TEST_F(PanelsEndToEnd, EyeSaveUndoAndAComponentDroppedOntoTheCanvas) {
   const auto tab = layout.bands.left_panel().bounds("left-panel/tabs/tab/1");
   ASSERT_TRUE(tab.has_value());
   click(window, mid_x(*tab), top + mid_y(*tab));
-  (void)layout.bands.take_host_intent(ui::Intent::SwitchLeftPanelTab{1});
-  renderer::window::BandsSource source;
-  source.document = &document;
-  source.open_scene = document.scenes().front().id();
-  source.project_name = title();
-  source.tool = "select";
+  layout.show_tab(1);
   const auto [w, h] = window_size(window);
-  source.width = static_cast<float>(w);
-  source.height = static_cast<float>(h);
-  layout.bands.sync(source);
   const auto tile = layout.bands.left_panel().bounds("left-panel/components/tile/1");
   ASSERT_TRUE(tile.has_value());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -275,6 +273,70 @@ TEST_F(PanelsEndToEnd, HideFromAnUnselectedLayerRowsContextMenuHidesThatLayer) {
     EXPECT_TRUE(named(now.scenes().front(), "Hero")->visible);
   }
   EXPECT_TRUE(hidden) << editor->output();
+  editor->kill(SIGTERM);
+}
+
+// A click on a layer row selects its layer as a client would: a hidden
+// layer's row selects nothing. The Libraries tab offers the built-in
+// icons; its Attach attaches them to the saved document.
+TEST_F(PanelsEndToEnd, LayerRowClicksSelectWhatCanBeSelectedAndTheLibrariesTabAttachesIcons) {
+  domain::Document prepared = prepared_document();
+  domain::Node ghost =
+      renderer::scene_draw::new_node_owned_name("Ghost", domain::NodeData{domain::Frame::with_size(60, 60)});
+  ghost.visible = false;
+  const domain::NodeId ghost_id = ghost.id;
+  domain::Scene& page = *prepared.scene_mut(prepared.scenes().front().id());
+  ASSERT_TRUE(page.insert(page.root(), std::move(ghost), kEnd).has_value());
+  ASSERT_TRUE(store()->save(at(kPackage), prepared, nullptr));
+  auto [editor, window] = open_from_recents("rows", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+  ASSERT_TRUE(wait_for_token()) << editor->output();
+  Control control(port(), token());
+  const domain::Document document = saved();
+  Layout layout(document, window_size(window), title());
+  const float top = renderer::window::Bands::kTopBarHeight;
+  const auto row_point = [&](std::string_view name) -> std::optional<std::pair<float, float>> {
+    const std::optional<std::size_t> index = layout.row_named(name);
+    if (!index) return std::nullopt;
+    const auto row = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}", *index));
+    if (!row) return std::nullopt;
+    return std::pair{layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row)};
+  };
+  const auto hero = row_point("Hero");
+  const auto hidden = row_point("Ghost");
+  ASSERT_TRUE(hero && hidden);
+  const domain::NodeId hero_id = named(document.scenes().front(), "Hero")->id;
+
+  // Hero's row selects Hero; the hidden layer's row then selects nothing.
+  ASSERT_TRUE(click_until_selected(control, window, *hero, {hero_id})) << editor->output();
+  click(window, hidden->first, hidden->second);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(control.selected().empty()) << "Ghost is hidden: its row selects nothing";
+  EXPECT_NE(control.selected(), std::vector{ghost_id});
+
+  // The Libraries tab, and Attach on the built-in icons' row.
+  const auto tab = layout.bands.left_panel().bounds("left-panel/tabs/tab/2");
+  ASSERT_TRUE(tab.has_value());
+  click(window, mid_x(*tab), top + mid_y(*tab));
+  layout.show_tab(2);
+  const auto attach = layout.bands.left_panel().bounds("left-panel/libraries/available/0/action");
+  ASSERT_TRUE(attach.has_value()) << "the Libraries tab offers the built-in icons";
+  std::size_t saves = 0;
+  bool attached = false;
+  const auto deadline = Clock::now() + kPatience;
+  while (!attached && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click(window, layout.bands.left_panel_rect().x + mid_x(*attach), top + mid_y(*attach));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    keys(window, {"ctrl+s"});
+    ASSERT_TRUE(editor->wait_for_log_count(kSaved, ++saves)) << editor->output();
+    const domain::Document now = saved();
+    attached = std::ranges::any_of(now.libraries(), [](const domain::LibraryRef& library) {
+      const auto* built_in = std::get_if<domain::LibrarySource::BuiltIn>(&library.source.kind);
+      return built_in != nullptr && built_in->name == "lucide";
+    });
+  }
+  EXPECT_TRUE(attached) << editor->output();
   editor->kill(SIGTERM);
 }
 

@@ -613,6 +613,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // "theme list" … "theme export" (edits/); every request, served or not,
   // posts the themes and the refusal text (empty when served).
   [[nodiscard]] protocol::Reply apply_theme_action(const protocol::Property& property);
+  // Places the built-in catalog's icon at `icon.position` in the middle of
+  // the canvas view and selects it; refused for a stale style-library view
+  // or an index past the catalog.
+  [[nodiscard]] protocol::Reply place_catalog_icon(const protocol::Property::PlaceIcon& icon);
   // The component section of the one selected scene instance; the empty
   // view (with the fingerprint) otherwise.
   [[nodiscard]] protocol::ComponentView component_view() const;
@@ -772,12 +776,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // screen's own view (physical pixels): hover, press and click triggers,
   // the wheel scrolling the frame under the pointer; nothing otherwise.
   void prototype_window_event(const shell::WindowEvent& event);
-  // Fires one trigger at `node` under the runtime's token; a refusal is
-  // dropped.
-  void fire_prototype_trigger(domain::TriggerKind kind, bool ended, const domain::NodeId& node);
+  // Fires one trigger at `node` under the runtime's token; false when it
+  // was refused (the refusal is dropped).
+  bool fire_prototype_trigger(domain::TriggerKind kind, bool ended, const domain::NodeId& node);
   // Hover tracking: `moved_to` the pointer's new place (view pixels), none
   // when it left. Fires hover-ended at the node left, then hover at the
-  // node entered; nothing without playback.
+  // node entered; nothing without playback. A node left that is out of
+  // reach (under an overlay opened since) is left all the same.
   void track_prototype_hover(std::optional<base::Vec2> moved_to);
   // Starts (`on`) or stops playback of the open scene from the inspector's
   // switch; "prototype mode view is stale" unless `fingerprint` and
@@ -1201,6 +1206,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // byte offsets) or its commit (one step of its own) while text is edited:
   // true when the entry took it.
   bool text_entry_composition(const shell::WindowEvent& event);
+  // Tells the input method where the entry's caret is on screen, so its
+  // candidates open beside it; nothing without an entry or a caret.
+  void place_ime_cursor();
   [[nodiscard]] const TextEntry* text_entry() const { return text_entry_.get(); }
   // Drains the agent port's events; sets the panel's next deadline.
   void poll_agent(Instant now);
@@ -1831,6 +1839,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // method then composes into it).
   [[nodiscard]] bool takes_text_input() const;
   [[nodiscard]] bool canvas_busy() const;
+  // Whether the canvas pans or is about to: the pan key held, or a pan
+  // drag (Space or middle button) under way.
+  [[nodiscard]] bool canvas_panning() const;
   [[nodiscard]] bool gpu_stage_busy() const;
   [[nodiscard]] std::optional<ui::Target> panel_tooltip_target(float x, float y) const;
   void present_window_event(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);

@@ -617,6 +617,20 @@ bool LiveEditor::changes(std::uint64_t window, const ui::Rect& box,
   return false;
 }
 
+bool LiveEditor::click_until_selected(Control& control, std::uint64_t window, std::pair<float, float> at,
+                                      const std::vector<domain::NodeId>& wanted) {
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    click(window, at.first, at.second);
+    const auto shown = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < shown) {
+      if (control.selected() == wanted) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  return false;
+}
+
 bool LiveEditor::click_until_changed(std::uint64_t window, float x, float y, const ui::Rect& box) const {
   const auto before = look(window, box);
   const auto deadline = Clock::now() + kPatience;

@@ -244,6 +244,11 @@ class LiveEditor : public ::testing::Test {
   // still busy with its first findings is ignored by it, as by a person's
   // screen.
   [[nodiscard]] bool click_until_changed(std::uint64_t window, float x, float y, const ui::Rect& box) const;
+  // Clicks (x, y) until the control port reads `wanted` as the selection,
+  // each click given two seconds to show (longer than a double click's
+  // limit, so no click pairs with the one before); whether it came.
+  static bool click_until_selected(Control& control, std::uint64_t window, std::pair<float, float> at,
+                                   const std::vector<domain::NodeId>& wanted);
   // Waits until `box` looks the same in two screenshots 400 ms apart.
   void settle(std::uint64_t window, const ui::Rect& box) const;
   // The window manager's close button, for a display without one.

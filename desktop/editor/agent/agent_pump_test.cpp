@@ -510,6 +510,13 @@ TEST(PromptRoad, TheSendButtonsHitArea) {
   EXPECT_FALSE(w.omnibar_button_hit(964, 750));
   EXPECT_FALSE(w.omnibar_button_hit(940, 737.9F));
   EXPECT_FALSE(w.omnibar_button_hit(940, 766));
+  // The omnibar's model and skill menus lie over the button.
+  w.bands().agent_menus().open_model();
+  EXPECT_FALSE(w.omnibar_button_hit(924, 738)) << "model menu open";
+  w.bands().agent_menus().open_skill();
+  EXPECT_FALSE(w.omnibar_button_hit(924, 738)) << "skill menu open";
+  (void)w.bands().agent_menus().close();
+  EXPECT_TRUE(w.omnibar_button_hit(924, 738));
   Testing::set_window(w, 600, 800, 1.0, true);
   EXPECT_FALSE(w.omnibar_button_hit(300, 750));
 }

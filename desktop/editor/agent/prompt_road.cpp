@@ -14,6 +14,7 @@
 
 #include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
+#include "editor/bands/agent_menus.hpp"
 #include "editor/editor_window.hpp"
 #include "renderer/canvas/scene_draw/note_cards.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
@@ -63,8 +64,9 @@ bool is_blank_prompt(std::string_view text) {
 // ------------------------------------------------------- the send button
 
 bool EditorWindow::omnibar_button_hit(float x, float y) const {
-  // 1.
-  if (bands_.floating_open()) return false;
+  // 1. The omnibar's own menus lie over it.
+  const AgentMenus& menus = bands_.agent_menus();
+  if (bands_.floating_open() || menus.model_open() || menus.skill_open()) return false;
   if (agent_.thread_open) {
     const bool running = std::ranges::any_of(
         bands_.agent_ui().turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });

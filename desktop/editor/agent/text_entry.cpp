@@ -76,6 +76,19 @@ std::optional<text::MarkedRange> composition_range(std::string_view text,
   return text::MarkedRange{start, end};
 }
 
+std::array<std::int32_t, 4> candidate_area(base::Vec2 top, float height) {
+  const auto whole = [](float v) {
+    if (std::isnan(v)) return std::int32_t{0};
+    const double rounded = std::round(static_cast<double>(v));
+    return static_cast<std::int32_t>(std::clamp(rounded, -2147483648.0, 2147483647.0));
+  };
+  const auto tall = [](float h) {
+    if (!(h >= 1.0F)) return std::int32_t{1};
+    return static_cast<std::int32_t>(std::min(std::trunc(static_cast<double>(h)), 2147483647.0));
+  };
+  return {whole(top.x), whole(top.y), 1, tall(height)};
+}
+
 std::vector<scene_draw::QuadDraw> text_entry_quads(const text::SessionPicture& picture, const base::Affine2& world,
                                                    base::Vec2 origin, float scale, const std::array<float, 4>& caret,
                                                    const std::array<float, 4>& highlight) {
@@ -135,6 +148,7 @@ void EditorWindow::begin_text_entry(const domain::NodeId& node) {
   text_entry_open_ = true;
   text_entry_instant_.reset();
   spdlog::info("text entry began node={}", node.to_string());
+  place_ime_cursor();
   request_redraw();
 }
 
@@ -184,6 +198,7 @@ void EditorWindow::edit_text_entry(TextEntryEdit kind, std::string_view typed, b
   const auto put_back = [&] {
     text_entry_ = std::move(entry);
     text_entry_open_ = true;
+    place_ime_cursor();
     request_redraw();
   };
   if (!text_entry_instant_) {
@@ -235,29 +250,6 @@ bool EditorWindow::text_entry_composition(const shell::WindowEvent& event) {
     return false;
   }
   TextEntry& entry = *text_entry_;
-  // The input method's candidates open beside the caret (window pixels).
-  const auto place_candidates = [this] {
-    if (!native_window_ || !text_entry_ || !open_scene_) return;
-    const domain::Scene* scene = document_.scene(*open_scene_);
-    if (scene == nullptr) return;
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
-    const std::optional<hit::Hit> placed = hit::hit_for(*drawn, text_entry_->node);
-    const text::SessionPicture picture = text_entry_->session->picture();
-    if (!placed || !picture.caret || !(text_entry_->scale > 0.0F)) return;
-    const float k = text_entry_->scale;
-    const base::Vec2 top = placed->transform.transform_point(
-        {placed->bounds.x + picture.caret->x / k, placed->bounds.y + picture.caret->y / k});
-    const base::Vec2 bottom = placed->transform.transform_point(
-        {placed->bounds.x + picture.caret->x / k, placed->bounds.y + (picture.caret->y + picture.caret->height) / k});
-    const base::Vec2 a = camera_.scene_to_screen(top);
-    const base::Vec2 b = camera_.scene_to_screen(bottom);
-    const auto whole = [](float v) {
-      if (std::isnan(v)) return std::int32_t{0};
-      return static_cast<std::int32_t>(std::clamp(v, -2.0e9F, 2.0e9F));
-    };
-    native_window_->set_ime_cursor_area(shell::Rect{whole(std::min(a.x, b.x)), whole(std::min(a.y, b.y)), 1,
-                                                    std::max(whole(std::abs(b.y - a.y)), 1)});
-  };
   if (preedit != nullptr) {
     // Composing ends the typing run before it: the commit is a step of its own.
     commit_text_entry();
@@ -268,7 +260,7 @@ bool EditorWindow::text_entry_composition(const shell::WindowEvent& event) {
       entry.session->set_marked(*entry.shaper, preedit->text, composition_range(preedit->text, preedit->cursor));
       entry.composing = true;
     }
-    place_candidates();
+    place_ime_cursor();
     request_redraw();
     return true;
   }
@@ -280,8 +272,24 @@ bool EditorWindow::text_entry_composition(const shell::WindowEvent& event) {
   }
   text_entry_->composing = false;
   edit_text_entry(TextEntryEdit::Insert, commit->text, false, true);
-  place_candidates();
   return true;
+}
+
+// The input method's candidates open beside the caret (window pixels).
+void EditorWindow::place_ime_cursor() {
+  if (!text_entry_ || !open_scene_) return;
+  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (scene == nullptr) return;
+  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const std::optional<hit::Hit> placed = hit::hit_for(*drawn, text_entry_->node);
+  const text::SessionPicture picture = text_entry_->session->picture();
+  if (!placed || !picture.caret || !(text_entry_->scale > 0.0F)) return;
+  const float k = text_entry_->scale;
+  const base::Vec2 top = placed->transform.transform_point(
+      {placed->bounds.x + picture.caret->x / k, placed->bounds.y + picture.caret->y / k});
+  const std::array<std::int32_t, 4> area = candidate_area(camera_.scene_to_screen(top), picture.caret->height);
+  text_entry_->candidate_area = area;
+  if (native_window_) native_window_->set_ime_cursor_area(shell::Rect{area[0], area[1], area[2], area[3]});
 }
 
 // ------------------------------------------------------------ keys
@@ -304,6 +312,7 @@ bool EditorWindow::text_entry_key(const shell::events::KeyboardInput& key) {
   if (const std::optional<text::CaretMotion> motion = motion_of(key.key, command, alt)) {
     commit_text_entry();
     entry.session->navigate(*entry.shaper, *motion, shift);
+    place_ime_cursor();
     request_redraw();
     return true;
   }
@@ -312,6 +321,7 @@ bool EditorWindow::text_entry_key(const shell::events::KeyboardInput& key) {
     if (character != nullptr && (*character == "a" || *character == "A")) {
       commit_text_entry();
       entry.session->select_all(*entry.shaper);
+      place_ime_cursor();
       request_redraw();
       return true;
     }

@@ -49,7 +49,16 @@ struct TextEntry {
   float scale = 1.0F;
   // An input method's composition is shown marked in the session.
   bool composing = false;
+  // Where the input method was last told the caret is: x, y, width and
+  // height in window pixels; none before the caret was first placed.
+  std::optional<std::array<std::int32_t, 4>> candidate_area;
 };
+
+// The input method's caret area for a caret whose top lies at `top`
+// (window pixels) and that is `height` pixels tall: the top rounded half
+// away from zero and saturated to 32 bits, one pixel wide, at least one
+// pixel tall (the height truncated; NaN counts as 0).
+[[nodiscard]] std::array<std::int32_t, 4> candidate_area(base::Vec2 top, float height);
 
 // The node's spans after the session's edits: span i takes the session's
 // text i and the text and colour style references of base span i (typing

@@ -5,7 +5,9 @@
 
 #include "editor/agent/text_entry.hpp"
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +190,42 @@ TEST(TextEntry, ACompositionIsShownMarkedAndItsCommitIsAStepOfItsOwn) {
   page.route(shell::events::ImePreedit{"", std::nullopt});
   page.keys({"escape"});
   EXPECT_EQ(page.content_of(page.text), "Typea");
+}
+
+// The input method hears where the caret is as soon as the entry opens
+// and after each edit or caret move, not only while it composes.
+TEST(TextEntry, TheCaretAreaFollowsTheCaretFromTheStart) {
+  TypingPage page;
+  page.click(1);
+  page.click(2);
+  ASSERT_NE(page.window->text_entry(), nullptr);
+  const auto opened = page.window->text_entry()->candidate_area;
+  ASSERT_TRUE(opened.has_value()) << "placed when the entry opens";
+  EXPECT_GT((*opened)[0], 100) << "the caret is at the end of the text";
+  page.keys({"d"});
+  const auto typed = page.window->text_entry()->candidate_area;
+  ASSERT_TRUE(typed.has_value());
+  EXPECT_GT((*typed)[0], (*opened)[0]) << "moved on with the typed character";
+  EXPECT_EQ((*typed)[1], (*opened)[1]);
+  page.keys({"arrowleft"});
+  EXPECT_LT((*page.window->text_entry()->candidate_area)[0], (*typed)[0]) << "and with the caret";
+}
+
+// The caret's top rounds half away from zero, saturating; the area is one
+// pixel wide and at least one tall.
+TEST(TextEntry, TheCaretAreaRoundsItsPlaceHalfAwayFromZero) {
+  struct Case {
+    base::Vec2 top;
+    float height;
+    std::array<std::int32_t, 4> area;
+  } cases[] = {{{420.8F, 10.5F}, 17.9F, {421, 11, 1, 17}},
+               {{-10.25F, -10.5F}, 0.4F, {-10, -11, 1, 1}},
+               {{3.0e9F, -3.0e9F}, 5.0e9F, {2147483647, -2147483647 - 1, 1, 2147483647}},
+               {{std::nanf(""), 2.5F}, std::nanf(""), {0, 3, 1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.top.x << ", " << c.top.y);
+    EXPECT_EQ(renderer::window::candidate_area(c.top, c.height), c.area);
+  }
 }
 
 TEST(TextEntry, TheCompositionRangeIsTakenOnlyWhenItIsOne) {

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <utility>
+
+#include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
 #include "editor/bands/agent_menus.hpp"
@@ -47,7 +50,9 @@ LayerKind layer_kind(const domain::NodeData& data) {
   if (data.get_if<domain::Image>() != nullptr) return LayerKind::Image;
   if (data.get_if<domain::Group>() != nullptr) return LayerKind::Group;
   if (data.get_if<domain::SceneInstance>() != nullptr) return LayerKind::SceneInstance;
-  return LayerKind::Diamond;
+  // Meshes, lights, cameras, environments and kinds this build does not
+  // know show the frame icon.
+  return LayerKind::Frame;
 }
 
 // One row per node, in the layer list's order.
@@ -167,12 +172,24 @@ std::vector<ui::thread::ThreadTurn> thread_turns_of(std::span<const AgentTurnRec
 
 namespace {
 
+// The Libraries tab: every attached library in the document's order, and
+// the built-in icon set on offer while it is not among them.
+void library_entries(const domain::Document& document, ui::left_panel::LeftPanelModel& model) {
+  using ui::left_panel::LibrarySource;
+  for (const domain::LibraryRef& library : document.libraries()) {
+    const bool built_in = std::holds_alternative<domain::LibrarySource::BuiltIn>(library.source.kind);
+    model.attached.push_back({library.name, true, built_in ? LibrarySource::BuiltIn : LibrarySource::Attached});
+  }
+  if (!icon_set_attached(document)) model.available.push_back({"Lucide icons", false, LibrarySource::BuiltIn});
+}
+
 // The model with the layer rows left out when `rows` is false.
 ui::left_panel::LeftPanelModel panel_model(const domain::Document& document,
                                            const std::optional<domain::SceneId>& open_scene,
                                            std::span<const domain::NodeId> selection, bool rows) {
   ui::left_panel::LeftPanelModel model;
   model.scenes = ui::left_panel::document_scene_rows(document, open_scene);
+  library_entries(document, model);
   if (!open_scene) return model;
   const auto& scenes = document.scenes();
   for (std::size_t i = 0; i < scenes.size(); ++i) {
@@ -208,6 +225,13 @@ std::vector<ui::left_panel::ComponentEntry> component_entries(const domain::Docu
 
 }  // namespace
 
+bool icon_set_attached(const domain::Document& document) {
+  return std::ranges::any_of(document.libraries(), [](const domain::LibraryRef& library) {
+    const auto* built_in = std::get_if<domain::LibrarySource::BuiltIn>(&library.source.kind);
+    return built_in != nullptr && built_in->name == "lucide";
+  });
+}
+
 ui::left_panel::LeftPanelModel left_panel_model_of(const domain::Document& document,
                                                    const std::optional<domain::SceneId>& open_scene,
                                                    std::span<const domain::NodeId> selection) {
@@ -231,6 +255,15 @@ void Bands::set_clipboard(const std::shared_ptr<const application::clipboard::Cl
 }
 
 Bands::~Bands() = default;
+
+void Bands::note_inspector_rebuild(double micros) {
+  inspector_samples_.push_back(micros);
+  if (inspector_samples_.size() < 100) return;
+  std::ranges::sort(inspector_samples_);
+  spdlog::info("inspector rebuild plus layout (app shaper; budget 500 us) median_us={} samples={}",
+               inspector_samples_[50], static_cast<std::uint32_t>(inspector_samples_.size()));
+  inspector_samples_.clear();
+}
 
 bool Bands::sync(const BandsSource& source) {
   const float width = finite_or_zero(source.width);
@@ -346,8 +379,14 @@ bool Bands::sync(const BandsSource& source) {
     inspector_.viewport = viewport;
     inspector_.needs_layout = true;
   }
-  rebuilt = inspector_.rebuild(band_model_, icons_) || rebuilt;
+  const auto began = std::chrono::steady_clock::now();
+  const bool inspector_rebuilt = inspector_.rebuild(band_model_, icons_);
   inspector_.layout(measure);
+  if (inspector_rebuilt) {
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - began;
+    note_inspector_rebuild(std::max(took.count(), 0.0));
+  }
+  rebuilt = inspector_rebuilt || rebuilt;
 
   if (floating_rect_) {
     if (resized) {

@@ -334,6 +334,10 @@ class Bands {
   [[nodiscard]] const AgentMenus& agent_menus() const { return *agent_menus_; }
 
  private:
+  // One inspector rebuild and its layout took `micros`; every hundredth
+  // sample reports the median and starts the list again.
+  void note_inspector_rebuild(double micros);
+
   AgentUi agent_ui_;
   struct SyncKey {
     const domain::Document* document = nullptr;
@@ -411,6 +415,8 @@ class Bands {
   ui::BandModel band_model_;
   std::uint8_t left_tab_ = 0;
   std::string left_search_;
+  // Microseconds per inspector rebuild and layout, since the last report.
+  std::vector<double> inspector_samples_;
   // The name typed into the inspector's style name field, offered to the
   // style rows' "From selection".
   std::string style_name_;
@@ -454,4 +460,6 @@ class Bands {
 [[nodiscard]] ui::left_panel::LeftPanelModel left_panel_model_of(const domain::Document& document,
                                                                  const std::optional<domain::SceneId>& open_scene,
                                                                  std::span<const domain::NodeId> selection);
+// Whether the document has the built-in icon set attached.
+[[nodiscard]] bool icon_set_attached(const domain::Document& document);
 }  // namespace florn::renderer::window

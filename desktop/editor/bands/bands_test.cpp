@@ -20,6 +20,7 @@
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/core/readback/readback.hpp"
+#include "renderer/testing/log_capture.hpp"
 #include "renderer/testing/offscreen.hpp"
 #include "ui/roles.hpp"
 #include "ui/testing/inspector_panel.hpp"
@@ -203,6 +204,83 @@ TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
   // A rename for another scene's rows changes nothing.
   window->apply_band_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
   EXPECT_EQ(node(ids.a)->name, "Renamed");
+}
+
+// A row click selects the way the clients' "selectlayermodified" does:
+// the clients hear of it, a hidden node's row selects nothing, and an
+// added row clicked again with Command lets it go.
+TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
+  const std::uint64_t scene = *window->open_scene_index();
+  const auto click_row = [&](const domain::NodeId& id, std::uint32_t modifiers) {
+    (void)window->outbox().take();
+    window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{scene, id, modifiers}}});
+    return std::ranges::count_if(window->outbox().take(), [](const protocol::Event& event) {
+      return std::holds_alternative<protocol::Event::Layers>(event.value);
+    });
+  };
+  EXPECT_EQ(click_row(ids.b, 0), 1) << "the clients hear of the new selection";
+  EXPECT_EQ(window->selection(), std::vector{ids.b});
+  (void)click_row(ids.c, 0x100U);
+  EXPECT_EQ(window->selection(), (std::vector{ids.b, ids.c}));
+  (void)click_row(ids.b, 0x100U);
+  EXPECT_EQ(window->selection(), std::vector{ids.c});
+
+  ASSERT_TRUE(window->apply_command(domain::command::SetVisible{*window->open_scene(), ids.a, false}));
+  window->sync_bands();
+  (void)click_row(ids.a, 0);
+  EXPECT_TRUE(window->selection().empty()) << "a hidden node is not selected";
+}
+
+// The Libraries tab offers the built-in icon set until it is attached, and
+// lists each attached library by its source; a light's row shows the
+// frame icon.
+TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
+  using ui::left_panel::LibraryEntry;
+  using ui::left_panel::LibrarySource;
+  window->apply_band_intents({ui::Intent{ui::Intent::SwitchLeftPanelTab{2}}});
+  window->sync_bands();
+  const auto* model = window->bands().left_panel_model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_TRUE(model->attached.empty());
+  EXPECT_EQ(model->available, (std::vector<LibraryEntry>{{"Lucide icons", false, LibrarySource::BuiltIn}}));
+
+  const domain::LibraryRef file{"lib", domain::LibrarySource{domain::LibrarySource::File{"Projects/lib.florn"}}};
+  const std::optional<protocol::Reply> attached = window->apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{file}});
+  ASSERT_FALSE(attached && std::holds_alternative<protocol::Reply::Refused>(attached->value));
+  window->apply_band_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
+  window->sync_bands();
+  model = window->bands().left_panel_model();
+  EXPECT_EQ(model->attached, (std::vector<LibraryEntry>{{"lib", true, LibrarySource::Attached},
+                                                        {"Lucide icons", true, LibrarySource::BuiltIn}}));
+  EXPECT_TRUE(model->available.empty());
+
+  const domain::Scene flat =
+      domain::Scene::new_with_root("Space", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Scene space(flat.id(), flat.name(), domain::SceneKind::ThreeD, flat.camera(), flat.prototype_device(),
+                      flat.root(), flat.nodes());
+  const domain::Node sun = renderer::scene_draw::new_node_owned_name(
+      "Sun", domain::NodeData{domain::Light{{domain::LightKind::Directional{}}, {1, 1, 1, 1}, 1.0F, false}});
+  const domain::NodeId light = sun.id;
+  ASSERT_TRUE(space.insert(space.root(), sun, std::numeric_limits<std::uint64_t>::max()).has_value());
+  domain::Document lit = domain::Document::untitled();
+  const domain::SceneId space_id = space.id();
+  lit.add_scene(std::move(space));
+  const auto rows = left_panel_model_of(lit, space_id, {}).rows;
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows.front().node, light);
+  EXPECT_EQ(rows.front().kind, ui::left_panel::LayerKind::Frame);
+}
+
+// Every hundredth inspector rebuild reports the median time the rebuilds
+// and their layouts took, once.
+TEST_F(WindowBands, EveryHundredInspectorRebuildsReportTheirMedianOnce) {
+  renderer::testing::LogCapture log;
+  for (int i = 0; i < 120; ++i) {
+    window->set_selection({i % 2 == 0 ? ids.a : ids.b});
+    window->sync_bands();
+  }
+  EXPECT_EQ(log.count("inspector rebuild plus layout (app shaper; budget 500 us) median_us="), 1);
+  EXPECT_EQ(log.count(" samples=100"), 1);
 }
 
 TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {

@@ -429,25 +429,6 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
       return true;
     }
   }
-  if (const auto* select = intent.get_if<I::SelectLayer>()) {
-    if (!in_open_scene(select->scene)) return true;
-    const domain::Scene* scene = document_.scene(*open_scene_);
-    if (scene == nullptr || scene->node(select->node) == nullptr) return true;
-    const ui::Modifiers mods{(select->modifiers & 0xFFU) != 0, (select->modifiers & 0xFF00U) != 0};
-    if (mods.shift || mods.command) {
-      const auto found = std::ranges::find(selection_, select->node);
-      if (found != selection_.end() && mods.command) {
-        selection_.erase(found);
-      } else if (found == selection_.end()) {
-        selection_.push_back(select->node);
-      }
-    } else {
-      selection_ = {select->node};
-    }
-    if (path_edit_) settle_path_edit();
-    request_redraw();
-    return true;
-  }
   // Layer rows name their node; the command names its row in the view.
   const auto layer_command = [&](std::uint64_t scene, const domain::NodeId& node, auto&& make) {
     if (!in_open_scene(scene)) return;
@@ -457,6 +438,17 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     if (auto refused = refusal_of(apply_layer_command(command))) log_band_refusal("LayerRow", *refused);
   };
   using C = protocol::Command;
+  // A row click takes the clients' road: Shift or Command adds the row, or
+  // lets a selected one go.
+  if (const auto* select = intent.get_if<I::SelectLayer>()) {
+    const bool additive = (select->modifiers & 0xFFFFU) != 0;
+    layer_command(select->scene, select->node, [&](std::uint64_t view, std::uint64_t row) {
+      return C::SelectLayerModified{view, row, std::nullopt, additive};
+    });
+    if (path_edit_) settle_path_edit();
+    request_redraw();
+    return true;
+  }
   if (const auto* rename = intent.get_if<I::RenameLayer>()) {
     layer_command(rename->scene, rename->node,
                   [&](std::uint64_t view, std::uint64_t row) { return C::RenameLayer{view, row, rename->name}; });
@@ -641,11 +633,7 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     return true;
   }
   if (const auto* attach = intent.get_if<I::AttachLibrary>()) {
-    const bool icons_attached = std::ranges::any_of(document_.libraries(), [](const domain::LibraryRef& library) {
-      const auto* built_in = std::get_if<domain::LibrarySource::BuiltIn>(&library.source.kind);
-      return built_in != nullptr && built_in->name == "lucide";
-    });
-    if (attach->index != 0 || icons_attached) {
+    if (attach->index != 0 || icon_set_attached(document_)) {
       spdlog::warn("no library at available index intent=AttachLibrary");
       return true;
     }

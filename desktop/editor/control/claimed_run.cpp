@@ -82,7 +82,11 @@ std::optional<FlashTarget> EditorWindow::control_targets(const Request& request)
   return std::visit(
       [&](const auto& read) -> std::optional<FlashTarget> {
         using T = std::decay_t<decltype(read)>;
-        if constexpr (std::is_same_v<T, ReadRequest::Nodes> || std::is_same_v<T, ReadRequest::Screenshot>) {
+        if constexpr (std::is_same_v<T, ReadRequest::Nodes>) {
+          // The listing reads the id it carries as the node to list.
+          if (!read.scene) return whole;
+          return nodes({domain::NodeId::from_uuid(read.scene->uuid())});
+        } else if constexpr (std::is_same_v<T, ReadRequest::Screenshot>) {
           return whole;
         } else if constexpr (std::is_same_v<T, ReadRequest::InstanceNodes>) {
           if (read.path.empty()) return std::nullopt;

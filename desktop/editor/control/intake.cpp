@@ -101,6 +101,8 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   if (!sent) spdlog::debug("a control client left before its reply");
   event.claim->move(ClaimState::Claimed, ClaimState::Done);
   if (created) leave_welcome_after_reply(*created);
+  // What the request changed may have moved a handle under the pointer.
+  update_cursor();
 }
 
 }  // namespace florn::renderer::window

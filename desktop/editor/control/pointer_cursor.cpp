@@ -117,21 +117,30 @@ HandleHit EditorWindow::handle_under_pointer() const {
 }
 
 void EditorWindow::update_cursor() {
-  const bool blocked = middle_pan_ || pan_from_.has_value() || prototype_running_;
+  const bool blocked = context_menu_.has_value() || image_picker_request_.has_value() || font_picker_.has_value() ||
+                       canvas_panning() || prototype_running_;
   const double points = std::max(scale_factor_, 0.1);
   const double x = cursor_position_.x / points;
   const double y = cursor_position_.y / points;
   if (blocked || (y <= 48.0 && x >= 88.0) || panels_cover(static_cast<float>(x), static_cast<float>(y))) {
     return set_cursor(kCursorDefault);
   }
-  const HandleHit hit = handle_under_pointer();
+  // A handle being dragged keeps its cursor wherever the pointer goes.
+  HandleHit hit;
+  if (transform_drag_ && transform_drag_->mode == TransformDrag::Mode::Scale) {
+    hit = {HandleHit::Kind::Resize, transform_drag_->handle.x, transform_drag_->handle.y};
+  } else if (transform_drag_ && transform_drag_->mode == TransformDrag::Mode::Rotate) {
+    hit = {HandleHit::Kind::Rotate, 0.0F, 0.0F};
+  } else {
+    hit = handle_under_pointer();
+  }
   switch (hit.kind) {
     case HandleHit::Kind::None:
       return set_cursor(kCursorDefault);
     case HandleHit::Kind::Rotate:
       return set_cursor(kCursorRotate);
     case HandleHit::Kind::Resize: {
-      const auto handle = node_handle(selection_.front());
+      const auto handle = selection_.empty() ? std::nullopt : node_handle(selection_.front());
       if (!handle || !handle->flat) return set_cursor(kCursorDefault);
       return set_cursor(resize_cursor_code(handle->flat->transform, hit.u, hit.v));
     }

@@ -232,7 +232,7 @@ Reply EditorWindow::start_prototype(const protocol::PrototypeScreen& screen) {
   if (running_of(prototype_runtime_) != nullptr || prototype_running_) {
     return Reply::refused("prototype is already running");
   }
-  if (gizmo_drag_ || transform_drag_ || marquee_ || middle_pan_ || pan_from_) {
+  if (gizmo_drag_ || transform_drag_ || marquee_ || create_drag_ || canvas_panning()) {
     return Reply::refused("an authoring gesture is in progress");
   }
   if (pending_persistence_ || pending_image_store_) {

@@ -182,6 +182,8 @@ TEST(ClaimedRun, ControlTargetsOfEachRequest) {
     std::optional<FlashTarget> targets;
   } cases[] = {
       {"nodes", Request{ReadRequest{ReadRequest::Nodes{}}}, whole},
+      {"nodes under a node",
+       Request{ReadRequest{ReadRequest::Nodes{domain::SceneId::from_uuid(flow.details.uuid())}}}, only(flow.details)},
       {"screenshot", Request{ReadRequest{ReadRequest::Screenshot{}}}, whole},
       {"path", Request{ReadRequest{ReadRequest::Path{flow.details}}}, only(flow.details)},
       {"interactions", Request{ReadRequest{ReadRequest::Interactions{flow.home}}}, only(flow.home)},

@@ -142,6 +142,7 @@ void EditorWindow::start_new_project(ControlEvent event) {
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
   if (revision_ == kLast) return refuse(MutationError::RevisionExhausted{}.message());
+  if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
   if (pending_persistence_ || pending_image_store_ || pending_image_import_) {
     return refuse("another asynchronous operation is in progress");
   }

@@ -178,6 +178,22 @@ TEST(ProjectReplacement, NewWaitsForItsWorkspaceToo) {
   EXPECT_EQ(road.window->image_assets()->generation(), 2U);
 }
 
+// While a person holds a gizmo handle "new" waits for it, before it asks
+// whether an image worker is there to prepare the workspace.
+TEST(ProjectReplacement, NewIsRefusedWhileAGizmoHandleIsHeld) {
+  for (const bool worker : {true, false}) {
+    SCOPED_TRACE(worker ? "with the image worker" : "without it");
+    Replacing road;
+    if (!worker) Testing::image_worker(*road.window).reset();
+    Testing::gizmo_drag(*road.window) = true;
+    auto held = road.request(protocol::Request{protocol::Project{protocol::Project::New{true, "N"}}});
+    EXPECT_EQ(refusal_of(road.answer(held)), "a gizmo drag is in progress");
+    EXPECT_FALSE(road.window->pending_image_store());
+    EXPECT_EQ(road.window->document().name(), "Start");
+    Testing::gizmo_drag(*road.window) = false;
+  }
+}
+
 TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   Replacing road;
   road.fixture.save("a.florn", testing::small_document("A"));

@@ -3,15 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
+#include "base/text/format.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/edits/rules/edit_rules.hpp"
+#include "renderer/canvas/icons/icon_table.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -69,7 +73,37 @@ bool conceals(const P& property) {
 
 }  // namespace
 
+protocol::Reply EditorWindow::place_catalog_icon(const protocol::Property::PlaceIcon& icon) {
+  if (icon.view != context_fingerprint()) return refused("icon library view is stale");
+  const std::span<const icons::IconEntry> catalog = icons::icon_table();
+  if (icon.position >= catalog.size()) return refused(fmt::format("no icon at catalog index {}", icon.position));
+  protocol::Edit::NewIcon made;
+  made.index = std::numeric_limits<std::uint64_t>::max();
+  made.x = camera_.center.x - 12.0F;
+  made.y = camera_.center.y - 12.0F;
+  made.size = 24.0F;
+  made.colour = domain::Rgba{0, 0, 0, 1};
+  made.icon = std::string(catalog[static_cast<std::size_t>(icon.position)].name);
+  std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{std::move(made)});
+  if (!reply) return protocol::Reply{protocol::Reply::Ok{}};
+  // The placed icon becomes the selection.
+  if (const auto* state = std::get_if<protocol::Reply::State>(&reply->value); state && !state->events.empty()) {
+    if (const auto* node = std::get_if<protocol::Event::Node>(&state->events.front().value)) {
+      select_only(node->node->handle);
+    }
+  } else if (const auto* batched = std::get_if<protocol::Reply::Batched>(&reply->value);
+             batched && !batched->nodes.empty()) {
+    select_only(batched->nodes.front());
+  }
+  return std::move(*reply);
+}
+
 protocol::Reply EditorWindow::apply_inspector_edit(protocol::Property property) {
+  // The agent's activity is the control handling's: a toast, not an edit.
+  if (std::holds_alternative<P::AgentActivity>(property.value)) {
+    return control(protocol::Request{protocol::Command{protocol::Command::SetProperty{std::move(property)}}});
+  }
+  if (const auto* icon = std::get_if<P::PlaceIcon>(&property.value)) return place_catalog_icon(*icon);
   if (const auto* publish = std::get_if<P::ExportPublish>(&property.value)) return publish_inspector_export(*publish);
   if (std::holds_alternative<P::ExportAdd>(property.value) || std::holds_alternative<P::ExportRemove>(property.value) ||
       std::holds_alternative<P::ExportSetting>(property.value)) {

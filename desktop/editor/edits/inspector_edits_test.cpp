@@ -111,6 +111,39 @@ TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
   EXPECT_EQ(refusal_of(*batch), "a batch may carry at most 256 edits");
 }
 
+// "place icon" quotes the style library's view and a catalog index: a
+// stale view or an index past the catalog is refused; otherwise the icon
+// lands in the middle of the view, 24 units, selected. It needs the icon
+// set attached, as every icon does.
+TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
+  InspectedPage page;
+  EditorWindow& w = *page.window;
+  const std::uint64_t view = w.context_fingerprint();
+  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::PlaceIcon{view + 1, 0}})), "icon library view is stale");
+  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::PlaceIcon{view, 1903}})), "no icon at catalog index 1903");
+  const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
+  const std::optional<protocol::Reply> attached = w.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}});
+  ASSERT_TRUE(!attached || refusal_of(*attached) == "(not refused)");
+  const std::size_t steps = w.history().undo_entries().size();
+  Testing::camera(w).center = {100, 60};
+  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::PlaceIcon{w.context_fingerprint(), 1902}})), "(not refused)");
+  ASSERT_EQ(w.selection().size(), 1U);
+  const domain::Node* placed = w.document().scene(page.scenes.front())->node(w.selection().front());
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->transform.translation.x, 88.0F);
+  EXPECT_EQ(placed->transform.translation.y, 48.0F);
+  EXPECT_EQ(w.history().undo_entries().size(), steps + 1) << "the icon is one step";
+}
+
+// The agent's activity is handed to the control handling: a toast, no edit.
+TEST(InspectorEdit, AgentActivityShowsAToastAndEditsNothing) {
+  InspectedPage page;
+  EditorWindow& w = *page.window;
+  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::AgentActivity{true, "Reading the page"}})), "(not refused)");
+  EXPECT_EQ(Testing::toast(w).text(), std::optional<std::string>("Reading the page"));
+  EXPECT_TRUE(w.history().undo_entries().empty());
+}
+
 TEST(InspectorEdit, WithoutAnOpenSceneNothingIsEdited) {
   PageWindow page(0, 0);
   EXPECT_EQ(refusal_of(page.window->apply_inspector_edit(P{P::Opacity{0.5F}})), "no scene is open");

@@ -639,7 +639,7 @@ std::optional<selection::snap::SnapResult> EditorWindow::snap_moving(const selec
   if (held(modifiers_, shell::Modifier::command)) return std::nullopt;
   if (targets.candidates.empty() && !targets.container) return std::nullopt;
   const float threshold = static_cast<float>(scale_factor_) * kSnapPoints / camera_.zoom;
-  return selection::snap::snap_box(moving, targets, threshold, false);
+  return selection::snap::snap_box(moving, targets, threshold, document_.snap_to_pixel());
 }
 
 void EditorWindow::update_transform_drag() {
@@ -936,8 +936,8 @@ void EditorWindow::finish_transform_drag(bool cancel) {
   const std::size_t count = moves.size();
   auto recorded = apply_command(domain::command::Batch(std::move(moves)));
   if (!recorded) spdlog::warn("a gizmo drag could not be recorded error={}", recorded.error().message());
-  spdlog::info("transformed about an axis nodes={} axis={} mode={}", count, base::description_of(GizmoAxis{axis}),
-               base::description_of(kind));
+  // The gizmo's axis index and handle kind; both 0 for the 2D drags.
+  spdlog::info("transformed about an axis nodes={} axis={} mode={}", count, axis, static_cast<unsigned>(kind));
 }
 
 // -------------------------------------------------------------- marquee
@@ -1081,6 +1081,8 @@ void EditorWindow::scroll_canvas(std::optional<base::Vec2> lines, std::optional<
 void EditorWindow::upload_ready_images() {
   if (gpu_) admit_held_images();
 }
+
+bool EditorWindow::canvas_panning() const { return space_held_ || middle_pan_ || pan_from_.has_value(); }
 
 bool EditorWindow::canvas_busy() const {
   return transform_drag_.has_value() || marquee_.has_value() || pan_from_.has_value() || create_drag_.has_value() ||

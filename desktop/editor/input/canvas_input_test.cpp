@@ -21,6 +21,7 @@
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/core/readback/readback.hpp"
+#include "renderer/testing/log_capture.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer::window {
@@ -460,6 +461,25 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
   EXPECT_EQ(fresh->selection(), std::vector{child});
 }
 
+// A 2D drag's release names no gizmo axis or handle: both read 0, for a
+// scale by a corner handle as for a move.
+TEST(CanvasInput, ATwoDimensionalDragLogsAxisAndHandleKindZero) {
+  struct Case {
+    const char* name;
+    double x, y;  // the press, on C's corner handle or inside it
+  } cases[] = {{"scale", 450, 150}, {"move", 420, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas;
+    canvas.click(425, 125);
+    renderer::testing::LogCapture log;
+    canvas.press(c.x, c.y);
+    canvas.move(c.x + 30, c.y + 10);
+    canvas.release();
+    EXPECT_EQ(log.count("transformed about an axis nodes=1 axis=0 mode=0"), 1) << ::testing::PrintToString(log.messages());
+  }
+}
+
 TEST(CanvasInput, TheScaleToolScalesContentThroughOneGestureEachMovementReplacingTheLast) {
   struct Case {
     const char* name;
@@ -577,6 +597,37 @@ TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) 
     Testing::set_view(*row.window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
     row.window->set_selection({row.moving});
     EXPECT_EQ(row.drag_by(-87, -100).x, 213.0F);
+  }
+}
+
+// A sibling 10.4 wide at (400, 500) and a 10 × 10 frame at (430, 300)
+// dragged so its left edge nears 410.4: it takes the sibling's edge, and
+// with snap to pixel it lands on the whole 410, where no guide is left.
+TEST(CanvasSnapping, SnapToPixelDropsTheGuideTheRoundedNodeNoLongerMeets) {
+  struct Case {
+    bool whole;
+    float x;
+    bool guide;
+  } cases[] = {{false, 410.4F, true}, {true, 410.0F, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.whole ? "snap to pixel" : "free");
+    fx::SceneFixture fixture;
+    (void)fixture.add(fx::at(fx::frame(10.4F, 10), 400, 500));
+    const domain::NodeId moving = fixture.add(fx::at(fx::frame(10, 10), 430, 300));
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    (void)document.set_snap_to_pixel(c.whole);
+    auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+    window->set_selection({moving});
+    Testing::input(*window, ev::CursorMoved{435, 305});
+    Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::input(*window, ev::CursorMoved{416.4, 305});
+    ASSERT_TRUE(window->transform_drag().has_value());
+    EXPECT_FLOAT_EQ(window->document().scenes().front().node(moving)->transform.translation.x, c.x);
+    const auto& snapping = window->transform_drag()->snapping;
+    EXPECT_EQ(snapping.has_value() && snapping->guides && snapping->guides->first.has_value(), c.guide);
+    Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
   }
 }
 

@@ -108,7 +108,7 @@ void EditorWindow::open_context_menu() {
   end_text_entry();
   const bool drawing_path = create_drag_.has_value() || (path_edit_ && path_edit_->pending.has_value());
   if (prototype_running_ || pending_save_commit() || gesture_ || transform_drag_ || marquee_ || gizmo_drag_ ||
-      drawing_path || space_held_ || pan_from_ || colour_picker_ || orbit_) {
+      drawing_path || canvas_panning() || colour_picker_ || orbit_) {
     return;
   }
   const double scale = std::max(scale_factor_, 0.1);
@@ -199,8 +199,8 @@ void EditorWindow::context_menu_pointer(bool pressed, bool primary, base::Vec2 p
   if (pressed) {
     action = session.menu.pointer(widgets::surface::PointerPhase::Press, point);
   } else if (primary) {
-    action = session.menu.pointer(widgets::surface::PointerPhase::Release, point);
-    session.closing = action == context_menus::no_action;
+    // The rows answered the click already; the release only ends the menu.
+    session.closing = true;
   }
   if (action < context_menus::action_count) {
     close_floating_widgets();

@@ -179,6 +179,33 @@ TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
   }
 }
 
+// A primary click on a row that offers nothing (Paste, with nothing
+// copied) leaves the menu up; its release marks it closing, and the next
+// movement of the pointer takes it and its rows away.
+TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
+  MenuWindow w;
+  w.window->set_selection({w.a});
+  w.right_click(350, 350);
+  ASSERT_TRUE(w.window->context_menu().has_value());
+  const std::optional<ui::Rect> menu = w.window->bands().floating_rect();
+  ASSERT_TRUE(menu.has_value());
+  const auto paste = w.window->bands().floating().bounds(
+      ui::role_id(fmt::format("menu/item/{}", static_cast<int>(menu::Action::Paste))));
+  ASSERT_TRUE(paste.has_value());
+  const double x = menu->x + paste->x + paste->width / 2;
+  const double y = menu->y + paste->y + paste->height / 2;
+  w.send(ev::CursorMoved{x, y});
+  w.send(ev::MouseInput{true, shell::MouseButton::left});
+  EXPECT_TRUE(w.window->context_menu().has_value()) << "a disabled row takes the press and does nothing";
+  w.send(ev::MouseInput{false, shell::MouseButton::left});
+  ASSERT_TRUE(w.window->context_menu().has_value());
+  EXPECT_TRUE(w.window->context_menu()->closing);
+  w.send(ev::CursorMoved{x + 2, y});
+  EXPECT_FALSE(w.window->context_menu().has_value());
+  EXPECT_FALSE(w.window->bands().floating_open());
+  EXPECT_TRUE(w.window->history().undo_entries().empty());
+}
+
 TEST(ContextMenu, UndoWithTheMenuOpenUndoesAndTheNewRevisionClosesTheMenu) {
   MenuWindow w;
   w.window->set_selection({w.a});

@@ -63,7 +63,13 @@ std::optional<ui::KeyEvent> field_key(const shell::LogicalKey& key, const std::o
     if (characters.empty()) return std::nullopt;
     return ui::KeyEvent::typed(characters, modifiers);
   }
-  if (!typed || typed->empty() || !typed_text_insertable(*typed)) return std::nullopt;
+  // A key that typed nothing was taken by the input method.
+  if (!typed || typed->empty()) return std::nullopt;
+  // Typed text holding a control character stands for the key itself.
+  if (!typed_text_insertable(*typed)) {
+    if (characters.empty()) return std::nullopt;
+    return ui::KeyEvent::typed(characters, modifiers);
+  }
   return ui::KeyEvent::typed(*typed, modifiers);
 }
 

@@ -31,7 +31,9 @@ TEST(FieldKeys, NamedKeysShortcutsAndTypedTextInBothSpaceRoles) {
       {"command A selects all", std::string("A"), "A", command, SpaceKey::Typed, ui::KeyEvent::named(ui::KeyName::SelectAll, command)},
       {"a shortcut is its key's character", std::string("c"), std::nullopt, command, SpaceKey::Typed, ui::KeyEvent::typed("c", command)},
       {"a plain key types its text", std::string("e"), "é", none, SpaceKey::Named, ui::KeyEvent::typed("é")},
-      {"typed control characters insert nothing", std::string("i"), "a\tb", none, SpaceKey::Typed, std::nullopt},
+      {"typed control characters give the key's own", std::string("i"), "a\tb", none, SpaceKey::Typed, ui::KeyEvent::typed("i")},
+      {"a bell typed by x gives x", std::string("x"), "\u0007", none, SpaceKey::Named, ui::KeyEvent::typed("x")},
+      {"a C1 control gives the key's own", std::string("q"), "\u0085", shift, SpaceKey::Typed, ui::KeyEvent::typed("q", shift)},
       {"a plain key that typed nothing", std::string("e"), std::nullopt, none, SpaceKey::Named, std::nullopt},
   };
   for (const Case& c : cases) {

@@ -23,7 +23,13 @@ constexpr float kTopBandLeftPoints = 88.0F;
 }  // namespace
 
 void EditorWindow::route_window_input(const shell::WindowEvent& event) {
-  if (!route_screen_input(event)) route_canvas_event(event);
+  // A full-window screen shows the plain arrow; the canvas its handles'.
+  if (route_screen_input(event)) {
+    set_cursor(kCursorDefault);
+  } else {
+    route_canvas_event(event);
+    update_cursor();
+  }
   // After routing: the input method composes only while a field has the
   // keyboard (typed keys carry their text regardless).
   if (native_window_) native_window_->set_ime_allowed(takes_text_input());

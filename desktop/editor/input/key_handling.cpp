@@ -411,7 +411,8 @@ std::vector<domain::NodeId> EditorWindow::selection_parents() const {
   for (const domain::NodeId& id : selection_) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || !node->parent || *node->parent == scene->root()) continue;
-    if (std::ranges::find(parents, *node->parent) == parents.end()) parents.push_back(*node->parent);
+    // Siblings give their parent once each; selecting drops the repeats.
+    parents.push_back(*node->parent);
   }
   return parents;
 }

@@ -191,8 +191,12 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
   const bool primary = button->button == shell::MouseButton::left;
   const base::Vec2 point{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
   if (context_menu_) {
-    // Its rows (the floating band) take the primary button.
-    if (primary) return false;
+    // Its rows (the floating band) take the primary button; a primary
+    // release also marks the menu closing, so the next move closes it.
+    if (primary) {
+      if (!button->pressed) context_menu_pointer(false, true, point);
+      return false;
+    }
     context_menu_pointer(button->pressed, false, point);
     return true;
   }

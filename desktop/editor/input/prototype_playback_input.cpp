@@ -53,7 +53,7 @@ std::optional<domain::NodeId> hovered_node(const prototype::PrototypeRuntime& ru
 
 // ---------------------------------------------------------------- triggers
 
-void EditorWindow::fire_prototype_trigger(domain::TriggerKind kind, bool ended, const domain::NodeId& node) {
+bool EditorWindow::fire_prototype_trigger(domain::TriggerKind kind, bool ended, const domain::NodeId& node) {
   const prototype::PrototypeVersion version = prototype_runtime_.version();
   protocol::PrototypeRequest::Trigger trigger;
   trigger.session = version.session;
@@ -64,7 +64,9 @@ void EditorWindow::fire_prototype_trigger(domain::TriggerKind kind, bool ended, 
   const protocol::Reply reply = trigger_prototype_interaction(version, trigger);
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     spdlog::debug("prototype trigger not taken reason={}", refused->message);
+    return false;
   }
+  return true;
 }
 
 void EditorWindow::track_prototype_hover(std::optional<base::Vec2> moved_to) {
@@ -75,8 +77,16 @@ void EditorWindow::track_prototype_hover(std::optional<base::Vec2> moved_to) {
   }
   const std::optional<domain::NodeId> hovered = hovered_node(prototype_runtime_);
   if (found && hovered == found) return;
-  if (hovered) fire_prototype_trigger(domain::TriggerKind::Hover, true, *hovered);
-  if (found) fire_prototype_trigger(domain::TriggerKind::Hover, false, *found);
+  if (hovered && !fire_prototype_trigger(domain::TriggerKind::Hover, true, *hovered)) {
+    // Out of the hit test's reach: the pointer leaves it without its
+    // hover-ended interaction, or it would stay over it for good.
+    if (const auto* running = std::get_if<prototype::PrototypeRunning>(&prototype_runtime_.state())) {
+      prototype::PointerState left = running->pointer;
+      left.over.reset();
+      (void)prototype_runtime_.move_pointer(prototype_runtime_.version(), left);
+    }
+  }
+  if (found) (void)fire_prototype_trigger(domain::TriggerKind::Hover, false, *found);
 }
 
 // ------------------------------------------------------------ window events

@@ -163,6 +163,19 @@ TEST(PrototypePlaybackInput, HoverFollowsThePointerFromNodeToNode) {
   EXPECT_EQ(play.running().pointer.over, std::nullopt);
 }
 
+// A hover that opens an overlay puts the card out of reach under it: the
+// pointer still leaves the card when it moves on, so hovering is not stuck.
+TEST(PrototypePlaybackInput, LeavingANodeAnOverlayCoveredLeavesItAllTheSame) {
+  Playing play([](const PlaybackDocument& d) {
+    return std::vector{interaction(domain::Trigger::Hover{}, domain::Action::OpenOverlay{d.sheet})};
+  });
+  play.move(kOnCard);
+  ASSERT_EQ(play.running().overlays.size(), 1U) << "the hover opened the sheet";
+  EXPECT_EQ(play.running().pointer.over, std::optional(play.doc.home_card));
+  play.move(kOnHome);
+  EXPECT_EQ(play.running().pointer.over, std::nullopt);
+}
+
 TEST(PrototypePlaybackInput, OneWheelLineScrollsFortyPointsOverTheZoom) {
   struct Case {
     std::uint32_t width, height;

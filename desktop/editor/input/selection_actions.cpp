@@ -33,6 +33,23 @@ bool in_auto_layout_frame(const domain::Scene& scene, const domain::Node& node) 
   return frame != nullptr && frame->auto_layout.has_value();
 }
 
+// Whether the sibling a restack would trade places with is one of the
+// targets, among the siblings as they stand in `document` now.
+bool trades_with_target(const domain::Document& document, const domain::SceneId& scene_id,
+                        const protocol::Edit::Restack& restack, const std::vector<domain::NodeId>& targets) {
+  const domain::Scene* scene = document.scene(scene_id);
+  const domain::Node* node = scene != nullptr ? scene->node(restack.node) : nullptr;
+  const domain::Node* parent = node != nullptr && node->parent ? scene->node(*node->parent) : nullptr;
+  if (parent == nullptr) return false;
+  const auto& siblings = parent->children;
+  const auto at = std::ranges::find(siblings, restack.node);
+  if (at == siblings.end()) return false;
+  const bool backward = restack.order == domain::ZOrder::Backward;
+  if (backward ? at == siblings.begin() : at + 1 == siblings.end()) return false;
+  const domain::NodeId& other = backward ? *(at - 1) : *(at + 1);
+  return std::ranges::find(targets, other) != targets.end();
+}
+
 }  // namespace
 
 protocol::Reply EditorWindow::selection_action_reply(const SelectionAction& action) {
@@ -107,15 +124,6 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
         if (node == nullptr) continue;
         const auto frame = resolved->get(id);
         if (frame && frame->placed) {
-          // A neighbour that moves too is left to trade places itself.
-          const domain::Node* parent = node->parent ? scene->node(*node->parent) : nullptr;
-          if (parent != nullptr) {
-            const auto& siblings = parent->children;
-            const auto at = std::ranges::find(siblings, id);
-            const auto other = backward ? (at == siblings.begin() ? siblings.end() : at - 1)
-                                        : (at == siblings.end() ? at : at + 1);
-            if (other != siblings.end() && std::ranges::find(top, *other) != top.end()) continue;
-          }
           edits.push_back(protocol::Edit{
               protocol::Edit::Restack{id, backward ? domain::ZOrder::Backward : domain::ZOrder::Forward}});
           continue;
@@ -138,6 +146,12 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
 
   std::vector<domain::NodeId> created;
   for (protocol::Edit& edit : edits) {
+    // A neighbour that moves too, as the siblings stand now, is left to
+    // trade places itself: selected neighbours move together.
+    if (const auto* restack = std::get_if<protocol::Edit::Restack>(&edit.value);
+        restack != nullptr && trades_with_target(document_, *open_scene_, *restack, top)) {
+      continue;
+    }
     std::optional<protocol::Reply> reply = apply_edit(std::move(edit));
     if (reply) {
       if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {

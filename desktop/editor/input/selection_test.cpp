@@ -162,6 +162,32 @@ TEST(DoubleClick, HalfASecondAndSixPixelsBothCountInclusive) {
 namespace FLORN_UNIT {
 namespace {
 
+// Each selected node gives its parent, in order, repeats kept; a node
+// right under the scene's root gives none.
+TEST(SelectionParents, EachEntryGivesItsParentAndTopLevelNodesNone) {
+  fx::SceneFixture fixture;
+  const domain::NodeId p = fixture.add(fx::frame(300, 100));
+  const domain::NodeId a = fixture.add(fx::frame(20, 20), p);
+  const domain::NodeId b = fixture.add(fx::frame(20, 20), p);
+  const domain::NodeId q = fixture.add(fx::group());
+  const domain::NodeId c = fixture.add(fx::frame(20, 20), q);
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  struct Case {
+    const char* name;
+    std::vector<domain::NodeId> selected, parents;
+  };
+  const Case cases[] = {{"two siblings", {a, b}, {p, p}},
+                        {"cousins in selection order", {c, a}, {q, p}},
+                        {"top level", {p, q}, {}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    w->set_selection(k.selected);
+    EXPECT_EQ(window::EditorWindow::InputTesting::selection_parents(*w), k.parents);
+  }
+}
+
 TEST(SelectionAction, AlignInsideAutoLayoutNeedsASelectionAndADragHoldsEveryActionBack) {
   fx::SceneFixture fixture;
   domain::Node flow = fx::frame(300, 100);
@@ -193,6 +219,45 @@ TEST(SelectionAction, AlignInsideAutoLayoutNeedsASelectionAndADragHoldsEveryActi
   const auto empty = w->apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Group});
   ASSERT_FALSE(empty.has_value());
   EXPECT_EQ(empty.error(), "shortcut requires a selection");
+}
+
+// Children A, B, C, D of an auto-layout frame: nudging three neighbours
+// moves each one place as a block, forward or backward, in one step.
+TEST(SelectionAction, NudgingNeighboursInAnAutoLayoutMovesThemAsOneBlock) {
+  fx::SceneFixture fixture;
+  domain::Node flow = fx::frame(300, 100);
+  flow.data.get_if<domain::Frame>()->auto_layout = domain::AutoLayout{};
+  const domain::NodeId parent = fixture.add(flow);
+  std::vector<domain::NodeId> kids;
+  for (int i = 0; i < 4; ++i) kids.push_back(fixture.add(fx::frame(20, 20), parent));
+  const domain::NodeId a = kids[0], b = kids[1], c = kids[2], d = kids[3];
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  const auto children = [&] { return w->document().scenes().front().node(parent)->children; };
+
+  struct Case {
+    const char* name;
+    std::vector<domain::NodeId> selected;
+    std::int32_t dx, dy;
+    std::vector<domain::NodeId> after;
+  };
+  const Case cases[] = {{"forward", {a, b, c}, 1, 0, {d, a, b, c}},
+                        {"forward, selected last first", {c, a, b}, 0, 1, {d, a, b, c}},
+                        {"backward", {b, c, d}, -1, 0, {b, c, d, a}},
+                        {"forward against the end", {b, c, d}, 1, 0, {a, b, c, d}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(w->select_by_ids(k.selected, false).has_value());
+    window::SelectionAction nudge{window::SelectionAction::Kind::Nudge};
+    nudge.dx = k.dx;
+    nudge.dy = k.dy;
+    ASSERT_TRUE(w->apply_selection_action(nudge).has_value());
+    EXPECT_EQ(children(), k.after);
+    if (children() == kids) continue;
+    w->undo();
+    EXPECT_EQ(children(), kids) << "one undo takes the whole nudge back";
+  }
 }
 
 }  // namespace

@@ -115,8 +115,9 @@ void EditorWindow::set_colour_sampler(std::shared_ptr<const application::clipboa
 }
 
 void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
-  const bool pen_drawing = path_edit_.has_value() && path_edit_->pending.has_value();
-  if (prototype_running_ || gesture_ || transform_drag_ || marquee_ || gizmo_drag_ || pen_drawing ||
+  // A path the pen is drawing, or a create or path-point drag under way.
+  const bool drawing = create_drag_.has_value() || (path_edit_.has_value() && path_edit_->pending.has_value());
+  if (prototype_running_ || gesture_ || transform_drag_ || marquee_ || gizmo_drag_ || drawing ||
       (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit)) {
     return;
   }

@@ -155,6 +155,24 @@ TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothingAndPaintRowIn
   EXPECT_EQ(picker().paint(), fill()[0]);
 }
 
+// While the pen draws a path nothing opens; once Escape drops the path
+// the same row opens the picker.
+TEST_F(ColourPickerWindow, NothingOpensWhileThePenDrawsAPath) {
+  window->execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Pen}});
+  Picker::input(*window, shell::events::CursorMoved{450, 350});
+  button(true);
+  button(false);
+  ASSERT_TRUE(window->create_drag().has_value()) << "the pen holds its first point";
+  window->open_colour_picker({0, -1, kRowY});
+  EXPECT_FALSE(window->colour_picker().has_value());
+  Picker::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
+  Picker::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, false, false, 0});
+  ASSERT_FALSE(window->create_drag().has_value());
+  window->set_selection({card_});
+  window->open_colour_picker({0, -1, kRowY});
+  EXPECT_TRUE(window->colour_picker().has_value());
+}
+
 TEST_F(ColourPickerWindow, AScreenSampleIsAppliedButRefusedWhileAGestureIsOpen) {
   window->open_colour_picker({0, -1, kRowY});
   ASSERT_TRUE(window->colour_picker().has_value());

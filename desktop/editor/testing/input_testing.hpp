@@ -40,6 +40,7 @@ struct EditorWindow::InputTesting {
   static void scene_back(EditorWindow& w) { w.scene_back(); }
   static std::size_t scene_back_depth(const EditorWindow& w) { return w.scene_back_stack_.size(); }
   static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
+  static std::vector<domain::NodeId> selection_parents(const EditorWindow& w) { return w.selection_parents(); }
 };
 
 }  // namespace florn::renderer::window

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include "base/text/format.hpp"
 
@@ -191,6 +192,84 @@ std::expected<void, std::string> request_close(const std::string& display, std::
   XCloseDisplay(connection);
   if (sent == 0) return std::unexpected("the close request could not be sent");
   return {};
+}
+
+namespace {
+
+CursorImage image_of(Display* connection) {
+  CursorImage image;
+  XFixesCursorImage* shown = XFixesGetCursorImage(connection);
+  if (shown == nullptr) return image;
+  image.width = shown->width;
+  image.height = shown->height;
+  image.hot_x = shown->xhot;
+  image.hot_y = shown->yhot;
+  // XFixes hands the pixels over as longs, one 32-bit pixel each.
+  const std::size_t count = std::size_t{shown->width} * shown->height;
+  image.argb.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) image.argb.push_back(static_cast<std::uint32_t>(shown->pixels[i]));
+  XFree(shown);
+  return image;
+}
+
+std::expected<Display*, std::string> fixes_connection(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return std::unexpected(fmt::format("cannot open display {}", display));
+  int event_base = 0, error_base = 0;
+  if (!XFixesQueryExtension(connection, &event_base, &error_base)) {
+    XCloseDisplay(connection);
+    return std::unexpected(fmt::format("display {} has no XFixes", display));
+  }
+  return connection;
+}
+
+}  // namespace
+
+std::expected<CursorImage, std::string> pointer_cursor(const std::string& display) {
+  auto connection = fixes_connection(display);
+  if (!connection) return std::unexpected(connection.error());
+  CursorImage image = image_of(*connection);
+  XCloseDisplay(*connection);
+  if (image.width == 0) return std::unexpected("the server showed no cursor image");
+  return image;
+}
+
+std::expected<CursorImage, std::string> font_cursor(const std::string& display, unsigned shape) {
+  auto opened = fixes_connection(display);
+  if (!opened) return std::unexpected(opened.error());
+  Display* connection = *opened;
+  const ::Window root = DefaultRootWindow(connection);
+  ::Window child = 0, back_root = 0;
+  int root_x = 0, root_y = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  XQueryPointer(connection, root, &back_root, &child, &root_x, &root_y, &x, &y, &mask);
+  // Over everything else, without a window manager's say.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const ::Window over = XCreateWindow(connection, root, 0, 0, 32, 32, 0, CopyFromParent, InputOnly, CopyFromParent,
+                                      CWOverrideRedirect, &attributes);
+  const Cursor cursor = XCreateFontCursor(connection, shape);
+  XDefineCursor(connection, over, cursor);
+  XMapRaised(connection, over);
+  XSync(connection, False);
+  XWarpPointer(connection, None, root, 0, 0, 0, 0, 8, 8);
+  XSync(connection, False);
+  CursorImage image;
+  // The server changes the shown cursor once the pointer is inside.
+  for (int i = 0; i < 50 && image.width == 0; ++i) {
+    CursorImage seen = image_of(connection);
+    XQueryPointer(connection, root, &back_root, &child, &x, &y, &x, &y, &mask);
+    if (child == over) image = std::move(seen);
+    if (image.width == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XUnmapWindow(connection, over);
+  XDestroyWindow(connection, over);
+  XFreeCursor(connection, cursor);
+  XWarpPointer(connection, None, root, 0, 0, 0, 0, root_x, root_y);
+  XSync(connection, False);
+  XCloseDisplay(connection);
+  if (image.width == 0) return std::unexpected("the cursor never showed over the test's window");
+  return image;
 }
 
 }  // namespace florn::shell::testing

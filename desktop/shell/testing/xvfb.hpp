@@ -43,4 +43,21 @@ std::expected<Screenshot, std::string> capture_window(const std::string& display
 // WM_DELETE_WINDOW protocol message).
 std::expected<void, std::string> request_close(const std::string& display, std::uint64_t window);
 
+// A cursor's image as the X server shows it: its size, hot spot and
+// premultiplied ARGB pixels, row by row.
+struct CursorImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t hot_x = 0;
+  std::uint32_t hot_y = 0;
+  std::vector<std::uint32_t> argb;
+  bool operator==(const CursorImage&) const = default;
+};
+// The image of the pointer's cursor now (XFixes), wherever it is.
+std::expected<CursorImage, std::string> pointer_cursor(const std::string& display);
+// The image the server shows for the core cursor font's `shape`
+// (X11/cursorfont.h): shown over a window of this process's own at the
+// screen's top-left corner, the pointer moved there and back.
+std::expected<CursorImage, std::string> font_cursor(const std::string& display, unsigned shape);
+
 }  // namespace florn::shell::testing

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "base/hash/siphash.hpp"
 #include "base/shared/shared.hpp"
@@ -33,7 +34,19 @@ struct Freshness {
 
   bool operator==(const Freshness&) const = default;
 };
-FLORN_DESCRIBE_RECORD(Freshness, scene_token, styles_digest, width, height, nested)
+// Described with its size as one pair: "size: (640, 480)".
+inline void describe(base::Description& out, const Freshness& value) {
+  out.record("Freshness");
+  out.field("scene_token");
+  base::describe_value(out, value.scene_token);
+  out.field("styles_digest");
+  base::describe_value(out, value.styles_digest);
+  out.field("size");
+  base::describe_value(out, std::pair{value.width, value.height});
+  out.field("nested");
+  base::describe_value(out, value.nested);
+  out.end();
+}
 
 // The stored freshness of a cache entry; none without entry or stamp.
 [[nodiscard]] std::optional<Freshness> stored_freshness(const SceneTextureCache& cache, const TargetKey& key);

@@ -39,10 +39,10 @@ TEST(EffectListEq, ComparesWhatEachKindReads) {
 TEST(Freshness, DescribesItsMembersInOrder) {
   const Freshness f{7, 18446744073709551615ULL, 640, 480, 3};
   EXPECT_EQ(base::description_of(f),
-            "Freshness { scene_token: 7, styles_digest: 18446744073709551615, width: 640, height: 480, nested: 3 }");
+            "Freshness { scene_token: 7, styles_digest: 18446744073709551615, size: (640, 480), nested: 3 }");
   EXPECT_EQ(base::description_of(std::optional<Freshness>()), "None");
   EXPECT_EQ(base::description_of(std::optional<Freshness>(Freshness{})),
-            "Some(Freshness { scene_token: 0, styles_digest: 0, width: 0, height: 0, nested: 0 })");
+            "Some(Freshness { scene_token: 0, styles_digest: 0, size: (0, 0), nested: 0 })");
 }
 
 }  // namespace FLORN_UNIT
