@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "app/testing/built_paths.hpp"
+#include "app/testing/live_editor.hpp"
 #include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "shell/testing/child_process.hpp"
@@ -64,7 +65,8 @@ class Sandbox {
   std::vector<std::string> environment(const std::vector<std::string>& extra) const {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + (root_ / "home").string(),
                                     "XDG_DATA_HOME=" + (root_ / "data").string(),
-                                    "FLORN_RECOVERY_DIR=" + (root_ / "data" / "recovery").string()};
+                                    "FLORN_RECOVERY_DIR=" + (root_ / "data" / "recovery").string(),
+                                    std::string(florn::app::testing::kNoSessionBus)};
     for (const auto& entry : extra) {
       const auto name = entry.substr(0, entry.find('=') + 1);
       std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });

@@ -257,10 +257,7 @@ std::vector<std::string> LiveEditor::environment() const {
                                   "FLORN_CONTROL_TOKEN_FILE=" + (folder_ / "control.token").string(),
                                   // A person's session speaks UTF-8.
                                   "LANG=C.UTF-8",
-                                  // No session bus: without an address D-Bus would fork a
-                                  // launcher at start-up, and a sanitized process can hang
-                                  // in that child.
-                                  "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/florn-test-bus",
+                                  std::string(kNoSessionBus),
                                   "NO_COLOR=1"};
   for (const char* name : {"DISPLAY", "VK_DRIVER_FILES", "XDG_RUNTIME_DIR", "FONTCONFIG_FILE"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
