@@ -52,8 +52,19 @@ std::string slurp(const fs::path& path) {
     if (opened < 0 || ::dup2(opened, fd) < 0) ::_exit(127);
     ::close(opened);
   };
-  reopen(0, setup.in, O_RDONLY);
-  reopen(1, setup.out, O_WRONLY | O_CREAT | O_TRUNC);
+  const auto take = [](int fd, int from) {
+    if (::dup2(from, fd) < 0) ::_exit(127);
+  };
+  if (setup.in_fd >= 0) {
+    take(0, setup.in_fd);
+  } else {
+    reopen(0, setup.in, O_RDONLY);
+  }
+  if (setup.out_fd >= 0) {
+    take(1, setup.out_fd);
+  } else {
+    reopen(1, setup.out, O_WRONLY | O_CREAT | O_TRUNC);
+  }
   reopen(2, setup.err, O_WRONLY | O_CREAT | O_TRUNC);
   if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0) ::_exit(127);
   ::execve(program, argv, envp);

@@ -23,6 +23,10 @@ struct ChildSetup {
   std::filesystem::path in = "/dev/null";
   std::filesystem::path out = "/dev/null";
   std::filesystem::path err = "/dev/null";
+  // When set, standard input and output are these descriptors (a pipe's
+  // ends, say) instead of the paths.
+  int in_fd = -1;
+  int out_fd = -1;
   // The folder it starts in; this process's when empty.
   std::filesystem::path folder;
   // What it receives when the thread that started it ends: SIGKILL, or
