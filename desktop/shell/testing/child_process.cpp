@@ -44,8 +44,10 @@ std::string slurp(const fs::path& path) {
 }
 
 // In the child between fork and exec: only calls that are safe there.
+// `shared_output`: error goes where output does (one file, opened once, so
+// the two streams append to it).
 [[noreturn]] void become(const char* program, char* const* argv, char* const* envp, const ChildSetup& setup,
-                         pid_t parent) {
+                         bool shared_output, pid_t parent) {
   if (::prctl(PR_SET_PDEATHSIG, setup.death_signal) != 0 || ::getppid() != parent) ::_exit(127);
   const auto reopen = [](int fd, const fs::path& path, int flags) {
     const int opened = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
@@ -65,7 +67,11 @@ std::string slurp(const fs::path& path) {
   } else {
     reopen(1, setup.out, O_WRONLY | O_CREAT | O_TRUNC);
   }
-  reopen(2, setup.err, O_WRONLY | O_CREAT | O_TRUNC);
+  if (shared_output) {
+    take(2, 1);
+  } else {
+    reopen(2, setup.err, O_WRONLY | O_CREAT | O_TRUNC);
+  }
   if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0) ::_exit(127);
   ::execve(program, argv, envp);
   ::_exit(127);
@@ -86,9 +92,10 @@ pid_t start_child(const std::vector<std::string>& argv, const std::vector<std::s
   std::vector<char*> env_pointers;
   for (auto& e : owned) env_pointers.push_back(e.data());
   env_pointers.push_back(nullptr);
+  const bool shared_output = setup.out_fd < 0 && setup.err == setup.out;
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid == 0) become(program.c_str(), arg_pointers.data(), env_pointers.data(), setup, parent);
+  if (pid == 0) become(program.c_str(), arg_pointers.data(), env_pointers.data(), setup, shared_output, parent);
   return pid;
 }
 
@@ -186,7 +193,9 @@ bool own_process(std::chrono::seconds limit) {
     ADD_FAILURE() << name << " did not end within " << limit.count() << " s in its own process; its threads:\n"
                   << stacks << "\nits output:\n" << output;
   } else if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    ADD_FAILURE() << name << " failed in its own process (wait status " << *status << "):\n" << output;
+    const std::string ending = WIFEXITED(*status) ? fmt::format("exit status {}", WEXITSTATUS(*status))
+                                                  : fmt::format("signal {}", WTERMSIG(*status));
+    ADD_FAILURE() << name << " failed in its own process (" << ending << "):\n" << output;
   } else if (output.find("[  SKIPPED ] " + name) != std::string::npos) {
     [&] { GTEST_SKIP() << name << " was skipped in its own process:\n" << output; }();
   }

@@ -19,7 +19,7 @@ namespace florn::shell::testing {
 
 struct ChildSetup {
   // Standard input, output and error, opened from these paths (output
-  // files created or truncated).
+  // files created or truncated; output and error may share one).
   std::filesystem::path in = "/dev/null";
   std::filesystem::path out = "/dev/null";
   std::filesystem::path err = "/dev/null";
