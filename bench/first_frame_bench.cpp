@@ -15,10 +15,7 @@
 // same program first: what remains is the programs' own start-up beside the
 // driver's cached work.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,13 +34,12 @@
 
 #include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
+#include "shell/testing/child_process.hpp"
 #include "shell/testing/xvfb.hpp"
 
 // Last: Xlib's macros (None, Bool) would break the test headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-extern char** environ;
 
 namespace {
 
@@ -56,23 +52,30 @@ constexpr int kY = 120;
 constexpr unsigned kWidth = 720;
 constexpr unsigned kHeight = 480;
 
+// The bench's private X server, ended when the bench ends: at exit, or by
+// the server's own start when the bench dies of a signal or an exception.
 struct Session {
   std::unique_ptr<florn::shell::testing::Xvfb> server;
   Display* display = nullptr;
 
+  Session() {
+    bool missing = false;
+    auto started = florn::shell::testing::Xvfb::start(missing, "1280x720x24");
+    if (!started) throw std::runtime_error(started.error());
+    server = std::move(*started);
+    florn::gpu::testing::use_lavapipe();
+    display = XOpenDisplay(server->display().c_str());
+    if (display == nullptr) throw std::runtime_error("cannot open the bench's X display");
+  }
+  ~Session() {
+    if (display != nullptr) XCloseDisplay(display);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
   static Session& get() {
-    static Session* session = [] {
-      auto* s = new Session;
-      bool missing = false;
-      auto server = florn::shell::testing::Xvfb::start(missing, "1280x720x24");
-      if (!server) throw std::runtime_error(server.error());
-      s->server = std::move(*server);
-      florn::gpu::testing::use_lavapipe();
-      s->display = XOpenDisplay(s->server->display().c_str());
-      if (s->display == nullptr) throw std::runtime_error("cannot open the bench's X display");
-      return s;
-    }();
-    return *session;
+    static Session session;
+    return session;
   }
 
   // The window's place on the screen, as 0xRRGGBB words.
@@ -97,45 +100,25 @@ class Program {
       : scratch_(fs::temp_directory_path() / fmt::format("florn-first-frame-{}-{}", ::getpid(), counter_++)) {
     for (const char* sub : {"home", "config", "data", "state", "cache", "runtime"}) fs::create_directories(scratch_ / sub);
     fs::permissions(scratch_ / "runtime", fs::perms::owner_all);
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string_view entry(*e);
-      if (entry.starts_with("FLORN_") || entry.starts_with("HOME=") || entry.starts_with("XDG_")) continue;
-      env.emplace_back(entry);
-    }
+    std::vector<std::string> env = florn::shell::testing::this_environment();
+    std::erase_if(env, [](const std::string& entry) {
+      return entry.starts_with("FLORN_") || entry.starts_with("HOME=") || entry.starts_with("XDG_");
+    });
     env.push_back("HOME=" + (scratch_ / "home").string());
     env.push_back("XDG_CONFIG_HOME=" + (scratch_ / "config").string());
     env.push_back("XDG_DATA_HOME=" + (scratch_ / "data").string());
     env.push_back("XDG_STATE_HOME=" + (scratch_ / "state").string());
     env.push_back("XDG_CACHE_HOME=" + (cache.empty() ? scratch_ / "cache" : cache).string());
     env.push_back("XDG_RUNTIME_DIR=" + (scratch_ / "runtime").string());
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = path;
-    std::vector<char*> argv{program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     started_ = Clock::now();
-    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " + path);
+    // It ends with the bench, whichever way the bench ends.
+    pid_ = florn::shell::testing::start_child({path}, env);
+    if (pid_ < 0) throw std::runtime_error("cannot start " + path);
   }
   ~Program() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
-      const auto give_up = Clock::now() + std::chrono::seconds(10);
-      int status = 0;
-      while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (Clock::now() > give_up) {
-          ::kill(pid_, SIGKILL);
-          ::waitpid(pid_, &status, 0);
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
+      (void)florn::shell::testing::wait_child(pid_, std::chrono::seconds(10));
     }
     std::error_code ignored;
     fs::remove_all(scratch_, ignored);

@@ -3,10 +3,8 @@
 // and an orderly quit by SIGTERM under Xvfb on lavapipe.
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,17 +18,18 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/testing/built_paths.hpp"
+#include "app/testing/live_editor.hpp"
 #include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
+#include "shell/testing/child_process.hpp"
 #include "shell/testing/xvfb.hpp"
 #include "protocol/testing/loopback.hpp"
-
-extern char** environ;
 
 namespace FLORN_UNIT {
 namespace {
@@ -66,7 +65,8 @@ class Sandbox {
   std::vector<std::string> environment(const std::vector<std::string>& extra) const {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + (root_ / "home").string(),
                                     "XDG_DATA_HOME=" + (root_ / "data").string(),
-                                    "FLORN_RECOVERY_DIR=" + (root_ / "data" / "recovery").string()};
+                                    "FLORN_RECOVERY_DIR=" + (root_ / "data" / "recovery").string(),
+                                    std::string(florn::app::testing::kNoSessionBus)};
     for (const auto& entry : extra) {
       const auto name = entry.substr(0, entry.find('=') + 1);
       std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
@@ -79,55 +79,47 @@ class Sandbox {
   fs::path root_;
 };
 
-struct Child {
-  pid_t pid = -1;
-  fs::path out;
-  fs::path err;
+class Child {
+ public:
+  Child(pid_t pid, fs::path out, fs::path err) : pid_(pid), out_(std::move(out)), err_(std::move(err)) {}
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  // A run a failed test left going is killed.
+  ~Child() { (void)florn::shell::testing::wait_child(pid_, std::chrono::milliseconds(0)); }
 
-  // The exit status, or -1 when it did not exit within the time (it is then
-  // killed).
+  [[nodiscard]] pid_t pid() const { return pid_; }
+  // The exit status, or -1 when it did not exit within the time: it is then
+  // killed, and its threads' stacks fail the test.
   int wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-      int status = 0;
-      const pid_t done = ::waitpid(pid, &status, WNOHANG);
-      if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      if (Clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string stacks;
+    const std::optional<int> status = florn::shell::testing::wait_child(std::exchange(pid_, -1), limit, &stacks);
+    if (!status) {
+      ADD_FAILURE() << "the editor did not exit within " << limit.count() << " s; its threads:\n" << stacks;
+      return -1;
     }
+    return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
   }
-  std::string output() const { return slurp(out); }
-  std::string errors() const { return slurp(err); }
+  std::string output() const { return slurp(out_); }
+  std::string errors() const { return slurp(err_); }
+
+ private:
+  pid_t pid_ = -1;
+  fs::path out_;
+  fs::path err_;
 };
 
 // Starts Florn with `arguments` and exactly `env`, standard input empty,
 // the two outputs in files of the sandbox.
 Child start(const Sandbox& box, const std::vector<std::string>& arguments, const std::vector<std::string>& env,
             const std::string& tag) {
-  Child child;
-  child.out = box.root() / (tag + ".out");
-  child.err = box.root() / (tag + ".err");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  florn::shell::testing::ChildSetup setup;
+  setup.out = box.root() / (tag + ".out");
+  setup.err = box.root() / (tag + ".err");
   std::vector<std::string> args = {florn::app::testing::florn_executable()};
   args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> owned = env;
-  std::vector<char*> envp;
-  for (auto& e : owned) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  EXPECT_EQ(::posix_spawn(&child.pid, args.front().c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return child;
+  const pid_t pid = florn::shell::testing::start_child(args, env, setup);
+  EXPECT_GT(pid, 0) << "Florn could not be started";
+  return Child(pid, setup.out, setup.err);
 }
 
 // A listening loopback socket on a free port.
@@ -306,7 +298,7 @@ TEST_F(EditorUnderXvfb, TheTokenFileIsPrivateAndSigtermQuitsInOrderRemovingIt) {
   EXPECT_EQ(child.output().find(content.substr(0, 64)), std::string::npos) << "the token is never logged";
 
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_EQ(::kill(child.pid, SIGTERM), 0);
+  ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
   EXPECT_EQ(child.wait(), 0) << child.output() << child.errors();
   EXPECT_FALSE(fs::exists(token)) << "a normal quit removes the token file";
   EXPECT_NE(child.output().find("journalling unsaved work journal="), std::string::npos) << child.output();

@@ -1,6 +1,7 @@
 // The window's run under Xvfb on lavapipe: one event loop per process, a
 // quit by SIGTERM, and the recovery journal at exit (kept with unsaved
-// changes, released without).
+// changes, released without). Each test runs the loop, so each has a
+// process of its own.
 
 #include <signal.h>
 
@@ -20,6 +21,7 @@
 #include "gpu/testing/gpu_test_env.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
+#include "shell/testing/child_process.hpp"
 #include "shell/testing/xvfb.hpp"
 
 namespace FLORN_UNIT {
@@ -83,6 +85,7 @@ class WindowRun : public ::testing::Test {
 };
 
 TEST_F(WindowRun, ASecondRunInTheSameProcessCannotStartTheEventLoop) {
+  if (!florn::shell::testing::own_process()) return;
   auto stopper = terminate_when([] { return true; });
   auto first = window::EditorWindow::run(window::EditorWindow::create(window::WindowConfig{}, scene_document()));
   stopper.join();
@@ -95,6 +98,7 @@ TEST_F(WindowRun, ASecondRunInTheSameProcessCannotStartTheEventLoop) {
 }
 
 TEST_F(WindowRun, QuittingWithoutUnsavedChangesReleasesTheJournal) {
+  if (!florn::shell::testing::own_process()) return;
   florn::infrastructure::storage::testing::ScratchFolder folder;
   auto store = florn::infrastructure::recovery::FileRecoveryStore::open_as(
       folder.path(), florn::application::recovery::RecoveryId(florn::base::new_v7()));
@@ -113,6 +117,7 @@ TEST_F(WindowRun, QuittingWithoutUnsavedChangesReleasesTheJournal) {
 }
 
 TEST_F(WindowRun, QuittingWithUnsavedChangesKeepsTheJournal) {
+  if (!florn::shell::testing::own_process()) return;
   florn::infrastructure::storage::testing::ScratchFolder folder;
   auto store = florn::infrastructure::recovery::FileRecoveryStore::open_as(
       folder.path(), florn::application::recovery::RecoveryId(florn::base::new_v7()));

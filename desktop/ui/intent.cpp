@@ -6,11 +6,10 @@
 
 namespace florn::ui {
 
+// The copies and moves, each visiting every alternative, are compiled in
+// intent_copy.cpp and intent_move.cpp: in one unit with the rest they took
+// over 2 GB.
 Intent::Intent() : kind(Unavailable{}) {}
-Intent::Intent(const Intent&) = default;
-Intent::Intent(Intent&&) noexcept = default;
-Intent& Intent::operator=(const Intent&) = default;
-Intent& Intent::operator=(Intent&&) noexcept = default;
 Intent::~Intent() = default;
 bool operator==(const Intent&, const Intent&) = default;
 

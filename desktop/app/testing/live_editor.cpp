@@ -1,6 +1,5 @@
 #include "app/testing/live_editor.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -25,6 +24,7 @@
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/passes/text/measure.hpp"
+#include "shell/testing/child_process.hpp"
 #include "ui/bands/model_menu/model_menu.hpp"
 #include "ui/bands/welcome/welcome.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
@@ -96,23 +96,12 @@ bool has_node_named(const domain::Document& document, const std::string& name) {
 EditorProcess::EditorProcess(const fs::path& folder, const std::vector<std::string>& env, const std::string& tag,
                              std::vector<std::string> program)
     : out_(folder / (tag + ".out")) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, (folder / (tag + ".err")).c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  shell::testing::ChildSetup setup;
+  setup.out = out_;
+  setup.err = folder / (tag + ".err");
   if (program.empty()) program.emplace_back(florn_executable());
-  std::vector<char*> argv;
-  for (auto& argument : program) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const std::string& executable = program.front();
-  std::vector<std::string> owned = env;
-  std::vector<char*> envp;
-  for (auto& e : owned) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  EXPECT_EQ(::posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = shell::testing::start_child(program, env, setup);
+  EXPECT_GT(pid_, 0) << program.front() << " could not be started";
 }
 
 EditorProcess::~EditorProcess() {
@@ -268,10 +257,7 @@ std::vector<std::string> LiveEditor::environment() const {
                                   "FLORN_CONTROL_TOKEN_FILE=" + (folder_ / "control.token").string(),
                                   // A person's session speaks UTF-8.
                                   "LANG=C.UTF-8",
-                                  // No session bus: without an address D-Bus would fork a
-                                  // launcher at start-up, and a sanitized process can hang
-                                  // in that child.
-                                  "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/florn-test-bus",
+                                  std::string(kNoSessionBus),
                                   "NO_COLOR=1"};
   for (const char* name : {"DISPLAY", "VK_DRIVER_FILES", "XDG_RUNTIME_DIR", "FONTCONFIG_FILE"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
@@ -302,37 +288,25 @@ ScriptRun LiveEditor::run_client_script(const std::string& script, const std::ve
   }
   std::vector<std::string> args = {"node", (client / script).string(), florn_executable()};
   args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
   // Node itself is looked up on this process's PATH; the editor's
   // environment is passed on for the `Florn mcp` the script starts.
   std::vector<std::string> env = environment();
   if (const char* path = std::getenv("PATH")) env.front() = std::string("PATH=") + path;
-  std::vector<char*> envp;
-  for (auto& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
   static int runs = 0;
-  const fs::path out = folder_ / fmt::format("client-{}.out", runs);
-  const fs::path err = folder_ / fmt::format("client-{}.err", runs++);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, client.c_str());
-  pid_t pid = -1;
-  const int spawned = ::posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
+  shell::testing::ChildSetup setup;
+  setup.out = folder_ / fmt::format("client-{}.out", runs);
+  setup.err = folder_ / fmt::format("client-{}.err", runs++);
+  setup.folder = client;
+  const pid_t pid = shell::testing::start_child(args, env, setup);
+  if (pid < 0) {
     outcome.err = "node could not be started";
     return outcome;
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = slurp(out);
-  outcome.err = slurp(err);
+  outcome.out = slurp(setup.out);
+  outcome.err = slurp(setup.err);
   return outcome;
 }
 

@@ -42,6 +42,12 @@ using Clock = std::chrono::steady_clock;
 // Generous: CI may run these on two busy cores with sanitizers.
 inline constexpr auto kPatience = std::chrono::seconds(120);
 
+// No session bus for an editor under test: without an address D-Bus forks a
+// launcher (for SDL's start and the agent's keyring), and a sanitized
+// process whose other threads allocate meanwhile can hang in that child for
+// good (the sanitizer's allocator is not guarded across fork()).
+inline constexpr std::string_view kNoSessionBus = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/florn-test-bus";
+
 // The whole file; empty when it cannot be read.
 [[nodiscard]] std::string slurp(const std::filesystem::path& path);
 // Runs a program (looked up on PATH) with this process's environment; its

@@ -1,7 +1,8 @@
 // The welcome window on a real X server (Xvfb on a 1280 × 720 screen) with
 // lavapipe: where it opens, what it shows, a theme change, and how an
 // `Opened` outcome turns it into the editor window. The process may create
-// one event loop only, so one test walks through the phases.
+// one event loop only, so one test walks through the phases, in a process
+// of its own when another test took the loop.
 
 #include <SDL2/SDL.h>
 
@@ -15,6 +16,7 @@
 #include "editor/testing/window_testing.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/testing/log_capture.hpp"
+#include "shell/testing/child_process.hpp"
 #include "shell/testing/xvfb.hpp"
 
 namespace florn::renderer::window {
@@ -131,6 +133,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
 };
 
 TEST(WelcomeWindow, OpensCentredAndAnOpenedProjectMakesItTheEditorWindow) {
+  if (!shell::testing::own_process()) return;
   bool missing = false;
   auto server = shell::testing::Xvfb::start(missing, "1280x720x24");
   if (missing) GTEST_SKIP() << server.error();

@@ -2,7 +2,8 @@
 // second window with its own renderer, shows the playing screen, keeps the
 // editor window to resizes while it is open, and its bar and device menu
 // act. The process may create one event loop only, so one test walks
-// through the phases.
+// through the phases, in a process of its own when another test took the
+// loop.
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/testing/log_capture.hpp"
+#include "shell/testing/child_process.hpp"
 #include "shell/testing/xvfb.hpp"
 
 namespace florn::renderer::window {
@@ -201,6 +203,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
 };
 
 TEST(PresentWindow, OpensBesideTheEditorShowsThePlaybackAndItsBarActs) {
+  if (!shell::testing::own_process()) return;
   bool missing = false;
   auto server = shell::testing::Xvfb::start(missing, "1280x1024x24");
   if (missing) GTEST_SKIP() << server.error();

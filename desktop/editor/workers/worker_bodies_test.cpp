@@ -14,6 +14,7 @@
 #include "infrastructure/preferences/local_preferences.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
+#include "shell/testing/child_process.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -99,6 +100,9 @@ TEST(PreferencesThread, SavesEveryChoiceInOrderAndEndsWithItsQueue) {
 }
 
 TEST(FontLoadingThread, StartsOnceAndThePickerSharesTheWarmUpCatalogue) {
+  // The catalogue is made once a process, by whichever test gets there
+  // first: this one starts it in a process of its own.
+  if (!shell::testing::own_process()) return;
   testing::PostedEvents events;
   std::atomic<int> picker_redraws{0};
   start_font_warmup(redraw_through(events.proxy()));

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/testing/child_process.hpp"
 #include "shell/testing/xvfb.hpp"
-
-extern char** environ;
 
 // SDL's video start-up opens the session bus through libdbus, which keeps a
 // buffer for the life of the process (SDL does not shut it down at quit).
@@ -35,24 +33,14 @@ Spawned spawn(const std::vector<std::string>& argv, const std::string& input, bo
   int out_pipe[2] = {-1, -1};
   if (::pipe2(in_pipe, O_CLOEXEC) != 0) return {};
   if (capture && ::pipe2(out_pipe, O_CLOEXEC) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-  if (capture) {
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  // It ends with the test that started it, even when that test is killed.
+  shell::testing::ChildSetup setup;
+  setup.in_fd = in_pipe[0];
+  if (capture) setup.out_fd = out_pipe[1];
+  const pid_t pid = shell::testing::start_child(argv, shell::testing::this_environment(), setup);
   ::close(in_pipe[0]);
   if (capture) ::close(out_pipe[1]);
-  if (failed != 0) {
+  if (pid < 0) {
     ::close(in_pipe[1]);
     if (capture) ::close(out_pipe[0]);
     return {};

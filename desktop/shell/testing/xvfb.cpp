@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -15,6 +16,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include "base/text/format.hpp"
+#include "shell/testing/child_process.hpp"
 
 extern char** environ;
 
@@ -49,18 +51,12 @@ std::expected<std::unique_ptr<Xvfb>, std::string> Xvfb::start(bool& missing, con
     const int number = 100 + (getpid() + attempt * 7) % 800;
     if (std::filesystem::exists(fmt::format("/tmp/.X{}-lock", number))) continue;
     const std::string display = fmt::format(":{}", number);
-    std::vector<std::string> args = {program, display, "-screen", "0", screen, "-noreset", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return std::unexpected(fmt::format("could not start Xvfb: error {}", rc));
+    // SIGTERM when this thread ends first: the server removes its lock.
+    ChildSetup setup;
+    setup.death_signal = SIGTERM;
+    const pid_t pid = start_child({program, display, "-screen", "0", screen, "-noreset", "-nolisten", "tcp"},
+                                  this_environment(), setup);
+    if (pid < 0) return std::unexpected(fmt::format("could not start Xvfb: error {}", errno));
     const std::string socket = fmt::format("/tmp/.X11-unix/X{}", number);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool exited = false;
@@ -82,6 +78,7 @@ std::expected<std::unique_ptr<Xvfb>, std::string> Xvfb::start(bool& missing, con
     auto server = std::unique_ptr<Xvfb>(new Xvfb());
     server->pid_ = pid;
     server->display_ = display;
+    if (const char* before = getenv("DISPLAY")) server->display_before_ = before;
     setenv("DISPLAY", display.c_str(), 1);
     return server;
   }
@@ -92,6 +89,14 @@ Xvfb::~Xvfb() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+  }
+  // What comes next in this process finds the display it had before.
+  if (const char* now = getenv("DISPLAY"); now != nullptr && display_ == now) {
+    if (display_before_) {
+      setenv("DISPLAY", display_before_->c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
   }
 }
 

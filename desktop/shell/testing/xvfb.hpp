@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,10 @@ namespace florn::shell::testing {
 
 class Xvfb {
  public:
-  // Starts Xvfb (with -noreset) on a free display and points DISPLAY at it.
-  // `missing` is set when no Xvfb program is installed. `screen` is the
-  // screen's size and depth.
+  // Starts Xvfb (with -noreset) on a free display and points DISPLAY at it
+  // until it is destroyed. `missing` is set when no Xvfb program is
+  // installed. `screen` is the screen's size and depth. The server ends with
+  // the thread that starts it, if that thread ends first.
   static std::expected<std::unique_ptr<Xvfb>, std::string> start(bool& missing,
                                                                   const std::string& screen = "1280x1024x24");
   ~Xvfb();
@@ -25,6 +27,7 @@ class Xvfb {
  private:
   pid_t pid_ = -1;
   std::string display_;
+  std::optional<std::string> display_before_;
 };
 
 struct Screenshot {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "shell/testing/child_process.hpp"
 
 namespace florn::app::agent::testing {
 
@@ -30,25 +29,15 @@ struct Finished {
 pid_t spawn(const std::vector<std::string>& argv, const std::string& input, int out_fd) {
   int in_pipe[2] = {-1, -1};
   if (::pipe2(in_pipe, O_CLOEXEC) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-  if (out_fd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  const int failed = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  // It ends with the test that started it, even when that test is killed.
+  shell::testing::ChildSetup setup;
+  setup.in_fd = in_pipe[0];
+  setup.out_fd = out_fd;
+  const pid_t pid = shell::testing::start_child(argv, shell::testing::this_environment(), setup);
   ::close(in_pipe[0]);
-  if (failed == 0 && !input.empty()) (void)!::write(in_pipe[1], input.data(), input.size());
+  if (pid > 0 && !input.empty()) (void)!::write(in_pipe[1], input.data(), input.size());
   ::close(in_pipe[1]);
-  return failed == 0 ? pid : -1;
+  return pid > 0 ? pid : -1;
 }
 
 pid_t start(const std::vector<std::string>& argv, const std::string& input = {}) { return spawn(argv, input, -1); }
