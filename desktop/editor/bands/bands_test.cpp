@@ -402,6 +402,31 @@ TEST(InspectorModelOfSelection, CornersAndClippingReachTheAppearanceRows) {
   }
 }
 
+// A frame and an image of it selected together show the sections they
+// share, whichever was selected first.
+TEST(InspectorModelOfSelection, AFrameAndItsImageShowTheSectionsTheyShare) {
+  for (const bool image_first : {false, true}) {
+    SCOPED_TRACE(image_first ? "image first" : "frame first");
+    SceneFixture fixture;
+    const domain::NodeId frame = fixture.add(rounded(0, {}, true));
+    const domain::NodeId image = fixture.add(rounded_image(10, {}), frame);
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    const std::vector<domain::NodeId> selection =
+        image_first ? std::vector{image, frame} : std::vector{frame, image};
+    const std::optional<ui::inspector::SelectionModel> model =
+        selection_model_of(document, fixture.scene.id(), selection);
+    ASSERT_TRUE(model.has_value());
+    const std::vector<std::string_view> sections = model->section_list(false);
+    for (const std::string_view shared : {"transform", "sizing", "appearance"}) {
+      EXPECT_NE(std::ranges::find(sections, shared), sections.end()) << shared;
+    }
+    ui::testing::InspectorPanel panel;
+    panel.build(*model, "appearance");
+    EXPECT_EQ(panel.text("inspector/appearance/opacity/value"), "100");
+  }
+}
+
 TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
   window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.a, 0}},
                               ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 1}}});
