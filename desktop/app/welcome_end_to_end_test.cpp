@@ -136,6 +136,12 @@ class WelcomeEndToEnd : public LiveEditor {
       const auto x = static_cast<std::uint32_t>(sheet.panel.x + 6);
       const auto y = static_cast<std::uint32_t>(mid_y(sheet.panel));
       EXPECT_NE(open->at(x, y), before->at(x, y)) << "nothing was drawn where the sheet lies";
+      // Left of the sheet the screen behind it keeps its captions, dimmed
+      // by the scrim: "Connect an agent", not an ellipsis.
+      const ui::Rect connect = welcome_box(creating(), "welcome/connect");
+      const ui::Rect beside{connect.x, connect.y, std::min(connect.width, sheet.panel.x - connect.x - 4.0F),
+                            connect.height};
+      EXPECT_GT(ink_in(*open, beside), ink_in(*before, beside) / 2) << "the captions behind the sheet are cut";
     }
     // Into "Projects/", then "Choose".
     const auto listing = look(window, sheet.panel);
@@ -169,7 +175,9 @@ class WelcomeEndToEnd : public LiveEditor {
       ASSERT_TRUE(changes(window, field, pixels_of(*empty, field))) << "nothing typed shows";
       auto filled = screenshot(window);
       ASSERT_TRUE(filled) << "no screenshot";
-      EXPECT_GT(ink_in(*filled, field), ink_in(*empty, field) + 20) << "the typed name is not drawn in its field";
+      // The name takes the place of the muted placeholder.
+      EXPECT_GT(ink_in(*filled, field), 20u) << "the typed name is not drawn in its field";
+      EXPECT_NE(pixels_of(*filled, field), pixels_of(*empty, field));
     }
     const ui::Rect create = welcome_box(granted, "welcome/create");
     click(window, mid_x(create), mid_y(create));

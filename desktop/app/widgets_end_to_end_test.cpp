@@ -3,7 +3,8 @@
 // from its context menu, then saved with Ctrl+S and read back from disk;
 // the omnibar's prompt field clicked, typed into and submitted while no
 // agent provider is configured, and its word copied and pasted through the
-// right-click text menu; Ctrl+O's approved-root sheet over the editor, a
+// right-click text menu; Ctrl+O's approved-root sheet centred over the
+// editor, leaving nothing behind once closed, a
 // project clicked in it and opened; and with a provider key in a private
 // keyring, the omnibar's model button opening the model menu and a click on
 // a row choosing that model.
@@ -53,30 +54,11 @@ namespace menu = renderer::widgets::context_menu;
 
 class WidgetsEndToEnd : public LiveEditor {
  protected:
-  // A package "name" in the approved root with one scene holding the
-  // 200 × 200 rectangle "Box" centred on the origin; its id.
+  // The "Box" package of the fixture; the rectangle's id.
   domain::NodeId prepare(const std::string& name) {
-    domain::Document document = domain::Document::untitled();
-    domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-    domain::Frame rectangle = domain::Frame::with_size(200, 200);
-    rectangle.fill = domain::Paint::one({0.2F, 0.4F, 0.9F, 1.0F});
-    domain::Node box = renderer::scene_draw::new_node_owned_name("Box", domain::NodeData{rectangle});
-    box.transform.translation = {-100.0F, -100.0F, 0.0F};
-    const domain::NodeId id = box.id;
-    EXPECT_TRUE(scene.insert(scene.root(), std::move(box), 0).has_value());
-    document.add_scene(std::move(scene));
-    EXPECT_TRUE(store()->save(at(name), document, nullptr));
-    return id;
-  }
-
-  // Ctrl+S until the save is logged.
-  static bool save(std::uint64_t window, EditorProcess& editor, const std::string& name) {
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      keys(window, {"ctrl+s"});
-      if (editor.wait_for_log("document saved locator=1/" + name, std::chrono::seconds(10))) return true;
-    }
-    return false;
+    const domain::Document document = save_box_package(name);
+    const domain::Scene& scene = document.scenes().front();
+    return scene.node(scene.root())->children.front();
   }
 };
 
@@ -135,7 +117,7 @@ TEST_F(WidgetsEndToEnd, ARectangleHiddenFromItsContextMenuIsSavedHidden) {
   }
   click(window, hide_x, hide_y);
 
-  ASSERT_TRUE(save(window, *editor, "box.florn")) << editor->output();
+  ASSERT_TRUE(save_with_keys(window, *editor, "box.florn")) << editor->output();
   auto reopened = store()->open(at("box.florn"));
   ASSERT_TRUE(reopened) << reopened.error().message();
   const domain::Scene& scene = reopened->document.scenes().front();
@@ -256,12 +238,50 @@ TEST_F(WidgetsEndToEnd, CtrlOShowsTheApprovedRootSheetOverTheEditorAndAClickedPr
       [](std::optional<std::string>) {});
   ASSERT_TRUE(chooser.has_value());
   platform::ChooserSheet sheet(std::move(*chooser), false);
+  // Centred over the editor's window.
+  const auto [width, height] = window_size(window);
+  sheet.set_area(static_cast<float>(width), static_cast<float>(height));
   std::optional<std::size_t> row;
   for (std::size_t i = 0; i < sheet.chooser().entries().size(); ++i) {
     if (sheet.chooser().entries()[i].name == "second.florn") row = i;
   }
   ASSERT_TRUE(row.has_value()) << "the sheet does not list the project";
   const ui::Rect box = role_box(sheet.surface(), fmt::format("chooser/row{}", *row));
+  const ui::Rect panel = role_box(sheet.surface(), "chooser");
+  // The sheet lies in the middle of the window, not at its top left.
+  EXPECT_NEAR(mid_x(panel), static_cast<float>(width) / 2.0F, 1.0F);
+  EXPECT_NEAR(mid_y(panel), static_cast<float>(height) / 2.0F, 1.0F);
+
+  // Opened and closed again, it leaves the screen as it was; the strip
+  // across the window's middle row shows what lay under it.
+  const ui::Rect across{0.0F, mid_y(panel), static_cast<float>(width), 2.0F};
+  settle(window, across);
+  const auto before = look(window, across);
+  keys(window, {"ctrl+o"});
+  ASSERT_TRUE(changes(window, across, before)) << "no sheet drawn across the middle";
+  {
+    const auto shot = screenshot(window);
+    ASSERT_TRUE(shot) << shot.error();
+    // Its first row's name in the middle, over the canvas.
+    std::size_t ink = 0;
+    const ui::Rect first = role_box(sheet.surface(), "chooser/row0");
+    const auto paper = shot->at(static_cast<std::uint32_t>(first.x + 2), static_cast<std::uint32_t>(first.y + 2));
+    for (const auto& pixel : pixels_of(*shot, first)) {
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(int(pixel[c]) - int(paper[c])) > 40) {
+          ++ink;
+          break;
+        }
+      }
+    }
+    EXPECT_GT(ink, 20U) << "the sheet's first row shows no text where it lies";
+  }
+  keys(window, {"Escape"});
+  const auto restored_by = Clock::now() + std::chrono::seconds(30);
+  while (look(window, across) != before && Clock::now() < restored_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(look(window, across), before) << "the closed sheet left something on the screen";
 
   keys(window, {"ctrl+o"});
   const auto deadline = Clock::now() + kPatience;

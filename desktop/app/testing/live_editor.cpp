@@ -23,6 +23,7 @@
 #include "protocol/wire/escape.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "shell/testing/child_process.hpp"
 #include "ui/bands/model_menu/model_menu.hpp"
@@ -308,6 +309,28 @@ ScriptRun LiveEditor::run_client_script(const std::string& script, const std::ve
   outcome.out = slurp(setup.out);
   outcome.err = slurp(setup.err);
   return outcome;
+}
+
+domain::Document LiveEditor::save_box_package(const std::string& relative) const {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Frame rectangle = domain::Frame::with_size(200, 200);
+  rectangle.fill = domain::Paint::one({0.2F, 0.4F, 0.9F, 1.0F});
+  domain::Node box = renderer::scene_draw::new_node_owned_name("Box", domain::NodeData{rectangle});
+  box.transform.translation = {-100.0F, -100.0F, 0.0F};
+  EXPECT_TRUE(scene.insert(scene.root(), std::move(box), 0).has_value());
+  document.add_scene(std::move(scene));
+  EXPECT_TRUE(store()->save(at(relative), document, nullptr));
+  return document;
+}
+
+bool LiveEditor::save_with_keys(std::uint64_t window, const EditorProcess& editor, const std::string& relative) {
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    keys(window, {"ctrl+s"});
+    if (editor.wait_for_log("document saved locator=1/" + relative, std::chrono::seconds(10))) return true;
+  }
+  return false;
 }
 
 void LiveEditor::set_recent_projects(const std::vector<std::string>& relative) const {

@@ -161,6 +161,10 @@ class LiveEditor : public ::testing::Test {
   [[nodiscard]] std::shared_ptr<infrastructure::storage::ScopedPackageStore> store() const;
   // Waits until the editor has published its credential (65 bytes).
   [[nodiscard]] bool wait_for_token(Clock::duration patience = kPatience) const;
+  // A package `relative` in the approved root with one scene "Page" holding
+  // the blue 200 × 200 rectangle "Box" centred on the origin; the document
+  // as saved.
+  domain::Document save_box_package(const std::string& relative) const;
   // Lists the packages (paths relative to the approved root) as the recent
   // projects the next run's welcome screen finds, most recent first.
   void set_recent_projects(const std::vector<std::string>& relative) const;
@@ -238,6 +242,9 @@ class LiveEditor : public ::testing::Test {
   static void type(std::uint64_t window, const std::string& text);
   // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.
   static void keys(std::uint64_t window, const std::vector<std::string>& chords);
+  // Ctrl+S on `window` until `editor` logs the save of the package
+  // `relative`; whether it did within the patience.
+  static bool save_with_keys(std::uint64_t window, const EditorProcess& editor, const std::string& relative);
   [[nodiscard]] std::expected<shell::testing::Screenshot, std::string> screenshot(std::uint64_t window) const;
   // The pixels of `box` in a fresh screenshot; empty when none was taken.
   [[nodiscard]] std::vector<std::array<std::uint8_t, 3>> look(std::uint64_t window, const ui::Rect& box) const;

@@ -533,6 +533,27 @@ std::vector<BandView> Bands::draw_recorded(protocol::CaptureReport& report, floa
 
 namespace {
 
+// The panel of a floating surface at `r` (window points): its shadow,
+// border and fill in world space. Its content is drawn over it.
+selection::Overlay surface_frame(const ui::Rect& r, bool dark, const camera::Camera2d& view, float scale) {
+  selection::Overlay out;
+  if (!std::isfinite(scale) || !(scale > 0.0F) || !(view.zoom > 0.0F)) return out;
+  const float k = scale / view.zoom;
+  widgets::surface::Surface frame;
+  frame.origin = {r.x, r.y};
+  frame.size = {r.width, r.height};
+  for (scene_draw::QuadDraw quad : frame.overlay(chrome_palette_of(dark ? Palette::dark() : Palette::light())).quads) {
+    const base::Vec2 at{(quad.place[0] * scale - view.viewport.x / 2.0F) / view.zoom + view.center.x,
+                        (quad.place[1] * scale - view.viewport.y / 2.0F) / view.zoom + view.center.y};
+    quad.place = {at.x, at.y, quad.place[2] * k, quad.place[3] * k};
+    for (float& corner : quad.radius) corner *= k;
+    quad.softness *= k;
+    quad.stroke_width *= k;
+    out.quads.push_back(quad);
+  }
+  return out;
+}
+
 // The floating band at `r` (window points) of natural size `natural`: its
 // panel, its highlighted rows and its texts.
 selection::Overlay floating_band_overlay(const ui::Band& floating, const ui::Rect& r, base::Vec2 natural, bool dark,
@@ -546,17 +567,7 @@ selection::Overlay floating_band_overlay(const ui::Band& floating, const ui::Rec
   };
   // The menu's chrome scene holds its rows' text only: the panel under them
   // (shadow, border and fill) and the highlighted rows are drawn here.
-  widgets::surface::Surface frame;
-  frame.origin = {r.x, r.y};
-  frame.size = {r.width, r.height};
-  for (scene_draw::QuadDraw quad : frame.overlay(chrome_palette_of(dark ? Palette::dark() : Palette::light())).quads) {
-    const base::Vec2 at = world(quad.place[0], quad.place[1]);
-    quad.place = {at.x, at.y, quad.place[2] * k, quad.place[3] * k};
-    for (float& corner : quad.radius) corner *= k;
-    quad.softness *= k;
-    quad.stroke_width *= k;
-    out.quads.push_back(quad);
-  }
+  out.merge(surface_frame(r, dark, view, scale));
   // A window too small for the menu squeezes it: its rows shrink with it.
   const float sx = r.width / std::max(natural.x, 1.0F);
   const float sy = r.height / std::max(natural.y, 1.0F);
@@ -608,21 +619,31 @@ std::optional<selection::Overlay> Bands::floating_overlay_recorded(protocol::Cap
       bands.push_back(BandView{&thread_.surface.scene, {r.x, r.y, r.x + r.width, r.y + r.height}});
     }
   }
+  // The tool flyouts and the project menu draw their rows over a panel of
+  // their own.
+  selection::Overlay frames;
+  const bool dark = synced_ && synced_->dark;
   if (const std::optional<ui::Rect> flyout = tool_flyout_rect()) {
+    frames.merge(surface_frame(*flyout, dark, view, scale));
     add((move_flyout_.open ? move_flyout_ : shape_flyout_).surface.scene, *flyout);
   }
-  if (project_menu_rect_) add(project_menu_.surface.scene, *project_menu_rect_);
+  if (project_menu_rect_) {
+    frames.merge(surface_frame(*project_menu_rect_, dark, view, scale));
+    add(project_menu_.surface.scene, *project_menu_rect_);
+  }
   agent_menus_->append_views(bands, report, scale);
   if (!floating_rect_) {
     if (bands.empty()) return std::nullopt;
-    return render_bands(bands, view, scale);
+    frames.merge(render_bands(bands, view, scale));
+    return frames;
   }
   const ui::Rect r = *floating_rect_;
   report.surfaces.push_back(
       {protocol::SurfaceKind::FloatingMenu, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}});
-  const bool dark = floating_.model ? floating_.model->dark : synced_ && synced_->dark;
+  const bool floating_dark = floating_.model ? floating_.model->dark : dark;
   selection::Overlay out =
-      floating_band_overlay(floating_, r, {floating_width_, floating_height_}, dark, view, scale);
+      floating_band_overlay(floating_, r, {floating_width_, floating_height_}, floating_dark, view, scale);
+  out.merge(std::move(frames));
   if (!bands.empty()) out.merge(render_bands(bands, view, scale));
   return out;
 }
@@ -761,9 +782,10 @@ std::optional<ui::Rect> Bands::tool_flyout_rect() const {
 }
 
 std::optional<Bands::Routed> Bands::flyout_pointer(const ui::PointerEvent& event) {
-  ui::top_bar::ShapeFlyout* open = move_flyout_.open ? &move_flyout_ : shape_flyout_.open ? &shape_flyout_ : nullptr;
-  if (open == nullptr) return std::nullopt;
   using Kind = ui::PointerEvent::Kind;
+  ui::top_bar::ShapeFlyout* open = move_flyout_.open ? &move_flyout_ : shape_flyout_.open ? &shape_flyout_ : nullptr;
+  if (open == nullptr && event.kind == Kind::Press) return chevron_press(event);
+  if (open == nullptr) return std::nullopt;
   const ui::Rect list = *tool_flyout_rect();
   const bool in_list =
       event.x >= list.x && event.x < list.x + list.width && event.y >= list.y && event.y < list.y + list.height;
@@ -789,13 +811,22 @@ std::optional<Bands::Routed> Bands::flyout_pointer(const ui::PointerEvent& event
       // to the button, anywhere else it goes nowhere.
       const bool on_button = event.x >= open->anchor.x && event.x < open->anchor.x + open->kTriggerWidth &&
                              event.y >= open->anchor.y && event.y < open->anchor.y + open->kTriggerHeight;
+      // The chevron that opened the list closes it again.
+      const bool on_chevron = on_button && event.x >= open->anchor.x + open->kChevronX;
       open->close();
       rebuild_tool_flyouts();
-      if (on_button) return std::nullopt;
+      if (on_button && !on_chevron) return std::nullopt;
       captured_ = true;
       return routed;
     }
     case Kind::Release:
+      // The release of the press that opened the list: on its button the
+      // list stays, on a row it picks that row.
+      if (open->armed) {
+        routed.intents = open->pointer(event);
+        rebuild_tool_flyouts();
+        return routed;
+      }
       if (!in_list) return std::nullopt;
       routed.intents = open->pointer(event);
       rebuild_tool_flyouts();
@@ -805,6 +836,28 @@ std::optional<Bands::Routed> Bands::flyout_pointer(const ui::PointerEvent& event
       return std::nullopt;
   }
   std::unreachable();
+}
+
+std::optional<Bands::Routed> Bands::chevron_press(const ui::PointerEvent& event) {
+  for (const std::string_view tool : {std::string_view("select"), std::string_view("rectangle")}) {
+    const std::optional<ui::Rect> button = top_bar_.bounds(ui::role_id(fmt::format("top-bar/tool-{}", tool)));
+    if (!button) continue;
+    // The flyout's own trigger rule: its chevron zone, or the option key.
+    // A plain press on the button stays the button's.
+    ui::top_bar::ShapeFlyout& flyout = tool == "select" ? move_flyout_ : shape_flyout_;
+    flyout.anchor = {button->x, button->y};
+    (void)flyout.pointer(event);
+    if (!flyout.open) {
+      flyout.armed = false;
+      continue;
+    }
+    open_tool_flyout(tool);
+    flyout.armed = true;
+    Routed routed;
+    routed.consumed = true;
+    return routed;
+  }
+  return std::nullopt;
 }
 
 void Bands::open_project_menu(ui::top_bar::ProjectMenuModel model) {

@@ -367,6 +367,9 @@ class Bands {
   // An open tool flyout's share of a pointer event; none when the event
   // goes on to the bands.
   [[nodiscard]] std::optional<Routed> flyout_pointer(const ui::PointerEvent& event);
+  // A press that opens a closed tool flyout from its button (the chevron,
+  // or the option key), consumed; none for any other press.
+  [[nodiscard]] std::optional<Routed> chevron_press(const ui::PointerEvent& event);
   void rebuild_tool_flyouts();
   // Key routing steps (bands_keys.cpp).
   [[nodiscard]] std::optional<Routed> docked_key(const ui::KeyEvent& event);

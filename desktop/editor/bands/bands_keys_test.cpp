@@ -31,6 +31,8 @@ using ui::KeyEvent;
 using ui::KeyName;
 using std::chrono::milliseconds;
 
+base::Vec2 mid_of(const ui::Rect& box) { return {box.x + box.width / 2, box.y + box.height / 2}; }
+
 // One 2D scene with the frames "A" and "B"; "A" is selected.
 class PanelKeys : public ::testing::Test {
  protected:
@@ -394,6 +396,60 @@ TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutsid
   EXPECT_TRUE(bands().move_flyout_open());
   EXPECT_FALSE(bands().shape_flyout_open());
   EXPECT_TRUE(window->tool_flyouts().move_open);
+}
+
+TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
+  const std::optional<ui::Rect> rectangle = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
+  const std::optional<ui::Rect> chevron = top_bar().bounds(ui::role_id("top-bar/tool-rectangle/chevron"));
+  const std::optional<ui::Rect> pen = top_bar().bounds(ui::role_id("top-bar/tool-pen"));
+  ASSERT_TRUE(rectangle && chevron && pen);
+  // The chevron is drawn inside its own button's trigger area, clear of
+  // the next button.
+  EXPECT_GE(chevron->x, rectangle->x + 24.0F);
+  EXPECT_LE(chevron->x + chevron->width, pen->x);
+  const float x = mid_of(*chevron).x;
+  const float y = mid_of(*chevron).y;
+
+  // Press and release on the chevron: the list opens and stays, the tool
+  // is still Move.
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(x, y)));
+  EXPECT_TRUE(bands().shape_flyout_open());
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(x, y)));
+  window->sync_bands();
+  EXPECT_TRUE(bands().shape_flyout_open());
+  EXPECT_EQ(window->tool(), protocol::Tool::Select);
+  EXPECT_EQ(top_bar().roles.get(ui::role_id("top-bar/tool-rectangle/chevron"))->open, ui::Tri::On);
+
+  // A click on "Star" (row 3) picks it and closes the list.
+  const float star_y = 52.0F + 34.0F * 3.0F + 20.0F;
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(rectangle->x + 60.0F, star_y)));
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(rectangle->x + 60.0F, star_y)));
+  EXPECT_EQ(window->tool(), protocol::Tool::Star);
+  EXPECT_FALSE(bands().shape_flyout_open());
+
+  // The chevron again, then a press dragged onto "Polygon" and let go.
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(x, y)));
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(rectangle->x + 60.0F, 52.0F + 34.0F * 2.0F + 20.0F)));
+  EXPECT_EQ(window->tool(), protocol::Tool::Polygon);
+  EXPECT_FALSE(bands().shape_flyout_open());
+
+  // The button's own left part picks a shape tool without a list, and a
+  // click just right of the chevron is the pen's.
+  window->sync_bands();
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(rectangle->x + 8.0F, y)));
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(rectangle->x + 8.0F, y)));
+  EXPECT_FALSE(bands().shape_flyout_open());
+  window->apply_band_intents({I{I::SetTool{0}}});
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(pen->x + 4.0F, y)));
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(pen->x + 4.0F, y)));
+  EXPECT_EQ(window->tool(), protocol::Tool::Pen);
+
+  // The select button's chevron opens Move and Scale the same way.
+  const std::optional<ui::Rect> select = top_bar().bounds(ui::role_id("top-bar/tool-select/chevron"));
+  ASSERT_TRUE(select.has_value());
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(mid_of(*select).x, mid_of(*select).y)));
+  EXPECT_TRUE(bands().move_flyout_open());
+  EXPECT_EQ(window->tool(), protocol::Tool::Pen);
 }
 
 }  // namespace

@@ -480,6 +480,31 @@ TEST(InspectorModelOfSelection, CornersAndClippingReachTheAppearanceRows) {
   }
 }
 
+// A frame and an image of it selected together show the sections they
+// share, whichever was selected first.
+TEST(InspectorModelOfSelection, AFrameAndItsImageShowTheSectionsTheyShare) {
+  for (const bool image_first : {false, true}) {
+    SCOPED_TRACE(image_first ? "image first" : "frame first");
+    SceneFixture fixture;
+    const domain::NodeId frame = fixture.add(rounded(0, {}, true));
+    const domain::NodeId image = fixture.add(rounded_image(10, {}), frame);
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    const std::vector<domain::NodeId> selection =
+        image_first ? std::vector{image, frame} : std::vector{frame, image};
+    const std::optional<ui::inspector::SelectionModel> model =
+        selection_model_of(document, fixture.scene.id(), selection);
+    ASSERT_TRUE(model.has_value());
+    const std::vector<std::string_view> sections = model->section_list(false);
+    for (const std::string_view shared : {"transform", "sizing", "appearance"}) {
+      EXPECT_NE(std::ranges::find(sections, shared), sections.end()) << shared;
+    }
+    ui::testing::InspectorPanel panel;
+    panel.build(*model, "appearance");
+    EXPECT_EQ(panel.text("inspector/appearance/opacity/value"), "100");
+  }
+}
+
 TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
   window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.a, 0}},
                               ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 1}}});
@@ -594,6 +619,43 @@ TEST_F(WindowBands, AnOpenMenuIsDrawnOnItsPanelWithItsFocusedRowHighlighted) {
   EXPECT_EQ(std::ranges::count_if(squeezed->quads, [&](const scene_draw::QuadDraw& q) { return q.color[0] == grey; }),
             1);
   EXPECT_GE(squeezed->quads.size(), 3U);
+}
+
+TEST_F(WindowBands, TheToolFlyoutAndTheProjectMenuAreDrawnOnTheirOwnPanels) {
+  Bands& bands = window->bands();
+  const canvas_chrome::ChromePalette palette = chrome_palette_of(Palette::light());
+  // A view at scale 1 where window point p lands on world point p.
+  const camera::Camera2d view{{600, 400}, {1200, 800}, 1.0F};
+  const auto panel_of = [&](const ui::Rect& r) {
+    protocol::CaptureReport report;
+    const std::optional<selection::Overlay> drawn = bands.floating_overlay_recorded(report, view, 1.0F);
+    EXPECT_TRUE(drawn.has_value());
+    if (!drawn) return std::string("nothing drawn");
+    const auto has = [&](const std::array<float, 4>& place, const std::array<float, 4>& colour) {
+      return std::ranges::any_of(drawn->quads, [&](const scene_draw::QuadDraw& quad) {
+        return quad.color == colour && std::abs(quad.place[0] - place[0]) < 1e-3F &&
+               std::abs(quad.place[1] - place[1]) < 1e-3F && std::abs(quad.place[2] - place[2]) < 1e-3F &&
+               std::abs(quad.place[3] - place[3]) < 1e-3F;
+      });
+    };
+    std::string missing;
+    if (!has({r.x, r.y, r.width, r.height}, palette[1])) missing += "border ";
+    if (!has({r.x + 1, r.y + 1, r.width - 2, r.height - 2}, palette[0])) missing += "fill ";
+    if (!std::ranges::any_of(drawn->quads, [](const scene_draw::QuadDraw& q) { return q.softness > 0.0F; })) {
+      missing += "shadow ";
+    }
+    // The rows are drawn over the panel.
+    if (drawn->recorded.empty()) missing += "rows";
+    return missing;
+  };
+  bands.open_tool_flyout("rectangle");
+  const std::optional<ui::Rect> list = bands.tool_flyout_rect();
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(panel_of(*list), "");
+  bands.close_floating();
+  bands.open_project_menu(ui::top_bar::ProjectMenuModel{{"a"}, true, false});
+  ASSERT_TRUE(bands.project_menu_rect().has_value());
+  EXPECT_EQ(panel_of(*bands.project_menu_rect()), "");
 }
 
 TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {

@@ -185,7 +185,11 @@ void EditorWindow::document_changed() {
 
 void EditorWindow::drop_gone_selection() {
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  std::erase_if(selection_, [&](const domain::NodeId& id) { return scene == nullptr || scene->node(id) == nullptr; });
+  const auto gone = [&](const domain::NodeId& id) { return scene == nullptr || scene->node(id) == nullptr; };
+  std::erase_if(selection_, gone);
+  // The hovered node's outline goes with its node (a new or reopened
+  // document has none of the old ones).
+  if (hover_ && gone(hover_->node)) hover_.reset();
 }
 
 protocol::Event::Scenes EditorWindow::scenes_event() const {

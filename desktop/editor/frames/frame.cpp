@@ -377,6 +377,25 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
     slot.quads.push_back(q);
   };
 
+  // The pen's path being drawn: its anchors, the handles of the curved ones
+  // and the segment the next click adds, up to the pointer (where it snaps).
+  if (pen_path_in_progress()) {
+    const CreateDrag& drag = *create_drag_;
+    for (const PenPoint& point : drag.pen) {
+      if (point.handle.x != 0.0F || point.handle.y != 0.0F) {
+        for (const base::Vec2 tip : {point.anchor + point.handle, point.anchor - point.handle}) {
+          line(point.anchor, tip, select);
+          square(tip, 5.0F, 2.5F, select);
+        }
+      }
+      square(point.anchor, 7.0F, 0.0F, select);
+    }
+    if (!drag.handle_drag) {
+      const base::Vec2 to = drag.outline ? base::Vec2{drag.outline->min_x, drag.outline->min_y} : drag.current;
+      line(drag.pen.back().anchor, to, select);
+    }
+    return;
+  }
   if (mesh_point_edit_.on()) {
     const std::optional<path_edit::MeshEditTarget> target = mesh_edit_target();
     if (!target) return;

@@ -3,6 +3,7 @@
 // paint, with the request number that ties its answer to the request that
 // opened it.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "editor/editor_window.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
+#include "renderer/core/gpu/gpu.hpp"
 #include "renderer/passes/text/measure.hpp"
 
 namespace florn::renderer::window {
@@ -26,6 +28,11 @@ std::optional<std::string> EditorWindow::show_root_sheet(const std::vector<appli
   // A sheet already shown goes; its opening is answered by nobody.
   image_chooser_.reset();
   image_chooser_.emplace(std::move(*chooser), palette_is_dark());
+  // Centred over the editor, as a sheet of its window.
+  shell::PhysicalSize size = window_size_;
+  if (gpu_) size = {gpu_->configuration().width, gpu_->configuration().height};
+  const double scale = std::max(scale_factor_, 0.1);
+  image_chooser_->set_area(static_cast<float>(size.width / scale), static_cast<float>(size.height / scale));
   image_chooser_request_ = image;
   layout::Shaper measure;
   image_chooser_->surface().layout(measure);

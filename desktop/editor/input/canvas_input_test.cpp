@@ -280,6 +280,17 @@ TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
   EXPECT_EQ(canvas.transform(canvas.c), before);
   EXPECT_FALSE(canvas.window->transform_drag().has_value());
   EXPECT_TRUE(canvas.window->history().undo_entries().empty());
+
+  // A new document drops the hover of a node it does not hold, so its
+  // outline is not drawn over the new canvas; the pointer has not moved.
+  canvas.move(430, 130);
+  ASSERT_TRUE(canvas.window->hover().has_value());
+  {
+    domain::Document fresh = domain::Document::untitled();
+    fresh.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+    ASSERT_TRUE(canvas.window->replace_document(std::move(fresh), std::nullopt, nullptr).has_value());
+  }
+  EXPECT_FALSE(canvas.window->hover().has_value()) << "the old node's outline stays after a new document";
 }
 
 TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {

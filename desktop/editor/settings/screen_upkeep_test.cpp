@@ -108,6 +108,8 @@ TEST(ControlTooltip, ControlsNameTheirShortcut) {
   ui::Target zoom = ui::Target::make("cluster/zoom-in", "Zoom in", ui::Rect{});
   attach_shortcut_legend(zoom);
   EXPECT_EQ(zoom.text, "Zoom in (2D)");
+  // The legend names this platform's keys.
+  EXPECT_EQ(zoom.detail, "Ctrl++");
 
   for (const std::string label : {"Polygon", "Star tool"}) {
     ui::Target shape = ui::Target::make("top-bar/tool-rectangle", label, ui::Rect{});

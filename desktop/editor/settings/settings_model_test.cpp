@@ -28,13 +28,17 @@ TEST(ShortcutRows, TheBindingsInOrderThenTheGizmoModes) {
   const auto table = shortcuts::bindings();
   ASSERT_EQ(rows.size(), 67U);
   for (std::size_t i = 0; i < table.size(); ++i) {
-    EXPECT_EQ(rows[i], (shortcuts::ShortcutRow{std::string(table[i].label), table[i].legend(),
+    EXPECT_EQ(rows[i], (shortcuts::ShortcutRow{std::string(table[i].label), table[i].shown_legend(),
                                                std::string(table[i].section)}))
         << i;
   }
   // Several keys: only the first is shown.
   EXPECT_EQ(rows[3], (shortcuts::ShortcutRow{"Remove selected points", "X", "Path editing"}));
-  EXPECT_EQ(rows[33].legend, "⇧ArrowLeft");
+  EXPECT_EQ(rows[33].legend, "Shift+ArrowLeft");
+  // The modifiers read as this platform's keys.
+  EXPECT_EQ(rows[8].legend, "Ctrl+Shift+S");
+  EXPECT_EQ(rows[2].legend, "Ctrl+Super+M");
+  EXPECT_EQ(rows[24].legend, "Ctrl+Alt+G");
   EXPECT_EQ(rows[63], (shortcuts::ShortcutRow{"Pan canvas", "Space + drag", "Navigation"}));
   EXPECT_EQ(rows[64], (shortcuts::ShortcutRow{"Translate", "W", "3D gizmo"}));
   EXPECT_EQ(rows[65], (shortcuts::ShortcutRow{"Rotate", "E", "3D gizmo"}));
@@ -49,7 +53,7 @@ TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
   const auto& opened = window->settings_screen()->model();
   ASSERT_TRUE(opened);
   ASSERT_EQ(opened->shortcuts.size(), 67U);
-  EXPECT_EQ(opened->shortcuts[8], (ui::ShortcutRow{"File", "Save as…", "⇧⌘S"}));
+  EXPECT_EQ(opened->shortcuts[8], (ui::ShortcutRow{"File", "Save as…", "Ctrl+Shift+S"}));
   EXPECT_EQ(opened->shortcuts[66], (ui::ShortcutRow{"3D gizmo", "Scale", "R"}));
   EXPECT_EQ(opened->status, "");
   EXPECT_EQ(opened->theme.value, application::ThemeChoice::Value::Light);

@@ -67,7 +67,7 @@ void attach_shortcut_legend(ui::Target& target) {
   for (const shortcuts::Binding& binding : shortcuts::bindings()) {
     if (!same_action(binding.action, *wanted)) continue;
     target.text = std::string(binding.label);
-    target.detail = binding.legend();
+    target.detail = binding.shown_legend();
     return;
   }
 }

@@ -85,7 +85,11 @@ void EditorWindow::submit_welcome_job(WelcomeJob::Kind job) {
 void EditorWindow::refresh_welcome() {
   if (!welcome_ || welcome_layout_deferred_) return;
   WelcomeScreen& screen = *welcome_;
-  screen.band.rebuild(welcome_model(screen));
+  ui::WelcomeModel model = welcome_model(screen);
+  // Under the chooser sheet the screen keeps its captions: the sheet takes
+  // every input until it answers.
+  if (welcome_chooser_) model.busy = false;
+  screen.band.rebuild(std::move(model));
   layout::Shaper measure;
   const ui::TextEditing* session = screen.band.session();
   const auto name_field = screen.band.surface.record_role_name("welcome/name");

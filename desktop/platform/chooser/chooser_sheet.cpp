@@ -38,12 +38,19 @@ void ChooserSheet::set_dark(bool dark) {
   rebuild();
 }
 
+void ChooserSheet::set_area(float width, float height) {
+  if (!(width > 0.0F) || !(height > 0.0F) || (width == width_ && height == height_)) return;
+  width_ = width;
+  height_ = height;
+  rebuild();
+}
+
 void ChooserSheet::rebuild() {
   const std::size_t count = chooser_.entries().size();
   if (first_row_ >= count) first_row_ = count > kRowsShown ? count - kRowsShown : 0;
 
   surface_.reset(dark_);
-  const ui::NodeId panel = surface_.dialog("chooser");
+  const ui::NodeId panel = surface_.dialog("chooser", width_, height_);
   const ui::NodeId column = surface_.frame(panel, "chooser/column", true, kWidth, 250.0F, 6.0F, 0.0F, std::nullopt);
   const std::string& title = chooser_.options().title;
   surface_.text(column, "chooser/title", title.empty() ? std::string("Open") : title, kWidth, 20.0F, 14.0F, false,

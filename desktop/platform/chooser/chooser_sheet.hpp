@@ -37,6 +37,9 @@ class ChooserSheet {
   void pointer(const ui::PointerEvent& event);
   void key(const ui::KeyEvent& event);
   void set_dark(bool dark);
+  // Centres the sheet over a window of `width` × `height` points (the
+  // welcome window's 720 × 480 until told).
+  void set_area(float width, float height);
 
  private:
   void rebuild();
@@ -45,6 +48,8 @@ class ChooserSheet {
   RootChooser chooser_;
   ui::WindowSurface surface_;
   bool dark_ = false;
+  float width_ = 720.0F;
+  float height_ = 480.0F;
   std::size_t first_row_ = 0;
 };
 

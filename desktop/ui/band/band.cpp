@@ -275,7 +275,7 @@ void Band::apply_visual_states() {
     if (entry != nullptr && !entry->disabled && !in_focus_set) continue;
     if (entry != nullptr && entry->kind == RoleKind::Popup) entry->open = tri(menu_owner == id);
     Visual::apply(look, scene, roles, id, colours,
-                  VisualState{hover == id, press == id, focused == id});
+                  VisualState{hover == id, press == id, focused == id, focused == id && pressed_focus == id});
   }
   if (scene.nodes().size() != count) needs_layout = true;
 }

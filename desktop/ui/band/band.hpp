@@ -186,6 +186,9 @@ class Band {
   std::optional<NodeId> hovered;
   std::optional<NodeId> pressed;
   std::optional<NodeId> focused;
+  // The control a press focused, while it keeps the focus: it shows no
+  // focus ring, which marks focus the keys gave.
+  std::optional<NodeId> pressed_focus;
   std::optional<NodeId> menu_owner;
   std::optional<NumberDrag> number_drag;
   domain::layout::Resolved resolved;

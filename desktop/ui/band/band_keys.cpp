@@ -136,6 +136,7 @@ std::vector<Intent> Band::key(const KeyEvent& event) {
           next = event.modifiers.shift ? (k + n - 1) % n : (k + 1) % n;
         }
         focused = focus_order[next];
+        pressed_focus.reset();
         begin_text_edit(*focused);
         return result;
       }

@@ -31,8 +31,18 @@ void place_caret_parts(Band& band, domain::layout::Measure& measure) {
   // Panel fields keep their parts at the field's padding; the popup's search
   // field moved its value past the search icon, and the parts follow it.
   const bool moved_value = band.kind == BandKind::Floating;
-  const float left = moved_value ? value->transform.translation.x : 8.0F;
-  const float top = moved_value ? value->transform.translation.y : 6.0F;
+  float left = moved_value ? value->transform.translation.x : 8.0F;
+  float top = moved_value ? value->transform.translation.y : 6.0F;
+  // A value laid out beside its caption starts where the layout put it, a
+  // right-aligned one where its text does.
+  if (const auto placed = moved_value ? std::nullopt : band.resolved.get(value->id)) {
+    left = placed->origin.x + placed->x;
+    top = placed->origin.y + placed->y;
+    if (text->align == domain::TextAlign::Right) {
+      const float whole = TextField::prefix_width(session.text(), style, measure, session.text().size());
+      left += std::max(placed->width - whole, 0.0F);
+    }
+  }
   const NodeId caret = role_id(name + "/caret");
   (void)domain::set_size(band.scene, caret, base::Vec2{1.0F, 16.0F});
   move_node(band.scene, caret, caret_x + left, top);

@@ -171,6 +171,7 @@ std::vector<Intent> Band::pointer(const PointerEvent& event) {
       if (editing && hit != editing_id) out = finish_text_edit(false);
       pressed = hit;
       focused = hit;
+      pressed_focus = hit;
       if (!hit) break;
       const Control* control = find_control(*hit);
       if (const auto* scrub = std::get_if<ControlAction::ScrubNumber>(&control->action.kind)) {

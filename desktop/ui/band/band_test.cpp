@@ -527,6 +527,33 @@ TEST(BandKeys, InvalidValueIsRefusedUnderTheField) {
   }
 }
 
+TEST(BandKeys, APressedIconButtonKeepsItsGlyphAndShowsNoFocusRing) {
+  Inspector in;
+  const NodeId add = role_id("inspector/effects/add");
+  const NodeId ring = role_id("inspector/effects/add/focus-ring");
+  ASSERT_NE(in.band.scene.node(add), nullptr);
+  const auto glyph = [&] { return in.band.scene.node(role_id("inspector/effects/add/glyph")); };
+  ASSERT_NE(glyph(), nullptr);
+  const auto ring_shown = [&] {
+    const domain::Node* node = in.band.scene.node(ring);
+    return node != nullptr && node->visible;
+  };
+  // Clicked (the button keeps the focus the press gave it): still the plus
+  // alone, whatever the pointer does next.
+  (void)in.click("inspector/effects/add");
+  EXPECT_EQ(in.band.focused, add);
+  EXPECT_FALSE(ring_shown()) << "a click framed the button";
+  in.band.pointer(PointerEvent::move(1, 1));
+  in.band.layout(in.measure);
+  EXPECT_FALSE(ring_shown());
+  ASSERT_NE(glyph(), nullptr);
+  // Focus the keys give it shows the ring.
+  in.band.focused.reset();
+  for (int i = 0; i < 400 && in.band.focused != add; ++i) (void)in.key(KeyEvent::named(KeyName::Tab));
+  ASSERT_EQ(in.band.focused, add);
+  EXPECT_TRUE(ring_shown());
+}
+
 TEST(BandKeys, ControlEnterOpensTheRowMenu) {
   Inspector in;
   in.band.focused = role_id("inspector/fill/1/kind-row");
@@ -549,7 +576,9 @@ TEST(BandLayout, EmptyEditCaretAndReveal) {
   in.band.layout(in.measure);
   const domain::Node* caret = in.band.scene.node(role_id("inspector/name/caret"));
   ASSERT_NE(caret, nullptr);
-  EXPECT_EQ(caret->transform.translation.x, 8.0F);
+  // At the start of the name, where the value is laid out.
+  EXPECT_EQ(caret->transform.translation.x, 26.0F);
+  EXPECT_EQ(caret->transform.translation.y, 13.0F);
   EXPECT_TRUE(caret->visible);
   EXPECT_FALSE(in.band.scene.node(role_id("inspector/name/selection"))->visible);
 

@@ -100,9 +100,10 @@ bool ProjectMenu::rebuild(ProjectMenuModel next) {
     Builder::label_text(surface, row, row_role + "/label", item.label, 8.0F, 8.0F, i < 4 ? 120.0F : 144.0F, 16.0F,
                         12.0F, false);
     if (i < 4) {
+      // Wide enough for "Ctrl+Shift+S" on one line.
       const NodeId key =
-          Builder::label_text(surface, row, row_role + "/key", item.legend, 112.0F, 8.0F, 48.0F, 16.0F, 12.0F, false);
-      move_node(surface.scene, key, 112.0F, 8.0F);
+          Builder::label_text(surface, row, row_role + "/key", item.legend, 64.0F, 8.0F, 88.0F, 16.0F, 12.0F, false);
+      move_node(surface.scene, key, 64.0F, 8.0F);
     }
     if (!item.intent.is<Intent::Unavailable>()) continue;
     if (RoleEntry* entry = surface.roles.get_mut(row)) entry->tooltip = "unavailable";

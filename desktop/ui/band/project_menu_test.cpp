@@ -51,7 +51,13 @@ TEST(ProjectMenu, ItemsSizeAndSeparatorFollowTheRecents) {
   EXPECT_EQ(none.row(4)->kind, RoleKind::Divider);
   EXPECT_EQ(none.box(4), (Rect{4, 156, 160, 1}));
   EXPECT_EQ(none.box(5), (Rect{4, 174, 160, 32}));
-  EXPECT_EQ(none.menu.surface.bounds_of(role_id("project-menu/item/0/key")), (Rect{116, 12, 48, 16}));
+  EXPECT_EQ(none.menu.surface.bounds_of(role_id("project-menu/item/0/key")), (Rect{68, 12, 88, 16}));
+  const auto legend = [&](std::size_t i) {
+    return payload_of<domain::Text>(none.menu.surface.scene, role_id(fmt::format("project-menu/item/{}/key", i)))
+        ->content();
+  };
+  EXPECT_EQ(legend(0), "Ctrl+N");
+  EXPECT_EQ(legend(3), "Ctrl+Shift+S");
   EXPECT_EQ(none.intents(), (std::vector<Intent>{Intent::NewProject{}, Intent::OpenProject{}, Intent::SaveProject{},
                                                  Intent::OpenSettings{}}));
 

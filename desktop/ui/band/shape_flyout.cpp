@@ -91,8 +91,9 @@ bool ShapeFlyout::rebuild(std::uint8_t choice, bool dark_theme, const Resources&
   const std::string root_role(flyout_detail::root_role(kind));
   const std::span<const flyout_detail::Row> rows = flyout_detail::rows_of(kind);
   const float height = kind == FlyoutKind::Shape ? 176.0F : 74.0F;
-  const NodeId root = Builder::rect(surface, surface.scene.root(), root_role, surface.palette.rgb(Token::Card), 0.0F,
-                                    0.0F, 168.0F, height);
+  // No fill: the host draws the flyout's panel (shadow, border and
+  // background) once, under the rows.
+  const NodeId root = Builder::rect(surface, surface.scene.root(), root_role, std::nullopt, 0.0F, 0.0F, 168.0F, height);
   surface.roles.insert(root, RoleEntry::named(root_role, RoleKind::Decoration));
   Builder builder = surface.builder();
   for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "domain/geometry/subpath.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/layout_setters.hpp"
+#include "ui/band/shape_flyout.hpp"
 
 namespace florn::ui::top_bar {
 
@@ -162,7 +163,9 @@ Controls build(Builder& builder, const Model& model, State& state, IconCache& ic
     (void)domain::set_fill(builder.scene, chevron, {palette.solid(Token::Muted, 0.0F)});
     (void)domain::set_auto_layout(builder.scene, chevron, std::nullopt);
     (void)domain::set_layout_position(builder.scene, chevron, domain::LayoutPosition::Absolute);
-    move_node(builder.scene, chevron, 36.0F * static_cast<float>(k) + 34.0F, 2.0F);
+    // The chevron covers the right part of its own button's trigger area,
+    // where a press opens the list, clear of the next button.
+    move_node(builder.scene, chevron, 36.0F * static_cast<float>(k) + ShapeFlyout::kChevronX, 2.0F);
     RoleEntry& chevron_entry = *builder.roles.get_mut(chevron);
     chevron_entry.open = Tri::Off;
     chevron_entry.tooltip = fmt::format("{} alternatives", tool.label);

@@ -223,13 +223,8 @@ NodeId Builder::labelled_field(const NodeId& parent, std::string_view role, cons
   Frame box = Frame::with_size(width, 28.0F);
   box.fill = {palette.solid(Token::Card)};
   box.strokes = {field_border(palette, domain::StrokeAlignment::Inside)};
-  AutoLayout layout;
-  layout.padding = domain::Padding{6.0F, 9.0F, 6.0F, 9.0F};
-  layout.gap = 6.0F;
-  layout.primary = domain::PrimaryAlign::SpaceBetween;
-  layout.cross = domain::CrossAlign::Center;
-  box.auto_layout = layout;
   const NodeId id = insert(parent, role, NodeData{box});
+  const float most = std::max(width - (chevron ? 33.0F : 18.0F), 0.0F);
 
   const std::string label_role = path + "/label";
   const NodeId label_id = insert(id, label_role,
@@ -238,11 +233,9 @@ NodeId Builder::labelled_field(const NodeId& parent, std::string_view role, cons
 
   const std::string value_role = path + "/value";
   Text value_text = Text::styled(chrome_span(value, "JetBrains Mono", 12.0F, palette.rgba(Token::Foreground)));
-  value_text.resize = domain::TextResize::Fixed;
-  value_text.size = base::Vec2{std::max(width - (chevron ? 33.0F : 18.0F), 0.0F), 16.0F};
   const NodeId value_id = insert(id, value_role, NodeData{value_text});
-  hold_text_box(scene, value_id, value_text.size.x, 16.0F);
   register_role(value_id, value, RoleKind::Text);
+  value_beside_label(id, label_id, value_id, most, chevron ? 24.0F : 9.0F);
 
   if (chevron) {
     const std::string glyph_role = path + "/glyph";
@@ -260,6 +253,35 @@ NodeId Builder::labelled_field(const NodeId& parent, std::string_view role, cons
   entry.tooltip = value;
   roles.insert(id, std::move(entry));
   return id;
+}
+
+void Builder::value_beside_label(const NodeId& field, const NodeId& label, const NodeId& value, float most,
+                                 float right) {
+  const Node* box = scene.node(field);
+  if (box == nullptr) return;
+  const std::vector<NodeId> children = box->children;
+  AutoLayout layout;
+  layout.padding = domain::Padding{6.0F, right, 6.0F, 9.0F};
+  layout.gap = 6.0F;
+  layout.cross = domain::CrossAlign::Center;
+  (void)domain::set_auto_layout(scene, field, layout);
+  for (const NodeId& child : children) {
+    if (child == label || child == value) continue;
+    (void)domain::set_layout_position(scene, child, domain::LayoutPosition::Absolute);
+  }
+  for (const NodeId& id : {label, value}) (void)domain::set_layout_position(scene, id, domain::LayoutPosition::Auto);
+  (void)scene.reparent(label, field, 0);
+  (void)scene.reparent(value, field, 1);
+  (void)scene.edit_node(value, [most](Node& n) {
+    Text* text = n.data.get_if<Text>();
+    if (text == nullptr) return;
+    text->resize = domain::TextResize::Fixed;
+    text->size = base::Vec2{most, 16.0F};
+    text->align = domain::TextAlign::Right;
+    text->truncate = domain::TextTruncate::Ellipsis;
+    n.sizing = text_box_sizing(most, 16.0F);
+    n.sizing.width = domain::AxisSizing{domain::SizingMode::Fill, 0.0F, most};
+  });
 }
 
 NodeId Builder::colour_chip(const NodeId& parent, std::string_view role, const domain::Paint& paint, float width,

@@ -122,6 +122,12 @@ class Builder {
   // drop-down mark.
   NodeId labelled_field(const NodeId& parent, std::string_view role, const std::string& label, float width,
                         const std::string& value, bool chevron);
+  // Shares a field's row between its caption and its value: the field gets
+  // a row auto layout (padding 6 × 9, `right` on the right, gap 6), the
+  // caption comes first at its own width, and the value takes the rest, at
+  // most `most` wide, right-aligned and cut with an ellipsis. The field's
+  // other children (caret, selection, glyph) keep their own places.
+  void value_beside_label(const NodeId& field, const NodeId& label, const NodeId& value, float most, float right);
   // A bordered box with a paint swatch and a caption.
   NodeId colour_chip(const NodeId& parent, std::string_view role, const domain::Paint& paint, float width,
                      const std::string& caption);
@@ -140,13 +146,11 @@ class Builder {
   // A `card` rect under the root at (0, 0), registered as a decoration.
   static NodeId separator(WindowSurface& surface, std::string_view role, float width, float height);
   // A one-line label at (x, y). Under a role ending in "/key" it is a
-  // shortcut legend: "⌘⇧" reads "⇧⌘", right-aligned 8 from the parent
-  // frame's right edge.
+  // shortcut legend, shown as `platform_legend` reads it, right-aligned 8
+  // from the parent frame's right edge.
   static NodeId label_text(WindowSurface& surface, const NodeId& parent, std::string_view role,
                            const std::string& text, float x, float y, float width, float height, float font_size,
                            bool muted);
-  // Every "⌘⇧" of `text` as "⇧⌘".
-  [[nodiscard]] static std::string key_legend(std::string_view text);
   // `label_text`, then set top-aligned with automatic line height (other
   // paragraph settings kept; a refused style is ignored).
   static NodeId label_top_aligned(WindowSurface& surface, const NodeId& parent, std::string_view role,

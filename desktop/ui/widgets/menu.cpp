@@ -6,6 +6,7 @@
 #include "base/text/unicode.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/layout_setters.hpp"
+#include "ui/widgets/key_legend.hpp"
 
 namespace florn::ui {
 
@@ -42,17 +43,27 @@ LegendSplit Menu::split_legend(std::string_view label) {
   if (space == std::string_view::npos) return {std::string(label), std::nullopt};
   const std::string_view tail = label.substr(space + 1);
   static constexpr std::array<char32_t, 4> kModifiers = {U'\u2318', U'\u21e7', U'\u2325', U'\u2303'};
+  const auto is_modifier = [](char32_t c) { return std::find(kModifiers.begin(), kModifiers.end(), c) != kModifiers.end(); };
+  // Modifiers then one key of any kind ("⌘X", "⇧⌘S"), or marks, brackets
+  // and digits with at least one mark or bracket ("⇧1", "]").
+  std::size_t leading = 0;
+  while (leading < tail.size() && is_modifier(base::decode_at(tail, leading).value)) {
+    leading += base::decode_at(tail, leading).length;
+  }
+  bool chord = leading > 0 && leading < tail.size();
   bool marked = false;
+  bool plain = true;
   for (std::size_t at = 0; at < tail.size();) {
     const base::DecodedChar c = base::decode_at(tail, at);
+    const bool modifier = is_modifier(c.value);
+    if (modifier && at >= leading) chord = false;
     at += c.length;
-    const bool modifier = std::find(kModifiers.begin(), kModifiers.end(), c.value) != kModifiers.end();
     const bool bracket = c.value == U'[' || c.value == U']';
     const bool digit = c.value >= U'0' && c.value <= U'9';
-    if (!modifier && !bracket && !digit) return {std::string(label), std::nullopt};
+    if (!modifier && !bracket && !digit) plain = false;
     marked = marked || modifier || bracket;
   }
-  if (!marked) return {std::string(label), std::nullopt};
+  if (!chord && !(plain && marked)) return {std::string(label), std::nullopt};
   std::string_view text = label.substr(0, space);
   while (!text.empty()) {
     const std::size_t before = base::previous_char_start(text, text.size());
@@ -89,7 +100,8 @@ MenuControls Menu::build(Builder& builder, const NodeId& parent, std::string_vie
     builder.insert(row, row_role + "/label",
                    NodeData{Text::styled(chrome_span(split.text, "Inter", 12.0F, builder.palette.rgba(Token::Foreground)))});
     if (split.legend) {
-      Text legend = Text::styled(chrome_span(*split.legend, "Inter", 12.0F, builder.palette.rgba(Token::Foreground)));
+      Text legend = Text::styled(
+          chrome_span(platform_legend(*split.legend), "Inter", 12.0F, builder.palette.rgba(Token::Foreground)));
       legend.align = domain::TextAlign::Right;
       legend.resize = domain::TextResize::Fixed;
       legend.size = base::Vec2{width - 24.0F, 16.0F};

@@ -55,8 +55,9 @@ struct Menu {
   // `Intent::Unavailable` rows look disabled and are no control.
   static MenuControls build(Builder& builder, const NodeId& parent, std::string_view role,
                             const std::vector<MenuItem>& items, float width);
-  // The legend is the last word when it is only "⌘⇧⌥⌃[]" and digits with at
-  // least one modifier or bracket.
+  // The legend is the last word when it is modifiers followed by a key
+  // ("⌘X", "⇧⌘S"), or only "⌘⇧⌥⌃[]" and digits with at least one modifier
+  // or bracket. It keeps the marks; rows show it as `platform_legend`.
   [[nodiscard]] static LegendSplit split_legend(std::string_view label);
 };
 

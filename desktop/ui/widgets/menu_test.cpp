@@ -47,7 +47,14 @@ TEST(Menu, SplitsShortcutLegends) {
       {"Zoom to fit \u21e71", "Zoom to fit", "\u21e71"},
       {"Zoom to selection \u21e72", "Zoom to selection", "\u21e72"},
       {"100% \u23180", "100%", "\u23180"},
-      {"Open \u2318O", "Open \u2318O", std::nullopt},
+      {"Open \u2318O", "Open", "\u2318O"},
+      {"Cut \u2318X", "Cut", "\u2318X"},
+      {"Save as\u2026 \u21e7\u2318S", "Save as\u2026", "\u21e7\u2318S"},
+      {"Align bottom  \u2325S", "Align bottom", "\u2325S"},
+      // A mark inside the key, a word without a mark, a lone mark.
+      {"Odd \u2318X\u2318", "Odd \u2318X\u2318", std::nullopt},
+      {"Open O", "Open O", std::nullopt},
+      {"Shift \u21e7", "Shift", "\u21e7"},
       {"Page 2", "Page 2", std::nullopt},
       {"Bring forward  ]", "Bring forward", "]"},
       {"Plain", "Plain", std::nullopt},
@@ -74,10 +81,13 @@ TEST(Menu, UnavailableRowsLookDisabledAndYieldNoControl) {
   EXPECT_EQ(off->kind, RoleKind::MenuRow);
   EXPECT_EQ(off->name, "Cut \u2318X");
   const auto* key = s.scene.node(role_id("m/item/1/key"))->data.get_if<domain::Text>();
-  EXPECT_EQ(key->content(), "\u23180");
+  EXPECT_EQ(key->content(), "Ctrl+0");
   EXPECT_EQ(key->align, domain::TextAlign::Right);
   EXPECT_EQ(key->size.x, 176.0F);
   EXPECT_EQ(s.scene.node(role_id("m/item/1/label"))->data.get_if<domain::Text>()->content(), "100%");
+  // A letter key keeps its legend apart from the label too.
+  EXPECT_EQ(s.scene.node(role_id("m/item/0/label"))->data.get_if<domain::Text>()->content(), "Cut");
+  EXPECT_EQ(s.scene.node(role_id("m/item/0/key"))->data.get_if<domain::Text>()->content(), "Ctrl+X");
 }
 
 TEST(DropIndicator, InsetsByDepth) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/layout/resolve.hpp"
 #include "ui/chrome_scene.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
 
@@ -84,6 +85,45 @@ TEST(InspectorFields, LabelledFieldAndChipNames) {
   EXPECT_NE(scene.node(role_id("chip/swatch")), nullptr);
   EXPECT_NE(scene.node(role_id("chip/name")), nullptr);
   EXPECT_EQ(roles.get(role_id("chip"))->name, "Colour");
+}
+
+TEST(InspectorFields, ALabelledFieldsValueSitsBesideItsCaptionRightAligned) {
+  // Captions 6 a character, values 6 a character (the double's advance).
+  const struct {
+    float width;
+    bool chevron;
+    std::string label;
+    std::string value;
+  } cases[] = {
+      {120, false, "Opacity", "60.000004"},
+      {120, true, "Sweep", "360"},
+      {248, false, "Status", "the export was refused: no folder"},
+      // Hardly room left: the value shrinks to what is left.
+      {100, true, "Background", "Solid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    domain::Scene scene = new_chrome_scene("Chrome", 9);
+    Roles roles;
+    Builder builder(scene, roles, Palette::light());
+    builder.labelled_field(scene.root(), "f", c.label, c.width, c.value, c.chevron);
+    testing::FixedAdvanceMeasure measure;
+    const domain::layout::Resolved layout = domain::layout::resolve(scene, measure);
+    const auto label = layout.get(role_id("f/label"));
+    const auto value = layout.get(role_id("f/value"));
+    ASSERT_TRUE(label && value);
+    EXPECT_EQ(label->x, 9.0F);
+    // Never over the caption, never past the padding or the chevron.
+    EXPECT_GE(value->x, label->x + label->width + 6.0F);
+    EXPECT_GE(value->width, 0.0F);
+    EXPECT_LE(value->x + value->width, c.width - (c.chevron ? 24.0F : 9.0F));
+    const auto* text = scene.node(role_id("f/value"))->data.get_if<domain::Text>();
+    EXPECT_EQ(text->align, domain::TextAlign::Right);
+    EXPECT_EQ(text->truncate, domain::TextTruncate::Ellipsis);
+    EXPECT_EQ(text->content(), c.value);
+    // The whole value stays readable as the field's tooltip.
+    EXPECT_EQ(roles.get(role_id("f"))->tooltip, c.value);
+  }
 }
 
 }  // namespace

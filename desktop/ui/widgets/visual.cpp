@@ -224,7 +224,7 @@ void Visual::apply(const Visual& visual, Scene& scene, Roles& roles, const NodeI
   if (node != nullptr && node->opacity != opacity) (void)domain::set_opacity(scene, control, opacity);
 
   if (!visual.glyph_only) return;
-  const bool focused = entry->focused;
+  const bool focused = entry->focused && !state.pressed_focus;
   node = scene.node(control);
   if (node == nullptr) return;
   const std::string ring_role = node->name + "/focus-ring";

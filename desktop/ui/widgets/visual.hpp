@@ -25,6 +25,8 @@ struct VisualState {
   bool hovered = false;
   bool pressed = false;
   bool focused = false;
+  // The focus came from a press, not from the keys: no focus ring.
+  bool pressed_focus = false;
 };
 
 struct Visual {

@@ -13,6 +13,7 @@
 #include "domain/scene/text_setters.hpp"
 #include "ui/chrome_scene.hpp"
 #include "ui/widgets/builder.hpp"
+#include "ui/widgets/key_legend.hpp"
 #include "ui/widgets/text_field.hpp"
 
 namespace florn::ui {
@@ -136,15 +137,15 @@ NodeId WindowSurface::clip_frame(const NodeId& parent, std::string_view role, fl
   return id;
 }
 
-NodeId WindowSurface::dialog(std::string_view role) {
+NodeId WindowSurface::dialog(std::string_view role, float width, float height) {
   controls.clear();
   focused.reset();
   pressed.reset();
   const std::string path(role);
-  const NodeId scrim = clip_frame(scene.root(), path + "/scrim", 720.0F, 480.0F);
+  const NodeId scrim = clip_frame(scene.root(), path + "/scrim", width, height);
   (void)domain::set_fill(scene, scrim, {solid_paint(kScrimColour)});
   const NodeId panel = frame(scrim, role, true, 440.0F, 300.0F, 0.0F, 25.0F, palette.rgb(Token::Background));
-  move_node(scene, panel, 140.0F, 90.0F);
+  move_node(scene, panel, std::round((width - 440.0F) / 2.0F), std::round((height - 300.0F) / 2.0F));
   set_border(panel);
   (void)domain::set_effects(scene, panel, {panel_shadow()});
   return panel;
@@ -325,27 +326,11 @@ NodeId Builder::separator(WindowSurface& surface, std::string_view role, float w
   return id;
 }
 
-std::string Builder::key_legend(std::string_view text) {
-  constexpr std::string_view command_shift = "\u2318\u21e7";
-  constexpr std::string_view shift_command = "\u21e7\u2318";
-  std::string out;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t found = text.find(command_shift, start);
-    if (found == std::string_view::npos) break;
-    out.append(text.substr(start, found - start));
-    out.append(shift_command);
-    start = found + command_shift.size();
-  }
-  out.append(text.substr(start));
-  return out;
-}
-
 NodeId Builder::label_text(WindowSurface& surface, const NodeId& parent, std::string_view role, const std::string& text,
                            float x, float y, float width, float height, float font_size, bool muted) {
   const bool legend = role.ends_with("/key");
   const NodeId id =
-      surface.text(parent, role, legend ? key_legend(text) : text, width, height, font_size, false, muted);
+      surface.text(parent, role, legend ? platform_legend(text) : text, width, height, font_size, false, muted);
   if (!legend) {
     move_node(surface.scene, id, x, y);
     return id;

@@ -104,9 +104,10 @@ class WindowSurface {
   NodeId frame(const NodeId& parent, std::string_view role, bool vertical, float width, float height, float gap,
                float padding, std::optional<Rgb> fill);
   NodeId clip_frame(const NodeId& parent, std::string_view role, float width, float height);
-  // A modal 440 × 300 panel over a scrim; earlier controls stop being
-  // reachable.
-  NodeId dialog(std::string_view role);
+  // A modal 440 × 300 panel centred over a scrim covering a window of
+  // `width` × `height` points (the welcome window's size unless given);
+  // earlier controls stop being reachable.
+  NodeId dialog(std::string_view role, float width = 720.0F, float height = 480.0F);
   NodeId text(const NodeId& parent, std::string_view role, const std::string& text, float width, float height,
               float size, bool mono, bool muted);
   // A wrapping status line that layout keeps `gap` above the anchor's

@@ -41,7 +41,7 @@ TEST(WindowSurface, KeyLegendIsRewrittenAndRightAligned) {
   const NodeId row = s.frame(s.scene.root(), "menu/row", false, 200, 28, 0, 0, std::nullopt);
   const NodeId key = Builder::label_text(s, row, "menu/row/key", "\u2318\u21e7S", 0, 6, 40, 16, 12, false);
   const NodeId plain = Builder::label_text(s, row, "menu/row/label", "\u2318\u21e7S", 4, 6, 40, 16, 12, false);
-  EXPECT_EQ(text_at(s, "menu/row/key").content(), "\u21e7\u2318S");
+  EXPECT_EQ(text_at(s, "menu/row/key").content(), "Ctrl+Shift+S");
   EXPECT_EQ(text_at(s, "menu/row/key").align, domain::TextAlign::Right);
   EXPECT_EQ(s.scene.node(key)->transform.translation.x, 200.0F - 8.0F - 40.0F);
   EXPECT_EQ(text_at(s, "menu/row/label").content(), "\u2318\u21e7S");

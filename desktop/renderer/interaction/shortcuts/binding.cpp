@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "base/text/unicode.hpp"
+#include "ui/widgets/key_legend.hpp"
 
 namespace florn::renderer::shortcuts {
 
@@ -211,6 +212,8 @@ std::string Binding::legend() const {
   return out;
 }
 
+std::string Binding::shown_legend() const { return ui::platform_legend(legend()); }
+
 std::span<const Binding> bindings() {
   static const std::vector<Binding> table = make_table();
   return table;
@@ -220,7 +223,7 @@ std::vector<ShortcutRow> rows() {
   std::vector<ShortcutRow> out;
   out.reserve(64);
   for (const Binding& binding : bindings()) {
-    out.push_back({std::string(binding.label), binding.legend(), std::string(binding.section)});
+    out.push_back({std::string(binding.label), binding.shown_legend(), std::string(binding.section)});
   }
   // The gizmo's modes: display name and key, in the order translate,
   // rotate, scale.

@@ -91,6 +91,9 @@ struct Binding {
   [[nodiscard]] bool matches(const shell::LogicalKey& key, shell::Modifiers modifiers) const;
   // "⌃", "⇧", "⌘", "⌥" as set, the first key's legend, " + drag" for panning.
   [[nodiscard]] std::string legend() const;
+  // The legend as a person on this platform reads it (`ui::platform_legend`:
+  // "⇧⌘S" reads "Ctrl+Shift+S"), for tooltips, menus and the settings list.
+  [[nodiscard]] std::string shown_legend() const;
 };
 
 // The editor's 64 bindings in listing order.
@@ -105,7 +108,7 @@ struct ShortcutRow {
   friend bool operator==(const ShortcutRow&, const ShortcutRow&) = default;
 };
 
-// The 64 bindings in listing order (label, legend, section), then the 3D
+// The 64 bindings in listing order (label, shown legend, section), then the 3D
 // gizmo's three modes ("Translate" W, "Rotate" E, "Scale" R): 67 rows.
 [[nodiscard]] std::vector<ShortcutRow> rows();
 

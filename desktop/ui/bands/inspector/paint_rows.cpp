@@ -157,16 +157,18 @@ void paint_stack_rows(RowContext& context, const SelectionModel& model, const st
     }
     context.parent = role_id(prefix + "/kind-row");
     context.width = 56.0F;
+    // The 56-point field has room for its value only: its caption is the
+    // field's name, as the effect rows' main value has.
     std::string key;
     std::string label;
     if (stroke) {
       key = fmt::format("stroke/{}/width", *stroke);
       label = "Weight";
-      number_row(context, model, key, label, numeric(10, 0, *stroke), owner != nullptr ? owner->width : 0.0F);
+      number_row(context, model, key, "", numeric(10, 0, *stroke), owner != nullptr ? owner->width : 0.0F);
     } else {
       key = fmt::format("{}/{}/alpha", stack, i);
       label = "Opacity";
-      number_row(context, model, key, label, numeric(12, 0, 0, 0, i), paint_alpha(paints[i]));
+      number_row(context, model, key, "", numeric(12, 0, 0, 0, i), paint_alpha(paints[i]));
     }
     const NodeId field = role_id("inspector/" + key);
     move_node(b.scene, field, 138.0F, 0.0F);

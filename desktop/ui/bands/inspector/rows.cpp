@@ -237,17 +237,9 @@ void fit_field(Builder& builder, std::string_view role, float width) {
     });
   }
   const NodeId value = role_id(path + "/value");
-  if (payload_of<Text>(builder.scene, value) == nullptr) return;
-  const float inner = std::max(width - inset, 0.0F);
-  edit_chrome(builder, value, [inner](domain::Node& n) {
-    Text* text = n.data.get_if<Text>();
-    text->truncate = domain::TextTruncate::Ellipsis;
-    text->resize = domain::TextResize::Fixed;
-    text->size = base::Vec2{inner, 16.0F};
-    n.sizing.width = domain::AxisSizing{domain::SizingMode::Fixed, inner, inner};
-    n.sizing.height.mode = domain::SizingMode::Fixed;
-  });
-  move_node(builder.scene, value, 9.0F, 6.0F);
+  const NodeId label = role_id(path + "/label");
+  if (payload_of<Text>(builder.scene, value) == nullptr || builder.scene.node(label) == nullptr) return;
+  builder.value_beside_label(role_id(path), label, value, std::max(width - inset, 0.0F), has_glyph ? 24.0F : 9.0F);
 }
 
 void text_input_row(RowContext& context, std::string_view role, const std::string& label, const std::string& value,
@@ -262,9 +254,8 @@ void text_input_row(RowContext& context, std::string_view role, const std::strin
     frame->strokes = {border_stroke(b.palette, Token::Input)};
   });
   set_mono_text(b, parts.value(), value);
+  (void)Label::build(b, field, std::string(role) + "/label", Label{label, false});
   fit_field(b, role, context.width);
-  const NodeId label_id = Label::build(b, field, std::string(role) + "/label", Label{label, false});
-  move_node(b.scene, label_id, 9.0F, 6.0F);
   if (RoleEntry* entry = b.roles.get_mut(field)) entry->tooltip = value;
   context.controls.push_back(
       {ControlAction{ControlAction::EditText{TextProperty{text_kind, target}, 0, value}}, field, true});
@@ -414,12 +405,7 @@ void number_field(RowContext& context, std::string_view role, const std::string&
   const NodeId id = b.insert(context.parent, role, NodeData{box});
 
   Text value_text = Text::styled(chrome_span(shown, "JetBrains Mono", 12.0F, b.palette.rgba(Token::Foreground)));
-  value_text.resize = domain::TextResize::Fixed;
-  value_text.align = domain::TextAlign::Right;
-  value_text.size = base::Vec2{inner, 16.0F};
   const NodeId value_id = b.insert(id, path + "/value", NodeData{value_text});
-  hold_text_box(b.scene, value_id, inner, 16.0F);
-  move_node(b.scene, value_id, 9.0F, 6.0F);
 
   for (const bool selection : {true, false}) {
     Frame part = Frame::with_size(1.0F, 16.0F);
@@ -433,11 +419,10 @@ void number_field(RowContext& context, std::string_view role, const std::string&
 
   domain::Node label_node = chrome_node(
       path + "/label", NodeData{Text::styled(chrome_span(label, "Inter", 12.0F, b.palette.rgba(Token::Foreground)))});
-  label_node.layout_position = domain::LayoutPosition::Absolute;
-  label_node.transform.translation = base::Vec3{9.0F, 6.0F, 0.0F};
   const NodeId label_id = label_node.id;
   b.insert_node(id, std::move(label_node), path + "/label");
   b.register_role(label_id, label, RoleKind::Text);
+  b.value_beside_label(id, label_id, value_id, inner, 9.0F);
 
   RoleEntry entry = RoleEntry::named(label, RoleKind::NumberField);
   entry.tooltip = shown;

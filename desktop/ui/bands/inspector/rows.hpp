@@ -99,7 +99,8 @@ void paired_number_row(RowContext& context, const SelectionModel& model, std::st
 // Puts two built fields side by side on a new row; nothing unless both
 // exist under the same parent.
 void pair_fields(RowContext& context, std::string_view row_role, std::string_view first, std::string_view second);
-// Fits a labelled field's value text to `width`.
+// Fits a labelled field of `width` to share its row between its caption and
+// its value.
 void fit_field(Builder& builder, std::string_view role, float width);
 // Shows "—" in the field and takes away its scrubbing.
 void mark_mixed(Builder& builder, InspectorControls& controls, std::string_view role);

@@ -171,7 +171,16 @@ TEST(InspectorRows, NumberFieldGeometryAndOmittedKeys) {
   EXPECT_FALSE(panel.has("inspector/gone"));
   EXPECT_EQ(panel.controls.size(), 2U);
   const auto layout = panel.layout();
-  EXPECT_EQ(layout.get(role_id("inspector/gap/value"))->width, 230.0F);
+  // The value takes the row beside its caption and a gap of 6, up to the
+  // right padding of 9.
+  const auto label = layout.get(role_id("inspector/gap/label"));
+  const auto value = layout.get(role_id("inspector/gap/value"));
+  ASSERT_TRUE(label && value);
+  EXPECT_EQ(label->x, 9.0F);
+  EXPECT_GT(label->width, 0.0F);
+  EXPECT_EQ(value->x, label->x + label->width + 6.0F);
+  EXPECT_EQ(value->x + value->width, 248.0F - 9.0F);
+  EXPECT_EQ(panel.text("inspector/gap/value"), "4");
   EXPECT_EQ(panel.entry("inspector/gap").name, "Gap");
   EXPECT_EQ(panel.entry("inspector/gap").tooltip, "4");
   EXPECT_EQ(panel.entry("inspector/gap").kind, RoleKind::NumberField);

@@ -34,7 +34,7 @@ struct Laid {
 TEST(ZoomMenu, RowsCarryTheirLegendsAndIntents) {
   Laid laid;
   const std::vector<std::pair<std::string, std::string>> texts = {
-      {"Zoom to fit", "\u21e71"}, {"Zoom to selection", "\u21e72"}, {"100%", "\u23180"}};
+      {"Zoom to fit", "Shift+1"}, {"Zoom to selection", "Shift+2"}, {"100%", "Ctrl+0"}};
   const std::vector<Intent> intents = {Intent::ZoomToFit{}, Intent::ZoomToSelection{}, Intent::ZoomToActualSize{}};
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);

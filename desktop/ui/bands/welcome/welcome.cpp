@@ -132,6 +132,12 @@ void Welcome::build(const WelcomeModel& model) {
 void Welcome::build_form(const NodeId& well, const WelcomeModel& model) {
   const bool enabled = !model.busy;
   const NodeId field = surface.text_field(well, "welcome/name", "Project name", name_text, false, 391, 36);
+  // While empty the field shows what it asks for, muted.
+  if (name_text.empty()) {
+    (void)domain::set_text_spans(
+        surface.scene, surface.record_role_name("welcome/name/value"),
+        {chrome_span("Project name", "Inter", 13.0F, surface.palette.rgba(Token::MutedForeground))});
+  }
   if (model.busy) std::erase_if(surface.controls, [&field](const auto& control) { return control.first == field; });
   spacer(surface, well, "welcome/folder-gap", 391, 16);
   const NodeId row = surface.frame(well, "welcome/folder", false, 391, 28, 8, 0, std::nullopt);
