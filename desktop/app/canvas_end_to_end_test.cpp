@@ -1005,13 +1005,13 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
   // board and reads the nodes back.
   std::string sent;
   for (std::size_t i = 0; i < n; ++i) sent += fmt::format(R"({}["Client {}","{}"])", i == 0 ? "" : ",", i, kTypedColours[i]);
-  const std::string spec = fmt::format(
+  const std::string plan = fmt::format(
       R"({{"fills":[{}],"gradient":["Gradient","3366FF","FF5533"],"stroke":["Stroke","121424",10],"board":"Board",)"
       R"("exports":["board.png","board.jpeg","board.webp","board.pdf"],"html":"site"}})",
       sent);
   // The editor takes one controller at a time: the client's turn.
   run.control.reset();
-  const ScriptRun client = run_client_script("colour_road.mjs", {spec});
+  const ScriptRun client = run_client_script("colour_road.mjs", {plan});
   if (client.status == -1 && client.err.find("npm ci") != std::string::npos) GTEST_SKIP() << client.err;
   ASSERT_EQ(client.status, 0) << client.out << client.err << editor.output();
 

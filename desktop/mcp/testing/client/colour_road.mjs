@@ -1,9 +1,9 @@
 // Sets colours on named nodes of the open document with the official SDK
 // client, exports one node in every format, and prints what get_nodes reads
-// back. Usage: node colour_road.mjs FLORN SPEC
+// back. Usage: node colour_road.mjs FLORN PLAN
 //
 // The environment names the editor's control port and credential file
-// (FLORN_CONTROL_PORT, FLORN_CONTROL_TOKEN_FILE). SPEC is JSON:
+// (FLORN_CONTROL_PORT, FLORN_CONTROL_TOKEN_FILE). PLAN is JSON:
 //   { fills: [[name, "RRGGBB"], ...],
 //     gradient: [name, "RRGGBB", "RRGGBB"],   stops held flat over each end
 //     stroke: [name, "RRGGBB", width],         an inside stroke
@@ -16,8 +16,8 @@
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
-const [executable, specText] = process.argv.slice(2);
-const spec = JSON.parse(specText);
+const [executable, planText] = process.argv.slice(2);
+const plan = JSON.parse(planText);
 const welcomeGate = "Choose a project in Welcome";
 
 const colour = (hex) => ({
@@ -53,23 +53,23 @@ try {
     if (!handles.has(name)) throw new Error(`no node named ${name}`);
     return handles.get(name);
   };
-  for (const [name, hex] of spec.fills) await call("set_node_fill", { node: handle(name), colors: [colour(hex)] });
-  if (spec.gradient) {
-    const [name, from, to] = spec.gradient;
+  for (const [name, hex] of plan.fills) await call("set_node_fill", { node: handle(name), colors: [colour(hex)] });
+  if (plan.gradient) {
+    const [name, from, to] = plan.gradient;
     const stops = [[from, 0], [from, 0.3], [to, 0.7], [to, 1]].map(([hex, position]) => ({ color: colour(hex), position }));
     await call("set_node_paints", { node: handle(name), paints: [{ type: "gradient", gradient: { gradientType: "linear", stops } }] });
   }
-  if (spec.stroke) {
-    const [name, hex, width] = spec.stroke;
+  if (plan.stroke) {
+    const [name, hex, width] = plan.stroke;
     await call("set_node_stroke", { node: handle(name), stroke: { colors: [colour(hex)], width, alignment: "inside" } });
   }
   const scene = (await call("list_scenes", {})).scenes[0].handle;
   const root = (await call("list_project_roots", {})).roots[0].id;
-  for (const path of spec.exports ?? []) {
+  for (const path of plan.exports ?? []) {
     const format = path.slice(path.lastIndexOf(".") + 1);
-    await call("export_node", { scene, node: handle(spec.board), format, root, path, overwrite: true });
+    await call("export_node", { scene, node: handle(plan.board), format, root, path, overwrite: true });
   }
-  if (spec.html) await call("export_html", { node: handle(spec.board), root, path: spec.html });
+  if (plan.html) await call("export_html", { node: handle(plan.board), root, path: plan.html });
   console.log(`nodes ${JSON.stringify(await call("get_nodes", {}))}`);
 } catch (error) {
   status = 1;
