@@ -7,8 +7,10 @@
 // drag in a 3D scene (and a client's screenshot refused while its handle
 // is held), the prototype links that the top bar's Prototype switch
 // shows, whose marks select what each link joins, Shift squaring a
-// dragged rectangle and leaning a dragged line to 45°, and a top-bar
-// tool's tooltip showing while the pointer rests on it.
+// dragged rectangle and leaning a dragged line to 45°, a top-bar tool's
+// tooltip showing while the pointer rests on it, and colours typed into
+// the colour picker or sent by a client, as the canvas and every export
+// draw them and every read-back gives them.
 // Window positions come from the editor's own fit rule and the window's
 // size, as the canvas puts them.
 
@@ -18,9 +20,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,12 +35,15 @@
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "application/raster/decode.hpp"
+#include "base/json/text_reader.hpp"
 #include "base/text/format.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/mesh.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "editor/input/camera_fit.hpp"
+#include "editor/picker/colour_picker_session.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -867,6 +875,478 @@ TEST_F(CanvasEndToEnd, HandlesShowTheirCursorTheMenuClosesOnAReleaseAndANudgeMov
     for (std::size_t c = 0; c < 3; ++c) {
       const float channel = c == 0 ? want.red : c == 1 ? want.green : want.blue;
       EXPECT_NEAR(pixel[c], channel * 255.0F, 2.0F);
+    }
+  }
+  editor.kill(SIGTERM);
+}
+
+// ------------------------------------------------------------------ colours
+
+// "RRGGBB" as the document stores it: each byte ÷ 255.
+domain::Rgba hex_colour(const std::string& hex) {
+  const auto byte = [&](std::size_t at) { return static_cast<float>(std::stoi(hex.substr(at, 2), nullptr, 16)) / 255.0F; };
+  return {byte(0), byte(2), byte(4), 1.0F};
+}
+std::array<int, 3> hex_bytes(const std::string& hex) {
+  return {std::stoi(hex.substr(0, 2), nullptr, 16), std::stoi(hex.substr(2, 2), nullptr, 16),
+          std::stoi(hex.substr(4, 2), nullptr, 16)};
+}
+
+// Black, white, the greys and hues people type, and the two ends of the
+// curve where a second decode or encode shows most.
+const std::vector<std::string> kTypedColours = {"000000", "FFFFFF", "808080", "3366FF", "FF5533", "121424",
+                                                "262626", "FF0000", "00FF00", "0000FF", "030303", "FCFCFC"};
+
+// A 40-wide frame cell of the colour board.
+domain::Node colour_cell(const std::string& name, float x, float y, float height = 40.0F) {
+  domain::Frame frame = domain::Frame::with_size(40.0F, height);
+  frame.fill = domain::Paint::one(domain::Rgba{0.5F, 0.25F, 0.125F, 1.0F});
+  domain::Node node = renderer::scene_draw::new_node_owned_name(name, domain::NodeData{std::move(frame)});
+  node.transform.translation = {x, y, 0};
+  return node;
+}
+
+// A one-letter text ("I", Black weight) `size` units high at (x, y) in
+// `colour`: a stem wide enough to hold pixels of its colour alone.
+domain::Node glyph_cell(const std::string& name, float x, float y, float size, domain::Rgba colour) {
+  domain::NodeData data = renderer::scene_draw::single_span_text("I", "Inter", size);
+  domain::TextStyle& style = std::get<domain::Text>(data.kind).spans.front().style;
+  style.weight = domain::FontWeight::Black;
+  style.color = colour;
+  domain::Node node = renderer::scene_draw::new_node_owned_name(name, std::move(data));
+  node.transform.translation = {x, y, 0};
+  return node;
+}
+// The middle of a glyph cell's stem: across its middle, a little below the
+// middle of its line.
+base::Vec2 stem_of(const renderer::scene_draw::Rect& bounds) {
+  return {(bounds.min_x + bounds.max_x) / 2.0F, bounds.min_y + (bounds.max_y - bounds.min_y) * 0.55F};
+}
+// How many pixels a glyph's stem at least gives of its own colour.
+constexpr std::size_t kGlyphPixels = 12;
+
+// How many of `pixels` are within `tolerance` levels of `want`.
+std::size_t matching(const std::vector<std::array<std::uint8_t, 3>>& pixels, const std::array<int, 3>& want,
+                     int tolerance) {
+  return static_cast<std::size_t>(std::ranges::count_if(pixels, [&](const std::array<std::uint8_t, 3>& p) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (std::abs(static_cast<int>(p[c]) - want[c]) > tolerance) return false;
+    }
+    return true;
+  }));
+}
+
+// The first object under a "color" member in a readback (a fill's solid
+// colour, a text run's colour); null when there is none.
+const json::Value* first_colour(const json::Value& value) {
+  if (value.kind() == json::Value::Kind::Array) {
+    for (const json::Value& item : value.as_array()) {
+      if (const json::Value* found = first_colour(item)) return found;
+    }
+  }
+  if (value.kind() != json::Value::Kind::Object) return nullptr;
+  if (const json::Value* colour = value.find("color"); colour != nullptr && colour->find("red") != nullptr) return colour;
+  for (const auto& member : value.as_object()) {
+    if (const json::Value* found = first_colour(member.value)) return found;
+  }
+  return nullptr;
+}
+double number_of(const json::Value& value) {
+  return value.kind() == json::Value::Kind::Double ? value.as_double() : static_cast<double>(value.as_unsigned());
+}
+
+// Whether every pixel of `pixels` is within `tolerance` levels of `want`;
+// otherwise the first one that is not, as text.
+std::optional<std::string> off_colour(const std::vector<std::array<std::uint8_t, 3>>& pixels,
+                                      const std::array<int, 3>& want, int tolerance) {
+  if (pixels.empty()) return "no pixels";
+  for (const auto& p : pixels) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (std::abs(static_cast<int>(p[c]) - want[c]) > tolerance) {
+        return fmt::format("{:02X}{:02X}{:02X}, not {:02X}{:02X}{:02X} (±{})", p[0], p[1], p[2], want[0], want[1],
+                           want[2], tolerance);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The pixels of a decoded image in `box` (image pixels).
+std::vector<std::array<std::uint8_t, 3>> image_pixels(const application::images::DecodedImage& image, int x, int y,
+                                                      int w, int h) {
+  std::vector<std::array<std::uint8_t, 3>> out;
+  const auto bytes = image.rgba();
+  for (int row = y; row < y + h; ++row) {
+    for (int column = x; column < x + w; ++column) {
+      if (row < 0 || column < 0 || row >= static_cast<int>(image.height()) || column >= static_cast<int>(image.width())) {
+        continue;
+      }
+      const std::size_t at = (static_cast<std::size_t>(row) * image.width() + static_cast<std::size_t>(column)) * 4;
+      out.push_back({bytes[at], bytes[at + 1], bytes[at + 2]});
+    }
+  }
+  return out;
+}
+
+std::optional<application::images::DecodedImage> decoded_file(const std::filesystem::path& path) {
+  const std::string bytes = slurp(path);
+  auto image = application::raster::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!image) return std::nullopt;
+  return std::move(*image);
+}
+
+class ColourEndToEnd : public CanvasEndToEnd {
+ protected:
+  // Where the inspector shows `role` for `selection` of the open scene, in
+  // window points: the window's inspector is wheeled back to its top, then
+  // down as far as a mirror of its bands needs until the row shows whole.
+  // None when it never does.
+  static std::optional<ui::Rect> inspector_box(const Opened& run, const domain::Document& document,
+                                               const std::vector<domain::NodeId>& selection,
+                                               const std::string& role) {
+    renderer::window::Bands bands;
+    renderer::window::BandsSource source;
+    source.document = &document;
+    source.open_scene = document.scenes().front().id();
+    source.selection = selection;
+    source.tool = "select";
+    source.width = static_cast<float>(run.size.first);
+    source.height = static_cast<float>(run.size.second);
+    (void)bands.sync(source);
+    const ui::Rect column = bands.inspector_rect();
+    int notches = 0;
+    std::optional<ui::Rect> placed;
+    for (; notches < 48 && !placed; ++notches) {
+      if (const auto box = bands.inspector().bounds(ui::role_id(role))) {
+        const ui::Rect at{box->x + column.x, box->y + column.y, box->width, box->height};
+        if (at.y >= column.y && at.y + at.height <= source.height) {
+          placed = at;
+          break;
+        }
+      }
+      (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
+      (void)bands.sync(source);
+    }
+    if (!placed) return std::nullopt;
+    wheel(run.window, mid_x(column), mid_y(column), -40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (notches > 0) {
+      wheel(run.window, mid_x(column), mid_y(column), notches);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return placed;
+  }
+
+  // The fill caption the inspector builds for `node` alone.
+  static std::string fill_caption(const domain::Document& document, const domain::NodeId& node) {
+    renderer::window::Bands bands;
+    renderer::window::BandsSource source;
+    source.document = &document;
+    source.open_scene = document.scenes().front().id();
+    const std::vector<domain::NodeId> selection{node};
+    source.selection = selection;
+    source.tool = "select";
+    source.width = 1280.0F;
+    source.height = 720.0F;
+    (void)bands.sync(source);
+    const domain::Node* caption = bands.inspector().scene.node(ui::role_id("inspector/fill/0/kind"));
+    const auto* text = caption != nullptr ? caption->data.get_if<domain::Text>() : nullptr;
+    return text != nullptr ? text->content() : "<no caption>";
+  }
+
+  // Clicks `at` until `node` alone is selected; a node inside a frame is
+  // reached by a double click, which enters the frame.
+  static bool select_cell(Control& control, std::uint64_t window, std::pair<float, float> at,
+                          const domain::NodeId& node) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      click(window, at.first, at.second);
+      for (const auto shown = Clock::now() + std::chrono::seconds(2); Clock::now() < shown;) {
+        if (control.selected() == std::vector{node}) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      double_click(window, at.first, at.second);
+      for (const auto shown = Clock::now() + std::chrono::seconds(2); Clock::now() < shown;) {
+        if (control.selected() == std::vector{node}) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    return false;
+  }
+
+  // As a person recolours the selected node: a click on `swatch` opens the
+  // picker beside it (its panel drawn where the window places it), the hex
+  // field takes `hex` and Enter, Escape closes the picker. Empty when the
+  // document took the colour, else what went wrong.
+  std::string type_hex_into_picker(Opened& run, const ui::Rect& swatch, const std::string& hex) {
+    Control& control = *run.control;
+    // A solid picker without colour styles is 320 × 384 points.
+    const ui::Rect panel = renderer::window::colour_picker_rect(
+        384.0F, swatch.y, static_cast<float>(run.size.first), static_cast<float>(run.size.second));
+    const ui::Rect title{panel.x, panel.y, panel.width, 40.0F};
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+      const auto closed = look(run.window, title);
+      click(run.window, mid_x(swatch), mid_y(swatch));
+      opened = changes(run.window, title, closed, std::chrono::seconds(10));
+    }
+    if (!opened) return "the picker did not open";
+    settle(run.window, title);
+    const auto shown = look(run.window, title);
+    // The solid picker's hex field: (92, 340) in the panel, 152 × 28.
+    const std::uint64_t before = revision(control);
+    click(run.window, panel.x + 92.0F + 76.0F, panel.y + 340.0F + 14.0F);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    keys(run.window, {"ctrl+a"});
+    type(run.window, hex);
+    keys(run.window, {"Return"});
+    if (!wait_for_revision_after(control, before)) return "no edit after Enter";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      keys(run.window, {"Escape"});
+      if (changes(run.window, title, shown, std::chrono::seconds(5))) return "";
+    }
+    return "the picker did not close";
+  }
+};
+
+TEST_F(ColourEndToEnd, AHexTypedIntoTheColourPickerIsDrawnAsTypedAndCtrlZRestoresTheOldColour) {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const domain::Node glyph = glyph_cell("Glyph", 0.0F, 0.0F, 320.0F, hex_colour("3366E6"));
+  ASSERT_TRUE(page.insert(page.root(), glyph, std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  Opened run = open_fitted("picker", "picker.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const auto bounds = renderer::scene_draw::subtree_world_bounds(prepared.scenes().front(), glyph.id);
+  ASSERT_TRUE(bounds.has_value());
+  const std::pair<float, float> top_left = run.on_screen({bounds->min_x, bounds->min_y});
+  const std::pair<float, float> bottom_right = run.on_screen({bounds->max_x, bounds->max_y});
+  const ui::Rect box{top_left.first, top_left.second, bottom_right.first - top_left.first,
+                     bottom_right.second - top_left.second};
+  settle(run.window, box);
+  ASSERT_GE(matching(look(run.window, box), hex_bytes("3366E6"), 3), kGlyphPixels) << "before";
+
+  // Selected by a click on its stem, recoloured through the picker.
+  ASSERT_TRUE(select_cell(control, run.window, run.on_screen(stem_of(*bounds)), glyph.id)) << editor.output();
+  const auto swatch = inspector_box(run, prepared, {glyph.id}, "inspector/fill/text-color");
+  ASSERT_TRUE(swatch.has_value()) << "the colour row shows";
+  ASSERT_EQ(type_hex_into_picker(run, *swatch, "3366ff"), "") << editor.output();
+  move(run.window, 4.0F, static_cast<float>(run.size.second) - 4.0F);
+  settle(run.window, box);
+  const auto typed = look(run.window, box);
+  EXPECT_GE(matching(typed, hex_bytes("3366FF"), 3), kGlyphPixels) << "typed";
+  EXPECT_EQ(matching(typed, hex_bytes("3366E6"), 3), 0u) << "typed";
+
+  const std::uint64_t before = revision(control);
+  keys(run.window, {"ctrl+z"});
+  ASSERT_TRUE(wait_for_revision_after(control, before)) << editor.output();
+  settle(run.window, box);
+  const auto undone = look(run.window, box);
+  EXPECT_GE(matching(undone, hex_bytes("3366E6"), 3), kGlyphPixels) << "undone";
+  EXPECT_EQ(matching(undone, hex_bytes("3366FF"), 3), 0u) << "undone";
+  editor.kill(SIGTERM);
+}
+
+// One board of cells, recoloured two ways: typed into the colour picker
+// opened from a text's colour row, and sent by a client (fills, a gradient
+// and a stroke). The canvas, PNG, JPEG, WebP, the PDF as poppler draws it
+// and the HTML as Chromium draws it all show the typed colours, and the
+// stored values, the inspector's caption and get_nodes read them back.
+TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAndInEveryReadBack) {
+  const std::size_t n = kTypedColours.size();
+  // Each colour typed through the window costs a picker round of about a
+  // minute under sanitizers: two at the ends of the curve go that way (the
+  // picker's own test types all of them), every one is sent by the client.
+  const auto typed = [](std::size_t i) { return kTypedColours[i] == "121424" || kTypedColours[i] == "FCFCFC"; };
+  constexpr float kPitch = 50.0F;
+  constexpr float kGlyphRow = 100.0F;  // the text row's height
+  const float board_width = 10.0F + kPitch * static_cast<float>(n);
+  const float board_height = 20.0F + kGlyphRow + kPitch * 3.0F;
+  domain::Scene page = domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node board = renderer::scene_draw::new_node_owned_name(
+      "Board", domain::NodeData{domain::Frame::with_size(board_width, board_height)});
+  const domain::NodeId board_id = board.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(board), std::numeric_limits<std::uint64_t>::max()));
+  constexpr auto kEnd = std::numeric_limits<std::uint64_t>::max();
+  // The glyphs the person recolours, then the cells the client fills, then
+  // the gradient (two rows tall) and the stroke.
+  std::vector<domain::NodeId> glyphs;
+  std::vector<domain::NodeId> fills;
+  const float fill_row = 20.0F + kGlyphRow;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float x = 10.0F + kPitch * static_cast<float>(i);
+    if (typed(i)) {
+      domain::Node glyph = glyph_cell(fmt::format("Glyph {}", i), x, 10.0F, 64.0F, {0.5F, 0.25F, 0.125F, 1.0F});
+      glyphs.push_back(glyph.id);
+      ASSERT_TRUE(page.insert(board_id, std::move(glyph), kEnd));
+    }
+    domain::Node cell = colour_cell(fmt::format("Client {}", i), x, fill_row);
+    fills.push_back(cell.id);
+    ASSERT_TRUE(page.insert(board_id, std::move(cell), kEnd));
+  }
+  ASSERT_TRUE(page.insert(board_id, colour_cell("Gradient", 10.0F, fill_row + kPitch, 90.0F), kEnd));
+  domain::Node stroked = colour_cell("Stroke", 60.0F, fill_row + kPitch);
+  std::get<domain::Frame>(stroked.data.kind).fill = domain::Paint::one({1.0F, 1.0F, 1.0F, 1.0F});
+  ASSERT_TRUE(page.insert(board_id, std::move(stroked), kEnd));
+  domain::Document prepared = domain::Document::untitled();
+  prepared.add_scene(page);
+  const std::string name = "colours.florn";
+  Opened run = open_fitted("colours", name, prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+
+  // What each picture must show, in board units.
+  struct Probe {
+    std::string what;
+    ui::Rect box;
+    std::string hex;
+    bool glyph;  // enough pixels of the colour, rather than every pixel
+  };
+  std::vector<Probe> probes;
+  const domain::Scene& laid_out = prepared.scenes().front();
+  std::vector<std::string> glyph_colours;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (typed(i)) {
+      const auto bounds = renderer::scene_draw::subtree_world_bounds(laid_out, glyphs[glyph_colours.size()]);
+      ASSERT_TRUE(bounds.has_value());
+      probes.push_back({fmt::format("glyph {}", kTypedColours[i]),
+                        {bounds->min_x, bounds->min_y, bounds->max_x - bounds->min_x, bounds->max_y - bounds->min_y},
+                        kTypedColours[i], true});
+      glyph_colours.push_back(kTypedColours[i]);
+    }
+    probes.push_back({fmt::format("fill {}", kTypedColours[i]),
+                      {29.0F + kPitch * static_cast<float>(i), fill_row + 19.0F, 3.0F, 3.0F}, kTypedColours[i], false});
+  }
+  const float lower = fill_row + kPitch;
+  probes.push_back({"gradient start", {29.0F, lower + 9.0F, 3.0F, 3.0F}, "3366FF", false});
+  probes.push_back({"gradient end", {29.0F, lower + 79.0F, 3.0F, 3.0F}, "FF5533", false});
+  probes.push_back({"stroke", {63.0F, lower + 19.0F, 3.0F, 3.0F}, "121424", false});
+  probes.push_back({"inside the stroke", {79.0F, lower + 19.0F, 3.0F, 3.0F}, "FFFFFF", false});
+  const auto holds = [](const std::vector<std::array<std::uint8_t, 3>>& pixels, const Probe& probe,
+                        int tolerance) -> std::optional<std::string> {
+    if (!probe.glyph) return off_colour(pixels, hex_bytes(probe.hex), tolerance);
+    const std::size_t found = matching(pixels, hex_bytes(probe.hex), tolerance);
+    if (found >= kGlyphPixels) return std::nullopt;
+    return fmt::format("{} of {} pixels within ±{} of {}", found, pixels.size(), tolerance, probe.hex);
+  };
+
+  // A person types each colour into the picker opened from the colour row.
+  for (std::size_t g = 0; g < glyphs.size(); ++g) {
+    SCOPED_TRACE(fmt::format("typed {}", glyph_colours[g]));
+    const auto bounds = renderer::scene_draw::subtree_world_bounds(laid_out, glyphs[g]);
+    ASSERT_TRUE(select_cell(*run.control, run.window, run.on_screen(stem_of(*bounds)), glyphs[g])) << editor.output();
+    const auto swatch = inspector_box(run, prepared, {glyphs[g]}, "inspector/fill/text-color");
+    ASSERT_TRUE(swatch.has_value()) << "the colour row shows";
+    ASSERT_EQ(type_hex_into_picker(run, *swatch, glyph_colours[g]), "") << editor.output();
+  }
+  // A client sends the fills, the gradient and the stroke, exports the
+  // board and reads the nodes back.
+  std::string sent;
+  for (std::size_t i = 0; i < n; ++i) sent += fmt::format(R"({}["Client {}","{}"])", i == 0 ? "" : ",", i, kTypedColours[i]);
+  const std::string plan = fmt::format(
+      R"({{"fills":[{}],"gradient":["Gradient","3366FF","FF5533"],"stroke":["Stroke","121424",10],"board":"Board",)"
+      R"("exports":["board.png","board.jpeg","board.webp","board.pdf"],"html":"site"}})",
+      sent);
+  // The editor takes one controller at a time: the client's turn.
+  run.control.reset();
+  const ScriptRun client = run_client_script("colour_road.mjs", {plan});
+  if (client.status == -1 && client.err.find("npm ci") != std::string::npos) GTEST_SKIP() << client.err;
+  ASSERT_EQ(client.status, 0) << client.out << client.err << editor.output();
+
+  // The canvas, once the pointer is off the board and the picker closed.
+  move(run.window, 4.0F, static_cast<float>(run.size.second) - 4.0F);
+  const std::pair<float, float> corner = run.on_screen({0, 0});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  settle(run.window, ui::Rect{corner.first, corner.second, 40, 40});
+  const auto shot = screenshot(run.window);
+  ASSERT_TRUE(shot.has_value()) << shot.error();
+  for (const Probe& probe : probes) {
+    SCOPED_TRACE(probe.what);
+    const std::pair<float, float> from = run.on_screen({probe.box.x, probe.box.y});
+    const std::pair<float, float> to = run.on_screen({probe.box.x + probe.box.width, probe.box.y + probe.box.height});
+    const ui::Rect on_screen{from.first, from.second, std::max(to.first - from.first, 1.0F),
+                             std::max(to.second - from.second, 1.0F)};
+    EXPECT_EQ(holds(pixels_of(*shot, on_screen), probe, 3), std::nullopt) << "canvas";
+  }
+
+  // The exports, read by the readers a person opens them with.
+  struct Export {
+    std::string what;
+    std::filesystem::path picture;
+    int tolerance;
+  };
+  const std::filesystem::path out = root();
+  std::vector<Export> exports{{"png", out / "board.png", 3}, {"jpeg", out / "board.jpeg", 8}, {"webp", out / "board.webp", 8}};
+  const std::filesystem::path rendered = folder_ / "pdf";
+  ASSERT_EQ(florn::app::testing::run(
+                {"pdftoppm", "-r", "72", "-png", "-singlefile", (out / "board.pdf").string(), rendered.string()}),
+            0);
+  exports.push_back({"pdf by poppler", rendered.string() + ".png", 3});
+  if (std::system("command -v chromium > /dev/null 2>&1") == 0) {
+    const std::filesystem::path html_shot = folder_ / "html.png";
+    const std::string command = fmt::format(
+        "HOME='{0}' chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1 "
+        "--user-data-dir='{0}/chromium-profile' --window-size={3},600 --screenshot='{1}' 'file://{2}/site/index.html' "
+        "> '{0}/chromium.log' 2>&1",
+        folder_.string(), html_shot.string(), out.string(), static_cast<int>(board_width));
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    exports.push_back({"html by chromium", html_shot, 3});
+  }
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.what);
+    const auto image = decoded_file(e.picture);
+    ASSERT_TRUE(image.has_value()) << e.picture;
+    for (const Probe& probe : probes) {
+      SCOPED_TRACE(probe.what);
+      const auto pixels = image_pixels(*image, static_cast<int>(probe.box.x), static_cast<int>(probe.box.y),
+                                       static_cast<int>(std::ceil(probe.box.width)),
+                                       static_cast<int>(std::ceil(probe.box.height)));
+      EXPECT_EQ(holds(pixels, probe, e.tolerance), std::nullopt);
+    }
+  }
+
+  // Read back: what is stored, what the inspector shows, what the client
+  // reads.
+  const std::size_t listed = client.out.find("nodes ");
+  ASSERT_NE(listed, std::string::npos) << client.out;
+  const auto answer = json::parse(client.out.substr(listed + 6));
+  ASSERT_TRUE(answer.has_value()) << client.out;
+  ASSERT_TRUE(save(editor, run.window, name)) << editor.output();
+  auto reopened = store()->open(at(name));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  const domain::Document& saved = reopened->document;
+  const domain::Scene& scene = saved.scenes().front();
+  std::vector<std::pair<domain::NodeId, std::string>> read_backs;
+  for (std::size_t g = 0; g < glyphs.size(); ++g) {
+    SCOPED_TRACE(glyph_colours[g]);
+    const auto* text = scene.node(glyphs[g])->data.get_if<domain::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->spans.front().style.color, hex_colour(glyph_colours[g])) << "stored text colour";
+    read_backs.emplace_back(glyphs[g], glyph_colours[g]);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& hex = kTypedColours[i];
+    SCOPED_TRACE(hex);
+    const auto* frame = scene.node(fills[i])->data.get_if<domain::Frame>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->fill.size(), 1u);
+    EXPECT_EQ(std::get<domain::Paint::Solid>(frame->fill.front().kind).color, hex_colour(hex)) << "stored fill";
+    EXPECT_EQ(fill_caption(saved, fills[i]), hex) << "inspector";
+    read_backs.emplace_back(fills[i], hex);
+  }
+  for (const auto& [id, hex] : read_backs) {
+    SCOPED_TRACE(hex);
+    const json::Value* colour = nullptr;
+    for (const json::Value& item : answer->find("nodes")->as_array()) {
+      if (item.find("handle")->as_string() == id.to_string()) colour = first_colour(item);
+    }
+    ASSERT_NE(colour, nullptr) << "get_nodes " << id.to_string();
+    const std::array<int, 3> want = hex_bytes(hex);
+    const std::array<const char*, 3> channels{"red", "green", "blue"};
+    for (std::size_t c = 0; c < 3; ++c) {
+      EXPECT_NEAR(number_of(*colour->find(channels[c])) * 255.0, want[c], 1e-3) << "get_nodes " << channels[c];
     }
   }
   editor.kill(SIGTERM);

@@ -181,7 +181,7 @@ TEST(PdfDrawing, ZeroScaleDrawsNothing) {
   const std::string content = page_content(export_text(page, top));
   EXPECT_NE(content.find("q\n1 0 0 1 0 0 cm\n"), std::string::npos) << content;
   EXPECT_EQ(content.find("\n0 0 0 1 0 0 cm"), std::string::npos) << content;
-  EXPECT_EQ(content.find("0 0 0.99999994 rg"), std::string::npos) << content;
+  EXPECT_EQ(content.find("0 0 1 rg"), std::string::npos) << content;
 }
 
 TEST(PdfDrawing, MaskClipsOnlyLaterSiblings) {
@@ -193,9 +193,9 @@ TEST(PdfDrawing, MaskClipsOnlyLaterSiblings) {
   page.add_under(top, mask);
   page.add_under(top, frame_node(0, 0, 10, 10, {0, 0, 1, 1}));
   const std::string content = page_content(export_text(page, top));
-  const auto red = content.find("0.99999994 0 0 rg");
+  const auto red = content.find("1 0 0 rg");
   const auto clip = content.find("25 25 l\n5 25 l\nh\nW n\n");
-  const auto blue = content.find("0 0 0.99999994 rg");
+  const auto blue = content.find("0 0 1 rg");
   ASSERT_NE(clip, std::string::npos) << content;
   EXPECT_LT(red, clip);
   EXPECT_LT(clip, blue);
@@ -264,7 +264,7 @@ TEST(PdfDrawing, SceneInstancesFitTheirMainSceneIntoTheirBox) {
   const std::string content = page_content(as_text(exported->bytes));
   const auto clip = content.find("0 0 100 100 re\nW n\n");
   const auto fitted = content.find("10 0 0 10 0 0 cm\n");
-  const auto red = content.find("0.99999994 0 0 rg\n0 0 10 10 re\nf\n");
+  const auto red = content.find("1 0 0 rg\n0 0 10 10 re\nf\n");
   ASSERT_NE(clip, std::string::npos) << content;
   EXPECT_LT(clip, fitted);
   EXPECT_LT(fitted, red);

@@ -36,7 +36,7 @@ struct PdfGlyph {
   std::shared_ptr<const PdfFont> font;
   float x = 0.0F;  // baseline origin in the node's space
   float y = 0.0F;
-  domain::Rgba color;  // linear light, the span's
+  domain::Rgba color;  // the span's, sRGB channels
   float font_size = 0.0F;
   std::uint16_t glyph_id = 0;
   // The weight the span asked for (100 … 900): a variable face is embedded

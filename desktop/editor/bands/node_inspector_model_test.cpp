@@ -245,7 +245,8 @@ TEST(NodeInspectorModel, OverrideValuesReadAsTheComponentRowsShowThem) {
       {"white and a gradient",
        V{V::Fill{{solid({1, 1, 1, 1}), domain::Paint{domain::Paint::Gradient{ramp, true}}}}},
        "#FFFFFFFF, gradient"},
-      {"linear half grey", V{V::Fill{{solid({0.5F, 0.5F, 0.5F, 0.5F})}}}, "#BCBCBC80"},
+      {"half grey, channels × 255", V{V::Fill{{solid({0.5F, 0.5F, 0.5F, 0.5F})}}}, "#80808080"},
+      {"#3366FF as stored", V{V::Fill{{solid({0.2F, 0.4F, 1.0F, 1.0F})}}}, "#3366FFFF"},
       {"no paints", V{V::Fill{}}, ""},
   };
   for (const auto& c : cases) {

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/math/srgb.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/export_settings.hpp"
 #include "editor/editor_window.hpp"
@@ -135,8 +134,8 @@ EditOutcome EditorWindow::edit_command(protocol::Edit edit, const domain::SceneI
   const domain::Scene* scene = document_.scene(scene_id);
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   (void)root;
-  // The canvas foreground, in linear light, strokes new lines.
-  const float foreground = base::decode_srgb((palette_is_dark() ? 250.0F : 10.0F) / 255.0F);
+  // The canvas foreground's 8-bit channels stroke new lines.
+  const float foreground = (palette_is_dark() ? 250.0F : 10.0F) / 255.0F;
   const verbs::VerbScene at{
       document_, *scene, domain::Rgba{foreground, foreground, foreground, 1.0F},
       [this, scene_id](const domain::NodeId& node) { return describe_node_reply(scene_id, node); }};

@@ -748,8 +748,8 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
   ASSERT_EQ(path->strokes.size(), 1U);
   EXPECT_EQ(path->strokes[0].width, 1.0F);
   EXPECT_EQ(path->shape_size, (base::Vec2{100, 0}));
-  // The light appearance's foreground (10, 10, 10) in linear light.
-  const float channel = (10.0F / 255.0F) / 12.92F;
+  // The light appearance's foreground (10, 10, 10) as its 8-bit channels.
+  const float channel = 10.0F / 255.0F;
   ASSERT_EQ(path->strokes[0].paints.size(), 1U);
   const auto* solid = std::get_if<domain::Paint::Solid>(&path->strokes[0].paints[0].kind);
   ASSERT_NE(solid, nullptr);

@@ -42,10 +42,6 @@ std::optional<int> hex_digit(char c) {
   return std::nullopt;
 }
 
-float srgb_to_linear(float c) {
-  return c <= 0.04045F ? c / 12.92F : static_cast<float>(std::pow((c + 0.055F) / 1.055F, 2.4F));
-}
-
 }  // namespace
 
 Members members_of(const json::Value& object) {
@@ -159,8 +155,7 @@ base::Result<domain::Rgba, std::string> parse_hex_colour(std::string_view text) 
     if (!value) return std::unexpected(std::string("invalid digit found in string"));
     channels[pair] = static_cast<float>(*value) / 255.0F;
   }
-  return domain::Rgba{srgb_to_linear(channels[0]), srgb_to_linear(channels[1]), srgb_to_linear(channels[2]),
-                      channels[3]};
+  return domain::Rgba{channels[0], channels[1], channels[2], channels[3]};
 }
 
 domain::Rgba read_colour(Mapper& mapper, const json::Value& value, std::string_view path) {

@@ -38,16 +38,15 @@ TEST(ZqvMemberReaders, KindMismatchesAndLeftoversWarnWhenTheReaderIsFinished) {
                            }));
 }
 
-TEST(ZqvMemberReaders, ColoursAreHexInLinearLightOrTransparentWithAWarning) {
+TEST(ZqvMemberReaders, ColoursAreHexBytesOver255OrTransparentWithAWarning) {
   testing::TestAssets assets;
   Mapper mapper(domain::Document::untitled(), assets);
   const domain::Rgba white = read_colour(mapper, parsed(R"("#FFF")"), "p");
   EXPECT_EQ(white, (domain::Rgba{1.0F, 1.0F, 1.0F, 1.0F}));
   const domain::Rgba grey = read_colour(mapper, parsed(R"("#80808080")"), "p");
-  EXPECT_NEAR(grey.red, 0.21586F, 1e-5F);
-  EXPECT_NEAR(grey.green, 0.21586F, 1e-5F);
-  EXPECT_NEAR(grey.blue, 0.21586F, 1e-5F);
-  EXPECT_NEAR(grey.alpha, 0.50196F, 1e-5F);
+  EXPECT_EQ(grey, (domain::Rgba{128.0F / 255.0F, 128.0F / 255.0F, 128.0F / 255.0F, 128.0F / 255.0F}));
+  // Stored as typed, not decoded to linear light.
+  EXPECT_EQ(read_colour(mapper, parsed(R"("#3366FF")"), "p"), (domain::Rgba{0.2F, 0.4F, 1.0F, 1.0F}));
   const domain::Rgba red = read_colour(mapper, parsed(R"("#ff000080")"), "p");
   EXPECT_EQ(red.red, 1.0F);
   EXPECT_EQ(red.alpha, 128.0F / 255.0F);

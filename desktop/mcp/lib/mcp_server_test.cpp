@@ -235,7 +235,7 @@ TEST(McpServer, EveryDescriptionNamesOnlyWhatItsSchemaOffers) {
 // Each description against what its tool's schema and handler do: what
 // it must say, and the old promises it must no longer make.
 TEST(McpServer, DescriptionsPromiseWhatTheToolsDo) {
-  const std::string colour = "Colour channels are sRGB in 0..1, as in CSS (#3366FF = 0.2, 0.4, 1.0).";
+  const std::string colour = "Red, green and blue are sRGB channels in 0..1, as in CSS (#3366FF = 0.2, 0.4, 1.0).";
   struct Row {
     std::string tool;
     std::vector<std::string> says;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/math/srgb.hpp"
 #include "base/text/format.hpp"
 
 namespace florn::application::pdf::internal {
@@ -182,12 +183,26 @@ void write_angular(WriterState& state, const Resource& shading, const Gradient& 
   state.writer.write_stream(shading.number, d, data);
 }
 
+// The stops' sRGB channels in linear light, so the gamma-1 space blends
+// them as the canvas does; a device-space mask keeps its values.
+Gradient in_shading_space(const Gradient& gradient, bool device_rgb) {
+  Gradient out = gradient;
+  if (device_rgb) return out;
+  for (GradientStop& stop : out.stops) {
+    stop.color.red = base::decode_srgb(stop.color.red);
+    stop.color.green = base::decode_srgb(stop.color.green);
+    stop.color.blue = base::decode_srgb(stop.color.blue);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::expected<void, PdfError> write_gradient_shading(WriterState& state, PdfSyntax& content,
-                                                     const Gradient& gradient, bool device_rgb,
+                                                     const Gradient& document_gradient, bool device_rgb,
                                                      float x, float y, float width, float height) {
-  if (gradient.stops.empty()) return std::unexpected(PdfError::Refused{"empty PDF gradient"});
+  if (document_gradient.stops.empty()) return std::unexpected(PdfError::Refused{"empty PDF gradient"});
+  const Gradient gradient = in_shading_space(document_gradient, device_rgb);
   const Resource shading = register_resource(state, "Shading");
   content.raw("q\n").op({width, 0, 0, height, x, y}, "cm");
   switch (gradient.kind) {

@@ -2,7 +2,8 @@
 // Gradient paints as PDF shadings painted over a box with "sh": linear and
 // radial gradients as axial and radial shadings over a stitching function,
 // angular gradients as a Gouraud triangle mesh of 720 wedges. Stop alpha is
-// ignored here; the fill writer carries it in a soft mask.
+// ignored here; the fill writer carries it in a soft mask. Colour stops are
+// decoded from sRGB for the gamma-1 calibrated space.
 
 #include <expected>
 

@@ -7,7 +7,6 @@
 #include "application/mesh_gradient/rasterise.hpp"
 #include "application/pdf/internal/gradient_shading.hpp"
 #include "application/pdf/internal/image_xobject.hpp"
-#include "base/math/srgb.hpp"
 #include "base/text/format.hpp"
 
 namespace florn::application::pdf::internal {
@@ -84,10 +83,7 @@ bool paint_is_visible(const Paint& paint) {
       paint.kind);
 }
 
-std::array<float, 3> encode_srgb(const domain::Rgba& color) {
-  return {base::encode_srgb(color.red), base::encode_srgb(color.green),
-          base::encode_srgb(color.blue)};
-}
+std::array<float, 3> device_rgb(const domain::Rgba& color) { return {color.red, color.green, color.blue}; }
 
 std::expected<void, PdfError> fill_with_paint(WriterState& state, PdfSyntax& content,
                                               const Paint& paint, domain::BlendMode mode,
@@ -97,7 +93,7 @@ std::expected<void, PdfError> fill_with_paint(WriterState& state, PdfSyntax& con
   content.raw("q\n");
   if (const auto* solid = std::get_if<Paint::Solid>(&paint.kind)) {
     write_ext_gstate(state, content, mode, opacity * solid->color.alpha);
-    const auto rgb = encode_srgb(solid->color);
+    const auto rgb = device_rgb(solid->color);
     content.op({rgb[0], rgb[1], rgb[2]}, "rg").raw(path).raw(even_odd ? "f*\n" : "f\n");
   } else if (const auto* gradient = std::get_if<Paint::Gradient>(&paint.kind)) {
     write_ext_gstate(state, content, mode, opacity);

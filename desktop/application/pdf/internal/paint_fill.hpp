@@ -2,8 +2,8 @@
 // One shape filled with one paint in a content stream: solid colours
 // directly, gradients as shadings clipped to the shape (with a luminosity
 // soft mask for translucent stops), mesh gradients and images as pixel
-// images placed in the paint box. Also the sRGB encoding of device colours
-// and the visibility rule fills and strokes share.
+// images placed in the paint box. Also the device colours (the document's sRGB
+// channels as they are) and the visibility rule fills and strokes share.
 
 #include <array>
 #include <expected>
@@ -17,8 +17,9 @@ namespace florn::application::pdf::internal {
 // Whether the paint puts anything on the page.
 [[nodiscard]] bool paint_is_visible(const domain::Paint& paint);
 
-// A linear colour's red, green and blue on the sRGB curve, unclamped.
-[[nodiscard]] std::array<float, 3> encode_srgb(const domain::Rgba& color);
+// A document colour's sRGB red, green and blue as the device space takes
+// them, unchanged and unclamped.
+[[nodiscard]] std::array<float, 3> device_rgb(const domain::Rgba& color);
 
 // Appends nothing for an invisible paint; otherwise "q", the paint and "Q".
 // `path` holds construction operators only; the box is the paint's layout

@@ -80,7 +80,7 @@ std::expected<void, PdfError> write_strokes(WriterState& state, PdfSyntax& conte
       }
       if (const auto* solid = std::get_if<Paint::Solid>(&paint.kind)) {
         write_ext_gstate(state, content, mode, solid->color.alpha * opacity);
-        const auto rgb = encode_srgb(solid->color);
+        const auto rgb = device_rgb(solid->color);
         content.op({rgb[0], rgb[1], rgb[2]}, "RG");
       } else {
         write_ext_gstate(state, content, mode, opacity);
@@ -156,7 +156,7 @@ std::expected<void, PdfError> draw_text_runs(WriterState& state, PdfSyntax& cont
       found = font.glyphs.emplace(key, code).first;
     }
     write_ext_gstate(state, content, mode, glyph.color.alpha * opacity);
-    const auto rgb = encode_srgb(glyph.color);
+    const auto rgb = device_rgb(glyph.color);
     content.op({rgb[0], rgb[1], rgb[2]}, "rg").raw("BT\n");
     content.raw(fmt::format("{} Tr\n", state.raster_mode ? 3 : 0));
     PdfSyntax size;

@@ -108,6 +108,20 @@ TEST(PdfShading, PlacementOfEachKind) {
     EXPECT_NE(object_text(file, 5).find("/C0 [1 0 0] /C1 [0 0 1]"), std::string::npos);
   }
   {
+    // Stops are decoded for the gamma-1 space: sRGB 0.5 is 0.21404114 of
+    // the light; a device-space mask keeps its values.
+    const std::vector<GradientStop> greys = {{{0.5F, 0.5F, 0.5F, 1}, 0}, {{1, 1, 1, 1}, 1}};
+    Fixture linear;
+    ASSERT_TRUE(write_gradient_shading(linear.state, linear.content, gradient(GradientKind::Linear, greys), false,
+                                       0, 0, 1, 1));
+    EXPECT_NE(linear.file().find("/C0 [0.21404114 0.21404114 0.21404114] /C1 [1 1 1]"), std::string::npos)
+        << linear.file();
+    Fixture mask;
+    ASSERT_TRUE(write_gradient_shading(mask.state, mask.content, gradient(GradientKind::Linear, greys), true,
+                                       0, 0, 1, 1));
+    EXPECT_NE(mask.file().find("/C0 [0.5 0.5 0.5] /C1 [1 1 1]"), std::string::npos) << mask.file();
+  }
+  {
     Fixture f;
     Gradient g = gradient(GradientKind::Radial, stops);
     g.size = {0, 1};
@@ -165,7 +179,8 @@ TEST(PdfFill, SolidAndGradientFills) {
     Fixture f;
     ASSERT_TRUE(fill_with_paint(f.state, f.content, Paint{Paint::Solid{{1, 0.5F, 0, 0.5F}, true}},
                                 BlendMode::Normal, "0 0 1 1 re\n", false, 0, 0, 1, 1, 0.8F));
-    EXPECT_EQ(f.content.text().rfind("q\n/R3 gs\n0.99999994 0.7353569 0 rg\n0 0 1 1 re\nf\nQ\n", 0), 0U)
+    // The document's sRGB channels are the device colour as they stand.
+    EXPECT_EQ(f.content.text().rfind("q\n/R3 gs\n1 0.5 0 rg\n0 0 1 1 re\nf\nQ\n", 0), 0U)
         << f.content.text();
     EXPECT_NE(object_text(f.file(), 3).find("/ca 0.4 "), std::string::npos);
   }
@@ -231,8 +246,8 @@ TEST(PdfStroke, AlignmentsWidthsAndDashes) {
   };
   const Case cases[] = {
       {"centre", domain::StrokeAlignment::Center, 2, false, {},
-       "q\n/R3 gs\n0.99999994 0 0 RG\n2 w\n4 M\n0 J\n0 j\n[] 0 d\n0 0 10 10 re\nS\nQ\n"},
-      {"inside", domain::StrokeAlignment::Inside, 2, false, {}, "0 0 10 10 re\nW n\n/R3 gs\n0.99999994 0 0 RG\n4 w\n"},
+       "q\n/R3 gs\n1 0 0 RG\n2 w\n4 M\n0 J\n0 j\n[] 0 d\n0 0 10 10 re\nS\nQ\n"},
+      {"inside", domain::StrokeAlignment::Inside, 2, false, {}, "0 0 10 10 re\nW n\n/R3 gs\n1 0 0 RG\n4 w\n"},
       {"inside even-odd", domain::StrokeAlignment::Inside, 2, true, {}, "W* n\n"},
       {"outside", domain::StrokeAlignment::Outside, 3, false, {}, "-4 -4 18 18 re\n0 0 10 10 re\nW* n\n"},
       {"outside width", domain::StrokeAlignment::Outside, 3, false, {}, "6 w\n"},

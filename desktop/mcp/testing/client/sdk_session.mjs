@@ -3,8 +3,8 @@
 //
 // The server runs with a credential path that does not exist, so no editor
 // is reachable. Checks the initialize result, ping, the tool list (every
-// input schema valid draft 2020-12 and compiling with ajv in strict mode),
-// an unknown tool and the no-editor refusal. Prints one line per failed
+// input schema valid draft 2020-12 and compiling with ajv in strict mode,
+// colour channels said to be sRGB), an unknown tool and the no-editor refusal. Prints one line per failed
 // check to standard error and exits 1 when any failed.
 import fs from "node:fs";
 import os from "node:os";
@@ -57,6 +57,19 @@ try {
   check(same(names, sorted), "tools are not in byte order of their names");
   check(new Set(names).size === names.length, "a name is listed twice");
   check(tools.filter((tool) => typeof tool.title === "string").length === 77, "titles are not on exactly 77 tools");
+
+  // A tool that takes colour channels, or reads them back, says what they
+  // mean: a client knows colours from CSS.
+  const colourWords = "sRGB channels in 0..1, as in CSS (#3366FF = 0.2, 0.4, 1.0)";
+  const takesColour = (schema) =>
+    schema !== null && typeof schema === "object" &&
+    (["red", "green", "blue"].every((channel) => schema.properties?.[channel] !== undefined) ||
+      Object.values(schema).some(takesColour));
+  const readsColour = ["get_nodes", "get_styles", "get_instance_nodes", "list_devices"];
+  for (const tool of tools) {
+    if (!takesColour(tool.inputSchema) && !readsColour.includes(tool.name)) continue;
+    check(tool.description.includes(colourWords), `${tool.name}: its colour channels are not said to be sRGB`);
+  }
 
   const ajv = new Ajv2020({ strict: true });
   const hintNames = ["readOnlyHint", "destructiveHint", "idempotentHint", "openWorldHint"];

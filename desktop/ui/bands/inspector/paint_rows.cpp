@@ -72,11 +72,14 @@ std::string pick_name(std::span<const std::string_view> names, std::uint8_t valu
 
 using namespace paint_detail;
 
-std::string colour_caption(const domain::Rgba& colour) {
+std::string colour_hex(const domain::Rgba& colour) {
   // The paint row's caption gives the six digits of an opaque solid colour.
-  const PaintRow row{{0, 0}, std::nullopt, solid_paint(colour), 0};
+  return PaintRow{{0, 0}, std::nullopt, solid_paint(colour), 0}.caption();
+}
+
+std::string colour_caption(const domain::Rgba& colour) {
   const float percent = std::round(colour.alpha * 100.0F);
-  return fmt::format("{} \u00b7 {}%", row.caption(), short_float(percent == 0.0F ? 0.0F : percent));
+  return fmt::format("{} \u00b7 {}%", colour_hex(colour), short_float(percent == 0.0F ? 0.0F : percent));
 }
 
 // ---------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/math/srgb.hpp"
 #include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "ui/bands/inspector/sections.hpp"
@@ -50,13 +49,6 @@ std::string at_or_dash(std::span<const std::string_view> names, std::size_t valu
 NodeId slot(RowContext& context, std::string_view key) {
   return context.builder.frame(context.parent, fmt::format("inspector/{}/pitch", key), LayoutDirection::Vertical,
                                context.width, 36.0F, 0.0F);
-}
-
-unsigned srgb_byte(float linear) {
-  float encoded = base::encode_srgb(linear);
-  if (!(encoded >= 0.0F)) encoded = 0.0F;
-  encoded = std::min(encoded, 1.0F);
-  return static_cast<unsigned>(std::min(std::round(encoded * 255.0F), 255.0F));
 }
 
 void interactions(RowContext& context, const SelectionModel& model, const DisclosureMap& disclosures, Icons icons,
@@ -288,7 +280,7 @@ void device(RowContext& context, const SelectionModel& model, const DisclosureMa
   if (device.background) {
     const domain::Background::Kind& kind = device.background->kind;
     if (std::holds_alternative<domain::Background::Transparent>(kind)) background = "000000 \u00b7 0%";
-    if (const auto* colour = std::get_if<domain::Background::Color>(&kind)) background = linear_hex(colour->color);
+    if (const auto* colour = std::get_if<domain::Background::Color>(&kind)) background = colour_hex(colour->color);
     if (std::holds_alternative<domain::Background::Hdri>(kind)) background = "\u2014";
   }
   const NodeId background_slot = b.frame(context.parent, "inspector/prototype/device/background/pitch",
@@ -306,10 +298,6 @@ void device(RowContext& context, const SelectionModel& model, const DisclosureMa
 }  // namespace prototype_detail
 
 using namespace prototype_detail;
-
-std::string linear_hex(const domain::Rgba& colour) {
-  return fmt::format("{:02X}{:02X}{:02X}", srgb_byte(colour.red), srgb_byte(colour.green), srgb_byte(colour.blue));
-}
 
 bool disclosure(RowContext& context, const DisclosureMap& disclosures, std::string_view key, const std::string& title,
                 std::optional<ChoiceOption> action, Icons icons) {

@@ -483,8 +483,8 @@ TEST(InspectorPrototypeRows, SceneDevice) {
   const auto value = layout.get(role_id("inspector/prototype/device/finish/value"));
   EXPECT_EQ(value->width, 139.0F);
   EXPECT_EQ(value->x, 60.0F);
-  EXPECT_EQ(phone.text("inspector/prototype/device/background/value"), "FFBC00");
-  EXPECT_EQ(linear_hex(domain::Rgba{1.0F, 0.5F, 0.0F, 1.0F}), "FFBC00");
+  EXPECT_EQ(phone.text("inspector/prototype/device/background/value"), "FF8000");
+  EXPECT_EQ(colour_hex(domain::Rgba{1.0F, 0.5F, 0.0F, 1.0F}), "FF8000");
 }
 
 TEST(InspectorPrototypeRows, Scrolling) {

@@ -62,6 +62,8 @@ void stroke_rows(RowContext& context, const SelectionModel& model, Icons icons);
 void effect_rows(RowContext& context, const SelectionModel& model, const DisclosureMap& disclosures, Icons icons);
 // The effect chip's text: "RRGGBB · NN%".
 [[nodiscard]] std::string colour_caption(const domain::Rgba& colour);
+// A document colour as the paint row's "RRGGBB": each channel × 255.
+[[nodiscard]] std::string colour_hex(const domain::Rgba& colour);
 
 // --------------------------------------------- appearance and component
 
@@ -94,7 +96,5 @@ std::size_t icon_segments(RowContext& context, std::string_view key, const std::
                           const std::vector<SegmentItem>& items, Icons icons);
 // A muted explanatory text under a small gap.
 void note(RowContext& context, std::string_view key, const std::string& text);
-// A linear colour as sRGB "RRGGBB".
-[[nodiscard]] std::string linear_hex(const domain::Rgba& colour);
 
 }  // namespace florn::ui::inspector

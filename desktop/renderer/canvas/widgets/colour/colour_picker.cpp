@@ -101,7 +101,10 @@ domain::Rgba stop_sample(const std::vector<domain::GradientStop>& stops, float t
     if (!(t <= b.position)) continue;
     const float u = std::clamp((t - a.position) / std::max(b.position - a.position, kHueEpsilon), 0.0F, 1.0F);
     const auto mix = [u](float x, float y) { return x + (y - x) * u; };
-    return {mix(a.color.red, b.color.red), mix(a.color.green, b.color.green), mix(a.color.blue, b.color.blue),
+    const auto light = [&](float x, float y) {
+      return base::encode_srgb(mix(base::decode_srgb(x), base::decode_srgb(y)));
+    };
+    return {light(a.color.red, b.color.red), light(a.color.green, b.color.green), light(a.color.blue, b.color.blue),
             mix(a.color.alpha, b.color.alpha)};
   }
   return stops.back().color;
@@ -228,14 +231,21 @@ RegionRect ColourPicker::menu_rect(std::string_view menu) const {
 
 // ============================================================== colour
 
-domain::Rgba ColourPicker::colour() const { return picker_colour(hue_, saturation_, value_, alpha_); }
+domain::Rgba ColourPicker::colour() const { return colour_; }
 
 void ColourPicker::take_colour(const domain::Rgba& colour) {
-  const Hsv hsv = hsv_of(colour);
+  colour_ = colour;
+  const Hsv hsv = hsv_of({base::decode_srgb(colour.red), base::decode_srgb(colour.green),
+                          base::decode_srgb(colour.blue), colour.alpha});
   hue_ = hsv.hue;
   saturation_ = hsv.saturation;
   value_ = hsv.value;
   alpha_ = colour.alpha;
+}
+
+void ColourPicker::mix_colour() {
+  const domain::Rgba light = picker_colour(hue_, saturation_, value_, alpha_);
+  colour_ = {base::encode_srgb(light.red), base::encode_srgb(light.green), base::encode_srgb(light.blue), alpha_};
 }
 
 void ColourPicker::write_colour() {
@@ -422,8 +432,7 @@ Commands ColourPicker::sampled(std::optional<std::array<float, 4>> sample) {
   pipette_requested_ = false;
   if (!sample || kind_ == PickerKind::Image) return {};
   if (!std::ranges::all_of(*sample, [](float c) { return domain::Rgba::channel_in_unit_range(c); })) return {};
-  apply_colour({base::decode_srgb((*sample)[0]), base::decode_srgb((*sample)[1]), base::decode_srgb((*sample)[2]),
-                (*sample)[3]});
+  apply_colour({(*sample)[0], (*sample)[1], (*sample)[2], (*sample)[3]});
   return {paint_command()};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // `ColourPicker`: the floating panel that edits one paint of a node's fill
-// list or of one stroke. It keeps a private copy of the paint and its colour
-// as hue, saturation, value and alpha, and never touches the document:
+// list or of one stroke. It keeps a private copy of the paint and its colour,
+// a document colour (sRGB channels) whose hue, saturation and value it works
+// on in linear light, and never touches the document:
 // every change is answered as protocol commands the window runs, each drag
 // bracketed as one gesture. Start with `ColourPicker::for_paint`; drawing is
 // `overlay`, input `pointer`, `key` and `edit_key`.
@@ -39,7 +40,7 @@ enum class PickerKind : std::uint8_t { Solid = 0, Linear = 1, Radial = 2, Image 
 struct StyleChoice {
   std::string name;  // the swatch's tooltip
   domain::StyleId id;
-  domain::Rgba colour;  // linear
+  domain::Rgba colour;  // sRGB channels, as the document holds it
 
   friend bool operator==(const StyleChoice&, const StyleChoice&) = default;
 };
@@ -100,7 +101,7 @@ class ColourPicker {
   [[nodiscard]] float saturation() const { return saturation_; }
   [[nodiscard]] float value() const { return value_; }
   [[nodiscard]] float alpha() const { return alpha_; }
-  // The current colour, linear.
+  // The current colour as the document takes it (sRGB channels).
   [[nodiscard]] domain::Rgba colour() const;
   [[nodiscard]] const domain::Rgba& solid_colour() const { return solid_colour_; }
   [[nodiscard]] std::size_t selected_stop() const { return selected_stop_; }
@@ -185,8 +186,11 @@ class ColourPicker {
   [[nodiscard]] bool text_field_focused() const;
   [[nodiscard]] float opacity() const;
   [[nodiscard]] protocol::Command paint_command() const;
-  // Hue, saturation, value and alpha from a linear colour.
+  // The colour as given, with hue, saturation and value from it in linear
+  // light and its alpha.
   void take_colour(const domain::Rgba& colour);
+  // The colour from hue, saturation, value and alpha, after a drag moved them.
+  void mix_colour();
   // The picker colour into the paint: a solid paint and the memory, or the
   // selected stop.
   void write_colour();
@@ -214,6 +218,8 @@ class ColourPicker {
   std::size_t selected_stop_ = 0;
   std::optional<std::string_view> gesture_;
   std::optional<std::string_view> open_menu_;
+  // Kept as given, so a typed or picked colour is written exactly.
+  domain::Rgba colour_{0.0F, 0.0F, 0.0F, 1.0F};
   float hue_ = 0.0F;
   float saturation_ = 0.0F;
   float value_ = 0.0F;
@@ -226,8 +232,9 @@ class ColourPicker {
 };
 
 // The gradient's colour at `t`: the first stop's at or before it, the
-// last's beyond it, linear between neighbours (all four channels); no stops
-// give all zero.
+// last's beyond it, between neighbours mixed in linear light as the canvas
+// draws it (alpha straight) and given back as sRGB channels; no stops give
+// all zero.
 [[nodiscard]] domain::Rgba stop_sample(const std::vector<domain::GradientStop>& stops, float t);
 
 }  // namespace florn::renderer::widgets::colour

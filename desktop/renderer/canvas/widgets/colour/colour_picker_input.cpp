@@ -199,11 +199,14 @@ void ColourPicker::drag_gesture(std::uint8_t phase, float x, float y, Commands& 
   const float w = colour_picker_input_detail::unit_along(y - surface_.origin.y, region.y, region.height);
   if (g == role::hue) {
     hue_ = u * 360.0F;
+    mix_colour();
   } else if (g == role::alpha) {
     alpha_ = u;
+    colour_.alpha = u;
   } else {
     saturation_ = u;
     value_ = 1.0F - w;
+    mix_colour();
   }
   write_colour();
   bound_style_.reset();

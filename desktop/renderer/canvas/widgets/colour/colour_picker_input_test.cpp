@@ -32,7 +32,7 @@ TEST(ColourPickerPointer, HueDragIsOneGesture) {
   const Commands pressed = press(picker, 16.0F, 290.0F);
   ASSERT_EQ(words(pressed), (Words{"begingesture", "paint color"}));
   EXPECT_EQ(picker.hue(), 0.0F);
-  EXPECT_EQ(property<Property::PaintColor>(pressed, 1)->red, 1.0F);
+  EXPECT_NEAR(property<Property::PaintColor>(pressed, 1)->red, 1.0F, 1e-7F);
   EXPECT_EQ(picker.gesture(), role::hue);
 
   EXPECT_EQ(words(move(picker, 160.0F, 290.0F)), (Words{"paint color"}));

@@ -35,6 +35,10 @@ struct Colours {
 };
 
 domain::Rgba rgba(const Colour& c) { return {c[0], c[1], c[2], c[3]}; }
+// A document colour as quads take it: in linear light, alpha kept.
+domain::Rgba decoded(const domain::Rgba& c) {
+  return {base::decode_srgb(c.red), base::decode_srgb(c.green), base::decode_srgb(c.blue), c.alpha};
+}
 // A palette colour as path paints take it: sRGB-encoded, alpha kept.
 domain::Rgba encoded(const Colour& c) {
   return {base::encode_srgb(c[0]), base::encode_srgb(c[1]), base::encode_srgb(c[2]), c[3]};
@@ -182,7 +186,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
     static const std::vector<domain::GradientStop> no_stops;
     const std::vector<domain::GradientStop>& stops = gradient ? gradient->gradient.stops : no_stops;
     for (std::size_t i = 0; i < 288; ++i) {
-      const domain::Rgba c = stop_sample(stops, static_cast<float>(i) / 287.0F);
+      const domain::Rgba c = decoded(stop_sample(stops, static_cast<float>(i) / 287.0F));
       for (std::size_t row = 0; row < 4; ++row) {
         lists.clipped(16.0F + static_cast<float>(i), 92.0F + 6.0F * static_cast<float>(row), 1.0F, 6.0F,
                       over_checker(checker(i / 6, row, colours), c, c.alpha));
@@ -190,7 +194,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
     }
     for (std::size_t i = 0; i < stops.size(); ++i) {
       const float x = 16.0F + 288.0F * stops[i].position - 6.0F;
-      const domain::Rgba& c = stops[i].color;
+      const domain::Rgba c = decoded(stops[i].color);
       lists.clipped(x, 110, 12, 12, {c.red, c.green, c.blue, c.alpha});
       if (i == selected_stop_) {
         lists.clipped(x, 110, 12, 12, colours.foreground, 2.0F);
@@ -206,7 +210,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
       const domain::Rgba c = picker_colour(static_cast<float>(i) / 287.0F * 360.0F, 1.0F, 1.0F, 1.0F);
       lists.clipped(16.0F + static_cast<float>(i), u + 192.0F, 1.0F, 20.0F, {c.red, c.green, c.blue, 1.0F});
     }
-    const domain::Rgba current = colour();
+    const domain::Rgba current = decoded(colour());
     static constexpr std::array<float, 4> row_heights{6.0F, 6.0F, 6.0F, 2.0F};
     for (std::size_t i = 0; i < 288; ++i) {
       const float a = static_cast<float>(i) / 287.0F;
@@ -233,7 +237,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
       const float x = 16.0F + 32.0F * static_cast<float>(i % 9);
       const float y = sy + 32.0F * static_cast<float>(i / 9) - offset;
       if (!(y >= sy) || !(y + 24.0F <= sy + 56.0F)) continue;
-      const domain::Rgba& c = styles_[i].colour;
+      const domain::Rgba c = decoded(styles_[i].colour);
       lists.clipped(x, y, 24, 24, {c.red, c.green, c.blue, c.alpha});
       if (bound_style_ == styles_[i].id) {
         lists.clipped(x, y, 24, 24, colours.foreground, 2.0F);

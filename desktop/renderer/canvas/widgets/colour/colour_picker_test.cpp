@@ -53,6 +53,48 @@ TEST(ColourPickerCommit, HexKeepsOrSetsAlphaByHowItWasTyped) {
   }
 }
 
+TEST(ColourPickerCommit, TypedHexIsWrittenAsItsBytesOver255AndReadsBackAsTyped) {
+  // Solid paints and a gradient's selected stop, opened on another colour.
+  const std::vector<std::string> typed = {"000000", "FFFFFF", "808080", "3366FF", "FF5533", "121424",
+                                          "262626", "FF0000", "00FF00", "0000FF", "030303", "FCFCFC"};
+  for (const std::string& hex_digits : typed) {
+    SCOPED_TRACE(hex_digits);
+    const Rgba want = *parse_hex(hex_digits);
+    ColourPicker picker = open(solid(Rgba{0.5F, 0.25F, 0.75F, 1.0F}));
+    type_into(picker, role::hex, hex_digits);
+    const Commands answer = picker.commit_hex();
+    ASSERT_EQ(words(answer), std::vector<std::string>{"paint color"});
+    const auto* colour = property<Property::PaintColor>(answer, 0);
+    EXPECT_EQ((Rgba{colour->red, colour->green, colour->blue, colour->alpha}), want);
+    EXPECT_EQ(picker.field_text(role::hex), hex_digits);
+    // Opened again on what was written, the field shows the same digits.
+    EXPECT_EQ(open(picker.paint()).field_text(role::hex), hex_digits);
+
+    ColourPicker stops = open(gradient({{kRed, 0.0F}, {kRed, 1.0F}}));
+    type_into(stops, role::hex, hex_digits);
+    ASSERT_EQ(words(stops.commit_hex()).size(), hex_digits == "FF0000" ? 0U : 1U);
+    EXPECT_EQ(gradient_of(stops).stops.front().color, want);
+  }
+  // 0.2, 0.4, 1.0 is #3366FF in the field and in RGB, not a decoded value.
+  ColourPicker picker = open(solid(Rgba{0.2F, 0.4F, 1.0F, 1.0F}));
+  EXPECT_EQ(picker.field_text(role::hex), "3366FF");
+  EXPECT_EQ(colour_field_text(ColourFormat::Rgb, picker.colour()), "51 102 255");
+}
+
+TEST(ColourPickerCommit, TheFieldWorksInLinearLightAndWritesSrgbChannels) {
+  // Half value at no saturation is half the light: sRGB 0.7353569 (BC).
+  ColourPicker picker = open(solid(Rgba{1.0F, 1.0F, 1.0F, 1.0F}));
+  const Commands answer = press(picker, 16.0F, 92.0F + 92.0F);
+  ASSERT_EQ(words(answer), (std::vector<std::string>{"begingesture", "paint color"}));
+  const auto* colour = property<Property::PaintColor>(answer, 1);
+  EXPECT_NEAR(colour->red, 0.7353569F, kTolerance) << colour->red;
+  EXPECT_NEAR(colour->blue, 0.7353569F, kTolerance) << colour->blue;
+  EXPECT_EQ(picker.value(), 0.5F);
+  EXPECT_EQ(picker.field_text(role::hex), "BCBCBC");
+  // A stored sRGB grey opens at the value of its light.
+  EXPECT_NEAR(open(solid(Rgba{0.7353569F, 0.7353569F, 0.7353569F, 1.0F})).value(), 0.5F, kTolerance);
+}
+
 TEST(ColourPickerCommit, RefusalKeepsTheTypedTextUntilAGoodCommit) {
   ColourPicker picker = open(solid(kRed));
   type_into(picker, role::hex, "GG0000");
@@ -245,7 +287,11 @@ TEST(ColourPickerStops, SampleInterpolatesBetweenNeighbours) {
   const std::vector<GradientStop> stops = {{Rgba{0, 0, 0, 0}, 0.25F}, {Rgba{1, 1, 1, 1}, 0.75F}};
   EXPECT_EQ(stop_sample({}, 0.5F), Rgba{});
   EXPECT_EQ(stop_sample(stops, 0.0F), stops[0].color);
-  EXPECT_EQ(stop_sample(stops, 0.5F), (Rgba{0.5F, 0.5F, 0.5F, 0.5F}));
+  // Halfway in light, as the canvas draws the ramp: sRGB 0.7353569; alpha
+  // straight.
+  const Rgba half = stop_sample(stops, 0.5F);
+  for (const float channel : {half.red, half.green, half.blue}) EXPECT_NEAR(channel, 0.7353569F, kTolerance);
+  EXPECT_EQ(half.alpha, 0.5F);
   EXPECT_EQ(stop_sample(stops, 1.0F), stops[1].color);
   // Two stops at one position: no division by zero.
   const std::vector<GradientStop> equal = {{Rgba{0, 0, 0, 1}, 0.5F}, {Rgba{1, 1, 1, 1}, 0.5F}};
@@ -286,10 +332,12 @@ TEST(ColourPickerOpen, StylesAddTheirScrollArea) {
   EXPECT_EQ(area->max_offset.y, 3.0F * 32.0F - 56.0F);
 }
 
-TEST(ColourPickerOpen, SampledColourIsDecodedAndChecked) {
+TEST(ColourPickerOpen, SampledColourIsWrittenAsSampledAndChecked) {
   ColourPicker picker = open(solid(kRed));
   const Commands answer = picker.sampled(std::array<float, 4>{0.0F, 0.5F, 1.0F, 1.0F});
   ASSERT_EQ(words(answer), std::vector<std::string>{"paint color"});
+  const auto* colour = property<Property::PaintColor>(answer, 0);
+  EXPECT_EQ((Rgba{colour->red, colour->green, colour->blue, colour->alpha}), (Rgba{0.0F, 0.5F, 1.0F, 1.0F}));
   EXPECT_EQ(picker.field_text(role::hex), "0080FF");
   EXPECT_TRUE(picker.sampled(std::array<float, 4>{NAN, 0.0F, 0.0F, 1.0F}).empty());
   EXPECT_TRUE(picker.sampled(std::array<float, 4>{1.5F, 0.0F, 0.0F, 1.0F}).empty());

@@ -70,14 +70,14 @@ float hue_of_components(float r, float g, float b) {
   return 60.0F * ((r - g) / span + 4.0F);
 }
 
-// Hue, saturation and value in the textbook form, decoded to linear light.
+// Hue, saturation and value in the textbook form, as sRGB channels.
 domain::Rgba classic_hsv(float hue, float saturation, float value) {
   const float c = saturation * value;
   const HueSplit split = split_hue(hue);
   const float x = c * (1.0F - std::fabs(split.f - 1.0F));
   const std::array<float, 3> rgb = by_sector(split.sector, c, x);
   const float m = value - c;
-  return {base::decode_srgb(rgb[0] + m), base::decode_srgb(rgb[1] + m), base::decode_srgb(rgb[2] + m), 1.0F};
+  return {rgb[0] + m, rgb[1] + m, rgb[2] + m, 1.0F};
 }
 
 std::optional<std::vector<float>> read_numbers(std::string_view text) {
@@ -146,7 +146,7 @@ std::optional<domain::Rgba> parse_hex(std::string_view text) {
     if (high < 0 || low < 0) return std::nullopt;
     unit[i / 2] = static_cast<float>(high * 16 + low) / 255.0F;
   }
-  return domain::Rgba{base::decode_srgb(unit[0]), base::decode_srgb(unit[1]), base::decode_srgb(unit[2]), unit[3]};
+  return domain::Rgba{unit[0], unit[1], unit[2], unit[3]};
 }
 
 std::optional<domain::Rgba> parse_value(ColourFormat format, std::string_view text) {
@@ -159,7 +159,7 @@ std::optional<domain::Rgba> parse_value(ColourFormat format, std::string_view te
       for (const float n : *numbers) {
         if (!within(n, 255.0F)) return std::nullopt;
       }
-      const auto channel = [](float n) { return base::decode_srgb(n / 255.0F); };
+      const auto channel = [](float n) { return n / 255.0F; };
       return domain::Rgba{channel((*numbers)[0]), channel((*numbers)[1]), channel((*numbers)[2]), 1.0F};
     }
     case ColourFormat::Hsl: {
@@ -180,10 +180,9 @@ std::optional<domain::Rgba> parse_value(ColourFormat format, std::string_view te
 }
 
 std::string hex(const domain::Rgba& colour) {
-  const auto encoded = [](float c) { return std::clamp(base::encode_srgb(c), 0.0F, 1.0F); };
   using colour_values_detail::byte_of;
-  return fmt::format("#{:02X}{:02X}{:02X}{:02X}", byte_of(encoded(colour.red)), byte_of(encoded(colour.green)),
-                     byte_of(encoded(colour.blue)), byte_of(colour.alpha));
+  return fmt::format("#{:02X}{:02X}{:02X}{:02X}", byte_of(colour.red), byte_of(colour.green), byte_of(colour.blue),
+                     byte_of(colour.alpha));
 }
 
 std::string colour_field_text(ColourFormat format, const domain::Rgba& colour) {
@@ -193,13 +192,13 @@ std::string colour_field_text(ColourFormat format, const domain::Rgba& colour) {
       return colour.alpha == 1.0F ? digits.substr(0, 6) : digits;
     }
     case ColourFormat::Rgb: {
-      const auto channel = [](float c) { return base::display_f32(round_half_away(base::encode_srgb(c) * 255.0F)); };
+      const auto channel = [](float c) { return base::display_f32(round_half_away(c * 255.0F)); };
       return fmt::format("{} {} {}", channel(colour.red), channel(colour.green), channel(colour.blue));
     }
     case ColourFormat::Hsl: {
-      const float r = base::encode_srgb(colour.red);
-      const float g = base::encode_srgb(colour.green);
-      const float b = base::encode_srgb(colour.blue);
+      const float r = colour.red;
+      const float g = colour.green;
+      const float b = colour.blue;
       const float high = colour_values_detail::max3(r, g, b);
       const float span = high - colour_values_detail::min3(r, g, b);
       const float hue = span == 0.0F ? 0.0F : colour_values_detail::hue_of_components(r, g, b);

@@ -3,7 +3,8 @@
 // colour as hue, saturation, value and alpha; `picker_colour` turns them into
 // a linear colour (the hue's shape taken in sRGB, saturation and value acting
 // in linear light) and `hsv_of` goes back. The field texts (hex, RGB, HSL)
-// read and show colours sRGB-encoded. Start with `picker_colour`.
+// read and show document colours, which are sRGB channels, unconverted.
+// Start with `picker_colour`.
 
 #include <array>
 #include <cstdint>
@@ -42,22 +43,23 @@ inline constexpr float kHueEpsilon = 1.1920929e-7F;
 // Black and greys give hue and saturation 0.
 [[nodiscard]] Hsv hsv_of(const domain::Rgba& colour);
 
-// Six or eight hex digits after one optional "#", nothing else; red, green
-// and blue are decoded from sRGB, alpha is taken as it stands (1 for six
-// digits). Anything else gives nothing.
+// Six or eight hex digits after one optional "#", nothing else, as a
+// document colour: each byte ÷ 255 (alpha 1 for six digits). Anything else
+// gives nothing.
 [[nodiscard]] std::optional<domain::Rgba> parse_hex(std::string_view text);
 
 // The colour field's text in `format`: hex digits, or three numbers split by
 // commas and white space (RGB 0 to 255; HSL hue 0 to 360, saturation and
-// lightness 0 to 100). Non-finite or huge numbers, values out of range and a
-// count other than three give nothing. Alpha is 1 unless hex digits say so.
+// lightness 0 to 100), as a document colour. Non-finite or huge numbers,
+// values out of range and a count other than three give nothing. Alpha is 1
+// unless hex digits say so.
 [[nodiscard]] std::optional<domain::Rgba> parse_value(ColourFormat format, std::string_view text);
 
-// "#" and eight upper-case hex digits: red, green, blue (sRGB-encoded and
-// clamped) and alpha.
+// "#" and eight upper-case hex digits of a document colour: red, green, blue
+// and alpha, each clamped to 0..1 and × 255.
 [[nodiscard]] std::string hex(const domain::Rgba& colour);
 
-// What the colour field shows for a linear colour in `format` while it is
+// What the colour field shows for a document colour in `format` while it is
 // not being edited: hex digits without "#" (six when alpha is exactly 1),
 // "255 128 0", or "30 100 50".
 [[nodiscard]] std::string colour_field_text(ColourFormat format, const domain::Rgba& colour);

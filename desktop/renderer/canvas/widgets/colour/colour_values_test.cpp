@@ -16,6 +16,12 @@ using namespace florn::renderer::widgets::colour;
 
 constexpr float kTolerance = 1e-6F;
 
+// A linear colour of the model as the document holds it.
+Rgba encoded(const Rgba& c) {
+  return {florn::base::encode_srgb(c.red), florn::base::encode_srgb(c.green), florn::base::encode_srgb(c.blue),
+          c.alpha};
+}
+
 void expect_colour_near(const Rgba& got, const Rgba& want) {
   EXPECT_NEAR(got.red, want.red, kTolerance) << "red " << got.red << " vs " << want.red;
   EXPECT_NEAR(got.green, want.green, kTolerance) << "green " << got.green << " vs " << want.green;
@@ -24,8 +30,8 @@ void expect_colour_near(const Rgba& got, const Rgba& want) {
 }
 
 
-TEST(ColourParseHex, AcceptsSixOrEightDigitsWithOneOptionalHash) {
-  const float half_green = florn::base::decode_srgb(128.0F / 255.0F);
+TEST(ColourParseHex, AcceptsSixOrEightDigitsWithOneOptionalHashAsBytesOver255) {
+  const float half_green = 128.0F / 255.0F;
   struct Case {
     std::string text;
     std::optional<Rgba> want;
@@ -35,6 +41,8 @@ TEST(ColourParseHex, AcceptsSixOrEightDigitsWithOneOptionalHash) {
       {"#FF8000", Rgba{1.0F, half_green, 0.0F, 1.0F}},
       {"FF800080", Rgba{1.0F, half_green, 0.0F, 128.0F / 255.0F}},
       {"#000000", Rgba{0.0F, 0.0F, 0.0F, 1.0F}},
+      {"3366ff", Rgba{0.2F, 0.4F, 1.0F, 1.0F}},
+      {"030303", Rgba{3.0F / 255.0F, 3.0F / 255.0F, 3.0F / 255.0F, 1.0F}},
       {"#FFF", std::nullopt},
       {"FF80000", std::nullopt},
       {" FF8000", std::nullopt},
@@ -47,13 +55,11 @@ TEST(ColourParseHex, AcceptsSixOrEightDigitsWithOneOptionalHash) {
     SCOPED_TRACE(c.text);
     const std::optional<Rgba> got = parse_hex(c.text);
     ASSERT_EQ(got.has_value(), c.want.has_value());
+    // Exactly the typed bytes: nothing is decoded on the way in.
     if (got) {
-      expect_colour_near(*got, *c.want);
+      EXPECT_EQ(*got, *c.want);
     }
   }
-  // The alpha byte is taken as it stands; 0x80 decoded is about 0.2158605.
-  EXPECT_EQ(parse_hex("FF800080")->alpha, 128.0F / 255.0F);
-  EXPECT_NEAR(half_green, 0.2158605F, 1e-7F);
 }
 
 TEST(ColourParseValue, ReadsRgbAndHslTriples) {
@@ -96,10 +102,10 @@ TEST(ColourParseValue, ReadsRgbAndHslTriples) {
 }
 
 TEST(ColourModel, HueSaturationValueMakeTheLinearColour) {
-  EXPECT_EQ(hex(picker_colour(30.0F, 1.0F, 1.0F, 1.0F)), "#FF8000FF");
-  EXPECT_EQ(hex(picker_colour(0.0F, 1.0F, 1.0F, 1.0F)), "#FF0000FF");
-  EXPECT_EQ(hex(picker_colour(360.0F, 1.0F, 1.0F, 1.0F)), "#FF0000FF");
-  EXPECT_EQ(hex(picker_colour(240.0F, 1.0F, 1.0F, 0.5F)), "#0000FF80");
+  EXPECT_EQ(hex(encoded(picker_colour(30.0F, 1.0F, 1.0F, 1.0F))), "#FF8000FF");
+  EXPECT_EQ(hex(encoded(picker_colour(0.0F, 1.0F, 1.0F, 1.0F))), "#FF0000FF");
+  EXPECT_EQ(hex(encoded(picker_colour(360.0F, 1.0F, 1.0F, 1.0F))), "#FF0000FF");
+  EXPECT_EQ(hex(encoded(picker_colour(240.0F, 1.0F, 1.0F, 0.5F))), "#0000FF80");
   // Saturation and value act in linear light: half value halves each channel.
   const Rgba half = picker_colour(120.0F, 0.0F, 0.5F, 1.0F);
   expect_colour_near(half, Rgba{0.5F, 0.5F, 0.5F, 1.0F});
@@ -156,6 +162,10 @@ TEST(ColourFieldText, ShowsTheColourInEachFormat) {
       {ColourFormat::Hsl, *parse_hex("008000"), "120 100 25"},
       {ColourFormat::Hsl, Rgba{0.0F, 0.0F, 0.0F, 1.0F}, "0 0 0"},
       {ColourFormat::Hsl, Rgba{1.0F, 1.0F, 1.0F, 1.0F}, "0 0 100"},
+      // The stored channels × 255, with no curve between.
+      {ColourFormat::Hex, Rgba{0.2F, 0.4F, 1.0F, 1.0F}, "3366FF"},
+      {ColourFormat::Rgb, Rgba{0.5F, 0.5F, 0.5F, 1.0F}, "128 128 128"},
+      {ColourFormat::Hsl, Rgba{0.5F, 0.5F, 0.5F, 1.0F}, "0 0 50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
