@@ -161,7 +161,13 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
     outcome = gpu_->render(document, *open_scene_, view, stack, imported_meshes_, capture);
   }
   document_ = std::move(document);
-  return settle_frame(std::move(outcome), kCanvas, busy, view.zoom, std::move(report), now);
+  // What this view draws is loaded now, whichever road (an open, an
+  // adoption, a pan) brought it into view; a load in flight redraws on
+  // its outcome.
+  const bool drawn = outcome.has_value();
+  FrameResult result = settle_frame(std::move(outcome), kCanvas, busy, view.zoom, std::move(report), now);
+  if (drawn) refresh_image_assets();
+  return result;
 }
 
 EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture) {
