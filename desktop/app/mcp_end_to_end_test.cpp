@@ -45,6 +45,9 @@ namespace {
 using namespace florn;
 using namespace florn::app::testing;
 
+// Defined beside the prototype tests.
+struct Flow;
+
 class McpEndToEnd : public LiveEditor {
  protected:
   mcp::ToolOutcome call(mcp::McpServer& server, const std::string& tool, const std::string& arguments) {
@@ -167,6 +170,10 @@ class McpEndToEnd : public LiveEditor {
     std::filesystem::remove(folder_ / "control.token");
   }
 
+  // A run with `flow` saved as "flow.florn" and opened over the control
+  // port; none (the test failed) when it did not get that far.
+  std::unique_ptr<EditorProcess> launch_with(const Flow& flow, const std::string& tag) const;
+
   asio::io_context io_;
 
   mcp::McpServer server() const {
@@ -269,6 +276,25 @@ Flow prototype_flow() {
   return flow;
 }
 
+std::unique_ptr<EditorProcess> McpEndToEnd::launch_with(const Flow& flow, const std::string& tag) const {
+  if (!store()->save(at("flow.florn"), flow.document, nullptr)) {
+    ADD_FAILURE() << "flow.florn was not saved";
+    return nullptr;
+  }
+  auto editor = launch(tag);
+  if (!editor->wait_for_log("control surface open")) {
+    ADD_FAILURE() << editor->output();
+    return nullptr;
+  }
+  Control control(port(), token());
+  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("flow.florn").root, "flow.florn"}}};
+  if (!std::holds_alternative<protocol::Reply::Project>(control.ask_until_served(open).value)) {
+    ADD_FAILURE() << editor->output();
+    return nullptr;
+  }
+  return editor;
+}
+
 // How many pixels show `colour` (within a few levels), and their middle.
 struct Patch {
   std::size_t count = 0;
@@ -301,13 +327,9 @@ Patch patch_of(const std::vector<std::array<std::uint8_t, 3>>& rgb, std::uint32_
 // design canvas is back as it was.
 TEST_F(McpEndToEnd, APersonSeesTheRunningPrototypeAndClicksItsButtonWhereItIsDrawn) {
   const Flow flow = prototype_flow();
-  ASSERT_TRUE(store()->save(at("flow.florn"), flow.document, nullptr));
-  auto editor = launch("person");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  auto editor = launch_with(flow, "person");
+  ASSERT_NE(editor, nullptr);
   Control control(port(), token());
-  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("flow.florn").root, "flow.florn"}}};
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(control.ask_until_served(open).value))
-      << editor->output();
   const std::uint64_t window = editor->window();
   ASSERT_NE(window, 0u);
   // Waits until the window shows what `shown` accepts; the last look.
@@ -334,9 +356,8 @@ TEST_F(McpEndToEnd, APersonSeesTheRunningPrototypeAndClicksItsButtonWhereItIsDra
   const Patch design_go = patch(design, kGo);
   ASSERT_GT(design_go.count, 100u) << editor->output();
 
-  const protocol::Reply started = control.ask(protocol::Request{protocol::PrototypeRequest{
-      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.start}}}}},
-      true);
+  const protocol::Reply started = control.ask_until_served(protocol::Request{protocol::PrototypeRequest{
+      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.start}}}}});
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::Prototype>(started.value)) << refusal_of(started);
   // The first screen alone, larger than on the canvas: fitted to the window.
   const auto first = look_until([&](const auto& shot) {
@@ -373,16 +394,8 @@ TEST_F(McpEndToEnd, APersonSeesTheRunningPrototypeAndClicksItsButtonWhereItIsDra
 // design canvas again.
 TEST_F(McpEndToEnd, AClientSeesTheRunningPrototypeInScreenshotsAndClicksWhereItIsDrawn) {
   const Flow flow = prototype_flow();
-  ASSERT_TRUE(store()->save(at("flow.florn"), flow.document, nullptr));
-  auto editor = launch("client");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
-  {
-    Control control(port(), token());
-    const protocol::Request open{
-        protocol::Project{protocol::Project::Open{false, at("flow.florn").root, "flow.florn"}}};
-    ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(control.ask_until_served(open).value))
-        << editor->output();
-  }
+  auto editor = launch_with(flow, "client");
+  ASSERT_NE(editor, nullptr);
   // Both screens in view on the design canvas, once the window has grown.
   const std::uint64_t window = editor->window();
   ASSERT_NE(window, 0u);

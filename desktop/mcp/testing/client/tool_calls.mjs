@@ -14,25 +14,10 @@
 import fs from "node:fs";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { answerText, callTool, resolve } from "./tool_calling.mjs";
 
 const [executable, calls] = process.argv.slice(2);
 const answers = [];
-const answerText = (result) => (result.content ?? []).filter((item) => item.type === "text").at(-1)?.text ?? "";
-
-function resolve(value) {
-  if (typeof value === "string" && value.startsWith("$")) {
-    const [index, ...path] = value.slice(1).split(".");
-    let found = answers[Number(index)];
-    for (const step of path) found = found?.[step];
-    if (found === undefined) throw new Error(`nothing at ${value}`);
-    return found;
-  }
-  if (Array.isArray(value)) return value.map(resolve);
-  if (value !== null && typeof value === "object") {
-    return Object.fromEntries(Object.entries(value).map(([key, inner]) => [key, resolve(inner)]));
-  }
-  return value;
-}
 
 const transport = new StdioClientTransport({ command: executable, args: ["mcp"], env: { ...process.env }, stderr: "pipe" });
 let stderr = "";
@@ -42,13 +27,7 @@ let status = 0;
 try {
   await client.connect(transport);
   for (const { tool, args, retry, image } of JSON.parse(calls)) {
-    const call = () => client.callTool({ name: tool, arguments: resolve(args ?? {}) }, undefined, { timeout: 120000 });
-    let result = await call();
-    const deadline = Date.now() + 120000;
-    while (retry && result.isError && answerText(result).includes(retry) && Date.now() < deadline) {
-      await new Promise((done) => setTimeout(done, 250));
-      result = await call();
-    }
+    const result = await callTool(client, tool, resolve(args ?? {}, answers), retry);
     const picture = (result.content ?? []).find((item) => item.type === "image");
     if (image && picture) fs.writeFileSync(image, Buffer.from(picture.data, "base64"));
     const text = answerText(result);
