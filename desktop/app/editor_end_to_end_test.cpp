@@ -48,14 +48,14 @@ constexpr std::array<std::uint8_t, 3> kPicture{200, 40, 160};
 class EditorEndToEnd : public app::testing::LiveEditor {
  protected:
   void put_picture(const std::string& name) const {
-    application::raster::testing::PngSpec spec;
-    spec.width = 160;
-    spec.height = 120;
-    spec.color_type = 2;
-    for (std::uint32_t i = 0; i < spec.width * spec.height; ++i) {
-      spec.samples.insert(spec.samples.end(), kPicture.begin(), kPicture.end());
+    application::raster::testing::PngSpec picture;
+    picture.width = 160;
+    picture.height = 120;
+    picture.color_type = 2;
+    for (std::uint32_t i = 0; i < picture.width * picture.height; ++i) {
+      picture.samples.insert(picture.samples.end(), kPicture.begin(), kPicture.end());
     }
-    const auto png = application::raster::testing::write_png(spec);
+    const auto png = application::raster::testing::write_png(picture);
     std::ofstream(root() / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
