@@ -3,6 +3,8 @@
 // control port, an image imported into it, Ctrl+S pressed with xdotool and
 // the package read back from disk; then unsaved work journalled and the
 // process killed, and the next run's recovery question brings it back.
+// Whichever road brings a document back (the recovery question, the recent
+// list, a client's open_project), its images are drawn, not placeholders.
 
 #include <signal.h>
 
@@ -16,10 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "application/raster/testing/image_writers.hpp"
 #include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
-#include "infrastructure/zqv/testing/test_assets.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -28,25 +30,103 @@ namespace fs = std::filesystem;
 using namespace florn;
 using namespace florn::app::testing;
 
-class EditorEndToEnd : public app::testing::LiveEditor {};
-
+// Far from the origin, where the window's first view of a document that
+// comes back does not reach.
 protocol::Request import_png(const std::string& name) {
   protocol::ImageImport import;
   import.path = "red.png";
-  import.x = 40.0F;
-  import.y = 40.0F;
+  import.x = 1500.0F;
+  import.y = 1200.0F;
   import.name = name;
   return protocol::Request{protocol::Request::PngImport{import}};
 }
+
+// The picture the tests import: 160 x 120 of one colour no chrome of the
+// editor shows.
+constexpr std::array<std::uint8_t, 3> kPicture{200, 40, 160};
+
+class EditorEndToEnd : public app::testing::LiveEditor {
+ protected:
+  void put_picture(const std::string& name) const {
+    application::raster::testing::PngSpec picture;
+    picture.width = 160;
+    picture.height = 120;
+    picture.color_type = 2;
+    for (std::uint32_t i = 0; i < picture.width * picture.height; ++i) {
+      picture.samples.insert(picture.samples.end(), kPicture.begin(), kPicture.end());
+    }
+    const auto png = application::raster::testing::write_png(picture);
+    std::ofstream(root() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+
+  // Ctrl+S on `window` until the editor logs the save of `name`.
+  static bool save_with_keys(const EditorProcess& editor, std::uint64_t window, const std::string& name) {
+    run({"xdotool", "windowfocus", "--sync", fmt::format("{}", window)});
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      run({"xdotool", "key", "--clearmodifiers", "ctrl+s"});
+      if (editor.wait_for_log("document saved locator=1/" + name)) return true;
+    }
+    return false;
+  }
+
+  // A run that opens `name` (a package with one empty scene) over the
+  // control port, imports the picture into it, saves it with Ctrl+S and
+  // closes its window.
+  void save_with_picture(const std::string& name) const {
+    domain::Document prepared = domain::Document::untitled();
+    prepared.add_scene(
+        domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+    ASSERT_TRUE(store()->save(at(name), prepared, nullptr));
+    put_picture("red.png");
+    auto editor = launch("first");
+    ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+    Control control(port(), token());
+    const protocol::Request open{protocol::Project{protocol::Project::Open{false, at(name).root, name}}};
+    ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(control.ask_until_served(open).value))
+        << editor->output();
+    const protocol::Reply imported = control.ask_until_served(import_png("Photo"));
+    ASSERT_TRUE(std::holds_alternative<protocol::Reply::Batched>(imported.value))
+        << refusal_of(imported) << editor->output();
+    const std::uint64_t window = editor->window();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(save_with_keys(*editor, window, name)) << editor->output();
+    EXPECT_TRUE(shows_picture(window)) << editor->output();
+    request_close(window);
+    EXPECT_EQ(editor->wait_exit(kPatience), 0) << editor->output();
+  }
+
+  // Fits the canvas to the scene (Shift+1) and waits until the window shows
+  // at least a 40 x 30 area of the picture's colour, as a person waits for
+  // a picture to come up; whether it did (a placeholder never does).
+  [[nodiscard]] bool shows_picture(std::uint64_t window) const {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    std::size_t seen = 0;
+    while (Clock::now() < deadline) {
+      keys(window, {"shift+1"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const auto shot = screenshot(window);
+      if (!shot) continue;
+      seen = static_cast<std::size_t>(std::ranges::count_if(shot->rgb, [](const std::array<std::uint8_t, 3>& p) {
+        for (std::size_t c = 0; c < 3; ++c) {
+          if (std::abs(int{p[c]} - int{kPicture[c]}) > 10) return false;
+        }
+        return true;
+      }));
+      if (seen >= 40 * 30) return true;
+    }
+    ADD_FAILURE() << "the picture's colour covers " << seen << " pixels";
+    return false;
+  }
+};
 
 TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenRecoverAKilledRunsWork) {
   // The prepared project and an image beside it.
   domain::Document prepared = domain::Document::untitled();
   prepared.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   ASSERT_TRUE(store()->save(at("a.florn"), prepared, nullptr));
-  const auto& png = infrastructure::zqv::testing::tiny_png();
-  std::ofstream(root() / "red.png", std::ios::binary)
-      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  put_picture("red.png");
 
   auto editor = launch("first");
   ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
@@ -66,14 +146,7 @@ TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenRecoverAKilledRunsWork) {
   // Ctrl+S on the editor's window.
   const std::uint64_t window = editor->window();
   ASSERT_NE(window, 0u) << "no window of the editor";
-  run({"xdotool", "windowfocus", "--sync", fmt::format("{}", window)});
-  const auto deadline = Clock::now() + kPatience;
-  bool saved = false;
-  while (!saved && Clock::now() < deadline) {
-    run({"xdotool", "key", "--clearmodifiers", "ctrl+s"});
-    saved = editor->wait_for_log("document saved locator=1/a.florn");
-  }
-  ASSERT_TRUE(saved) << editor->output();
+  ASSERT_TRUE(save_with_keys(*editor, window, "a.florn")) << editor->output();
   auto reopened = store()->open(at("a.florn"));
   ASSERT_TRUE(reopened) << reopened.error().message();
   EXPECT_TRUE(has_node_named(reopened->document, "Red")) << "the saved package holds the image";
@@ -144,6 +217,8 @@ TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenRecoverAKilledRunsWork) {
     }
   }
   ASSERT_TRUE(adopted) << again->output();
+  // The adopted document's images are drawn.
+  EXPECT_TRUE(shows_picture(welcome)) << again->output();
   // The adopted work is this run's own state now, and the editor serves it.
   Control again_control(port(), token());
   const protocol::Reply after = again_control.ask_until_served(import_png("After"));
@@ -161,6 +236,28 @@ TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenRecoverAKilledRunsWork) {
   }
   EXPECT_TRUE(restored) << "the unsaved image came back into the document being edited";
   again->kill(SIGTERM);
+}
+
+TEST_F(EditorEndToEnd, AnImportedImageIsDrawnAgainWhenItsProjectIsReopenedFromTheRecentList) {
+  save_with_picture("photo.florn");
+  auto [editor, window] = open_from_recents("second", "photo.florn");
+  ASSERT_NE(window, 0u) << editor->output();
+  EXPECT_TRUE(shows_picture(window)) << editor->output();
+  EXPECT_EQ(editor->output().find("image asset failed"), std::string::npos) << editor->output();
+}
+
+TEST_F(EditorEndToEnd, AnImportedImageIsDrawnWhenAClientOpensItsProjectFromTheWelcomeScreen) {
+  save_with_picture("photo.florn");
+  auto editor = launch("client");
+  ASSERT_TRUE(wait_for_token()) << editor->output();
+  const ScriptRun client = run_client_script(
+      "tool_calls.mjs",
+      {R"([{"tool":"list_project_roots"},)"
+       R"({"tool":"open_project","args":{"root":"$0.roots.0.id","path":"photo.florn","discard":true}}])"});
+  if (client.status == -1 && client.err.find("npm ci") != std::string::npos) GTEST_SKIP() << client.err;
+  ASSERT_EQ(client.status, 0) << client.out << client.err;
+  ASSERT_NE(client.out.find(R"({"tool":"open_project","isError":false)"), std::string::npos) << client.out;
+  EXPECT_TRUE(shows_picture(editor->window())) << editor->output();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // MCP against the real editor: the SDK client's tool table through
 // `Florn mcp`, and the session call path carrying a document's edits over
-// the control port to a saved package.
+// the control port to a saved package; a running prototype shown in the
+// window and clicked where it is drawn, by a client and by a person.
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -8,11 +9,14 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -40,6 +44,9 @@ namespace {
 
 using namespace florn;
 using namespace florn::app::testing;
+
+// Defined beside the prototype tests.
+struct Flow;
 
 class McpEndToEnd : public LiveEditor {
  protected:
@@ -175,6 +182,10 @@ class McpEndToEnd : public LiveEditor {
     ASSERT_TRUE(store()->save(at(relative), document, nullptr));
   }
 
+  // A run with `flow` saved as "flow.florn" and opened over the control
+  // port; none (the test failed) when it did not get that far.
+  std::unique_ptr<EditorProcess> launch_with(const Flow& flow, const std::string& tag) const;
+
   asio::io_context io_;
 
   mcp::McpServer server() const {
@@ -219,6 +230,233 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> decoded_png_size(const st
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return std::nullopt;
   return std::pair{image.width, image.height};
+}
+
+// The pixels of a PNG file as libpng reads it whole, RGB row by row; an
+// empty picture when it does not decode.
+struct Picture {
+  std::uint32_t width = 0;
+  std::vector<std::array<std::uint8_t, 3>> rgb;
+  float scale = 1.0F;  // window pixels a picture pixel
+};
+Picture decoded_png(const std::string& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
+  Picture picture{image.width, {}, 1.0F};
+  for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) picture.rgb.push_back({pixels[i], pixels[i + 1], pixels[i + 2]});
+  return picture;
+}
+
+// A flow of two 300 x 400 screens side by side: "Start" (green) with the
+// orange button "Go" in its middle, whose click navigates to "Next"
+// (purple).
+constexpr std::array<std::uint8_t, 3> kStart{40, 160, 80};
+constexpr std::array<std::uint8_t, 3> kGo{230, 120, 20};
+constexpr std::array<std::uint8_t, 3> kNext{120, 40, 200};
+struct Flow {
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId scene;
+  domain::NodeId start;
+};
+Flow prototype_flow() {
+  const auto screen = [](const std::string& name, float x, float y, float w, float h, std::array<std::uint8_t, 3> c) {
+    domain::Frame frame = domain::Frame::with_size(w, h);
+    frame.fill = domain::Paint::one(domain::Rgba{c[0] / 255.0F, c[1] / 255.0F, c[2] / 255.0F, 1.0F});
+    domain::Node node = renderer::scene_draw::new_node_owned_name(name, domain::NodeData{frame});
+    node.transform.translation = base::Vec3{x, y, 0.0F};
+    return node;
+  };
+  Flow flow;
+  domain::Scene scene = domain::Scene::new_with_root("Flow", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const domain::Node start = screen("Start", 0, 0, 300, 400, kStart);
+  const domain::Node next = screen("Next", 400, 0, 300, 400, kNext);
+  domain::Node go = screen("Go", 90, 170, 120, 60, kGo);
+  go.interactions.push_back(domain::Interaction{
+      domain::Trigger{domain::Trigger::Click{}},
+      domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Artboard{next.id}}}},
+      domain::Transition{0, domain::Easing::Linear, domain::TransitionKind::Instant, domain::TransitionDirection::Left}});
+  constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+  flow.start = start.id;
+  EXPECT_TRUE(scene.insert(scene.root(), start, kEnd).has_value());
+  EXPECT_TRUE(scene.insert(scene.root(), next, kEnd).has_value());
+  EXPECT_TRUE(scene.insert(flow.start, go, kEnd).has_value());
+  flow.scene = flow.document.add_scene(std::move(scene));
+  return flow;
+}
+
+std::unique_ptr<EditorProcess> McpEndToEnd::launch_with(const Flow& flow, const std::string& tag) const {
+  if (!store()->save(at("flow.florn"), flow.document, nullptr)) {
+    ADD_FAILURE() << "flow.florn was not saved";
+    return nullptr;
+  }
+  auto editor = launch(tag);
+  if (!editor->wait_for_log("control surface open")) {
+    ADD_FAILURE() << editor->output();
+    return nullptr;
+  }
+  Control control(port(), token());
+  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("flow.florn").root, "flow.florn"}}};
+  if (!std::holds_alternative<protocol::Reply::Project>(control.ask_until_served(open).value)) {
+    ADD_FAILURE() << editor->output();
+    return nullptr;
+  }
+  return editor;
+}
+
+// How many pixels show `colour` (within a few levels), and their middle.
+struct Patch {
+  std::size_t count = 0;
+  float x = 0.0F;
+  float y = 0.0F;
+};
+Patch patch_of(const std::vector<std::array<std::uint8_t, 3>>& rgb, std::uint32_t width,
+               std::array<std::uint8_t, 3> colour) {
+  Patch patch;
+  double sx = 0.0;
+  double sy = 0.0;
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    bool near = true;
+    for (std::size_t c = 0; c < 3; ++c) near = near && std::abs(int{rgb[i][c]} - int{colour[c]}) <= 8;
+    if (!near) continue;
+    ++patch.count;
+    sx += static_cast<double>(i % width);
+    sy += static_cast<double>(i / width);
+  }
+  if (patch.count > 0) {
+    patch.x = static_cast<float>(sx / static_cast<double>(patch.count));
+    patch.y = static_cast<float>(sy / static_cast<double>(patch.count));
+  }
+  return patch;
+}
+
+// A person watches the window: the prototype started over the control port
+// shows its first screen fitted into the window, a click on the button
+// where it is drawn shows the second screen, and once playback stops the
+// design canvas is back as it was.
+TEST_F(McpEndToEnd, APersonSeesTheRunningPrototypeAndClicksItsButtonWhereItIsDrawn) {
+  const Flow flow = prototype_flow();
+  auto editor = launch_with(flow, "person");
+  ASSERT_NE(editor, nullptr);
+  Control control(port(), token());
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  // Waits until the window shows what `shown` accepts; the last look.
+  const auto look_until = [&](const std::function<bool(const shell::testing::Screenshot&)>& shown) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    std::optional<shell::testing::Screenshot> last;
+    while (Clock::now() < deadline) {
+      if (auto shot = screenshot(window)) {
+        last = std::move(*shot);
+        if (shown(*last)) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return last.value_or(shell::testing::Screenshot{});
+  };
+  const auto patch = [](const shell::testing::Screenshot& shot, std::array<std::uint8_t, 3> colour) {
+    return patch_of(shot.rgb, shot.width, colour);
+  };
+  // The design canvas, both screens in view.
+  keys(window, {"shift+1"});
+  const auto design = look_until([&](const auto& shot) {
+    return patch(shot, kStart).count > 1000 && patch(shot, kNext).count > 1000;
+  });
+  const Patch design_go = patch(design, kGo);
+  ASSERT_GT(design_go.count, 100u) << editor->output();
+
+  const protocol::Reply started = control.ask_until_served(protocol::Request{protocol::PrototypeRequest{
+      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.start}}}}});
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Prototype>(started.value)) << refusal_of(started);
+  // The first screen alone, larger than on the canvas: fitted to the window.
+  const auto first = look_until([&](const auto& shot) {
+    return patch(shot, kNext).count == 0 && patch(shot, kGo).count > design_go.count;
+  });
+  const Patch go = patch(first, kGo);
+  EXPECT_EQ(patch(first, kNext).count, 0u);
+  ASSERT_GT(go.count, design_go.count) << "the playback screen is not drawn";
+  // The button's middle on the screen, as a person aims at it.
+  click(window, go.x, go.y);
+  const auto second = look_until([&](const auto& shot) { return patch(shot, kNext).count > go.count; });
+  EXPECT_GT(patch(second, kNext).count, go.count) << editor->output();
+  EXPECT_EQ(patch(second, kGo).count, 0u);
+
+  const protocol::Reply playing = control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::PrototypeGet{}}}, false);
+  const auto* snapshot = std::get_if<protocol::Reply::Prototype>(&playing.value);
+  ASSERT_NE(snapshot, nullptr) << refusal_of(playing);
+  EXPECT_EQ(refusal_of(control.ask(protocol::Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Stop{
+                                       snapshot->snapshot->session, snapshot->snapshot->revision}}},
+                                   false)),
+            "<not refused>");
+  // As it was, give or take the hover outline on the button under the pointer.
+  const auto as_before = [](std::size_t now, std::size_t before) {
+    return now * 10 >= before * 9 && now * 10 <= before * 11;
+  };
+  const auto back = look_until([&](const auto& shot) { return as_before(patch(shot, kGo).count, design_go.count); });
+  EXPECT_TRUE(as_before(patch(back, kGo).count, design_go.count)) << patch(back, kGo).count << " " << design_go.count;
+  EXPECT_TRUE(as_before(patch(back, kNext).count, patch(design, kNext).count));
+}
+
+// The same over MCP with the SDK client: a screenshot after start_prototype
+// shows the first screen, a click where the button is drawn navigates, the
+// next screenshot shows the second screen, and after stop_prototype the
+// design canvas again.
+TEST_F(McpEndToEnd, AClientSeesTheRunningPrototypeInScreenshotsAndClicksWhereItIsDrawn) {
+  const Flow flow = prototype_flow();
+  auto editor = launch_with(flow, "client");
+  ASSERT_NE(editor, nullptr);
+  // Both screens in view on the design canvas, once the window has grown.
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  keys(window, {"shift+1"});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto calls = [&](const std::string& json, const std::string& picture) {
+    const ScriptRun run = run_client_script("tool_calls.mjs", {json});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find(R"("isError":true)"), std::string::npos) << run.out;
+    Picture shot = decoded_png(slurp(folder_ / picture));
+    EXPECT_GT(shot.width, 0u) << run.out;
+    // The picture may be shrunk to fit; the answer names the window's width.
+    const std::string width = R"(\"width\": )";
+    if (const auto at = run.out.rfind(width); at != std::string::npos && shot.width > 0) {
+      shot.scale = std::stof(run.out.substr(at + width.size())) / static_cast<float>(shot.width);
+    }
+    return shot;
+  };
+  const std::string shoot = R"({"tool":"screenshot","image":")";
+  const Picture design = calls("[" + shoot + (folder_ / "design.png").string() + R"("}])", "design.png");
+  if (design.width == 0) return;
+  const Patch design_go = patch_of(design.rgb, design.width, kGo);
+  ASSERT_GT(design_go.count, 0u);
+
+  const Picture first = calls(
+      fmt::format(R"([{{"tool":"start_prototype","args":{{"screen":{{"type":"artboard","scene":"{}","node":"{}"}}}}}},)",
+                  flow.scene.to_string(), flow.start.to_string()) +
+          shoot + (folder_ / "first.png").string() + R"("}])",
+      "first.png");
+  const Patch go = patch_of(first.rgb, first.width, kGo);
+  EXPECT_EQ(patch_of(first.rgb, first.width, kNext).count, 0u);
+  ASSERT_GT(go.count, design_go.count) << "the screenshot does not show the playback screen";
+
+  const Picture second = calls(fmt::format(R"([{{"tool":"click","args":{{"x":{},"y":{}}}}},)",
+                                           std::round(go.x * first.scale), std::round(go.y * first.scale)) +
+                                   shoot + (folder_ / "second.png").string() + R"("}])",
+                               "second.png");
+  EXPECT_GT(patch_of(second.rgb, second.width, kNext).count, go.count);
+  EXPECT_EQ(patch_of(second.rgb, second.width, kGo).count, 0u);
+
+  const Picture stopped = calls(
+      R"([{"tool":"get_prototype"},{"tool":"stop_prototype","args":{"prototypeSession":"$0.prototypeSession",)"
+      R"("prototypeRevision":"$0.prototypeRevision"}},)" +
+          shoot + (folder_ / "stopped.png").string() + R"("}])",
+      "stopped.png");
+  const std::size_t after = patch_of(stopped.rgb, stopped.width, kGo).count;
+  EXPECT_TRUE(after * 10 >= design_go.count * 9 && after * 10 <= design_go.count * 11)
+      << after << " " << design_go.count;
 }
 
 TEST_F(McpEndToEnd, TheSdkClientRunsTheToolTableAgainstTheEditor) {

@@ -233,6 +233,29 @@ TEST(ImportSvg, ElementRefusals) {
   }
 }
 
+TEST(ImportSvg, ForeignElementsAreSkippedWithTheirSubtreesAndReportedOncePerName) {
+  const auto imported = import_text(
+      "<svg xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\">"
+      "<sodipodi:namedview pagecolor=\"bogus\"><inkscape:grid fill=\"bogus\"/><a/></sodipodi:namedview>"
+      "<rect width=\"4\" height=\"4\"/>"
+      "<sodipodi:namedview/><metadata><rdf:RDF/></metadata><defs><cc:Work/></defs>"
+      "<g><inkscape:path-effect d=\"L\"/></g></svg>");
+  ASSERT_TRUE(imported.has_value()) << imported.error().message();
+  // Inside what is skipped anyway (metadata, defs) nothing more is said.
+  EXPECT_EQ(imported->nodes[0].import_warnings,
+            (std::vector<std::string>{"skipped foreign element sodipodi:namedview",
+                                      "skipped foreign element inkscape:path-effect"}));
+  ASSERT_EQ(imported->nodes.size(), 3u);  // the svg, the rect, the g
+  EXPECT_EQ(imported->nodes[1].name, "rect");
+  EXPECT_TRUE(imported->nodes[2].children.empty());
+  // The SVG and XLink prefixes name this vocabulary: no skipping there, and
+  // everything else keeps its refusal.
+  EXPECT_EQ(refusal("<svg><svg:a/></svg>"), "SVG refused: unsupported element svg:a");
+  EXPECT_EQ(refusal("<svg><xlink:a/></svg>"), "SVG refused: unsupported element xlink:a");
+  EXPECT_EQ(refusal("<svg><flowRoot/></svg>"), "SVG refused: unsupported element flowRoot");
+  EXPECT_EQ(refusal("<svg><inkscape:x/><rect fill=\"bogus\"/></svg>"), "SVG refused: unsupported solid colour: bogus");
+}
+
 TEST(ImportSvg, PathItemLimitCountsEveryShapeIncludingDefs) {
   // 100000 items: 25000 closed triangles of "M L L Z" spread over shapes,
   // half of them inside defs.

@@ -27,6 +27,7 @@
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
+#include "renderer/interaction/prototype/screen_render.hpp"
 #include "renderer/interaction/selection/selection_overlay.hpp"
 
 namespace florn::renderer::window {
@@ -115,7 +116,13 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   report.source = "canvas-render";
   sync_bands();
   update_tooltip(panel_clock_ms(), false);
-  const camera::Camera2d view = camera_;
+  // A running prototype is drawn here through the view it was fitted to,
+  // the one its point triggers read; in present mode its own window
+  // draws it and this one keeps the editor.
+  const prototype::PrototypeScreenRender* playing =
+      prototype_running_ && !present_ ? playback_screen_.get() : nullptr;
+  const camera::Camera2d view =
+      playing != nullptr ? camera::Camera2d{playing->centre, playing->viewport, playing->scale} : camera_;
   // The panels, recorded once and drawn by one band pass.
   const std::vector<BandView> band_views = bands_.draw_recorded(report, static_cast<float>(scale_factor_));
   const selection::Overlay panels = render_bands(band_views, view, static_cast<float>(scale_factor_));
@@ -130,6 +137,18 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, static_cast<float>(scale_factor_), 0.0F,
                                            0.0F};
 
+  if (playing != nullptr) {
+    refresh_image_assets();
+    if (!gpu_) return report;
+    selection::OverlayStack stack;
+    stack.layers[5] = toast_.overlay_with_context(view, layout, agent_.thread_open, palette, frame_measure_width);
+    stack.layers[3] = panels;
+    stack.layers[7] = tooltip_overlay();
+    domain::Document document = std::exchange(document_, domain::Document::untitled());
+    auto outcome = gpu_->render_playback_list(document, *playing->list, view, stack, imported_meshes_, capture);
+    document_ = std::move(document);
+    return settle_frame(std::move(outcome), kPlayback, busy, view.zoom, std::move(report), now);
+  }
   if (open == nullptr) {
     if (!gpu_) return report;
     selection::OverlayStack stack;
@@ -161,7 +180,13 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
     outcome = gpu_->render(document, *open_scene_, view, stack, imported_meshes_, capture);
   }
   document_ = std::move(document);
-  return settle_frame(std::move(outcome), kCanvas, busy, view.zoom, std::move(report), now);
+  // What this view draws is loaded now, whichever road (an open, an
+  // adoption, a pan) brought it into view; a load in flight redraws on
+  // its outcome.
+  const bool drawn = outcome.has_value();
+  FrameResult result = settle_frame(std::move(outcome), kCanvas, busy, view.zoom, std::move(report), now);
+  if (drawn) refresh_image_assets();
+  return result;
 }
 
 EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture) {

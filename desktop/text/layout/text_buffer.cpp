@@ -389,6 +389,14 @@ void append_piece(LineDraft& line, const Piece& piece, float& pen, std::size_t f
   line.descent = std::max(line.descent, piece.descent);
 }
 
+// The pen after `piece`'s glyphs are placed from `pen`, added one advance at
+// a time as `append_piece` adds them, so that a line's fit is decided on
+// the very sums that later measure it.
+float pen_after(float pen, const Piece& piece) {
+  for (const LayoutGlyph& glyph : piece.glyphs) pen += glyph.w;
+  return pen;
+}
+
 // Breaks a paragraph's pieces into lines no wider than `width` when given,
 // breaking inside a piece (between clusters) when it alone is too wide.
 std::vector<LineDraft> break_lines(const std::vector<Piece>& pieces, std::optional<float> width,
@@ -411,19 +419,22 @@ std::vector<LineDraft> break_lines(const std::vector<Piece>& pieces, std::option
     const Piece& piece = pieces[p];
     // The word: this piece and the following ones up to a break opportunity.
     if (width) {
-      float word = 0.0F;
-      float word_trailing = 0.0F;
+      // Where the word's ink would end on this line, as `ink_end` would
+      // read once it is placed.
+      float word_pen = pen;
+      float word_ink = ink_end;
       for (std::size_t q = p; q < pieces.size(); ++q) {
-        word += pieces[q].width;
-        word_trailing = pieces[q].trailing_space;
+        word_pen = pen_after(word_pen, pieces[q]);
+        if (pieces[q].width - pieces[q].trailing_space > 0.0F || pieces[q].trailing_space == 0.0F) {
+          word_ink = word_pen - pieces[q].trailing_space;
+        }
         if (pieces[q].break_after) break;
       }
       const bool at_word_start = p == 0 || pieces[p - 1].break_after;
-      if (at_word_start && !lines.back().glyphs.empty() && line_has_break_point &&
-          pen + word - word_trailing > *width) {
+      if (at_word_start && !lines.back().glyphs.empty() && line_has_break_point && word_ink > *width) {
         new_line();
       }
-      if (pen + piece.width - piece.trailing_space > *width) {
+      if (pen_after(pen, piece) - piece.trailing_space > *width) {
         // Too wide even on a line of its own: place cluster by cluster.
         std::size_t g = 0;
         while (g < piece.glyphs.size()) {

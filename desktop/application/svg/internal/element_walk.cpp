@@ -159,6 +159,17 @@ base::Result<void, SvgError> import_element(SvgImportContext& context, std::size
                                             bool skip, const base::Affine2& accumulated) {
   const SvgElement& element = context.document.elements[index];
 
+  // Another vocabulary's element (an editor's metadata) draws nothing: it
+  // goes with its subtree, unread, and is reported where it would have
+  // been drawn.
+  if (const std::size_t colon = element.name.find(':'); colon != std::string::npos) {
+    const std::string_view prefix = std::string_view(element.name).substr(0, colon);
+    if (prefix != "svg" && prefix != "xlink") {
+      if (!skip) context.note_unsupported(fmt::format("skipped foreign element {}", element.name));
+      return {};
+    }
+  }
+
   for (const std::string_view name : kIgnoredAttributes) {
     const std::string* value = element.attribute(name);
     if (value != nullptr && *value != "none") context.note_unsupported(name);

@@ -24,27 +24,11 @@
 // per row on standard output; exits 1 when any row failed.
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { answerText, callTool, resolve } from "./tool_calling.mjs";
 import { rows } from "./tool_rows.mjs";
 
 const [executable, only] = process.argv.slice(2);
 const saved = {};
-
-function lookup(reference) {
-  const [name, ...path] = reference.slice(1).split(".");
-  let value = saved[name];
-  for (const step of path) value = value?.[step];
-  if (value === undefined) throw new Error(`nothing saved at ${reference}`);
-  return value;
-}
-
-function resolve(value) {
-  if (typeof value === "string" && value.startsWith("$")) return lookup(value);
-  if (Array.isArray(value)) return value.map(resolve);
-  if (value !== null && typeof value === "object") {
-    return Object.fromEntries(Object.entries(value).map(([key, inner]) => [key, resolve(inner)]));
-  }
-  return value;
-}
 
 // The first place where `actual` does not hold `expected`, or null.
 function mismatch(expected, actual, where = "") {
@@ -57,12 +41,6 @@ function mismatch(expected, actual, where = "") {
     return null;
   }
   return Object.is(expected, actual) ? null : `${where} is ${JSON.stringify(actual)}, not ${JSON.stringify(expected)}`;
-}
-
-// The answer is the last text item: a replaced document's note and a
-// screenshot's picture sit beside it.
-function answerText(result) {
-  return (result.content ?? []).filter((item) => item.type === "text").at(-1)?.text ?? "";
 }
 
 function judge(row, result) {
@@ -108,13 +86,7 @@ try {
     }
     let verdict;
     try {
-      const call = () => client.callTool({ name: row.tool, arguments: resolve(row.args ?? {}) }, undefined, { timeout: 120000 });
-      let result = await call();
-      const deadline = Date.now() + 120000;
-      while (row.retry && result.isError && answerText(result).includes(row.retry) && Date.now() < deadline) {
-        await new Promise((done) => setTimeout(done, 250));
-        result = await call();
-      }
+      const result = await callTool(client, row.tool, resolve(row.args ?? {}, saved), row.retry);
       verdict = judge(row, result);
     } catch (error) {
       verdict = `threw ${error.message}`;

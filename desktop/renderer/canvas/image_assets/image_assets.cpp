@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <utility>
 
+#include <spdlog/spdlog.h>
+
 #include "application/assets/layered_asset_source.hpp"
 #include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
@@ -162,6 +164,13 @@ void ImageAssets::mark_ready(const domain::AssetId& id, ImageMetadata metadata) 
 }
 
 void ImageAssets::mark_error(const domain::AssetId& id, ImageAssetError error) {
+  // Said once: a failed image is not tried again until its status changes.
+  const auto found = statuses_.find(id);
+  const ImageAssetStatus::Error* failed =
+      found == statuses_.end() ? nullptr : std::get_if<ImageAssetStatus::Error>(&found->second.kind);
+  if (failed == nullptr || failed->error != error) {
+    spdlog::warn("image asset failed id={} reason={}", id, error.message());
+  }
   statuses_.insert_or_assign(id, ImageAssetStatus{ImageAssetStatus::Error{std::move(error)}});
 }
 

@@ -14,6 +14,7 @@
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "renderer/canvas/image_assets/image_metadata_description.hpp"
 #include "renderer/canvas/image_assets/image_worker.hpp"
+#include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::image_assets {
 namespace FLORN_UNIT {
@@ -106,6 +107,22 @@ TEST_F(ImageAssetsTest, StatusesMoveAndRotateClearsThem) {
   store.mark_ready(id, {1, 1, 4});
   EXPECT_EQ(store.rotate(source, nullptr), 8U);
   EXPECT_EQ(store.status(id), ImageAssetStatus{ImageAssetStatus::Unloaded{}});
+}
+
+TEST_F(ImageAssetsTest, AFailureIsLoggedOnceWithItsReason) {
+  ImageAssets store = ImageAssets::new_at(1, workspace(folder_), nullptr);
+  const domain::AssetId id = domain::AssetId::from_content(std::vector<std::uint8_t>{2});
+  const std::string logged = fmt::format("image asset failed id={} reason=", id);
+  testing::LogCapture log;
+  // Marked again with the same failure (a later drain or probe): said once.
+  store.mark_error(id, ImageAssetError{ImageAssetError::Missing{}});
+  store.mark_error(id, ImageAssetError{ImageAssetError::Missing{}});
+  EXPECT_EQ(log.count(logged + ImageAssetError{ImageAssetError::Missing{}}.message()), 1);
+  // Another failure of the same image is news.
+  const ImageAssetError read{ImageAssetError::Read{"the image worker is unavailable"}};
+  store.mark_error(id, read);
+  EXPECT_EQ(log.count(logged + read.message()), 1);
+  EXPECT_EQ(log.count(logged), 2);
 }
 
 TEST_F(ImageAssetsTest, LoadsPreferTheSourceThenTheNewestPackage) {

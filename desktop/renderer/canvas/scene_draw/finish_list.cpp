@@ -21,10 +21,14 @@ std::uint32_t saturating_add(std::uint64_t a, std::uint64_t b) {
                                                           : static_cast<std::uint32_t>(sum);
 }
 
-QuadDraw instance_clip(const InstanceDraw& instance) {
+// The instance's clip: `reach`, a rect in the instance's own units that
+// holds its box and whatever the scene's effects draw beyond it.
+QuadDraw instance_clip(const InstanceDraw& instance, const Rect& reach) {
+  const WorldAffine& t = instance.transform;
+  const base::Vec2 corner = t.translation() + t.transform_vector({reach.min_x, reach.min_y});
   QuadDraw quad;
-  quad.axes = {instance.transform.a, instance.transform.b, instance.transform.c, instance.transform.d};
-  quad.place = {instance.transform.e, instance.transform.f, instance.size.x, instance.size.y};
+  quad.axes = {t.a, t.b, t.c, t.d};
+  quad.place = {corner.x, corner.y, reach.max_x - reach.min_x, reach.max_y - reach.min_y};
   quad.color = {1, 1, 1, 1};
   return quad;
 }
@@ -121,9 +125,13 @@ std::vector<DrawOp> expand_instances(std::uint32_t depth, const domain::Document
       const std::shared_ptr<const domain::layout::Resolved> drawn_layout = layout::of(*drawn);
       const auto root = node_frame(*drawn, *drawn_layout, drawn->root());
       if (!root || !root->visible) continue;
+      // The scene's geometry fits the box; its shadows and blurs then reach
+      // beyond it as they do where the scene itself is drawn.
       std::optional<Rect> content;
-      subtree_bounds(*drawn, *drawn_layout, drawn->root(), root->affine, content, false, true);
+      subtree_bounds(*drawn, *drawn_layout, drawn->root(), root->affine, content, false, false);
       if (!content) continue;
+      std::optional<Rect> painted;
+      subtree_drawn_bounds(*drawn, *drawn_layout, drawn->root(), root->affine, 0.0F, painted);
       const base::Vec2 size{content->max_x - content->min_x, content->max_y - content->min_y};
       if (!(size.x > 0.0F) || !(size.y > 0.0F)) continue;
       const std::uint64_t key = instance_key(salt, instance);
@@ -133,11 +141,19 @@ std::vector<DrawOp> expand_instances(std::uint32_t depth, const domain::Document
       const base::Vec2 moved = t.translation() + t.transform_vector({offset.x - s * content->min_x,
                                                                       offset.y - s * content->min_y});
       const WorldAffine placed = WorldAffine::from_axes(t.x_axis() * s, t.y_axis() * s, moved);
+      Rect reach{0, 0, instance.size.x, instance.size.y};
+      if (painted) {
+        const auto local = [&](float at, float min, float shift) { return shift + s * (at - min); };
+        reach = unite(reach, Rect{local(painted->min_x, content->min_x, offset.x),
+                                  local(painted->min_y, content->min_y, offset.y),
+                                  local(painted->max_x, content->min_x, offset.x),
+                                  local(painted->max_y, content->min_y, offset.y)});
+      }
       ancestors.push_back(instance.scene);
       if (instance.opacity < 1.0F) {
         DrawList nested;
         nested.zoom = list.zoom;
-        const std::uint64_t clip = nested.push_clip(d::instance_clip(instance));
+        const std::uint64_t clip = nested.push_clip(d::instance_clip(instance, reach));
         collect_screen(*drawn, *drawn_layout, drawn->root(), placed, {}, nested, 1.0F, 1.0F);
         nested.pop_clip(clip);
         rekey_layers(nested, key);
@@ -145,7 +161,7 @@ std::vector<DrawOp> expand_instances(std::uint32_t depth, const domain::Document
         LayerDraw layer;
         layer.transform = t;
         layer.id = scene_texture_key(drawn->root().bytes(), key);
-        layer.rect = transformed_bounds(t, Rect{0, 0, instance.size.x, instance.size.y});
+        layer.rect = transformed_bounds(t, reach);
         layer.content = base::Shared<DrawList>(std::move(nested));
         layer.opacity = instance.opacity;
         out.push_back({DrawOp::Layer, list.layers.size(), 0});
@@ -153,7 +169,7 @@ std::vector<DrawOp> expand_instances(std::uint32_t depth, const domain::Document
       } else {
         const std::size_t first_layer = list.layers.size();
         const std::size_t first_shadow = list.shadows.size();
-        const std::uint64_t clip = list.push_clip(d::instance_clip(instance));
+        const std::uint64_t clip = list.push_clip(d::instance_clip(instance, reach));
         collect_screen(*drawn, *drawn_layout, drawn->root(), placed, {}, list, 1.0F, 1.0F);
         list.pop_clip(clip);
         for (std::size_t l = first_layer; l < list.layers.size(); ++l) {

@@ -9,6 +9,7 @@
 #include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/core/gpu/clear_target.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/offscreen.hpp"
 
@@ -270,6 +271,90 @@ TEST_F(GpuRootTest, CleanExportsCheckTheDevicesLimitsBeforeRendering) {
   ASSERT_TRUE(image.has_value()) << image.error().message();
   EXPECT_EQ((std::array<int, 4>{image->bytes[0], image->bytes[1], image->bytes[2], image->bytes[3]}),
             (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+
+// An instance draws its main as the main itself is drawn, scaled to the
+// instance's box: the main's geometry fills the box, and its shadows and
+// blurs reach beyond the box as they do around the main.
+TEST_F(GpuRootTest, AnInstanceDrawsItsMainWithItsEffectsAsTheMainIsDrawn) {
+  using scene_draw::testing::at;
+  using scene_draw::testing::frame;
+  struct Effects {
+    const char* name;
+    std::vector<domain::Effect> on_button;
+    std::vector<domain::Effect> on_label;
+  };
+  const domain::Effect shadow = scene_draw::testing::drop_shadow({6, 8}, 6, 0);
+  const domain::Effect blur{domain::Effect::LayerBlur{3.0F, true}};
+  const std::vector<Effects> effects = {
+      {"none", {}, {}}, {"shadow", {shadow}, {}}, {"blur", {blur}, {}}, {"shadow and blur", {shadow, blur}, {}},
+      {"shadow on a child", {}, {shadow}}};
+  ::testing::internal::CaptureStderr();
+  Gpu gpu = headless();
+  (void)::testing::internal::GetCapturedStderr();
+  constexpr float kMargin = 24.0F;
+  for (const Effects& e : effects) {
+    for (const float scale : {1.0F, 0.5F, 2.0F}) {
+      SCOPED_TRACE(fmt::format("{} at {}x", e.name, scale));
+      domain::Document document = domain::Document::untitled();
+      // The main: a 100 x 40 red button with a blue label inset on it.
+      domain::Scene main = domain::Scene::new_with_root("Button", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+      domain::Node button = at(frame(100, 40, {1, 0, 0, 1}, false), 0, 0);
+      button.effects = e.on_button;
+      const domain::NodeId button_id = button.id;
+      ASSERT_TRUE(main.insert(main.root(), std::move(button), 0).has_value());
+      domain::Node label = at(frame(60, 20, {0, 0, 1, 1}), 20, 10);
+      label.effects = e.on_label;
+      ASSERT_TRUE(main.insert(button_id, std::move(label), 0).has_value());
+      const domain::SceneId main_id = document.add_scene(std::move(main));
+      // The page: one instance of it at `scale` times its size.
+      domain::Scene page = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+      domain::SceneInstance instance;
+      instance.scene = main_id;
+      instance.size = {100 * scale, 40 * scale};
+      ASSERT_TRUE(page.insert(page.root(),
+                              at(scene_draw::new_node_owned_name("Instance", domain::NodeData{instance}), kMargin,
+                                 kMargin),
+                              0)
+                      .has_value());
+      const domain::SceneId page_id = document.add_scene(std::move(page));
+
+      // Both drawn 1:1 in device pixels at the instance's scale, the main
+      // framed so that its button lands where the instance's box is.
+      const auto width = static_cast<std::uint32_t>(100 * scale + 2 * kMargin);
+      const auto height = static_cast<std::uint32_t>(40 * scale + 2 * kMargin);
+      const auto draw = [&](const domain::SceneId& scene, std::array<float, 4> rect) {
+        auto pending = gpu.render_clean_export(document, {std::array<std::uint8_t, 3>{255, 255, 255}, width, height,
+                                                          {scene, std::nullopt}},
+                                               rect);
+        EXPECT_TRUE(pending.has_value()) << pending.error().message();
+        auto image = std::move(*pending).finish(std::chrono::seconds(60));
+        EXPECT_TRUE(image.has_value()) << image.error().message();
+        return std::move(*image);
+      };
+      const ReadbackImage drawn =
+          draw(page_id, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+      const float m = kMargin / scale;
+      const ReadbackImage wanted =
+          draw(main_id, {-m, -m, static_cast<float>(width) / scale - m, static_cast<float>(height) / scale - m});
+      std::size_t differing = 0;
+      int worst = 0;
+      for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+          int most = 0;
+          for (std::uint32_t c = 0; c < 3; ++c) {
+            const std::size_t at_byte = y * drawn.bytes_per_row + x * 4 + c;
+            most = std::max(most, std::abs(drawn.bytes[at_byte] - wanted.bytes[at_byte]));
+          }
+          worst = std::max(worst, most);
+          if (most > 24) ++differing;
+        }
+      }
+      // Edges may fall a sample apart; the picture may not.
+      EXPECT_LE(differing, static_cast<std::size_t>(width * height / 200)) << "worst difference " << worst;
+    }
+  }
 }
 
 }  // namespace FLORN_UNIT

@@ -40,6 +40,23 @@ TEST(Measure, AutoWidthMeasuresItsWholeLineAndWrapsWhereLayoutOffers) {
   EXPECT_EQ(adapter.text(text, true, 80.0F), (domain::layout::Size{w80, h80}));
 }
 
+// Layout offers an auto-width text its own natural width back: at that
+// width it must stay one line, whatever the sizes and scripts sum to.
+TEST(Measure, AutoWidthTextAtItsOwnWidthStaysOneLine) {
+  const std::vector<std::string> contents = {
+      "Summer Sale",   "See you soon",       "Hello, world!",  "0123456789",     "3.14159 2.71828 1.41421",
+      "مرحبا بالعالم", "السلام عليكم ورحمة الله", "你好世界",       "日本語のテキストです", "Trailing spaces   ",
+      "  both ends  ", "Latin, العربية and 123", "office ffi fl"};
+  for (const std::string& content : contents) {
+    for (float size = 8.0F; size <= 200.0F; size += size < 40.0F ? 0.5F : 1.0F) {
+      const domain::Text text = text_of(content, size, domain::TextResize::AutoWidth, 0.0F, 0.0F);
+      const auto [width, height] = measured_size(text);
+      ASSERT_FLOAT_EQ(height, 1.25F * size) << content << " at " << size;
+      EXPECT_EQ(measured_within(text, width).second, height) << content << " at " << size << " width " << width;
+    }
+  }
+}
+
 TEST(Measure, AutoHeightTakesTheBoxWidthWhenWider) {
   const domain::Text text = text_of("ab", 16.0F, domain::TextResize::AutoHeight, 100.0F, 0.0F);
   EXPECT_EQ(measured_size(text).first, 100.0F);
