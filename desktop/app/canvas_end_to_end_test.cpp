@@ -204,6 +204,16 @@ domain::Node box() {
   return renderer::scene_draw::new_node_owned_name("Box", domain::NodeData{std::move(path)});
 }
 
+// A document whose one page holds `box()`.
+domain::Document box_document() {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  EXPECT_TRUE(page.insert(page.root(), box(), std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  return prepared;
+}
+
 std::size_t line_segments(const domain::Subpath& subpath) {
   std::size_t n = 0;
   for (const auto& segment : subpath.segments) n += std::holds_alternative<domain::Segment::Line>(segment.kind);
@@ -633,12 +643,7 @@ TEST_F(CanvasEndToEnd, ThePrototypeSwitchShowsLinksWhoseMarksSelectTheirSourceAn
 // points with Shift held comes out square, and a line dragged at about 30°
 // with Shift held comes out at 45°; the saved package holds both.
 TEST_F(CanvasEndToEnd, ShiftSquaresARectangleAndLeansALineTo45Degrees) {
-  domain::Document prepared = domain::Document::untitled();
-  domain::Scene page =
-      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  const domain::Node rectangle = box();
-  ASSERT_TRUE(page.insert(page.root(), rectangle, std::numeric_limits<std::uint64_t>::max()));
-  prepared.add_scene(page);
+  const domain::Document prepared = box_document();
   Opened run = open_fitted("creating", "creating.florn", prepared);
   ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
   EditorProcess& editor = *run.editor;
@@ -692,11 +697,7 @@ TEST_F(CanvasEndToEnd, ShiftSquaresARectangleAndLeansALineTo45Degrees) {
 // the tooltip's own layout puts it, over the canvas below the bar; moving
 // onto the canvas takes it away.
 TEST_F(CanvasEndToEnd, RestingOnAToolShowsItsTooltipAndMovingAwayTakesItOff) {
-  domain::Document prepared = domain::Document::untitled();
-  domain::Scene page =
-      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  ASSERT_TRUE(page.insert(page.root(), box(), std::numeric_limits<std::uint64_t>::max()));
-  prepared.add_scene(page);
+  const domain::Document prepared = box_document();
   const std::string name = "tooltip.florn";
   Opened run = open_prepared("tooltip", name, prepared);
   ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");

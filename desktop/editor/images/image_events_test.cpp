@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <thread>
@@ -321,6 +322,20 @@ class VisibleImagesTest : public ImageEventsTest {
     return Asked{std::move(answer), claim};
   }
 
+  // A 2D scene holding the stored images `which`, 20 apart along x.
+  domain::Scene scene_of_images(std::initializer_list<int> which) const {
+    domain::Scene flat = domain::layout::testing::empty_scene();
+    for (const int i : which) {
+      domain::Image image;
+      image.asset = ids_[i];
+      image.size = {10, 10};
+      domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
+      node.transform.translation = {20.0F * static_cast<float>(i), 0, 0};
+      domain::layout::testing::add(flat, flat.root(), std::move(node));
+    }
+    return flat;
+  }
+
   std::array<domain::AssetId, 4> ids_;
   std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
   bool held_ = false;
@@ -356,15 +371,7 @@ TEST_F(VisibleImagesTest, OnlyWhatTheViewDrawsIsQueuedAndPanningDropsWhatLeftIt)
 // one open nothing is visible and nothing is asked of the worker, even with
 // the 2D camera right over where those nodes lie.
 TEST_F(VisibleImagesTest, AnOpen3dScenesImageNodesAreNeverRequested) {
-  domain::Scene flat = domain::layout::testing::empty_scene();
-  for (int i = 0; i < 3; ++i) {
-    domain::Image image;
-    image.asset = ids_[i];
-    image.size = {10, 10};
-    domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
-    node.transform.translation = {20.0F * static_cast<float>(i), 0, 0};
-    domain::layout::testing::add(flat, flat.root(), std::move(node));
-  }
+  const domain::Scene flat = scene_of_images({0, 1, 2});
   domain::Document document = domain::Document::untitled();
   const domain::SceneId space = document.add_scene(domain::Scene(flat.id(), "Space", domain::SceneKind::ThreeD,
                                                                  flat.camera(), flat.prototype_device(), flat.root(),
@@ -387,18 +394,6 @@ TEST_F(VisibleImagesTest, AnOpen3dScenesImageNodesAreNeverRequested) {
 // with the 3D scene open they are asked for like any visible image; the
 // images of a 2D scene nothing samples are not.
 TEST_F(VisibleImagesTest, TheImagesOfA2dSceneAMeshSamplesAreRequestedWithThe3dSceneOpen) {
-  const auto scene_of_images = [&](std::initializer_list<int> which) {
-    domain::Scene flat = domain::layout::testing::empty_scene();
-    for (const int i : which) {
-      domain::Image image;
-      image.asset = ids_[i];
-      image.size = {10, 10};
-      domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
-      node.transform.translation = {20.0F * static_cast<float>(i), 0, 0};
-      domain::layout::testing::add(flat, flat.root(), std::move(node));
-    }
-    return flat;
-  };
   domain::Scene sampled = scene_of_images({0, 1});
   domain::Scene unsampled = scene_of_images({2});
   const domain::Scene flat = domain::layout::testing::empty_scene();
