@@ -488,6 +488,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void resumed(shell::ActiveEventLoop& loop) override;
   void user_event(shell::ActiveEventLoop& loop, UserEvent event) override;
   void window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) override;
+  // The system theme changed: the palette follows it, and the floating band
+  // and the canvas context menu close.
+  void system_theme_changed(shell::Theme theme);
   void about_to_wait(shell::ActiveEventLoop& loop) override;
 
   // -------------------------------------------------------------- ports
