@@ -6,8 +6,9 @@
 // back end's pending approval. A comment made with the comment tool shows
 // its pin and popover; a reply typed there goes to the polling agent and
 // is saved with the package, and the agent's answer, once the back end
-// lists its turn, joins the same thread. A prompt note's "Run" hands the
-// note to the agent.
+// lists its turn, joins the same thread; the reply field copies, pastes and
+// cuts through the clipboard. A prompt note's "Run" hands the note to the
+// agent.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 
 #include "app/testing/live_editor.hpp"
 #include "app/testing/omnibar_point.hpp"
+#include "app/testing/text_menu_point.hpp"
 #include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/bands/bands_host.hpp"
@@ -141,6 +143,38 @@ class AgentEndToEnd : public LiveEditor {
     type(window, text);
     EXPECT_EQ(poll().number, 0U);
     keys(window, {"Return"});
+  }
+
+  // The canvas area between the panels, in window points.
+  ui::Rect canvas_area() const {
+    return ui::Rect{280.0F, 48.0F, view.viewport[0] - 560.0F, view.viewport[1] - 48.0F};
+  }
+  // The popover of a new comment made by a click at (x, y) with the comment
+  // tool, as the widget lays it out beside the pin whose corner is at the
+  // click: in window points, 8 points in from its edges, and its reply
+  // field's box (236 × 36 points, 12 in and 40 above its bottom).
+  struct Popover {
+    ui::Rect inside;
+    ui::Rect reply;
+  };
+  Popover popover_of_new_comment(float x, float y) const {
+    const ui::Rect area = canvas_area();
+    ui::Comments laid_out;
+    ui::CommentsInputs inputs;
+    ui::CommentThreadItem item;
+    item.number = 1;
+    item.pin = base::Vec2{x - area.x, y - area.y};
+    inputs.threads = {item};
+    inputs.open_thread = item.id;
+    inputs.viewport_width = area.width;
+    inputs.viewport_height = area.height;
+    renderer::layout::Shaper measure;
+    renderer::window::BandIcons icons;
+    laid_out.rebuild(inputs, measure, icons);
+    const float left = area.x + laid_out.popover_origin.x;
+    const float top = area.y + laid_out.popover_origin.y;
+    return Popover{ui::Rect{left + 8.0F, top + 8.0F, laid_out.popover_size.x - 16.0F, laid_out.popover_size.y - 16.0F},
+                   ui::Rect{left + 12.0F, top + laid_out.popover_size.y - 40.0F, 236.0F, 36.0F}};
   }
 
   std::unique_ptr<EditorProcess> editor;
@@ -349,31 +383,15 @@ TEST_F(AgentEndToEnd, ACommentMadeWithTheCommentToolTakesAReplyThatGoesToThePoll
   announce(backend.port());
 
   // The comment tool, then a click on empty canvas left of the middle.
-  const float width = view.viewport[0];
-  const float height = view.viewport[1];
-  const ui::Rect area{280.0F, 48.0F, width - 560.0F, height - 48.0F};
+  const ui::Rect area = canvas_area();
   const float x = std::round(area.x + area.width * 0.2F);
   const float y = std::round(area.y + area.height * 0.55F);
   keys(window, {"c"});
   ASSERT_TRUE(editor->wait_for_log("tool changed tool=comment")) << editor->output();
 
-  // Where the pin and its popover show: the pin's corner at the click, the
-  // popover as the widget lays it out beside it.
-  ui::Comments laid_out;
-  ui::CommentsInputs inputs;
-  ui::CommentThreadItem item;
-  item.number = 1;
-  item.pin = base::Vec2{x - area.x, y - area.y};
-  inputs.threads = {item};
-  inputs.open_thread = item.id;
-  inputs.viewport_width = area.width;
-  inputs.viewport_height = area.height;
-  renderer::layout::Shaper measure;
-  renderer::window::BandIcons icons;
-  laid_out.rebuild(inputs, measure, icons);
+  // Where the pin and its popover show.
+  const ui::Rect popover = popover_of_new_comment(x, y).inside;
   const ui::Rect pin{x + 4.0F, y + 4.0F, 16.0F, 16.0F};
-  const ui::Rect popover{area.x + laid_out.popover_origin.x + 8.0F, area.y + laid_out.popover_origin.y + 8.0F,
-                         laid_out.popover_size.x - 16.0F, laid_out.popover_size.y - 16.0F};
   const auto pin_before = look(window, pin);
   const auto popover_before = look(window, popover);
   ASSERT_FALSE(pin_before.empty());
@@ -457,6 +475,49 @@ TEST_F(AgentEndToEnd, ACommentMadeWithTheCommentToolTakesAReplyThatGoesToThePoll
   EXPECT_EQ(thread[1].author, "M");
   EXPECT_EQ(thread[1].text, "The box is blue");
   EXPECT_EQ(thread[1].turn, "codex-turn-1");
+  editor->kill(SIGTERM);
+}
+
+// A new comment's reply field and the clipboard, by keys and from the text
+// menu of a secondary click on the field: "hello" typed, Ctrl+A and Ctrl+C
+// copy it, End and Ctrl+V paste it after itself, and with all of it
+// selected the menu's Cut takes it onto the clipboard; Ctrl+V in the
+// omnibar then submits "hellohello", which only that whole road gives.
+TEST_F(AgentEndToEnd, TheReplyFieldCopiesAndPastesWithKeysAndCutsFromItsTextMenu) {
+  (void)prepare("replyclip.florn");
+  ASSERT_NO_FATAL_FAILURE(start("replyclip"));
+  const ui::Rect area = canvas_area();
+  const float x = std::round(area.x + area.width * 0.2F);
+  const float y = std::round(area.y + area.height * 0.3F);
+  keys(window, {"c"});
+  ASSERT_TRUE(editor->wait_for_log("tool changed tool=comment")) << editor->output();
+  const Popover popover = popover_of_new_comment(x, y);
+  ASSERT_TRUE(click_until_changed(window, x, y, popover.inside)) << "no popover shows beside the pin";
+  settle(window, popover.inside);
+
+  // The new comment's reply field has the keyboard.
+  type(window, "hello");
+  keys(window, {"ctrl+a", "ctrl+c", "End", "ctrl+v", "ctrl+a"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto [width, height] = window_size(window);
+  const float on_field = mid_x(popover.reply);
+  const float field_y = mid_y(popover.reply);
+  click(window, on_field, field_y, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto [cut_x, cut_y] =
+      text_menu_row(0, on_field, field_y, static_cast<float>(width), static_cast<float>(height));
+  click(window, cut_x, cut_y);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // Escape drops the emptied comment; `v` takes the move tool back.
+  keys(window, {"Escape", "v"});
+  ASSERT_TRUE(editor->wait_for_log("tool changed tool=select")) << editor->output();
+  const auto field = omnibar_field(view);
+  ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
+  click(window, field->x + 200.0F, field->top + 24.0F);
+  keys(window, {"ctrl+v", "Return"});
+  EXPECT_TRUE(editor->wait_for_log("omnibar submitted, but no agent provider is configured yet prompt=hellohello"))
+      << editor->output();
   editor->kill(SIGTERM);
 }
 

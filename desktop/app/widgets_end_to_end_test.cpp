@@ -7,7 +7,8 @@
 // editor, leaving nothing behind once closed, a
 // project clicked in it and opened; and with a provider key in a private
 // keyring, the omnibar's model button opening the model menu and a click on
-// a row choosing that model.
+// a row choosing that model; and in prototype mode the device picker of
+// the inspector's Device row listing the device chosen last first.
 
 #include <signal.h>
 
@@ -33,6 +34,7 @@
 #include "base/text/format.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/bands/project_paths.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -41,6 +43,7 @@
 #include "ui/bands/model_menu/model_menu.hpp"
 #include "ui/roles.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
+#include "ui/widgets/prototype_popup.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -401,6 +404,84 @@ TEST_F(WidgetsEndToEnd, PresentPlaysThePrototypeAndClickingAButtonShowsItsScreen
   ASSERT_TRUE(shown({255, 0, 0})) << editor->output();
   click(present, static_cast<float>(present_width) / 2, static_cast<float>(present_height) / 2);
   EXPECT_TRUE(shown({0, 0, 255})) << "the click went on to Details" << editor->output();
+  editor->kill(SIGTERM);
+}
+
+// Prototype mode from the top bar's switch, nothing selected: the
+// inspector's Device row opens the device picker, where the third phone is
+// chosen; "Screen only" then clears it, and the picker opened once more
+// lists that phone first, under "RECENT": a click on its first device row
+// chooses it again, which Ctrl+S saves with the scene.
+TEST_F(WidgetsEndToEnd, TheDevicePickerListsTheDeviceChosenLastFirst) {
+  (void)prepare("devices.florn");
+  auto opened = store()->open(at("devices.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  const domain::Document document = opened->document;
+  auto editor = launch("devices");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "devices.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+
+  // The panels as the window lays them out in prototype mode: the mode
+  // switch, and the Device row's field the picker opens below.
+  renderer::window::BandsSource source = window_bands_source(document, window);
+  source.project_name = renderer::window::bands::band_title(store()->roots().front().display_name, "devices.florn");
+  renderer::window::Bands bands;
+  bands.sync(source);
+  const auto prototype = bands.top_bar().bounds(ui::role_id("top-bar/mode-prototype"));
+  ASSERT_TRUE(prototype.has_value());
+  source.prototype_mode = true;
+  bands.sync(source);
+  const ui::NodeId model_field = ui::role_id("inspector/prototype/device/model");
+  const auto model_box = bands.inspector().bounds(model_field);
+  ASSERT_TRUE(model_box.has_value()) << "no Device row with nothing selected in prototype mode";
+  const ui::Rect column = bands.inspector_rect();
+  const ui::Rect anchor{model_box->x + column.x, model_box->y + column.y, model_box->width, model_box->height};
+  // The picker for `recents` and `chosen`, where the window places it; a
+  // row's middle in window points.
+  const auto picker = [&](std::vector<std::string> recents, std::optional<std::string> chosen) {
+    return bands.open_prototype_popup(
+        ui::PrototypePopup{ui::PrototypePopup::Devices{std::move(recents), "", std::move(chosen), 0.0F}}, anchor);
+  };
+  const auto row_middle = [&](const ui::Rect& placed, const std::string& role) -> std::optional<std::pair<float, float>> {
+    const auto box = bands.floating().bounds(ui::role_id(role));
+    if (!box) return std::nullopt;
+    return std::pair{placed.x + mid_x(*box), placed.y + mid_y(*box)};
+  };
+  const std::vector<ui::DeviceRow> first_rows = ui::PrototypePopup::device_rows("", {}, "");
+  ASSERT_GE(first_rows.size(), 4U);
+  ASSERT_EQ(first_rows[0].header, "PHONE");
+  ASSERT_FALSE(first_rows[3].is_header());
+  const std::string phone(first_rows[3].device->id);
+  ASSERT_NE(first_rows[1].device->id, phone) << "the first row alone would not tell the lists apart";
+
+  // Prototype mode: the inspector shows its prototype section.
+  ASSERT_TRUE(click_until_changed(window, mid_x(*prototype), mid_y(*prototype), column)) << editor->output();
+  settle(window, column);
+  // Opens the picker from the Device row and clicks `role` in it, each
+  // click repeated until the screen shows it.
+  const auto choose = [&](const ui::Rect& placed, const std::string& role) {
+    const auto at = row_middle(placed, role);
+    ASSERT_TRUE(at.has_value()) << role;
+    ASSERT_TRUE(click_until_changed(window, mid_x(anchor), mid_y(anchor), placed)) << editor->output();
+    settle(window, placed);
+    ASSERT_TRUE(click_until_changed(window, at->first, at->second, placed)) << role << editor->output();
+    settle(window, placed);
+  };
+  ASSERT_NO_FATAL_FAILURE(choose(picker({}, std::nullopt), "prototype-popup/list/row/3"));
+  ASSERT_NO_FATAL_FAILURE(choose(picker({phone}, phone), "prototype-popup/screen-only"));
+  const ui::Rect last = picker({phone}, std::nullopt);
+  const std::vector<ui::DeviceRow> rows = ui::PrototypePopup::device_rows("", {phone}, "");
+  ASSERT_EQ(rows[0].header, "RECENT");
+  ASSERT_NO_FATAL_FAILURE(choose(last, "prototype-popup/list/row/1"));
+
+  ASSERT_TRUE(save(window, *editor, "devices.florn")) << editor->output();
+  auto saved = store()->open(at("devices.florn"));
+  ASSERT_TRUE(saved) << saved.error().message();
+  EXPECT_EQ(saved->document.scenes().front().prototype_device().model, std::optional(phone)) << editor->output();
   editor->kill(SIGTERM);
 }
 

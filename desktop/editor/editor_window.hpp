@@ -488,6 +488,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void resumed(shell::ActiveEventLoop& loop) override;
   void user_event(shell::ActiveEventLoop& loop, UserEvent event) override;
   void window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) override;
+  // The system theme changed: the palette follows it, and the floating band
+  // and the canvas context menu close.
+  void system_theme_changed(shell::Theme theme);
   void about_to_wait(shell::ActiveEventLoop& loop) override;
 
   // -------------------------------------------------------------- ports
@@ -1324,6 +1327,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // A key while the reply field has the keyboard: Return sends, Escape
   // closes (dropping an empty new comment), others edit the reply.
   protocol::Reply comment_reply_key(const shell::LogicalKey& key, const std::optional<std::string>& text);
+  // A secondary press at `p` (window points) on the open popover's reply
+  // field, 236 × 36 points from 12 points in and 40 above its bottom,
+  // focuses the field and answers whether its text has a selection; none
+  // elsewhere or while no popover shows.
+  std::optional<bool> comment_reply_text_context(base::Vec2 p);
+  // A key of the text menu opened on the reply field, as pressed with the
+  // command key there: cut, copy and paste through the clipboard.
+  void comment_reply_menu_key(const ui::KeyEvent& key);
   // A pointer event of the window for the comments: presses of the primary
   // button and wheel scrolls; true when taken.
   bool comment_pointer_event(const shell::WindowEvent& event);

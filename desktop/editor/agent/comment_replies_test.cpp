@@ -22,6 +22,7 @@
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
 #include "ui/roles.hpp"
 
 namespace florn::renderer::window {
@@ -398,6 +399,101 @@ TEST(CommentPins, ReturnSendsEscapeDropsAnEmptyNewCommentAndTypingEditsTheReply)
   a.w().open_comment(comment, false);
   key(a, shell::NamedKey::escape);
   EXPECT_NE(a.w().document().scene(a.page.scenes.front())->node(comment), nullptr);
+}
+
+// The reply field cuts, copies and pastes through the window's clipboard:
+// with the command key, and from the text menu a secondary press on the
+// field opens (its box 236 × 36 points, 12 in and 40 above the popover's
+// bottom); a press just outside that box is no field's.
+TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
+  namespace ev = shell::events;
+  const auto route = [](AgentWindow& a, const shell::WindowEvent& event) { EditorWindow::Testing::route(a.w(), event); };
+  const auto key = [&](AgentWindow& a, shell::LogicalKey k, shell::Modifiers modifiers = 0) {
+    route(a, ev::KeyboardInput{k, std::nullopt, true, false, modifiers});
+    route(a, ev::KeyboardInput{k, std::nullopt, false, false, modifiers});
+  };
+  const auto click = [&](AgentWindow& a, base::Vec2 at, shell::MouseButton button) {
+    route(a, ev::CursorMoved{at.x, at.y});
+    route(a, ev::MouseInput{true, button});
+    route(a, ev::MouseInput{false, button});
+  };
+  AgentWindow a;
+  lay_out(a);
+  a.w().sync_bands();
+  auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
+  a.w().set_clipboard(clipboard);
+  const domain::NodeId comment = comment_at(a, 1, {400, 200});
+  sync(a);
+  a.w().open_comment(comment, false);
+  a.w().comment_reply_field().begin("");
+  for (const char* letter : {"a", "b"}) {
+    route(a, ev::KeyboardInput{std::string(letter), std::string(letter), true, false, 0});
+  }
+  ASSERT_EQ(a.w().comment_reply_field().text(), "ab");
+
+  // Ctrl+A, Ctrl+C, End, Ctrl+V; then Ctrl+A, Ctrl+X.
+  key(a, std::string("a"), shell::Modifier::command);
+  key(a, std::string("c"), shell::Modifier::command);
+  EXPECT_EQ(clipboard->text, "ab");
+  key(a, shell::NamedKey::end);
+  key(a, std::string("v"), shell::Modifier::command);
+  EXPECT_EQ(a.w().comment_reply_field().text(), "abab");
+  key(a, std::string("a"), shell::Modifier::command);
+  key(a, std::string("x"), shell::Modifier::command);
+  EXPECT_EQ(a.w().comment_reply_field().text(), "");
+  EXPECT_EQ(clipboard->text, "abab");
+  EXPECT_EQ(a.w().comment_reply_target(), comment) << "the keys never reach the canvas";
+
+  // The field's box in window points.
+  const ui::Comments& widget = a.w().comments_widget();
+  ASSERT_GT(widget.popover_size.y, 0.0F);
+  const float left = 280.0F + widget.popover_origin.x + 12.0F;
+  const float top = 48.0F + widget.popover_origin.y + widget.popover_size.y - 40.0F;
+  const struct {
+    const char* name;
+    base::Vec2 at;
+    bool field;
+  } presses[] = {
+      {"inside", {left + 100.0F, top + 18.0F}, true},
+      {"top-left corner", {left, top}, true},
+      {"bottom-right corner", {left + 236.0F, top + 36.0F}, true},
+      {"left of it", {left - 1.0F, top + 18.0F}, false},
+      {"above it", {left + 100.0F, top - 1.0F}, false},
+      {"right of it, on the send button", {left + 237.0F, top + 18.0F}, false},
+  };
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.name);
+    route(a, ev::CursorMoved{press.at.x, press.at.y});
+    EXPECT_EQ(a.w().panel_context_menu(), press.field);
+    EXPECT_EQ(a.w().bands().floating_open(), press.field);
+    EXPECT_EQ(a.w().text_focus() == TextFocus::AgentThread, press.field);
+    a.w().bands().close_floating();
+  }
+
+  // Paste from the menu, then the whole text copied and cut from it.
+  const auto choose = [&](std::size_t row) {
+    click(a, {left + 100.0F, top + 18.0F}, shell::MouseButton::right);
+    ASSERT_EQ(a.w().text_focus(), TextFocus::AgentThread);
+    const std::optional<ui::Rect> menu = a.w().bands().floating_rect();
+    ASSERT_TRUE(menu.has_value());
+    const auto bounds = a.w().bands().floating().bounds(ui::role_id(fmt::format("menu/item/{}", row)));
+    ASSERT_TRUE(bounds.has_value());
+    click(a, {menu->x + bounds->x + bounds->width / 2, menu->y + bounds->y + bounds->height / 2},
+          shell::MouseButton::left);
+    EXPECT_FALSE(a.w().bands().floating_open());
+  };
+  clipboard->text = "cd";
+  choose(2);
+  EXPECT_EQ(a.w().comment_reply_field().text(), "cd");
+  EXPECT_TRUE(a.w().comment_reply_focused());
+  key(a, std::string("a"), shell::Modifier::command);
+  clipboard->text.reset();
+  choose(1);
+  EXPECT_EQ(clipboard->text, "cd");
+  EXPECT_EQ(a.w().comment_reply_field().text(), "cd");
+  choose(0);
+  EXPECT_EQ(a.w().comment_reply_field().text(), "");
+  EXPECT_EQ(a.w().comment_reply_target(), comment);
 }
 
 TEST(ReplyCaret, TheFirstBoundaryWhosePrefixReachesThePress) {

@@ -20,6 +20,7 @@
 #include "editor/editor_window.hpp"
 #include "editor/input/field_keys.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
+#include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
 
@@ -43,6 +44,11 @@ constexpr float kCommentResolveLeft = 256.0F;
 constexpr float kCommentCloseLeft = 288.0F;
 constexpr float kCommentSendLeft = 264.0F;
 constexpr float kCommentReplyInset = 12.0F;
+// The reply field's box for the text menu: this far above the popover's
+// bottom, this wide and high.
+constexpr float kCommentReplyFieldAboveBottom = 40.0F;
+constexpr float kCommentReplyFieldWidth = 236.0F;
+constexpr float kCommentReplyFieldHeight = 36.0F;
 // Where a comment without anchor "sits": far outside any canvas area.
 constexpr float kCommentNowhere = -1.0e6F;
 
@@ -313,20 +319,42 @@ protocol::Reply EditorWindow::comment_reply_key(const shell::LogicalKey& key, co
     const char lower = characters.size() == 1
                            ? static_cast<char>(std::tolower(static_cast<unsigned char>(characters[0])))
                            : '\0';
-    if (command && lower != 'a' && lower != 'z') return unbound_key(key);
+    if (command && lower != 'a' && lower != 'z' && lower != 'c' && lower != 'x' && lower != 'v') {
+      return unbound_key(key);
+    }
   }
   std::optional<std::string> typed = text;
   if ((!typed || typed->empty()) && std::holds_alternative<std::string>(key) && !command) {
     typed = std::get<std::string>(key);
   }
   if (const std::optional<ui::KeyEvent> edit = field_key(key, typed, ui_modifiers(modifiers_), SpaceKey::Typed)) {
-    (void)comment_reply_field_.apply(*edit);
-    // This field has no clipboard of its own.
-    (void)comment_reply_field_.take_clipboard();
+    // Cut, copy and paste go through the window's clipboard.
+    (void)widgets::input::serve_clipboard(comment_reply_field_, clipboard_.get(), comment_reply_field_.apply(*edit));
   }
   reload_agent_threads();
   request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};
+}
+
+std::optional<bool> EditorWindow::comment_reply_text_context(base::Vec2 p) {
+  if (!comment_reply_target_ || comments_menu_open(bands_) || comments_.popover_size.y <= 0.0F) return std::nullopt;
+  const ui::Rect area = comment_canvas_area();
+  const float x = area.x + comments_.popover_origin.x + kCommentReplyInset;
+  const float y = area.y + comments_.popover_origin.y + comments_.popover_size.y - kCommentReplyFieldAboveBottom;
+  if (p.x < x || p.y < y || p.x > x + kCommentReplyFieldWidth || p.y > y + kCommentReplyFieldHeight) {
+    return std::nullopt;
+  }
+  comment_reply_focused_ = true;
+  agent_.omnibar_focus = false;
+  reload_agent_threads();
+  return comment_reply_field_.can_copy();
+}
+
+void EditorWindow::comment_reply_menu_key(const ui::KeyEvent& key) {
+  if (!comment_reply_target_) return;
+  (void)widgets::input::serve_clipboard(comment_reply_field_, clipboard_.get(), comment_reply_field_.apply(key));
+  comment_reply_focused_ = true;
+  reload_agent_threads();
 }
 
 // ------------------------------------------------------------------ drawing

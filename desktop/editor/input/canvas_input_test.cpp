@@ -791,6 +791,46 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
   }
 }
 
+// The selection's 3D bounds and the gizmo follow the box through the drag
+// and stay where the release left it, and go back with the undo.
+TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
+  Space space;
+  const auto bounds = [&]() -> std::optional<pick::WorldBox> {
+    const std::optional<SelectionEntry> entry = space.window->selection_entry(space.box);
+    if (!entry) return std::nullopt;
+    const auto* spatial = std::get_if<SelectionEntry::Spatial>(&entry->value);
+    if (spatial == nullptr) return std::nullopt;
+    return spatial->bounds;
+  };
+  const std::optional<pick::WorldBox> before = bounds();
+  ASSERT_TRUE(before.has_value());
+  ASSERT_TRUE(space.window->gizmo_target().has_value());
+  const base::Vec3 centre = space.window->gizmo_target()->centre;
+  const base::Vec2 at = space.on_x_handle(gizmo::Move);
+  space.send(ev::CursorMoved{at.x, at.y});
+  space.send(ev::MouseInput{true, shell::MouseButton::left});
+  const auto follows = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const float moved = space.transform().translation.x;
+    ASSERT_GT(moved, 0.1F);
+    const std::optional<pick::WorldBox> now = bounds();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_NEAR(now->min.x, before->min.x + moved, 1e-4F);
+    EXPECT_NEAR(now->max.x, before->max.x + moved, 1e-4F);
+    EXPECT_NEAR(now->min.y, before->min.y, 1e-4F);
+    ASSERT_TRUE(space.window->gizmo_target().has_value());
+    EXPECT_NEAR(space.window->gizmo_target()->centre.x, centre.x + moved, 1e-4F);
+  };
+  space.send(ev::CursorMoved{at.x + 40, at.y});
+  follows("while dragging");
+  space.send(ev::CursorMoved{at.x + 60, at.y});
+  space.send(ev::MouseInput{false, shell::MouseButton::left});
+  follows("after the release");
+  ASSERT_TRUE(space.window->apply_undo().value_or(false));
+  EXPECT_EQ(bounds(), before);
+  EXPECT_NEAR(space.window->gizmo_target()->centre.x, centre.x, 1e-5F);
+}
+
 TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   Space space;
   space.window->execute_command(florn::protocol::Command{florn::protocol::Command::Key{"e", true}});

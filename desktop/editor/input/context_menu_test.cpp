@@ -230,6 +230,24 @@ TEST(ContextMenu, OpeningTheColourPickerClosesTheMenu) {
   w.window->close_colour_picker();
 }
 
+// A theme change closes the menu with its session: the next secondary
+// press on the selection opens a fresh one.
+TEST(ContextMenu, AThemeChangeClosesTheMenuAndTheNextPressOpensAgain) {
+  MenuWindow w;
+  w.window->set_selection({w.a});
+  w.right_click(350, 350);
+  ASSERT_TRUE(w.window->context_menu().has_value());
+  ASSERT_TRUE(w.window->bands().floating_open());
+  const menu::MenuContext first = w.window->context_menu()->stamp;
+  w.window->system_theme_changed(shell::Theme::light);
+  EXPECT_FALSE(w.window->context_menu().has_value());
+  EXPECT_FALSE(w.window->bands().floating_open());
+  w.right_click(350, 350);
+  ASSERT_TRUE(w.window->context_menu().has_value());
+  EXPECT_NE(w.window->context_menu()->stamp, first);
+  EXPECT_TRUE(w.window->bands().floating_open());
+}
+
 TEST(ContextMenu, ARowOfAnotherMenuChangesNothing) {
   MenuWindow w;
   w.window->set_selection({w.a});

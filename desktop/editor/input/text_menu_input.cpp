@@ -2,11 +2,11 @@
 // secondary press finds the field under the pointer (the colour picker's
 // while it is open, the font picker's filter while that is, the onboarding
 // screen's key field or the welcome screen's project name while one shows,
-// else the inspector's, the left panel's or the omnibar's), opens the menu
-// there as a floating band and remembers the field; while it is open the
-// pointer goes to the menu; a chosen row's key reaches that field as pressed
-// with the command key, whose own shortcut handling cuts, copies or pastes
-// through the clipboard.
+// else the inspector's, the left panel's, the open comment's reply field or
+// the omnibar's), opens the menu there as a floating band and remembers the
+// field; while it is open the pointer goes to the menu; a chosen row's key
+// reaches that field as pressed with the command key, whose own shortcut
+// handling cuts, copies or pastes through the clipboard.
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +80,9 @@ bool EditorWindow::panel_context_menu() {
     } else if (const std::optional<bool> left = bands_.left_panel_text_context(p.x, p.y)) {
       target = TextFocus::LeftPanel;
       has_selection = *left;
+    } else if (const std::optional<bool> reply = comment_reply_text_context(p)) {
+      target = TextFocus::AgentThread;
+      has_selection = *reply;
     } else if (omnibar_field_hit()) {
       focus_omnibar();
       const ui::TextSession& session = omnibar_field().session();
@@ -179,6 +182,8 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
       font_picker_edit_key(event);
       break;
     case TextFocus::AgentThread:
+      comment_reply_menu_key(event);
+      break;
     case TextFocus::None:
       break;
   }

@@ -41,6 +41,13 @@ void EditorWindow::draw_frame(shell::ActiveEventLoop& loop) {
   if (!drawn) fatal_renderer_error(loop, WindowErrorCases::Gpu{drawn.error()});
 }
 
+void EditorWindow::system_theme_changed(shell::Theme theme) {
+  system_theme_ = theme;
+  apply_theme();
+  drop_context_menu();
+  close_floating_widgets();
+}
+
 void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) {
   // 1. The Present window takes its own events; while it is open the editor
   // window only follows resizes, scale changes and close requests.
@@ -57,11 +64,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
 
   // 2. Window furniture. The window manager draws this machine's window
   // buttons, so a resize has none to place.
-  if (const auto* theme = std::get_if<shell::events::ThemeChanged>(&event)) {
-    system_theme_ = theme->theme;
-    apply_theme();
-    close_floating_widgets();
-  }
+  if (const auto* theme = std::get_if<shell::events::ThemeChanged>(&event)) system_theme_changed(theme->theme);
 
   // 3. The screen shown.
   const bool close = event_is<shell::events::CloseRequested>(event);
