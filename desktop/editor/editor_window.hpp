@@ -702,6 +702,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   // The palette's background is dark (its red byte below 0x80).
   [[nodiscard]] bool palette_is_dark() const;
+  // The canvas foreground that strokes what the line and pen tools draw.
+  [[nodiscard]] domain::Rgba line_stroke_colour() const;
   [[nodiscard]] const std::optional<WelcomeScreen>& welcome_screen() const { return welcome_; }
   [[nodiscard]] const std::optional<ui::Settings>& settings_screen() const { return settings_; }
   [[nodiscard]] bool settings_viewport_changed() const { return settings_viewport_changed_; }
@@ -2041,6 +2043,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The node under the pointer at the scene's top level (or inside the
   // entered container), as a handle.
   [[nodiscard]] std::optional<NodeHandle> canvas_hit() const;
+  // The topmost node of `drawn` under the pointer that a press can reach:
+  // inside the entered container while there is one. Both the canvas
+  // target and the press's test for the selection start from it.
+  [[nodiscard]] std::optional<hit::Hit> pointer_hit(const domain::Scene& drawn) const;
   [[nodiscard]] std::optional<NodeHandle> hover_target() const;
   void double_click_at_pointer();
   bool press_mesh_point();

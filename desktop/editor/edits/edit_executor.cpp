@@ -130,15 +130,19 @@ domain::NodeId property_subject(const Edit::Variant& edit, const domain::NodeId&
 
 }  // namespace
 
+domain::Rgba EditorWindow::line_stroke_colour() const {
+  // The canvas foreground, in linear light.
+  const float foreground = base::decode_srgb((palette_is_dark() ? 250.0F : 10.0F) / 255.0F);
+  return domain::Rgba{foreground, foreground, foreground, 1.0F};
+}
+
 EditOutcome EditorWindow::edit_command(protocol::Edit edit, const domain::SceneId& scene_id,
                                        const domain::NodeId& root) {
   const domain::Scene* scene = document_.scene(scene_id);
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   (void)root;
-  // The canvas foreground, in linear light, strokes new lines.
-  const float foreground = base::decode_srgb((palette_is_dark() ? 250.0F : 10.0F) / 255.0F);
   const verbs::VerbScene at{
-      document_, *scene, domain::Rgba{foreground, foreground, foreground, 1.0F},
+      document_, *scene, line_stroke_colour(),
       [this, scene_id](const domain::NodeId& node) { return edit_node_report(scene_id, node); }};
 
   return std::visit(
