@@ -868,7 +868,7 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   const float anchor = selected.inspector("inspector/fill/0/swatch").first.y;
   const domain::Node* square = node_in(l.document, l.right);
   const ui::Rect hex = picker_region(renderer::widgets::colour::role::hex,
-                                     square->data.get_if<domain::Path>()->fill.front(), anchor, size);
+                                     square->data.get_if<domain::Path>()->fill.front(), anchor, size, l.document);
   click(window, mid_x(hex), mid_y(hex));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   keys(window, {"ctrl+a", "BackSpace"});
