@@ -869,11 +869,8 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   const domain::Node* square = node_in(l.document, l.right);
   const ui::Rect hex = picker_region(renderer::widgets::colour::role::hex,
                                      square->data.get_if<domain::Path>()->fill.front(), anchor, size, l.document);
-  click(window, mid_x(hex), mid_y(hex));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  keys(window, {"ctrl+a", "BackSpace"});
-  type(window, "FF5533");
-  keys(window, {"Return", "Escape"});
+  retype(window, hex, "FF5533");
+  keys(window, {"Escape"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
   {

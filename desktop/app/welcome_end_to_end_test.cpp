@@ -380,15 +380,7 @@ TEST_F(WelcomeEndToEnd, APosterIsMadeSavedQuitAndReopenedFromTheRecentList) {
   create_project(window, "Poster", false);
   ASSERT_TRUE(editor->wait_for_log("new document name=Poster")) << editor->output();
   ASSERT_TRUE(package_appears("Poster.florn")) << editor->output();
-  // The window grows into the editor.
-  std::pair<std::uint32_t, std::uint32_t> size{0, 0};
-  const auto grown_by = Clock::now() + kPatience;
-  while (Clock::now() < grown_by) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto now = window_size(window);
-    if (now == size && now.first > 720) break;
-    size = now;
-  }
+  const std::pair<std::uint32_t, std::uint32_t> size = grown_into_editor(window);
   ASSERT_GT(size.first, 720u);
   const float cx = static_cast<float>(size.first) / 2;
   const float cy = static_cast<float>(size.second) / 2;
@@ -474,11 +466,8 @@ TEST_F(WelcomeEndToEnd, APosterIsMadeSavedQuitAndReopenedFromTheRecentList) {
                                      scene.node(*rectangle)->data.get_if<domain::Path>()->fill.front(),
                                      in_window("inspector/fill/0/swatch").y, size, made);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  click(window, mid_x(hex), mid_y(hex));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  keys(window, {"ctrl+a", "BackSpace"});
-  type(window, "FF5533");
-  keys(window, {"Return", "Escape"});
+  retype(window, hex, "FF5533");
+  keys(window, {"Escape"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   // A text typed in the frame, then its size made 48 in the inspector.
@@ -502,11 +491,7 @@ TEST_F(WelcomeEndToEnd, APosterIsMadeSavedQuitAndReopenedFromTheRecentList) {
   bring("inspector/text/size");
   const ui::Rect size_field = in_window("inspector/text/size");
   ASSERT_LT(size_field.y + size_field.height, static_cast<float>(size.second)) << "the size row is out of view";
-  click(window, mid_x(size_field), mid_y(size_field));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  keys(window, {"ctrl+a"});
-  type(window, "48");
-  keys(window, {"Return"});
+  retype(window, size_field, "48");
 
   // The frame's layer row renamed by a double click.
   const auto* rows = mirror->left_panel_model();

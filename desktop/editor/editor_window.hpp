@@ -2043,10 +2043,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The node under the pointer at the scene's top level (or inside the
   // entered container), as a handle.
   [[nodiscard]] std::optional<NodeHandle> canvas_hit() const;
-  // The topmost node of `drawn` under the pointer that a press can reach:
-  // inside the entered container while there is one. Both the canvas
-  // target and the press's test for the selection start from it.
-  [[nodiscard]] std::optional<hit::Hit> pointer_hit(const domain::Scene& drawn) const;
   [[nodiscard]] std::optional<NodeHandle> hover_target() const;
   void double_click_at_pointer();
   bool press_mesh_point();

@@ -150,10 +150,11 @@ std::optional<NodeHandle> EditorWindow::canvas_hit() const {
   const domain::Scene* scene = scene_of(document_, open_scene_);
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
   const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
-  const std::optional<hit::Hit> found = pointer_hit(*drawn);
-  if (!found) return std::nullopt;
   domain::NodeId root = drawn->root();
   if (entered_container_ && drawn->node(*entered_container_) != nullptr) root = *entered_container_;
+  const base::Vec2 p = pointer_scene();
+  const std::optional<hit::Hit> found = hit::hit_test_within(*drawn, root, p.x, p.y);
+  if (!found) return std::nullopt;
   // Groups and frames are taken whole until they are entered.
   domain::NodeId node = found->node;
   for (std::size_t steps = 0; steps <= drawn->nodes().size(); ++steps) {
@@ -164,13 +165,6 @@ std::optional<NodeHandle> EditorWindow::canvas_hit() const {
   std::optional<hit::Hit> whole = hit_with_world_transform(*drawn, node);
   if (!whole) return std::nullopt;
   return NodeHandle{node, std::move(whole), std::nullopt};
-}
-
-std::optional<hit::Hit> EditorWindow::pointer_hit(const domain::Scene& drawn) const {
-  domain::NodeId root = drawn.root();
-  if (entered_container_ && drawn.node(*entered_container_) != nullptr) root = *entered_container_;
-  const base::Vec2 p = pointer_scene();
-  return hit::hit_test_within(drawn, root, p.x, p.y);
 }
 
 std::optional<NodeHandle> EditorWindow::hover_target() const {
@@ -334,12 +328,14 @@ void EditorWindow::canvas_press() {
     return;
   }
 
-  // Whether the press lands on the selection (a selected node or one inside
-  // it), from the same node the canvas target is found from.
-  bool on_selection = false;
-  {
+  // Whether the press lands on the selection: the topmost node there, or one
+  // of its ancestors, is selected, or the target a click would select is.
+  const std::optional<NodeHandle> target = canvas_hit();
+  bool on_selection = target && std::ranges::find(selection_, target->node) != selection_.end();
+  if (!on_selection) {
     const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
-    if (const std::optional<hit::Hit> top = pointer_hit(*drawn)) {
+    const base::Vec2 p = pointer_scene();
+    if (const std::optional<hit::Hit> top = hit::hit_test(*drawn, p.x, p.y)) {
       std::optional<domain::NodeId> at = top->node;
       for (std::size_t steps = 0; at && steps <= drawn->nodes().size(); ++steps) {
         if (std::ranges::find(selection_, *at) != selection_.end()) {
@@ -352,7 +348,6 @@ void EditorWindow::canvas_press() {
     }
   }
 
-  const std::optional<NodeHandle> target = canvas_hit();
   if (!on_selection && !target) {
     repeat_click_.at.reset();
     std::vector<domain::NodeId> base = shift ? selection_ : std::vector<domain::NodeId>{};
