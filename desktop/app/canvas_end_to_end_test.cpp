@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "app/testing/picker_point.hpp"
 #include "application/raster/decode.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/text/format.hpp"
@@ -1351,6 +1352,265 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
     }
   }
   editor.kill(SIGTERM);
+}
+
+// A frame holding two filled squares, and an empty grey frame beside it.
+struct Loop {
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId scene;
+  domain::NodeId card, left, right, empty;
+};
+
+Loop loop_document() {
+  Loop l;
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+  domain::Node card = renderer::scene_draw::new_node_owned_name("Card", domain::NodeData{domain::Frame::with_size(300, 200)});
+  l.card = card.id;
+  EXPECT_TRUE(page.insert(page.root(), std::move(card), kEnd));
+  for (const float x : {20.0F, 160.0F}) {
+    domain::Node square = box();
+    square.name = x < 100 ? "Left" : "Right";
+    square.transform.scale = {0.8F, 0.8F, 1.0F};
+    square.transform.translation = {x, 40, 0};
+    (x < 100 ? l.left : l.right) = square.id;
+    EXPECT_TRUE(page.insert(l.card, std::move(square), kEnd));
+  }
+  domain::Frame grey = domain::Frame::with_size(300, 200);
+  grey.fill = {domain::Paint{domain::Paint::Solid{domain::Rgba{0.8F, 0.8F, 0.8F, 1.0F}, true}}};
+  domain::Node empty = renderer::scene_draw::new_node_owned_name("Empty", domain::NodeData{std::move(grey)});
+  empty.transform.translation = {360, 0, 0};
+  l.empty = empty.id;
+  EXPECT_TRUE(page.insert(page.root(), std::move(empty), kEnd));
+  l.scene = l.document.add_scene(std::move(page));
+  return l;
+}
+
+// The panels as the window lays them out for this document and selection
+// at `size` (window points).
+struct Mirror {
+  renderer::window::Bands bands;
+  renderer::window::BandsSource source;
+  Mirror(const domain::Document& document, const domain::SceneId& scene, const std::vector<domain::NodeId>& selection,
+         std::pair<std::uint32_t, std::uint32_t> size)
+      : selection_(selection) {
+    source.document = &document;
+    source.open_scene = scene;
+    source.selection = selection_;
+    source.tool = "select";
+    source.width = static_cast<float>(size.first);
+    source.height = static_cast<float>(size.second);
+    (void)bands.sync(source);
+  }
+  // A layer row's box in the window.
+  ui::Rect row(std::size_t i) const {
+    const ui::Rect panel = bands.left_panel_rect();
+    const auto box = bands.left_panel().bounds(fmt::format("left-panel/row/{}", i));
+    EXPECT_TRUE(box.has_value()) << "row " << i;
+    return box ? ui::Rect{box->x + panel.x, box->y + panel.y, box->width, box->height} : ui::Rect{};
+  }
+  // An inspector control's box in the window once the inspector is wheeled
+  // far enough to show it whole; how many wheel notches that took.
+  std::pair<ui::Rect, int> inspector(std::string_view role) {
+    for (int notches = 0; notches < 16; ++notches) {
+      const ui::Rect column = bands.inspector_rect();
+      if (auto box = bands.inspector().bounds(ui::role_id(role))) {
+        const ui::Rect placed{box->x + column.x, box->y + column.y, box->width, box->height};
+        if (placed.y >= column.y && placed.y + placed.height <= source.height) return {placed, notches};
+      }
+      (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
+      (void)bands.sync(source);
+    }
+    ADD_FAILURE() << "no " << role << " in view";
+    return {ui::Rect{}, 0};
+  }
+
+ private:
+  std::vector<domain::NodeId> selection_;
+};
+
+// How many pixels differ by more than 40 levels in some channel.
+std::size_t differing(const std::vector<std::array<std::uint8_t, 3>>& a,
+                      const std::vector<std::array<std::uint8_t, 3>>& b) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(int(a[i][c]) - int(b[i][c])) > 40) {
+        ++n;
+        break;
+      }
+    }
+  }
+  return n;
+}
+
+TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotatesMovesRecoloursAndQuits) {
+  const Loop l = loop_document();
+  Opened run = open_fitted("loop", "loop.florn", l.document);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const auto size = run.size;
+  const auto on_screen = [&](base::Vec2 canvas) { return run.on_screen(canvas); };
+  const auto saved = [&] {
+    auto opened = store()->open(at("loop.florn"));
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
+    return opened ? std::move(opened->document) : domain::Document::untitled();
+  };
+  const auto node_in = [&](const domain::Document& d, const domain::NodeId& id) {
+    return d.scenes().front().node(id);
+  };
+
+  // A click on the "Empty" row (the topmost layer, listed first), then "f":
+  // the row takes the letter, the Frame tool is not chosen.
+  const Mirror shown(l.document, l.scene, {}, size);
+  const ui::Rect row = shown.row(0);
+  ASSERT_TRUE(click_until_selected(control, window, {mid_x(row), mid_y(row)}, {l.empty})) << editor.output();
+  const auto frame_button = shown.bands.top_bar().bounds(ui::role_id("top-bar/tool-frame"));
+  ASSERT_TRUE(frame_button.has_value());
+  const auto button_before = look(window, *frame_button);
+  const std::size_t tool_changes = count_in_log(editor, "tool changed tool=frame");
+  type(window, "f");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(count_in_log(editor, "tool changed tool=frame"), tool_changes) << editor.output();
+  EXPECT_EQ(differing(look(window, *frame_button), button_before), 0u) << "the Frame tool's button lit up";
+
+  // A double click on the row's name renames it: "Headline", then Return.
+  const auto row_before = look(window, row);
+  double_click(window, mid_x(row), mid_y(row));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keys(window, {"ctrl+a"});
+  type(window, "Headline");
+  keys(window, {"Return"});
+  ASSERT_TRUE(changes(window, row, row_before)) << "the row shows no new name";
+  ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
+  EXPECT_EQ(node_in(saved(), l.empty)->name, "Headline") << editor.output();
+
+  // A rectangle and a pen path drawn in the empty frame both show.
+  const std::pair<float, float> blank = on_screen({330, 300});
+  click(window, blank.first, blank.second);
+  const std::pair<float, float> from = on_screen({400, 40});
+  const std::pair<float, float> to = on_screen({480, 100});
+  const ui::Rect inside{from.first + 10, from.second + 10, to.first - from.first - 20, to.second - from.second - 20};
+  const auto grey = look(window, inside);
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=rectangle", [&] { keys(window, {"r"}); })) << editor.output();
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] { drag(window, from, to, 6); })) << editor.output();
+  EXPECT_TRUE(changes(window, inside, grey)) << "the drawn rectangle does not show";
+  const std::pair<float, float> a = on_screen({520, 60});
+  const std::pair<float, float> b = on_screen({620, 60});
+  const ui::Rect along{a.first + 20, a.second - 3, b.first - a.first - 40, 7};
+  const auto before_line = look(window, along);
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=pen", [&] { keys(window, {"p"}); })) << editor.output();
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] {
+    click(window, a.first, a.second);
+    click(window, b.first, b.second);
+    keys(window, {"Return"});
+  })) << editor.output();
+  click(window, blank.first, blank.second);  // the selection's outline off the line
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(changes(window, along, before_line)) << "the pen path does not show";
+
+  // Just beyond the frame's top-right corner, a drag turns it.
+  const std::pair<float, float> free_part = on_screen({600, 170});
+  ASSERT_TRUE(click_until_selected(control, window, free_part, {l.empty})) << editor.output();
+  const std::pair<float, float> corner = on_screen({660, 0});
+  const std::pair<float, float> beyond{corner.first + 12, corner.second - 12};
+  const std::pair<float, float> centre = on_screen({510, 100});
+  const std::pair<float, float> turned{centre.first + (centre.second - beyond.second),
+                                       centre.second + (beyond.first - centre.first)};
+  drag(window, beyond, turned, 10);
+  ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
+  {
+    const domain::Document now = saved();
+    const domain::Node* frame = node_in(now, l.empty);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(std::abs(frame->transform.rotation.z), 0.3F) << "the frame is turned";
+    EXPECT_EQ(node_in(now, l.card)->transform.translation.x, 0.0F) << "nothing under the corner moved";
+  }
+
+  // Into the card at the right square, Shift adds the left one; a drag of
+  // the left one moves both.
+  const std::pair<float, float> right_square = on_screen({200, 80});
+  const std::pair<float, float> left_square = on_screen({60, 80});
+  click(window, blank.first, blank.second);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  double_click(window, right_square.first, right_square.second);
+  const auto entered_by = Clock::now() + kPatience;
+  while (control.selected() != std::vector{l.right} && Clock::now() < entered_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(control.selected(), std::vector{l.right}) << editor.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  click(window, left_square.first, left_square.second, {"shift"});
+  const auto added_by = Clock::now() + kPatience;
+  while (control.selected().size() < 2 && Clock::now() < added_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(control.selected(), (std::vector{l.right, l.left})) << editor.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const std::pair<float, float> moved_to = on_screen({60, 130});
+  drag(window, left_square, moved_to, 8);
+  ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
+  {
+    const domain::Document now = saved();
+    EXPECT_NEAR(node_in(now, l.left)->transform.translation.y, 90.0F, 2.0F) << editor.output();
+    EXPECT_NEAR(node_in(now, l.right)->transform.translation.y, 90.0F, 2.0F) << "both moved";
+    EXPECT_EQ(node_in(now, l.left)->transform.translation.x, 20.0F);
+  }
+
+  // The right square alone (Shift takes the left one out), then its Fill
+  // row's chip: the picker is drawn beside the inspector.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const std::pair<float, float> left_now = on_screen({60, 130});
+  click(window, left_now.first, left_now.second, {"shift"});
+  const auto alone_by = Clock::now() + kPatience;
+  while (control.selected() != std::vector{l.right} && Clock::now() < alone_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(control.selected(), std::vector{l.right}) << editor.output();
+  Mirror selected(l.document, l.scene, {l.right}, size);
+  const auto [chip, notches] = selected.inspector("inspector/fill/0/paint");
+  const ui::Rect column = selected.bands.inspector_rect();
+  if (notches > 0) {
+    wheel(window, mid_x(column), mid_y(column), notches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  const float w = static_cast<float>(size.first);
+  const float h = static_cast<float>(size.second);
+  const ui::Rect beside{w - 584.0F, std::max(48.0F, chip.y - 380.0F), 300.0F,
+                        std::min(h, chip.y + 420.0F) - std::max(48.0F, chip.y - 380.0F)};
+  const auto before_picker = look(window, beside);
+  click(window, mid_x(chip), mid_y(chip));
+  ASSERT_TRUE(changes(window, beside, before_picker)) << editor.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_GT(differing(look(window, beside), before_picker), 20000u) << "no picker panel is drawn";
+  // Its hex field takes a new colour, which the saved square keeps.
+  const float anchor = selected.inspector("inspector/fill/0/swatch").first.y;
+  const domain::Node* square = node_in(l.document, l.right);
+  const ui::Rect hex = picker_region(renderer::widgets::colour::role::hex,
+                                     square->data.get_if<domain::Path>()->fill.front(), anchor, size, l.document);
+  retype(window, hex, "FF5533");
+  keys(window, {"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
+  {
+    const domain::Document now = saved();
+    const auto& fill = node_in(now, l.right)->data.get_if<domain::Path>()->fill;
+    ASSERT_EQ(fill.size(), 1u);
+    const auto* solid = std::get_if<domain::Paint::Solid>(&fill.front().kind);
+    ASSERT_NE(solid, nullptr);
+    // Orange-red in place of the blue (the exact channel values are the
+    // colour tests' business).
+    EXPECT_NEAR(solid->color.red, 1.0F, 0.01F) << editor.output();
+    EXPECT_GT(solid->color.green, solid->color.blue);
+    EXPECT_LT(solid->color.green, 0.5F);
+  }
+
+  // Ctrl+Q ends the run as its close button does.
+  keys(window, {"ctrl+q"});
+  EXPECT_EQ(editor.wait_exit(kPatience), 0) << editor.output();
 }
 
 }  // namespace

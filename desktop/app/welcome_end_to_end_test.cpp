@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,9 +28,11 @@
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
+#include "app/testing/picker_point.hpp"
 #include "app/testing/text_menu_point.hpp"
 #include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
+#include "editor/bands/bands_host.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"
@@ -419,6 +422,192 @@ TEST_F(WelcomeEndToEnd, QuitEndsTheRunWhileTheSheetIsOpen) {
     // Well inside the orderly shutdown's own limits, on a busy machine.
     EXPECT_EQ(editor->wait_exit(std::chrono::seconds(60)), 0) << editor->output();
   }
+}
+
+TEST_F(WelcomeEndToEnd, CtrlQQuitsFromTheWelcomeScreenAndFromTheSettings) {
+  {
+    auto [editor, window] = start("quit-welcome");
+    ASSERT_NE(window, 0u);
+    settle(window, {0.0F, 0.0F, 720.0F, 480.0F});
+    keys(window, {"ctrl+q"});
+    EXPECT_EQ(editor->wait_exit(std::chrono::seconds(60)), 0) << editor->output();
+  }
+  // Over an open project, the settings screen: Ctrl+Q there too.
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  ASSERT_TRUE(store()->save(at("Quit.florn"), document, nullptr));
+  auto [editor, window] = open_from_recents("quit-settings", "Quit.florn");
+  ASSERT_NE(window, 0u) << editor->output();
+  const auto deadline = Clock::now() + kPatience;
+  while (editor->output().find("settings screen opened") == std::string::npos && Clock::now() < deadline) {
+    keys(window, {"ctrl+comma"});
+    (void)editor->wait_for_log("settings screen opened", std::chrono::seconds(3));
+  }
+  ASSERT_TRUE(editor->wait_for_log("settings screen opened", std::chrono::seconds(1))) << editor->output();
+  keys(window, {"ctrl+q"});
+  EXPECT_EQ(editor->wait_exit(std::chrono::seconds(60)), 0) << editor->output();
+}
+
+TEST_F(WelcomeEndToEnd, APosterIsMadeSavedQuitAndReopenedFromTheRecentList) {
+  auto [editor, window] = start("poster");
+  ASSERT_NE(window, 0u);
+  grant_root(window, false);
+  create_project(window, "Poster", false);
+  ASSERT_TRUE(editor->wait_for_log("new document name=Poster")) << editor->output();
+  ASSERT_TRUE(package_appears("Poster.florn")) << editor->output();
+  const std::pair<std::uint32_t, std::uint32_t> size = grown_into_editor(window);
+  ASSERT_GT(size.first, 720u);
+  const float cx = static_cast<float>(size.first) / 2;
+  const float cy = static_cast<float>(size.second) / 2;
+  const auto tool_then = [&](const std::string& key, const std::function<void()>& act) {
+    const std::string select = "tool changed tool=select";
+    std::size_t before = 0;
+    for (auto at = editor->output().find(select); at != std::string::npos; at = editor->output().find(select, at + 1)) {
+      ++before;
+    }
+    keys(window, {key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    act();
+    ASSERT_TRUE(editor->wait_for_log_count(select, before + 1)) << editor->output();
+  };
+  const std::string saved_line = "document saved locator=1/Poster.florn";
+  std::size_t saves = 0;
+  const auto save = [&] {
+    keys(window, {"ctrl+s"});
+    ASSERT_TRUE(editor->wait_for_log_count(saved_line, ++saves)) << editor->output();
+  };
+  const auto document = [&] {
+    auto opened = store()->open(at("Poster.florn"));
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
+    return opened ? std::move(opened->document) : domain::Document::untitled();
+  };
+
+  // A frame, and a rectangle drawn inside it.
+  tool_then("f", [&] { drag(window, {cx - 160, cy - 160}, {cx + 160, cy + 160}, 6); });
+  tool_then("r", [&] { drag(window, {cx - 120, cy - 120}, {cx - 20, cy - 20}, 6); });
+  save();
+  domain::Document made = document();
+  ASSERT_EQ(made.scenes().size(), 1u);
+  const domain::Scene& scene = made.scenes().front();
+  std::optional<domain::NodeId> frame, rectangle;
+  for (const auto& [id, node] : scene.nodes()) {
+    if (node->data.get_if<domain::Frame>() != nullptr && id != scene.root()) frame = id;
+    if (node->data.get_if<domain::Path>() != nullptr) rectangle = id;
+  }
+  ASSERT_TRUE(frame && rectangle) << editor->output();
+
+  // The rectangle (still selected) recoloured from its Fill row.
+  const std::vector<domain::NodeId> only_rectangle{*rectangle};
+  auto mirror = std::make_unique<renderer::window::Bands>();
+  renderer::window::BandsSource source;
+  source.document = &made;
+  source.open_scene = scene.id();
+  source.selection = only_rectangle;
+  source.tool = "select";
+  source.width = static_cast<float>(size.first);
+  source.height = static_cast<float>(size.second);
+  (void)mirror->sync(source);
+  const ui::Rect column = mirror->inspector_rect();
+  const auto in_window = [&](std::string_view role) {
+    const auto box = mirror->inspector().bounds(ui::role_id(role));
+    EXPECT_TRUE(box.has_value()) << role;
+    return box ? ui::Rect{box->x + column.x, box->y + column.y, box->width, box->height} : ui::Rect{};
+  };
+  // The inspector wheeled back to its top, then, in the window as in a
+  // fresh mirror of it, until `role` shows whole.
+  const auto bring = [&](std::string_view role) {
+    wheel(window, mid_x(column), mid_y(column), -30);
+    mirror = std::make_unique<renderer::window::Bands>();
+    (void)mirror->sync(source);
+    int notches = 0;
+    for (int i = 0; i < 24; ++i) {
+      const ui::Rect box = in_window(role);
+      const int step = box.y < column.y ? -1 : box.y + box.height > static_cast<float>(size.second) ? 1 : 0;
+      if (step == 0) break;
+      (void)mirror->pointer(ui::PointerEvent::scroll(28.0F * static_cast<float>(step), mid_x(column), mid_y(column)));
+      (void)mirror->sync(source);
+      notches += step;
+    }
+    if (notches != 0) {
+      wheel(window, mid_x(column), mid_y(column), notches);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  };
+  bring("inspector/fill/0/paint");
+  const ui::Rect chip = in_window("inspector/fill/0/paint");
+  ASSERT_LT(chip.y + chip.height, static_cast<float>(size.second)) << "the fill row is out of view";
+  click(window, mid_x(chip), mid_y(chip));
+  const ui::Rect hex = picker_region(renderer::widgets::colour::role::hex,
+                                     scene.node(*rectangle)->data.get_if<domain::Path>()->fill.front(),
+                                     in_window("inspector/fill/0/swatch").y, size, made);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  retype(window, hex, "FF5533");
+  keys(window, {"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  // A text typed in the frame, then its size made 48 in the inspector.
+  // A click on the empty canvas first gives the keys back to it.
+  click(window, cx + 250, cy + 200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tool_then("t", [&] { click(window, cx + 10, cy + 60); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  type(window, "Sale");
+  keys(window, {"Escape"});
+  save();
+  made = document();
+  std::optional<domain::NodeId> text;
+  for (const auto& [id, node] : made.scenes().front().nodes()) {
+    if (node->data.get_if<domain::Text>() != nullptr) text = id;
+  }
+  ASSERT_TRUE(text.has_value()) << editor->output();
+  const std::vector<domain::NodeId> only_text{*text};
+  source.document = &made;
+  source.selection = only_text;
+  bring("inspector/text/size");
+  const ui::Rect size_field = in_window("inspector/text/size");
+  ASSERT_LT(size_field.y + size_field.height, static_cast<float>(size.second)) << "the size row is out of view";
+  retype(window, size_field, "48");
+
+  // The frame's layer row renamed by a double click.
+  const auto* rows = mirror->left_panel_model();
+  ASSERT_NE(rows, nullptr);
+  std::optional<std::size_t> frame_row;
+  for (std::size_t i = 0; i < rows->rows.size(); ++i) {
+    if (rows->rows[i].node == *frame) frame_row = i;
+  }
+  ASSERT_TRUE(frame_row.has_value());
+  const auto row_box = mirror->left_panel().bounds(fmt::format("left-panel/row/{}", *frame_row));
+  ASSERT_TRUE(row_box.has_value());
+  const ui::Rect panel = mirror->left_panel_rect();
+  const ui::Rect row{row_box->x + panel.x, row_box->y + panel.y, row_box->width, row_box->height};
+  double_click(window, mid_x(row), mid_y(row));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keys(window, {"ctrl+a"});
+  type(window, "Headline");
+  keys(window, {"Return"});
+
+  // Saved, quit, and opened again from the recent list: all of it is there.
+  save();
+  keys(window, {"ctrl+q"});
+  ASSERT_EQ(editor->wait_exit(kPatience), 0) << editor->output();
+  const std::string first_run = editor->output();
+  auto [again, reopened] = open_from_recents("poster-again", "Poster.florn");
+  ASSERT_NE(reopened, 0u) << again->output();
+  const domain::Document kept = document();
+  const domain::Scene& page = kept.scenes().front();
+  ASSERT_NE(page.node(*frame), nullptr) << first_run;
+  EXPECT_EQ(page.node(*frame)->name, "Headline") << first_run;
+  const auto* square = page.node(*rectangle)->data.get_if<domain::Path>();
+  ASSERT_TRUE(square != nullptr && square->fill.size() == 1u);
+  const auto* solid = std::get_if<domain::Paint::Solid>(&square->fill.front().kind);
+  ASSERT_NE(solid, nullptr);
+  EXPECT_NEAR(solid->color.red, 1.0F, 0.01F) << first_run;
+  EXPECT_GT(solid->color.green, solid->color.blue) << "recoloured orange-red";
+  const auto* words = page.node(*text)->data.get_if<domain::Text>();
+  ASSERT_TRUE(words != nullptr && !words->spans.empty());
+  EXPECT_EQ(words->spans.front().text, "Sale");
+  EXPECT_EQ(words->spans.front().style.size, 48.0F) << first_run;
+  again->kill(SIGTERM);
 }
 
 }  // namespace

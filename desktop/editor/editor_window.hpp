@@ -709,6 +709,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   // The palette's background is dark (its red byte below 0x80).
   [[nodiscard]] bool palette_is_dark() const;
+  // The canvas foreground that strokes what the line and pen tools draw.
+  [[nodiscard]] domain::Rgba line_stroke_colour() const;
   [[nodiscard]] const std::optional<WelcomeScreen>& welcome_screen() const { return welcome_; }
   [[nodiscard]] const std::optional<ui::Settings>& settings_screen() const { return settings_; }
   [[nodiscard]] bool settings_viewport_changed() const { return settings_viewport_changed_; }

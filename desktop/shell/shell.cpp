@@ -470,6 +470,13 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         flush_key();
+        // Ctrl+Q quits here, as the platform's menus do elsewhere: the
+        // window hears a close request, the same as from its close button.
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_q && event.key.repeat == 0 &&
+            modifiers_of(event.key.keysym.mod) == Modifier::command) {
+          emit(event.key.windowID, events::CloseRequested{});
+          break;
+        }
         events::KeyboardInput key;
         key.key = logical_key(event.key.keysym.sym);
         key.pressed = event.type == SDL_KEYDOWN;

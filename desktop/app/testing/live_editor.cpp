@@ -475,17 +475,29 @@ std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> LiveEditor::open_from_r
     (void)editor->wait_for_log(opened, std::chrono::seconds(3));
   }
   if (!editor->wait_for_log(opened, std::chrono::seconds(1))) return {std::move(editor), 0};
-  // The window grows into the editor: wait until its size holds still
-  // past the welcome screen's.
+  (void)grown_into_editor(window);
+  return {std::move(editor), window};
+}
+
+std::pair<std::uint32_t, std::uint32_t> LiveEditor::grown_into_editor(std::uint64_t window) {
+  // The size holds still past the welcome screen's 720 points.
   std::pair<std::uint32_t, std::uint32_t> last{0, 0};
   const auto grown_by = Clock::now() + kPatience;
   while (Clock::now() < grown_by) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto now = window_size(window);
-    if (now == last && now.first > 720) break;
+    if (now == last && now.first > 720) return now;
     last = now;
   }
-  return {std::move(editor), window};
+  return last;
+}
+
+void LiveEditor::retype(std::uint64_t window, const ui::Rect& field, const std::string& text) {
+  click(window, mid_x(field), mid_y(field));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keys(window, {"ctrl+a", "BackSpace"});
+  type(window, text);
+  keys(window, {"Return"});
 }
 
 std::string LiveEditor::token() const { return slurp(folder_ / "control.token").substr(0, 64); }

@@ -264,6 +264,13 @@ class LiveEditor : public ::testing::Test {
                                    const std::vector<domain::NodeId>& wanted);
   // Waits until `box` looks the same in two screenshots 400 ms apart.
   void settle(std::uint64_t window, const ui::Rect& box) const;
+  // Clicks a text field, replaces what it holds by `text` and presses
+  // Return.
+  static void retype(std::uint64_t window, const ui::Rect& field, const std::string& text);
+  // Waits until the window has grown past the welcome screen into the
+  // editor and holds its size; that size (the last one seen when it never
+  // did).
+  [[nodiscard]] static std::pair<std::uint32_t, std::uint32_t> grown_into_editor(std::uint64_t window);
   // The window manager's close button, for a display without one.
   void request_close(std::uint64_t window) const;
 

@@ -955,6 +955,16 @@ std::vector<ui::Intent> Bands::text_menu_key(BandSlot slot, const ui::KeyEvent& 
   std::unreachable();
 }
 
+void Bands::double_click(float x, float y) {
+  if (!synced_ || !left_panel_present() || slot_at(x, y) != BandSlot::LeftPanel || left_.rename) return;
+  const ui::Rect place = left_panel_rect();
+  const std::optional<ui::left_panel::LeftPanelTarget> target = left_.target_at(x - place.x, y - place.y);
+  if (!target || target->kind != ui::left_panel::LeftPanelTarget::Kind::Row) return;
+  left_.focus = target;
+  left_.begin_rename(target->index);
+  keyboard_holder_ = BandSlot::LeftPanel;
+}
+
 std::optional<std::size_t> Bands::context_row_at(float x, float y) const {
   if (!left_model_ || slot_at(x, y) != BandSlot::LeftPanel) return std::nullopt;
   const ui::Rect place = left_panel_rect();

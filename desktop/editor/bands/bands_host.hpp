@@ -182,6 +182,10 @@ class Bands {
   // The layer row under the point (window points) of the left panel's
   // model, on the row itself or its eye, lock or disclosure; none elsewhere.
   [[nodiscard]] std::optional<std::size_t> context_row_at(float x, float y) const;
+  // The second press of a double click at the point (window points): on a
+  // layer row's name, or anywhere on the row, the row takes the keyboard
+  // focus and its rename begins; nothing elsewhere or while a rename runs.
+  void double_click(float x, float y);
   // Closes the floating band; true when one was open.
   bool close_floating();
   [[nodiscard]] bool floating_open() const { return floating_rect_.has_value(); }
@@ -222,8 +226,13 @@ class Bands {
   // typed on a focused tool button of the top bar chooses that tool.
   [[nodiscard]] Routed key(const ui::KeyEvent& event);
   // Whether a band menu or text field holds the keyboard, or a band's
-  // control took the focus from Tab.
+  // control has the focus (from a press or Tab). A control a press
+  // focused lets Ctrl and Super chords go by to the canvas (`key` leaves
+  // them unconsumed).
   [[nodiscard]] bool holds_keyboard() const;
+  // Whether the keyboard is held by more than a focused control: a text
+  // edit, a menu, a flyout, a drag or an agent surface.
+  [[nodiscard]] bool keyboard_taken() const;
   // Takes the keyboard focus and any text edit from every band and closes
   // the floating menus; what the bands answer waits in `take_pending`.
   void blur();
@@ -445,8 +454,8 @@ class Bands {
   bool thread_closed_ = false;
   bool thread_keys_ = false;
   bool thread_pressed_ = false;
-  // Whether the focus a band holds came from Tab: it holds the keyboard
-  // then; a press gives it back to the pointer.
+  // Whether the focus a band holds came from Tab; a press gives it back
+  // to the pointer.
   bool tab_focus_ = false;
   bool flyout_hold_ = false;
   bool prototype_mode_ = false;

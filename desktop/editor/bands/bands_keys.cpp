@@ -72,15 +72,19 @@ bool Bands::left_panel_active() const {
 }
 
 bool Bands::holds_keyboard() const {
+  if (keyboard_taken()) return true;
+  // A control a press or Tab focused takes the keys a person types next.
+  return top_bar_.focused.has_value() || inspector_.focused.has_value() || (left_shown_ && left_panel_active());
+}
+
+bool Bands::keyboard_taken() const {
   if (thread_holds_keyboard()) return true;
   if (agent_menus_->row_focused()) return true;
   if (floating_rect_ || project_menu_rect_ || agent_menus_->open()) return true;
   if (shape_flyout_.open || move_flyout_.open) return true;
   if (inspector_.editing || top_bar_.editing || left_.rename.has_value() || left_.search_focused) return true;
-  if (inspector_.number_drag || top_bar_.number_drag) return true;
-  // A control that Tab focused takes the keys a person types next.
-  if (!tab_focus_) return false;
-  return top_bar_.focused.has_value() || inspector_.focused.has_value() || (left_shown_ && left_.focus.has_value());
+  if (inspector_.number_drag || top_bar_.number_drag || left_.drag) return true;
+  return inspector_.menu_owner.has_value() || top_bar_.menu_owner.has_value();
 }
 
 bool Bands::inspector_focused_without_text() const { return inspector_.focused.has_value() && !inspector_.editing; }
@@ -230,6 +234,10 @@ Bands::Routed Bands::key(const ui::KeyEvent& event) {
   }
   const bool tab = event.key == KeyName::Tab;
   if (!tab && !holds_keyboard()) return routed;
+  // A control a click focused takes what is typed, and leaves the
+  // document's shortcuts to the canvas.
+  const bool shortcut = event.modifiers.command || event.modifiers.control;
+  if (shortcut && !tab_focus_ && !keyboard_taken()) return routed;
   std::optional<Routed> docked = docked_key(event);
   if (!docked) return routed;
   if (tab) tab_focus_ = true;

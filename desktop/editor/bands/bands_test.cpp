@@ -6,6 +6,7 @@
 // lavapipe with their regions in the capture report.
 
 #include <functional>
+#include <limits>
 #include <variant>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ struct EditorWindow::BandTesting {
   static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
   static std::string export_path(const EditorWindow& w) { return w.export_form_.path; }
   static std::uint64_t layer_row_builds(const EditorWindow& w) { return w.layer_row_builds_; }
+  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
 };
 
 namespace FLORN_UNIT {
@@ -186,6 +188,59 @@ TEST_F(WindowBands, LayerRowsClickSelectAndShiftClickExtends) {
   EXPECT_EQ(window->bands().inspector().model->selection->common.count, 2u);
   // Selecting is not an edit.
   EXPECT_EQ(window->revision(), 0u);
+}
+
+TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubleClickRenamesIt) {
+  // As the native window delivers them: pointer moves, buttons and keys.
+  const auto send = [&](const shell::WindowEvent& event) {
+    Testing::input(*window, event);
+    window->sync_bands();
+  };
+  const auto click_at = [&](std::pair<float, float> at) {
+    send(shell::events::CursorMoved{at.first, at.second});
+    send(shell::events::MouseInput{true, shell::MouseButton::left});
+    send(shell::events::MouseInput{false, shell::MouseButton::left});
+  };
+  const auto type = [&](const std::string& text) {
+    for (const char c : text) {
+      const std::string one(1, c);
+      send(shell::events::KeyboardInput{one, one, true, false, 0});
+      send(shell::events::KeyboardInput{one, std::nullopt, false, false, 0});
+    }
+  };
+  const auto named = [&](shell::NamedKey key, shell::Modifiers held = 0) {
+    send(shell::events::KeyboardInput{key, std::nullopt, true, false, held});
+    send(shell::events::KeyboardInput{key, std::nullopt, false, false, held});
+  };
+  const auto name_of = [&](const domain::NodeId& id) { return node(id) != nullptr ? node(id)->name : "(gone)"; };
+
+  click_at(row_centre(ids.b));
+  ASSERT_EQ(window->selection(), std::vector<domain::NodeId>{ids.b});
+  EXPECT_TRUE(window->bands().holds_keyboard()) << "the clicked row has the focus";
+  // "f" would choose the Frame tool on the canvas; the row takes it.
+  type("f");
+  EXPECT_EQ(window->tool(), protocol::Tool::Select);
+  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{ids.b});
+  // The document's shortcuts still reach it: Ctrl+D duplicates the row's
+  // node, Ctrl+Z takes that back.
+  const auto count = [&] { return window->document().scene(*window->open_scene())->nodes().size(); };
+  const std::size_t nodes = count();
+  send(shell::events::KeyboardInput{std::string("d"), std::nullopt, true, false, shell::Modifier::command});
+  EXPECT_EQ(count(), nodes + 1);
+  send(shell::events::KeyboardInput{std::string("z"), std::nullopt, true, false, shell::Modifier::command});
+  EXPECT_EQ(count(), nodes);
+  send(shell::events::ModifiersChanged{0});  // Ctrl let go
+
+  // Two clicks on a row: its name is edited in place; Enter gives it.
+  click_at(row_centre(ids.c));
+  click_at(row_centre(ids.c));
+  ASSERT_TRUE(window->bands().left_panel().rename.has_value());
+  named(shell::NamedKey::backspace);  // "C", the caret after it
+  type("Headline");
+  named(shell::NamedKey::enter);
+  EXPECT_FALSE(window->bands().left_panel().rename.has_value());
+  EXPECT_EQ(name_of(ids.c), "Headline");
+  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{ids.c});
 }
 
 TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
@@ -411,6 +466,84 @@ domain::Node rounded_image(float x, domain::CornerRadius radius) {
 
 // What the inspector's appearance rows show of the selection's corners and
 // clipping, built from the document as the window builds them.
+TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindReachesGradients) {
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  // Tall enough that every paint row shows without scrolling.
+  Testing::size(*window, 1200, 1600, 1.0);
+  window->sync_bands();
+  // Made as the tools and the clients make them.
+  using E = protocol::Edit;
+  ASSERT_TRUE(window->apply_edit(E{E::NewFrame{std::nullopt, 0, 0, 120, 80, "Card"}}).has_value());
+  ASSERT_TRUE(window->apply_edit(E{E::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 200, 0, 60, 60,
+                                               ""}}).has_value());
+  E::NewPath outlined{std::nullopt, std::numeric_limits<std::uint64_t>::max(), 300, 0, domain::Rgba{0.2F, 0.4F, 0.6F, 1.0F},
+                      E::Outline{2.0F, domain::Rgba{0, 0, 0, 1}}, {}, "Outlined"};
+  const std::array<base::Vec2, 3> corners{base::Vec2{0, 0}, base::Vec2{50, 0}, base::Vec2{50, 50}};
+  outlined.subpaths.push_back(domain::Subpath::polyline(corners, true));
+  ASSERT_TRUE(window->apply_edit(E{std::move(outlined)}).has_value());
+  const domain::Scene& scene = *window->document().scene(*window->open_scene());
+  const std::vector<domain::NodeId> made = scene.node(scene.root())->children;
+  ASSERT_EQ(made.size(), 3U);
+
+  struct Case {
+    const char* name;
+    std::size_t node;
+    const char* role;
+    std::int32_t slot;
+  };
+  const Case cases[] = {
+      {"a frame's fill chip", 0, "inspector/fill/0/paint", -1},
+      {"a frame's fill swatch", 0, "inspector/fill/0/swatch", -1},
+      {"an ellipse's fill chip", 1, "inspector/fill/0/paint", -1},
+      {"a path's fill swatch", 2, "inspector/fill/0/swatch", -1},
+      {"a path's stroke chip", 2, "inspector/stroke/0/paints/0/paint", 0},
+      {"a path's stroke swatch", 2, "inspector/stroke/0/paints/0/swatch", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->set_selection({made[c.node]});
+    window->sync_bands();
+    const std::optional<ui::Rect> box = window->bands().inspector().bounds(ui::role_id(c.role));
+    ASSERT_TRUE(box.has_value());
+    const ui::Rect column = window->bands().inspector_rect();
+    const float x = column.x + box->x + box->width / 2;
+    const float y = column.y + box->y + box->height / 2;
+    Testing::input(*window, shell::events::CursorMoved{x, y});
+    Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
+    Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
+    ASSERT_TRUE(window->colour_picker().has_value());
+    EXPECT_EQ(window->colour_picker()->picker.slot(), c.slot);
+    window->close_colour_picker();
+    window->sync_bands();
+  }
+
+  // The picker's kind control turns the frame's fill into a linear
+  // gradient: its second of four segments.
+  window->set_selection({made[0]});
+  window->sync_bands();
+  const std::optional<ui::Rect> chip = window->bands().inspector().bounds(ui::role_id("inspector/fill/0/paint"));
+  ASSERT_TRUE(chip.has_value());
+  const ui::Rect column = window->bands().inspector_rect();
+  Testing::input(*window, shell::events::CursorMoved{column.x + chip->x + 20, column.y + chip->y + 14});
+  Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
+  Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
+  ASSERT_TRUE(window->colour_picker().has_value());
+  const auto& picker = window->colour_picker()->picker;
+  const auto kind = picker.region_rect(widgets::colour::role::kind);
+  const base::Vec2 origin = picker.surface().origin;
+  Testing::input(*window, shell::events::CursorMoved{origin.x + kind.x + 18 + 71.5 * 1.5, origin.y + kind.y + kind.height / 2});
+  Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
+  Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
+  const domain::Node* card = window->document().scene(*window->open_scene())->node(made[0]);
+  ASSERT_NE(card, nullptr);
+  const auto& fill = card->data.get_if<domain::Frame>()->fill;
+  ASSERT_EQ(fill.size(), 1U);
+  const auto* gradient = std::get_if<domain::Paint::Gradient>(&fill.front().kind);
+  ASSERT_NE(gradient, nullptr) << "the fill is a gradient now";
+}
+
 TEST(InspectorModelOfSelection, CornersAndClippingReachTheAppearanceRows) {
   constexpr std::string_view kDash = "\u2014";
   constexpr std::string_view kNoRow = "<none>";

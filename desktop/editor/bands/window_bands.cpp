@@ -183,6 +183,11 @@ bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
   bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
   Bands::Routed routed = bands_.pointer(event);
   follow_tool_flyouts(flyouts_, bands_);
+  // The second press of a double click on a layer row begins its rename.
+  if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed &&
+      panel_press_.press(std::chrono::steady_clock::now(), base::Vec2{event.x, event.y})) {
+    bands_.double_click(event.x, event.y);
+  }
   if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));
   if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed) start_component_drag(event);
   if (routed.consumed) request_redraw();

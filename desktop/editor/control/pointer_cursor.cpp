@@ -69,10 +69,19 @@ HandleHit handle_at(const base::Affine2& to_pixels, const hit::LocalBounds& boun
   const float zone = 20.0F * scale;
   const auto beyond = [&](float d) { return d > 0.0F && d <= zone; };
   const std::array<std::array<float, 2>, 4> pairs{{{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
-  for (const auto& [across, along] : pairs) {
-    if (beyond(across) && beyond(along)) return {HandleHit::Kind::Rotate, 0.0F, 0.0F};
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (beyond(pairs[i][0]) && beyond(pairs[i][1])) return {HandleHit::Kind::Rotate, kCorners[i][0], kCorners[i][1]};
   }
   return {};
+}
+
+base::Affine2 scene_to_pixels(const camera::Camera2d& camera) {
+  return base::Affine2{camera.zoom,
+                       0.0F,
+                       0.0F,
+                       camera.zoom,
+                       camera.viewport.x * 0.5F - camera.center.x * camera.zoom,
+                       camera.viewport.y * 0.5F - camera.center.y * camera.zoom};
 }
 
 std::uint8_t resize_cursor_code(const base::Affine2& world, float u, float v) {
@@ -109,11 +118,8 @@ HandleHit EditorWindow::handle_under_pointer() const {
   if (gesture_ || (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit)) return {};
   const auto handle = node_handle(selection_.front());
   if (!handle || !handle->flat) return {};
-  const base::Affine2 view{camera_.zoom, 0.0F, 0.0F, camera_.zoom,
-                           camera_.viewport.x * 0.5F - camera_.center.x * camera_.zoom,
-                           camera_.viewport.y * 0.5F - camera_.center.y * camera_.zoom};
   const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  return handle_at(view * handle->flat->transform, handle->flat->bounds, pointer, static_cast<float>(scale_factor_));
+  return handle_at(scene_to_pixels(camera_) * handle->flat->transform, handle->flat->bounds, pointer, static_cast<float>(scale_factor_));
 }
 
 void EditorWindow::update_cursor() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/math/affine2.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
 
 namespace florn::renderer::window {
@@ -23,7 +24,8 @@ inline constexpr std::uint8_t kCursorRotate = 36;
 struct HandleHit {
   enum class Kind : std::uint8_t { None, Resize, Rotate };
   Kind kind = Kind::None;
-  // The handle's place on the box: 0, 0.5 or 1 on each axis.
+  // The handle's place on the box: 0, 0.5 or 1 on each axis; for the
+  // rotation zone, the corner it lies beyond.
   float u = 0.0F, v = 0.0F;
   bool operator==(const HandleHit&) const = default;
 };
@@ -35,6 +37,9 @@ struct HandleHit {
 // transform cannot be inverted.
 [[nodiscard]] HandleHit handle_at(const base::Affine2& to_pixels, const hit::LocalBounds& bounds,
                                   base::Vec2 pointer, float scale);
+
+// The canvas view as a transform from scene points to physical pixels.
+[[nodiscard]] base::Affine2 scene_to_pixels(const camera::Camera2d& camera);
 
 // The resize code of handle (u, v) for a node with this world transform:
 // the direction (2u − 1, 2v − 1) through the transform's unit columns, in

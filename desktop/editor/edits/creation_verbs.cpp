@@ -128,7 +128,7 @@ EditOutcome execute(const VerbScene& at, E::NewShape& edit) {
   if (line) {
     path.strokes.push_back(domain::Stroke::solid(at.foreground, 1.0F));
   } else {
-    path.fill = domain::Paint::one(domain::Rgba{1.0F, 1.0F, 1.0F, 1.0F});
+    path.fill = domain::Paint::one(kShapeFill);
   }
   path.shape = edit.shape;
   path.shape_size = base::Vec2{width, height};

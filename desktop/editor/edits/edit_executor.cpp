@@ -129,15 +129,19 @@ domain::NodeId property_subject(const Edit::Variant& edit, const domain::NodeId&
 
 }  // namespace
 
+domain::Rgba EditorWindow::line_stroke_colour() const {
+  // The canvas foreground's 8-bit channels.
+  const float foreground = (palette_is_dark() ? 250.0F : 10.0F) / 255.0F;
+  return domain::Rgba{foreground, foreground, foreground, 1.0F};
+}
+
 EditOutcome EditorWindow::edit_command(protocol::Edit edit, const domain::SceneId& scene_id,
                                        const domain::NodeId& root) {
   const domain::Scene* scene = document_.scene(scene_id);
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   (void)root;
-  // The canvas foreground's 8-bit channels stroke new lines.
-  const float foreground = (palette_is_dark() ? 250.0F : 10.0F) / 255.0F;
   const verbs::VerbScene at{
-      document_, *scene, domain::Rgba{foreground, foreground, foreground, 1.0F},
+      document_, *scene, line_stroke_colour(),
       [this, scene_id](const domain::NodeId& node) { return describe_node_reply(scene_id, node); }};
 
   return std::visit(

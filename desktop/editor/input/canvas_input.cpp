@@ -34,9 +34,6 @@ namespace {
 
 constexpr float kGrabPoints = 6.0F;        // how near a point press must be, in points
 constexpr float kSnapPoints = 6.0F;        // the snapping distance, in points
-constexpr float kHandlePoints = 5.0F;      // half a corner handle's reach, in points
-constexpr float kRotatePoints = 18.0F;     // the rotation zone beyond a corner, in points
-constexpr float kSidePoints = 4.0F;        // how near a side a scale press must be, in points
 constexpr float kDoubleClickPixels = 6.0F;
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
 constexpr float kTopBarPoints = 48.0F;
@@ -331,9 +328,11 @@ void EditorWindow::canvas_press() {
     return;
   }
 
-  // Whether the press lands on the selection (a selected node or one inside it).
-  bool on_selection = false;
-  {
+  // Whether the press lands on the selection: the topmost node there, or one
+  // of its ancestors, is selected, or the target a click would select is.
+  const std::optional<NodeHandle> target = canvas_hit();
+  bool on_selection = target && std::ranges::find(selection_, target->node) != selection_.end();
+  if (!on_selection) {
     const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
     const base::Vec2 p = pointer_scene();
     if (const std::optional<hit::Hit> top = hit::hit_test(*drawn, p.x, p.y)) {
@@ -349,7 +348,6 @@ void EditorWindow::canvas_press() {
     }
   }
 
-  const std::optional<NodeHandle> target = canvas_hit();
   if (!on_selection && !target) {
     repeat_click_.at.reset();
     std::vector<domain::NodeId> base = shift ? selection_ : std::vector<domain::NodeId>{};
@@ -518,48 +516,15 @@ std::optional<FrameHandle> EditorWindow::selection_handle_at_pointer() const {
   const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
   const std::optional<hit::Hit> frame = hit_with_world_transform(*drawn, selection_.front());
   if (!frame) return std::nullopt;
-  const auto s = static_cast<float>(std::max(scale_factor_, 0.1));
+  // The handles and the rotation zone the pointer's cursor shows.
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  const hit::LocalBounds& l = frame->bounds;
-  const auto screen = [&](base::Vec2 fractions) {
-    return camera_.scene_to_screen(
-        frame->transform.transform_point({l.x + l.width * fractions.x, l.y + l.height * fractions.y}));
-  };
-  // Corners first (the drawn handles are 7 points wide), then the rotation
-  // zone beyond them, then the sides between the corners.
-  const std::array<base::Vec2, 4> corners{base::Vec2{0, 0}, base::Vec2{1, 0}, base::Vec2{1, 1}, base::Vec2{0, 1}};
-  for (const base::Vec2 corner : corners) {
-    const base::Vec2 at = screen(corner);
-    if (std::abs(pixel.x - at.x) <= kHandlePoints * s && std::abs(pixel.y - at.y) <= kHandlePoints * s) {
-      return FrameHandle{FrameHandle::Kind::Scale, corner};
-    }
+  const HandleHit hit = handle_at(scene_to_pixels(camera_) * frame->transform, frame->bounds, pixel, static_cast<float>(scale_factor_));
+  switch (hit.kind) {
+    case HandleHit::Kind::None: return std::nullopt;
+    case HandleHit::Kind::Resize: return FrameHandle{FrameHandle::Kind::Scale, {hit.u, hit.v}};
+    case HandleHit::Kind::Rotate: return FrameHandle{FrameHandle::Kind::Rotate, {hit.u, hit.v}};
   }
-  const base::Vec2 middle = screen({0.5F, 0.5F});
-  for (const base::Vec2 corner : corners) {
-    const base::Vec2 at = screen(corner);
-    const float reach = (pixel - at).length();
-    // Outside the frame: farther from its middle than the corner is.
-    if (reach <= kRotatePoints * s && (pixel - middle).length() > (at - middle).length()) {
-      return FrameHandle{FrameHandle::Kind::Rotate, corner};
-    }
-  }
-  const std::array<std::pair<base::Vec2, base::Vec2>, 4> sides{
-      std::pair{base::Vec2{0, 0}, base::Vec2{1, 0}}, std::pair{base::Vec2{1, 0}, base::Vec2{1, 1}},
-      std::pair{base::Vec2{1, 1}, base::Vec2{0, 1}}, std::pair{base::Vec2{0, 1}, base::Vec2{0, 0}}};
-  for (const auto& [from, to] : sides) {
-    const base::Vec2 a = screen(from);
-    const base::Vec2 b = screen(to);
-    const base::Vec2 ab = b - a;
-    const float length_squared = ab.x * ab.x + ab.y * ab.y;
-    if (!(length_squared > 0.0F)) continue;
-    const base::Vec2 ap = pixel - a;
-    const float t = (ap.x * ab.x + ap.y * ab.y) / length_squared;
-    if (t <= 0.0F || t >= 1.0F) continue;
-    const base::Vec2 nearest{a.x + ab.x * t, a.y + ab.y * t};
-    if ((pixel - nearest).length() > kSidePoints * s) continue;
-    return FrameHandle{FrameHandle::Kind::Scale, {(from.x + to.x) * 0.5F, (from.y + to.y) * 0.5F}};
-  }
-  return std::nullopt;
+  std::unreachable();
 }
 
 bool EditorWindow::begin_selection_drag(std::optional<FrameHandle> handle) {

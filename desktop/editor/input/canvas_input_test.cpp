@@ -445,6 +445,93 @@ TEST(CanvasInput, TheRotationZoneTurnsAboutTheCentreInFifteenDegreeStepsWithShif
   }
 }
 
+TEST(CanvasInput, APressRotatesExactlyWhereTheCursorShowsTheRotationZone) {
+  using Kind = HandleHit::Kind;
+  struct Case {
+    const char* name;
+    base::Vec2 at;  // from C's top-right corner (450, 100)
+    Kind cursor;
+    std::optional<TransformDrag::Mode> drag;  // none: a marquee on empty canvas
+  };
+  const Case cases[] = {
+      {"10 beyond both edges", {10, -10}, Kind::Rotate, TransformDrag::Mode::Rotate},
+      {"18 beyond both edges, 25 from the corner", {18, -18}, Kind::Rotate, TransformDrag::Mode::Rotate},
+      {"25 beyond both edges", {25, -25}, Kind::None, std::nullopt},
+      {"beside the right edge, below the top one", {6, 3}, Kind::None, std::nullopt},
+      {"above the top edge, left of the right one", {-3, -6}, Kind::None, std::nullopt},
+      {"on the corner", {2, -2}, Kind::Resize, TransformDrag::Mode::Scale},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas;
+    canvas.click(425, 125);
+    Testing::forget_clicks(*canvas.window);
+    canvas.move(450 + c.at.x, 100 + c.at.y);
+    EXPECT_EQ(canvas.window->handle_under_pointer().kind, c.cursor);
+    canvas.send(ev::MouseInput{true, shell::MouseButton::left});
+    const auto& drag = canvas.window->transform_drag();
+    EXPECT_EQ(drag ? std::optional{drag->mode} : std::nullopt, c.drag);
+    canvas.release();
+  }
+}
+
+TEST(CanvasInput, PressingOneOfTwoSelectedShapesInAnEnteredFrameDragsBoth) {
+  // Two shapes in a frame, and another frame above them that covers the
+  // left one.
+  fx::SceneFixture fixture;
+  const domain::NodeId holder = fixture.add(fx::at(fx::frame(300, 200, {1, 1, 1, 1}), 100, 100));
+  const auto shape = [](float x, float y) {
+    domain::Path path;
+    const std::array<base::Vec2, 4> corners{base::Vec2{0, 0}, base::Vec2{50, 0}, base::Vec2{50, 50},
+                                            base::Vec2{0, 50}};
+    path.subpaths.push_back(domain::Subpath::polyline(corners, true));
+    path.fill = domain::Paint::one(domain::Rgba{1, 0, 0, 1});
+    return fx::at(scene_draw::new_node_owned_name("Rectangle", domain::NodeData{std::move(path)}), x, y);
+  };
+  const domain::NodeId left = fixture.add(shape(20, 20), holder);
+  const domain::NodeId right = fixture.add(shape(120, 20), holder);
+  const domain::NodeId over = fixture.add(fx::at(fx::frame(80, 80, {0, 0, 1, 0.5F}), 110, 110));
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId scene = fixture.scene.id();
+  document.add_scene(fixture.scene);
+  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
+  const auto click = [&](double x, double y) {
+    send(ev::CursorMoved{x, y});
+    send(ev::MouseInput{true, shell::MouseButton::left});
+    send(ev::MouseInput{false, shell::MouseButton::left});
+  };
+  const auto at = [&](const domain::NodeId& id) {
+    return window->document().scene(scene)->node(id)->transform.translation;
+  };
+
+  // A double click enters the frame at the right shape; Shift adds the
+  // left one, whose point the other frame covers.
+  click(245, 145);
+  click(245, 145);
+  ASSERT_EQ(window->selection(), std::vector{right});
+  send(ev::ModifiersChanged{shell::Modifier::shift});
+  click(145, 145);
+  send(ev::ModifiersChanged{0});
+  ASSERT_EQ(window->selection(), (std::vector{right, left}));
+
+  // The left shape pressed and dragged: both move.
+  Testing::forget_clicks(*window);
+  send(ev::CursorMoved{145, 145});
+  send(ev::MouseInput{true, shell::MouseButton::left});
+  send(ev::CursorMoved{165, 160});
+  send(ev::CursorMoved{185, 175});
+  send(ev::MouseInput{false, shell::MouseButton::left});
+  EXPECT_EQ(window->selection(), (std::vector{right, left})) << "the press keeps the selection";
+  EXPECT_EQ(at(left).x, 60.0F);
+  EXPECT_EQ(at(left).y, 50.0F);
+  EXPECT_EQ(at(right).x, 160.0F);
+  EXPECT_EQ(at(right).y, 50.0F);
+  EXPECT_EQ(at(holder).x, 100.0F) << "the frames stay";
+  EXPECT_EQ(at(over).x, 110.0F);
+}
+
 TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
   fx::SceneFixture fixture;
   const domain::NodeId group = fixture.add(fx::at(fx::group(), 0, 0));

@@ -16,6 +16,7 @@
 #include "domain/geometry/shape.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/edits/internal/verb_families.hpp"
 #include "editor/input/node_description.hpp"
 
 namespace florn::renderer::window {
@@ -403,6 +404,8 @@ void EditorWindow::finish_create_drag() {
       const std::array<base::Vec2, 4> corners{base::Vec2{0, 0}, base::Vec2{width, 0}, base::Vec2{width, height},
                                               base::Vec2{0, height}};
       path.subpaths.push_back(domain::Subpath::polyline(corners, true));
+      // Filled as every closed shape is, so that it shows.
+      path.fill = verbs::kShapeFill;
       reply = apply_edit(protocol::Edit{std::move(path)});
       break;
     }
@@ -494,6 +497,8 @@ bool EditorWindow::apply_pen_geometry(CreateDrag& drag, bool closed) {
   create.index = kOnTop;
   create.name = "Path";
   create.subpaths.push_back(*path);
+  // Stroked as a drawn line is, so that it shows.
+  create.stroke = protocol::Edit::Outline{1.0F, line_stroke_colour()};
   const std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{std::move(create)});
   if (const auto* refused = refusal_of(reply)) {
     spdlog::warn("pen creation refused reason={}", refused->message);

@@ -219,6 +219,36 @@ TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
   }
 }
 
+TEST(CreateDrag, ADrawnRectangleIsFilledAsAnEllipseAndAPenPathStrokedAsALine) {
+  // What each tool leaves on an empty page, as drawn by the pointer.
+  const auto drawn = [](Tool tool) {
+    Drawing d;
+    d.tool(tool);
+    if (tool == Tool::Pen) {
+      d.click(100, 100);
+      d.click(200, 140);
+      d.key(shell::NamedKey::enter);
+    } else {
+      d.drag({100, 100}, {180, 160});
+    }
+    EXPECT_EQ(d.nodes().size(), 1U);
+    const auto* path = d.nodes().empty() ? nullptr : d.last().data.get_if<domain::Path>();
+    return path != nullptr ? *path : domain::Path{};
+  };
+  const domain::Path rectangle = drawn(Tool::Rectangle);
+  const domain::Path ellipse = drawn(Tool::Ellipse);
+  ASSERT_EQ(ellipse.fill.size(), 1U);
+  EXPECT_EQ(rectangle.fill, ellipse.fill) << "a rectangle shows as an ellipse does";
+  EXPECT_TRUE(rectangle.strokes.empty());
+
+  const domain::Path pen = drawn(Tool::Pen);
+  const domain::Path line = drawn(Tool::Line);
+  ASSERT_EQ(line.strokes.size(), 1U);
+  EXPECT_EQ(pen.strokes, line.strokes) << "a pen path shows as a line does";
+  EXPECT_EQ(pen.strokes.front().width, 1.0F);
+  EXPECT_TRUE(pen.fill.empty());
+}
+
 TEST(CreateDrag, ARefusedCreationLeavesTheUndoListAndTheTool) {
   // So far from the origin that no new node may be placed there.
   Drawing d({1.0e9F, 1.0e9F});

@@ -225,7 +225,7 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
     return true;
   }
   if (button->button == shell::MouseButton::right && button->pressed && !bands_.floating_open() &&
-      !bands_.holds_keyboard() && !colour_picker_) {
+      !bands_.keyboard_taken() && !colour_picker_) {
     open_context_menu();
     return context_menu_.has_value();
   }

@@ -115,21 +115,26 @@ void EditorWindow::set_colour_sampler(std::shared_ptr<const application::clipboa
 }
 
 void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
+  const auto refuse = [&](std::string_view reason) {
+    spdlog::info("colour picker not opened slot={} index={} reason={}", request.slot, request.index, reason);
+  };
   // A path the pen is drawing, or a create or path-point drag under way.
   const bool drawing = create_drag_.has_value() || (path_edit_.has_value() && path_edit_->pending.has_value());
   if (prototype_running_ || gesture_ || transform_drag_ || marquee_ || gizmo_drag_ || drawing ||
       (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit)) {
-    return;
+    return refuse("the canvas is busy");
   }
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  if (scene == nullptr) return;
+  if (scene == nullptr) return refuse("no open scene");
   const std::optional<std::vector<std::vector<domain::Paint>>> gathered = colour_picker_lists(*scene, request);
-  if (!gathered || gathered->empty()) return;
+  if (!gathered || gathered->empty()) return refuse("the selection has no such paint");
   const std::vector<std::vector<domain::Paint>>& lists = *gathered;
   const bool own_paint = request.slot >= -1;
   const std::uint64_t index = own_paint ? request.index : 0;
-  if (own_paint && lists.size() != selection_.size()) return;
-  if (std::ranges::any_of(lists, [&](const auto& list) { return index >= list.size(); })) return;
+  if (own_paint && lists.size() != selection_.size()) return refuse("some selected node has no such paint");
+  if (std::ranges::any_of(lists, [&](const auto& list) { return index >= list.size(); })) {
+    return refuse("some selected node has no such paint");
+  }
 
   // Shadow colours and the prototype background take no style.
   std::vector<StyleChoice> styles;

@@ -3,6 +3,7 @@
 // reordering and their context menu.
 
 #include <cmath>
+#include <utility>
 
 #include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
@@ -183,7 +184,9 @@ std::vector<Intent> Band::pointer(const PointerEvent& event) {
     }
     case PointerEvent::Kind::Release: {
       if (kind == BandKind::Inspector && stack_drag) {
-        const StackDrag drag = *stack_drag;
+        // Taken before it ends, so that a press that never moved keeps its
+        // control pressed and is a click on it.
+        const StackDrag drag = *std::exchange(stack_drag, std::nullopt);
         end_stack_drag();
         if (drag.moved) {
           if (drag.dragging && drag.target != drag.index) out.push_back(band_detail::reorder(drag.kind, drag.index, drag.target));

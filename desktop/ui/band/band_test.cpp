@@ -363,11 +363,11 @@ TEST(BandPointer, StackRowsClickDragAndReorder) {
   EXPECT_EQ(drop_slot(fills, in.band, r1.y + r1.height / 2)->index, 2U);
   EXPECT_EQ(drop_slot(fills, in.band, r2.y + r2.height), std::nullopt);
   EXPECT_EQ(in.band.stack_row_at(x, r1.y)->index, 1U);
-  // 3 pixels: a click.
+  // 3 pixels: a click, on the row's colour chip.
   in.band.pointer(PointerEvent::press(x, r0.y + 2));
   in.band.pointer(PointerEvent::move(x, r0.y + 5));
   EXPECT_FALSE(in.band.stack_drag->moved);
-  in.band.pointer(PointerEvent::release(x, r0.y + 5));
+  EXPECT_EQ(in.band.pointer(PointerEvent::release(x, r0.y + 5)), (std::vector<Intent>{Intent::EditPaint{0, 0, 0}}));
   EXPECT_FALSE(in.band.stack_drag);
   // Below the last row: 0 → 2, the indicator 3 below the last row.
   in.band.pointer(PointerEvent::press(x, r0.y + 2));

@@ -35,6 +35,9 @@ struct VerbScene {
 
 using E = protocol::Edit;
 
+// The fill of a new closed shape, drawn or asked for.
+inline constexpr domain::Rgba kShapeFill{1.0F, 1.0F, 1.0F, 1.0F};
+
 // An insertion index past every child: the node is appended.
 inline constexpr std::uint64_t kAppend = std::numeric_limits<std::uint64_t>::max();
 
