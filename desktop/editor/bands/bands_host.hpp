@@ -227,8 +227,8 @@ class Bands {
   [[nodiscard]] Routed key(const ui::KeyEvent& event);
   // Whether a band menu or text field holds the keyboard, or a band's
   // control has the focus (from a press or Tab). A control a press
-  // focused lets Ctrl and Super chords go by to the canvas (`key` leaves
-  // them unconsumed).
+  // focused lets Ctrl, Super and Alt chords go by to the canvas (`key`
+  // leaves them unconsumed).
   [[nodiscard]] bool holds_keyboard() const;
   // Whether the keyboard is held by more than a focused control: a text
   // edit, a menu, a flyout, a drag or an agent surface.

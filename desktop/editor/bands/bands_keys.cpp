@@ -236,7 +236,7 @@ Bands::Routed Bands::key(const ui::KeyEvent& event) {
   if (!tab && !holds_keyboard()) return routed;
   // A control a click focused takes what is typed, and leaves the
   // document's shortcuts to the canvas.
-  const bool shortcut = event.modifiers.command || event.modifiers.control;
+  const bool shortcut = event.modifiers.command || event.modifiers.control || event.modifiers.option;
   if (shortcut && !tab_focus_ && !keyboard_taken()) return routed;
   std::optional<Routed> docked = docked_key(event);
   if (!docked) return routed;

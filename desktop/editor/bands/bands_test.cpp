@@ -221,12 +221,18 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
   type("f");
   EXPECT_EQ(window->tool(), protocol::Tool::Select);
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{ids.b});
-  // The document's shortcuts still reach it: Ctrl+D duplicates the row's
-  // node, Ctrl+Z takes that back.
+  // Shift held down while the row has the keys still extends the next
+  // click's selection.
+  send(shell::events::KeyboardInput{shell::NamedKey::shift, std::nullopt, true, false, shell::Modifier::shift});
+  click_at(row_centre(ids.a));
+  send(shell::events::KeyboardInput{shell::NamedKey::shift, std::nullopt, false, false, 0});
+  EXPECT_EQ(window->selection(), (std::vector<domain::NodeId>{ids.b, ids.a}));
+  // The document's shortcuts still reach it: Ctrl+D duplicates the rows'
+  // nodes, Ctrl+Z takes that back.
   const auto count = [&] { return window->document().scene(*window->open_scene())->nodes().size(); };
   const std::size_t nodes = count();
   send(shell::events::KeyboardInput{std::string("d"), std::nullopt, true, false, shell::Modifier::command});
-  EXPECT_EQ(count(), nodes + 1);
+  EXPECT_EQ(count(), nodes + 2);
   send(shell::events::KeyboardInput{std::string("z"), std::nullopt, true, false, shell::Modifier::command});
   EXPECT_EQ(count(), nodes);
   send(shell::events::ModifiersChanged{0});  // Ctrl let go

@@ -207,6 +207,9 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
            band_pointer(ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / scale_factor_), x, y));
   }
   if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
+    // The held modifiers follow every key, the ones a panel takes too, so
+    // a Shift held for the next click counts whoever has the keyboard.
+    modifiers_ = input->modifiers;
     // Keys reach a panel only while it holds the keyboard (a text field, a
     // menu or a control Tab focused); the canvas keeps its shortcuts
     // otherwise. Tab always moves the panels' focus, unless the omnibar or
