@@ -1601,12 +1601,50 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
     ASSERT_EQ(fill.size(), 1u);
     const auto* solid = std::get_if<domain::Paint::Solid>(&fill.front().kind);
     ASSERT_NE(solid, nullptr);
-    // Orange-red in place of the blue (the exact channel values are the
-    // colour tests' business).
-    EXPECT_NEAR(solid->color.red, 1.0F, 0.01F) << editor.output();
-    EXPECT_GT(solid->color.green, solid->color.blue);
-    EXPECT_LT(solid->color.green, 0.5F);
+    // The typed bytes over 255, as the document stores colours.
+    EXPECT_NEAR(solid->color.red, 1.0F, 1e-4F) << editor.output();
+    EXPECT_NEAR(solid->color.green, 85.0F / 255.0F, 1e-4F);
+    EXPECT_NEAR(solid->color.blue, 51.0F / 255.0F, 1e-4F);
   }
+  // The canvas draws the square as typed, and Ctrl+Z gives it its blue
+  // (#3366E6) back, which the next save keeps.
+  const auto square_pixel = [&] {
+    const domain::Document now = saved();
+    const domain::Node* drawn = node_in(now, l.right);
+    const auto at = on_screen({drawn->transform.translation.x + 40.0F, drawn->transform.translation.y + 40.0F});
+    auto shot = screenshot(window);
+    EXPECT_TRUE(shot.has_value());
+    std::array<int, 3> rgb{};
+    if (!shot) return rgb;
+    const auto pixel = shot->at(static_cast<std::uint32_t>(at.first), static_cast<std::uint32_t>(at.second));
+    for (std::size_t c = 0; c < 3; ++c) rgb[c] = pixel[c];
+    return rgb;
+  };
+  const auto near = [](const std::array<int, 3>& seen, const std::array<int, 3>& want) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (std::abs(seen[c] - want[c]) > 3) return false;
+    }
+    return true;
+  };
+  const std::array<int, 3> typed{255, 85, 51};
+  const std::array<int, 3> blue{51, 102, 230};
+  const std::array<int, 3> recoloured = square_pixel();
+  EXPECT_TRUE(near(recoloured, typed)) << recoloured[0] << ", " << recoloured[1] << ", " << recoloured[2];
+  keys(window, {"ctrl+z"});
+  ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
+  {
+    const domain::Document now = saved();
+    const auto* solid = std::get_if<domain::Paint::Solid>(&node_in(now, l.right)->data.get_if<domain::Path>()->fill.front().kind);
+    ASSERT_NE(solid, nullptr);
+    EXPECT_NEAR(solid->color.blue, 0.9F, 1e-4F) << "Ctrl+Z restores the square's blue";
+  }
+  const auto restored_by = Clock::now() + std::chrono::seconds(30);
+  std::array<int, 3> restored = square_pixel();
+  while (!near(restored, blue) && Clock::now() < restored_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    restored = square_pixel();
+  }
+  EXPECT_TRUE(near(restored, blue)) << restored[0] << ", " << restored[1] << ", " << restored[2];
 
   // Ctrl+Q ends the run as its close button does.
   keys(window, {"ctrl+q"});
