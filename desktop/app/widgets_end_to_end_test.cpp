@@ -478,7 +478,7 @@ TEST_F(WidgetsEndToEnd, TheDevicePickerListsTheDeviceChosenLastFirst) {
   ASSERT_EQ(rows[0].header, "RECENT");
   ASSERT_NO_FATAL_FAILURE(choose(last, "prototype-popup/list/row/1"));
 
-  ASSERT_TRUE(save(window, *editor, "devices.florn")) << editor->output();
+  ASSERT_TRUE(save_with_keys(window, *editor, "devices.florn")) << editor->output();
   auto saved = store()->open(at("devices.florn"));
   ASSERT_TRUE(saved) << saved.error().message();
   EXPECT_EQ(saved->document.scenes().front().prototype_device().model, std::optional(phone)) << editor->output();
