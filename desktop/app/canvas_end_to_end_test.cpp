@@ -608,13 +608,8 @@ TEST_F(CanvasEndToEnd, ThePrototypeSwitchShowsLinksWhoseMarksSelectTheirSourceAn
 
   // The top bar's Prototype switch, where the bands lay it out.
   renderer::window::Bands bands;
-  renderer::window::BandsSource source;
-  source.document = &prepared;
-  source.open_scene = prepared.scenes().front().id();
+  renderer::window::BandsSource source = window_bands_source(prepared, run.window);
   source.project_name = renderer::window::bands::band_title(store()->roots().front().display_name, name);
-  source.tool = "select";
-  source.width = static_cast<float>(width);
-  source.height = static_cast<float>(height);
   bands.sync(source);
   const auto prototype = bands.top_bar().bounds(ui::role_id("top-bar/mode-prototype"));
   ASSERT_TRUE(prototype.has_value());
@@ -707,13 +702,8 @@ TEST_F(CanvasEndToEnd, RestingOnAToolShowsItsTooltipAndMovingAwayTakesItOff) {
   // The Frame tool's button and its tooltip's text, where the bands lay
   // them out.
   renderer::window::Bands bands;
-  renderer::window::BandsSource source;
-  source.document = &prepared;
-  source.open_scene = prepared.scenes().front().id();
+  renderer::window::BandsSource source = window_bands_source(prepared, run.window);
   source.project_name = renderer::window::bands::band_title(store()->roots().front().display_name, name);
-  source.tool = "select";
-  source.width = static_cast<float>(width);
-  source.height = static_cast<float>(height);
   bands.sync(source);
   const ui::NodeId frame_tool = ui::role_id("top-bar/tool-frame");
   const auto button = bands.top_bar().bounds(frame_tool);
