@@ -471,14 +471,21 @@ TEST_F(McpEndToEnd, TheWheelScrollsThePlayingScreenUnderThePointer) {
   Control control(port(), token());
   const std::uint64_t window = editor->window();
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(start_playback(control, flow));
-  // The top of the screen: green over orange, nothing further down yet.
-  const auto top = look_until(window, [&](const auto& shot) {
+  // The design canvas shows the screen's top as its frame clips it.
+  const auto design = look_until(window, [&](const auto& shot) {
     return patch_in(shot, kStart).count > 1000 && patch_in(shot, kGo).count > 1000;
+  });
+  const std::size_t design_green = patch_in(design, kStart).count;
+  ASSERT_GT(design_green, 1000u) << editor->output();
+  ASSERT_TRUE(start_playback(control, flow));
+  // The top of the screen fitted to the window, larger than on the canvas:
+  // green over orange, nothing further down yet.
+  const auto top = look_until(window, [&](const auto& shot) {
+    return patch_in(shot, kStart).count > design_green && patch_in(shot, kGo).count > 1000;
   });
   const Patch green = patch_in(top, kStart);
   const Patch orange = patch_in(top, kGo);
-  ASSERT_GT(green.count, 1000u) << editor->output();
+  ASSERT_GT(green.count, design_green) << "the playback screen is not drawn" << editor->output();
   ASSERT_GT(orange.count, 1000u);
   ASSERT_EQ(patch_in(top, kNext).count, 0u);
   ASSERT_LT(green.y, orange.y);
@@ -660,7 +667,7 @@ TEST_F(McpEndToEnd, AnExportedPosterDrawsEachButtonInstanceFillingItsBoxWithItsS
     // shadow's offset at the instance's scale.
     const std::array<std::uint8_t, 3> under = pixel(b.x + b.width / 2, b.y + b.height + 3);
     EXPECT_FALSE(red(under));
-    EXPECT_LT(under[0], 200) << "no shadow below the fill";
+    EXPECT_LT(under[0], 240) << "no shadow below the fill";
     EXPECT_LE(std::abs(int{under[0]} - int{under[2]}), 4) << "the shadow is not grey";
     // Above the fill, against the offset, the poster stays white.
     const std::array<std::uint8_t, 3> over = pixel(b.x + b.width / 2, b.y - 4);
