@@ -1,7 +1,9 @@
 // MCP against the real editor: the SDK client's tool table through
 // `Florn mcp`, and the session call path carrying a document's edits over
 // the control port to a saved package; a running prototype shown in the
-// window and clicked where it is drawn, by a client and by a person.
+// window and clicked where it is drawn, by a client and by a person, and
+// scrolled by the wheel; a poster's component instances measured in the
+// PNG a client exports.
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -17,11 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,11 +37,14 @@
 #include "base/json/writer.hpp"
 #include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/bands/project_paths.hpp"
 #include "infrastructure/zqv/testing/test_assets.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/read_reply.hpp"
 #include "mcp/session/call.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "ui/roles.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -185,6 +192,25 @@ class McpEndToEnd : public LiveEditor {
   // A run with `flow` saved as "flow.florn" and opened over the control
   // port; none (the test failed) when it did not get that far.
   std::unique_ptr<EditorProcess> launch_with(const Flow& flow, const std::string& tag) const;
+  // Playback of `flow` from its first screen, started over the control
+  // port as a client does; whether it started.
+  [[nodiscard]] static bool start_playback(Control& control, const Flow& flow);
+
+  // Waits, as a person watching the screen does, until the window shows
+  // what `shown` accepts (a minute at most); the last look.
+  shell::testing::Screenshot look_until(std::uint64_t window,
+                                        const std::function<bool(const shell::testing::Screenshot&)>& shown) const {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    std::optional<shell::testing::Screenshot> last;
+    while (Clock::now() < deadline) {
+      if (auto shot = screenshot(window)) {
+        last = std::move(*shot);
+        if (shown(*last)) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return last.value_or(shell::testing::Screenshot{});
+  }
 
   asio::io_context io_;
 
@@ -333,10 +359,23 @@ Patch patch_of(const std::vector<std::array<std::uint8_t, 3>>& rgb, std::uint32_
   return patch;
 }
 
+bool McpEndToEnd::start_playback(Control& control, const Flow& flow) {
+  const protocol::Reply started = control.ask_until_served(protocol::Request{protocol::PrototypeRequest{
+      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.start}}}}});
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Prototype>(started.value)) << refusal_of(started);
+  return std::holds_alternative<protocol::Reply::Prototype>(started.value);
+}
+
+Patch patch_in(const shell::testing::Screenshot& shot, std::array<std::uint8_t, 3> colour) {
+  return patch_of(shot.rgb, shot.width, colour);
+}
+
 // A person watches the window: the prototype started over the control port
-// shows its first screen fitted into the window, a click on the button
-// where it is drawn shows the second screen, and once playback stops the
-// design canvas is back as it was.
+// (the editor window offers a person no control that starts it there; its
+// Present button plays it in a window of its own) shows its first screen
+// fitted into the window, a click on the button where it is drawn shows
+// the second screen, and once the person switches the top bar back to
+// Design, which ends the playback, the design canvas is back as it was.
 TEST_F(McpEndToEnd, APersonSeesTheRunningPrototypeAndClicksItsButtonWhereItIsDrawn) {
   const Flow flow = prototype_flow();
   auto editor = launch_with(flow, "person");
@@ -344,60 +383,134 @@ TEST_F(McpEndToEnd, APersonSeesTheRunningPrototypeAndClicksItsButtonWhereItIsDra
   Control control(port(), token());
   const std::uint64_t window = editor->window();
   ASSERT_NE(window, 0u);
-  // Waits until the window shows what `shown` accepts; the last look.
-  const auto look_until = [&](const std::function<bool(const shell::testing::Screenshot&)>& shown) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    std::optional<shell::testing::Screenshot> last;
-    while (Clock::now() < deadline) {
-      if (auto shot = screenshot(window)) {
-        last = std::move(*shot);
-        if (shown(*last)) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    return last.value_or(shell::testing::Screenshot{});
-  };
-  const auto patch = [](const shell::testing::Screenshot& shot, std::array<std::uint8_t, 3> colour) {
-    return patch_of(shot.rgb, shot.width, colour);
-  };
   // The design canvas, both screens in view.
   keys(window, {"shift+1"});
-  const auto design = look_until([&](const auto& shot) {
-    return patch(shot, kStart).count > 1000 && patch(shot, kNext).count > 1000;
+  const auto design = look_until(window, [&](const auto& shot) {
+    return patch_in(shot, kStart).count > 1000 && patch_in(shot, kNext).count > 1000;
   });
-  const Patch design_go = patch(design, kGo);
+  const Patch design_go = patch_in(design, kGo);
   ASSERT_GT(design_go.count, 100u) << editor->output();
 
-  const protocol::Reply started = control.ask_until_served(protocol::Request{protocol::PrototypeRequest{
-      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.start}}}}});
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Prototype>(started.value)) << refusal_of(started);
+  ASSERT_TRUE(start_playback(control, flow));
   // The first screen alone, larger than on the canvas: fitted to the window.
-  const auto first = look_until([&](const auto& shot) {
-    return patch(shot, kNext).count == 0 && patch(shot, kGo).count > design_go.count;
+  const auto first = look_until(window, [&](const auto& shot) {
+    return patch_in(shot, kNext).count == 0 && patch_in(shot, kGo).count > design_go.count;
   });
-  const Patch go = patch(first, kGo);
-  EXPECT_EQ(patch(first, kNext).count, 0u);
+  const Patch go = patch_in(first, kGo);
+  EXPECT_EQ(patch_in(first, kNext).count, 0u);
   ASSERT_GT(go.count, design_go.count) << "the playback screen is not drawn";
   // The button's middle on the screen, as a person aims at it.
   click(window, go.x, go.y);
-  const auto second = look_until([&](const auto& shot) { return patch(shot, kNext).count > go.count; });
-  EXPECT_GT(patch(second, kNext).count, go.count) << editor->output();
-  EXPECT_EQ(patch(second, kGo).count, 0u);
+  const auto second = look_until(window, [&](const auto& shot) { return patch_in(shot, kNext).count > go.count; });
+  EXPECT_GT(patch_in(second, kNext).count, go.count) << editor->output();
+  EXPECT_EQ(patch_in(second, kGo).count, 0u);
 
-  const protocol::Reply playing = control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::PrototypeGet{}}}, false);
-  const auto* snapshot = std::get_if<protocol::Reply::Prototype>(&playing.value);
-  ASSERT_NE(snapshot, nullptr) << refusal_of(playing);
-  EXPECT_EQ(refusal_of(control.ask(protocol::Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Stop{
-                                       snapshot->snapshot->session, snapshot->snapshot->revision}}},
-                                   false)),
-            "<not refused>");
+  // The top bar's Design switch where the window lays it out.
+  renderer::window::BandsSource source = window_bands_source(flow.document, window);
+  source.project_name = renderer::window::bands::band_title(store()->roots().front().display_name, "flow.florn");
+  source.prototype_mode = true;
+  renderer::window::Bands bands;
+  bands.sync(source);
+  const auto switch_box = bands.top_bar().bounds(ui::role_id("top-bar/mode-design"));
+  ASSERT_TRUE(switch_box.has_value());
   // As it was, give or take the hover outline on the button under the pointer.
   const auto as_before = [](std::size_t now, std::size_t before) {
     return now * 10 >= before * 9 && now * 10 <= before * 11;
   };
-  const auto back = look_until([&](const auto& shot) { return as_before(patch(shot, kGo).count, design_go.count); });
-  EXPECT_TRUE(as_before(patch(back, kGo).count, design_go.count)) << patch(back, kGo).count << " " << design_go.count;
-  EXPECT_TRUE(as_before(patch(back, kNext).count, patch(design, kNext).count));
+  const auto is_back = [&](const shell::testing::Screenshot& shot) {
+    return as_before(patch_in(shot, kGo).count, design_go.count);
+  };
+  click(window, mid_x(*switch_box), mid_y(*switch_box));
+  const auto back = look_until(window, is_back);
+  EXPECT_TRUE(is_back(back)) << patch_in(back, kGo).count << " " << design_go.count << editor->output();
+  EXPECT_TRUE(as_before(patch_in(back, kNext).count, patch_in(design, kNext).count));
+  const protocol::Reply stopped =
+      control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::PrototypeGet{}}}, false);
+  const auto* state = std::get_if<protocol::Reply::Prototype>(&stopped.value);
+  ASSERT_NE(state, nullptr) << refusal_of(stopped);
+  EXPECT_FALSE(state->snapshot->running.has_value()) << "the playback still runs";
+}
+
+// A 300 x 400 screen "Feed" that scrolls vertically over four 300 x 200
+// bands, top to bottom green, orange, purple and blue: the first two show
+// until it scrolls.
+constexpr std::array<std::uint8_t, 3> kLast{30, 90, 220};
+Flow scrolling_flow() {
+  const auto band = [](const std::string& name, float y, std::array<std::uint8_t, 3> c) {
+    domain::Frame frame = domain::Frame::with_size(300, 200);
+    frame.fill = domain::Paint::one(domain::Rgba{c[0] / 255.0F, c[1] / 255.0F, c[2] / 255.0F, 1.0F});
+    domain::Node node = renderer::scene_draw::new_node_owned_name(name, domain::NodeData{frame});
+    node.transform.translation = base::Vec3{0.0F, y, 0.0F};
+    return node;
+  };
+  Flow flow;
+  domain::Scene scene = domain::Scene::new_with_root("Feed", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Frame screen = domain::Frame::with_size(300, 400);
+  screen.scroll = domain::ScrollAxis::Vertical;
+  const domain::Node feed = renderer::scene_draw::new_node_owned_name("Feed", domain::NodeData{screen});
+  constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+  flow.start = feed.id;
+  EXPECT_TRUE(scene.insert(scene.root(), feed, kEnd).has_value());
+  const std::array<std::pair<const char*, std::array<std::uint8_t, 3>>, 4> bands = {
+      {{"First", kStart}, {"Second", kGo}, {"Third", kNext}, {"Fourth", kLast}}};
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    EXPECT_TRUE(scene.insert(flow.start, band(bands[i].first, 200.0F * static_cast<float>(i), bands[i].second), kEnd)
+                    .has_value());
+  }
+  flow.scene = flow.document.add_scene(std::move(scene));
+  return flow;
+}
+
+// While the prototype plays a screen that scrolls, the mouse wheel over it
+// scrolls its content: wheeled down, the bands move up and the third one
+// comes into view; wheeled back up, the screen shows its top again.
+TEST_F(McpEndToEnd, TheWheelScrollsThePlayingScreenUnderThePointer) {
+  const Flow flow = scrolling_flow();
+  auto editor = launch_with(flow, "wheel");
+  ASSERT_NE(editor, nullptr);
+  Control control(port(), token());
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  // The design canvas shows the screen's top as its frame clips it.
+  const auto design = look_until(window, [&](const auto& shot) {
+    return patch_in(shot, kStart).count > 1000 && patch_in(shot, kGo).count > 1000;
+  });
+  const std::size_t design_green = patch_in(design, kStart).count;
+  ASSERT_GT(design_green, 1000u) << editor->output();
+  ASSERT_TRUE(start_playback(control, flow));
+  // The top of the screen fitted to the window, larger than on the canvas:
+  // green over orange, nothing further down yet.
+  const auto top = look_until(window, [&](const auto& shot) {
+    return patch_in(shot, kStart).count > design_green && patch_in(shot, kGo).count > 1000;
+  });
+  const Patch green = patch_in(top, kStart);
+  const Patch orange = patch_in(top, kGo);
+  ASSERT_GT(green.count, design_green) << "the playback screen is not drawn" << editor->output();
+  ASSERT_GT(orange.count, 1000u);
+  ASSERT_EQ(patch_in(top, kNext).count, 0u);
+  ASSERT_LT(green.y, orange.y);
+
+  // Three notches down over the orange band.
+  wheel(window, orange.x, orange.y, 3);
+  const auto down = look_until(window, [&](const auto& shot) { return patch_in(shot, kNext).count > 1000; });
+  const Patch moved = patch_in(down, kGo);
+  EXPECT_GT(patch_in(down, kNext).count, 1000u) << "the third band never came into view" << editor->output();
+  EXPECT_LT(patch_in(down, kStart).count, green.count);
+  EXPECT_LT(moved.y, orange.y - 20.0F) << "the orange band did not move up";
+  // The playback still shows the same screen, scrolled: no node was
+  // clicked.
+  const protocol::Reply playing =
+      control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::PrototypeGet{}}}, false);
+  const auto* state = std::get_if<protocol::Reply::Prototype>(&playing.value);
+  ASSERT_NE(state, nullptr) << refusal_of(playing);
+  EXPECT_TRUE(state->snapshot->running.has_value());
+
+  // Back up: the top shows again.
+  wheel(window, orange.x, orange.y, -3);
+  const auto at_top = [&](const shell::testing::Screenshot& shot) {
+    return patch_in(shot, kNext).count == 0 && std::abs(patch_in(shot, kGo).y - orange.y) <= 2.0F;
+  };
+  EXPECT_TRUE(at_top(look_until(window, at_top))) << editor->output();
 }
 
 // The same over MCP with the SDK client: a screenshot after start_prototype
@@ -457,6 +570,110 @@ TEST_F(McpEndToEnd, AClientSeesTheRunningPrototypeInScreenshotsAndClicksWhereItI
   const std::size_t after = patch_of(stopped.rgb, stopped.width, kGo).count;
   EXPECT_TRUE(after * 10 >= design_go.count * 9 && after * 10 <= design_go.count * 11)
       << after << " " << design_go.count;
+}
+
+// A poster made by a client: a main "Button" scene holding a red 120 x 40
+// button with a drop shadow, and two instances of it on the 400 x 300
+// "Poster" frame, one at the button's own size and one twice as large.
+// In the exported PNG (the frame at 1:1) each instance's red fill covers
+// exactly its box, and its shadow lies outside it, below the fill.
+TEST_F(McpEndToEnd, AnExportedPosterDrawsEachButtonInstanceFillingItsBoxWithItsShadowOutside) {
+  auto editor = launch("poster");
+  ASSERT_TRUE(wait_for_token()) << editor->output();
+  mcp::McpServer tools = server();
+  // Each call's answer, read; the test stops at the first refusal.
+  const auto answer = [&](const std::string& tool, const std::string& arguments) {
+    const Answer reply = tool_call(tools, tool, arguments);
+    EXPECT_FALSE(reply.refused) << tool << ": " << reply.text;
+    return reply.value();
+  };
+  const auto text_at = [](const json::Value& value, std::initializer_list<std::variant<std::string_view, std::size_t>> path) {
+    const json::Value* at = &value;
+    for (const auto& step : path) {
+      if (at == nullptr) break;
+      if (const auto* name = std::get_if<std::string_view>(&step)) {
+        at = at->find(*name);
+      } else {
+        const std::size_t index = std::get<std::size_t>(step);
+        at = at->kind() == json::Value::Kind::Array && index < at->as_array().size() ? &at->as_array()[index] : nullptr;
+      }
+    }
+    return at != nullptr && at->kind() == json::Value::Kind::String ? at->as_string() : std::string();
+  };
+  const Answer created = tool_call_until_served(tools, "new_project", R"({"discard":true,"name":"Poster"})");
+  ASSERT_FALSE(created.refused) << created.text << editor->output();
+  const std::string approved = text_at(answer("list_project_roots", "{}"), {"roots", std::size_t{0}, "id"});
+  // Edits are taken once the window has grown out of the welcome screen.
+  const Answer scene = tool_call_until_served(tools, "create_scene", R"({"name":"Button"})");
+  ASSERT_FALSE(scene.refused) << scene.text << editor->output();
+  const std::string page = text_at(scene.value(), {"scenes", std::size_t{0}, "handle"});
+  const std::string component = text_at(scene.value(), {"scenes", std::size_t{1}, "handle"});
+  ASSERT_FALSE(page.empty()) << scene.text;
+  ASSERT_FALSE(component.empty()) << scene.text;
+
+  (void)answer("activate_scene", R"({"index":1})");
+  const std::string button = text_at(
+      answer("create_frame", R"({"x":0,"y":0,"width":120,"height":40,"name":"Button"})"), {"handle"});
+  ASSERT_FALSE(button.empty());
+  (void)answer("set_node_fill",
+               fmt::format(R"({{"node":"{}","colors":[{{"red":1,"green":0,"blue":0,"alpha":1}}]}})", button));
+  (void)answer("set_node_effects",
+               fmt::format(R"({{"node":"{}","effects":[{{"kind":"drop shadow","offsetX":6,"offsetY":8,"blur":6,)"
+                           R"("color":{{"red":0,"green":0,"blue":0,"alpha":0.5}}}}]}})",
+                           button));
+  (void)answer("activate_scene", R"({"index":0})");
+  const std::string poster = text_at(
+      answer("create_frame", R"({"x":0,"y":0,"width":400,"height":300,"name":"Poster"})"), {"handle"});
+  ASSERT_FALSE(poster.empty());
+  struct Box {
+    int x, y, width, height;
+  };
+  const std::array<Box, 2> boxes = {Box{40, 40, 120, 40}, Box{40, 140, 240, 80}};
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const Box& b = boxes[i];
+    (void)answer("create_scene_instance",
+                 fmt::format(R"({{"target":"{}","parent":"{}","index":{},"x":{},"y":{},"width":{},"height":{}}})",
+                             component, poster, i, b.x, b.y, b.width, b.height));
+  }
+  (void)answer("export_png",
+               fmt::format(R"({{"target":{{"type":"artboard","scene":"{}","node":"{}"}},"width":400,"height":300,)"
+                           R"("background":{{"type":"solid","color":{{"red":1,"green":1,"blue":1}}}},)"
+                           R"("root":"{}","path":"poster.png"}})",
+                           page, poster, approved));
+  if (HasFailure()) return;
+
+  const Picture picture = decoded_png(slurp(root() / "poster.png"));
+  ASSERT_EQ(picture.width, 400u) << editor->output();
+  ASSERT_EQ(picture.rgb.size(), 400u * 300u);
+  const auto pixel = [&](int x, int y) { return picture.rgb[static_cast<std::size_t>(y) * 400 + static_cast<std::size_t>(x)]; };
+  const auto red = [](std::array<std::uint8_t, 3> p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(fmt::format("instance at {}, {}", b.x, b.y));
+    // The red fill's extent, looked for in a margin around the box.
+    int min_x = 400, min_y = 300, max_x = -1, max_y = -1;
+    for (int y = std::max(b.y - 30, 0); y < std::min(b.y + b.height + 30, 300); ++y) {
+      for (int x = std::max(b.x - 30, 0); x < std::min(b.x + b.width + 30, 400); ++x) {
+        if (!red(pixel(x, y))) continue;
+        min_x = std::min(min_x, x);
+        min_y = std::min(min_y, y);
+        max_x = std::max(max_x, x);
+        max_y = std::max(max_y, y);
+      }
+    }
+    EXPECT_EQ((std::array<int, 4>{min_x, min_y, max_x + 1, max_y + 1}),
+              (std::array<int, 4>{b.x, b.y, b.x + b.width, b.y + b.height}))
+        << "the fill does not cover the instance's box";
+    // The shadow: grey under the fill's bottom edge, offset down by the
+    // shadow's offset at the instance's scale.
+    const std::array<std::uint8_t, 3> under = pixel(b.x + b.width / 2, b.y + b.height + 3);
+    EXPECT_FALSE(red(under));
+    EXPECT_LT(under[0], 240) << "no shadow below the fill";
+    EXPECT_LE(std::abs(int{under[0]} - int{under[2]}), 4) << "the shadow is not grey";
+    // Above the fill, against the offset, the poster stays white.
+    const std::array<std::uint8_t, 3> over = pixel(b.x + b.width / 2, b.y - 4);
+    EXPECT_GT(over[0], 240);
+    EXPECT_GT(over[1], 240);
+  }
 }
 
 TEST_F(McpEndToEnd, TheSdkClientRunsTheToolTableAgainstTheEditor) {

@@ -362,6 +362,9 @@ bool near(std::array<std::uint8_t, 3> seen, std::array<int, 3> want) {
   return true;
 }
 
+// A person plays the prototype: the top bar's Present button shows it in a
+// "Present" window, a click on its button there shows the next screen, and
+// Escape closes the window and ends the playback.
 TEST_F(WidgetsEndToEnd, PresentPlaysThePrototypeAndClickingAButtonShowsItsScreen) {
   const domain::Document document = flow_document();
   ASSERT_TRUE(store()->save(at("flow.florn"), document, nullptr));
@@ -404,6 +407,20 @@ TEST_F(WidgetsEndToEnd, PresentPlaysThePrototypeAndClickingAButtonShowsItsScreen
   ASSERT_TRUE(shown({255, 0, 0})) << editor->output();
   click(present, static_cast<float>(present_width) / 2, static_cast<float>(present_height) / 2);
   EXPECT_TRUE(shown({0, 0, 255})) << "the click went on to Details" << editor->output();
+
+  // Escape closes Present, and the playback it started ends with it.
+  const auto present_open = [&] { return editor->window_named("Present", std::chrono::milliseconds(300)) != 0; };
+  const auto closing = Clock::now() + kPatience;
+  while (present_open() && Clock::now() < closing) {
+    keys(present, {"Escape"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  EXPECT_FALSE(present_open()) << editor->output();
+  const protocol::Reply playback =
+      control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::PrototypeGet{}}}, false);
+  const auto* state = std::get_if<protocol::Reply::Prototype>(&playback.value);
+  ASSERT_NE(state, nullptr) << refusal_of(playback);
+  EXPECT_FALSE(state->snapshot->running.has_value()) << "the playback outlived Present";
   editor->kill(SIGTERM);
 }
 

@@ -1488,6 +1488,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // 64-bit fingerprint of the project id, the revision, the open scene and
   // the selected node ids; stamped on the omnibar context rows.
   [[nodiscard]] std::uint64_t context_fingerprint() const;
+  // 64-bit fingerprint of what the inspector and the left panel are built
+  // from: the project id, the revision, the open scene, the left panel's
+  // tab and component search, the collapsed layer rows, the selected node
+  // ids and whether the palette is dark. The panels are rebuilt when it
+  // moves; a component drag places its instance only under the one it
+  // started with.
+  [[nodiscard]] std::uint64_t panel_fingerprint() const;
   // How many panel intents were left undone.
   [[nodiscard]] std::uint64_t band_intents_left() const { return band_intents_left_; }
 

@@ -273,18 +273,17 @@ bool Bands::sync(const BandsSource& source) {
   height_ = height;
   const float panel_height = std::max(height - kTopBarHeight, 0.0F);
 
-  SyncKey key{source.document,    source.open_scene, {source.selection.begin(), source.selection.end()},
+  SyncKey key{source.panel_fingerprint,
+              source.document,    source.open_scene, {source.selection.begin(), source.selection.end()},
               source.revision,    source.project_name, source.tool,
               source.dark,        source.prototype_mode, left_tab_,
               left_search_,       style_name_,       source.export_section, proportional_};
   bool changed = resized;
   const bool thread_changed = sync_thread(source.thread_open, source.dark);
-  // A changed context (another selection, scene, document state or theme)
-  // closes an open menu: it was made for what was there.
-  if (synced_ && (synced_->selection != key.selection || synced_->open_scene != key.open_scene ||
-                  synced_->revision != key.revision || synced_->dark != key.dark)) {
-    close_floating();
-  }
+  // A changed context (another selection, scene, document state, theme,
+  // tab, search or collapsed rows) closes an open menu: it was made for
+  // what was there.
+  if (synced_ && synced_->panel_fingerprint != key.panel_fingerprint) close_floating();
   if (!synced_ || *synced_ != key) {
     ++model_builds_;
     band_model_ = ui::BandModel{};

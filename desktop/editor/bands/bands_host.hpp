@@ -91,6 +91,9 @@ struct BandsSource {
   // The open scene's outline key (`OutlineStamps::of`); none takes its node
   // stamp. The layer rows are read again only when it changes.
   std::optional<std::uint64_t> outline;
+  // `EditorWindow::panel_fingerprint`: the inspector and the left panel
+  // are built again, and an open floating menu closes, when it moves.
+  std::uint64_t panel_fingerprint = 0;
 };
 
 // Which panel an input went to.
@@ -205,7 +208,9 @@ class Bands {
   // Shows or hides the left panel; hiding it lets go of the pointer.
   void toggle_left_panel();
   [[nodiscard]] bool left_panel_shown() const { return left_shown_; }
-  // The Components tab's search text.
+  // The left panel's active tab (0 layers, 1 components, 2 libraries) and
+  // the Components tab's search text.
+  [[nodiscard]] std::uint8_t left_panel_tab() const { return left_tab_; }
   [[nodiscard]] const std::string& left_panel_search() const { return left_search_; }
   [[nodiscard]] const std::string& style_name() const { return style_name_; }
 
@@ -349,6 +354,7 @@ class Bands {
 
   AgentUi agent_ui_;
   struct SyncKey {
+    std::uint64_t panel_fingerprint = 0;
     const domain::Document* document = nullptr;
     std::optional<domain::SceneId> open_scene;
     std::vector<domain::NodeId> selection;

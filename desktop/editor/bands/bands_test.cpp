@@ -843,6 +843,65 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   EXPECT_NE(std::get<protocol::Event::PrototypeMode>(Testing::inspector_key(*window).value).view, view->view);
 }
 
+// Whatever the inspector and the left panel are built from moves the panel
+// fingerprint: the selection, a collapsed row, the left panel's tab and
+// search, the palette, the document's revision and the open scene. Going
+// back to what was there gives its fingerprint back, and a move closes an
+// open floating menu on the next sync.
+TEST(WindowBandFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint) {
+  SceneFixture page;
+  domain::Node card = scene_draw::testing::frame(40, 40);
+  card.name = "Card";
+  const domain::NodeId card_id = page.add(std::move(card));
+  (void)page.add(scene_draw::testing::frame(10, 10), card_id);
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(page.scene);
+  document.add_scene(domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  const auto window = EditorWindow::create(WindowConfig{}, document);
+  Testing::size(*window, 1200, 800, 1.0);
+  window->sync_bands();
+  using I = ui::Intent;
+  using C = protocol::Command;
+  const std::uint64_t start = window->panel_fingerprint();
+  EXPECT_EQ(window->panel_fingerprint(), start) << "the same state hashes the same";
+  window->set_selection({card_id});
+  const std::uint64_t selected = window->panel_fingerprint();
+  window->set_selection({});
+  EXPECT_EQ(window->panel_fingerprint(), start);
+  window->set_selection({card_id});
+  EXPECT_EQ(window->panel_fingerprint(), selected);
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const std::vector<Step> steps = {
+      {"collapsed row", [&] { window->apply_band_intents({I{I::ExpandLayer{0, card_id, false}}}); }},
+      {"left panel tab", [&] { window->apply_band_intents({I{I::SwitchLeftPanelTab{1}}}); }},
+      {"component search", [&] { window->apply_band_intents({I{I::SearchComponents{"ot"}}}); }},
+      {"dark palette",
+       [&] {
+         window->execute_command(C{C::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
+       }},
+      {"revision", [&] { (void)window->apply_edit(protocol::Edit{protocol::Edit::Rename{card_id, "Box"}}); }},
+      {"open scene", [&] { window->execute_command(C{C::Scene{1}}); }},
+  };
+  std::vector<std::uint64_t> seen = {start, selected};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    window->sync_bands();
+    window->bands().open_floating({{"Hide", I{I::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
+    window->sync_bands();
+    ASSERT_TRUE(window->bands().floating_open()) << "nothing moved yet";
+    step.act();
+    const std::uint64_t now = window->panel_fingerprint();
+    EXPECT_EQ(std::ranges::find(seen, now), seen.end()) << "the fingerprint did not move";
+    seen.push_back(now);
+    window->sync_bands();
+    EXPECT_FALSE(window->bands().floating_open());
+  }
+}
+
 // ----------------------------------------------------------- on lavapipe
 
 constexpr std::uint32_t kWidth = 800;

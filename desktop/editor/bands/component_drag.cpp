@@ -133,7 +133,7 @@ void EditorWindow::start_component_drag(const ui::PointerEvent& event) {
     const float x = event.x;
     const float y = event.y - top;
     if (x < tile->x || x > tile->x + tile->width || y < tile->y || y > tile->y + tile->height) continue;
-    component_drag_ = ComponentDrag{i, context_fingerprint(), {x - tile->x, y - tile->y}, {event.x, event.y}, false};
+    component_drag_ = ComponentDrag{i, panel_fingerprint(), {x - tile->x, y - tile->y}, {event.x, event.y}, false};
     return;
   }
 }
@@ -156,7 +156,7 @@ bool EditorWindow::component_drag_pointer(const ui::PointerEvent& event) {
     case Kind::Release: {
       const ComponentDrag done = *std::exchange(component_drag_, std::nullopt);
       if (!done.started) return false;
-      if (done.fingerprint == context_fingerprint() && on_canvas(event.x, event.y)) {
+      if (done.fingerprint == panel_fingerprint() && on_canvas(event.x, event.y)) {
         const double scale = std::max(scale_factor_, 0.1);
         const base::Vec2 scene =
             camera_.screen_to_scene({event.x * static_cast<float>(scale), event.y * static_cast<float>(scale)});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text/format.hpp"
+#include "domain/scene/wire_names.hpp"
 #include "editor/edits/inspector_view.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/styles/style_library.hpp"
@@ -415,7 +416,26 @@ std::optional<inspector::SelectionModel> selection_model_of(const domain::Docume
     }
   }
   auto merged = inspector::SelectionModel::intersection(models);
-  if (merged) merged->common.count = models.size();
+  if (!merged) return merged;
+  merged->common.count = models.size();
+  // The rows the selection shows without letting them be edited: a size
+  // axis unless one node of a kind with its own size is fixed on it, and
+  // the style rows of a kind that does not fit every selected node.
+  const bool own_size = models.size() <= 1 && (merged->kind == inspector::SelectionKind::Frame ||
+                                               merged->kind == inspector::SelectionKind::Text ||
+                                               merged->kind == inspector::SelectionKind::Image ||
+                                               merged->kind == inspector::SelectionKind::Instance);
+  const auto read_only = [&](std::string key) {
+    if (!merged->is_omitted(key)) merged->omitted.push_back(std::move(key));
+  };
+  const inspector::SizingModel& sizing = merged->common.sizing;
+  if (!own_size || !sizing.width || sizing.width->mode != 0) read_only("size/width");
+  if (!own_size || !sizing.height || sizing.height->mode != 0) read_only("size/height");
+  const StyleSource source{&document, open_scene, selection, 0};
+  for (const domain::StyleKind kind : {domain::StyleKind::Color, domain::StyleKind::Text, domain::StyleKind::Effect,
+                                       domain::StyleKind::StrokeColor, domain::StyleKind::TextColor}) {
+    if (!style_kind_fits_selection(source, kind)) read_only(fmt::format("styles/{}/apply", domain::to_wire(kind)));
+  }
   return merged;
 }
 

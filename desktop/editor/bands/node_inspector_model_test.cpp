@@ -8,12 +8,17 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "base/text/format.hpp"
 
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
+#include "ui/testing/inspector_panel.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -413,6 +418,73 @@ TEST(NodeInspectorModel, MergedNodesShareWhatAgreesAndMarkTheRestMixed) {
   EXPECT_EQ(both->common.effect_value, pending.effect);
   EXPECT_FALSE(selection_model_of(document, fixture.scene.id(), {}).has_value());
   EXPECT_FALSE(selection_model_of(document, std::nullopt, std::vector{a_id}).has_value());
+}
+
+// The rows a selection shows without letting them be edited: W and H
+// unless one node of a kind with its own size is fixed on that axis, and
+// the style rows of every kind that does not fit each selected node. The
+// inspector then shows such a size as a plain field and leaves such a
+// style row out.
+TEST(NodeInspectorModel, ReadOnlyRowsFollowTheSelectionsSizeAndStyleKinds) {
+  SceneFixture fixture;
+  const domain::NodeId fixed = fixture.add(sd::frame(40, 30));
+  domain::Node hugging = sd::at(sd::frame(40, 30), 60, 0);
+  hugging.sizing.width = domain::AxisSizing{domain::SizingMode::Hug, std::nullopt, std::nullopt};
+  const domain::NodeId hug = fixture.add(std::move(hugging));
+  const domain::NodeId other = fixture.add(sd::at(sd::frame(40, 30), 120, 0));
+  domain::Node filling = sd::frame(10, 10);
+  filling.sizing.height = domain::AxisSizing{domain::SizingMode::Fill, std::nullopt, std::nullopt};
+  const domain::NodeId fill = fixture.add(std::move(filling), fixed);
+  domain::Node label = sd::text("Hi", 12);
+  label.data.get_if<domain::Text>()->resize = domain::TextResize::Fixed;
+  const domain::NodeId text = fixture.add(sd::at(std::move(label), 0, 60));
+  const domain::NodeId group = fixture.add(sd::group());
+  const domain::NodeId in_group = fixture.add(sd::frame(5, 5), group);
+  const domain::Document document = document_of(fixture.scene);
+  const std::string w = "size/width";
+  const std::string h = "size/height";
+  const auto style = [](const char* kind) { return fmt::format("styles/{}/apply", kind); };
+  struct Case {
+    const char* name;
+    std::vector<domain::NodeId> selection;
+    std::vector<std::string> read_only;
+  };
+  const std::vector<Case> cases = {
+      {"one fixed frame", {fixed}, {style("text"), style("textColor")}},
+      {"a frame that hugs its width", {hug}, {w, style("text"), style("textColor")}},
+      {"a frame that fills its height", {fill}, {h, style("text"), style("textColor")}},
+      {"two fixed frames", {fixed, other}, {w, h, style("text"), style("textColor")}},
+      {"a fixed text box", {text}, {style("strokeColor")}},
+      {"a frame and a text", {fixed, text}, {w, h, style("text"), style("strokeColor"), style("textColor")}},
+      {"a group", {group}, {w, h, style("color"), style("text"), style("strokeColor"), style("textColor")}},
+      {"a group and its frame", {group, in_group},
+       {w, h, style("color"), style("text"), style("strokeColor"), style("textColor")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<SelectionModel> model = selection_model_of(document, fixture.scene.id(), c.selection);
+    ASSERT_TRUE(model.has_value());
+    EXPECT_EQ(model->omitted, c.read_only);
+    ui::testing::InspectorPanel panel;
+    panel.build(*model, "transform");
+    panel.build(*model, "styles");
+    for (const std::string& axis : {w, h}) {
+      const bool editable = std::ranges::find(c.read_only, axis) == c.read_only.end();
+      EXPECT_EQ(panel.entry("inspector/" + axis).kind == ui::RoleKind::NumberField, editable) << axis;
+    }
+    for (const char* kind : {"color", "text", "effect"}) {
+      // A kind that fits keeps its row wherever the section shows it.
+      if (std::ranges::find(c.read_only, style(kind)) != c.read_only.end()) {
+        EXPECT_FALSE(panel.has("inspector/" + style(kind))) << kind;
+      }
+    }
+  }
+  // A frame's colour row shows while the colour fits it.
+  const std::optional<SelectionModel> frame = selection_model_of(document, fixture.scene.id(), std::vector{fixed});
+  ui::testing::InspectorPanel panel;
+  panel.build(*frame, "styles");
+  EXPECT_TRUE(panel.has("inspector/" + style("color")));
+  EXPECT_TRUE(panel.has("inspector/" + style("effect")));
 }
 
 }  // namespace

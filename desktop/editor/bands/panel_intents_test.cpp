@@ -772,6 +772,18 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   const base::Vec2 at = window->canvas_camera().screen_to_scene({600, 400});
   EXPECT_EQ(placed.transform.translation.x, at.x);
   EXPECT_EQ(placed.transform.translation.y, at.y);
+
+  // The panels changed under a started drag (the palette turned dark): the
+  // drop places nothing.
+  const std::string placed_once = text_of(window->document());
+  press_and_move(200.0F);
+  const application::ThemeChoice dark{application::ThemeChoice::Value::Dark};
+  window->execute_command(protocol::Command{protocol::Command::SetTheme{dark}});
+  ASSERT_TRUE(window->palette_is_dark());
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::move(600, 400)));
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_FALSE(window->component_drag_state().has_value());
+  EXPECT_EQ(text_of(window->document()), placed_once);
 }
 
 TEST_F(PanelHost, PlacingAComponentChecksItsTileAndItsScene) {

@@ -139,6 +139,7 @@ void EditorWindow::sync_bands() {
   source.dark = palette_is_dark();
   source.export_section = band_export_section();
   source.prototype_mode = prototype_running_ || bands_.prototype_mode();
+  source.panel_fingerprint = panel_fingerprint();
   source.inspector_inputs = [this] {
     return InspectorWindowInputs{prototype_targets(), main_candidates(), component_view()};
   };
@@ -715,6 +716,22 @@ std::uint64_t EditorWindow::context_fingerprint() const {
   feed_u64(bytes, open_scene_ ? 1 : 0);
   if (open_scene_) feed(bytes, open_scene_->bytes());
   for (const domain::NodeId& id : selection_) feed(bytes, id.bytes());
+  return base::siphash13(0, 0, bytes);
+}
+
+std::uint64_t EditorWindow::panel_fingerprint() const {
+  std::vector<std::uint8_t> bytes;
+  feed(bytes, project_id_.bytes);
+  feed_u64(bytes, revision_);
+  feed_u64(bytes, open_scene_ ? 1 : 0);
+  if (open_scene_) feed(bytes, open_scene_->bytes());
+  feed_u64(bytes, bands_.left_panel_tab());
+  feed(bytes, bands_.left_panel_search());
+  // The search text ends with a byte no UTF-8 text holds.
+  bytes.push_back(255);
+  for (const domain::NodeId& id : collapsed_layers_) feed(bytes, id.bytes());
+  for (const domain::NodeId& id : selection_) feed(bytes, id.bytes());
+  bytes.push_back(palette_is_dark() ? 1 : 0);
   return base::siphash13(0, 0, bytes);
 }
 
