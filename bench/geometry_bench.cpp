@@ -58,31 +58,31 @@ std::vector<Subpath> wavy_ring(float cx, float cy, int edges) {
 Operands waves_of(int total) { return {wavy_ring(0, 0, total / 2), wavy_ring(60, 10, total / 2)}; }
 
 // A star of `edges` points around (cx, cy), each at a random radius between
-// 0.9 and 1 times 100.
-std::vector<Subpath> random_star(std::mt19937_64& random, float cx, float cy, int edges) {
+// `low` and 1 times 100.
+std::vector<Subpath> random_star(std::mt19937_64& random, float cx, float cy, int edges, double low) {
   std::vector<Vec2> points;
   for (int k = 0; k < edges; ++k) {
     const double angle = 2.0 * M_PI * k / edges;
-    const double radius = 100.0 * (0.9 + 0.1 * static_cast<double>(random() >> 11) * 0x1.0p-53);
+    const double radius = 100.0 * (low + (1.0 - low) * static_cast<double>(random() >> 11) * 0x1.0p-53);
     points.push_back({cx + static_cast<float>(radius * std::cos(angle)),
                       cy + static_cast<float>(radius * std::sin(angle))});
   }
   return {Subpath::polyline(points, true)};
 }
 
-Operands stars_of(int each) {
+Operands stars_of(int each, double low) {
   std::mt19937_64 random(static_cast<std::uint64_t>(each));
   Operands operands;
-  operands.push_back(random_star(random, 0, 0, each));
-  operands.push_back(random_star(random, 30, 10, each));
+  operands.push_back(random_star(random, 0, 0, each, low));
+  operands.push_back(random_star(random, 30, 10, each, low));
   return operands;
 }
 
 // The largest star pair of at most `each` edges a star that every operation
 // accepts, and its size.
-std::pair<Operands, int> accepted_stars(int each) {
+std::pair<Operands, int> accepted_stars(int each, double low) {
   for (int size = each; size > 0; size -= 50) {
-    Operands operands = stars_of(size);
+    Operands operands = stars_of(size, low);
     bool accepted = true;
     for (const PathOp op : {PathOp::Union, PathOp::Subtract, PathOp::Intersect, PathOp::Exclude}) {
       const auto result = florn::domain::region::combine_paths(operands, op);
@@ -133,7 +133,7 @@ std::vector<Subpath> outlined(florn::renderer::text::Shaper& shaper, const std::
 
 Operands glyphs() {
   florn::renderer::text::Shaper shaper;
-  return {outlined(shaper, "Boolean", "DejaVu Sans"), outlined(shaper, "Boolean", "DejaVu Serif")};
+  return {outlined(shaper, "Boolean paths", "DejaVu Sans"), outlined(shaper, "Boolean paths", "DejaVu Serif")};
 }
 
 // Each operand flattened as `combine_paths` flattens it.
@@ -284,10 +284,13 @@ BENCHMARK(crossings_all_pairs)->Apply(edge_counts);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const int each : {500, 1000, 1500, 2000}) {
-    auto [operands, size] = accepted_stars(each);
-    register_pair("stars/" + std::to_string(each) + (size == each ? "" : "(" + std::to_string(size) + ")"),
-                  operands);
+  for (const auto& [kind, low] : {std::pair{"spiky", 0.3}, std::pair{"round", 0.9}}) {
+    for (const int each : {500, 1000, 1500, 2000}) {
+      auto [operands, size] = accepted_stars(each, low);
+      register_pair(std::string("stars/") + kind + "/" + std::to_string(each) +
+                        (size == each ? "" : "(" + std::to_string(size) + ")"),
+                    operands);
+    }
   }
   register_pair("glyphs", glyphs());
   for (const int total : {500, 1000, 2000, 4000}) register_pair("waves/" + std::to_string(total), waves_of(total));
