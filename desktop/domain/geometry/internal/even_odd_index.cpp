@@ -110,7 +110,7 @@ void EvenOddIndex::file() {
   const double span = max_y - min_y;
   slack_ = 64.0 * rounding * largest;
   // About four edge ends a row.
-  rows_ = static_cast<std::uint32_t>(std::clamp<std::size_t>(sloped / 4, 1, std::size_t{1} << 20));
+  rows_ = static_cast<std::uint32_t>(std::clamp<std::size_t>(sloped / 2, 1, std::size_t{1} << 20));
   per_row_ = static_cast<double>(rows_) / span;
   if (!std::isfinite(per_row_) || !(per_row_ > 0.0)) {
     rows_ = 1;
