@@ -1,9 +1,12 @@
 // Boolean path operations beside Clipper (libpolyclipping-dev) on the same
 // flattened operands, each operation's figure registered next to Clipper's
 // so the two run in interleaved rounds of one process:
-//   - stars: two random stars of 500 to 2 000 edges each, whose outlines
-//     cross each other many times (at each size the largest star pair the
-//     arrangement's limits accept, when they refuse the full size);
+//   - stars: two random stars of 500 to 2 000 edges each, offset so that
+//     their outlines cross each other many times: spiky ones (radii from 0.3
+//     to 1 of the largest, whose long spikes cross by the thousand) and round
+//     ones (0.9 to 1); at each size the largest star pair the arrangement's
+//     limits accept, when they refuse the full size (the name then gives
+//     the size used in brackets);
 //   - glyphs: a word in DejaVu Sans Bold beside the same word in DejaVu
 //     Serif Bold, outlined by the shaper and laid on top of each other;
 //   - waves: two overlapping wavy rings of 500 to 4 000 edges between them;
