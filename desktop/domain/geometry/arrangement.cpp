@@ -214,51 +214,49 @@ double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
 }
 
 // Finds the pieces within `reach` of a point without scanning them all.
-// A short piece is filed in every cell its box covers; a longer one around
-// sample points along it, its ends included, at most a quarter of a cell
-// apart, in every cell under a window of an eighth of a cell and the
-// coordinates' rounding around each sample, so every point of it lies in
-// a cell it is filed in. The cells under a window of `reach` and the
-// rounding around a query then hold every piece within `reach` of it.
-// Cells are at least twice `reach` wide, so that window covers mostly one,
-// and at least the pieces' mean length, and wider when there would be more
-// than four cells a piece, so a piece is filed a few times and a cell
-// holds few.
+// A piece is filed in every cell it passes through: row by row, in the
+// columns of its x over the row, both widened by the coordinates' rounding,
+// so every point of it lies in a cell it is filed in. The cells under a
+// window of `reach` and the rounding around a query then hold every piece
+// within `reach` of it. Cells are at least twice `reach` wide, so that
+// window covers mostly one, and at least the pieces' mean length, and wider
+// when there would be more than four cells a piece.
 class PieceGrid {
  public:
   PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach)
       : cells_(box_of(pieces), std::max(2.0 * reach, mean_length(pieces)),
                4.0 * static_cast<double>(pieces.size()) + 64.0) {
     half_ = reach + scale.rounding;
-    const double spacing = 0.25 * cells_.cell_size();
-    const double around = 0.125 * cells_.cell_size() + scale.rounding;
+    const double around = scale.rounding;
+    const internal::DenseCells::Box box = box_of(pieces);
+    const double cell = cells_.cell_size();
     cells_.reserve(3 * pieces.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const RegionEdge& piece = pieces[k];
       const auto value = static_cast<std::uint32_t>(k);
-      const std::int64_t first_column = cells_.column_of(std::min(piece.start.x, piece.end.x));
-      const std::int64_t last_column = cells_.column_of(std::max(piece.start.x, piece.end.x));
-      const std::int64_t first_row = cells_.row_of(std::min(piece.start.y, piece.end.y));
-      const std::int64_t last_row = cells_.row_of(std::max(piece.start.y, piece.end.y));
-      if (last_column - first_column <= 1 && last_row - first_row <= 1) {
-        for (std::int64_t row = first_row; row <= last_row; ++row) {
-          for (std::int64_t column = first_column; column <= last_column; ++column) cells_.add(column, row, value);
+      const double low_y = std::min(piece.start.y, piece.end.y) - around;
+      const double high_y = std::max(piece.start.y, piece.end.y) + around;
+      const std::int64_t first_column = cells_.column_of(std::min(piece.start.x, piece.end.x) - around);
+      const std::int64_t last_column = cells_.column_of(std::max(piece.start.x, piece.end.x) + around);
+      const std::int64_t first_row = cells_.row_of(low_y);
+      const std::int64_t last_row = cells_.row_of(high_y);
+      const RegionPoint d = piece.end - piece.start;
+      const bool by_rows = first_row != last_row && last_column != first_column && d.y != 0.0 &&
+                           std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(cell);
+      for (std::int64_t row = first_row; row <= last_row; ++row) {
+        std::int64_t from = first_column;
+        std::int64_t to = last_column;
+        if (by_rows) {
+          const double y0 = row == first_row ? low_y : box.min_y + static_cast<double>(row) * cell - around;
+          const double y1 = row == last_row ? high_y : box.min_y + static_cast<double>(row + 1) * cell + around;
+          const double s0 = std::clamp((y0 - piece.start.y) / d.y, 0.0, 1.0);
+          const double s1 = std::clamp((y1 - piece.start.y) / d.y, 0.0, 1.0);
+          const double x0 = piece.start.x + s0 * d.x;
+          const double x1 = piece.start.x + s1 * d.x;
+          from = std::max(from, cells_.column_of(std::min(x0, x1) - around));
+          to = std::min(to, cells_.column_of(std::max(x0, x1) + around));
         }
-        continue;
-      }
-      const double samples = std::ceil(piece.start.distance(piece.end) / spacing);
-      const auto steps = static_cast<std::uint64_t>(samples >= 1.0 ? std::min(samples, 1e9) : 1.0);
-      std::int64_t filed[4] = {-1, -1, -1, -1};  // the last sample's cells
-      for (std::uint64_t i = 0; i <= steps; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(steps);
-        const RegionPoint p = i == steps ? piece.end : piece.start + t * (piece.end - piece.start);
-        const std::int64_t cells[4] = {cells_.column_of(p.x - around), cells_.column_of(p.x + around),
-                                       cells_.row_of(p.y - around), cells_.row_of(p.y + around)};
-        if (std::equal(cells, cells + 4, filed)) continue;
-        std::copy(cells, cells + 4, filed);
-        for (std::int64_t row = cells[2]; row <= cells[3]; ++row) {
-          for (std::int64_t column = cells[0]; column <= cells[1]; ++column) cells_.add(column, row, value);
-        }
+        for (std::int64_t column = from; column <= to; ++column) cells_.add(column, row, value);
       }
     }
     cells_.finish();

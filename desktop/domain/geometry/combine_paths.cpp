@@ -16,9 +16,11 @@ namespace {
 // Without geometry to measure, curves flatten to this.
 constexpr double default_tolerance = 0.05;
 
+}  // namespace
+
 // A fraction of the operands' extent, so that small and large drawings
 // flatten to a similar number of edges.
-double tolerance_for(std::span<const std::vector<Subpath>> operands) {
+double flattening_tolerance(std::span<const std::vector<Subpath>> operands) {
   float min_x = std::numeric_limits<float>::infinity();
   float min_y = min_x;
   float max_x = -min_x;
@@ -42,12 +44,10 @@ double tolerance_for(std::span<const std::vector<Subpath>> operands) {
   return base::clamp_passing_nan(diagonal.length() * 0.0005, 0.01, 1.0);
 }
 
-}  // namespace
-
 base::Result<Region, RegionError> combine_paths(std::span<const std::vector<Subpath>> operands,
                                                 PathOp op) {
   if (operands.size() < 2) return std::unexpected(RegionError::Kind::TooFewPaths);
-  const double tolerance = tolerance_for(operands);
+  const double tolerance = flattening_tolerance(operands);
 
   Region running{flatten(operands[0], tolerance)};
   for (std::size_t k = 1; k < operands.size(); ++k) {

@@ -14,6 +14,11 @@
 
 namespace florn::domain::region {
 
+// The tolerance every operand is flattened with: 0.0005 of the diagonal of
+// the box of the points that define their geometry, within 0.01 ..= 1, or
+// 0.05 when there are no points.
+[[nodiscard]] double flattening_tolerance(std::span<const std::vector<Subpath>> operands);
+
 // Folds `op` over the operands from the left: with Subtract, the first minus
 // the second, minus the third. Fewer than two operands give `TooFewPaths`;
 // an arrangement's refusal (`TooManyEdges`, `EmptyRegion`) ends the fold.

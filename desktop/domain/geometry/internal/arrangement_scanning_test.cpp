@@ -233,9 +233,19 @@ TEST(ArrangementScanning, EvenOddIndexOfTwoRegionsAnswersAsEach) {
     std::vector<RegionPoint> probes;
     for (const std::vector<Ring>* rings : {&c.a, &c.b}) {
       for (const Ring& ring : *rings) {
-        for (const RegionPoint p : ring) {
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+          const RegionPoint p = ring[k];
           probes.push_back(p);
           probes.push_back(p + RegionPoint{1e-9, -1e-9});
+          // Beside the edge's middle, nearer than the rounding of its
+          // coordinates and farther, on both sides: where the index's
+          // x ranges must leave the question to the exact test.
+          const RegionPoint along = ring[(k + 1) % ring.size()] - p;
+          const RegionPoint mid = p + 0.5 * along;
+          for (const double apart : {1e-15, 1e-12, 1e-7}) {
+            probes.push_back(mid + apart * RegionPoint{-along.y, along.x});
+            probes.push_back(mid - apart * RegionPoint{-along.y, along.x});
+          }
         }
       }
     }

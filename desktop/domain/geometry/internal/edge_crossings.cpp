@@ -30,15 +30,12 @@ bool has_finite_ends(const RegionEdge& edge) {
          std::isfinite(edge.end.y);
 }
 
-// An edge's box, widened, and the first column and row of grid cells it
-// covers.
+// An edge's box, widened.
 struct Box {
   double x0;
   double y0;
   double x1;
   double y1;
-  std::int32_t column;
-  std::int32_t row;
 };
 
 bool overlap(const Box& p, const Box& q) { return !(p.x0 > q.x1 || q.x0 > p.x1 || p.y0 > q.y1 || q.y0 > p.y1); }
@@ -61,31 +58,36 @@ struct Axis {
 };
 
 // Calls `pair(k, m)` once for every two boxes that overlap (k, m in any
-// order). A uniform grid over the boxes: each box is filed in every cell it
-// covers, and a pair is reported in the one cell that holds the lower
-// corner of the boxes' overlap. False, having reported nothing, when boxes
-// spanning many cells would be filed too often.
+// order) and whose edges pass within `margin` of each other, and may call it
+// for other overlapping pairs. A uniform grid: each edge is filed in the
+// cells its segment, widened by the margin, passes through (row by row,
+// the columns of its x over the row widened by the margin), so a long
+// slanted edge is filed along its length and not over its whole box; two
+// edges that come within the margin of each other share the cell holding
+// the place where they do. Each pair is taken once, from its lower edge,
+// over that edge's cells. False, having reported nothing, when edges would
+// be filed too often.
 template <typename Pair>
-bool grid_pairs(std::vector<Box>& boxes, Pair pair) {
+bool grid_pairs(std::vector<Box>& boxes, std::span<const RegionEdge> segments, double margin, Pair pair) {
   const std::size_t n = boxes.size();
   double min_x = std::numeric_limits<double>::infinity();
   double min_y = min_x;
   double max_x = -min_x;
   double max_y = -min_x;
-  double widths = 0.0;
-  double heights = 0.0;
-  for (const Box& b : boxes) {
+  double lengths = 0.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Box& b = boxes[k];
     min_x = std::min(min_x, b.x0);
     min_y = std::min(min_y, b.y0);
     max_x = std::max(max_x, b.x1);
     max_y = std::max(max_y, b.y1);
-    widths += b.x1 - b.x0;
-    heights += b.y1 - b.y0;
+    lengths += std::max(b.x1 - b.x0, b.y1 - b.y0);
   }
-  // Cells about as wide as a box, and no more cells than four a box.
+  // Cells about a quarter as wide as an edge is long, and no more cells than
+  // four an edge.
   const double spread_x = max_x - min_x;
   const double spread_y = max_y - min_y;
-  double size = std::max(widths, heights) / static_cast<double>(n);
+  double size = 0.25 * lengths / static_cast<double>(n);
   size = std::max(size, std::max(spread_x, spread_y) / 4096.0);
   if (!(size > 0.0) || !std::isfinite(size)) size = 1.0;
   Axis across_x{min_x, 1.0 / size, 1};
@@ -100,54 +102,70 @@ bool grid_pairs(std::vector<Box>& boxes, Pair pair) {
     size *= 1.5;
     fit();
   }
-
-  std::uint64_t filed = 0;
-  std::vector<std::uint32_t> starts(static_cast<std::size_t>(across_x.count) * static_cast<std::size_t>(across_y.count) + 1, 0);
-  std::vector<std::int32_t> last_columns(n);
-  std::vector<std::int32_t> last_rows(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    Box& b = boxes[k];
-    b.column = across_x.cell(b.x0);
-    b.row = across_y.cell(b.y0);
-    last_columns[k] = across_x.cell(b.x1);
-    last_rows[k] = across_y.cell(b.y1);
-    filed += static_cast<std::uint64_t>(last_columns[k] - b.column + 1) *
-             static_cast<std::uint64_t>(last_rows[k] - b.row + 1);
-  }
-  if (filed > 16 * static_cast<std::uint64_t>(n) + 1024) return false;
   const auto cell_of = [&](std::int32_t column, std::int32_t row) {
-    return static_cast<std::size_t>(row) * static_cast<std::size_t>(across_x.count) + static_cast<std::size_t>(column);
+    return static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(across_x.count) + static_cast<std::uint32_t>(column);
   };
+
+  // (cell, edge), edge by edge.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> filed;
+  filed.reserve(4 * n);
+  const std::uint64_t most = 16 * static_cast<std::uint64_t>(n) + 1024;
   for (std::size_t k = 0; k < n; ++k) {
-    for (std::int32_t row = boxes[k].row; row <= last_rows[k]; ++row) {
-      for (std::int32_t column = boxes[k].column; column <= last_columns[k]; ++column) ++starts[cell_of(column, row) + 1];
+    const Box& b = boxes[k];
+    const RegionEdge& e = segments[k];
+    const RegionPoint d = e.end - e.start;
+    const std::int32_t first_row = across_y.cell(b.y0);
+    const std::int32_t last_row = across_y.cell(b.y1);
+    const std::int32_t first_column = across_x.cell(b.x0);
+    const std::int32_t last_column = across_x.cell(b.x1);
+    for (std::int32_t row = first_row; row <= last_row; ++row) {
+      std::int32_t from = first_column;
+      std::int32_t to = last_column;
+      if (first_row != last_row && d.y != 0.0) {
+        // The edge's x over the row's y, widened by the margin on both
+        // axes; the end rows reach past the box.
+        const double y0 = row == first_row ? b.y0 : min_y + static_cast<double>(row) * size - margin;
+        const double y1 = row == last_row ? b.y1 : min_y + static_cast<double>(row + 1) * size + margin;
+        const double s0 = std::clamp((y0 - e.start.y) / d.y, 0.0, 1.0);
+        const double s1 = std::clamp((y1 - e.start.y) / d.y, 0.0, 1.0);
+        const double x0 = e.start.x + s0 * d.x;
+        const double x1 = e.start.x + s1 * d.x;
+        from = std::max(from, across_x.cell(std::min(x0, x1) - margin));
+        to = std::min(to, across_x.cell(std::max(x0, x1) + margin));
+      }
+      for (std::int32_t column = from; column <= to; ++column) {
+        filed.emplace_back(cell_of(column, row), static_cast<std::uint32_t>(k));
+      }
     }
+    if (filed.size() > most) return false;
   }
+
+  std::vector<std::uint32_t> starts(static_cast<std::size_t>(across_x.count) * static_cast<std::size_t>(across_y.count) + 1, 0);
+  for (const auto& [cell, k] : filed) ++starts[cell + 1];
   for (std::size_t c = 1; c < starts.size(); ++c) starts[c] += starts[c - 1];
-  std::vector<std::uint32_t> entries(filed);
-  std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
-  for (std::size_t k = 0; k < n; ++k) {
-    for (std::int32_t row = boxes[k].row; row <= last_rows[k]; ++row) {
-      for (std::int32_t column = boxes[k].column; column <= last_columns[k]; ++column) {
-        entries[fill[cell_of(column, row)]++] = static_cast<std::uint32_t>(k);
-      }
+  // Each cell's edges ascending (they are filed in order), and where each
+  // filing landed.
+  std::vector<std::uint32_t> entries(filed.size());
+  std::vector<std::uint32_t> landed(filed.size());
+  {
+    std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
+    for (std::size_t f = 0; f < filed.size(); ++f) {
+      const std::uint32_t at = fill[filed[f].first]++;
+      entries[at] = filed[f].second;
+      landed[f] = at;
     }
   }
-  for (std::int32_t row = 0; row < across_y.count; ++row) {
-    for (std::int32_t column = 0; column < across_x.count; ++column) {
-      const std::size_t cell = cell_of(column, row);
-      const std::uint32_t end = starts[cell + 1];
-      for (std::uint32_t e = starts[cell]; e < end; ++e) {
-        const Box& p = boxes[entries[e]];
-        for (std::uint32_t f = e + 1; f < end; ++f) {
-          const Box& q = boxes[entries[f]];
-          if (!overlap(p, q)) continue;
-          // Both boxes cover the overlap's lower corner, whose cell is the
-          // larger of their first columns and rows.
-          if (std::max(p.column, q.column) != column || std::max(p.row, q.row) != row) continue;
-          pair(entries[e], entries[f]);
-        }
-      }
+  constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> seen(n, none);  // the lower edge that last met it
+  for (std::size_t f = 0; f < filed.size(); ++f) {
+    const std::uint32_t k = filed[f].second;
+    const Box& p = boxes[k];
+    const std::uint32_t end = starts[filed[f].first + 1];
+    for (std::uint32_t e = landed[f] + 1; e < end; ++e) {
+      const std::uint32_t m = entries[e];
+      if (seen[m] == k) continue;
+      seen[m] = k;
+      if (overlap(p, boxes[m])) pair(k, m);
     }
   }
   return true;
@@ -214,9 +232,11 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon) {
   const double margin = 1000.0 * epsilon + 64.0 * std::numeric_limits<double>::epsilon() * largest;
 
   std::vector<Box> boxes;
-  std::vector<std::uint32_t> boxed;  // the edge of each box
+  std::vector<RegionEdge> segments;  // the edge of each box
+  std::vector<std::uint32_t> boxed;  // its index
   std::vector<std::uint32_t> unboxed;
   boxes.reserve(edges.size());
+  segments.reserve(edges.size());
   boxed.reserve(edges.size());
   for (std::size_t k = 0; k < edges.size(); ++k) {
     const RegionEdge& edge = edges[k];
@@ -225,7 +245,8 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon) {
       continue;
     }
     boxes.push_back({std::min(edge.start.x, edge.end.x) - margin, std::min(edge.start.y, edge.end.y) - margin,
-                     std::max(edge.start.x, edge.end.x) + margin, std::max(edge.start.y, edge.end.y) + margin, 0, 0});
+                     std::max(edge.start.x, edge.end.x) + margin, std::max(edge.start.y, edge.end.y) + margin});
+    segments.push_back(edge);
     boxed.push_back(static_cast<std::uint32_t>(k));
   }
 
@@ -250,7 +271,7 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon) {
   };
   if (!boxes.empty()) {
     const auto pair = [&](std::uint32_t k, std::uint32_t m) { test(boxed[k], boxed[m]); };
-    if (!grid_pairs(boxes, pair)) swept_pairs(boxes, pair);
+    if (!grid_pairs(boxes, segments, margin, pair)) swept_pairs(boxes, pair);
   }
   for (const std::uint32_t loose : unboxed) {
     for (std::size_t k = 0; k < edges.size(); ++k) {

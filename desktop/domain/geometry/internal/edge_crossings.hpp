@@ -1,9 +1,10 @@
 #pragma once
 // `edge_crossings`: where the edges of an arrangement cross one another. A
-// sweep over the edges' boxes, widened past the snapping distance and the
-// rounding of the crossing test, picks the pairs worth testing; the pairs
-// are then tested in the order the all-pairs loop visits them, so the answer
-// is the all-pairs answer bit for bit. `edge_crossings_all_pairs` is that
+// grid of cells along the edges, widened past the snapping distance and the
+// rounding of the crossing test, picks the pairs worth testing (edges that
+// pass near each other, with overlapping boxes); each pair is tested with
+// the all-pairs loop's arithmetic and its parameters are put in that loop's
+// order, so the answer is the all-pairs answer bit for bit. `edge_crossings_all_pairs` is that
 // loop, kept as the reference the sweep is checked against.
 
 #include <cstddef>

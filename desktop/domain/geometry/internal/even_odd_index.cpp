@@ -1,9 +1,11 @@
 #include "domain/geometry/internal/even_odd_index.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace florn::domain::internal {
 namespace {
@@ -11,14 +13,33 @@ namespace {
 // Whether the edge a→b changes the winding number for the point (x, y),
 // exactly as `Region::contains` counts it: a rise or a fall by one both
 // flip the parity. Both products are those `Region::contains` compares;
-// computed once and combined without branches, which a walk over edges
-// in no particular order would mispredict.
+// computed once and combined without branches.
 std::uint32_t crosses(RegionPoint a, RegionPoint b, double x, double y) {
   const double across = (y - a.y) * (b.x - a.x);
   const double along = (x - a.x) * (b.y - a.y);
   const bool rises = (a.y <= y) & (y < b.y) & (across > along);
   const bool falls = (b.y <= y) & (y < a.y) & (along > across);
   return static_cast<std::uint32_t>(rises | falls);
+}
+
+bool finite(const RegionEdge& e) {
+  return std::isfinite(e.start.x) && std::isfinite(e.start.y) && std::isfinite(e.end.x) && std::isfinite(e.end.y);
+}
+
+constexpr double rounding = std::numeric_limits<double>::epsilon();
+
+// The first of the ascending values above `at` (`count` when none is), by
+// halving without branches: a node's searches are too short and too
+// unpredictable for branches to pay.
+std::uint32_t first_above(const double* values, std::uint32_t count, double at) {
+  const double* base = values;
+  std::uint32_t length = count;
+  while (length > 1) {
+    const std::uint32_t half = length / 2;
+    base = base[half - 1] <= at ? base + half : base;
+    length -= half;
+  }
+  return static_cast<std::uint32_t>(base - values) + (length == 1 && *base <= at ? 1U : 0U);
 }
 
 }  // namespace
@@ -46,91 +67,239 @@ void EvenOddIndex::add(const Region& region) {
   }
 }
 
+std::uint32_t EvenOddIndex::row_of(double y) const {
+  const double index = (y - min_y_) * per_row_;
+  if (!(index > 0.0)) return 0;
+  if (index >= static_cast<double>(rows_ - 1)) return rows_ - 1;
+  return static_cast<std::uint32_t>(index);
+}
+
+// How the x test stays exact: for a point within an edge's y range, the
+// test's two products each carry a relative rounding of three units, so it
+// gives the geometric answer whenever the point lies farther from the edge
+// along x than 3 units of rounding times |dx| + |x − a.x|. `slack_` covers
+// the coordinates' share of that and the rounding of a node's x ranges; a
+// query adds its own x's share.
 void EvenOddIndex::file() {
   double min_y = std::numeric_limits<double>::infinity();
   double max_y = -std::numeric_limits<double>::infinity();
-  for (const RegionEdge& edge : edges_) {
-    min_y = std::min({min_y, edge.start.y, edge.end.y});
-    max_y = std::max({max_y, edge.start.y, edge.end.y});
-  }
-  min_y_ = std::isfinite(min_y) ? min_y : 0.0;
-  const double span = max_y - min_y;
-
-  // The bands an edge may count in, for `bands` bands of 1 / `per_height`;
-  // all of them when its y is not finite or the bands have no height.
-  const auto band_range = [&](const RegionEdge& e, std::size_t bands,
-                              double per_height) -> std::pair<std::size_t, std::size_t> {
-    const double low = std::min(e.start.y, e.end.y);
-    const double high = std::max(e.start.y, e.end.y);
-    if (per_height == 0.0 || !std::isfinite(low) || !std::isfinite(high)) return {0, bands - 1};
-    const double last = static_cast<double>(bands - 1);
-    // The band of a row is monotone in its y, so a row an edge spans falls
-    // in a band between those of the edge's ends.
-    return {static_cast<std::size_t>(std::clamp(std::floor((low - min_y_) * per_height), 0.0, last)),
-            static_cast<std::size_t>(std::clamp(std::floor((high - min_y_) * per_height), 0.0, last))};
-  };
-  const auto per_height_of = [&](std::size_t bands) {
-    if (!std::isfinite(span) || !(span > 0.0)) return 0.0;
-    const double per_height = 1.0 / (span / static_cast<double>(bands));
-    return std::isfinite(per_height) ? per_height : 0.0;
-  };
-
-  // As many bands as edges, so a row's band holds little more than the
-  // edges crossing that row, unless edges spanning many bands would then be
-  // filed more than eight times an edge on average: halved until they are
-  // not (the answer is the same for any number of bands).
-  std::size_t bands = std::max<std::size_t>(1, edges_.size());
-  std::vector<std::pair<std::size_t, std::size_t>> ranges(edges_.size());
-  while (true) {
-    const double per_height = per_height_of(bands);
-    std::size_t filed = 0;
-    for (std::size_t i = 0; i < edges_.size(); ++i) {
-      ranges[i] = band_range(edges_[i], bands, per_height);
-      filed += ranges[i].second - ranges[i].first + 1;
-    }
-    if (bands == 1 || filed <= 8 * edges_.size()) {
-      per_band_ = per_height;
-      break;
-    }
-    bands /= 2;
-  }
-
-  band_starts_.assign(bands + 1, 0);
-  for (const auto& [first, last] : ranges) {
-    for (std::size_t k = first; k <= last; ++k) ++band_starts_[k + 1];
-  }
-  for (std::size_t k = 0; k < bands; ++k) band_starts_[k + 1] += band_starts_[k];
-  band_edges_.resize(band_starts_.back());
-  std::vector<std::uint32_t> fill(band_starts_.begin(), band_starts_.end() - 1);
+  double largest = 0.0;  // the largest coordinate
+  std::size_t sloped = 0;
   for (std::size_t i = 0; i < edges_.size(); ++i) {
-    for (std::size_t k = ranges[i].first; k <= ranges[i].second; ++k) {
-      band_edges_[fill[k]++] = static_cast<std::uint32_t>(i);
+    const RegionEdge& e = edges_[i];
+    if (!finite(e)) {
+      loose_.push_back(static_cast<std::uint32_t>(i));
+      continue;
     }
+    min_y = std::min({min_y, e.start.y, e.end.y});
+    max_y = std::max({max_y, e.start.y, e.end.y});
+    largest = std::max({largest, std::abs(e.start.x), std::abs(e.start.y), std::abs(e.end.x), std::abs(e.end.y)});
+    if (e.start.y != e.end.y) ++sloped;
+  }
+  if (!(min_y < max_y)) {
+    // No edge spans any y: none is ever crossed.
+    min_y_ = max_y_ = 0.0;
+    end_starts_.assign(2, 0);
+    node_starts_.assign(3, 0);
+    widest_.assign(2, 0.0);
+    wide_starts_.assign(3, 0);
+    return;
+  }
+  min_y_ = min_y;
+  max_y_ = max_y;
+  const double span = max_y - min_y;
+  slack_ = 64.0 * rounding * largest;
+  // About four edge ends a row.
+  rows_ = static_cast<std::uint32_t>(std::clamp<std::size_t>(sloped / 2, 1, std::size_t{1} << 20));
+  per_row_ = static_cast<double>(rows_) / span;
+  if (!std::isfinite(per_row_) || !(per_row_ > 0.0)) {
+    rows_ = 1;
+    per_row_ = 0.0;
+  }
+  leaves_ = std::bit_ceil(rows_);
+  const std::uint32_t nodes = 2 * leaves_;
+  const int depth = std::countr_zero(leaves_);
+
+  // The ends' rows, and the tree nodes covering the rows between them.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;  // (row, edge)
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> filed;  // (node, edge)
+  ends.reserve(2 * sloped);
+  filed.reserve(4 * sloped);
+  for (std::size_t i = 0; i < edges_.size(); ++i) {
+    const RegionEdge& e = edges_[i];
+    if (!finite(e) || e.start.y == e.end.y) continue;
+    const auto edge = static_cast<std::uint32_t>(i);
+    const std::uint32_t first = row_of(std::min(e.start.y, e.end.y));
+    const std::uint32_t last = row_of(std::max(e.start.y, e.end.y));
+    ends.emplace_back(first, edge);
+    if (last != first) ends.emplace_back(last, edge);
+    // A query in a row strictly between lies strictly above the lower end
+    // and below the upper one: row_of is monotone.
+    std::uint32_t low = first + 1 + leaves_;
+    std::uint32_t high = last + leaves_;  // one past
+    while (low < high) {
+      if ((low & 1U) != 0) filed.emplace_back(low++, edge);
+      if ((high & 1U) != 0) filed.emplace_back(--high, edge);
+      low >>= 1;
+      high >>= 1;
+    }
+  }
+
+  end_starts_.assign(rows_ + 1, 0);
+  for (const auto& [row, edge] : ends) ++end_starts_[row + 1];
+  for (std::size_t r = 1; r < end_starts_.size(); ++r) end_starts_[r] += end_starts_[r - 1];
+  ends_.resize(ends.size());
+  {
+    std::vector<std::uint32_t> fill(end_starts_.begin(), end_starts_.end() - 1);
+    for (const auto& [row, edge] : ends) ends_[fill[row]++] = edge;
+  }
+
+  std::vector<std::uint32_t> counts(nodes + 1, 0);
+  for (const auto& [node, edge] : filed) ++counts[node + 1];
+  for (std::size_t n = 1; n < counts.size(); ++n) counts[n] += counts[n - 1];
+  std::vector<Spanning> all(filed.size());
+  {
+    std::vector<std::uint32_t> fill(counts.begin(), counts.end() - 1);
+    // The y range of a node's rows, widened past the rounding of `row_of`.
+    const double slack_y = 16.0 * rounding * (largest + span);
+    for (const auto& [node, edge] : filed) {
+      const int height = depth - (std::bit_width(node) - 1);
+      const std::uint32_t first_row = (node << height) - leaves_;
+      const std::uint32_t past_row = std::min(first_row + (1U << height), rows_);
+      const double y0 = min_y_ + static_cast<double>(first_row) / per_row_ - slack_y;
+      const double y1 = min_y_ + static_cast<double>(past_row) / per_row_ + slack_y;
+      const RegionEdge& e = edges_[edge];
+      const RegionPoint d = e.end - e.start;
+      const double s0 = std::clamp((y0 - e.start.y) / d.y, 0.0, 1.0);
+      const double s1 = std::clamp((y1 - e.start.y) / d.y, 0.0, 1.0);
+      const double x0 = e.start.x + s0 * d.x;
+      const double x1 = e.start.x + s1 * d.x;
+      all[fill[node]++] = {std::min(x0, x1) - slack_, std::max(x0, x1) + slack_, edge, 0};
+    }
+  }
+
+  // Each node's edges by x_low, the wide ones apart.
+  node_starts_.assign(nodes + 1, 0);
+  wide_starts_.assign(nodes + 1, 0);
+  widest_.assign(nodes, 0.0);
+  spanning_.reserve(all.size());
+  x_lows_.reserve(all.size());
+  for (std::uint32_t n = 0; n < nodes; ++n) {
+    const auto begin = all.begin() + counts[n];
+    const auto end = all.begin() + counts[n + 1];
+    double widths = 0.0;
+    for (auto s = begin; s != end; ++s) widths += s->x_high - s->x_low;
+    const double cutoff = 4.0 * widths / static_cast<double>(std::max<std::ptrdiff_t>(end - begin, 1));
+    const std::size_t node_first = spanning_.size();
+    double widest = 0.0;
+    for (auto s = begin; s != end; ++s) {
+      const double width = s->x_high - s->x_low;
+      if (width > cutoff) {
+        wide_.push_back(s->edge);
+        continue;
+      }
+      widest = std::max(widest, width);
+      spanning_.push_back(*s);
+    }
+    std::sort(spanning_.begin() + static_cast<std::ptrdiff_t>(node_first), spanning_.end(),
+              [](const Spanning& a, const Spanning& b) { return a.x_low < b.x_low; });
+    std::uint32_t after = 0;
+    for (std::size_t k = spanning_.size(); k > node_first; --k) {
+      after ^= bit_of(spanning_[k - 1].edge);
+      spanning_[k - 1].after = after;
+    }
+    widest_[n] = widest;
+    node_starts_[n + 1] = static_cast<std::uint32_t>(spanning_.size());
+    for (std::size_t k = node_first; k < spanning_.size(); ++k) x_lows_.push_back(spanning_[k].x_low);
+    wide_starts_[n + 1] = static_cast<std::uint32_t>(wide_.size());
   }
 }
 
 std::uint32_t EvenOddIndex::parities(RegionPoint point) const {
-  const std::int64_t band = band_of(point.y);
-  if (band < 0) return 0;
+  const double x = point.x;
+  const double y = point.y;
   std::uint32_t inside = 0;
-  for (std::uint32_t k = band_starts_[static_cast<std::size_t>(band)]; k < band_starts_[static_cast<std::size_t>(band) + 1]; ++k) {
-    const std::uint32_t i = band_edges_[k];
-    const RegionEdge& edge = edges_[i];
-    inside ^= bit_of(i) & (0U - crosses(edge.start, edge.end, point.x, point.y));
+  for (const std::uint32_t i : loose_) {
+    inside ^= bit_of(i) & (0U - crosses(edges_[i].start, edges_[i].end, x, y));
+  }
+  // Every finite edge's y range lies in [min_y_, max_y_].
+  if (!(y >= min_y_ && y < max_y_)) return inside;
+  const std::uint32_t row = row_of(y);
+  for (std::uint32_t k = end_starts_[row]; k < end_starts_[row + 1]; ++k) {
+    const std::uint32_t i = ends_[k];
+    inside ^= bit_of(i) & (0U - crosses(edges_[i].start, edges_[i].end, x, y));
+  }
+  // Edges whose x range lies past these on the right are crossed, on the
+  // left not; those between are tested. A NaN or infinite x tests them all.
+  const double reach = slack_ + 16.0 * rounding * std::abs(x);
+  const double right = x + reach;
+  const double left = x - reach;
+  for (std::uint32_t node = leaves_ + row; node >= 1; node >>= 1) {
+    for (std::uint32_t k = wide_starts_[node]; k < wide_starts_[node + 1]; ++k) {
+      const std::uint32_t i = wide_[k];
+      inside ^= bit_of(i) & (0U - crosses(edges_[i].start, edges_[i].end, x, y));
+    }
+    const Spanning* first = spanning_.data() + node_starts_[node];
+    const Spanning* past = spanning_.data() + node_starts_[node + 1];
+    if (first == past) continue;
+    if (!std::isfinite(x)) {
+      for (const Spanning* s = first; s != past; ++s) {
+        inside ^= bit_of(s->edge) & (0U - crosses(edges_[s->edge].start, edges_[s->edge].end, x, y));
+      }
+      continue;
+    }
+    const Spanning* crossed =
+        first + first_above(x_lows_.data() + node_starts_[node], static_cast<std::uint32_t>(past - first), right);
+    if (crossed != past) inside ^= crossed->after;
+    const double lowest = left - widest_[node];
+    for (const Spanning* s = crossed; s != first;) {
+      --s;
+      if (s->x_low < lowest) break;
+      if (!(s->x_high >= left)) continue;
+      inside ^= bit_of(s->edge) & (0U - crosses(edges_[s->edge].start, edges_[s->edge].end, x, y));
+    }
   }
   return inside;
 }
 
+// Two points in one row share the walk: an edge past both on the right is
+// crossed for both, past both on the left for neither, and only the others
+// are tested, for each point.
 EvenOddIndex::Pair EvenOddIndex::parities(RegionPoint p, RegionPoint q) const {
-  const std::int64_t band = band_of(p.y);
-  if (band < 0 || band != band_of(q.y)) return {parities(p), parities(q)};
+  const bool in_range = p.y >= min_y_ && p.y < max_y_ && q.y >= min_y_ && q.y < max_y_;
+  if (!in_range || !std::isfinite(p.x) || !std::isfinite(q.x) || row_of(p.y) != row_of(q.y)) {
+    return {parities(p), parities(q)};
+  }
   Pair inside{0, 0};
-  for (std::uint32_t k = band_starts_[static_cast<std::size_t>(band)]; k < band_starts_[static_cast<std::size_t>(band) + 1]; ++k) {
-    const std::uint32_t i = band_edges_[k];
-    const RegionEdge& edge = edges_[i];
+  const auto test = [&](std::uint32_t i) {
     const std::uint32_t bit = bit_of(i);
-    inside.p ^= bit & (0U - crosses(edge.start, edge.end, p.x, p.y));
-    inside.q ^= bit & (0U - crosses(edge.start, edge.end, q.x, q.y));
+    const RegionEdge& e = edges_[i];
+    inside.p ^= bit & (0U - crosses(e.start, e.end, p.x, p.y));
+    inside.q ^= bit & (0U - crosses(e.start, e.end, q.x, q.y));
+  };
+  for (const std::uint32_t i : loose_) test(i);
+  const std::uint32_t row = row_of(p.y);
+  for (std::uint32_t k = end_starts_[row]; k < end_starts_[row + 1]; ++k) test(ends_[k]);
+  const double reach = slack_ + 16.0 * rounding * std::max(std::abs(p.x), std::abs(q.x));
+  const double right = std::max(p.x, q.x) + reach;
+  const double left = std::min(p.x, q.x) - reach;
+  for (std::uint32_t node = leaves_ + row; node >= 1; node >>= 1) {
+    for (std::uint32_t k = wide_starts_[node]; k < wide_starts_[node + 1]; ++k) test(wide_[k]);
+    const Spanning* first = spanning_.data() + node_starts_[node];
+    const Spanning* past = spanning_.data() + node_starts_[node + 1];
+    if (first == past) continue;
+    const Spanning* crossed =
+        first + first_above(x_lows_.data() + node_starts_[node], static_cast<std::uint32_t>(past - first), right);
+    if (crossed != past) {
+      inside.p ^= crossed->after;
+      inside.q ^= crossed->after;
+    }
+    const double lowest = left - widest_[node];
+    for (const Spanning* s = crossed; s != first;) {
+      --s;
+      if (s->x_low < lowest) break;
+      if (s->x_high >= left) test(s->edge);
+    }
   }
   return inside;
 }

@@ -1,13 +1,17 @@
 #pragma once
-// `EvenOddIndex`: `Region::contains` for regions asked about many points.
-// Edges are filed into horizontal bands by the y range they span, so a
-// query walks only the edges that can cross its row; the answer is the one
-// `Region::contains` gives, bit for bit. One index may hold two regions (a
-// boolean operation's operands) and answer for both, and for two points, in
-// one walk.
+// `EvenOddIndex`: `Region::contains` for regions asked about many points,
+// bit for bit, in about a logarithm of the edges a point.
+//
+// The y range is cut into rows, and a segment tree is built over the rows.
+// An edge is filed, exactly as `Region::contains` counts it, in the one or
+// two rows holding its ends, where every query tests it, and in the few
+// tree nodes that cover the rows strictly between, where every query of the
+// node's rows is within its y range. A node keeps its edges sorted by their
+// x over the node's rows, widened past the rounding of the test, so that a
+// query counts the edges certainly to its right from a running parity and
+// tests only the few whose x range holds its own. One index may hold two
+// regions (a boolean operation's operands) and answer for both.
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -48,24 +52,41 @@ class EvenOddIndex {
   // 1 << the number of the region edge k belongs to.
   [[nodiscard]] std::uint32_t bit_of(std::uint32_t k) const { return k < first_count_ ? 1U : 2U; }
   void file();
-  // The band a query row falls in, or -1 when it crosses no edge.
-  [[nodiscard]] std::int64_t band_of(double y) const {
-    if (edges_.empty()) return -1;
-    if (!(per_band_ > 0.0)) return 0;
-    const double index = std::floor((y - min_y_) * per_band_);
-    // Rows outside every edge's y range (and NaN rows) cross nothing.
-    const auto last = static_cast<double>(band_starts_.size() - 2);
-    if (!(index >= -1.0) || index > last + 1.0) return -1;
-    return static_cast<std::int64_t>(std::clamp(index, 0.0, last));
-  }
+  // The row of a y within the edges' y range; monotone in y.
+  [[nodiscard]] std::uint32_t row_of(double y) const;
 
-  double min_y_ = 0.0;
-  double per_band_ = 0.0;  // bands a unit of y; 0 for one band of no height
+  // An edge filed in a tree node: its x range over the node's rows and the
+  // parity of the edges from it to the node's end.
+  struct Spanning {
+    double x_low;
+    double x_high;
+    std::uint32_t edge;
+    std::uint32_t after;  // bits of the edges from this one to the node's end
+  };
+
   std::vector<RegionEdge> edges_;
   std::size_t first_count_ = 0;  // edges of the first region
-  // Edges of band k: the indexes band_edges_[band_starts_[k] .. band_starts_[k + 1]).
-  std::vector<std::uint32_t> band_starts_;
-  std::vector<std::uint32_t> band_edges_;
+  double min_y_ = 0.0;           // the finite edges' y range: [min_y_, max_y_)
+  double max_y_ = 0.0;
+  double per_row_ = 0.0;  // rows a unit of y
+  double slack_ = 0.0;    // the coordinates' share of the x test's rounding
+  std::uint32_t rows_ = 1;
+  std::uint32_t leaves_ = 1;  // the tree's leaf count, a power of two ≥ rows_
+  // Edges with a coordinate that is not finite, tested by every query.
+  std::vector<std::uint32_t> loose_;
+  // Row r's end edges: ends_[end_starts_[r] .. end_starts_[r + 1]).
+  std::vector<std::uint32_t> end_starts_;
+  std::vector<std::uint32_t> ends_;
+  // Node n's edges: spanning_[node_starts_[n] .. node_starts_[n + 1]),
+  // ascending by x_low; nodes are numbered as in a heap (the root 1, the
+  // leaf of row r at leaves_ + r). `widest_[n]` bounds their x ranges'
+  // widths; wider edges are tested by every query: wide_[wide_starts_[n] ..).
+  std::vector<std::uint32_t> node_starts_;
+  std::vector<Spanning> spanning_;
+  std::vector<double> x_lows_;  // spanning_'s x_low, apart for the search
+  std::vector<double> widest_;
+  std::vector<std::uint32_t> wide_starts_;
+  std::vector<std::uint32_t> wide_;
 };
 
 }  // namespace florn::domain::internal
