@@ -109,8 +109,8 @@ class Input {
   // Reads once into the free room, at most a quarter of the editor's 1 MiB
   // pipe, so that the editor, woken by each read that frees room, refills
   // the pipe while this copies out the rest: the byte count, 0 at the end
-  // of input, or -1 with errno set. The room is readied a few pieces ahead
-  // of the reads (populate), never further than the input has come.
+  // of input, or -1 with errno set. The room is readied (populate) a few
+  // pieces ahead of the reads, so little more than the input's own pages.
   ssize_t read_some(int fd) {
     constexpr std::size_t kPiece = std::size_t{1} << 18;
     constexpr std::size_t kReadyAhead = 4 * kPiece;
