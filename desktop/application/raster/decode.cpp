@@ -22,4 +22,20 @@ std::expected<images::DecodedImage, images::ImageDecodeError> decode(
   std::unreachable();
 }
 
+std::optional<std::size_t> announced_byte_count(std::span<const std::uint8_t> bytes) {
+  const auto format = identify(bytes);
+  if (!format) return std::nullopt;
+  const auto count = [&]() -> std::expected<std::size_t, images::ImageDecodeError> {
+    switch (*format) {
+      case domain::ExportFormat::Png: return png_decode::prescanned_byte_count(bytes);
+      case domain::ExportFormat::Jpeg: return internal::jpeg_prescanned_byte_count(bytes);
+      case domain::ExportFormat::Webp: return internal::webp_prescanned_byte_count(bytes);
+      case domain::ExportFormat::Pdf: break;  // identify never yields it
+    }
+    std::unreachable();
+  }();
+  if (!count) return std::nullopt;
+  return *count;
+}
+
 }  // namespace florn::application::raster

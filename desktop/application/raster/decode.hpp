@@ -4,8 +4,10 @@
 // code (framing and the size limits from headers) before a codec library
 // produces pixels, so no oversized buffer is ever allocated.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 
 #include "application/raster/decoded_image.hpp"
@@ -16,5 +18,12 @@ namespace florn::application::raster {
 // Keeps no state; safe on any number of threads at once.
 [[nodiscard]] std::expected<images::DecodedImage, images::ImageDecodeError> decode(
     std::span<const std::uint8_t> bytes);
+
+// The decoded byte count (width × height × 4) that the header of `bytes`
+// announces, as the format's pre-scan reads it; nothing is decoded, no
+// codec library is called. No value when the bytes are not PNG, JPEG or
+// WebP or their pre-scan refuses them. A forecast only: decoding may still
+// refuse the image.
+[[nodiscard]] std::optional<std::size_t> announced_byte_count(std::span<const std::uint8_t> bytes);
 
 }  // namespace florn::application::raster

@@ -201,6 +201,43 @@ TEST(RasterDecode, OddChunkWithoutPaddingAtTheEndPassesTheWalk) {
   EXPECT_EQ(Bytes(image->rgba().begin(), image->rgba().end()), Bytes(16, 90));
 }
 
+TEST(RasterDecode, AnnouncedByteCountIsWhatDecodingGives) {
+  Bytes rgb;
+  for (int i = 0; i < 19 * 7; ++i) rgb.insert(rgb.end(), {40, 160, 220});
+  testing::PngSpec png;
+  png.width = 5;
+  png.height = 3;
+  png.samples = noise(5 * 3 * 4);
+  const Bytes lossless = testing::write_webp_lossless(2, 2, Bytes(16, 90));
+  const Bytes frame(lossless.begin() + 20, lossless.end());
+  const std::vector<std::pair<const char*, Bytes>> images = {
+      {"png", testing::write_png(png)},
+      {"jpeg", testing::write_jpeg(19, 7, rgb)},
+      {"lossy webp", testing::write_webp_lossy(19, 7, rgb)},
+      {"lossless webp", lossless},
+      {"extended webp", assemble_webp({{"VP8X", vp8x(0, 2, 2)}, {"VP8L", frame}})},
+  };
+  for (const auto& [name, bytes] : images) {
+    SCOPED_TRACE(name);
+    const auto image = decode(bytes);
+    ASSERT_TRUE(image.has_value()) << image.error().message();
+    EXPECT_EQ(announced_byte_count(bytes), image->rgba().size());
+  }
+  // Whatever the pre-scans refuse announces nothing.
+  const std::vector<std::pair<const char*, Bytes>> refused = {
+      {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0}},
+      {"png past the pixel limit",
+       testing::assemble_png({{"IHDR", testing::ihdr_data(5793, 5793, 8, 6)}, {"IEND", {}}})},
+      {"jpeg without a frame", {0xFF, 0xD8, 0xFF, 0xD9}},
+      {"jpeg of zero height", cat(cat(kSoi, frame_header(0xC0, 4, 0)), kEoi)},
+      {"animated webp", assemble_webp({{"VP8X", vp8x(0x02, 2, 2)}, {"VP8L", frame}})},
+  };
+  for (const auto& [name, bytes] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(announced_byte_count(bytes).has_value());
+  }
+}
+
 TEST(RasterDecode, IdentifyRefusalsComeFirst) {
   expect_refusals({
       {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0},

@@ -86,6 +86,16 @@ std::expected<Dimensions, ImageDecodeError> prescan(std::span<const std::uint8_t
   }
 }
 
+}  // namespace
+
+std::expected<std::size_t, ImageDecodeError> prescanned_byte_count(std::span<const std::uint8_t> bytes) {
+  const auto dimensions = prescan(bytes);
+  if (!dimensions) return std::unexpected(dimensions.error());
+  return images::decoded_byte_count(dimensions->width, dimensions->height);
+}
+
+namespace {
+
 // --- libpng session -------------------------------------------------------
 // libpng reports failures by longjmp. The functions below that set a jump
 // point hold only trivially destructible locals, so jumping out of libpng

@@ -22,6 +22,11 @@ class PurePngDecoder {
       std::span<const std::uint8_t> bytes) const;
 };
 
+// The decoded byte count the header chunk announces, after the chunk
+// pre-scan that decode begins with; nothing is decoded.
+[[nodiscard]] std::expected<std::size_t, images::ImageDecodeError> prescanned_byte_count(
+    std::span<const std::uint8_t> bytes);
+
 // A failure described by the PNG library, as an Invalid refusal whose reason
 // is exactly that description.
 images::ImageDecodeError png_decoding_invalid(std::string description);

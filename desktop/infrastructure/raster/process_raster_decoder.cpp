@@ -18,10 +18,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "application/raster/decode.hpp"
 #include "application/raster/identify.hpp"
 #include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/raster/error_frame.hpp"
+#include "infrastructure/raster/populate.hpp"
 #include "infrastructure/raster/raster_worker.hpp"
 
 extern char** environ;
@@ -176,13 +178,17 @@ bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length) {
   return true;
 }
 
-// A buffer for the pixels the encoded bytes announce, its pages touched
+// A buffer for the pixels the encoded bytes announce, its pages readied
 // while the worker decodes: first touch of fresh memory (zeroing, and on a
 // busy machine compacting memory for huge pages) then stays off the path
-// between the worker's frame and the caller. Empty when no size is known.
+// between the worker's frame and the caller. The kernel fills the page
+// table in one call where it can, which costs far less than a fault for
+// every page; where it cannot, each page is touched. Empty when no size is
+// known.
 PixelBuffer prepared_buffer(std::size_t size) {
   if (size == 0) return {};
   PixelBuffer buffer = PixelBuffer::uninitialized(size);
+  if (populate(buffer.data(), size)) return buffer;
   constexpr std::size_t kPage = 4096;
   volatile std::uint8_t* bytes = buffer.data();
   for (std::size_t at = 0; at < size; at += kPage) bytes[at] = 0;
@@ -355,24 +361,6 @@ std::optional<Started> start_worker(const std::filesystem::path& executable) {
   return Started{pid, std::move(to_worker->write_end), std::move(from_worker->read_end)};
 }
 
-// --- what the encoded bytes announce ---------------------------------------------
-
-// The success frame's length after its header for the dimensions a PNG's
-// header chunk announces, plus the one byte read to see the stream end; 0
-// for other formats and for dimensions past the limits. Only a guess at the
-// answer: the worker's frame is judged on its own.
-std::size_t announced_answer_length(std::span<const std::uint8_t> bytes, domain::ExportFormat format) {
-  constexpr std::size_t kDimensionsAt = 16;  // signature, chunk length and type
-  if (format != domain::ExportFormat::Png || bytes.size() < kDimensionsAt + 8) return 0;
-  if (std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return 0;
-  const auto be32 = [&](std::size_t at) {
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-  };
-  const auto count = application::images::decoded_byte_count(be32(kDimensionsAt), be32(kDimensionsAt + 4));
-  return count ? *count + 1 : 0;
-}
-
 // --- judging the answer ---------------------------------------------------------------
 
 std::uint32_t read_le32(const std::uint8_t* p) {
@@ -425,7 +413,11 @@ std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
   JoiningThread reader;
   JoiningThread writer;
   Child child(started->pid);
-  const std::size_t expected_answer = announced_answer_length(bytes, *format);
+  // The success frame's length after its header as the encoded bytes
+  // announce it, and the one byte more read to see the stream end; only a
+  // forecast: the frame is judged on its own.
+  const auto announced = application::raster::announced_byte_count(bytes);
+  const std::size_t expected_answer = announced ? *announced + 1 : 0;
   reader.start([output = std::move(started->output), &channels, expected_answer]() mutable {
     run_reader(std::move(output), channels, expected_answer);
   });

@@ -239,6 +239,50 @@ TEST(ProcessRasterDecoder, LongAnswersAreReadWholeUpToTheCap) {
   }
 }
 
+TEST(ProcessRasterDecoder, FramesCutShortOrOverlongAreRefusedWhateverTheInputAnnounced) {
+  // The input announces 1031×1027, so the pixels go straight into the
+  // buffer readied for that size; a frame of another size, or one that
+  // ends early or runs on, is judged on what actually arrived.
+  TempFolder folder;
+  application::raster::testing::PngSpec spec;
+  spec.width = 1031;
+  spec.height = 1027;
+  spec.color_type = 6;
+  spec.samples = application::raster::testing::noise(std::size_t{1031} * 1027 * 4);
+  const Bytes input = application::raster::testing::write_png(spec);
+  const std::size_t pixels = std::size_t{1031} * 1027 * 4;
+  const std::string header = R"(printf 'R\000\007\004\000\000\003\004\000\000'; )";
+  const auto letters = [](std::size_t count) {
+    return "yes A | tr -d '\\n' | head -c " + std::to_string(count);
+  };
+  const std::string pixel_length = "invalid image: invalid decoder pixel length";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"whole frame", header + letters(pixels), "decoded"},
+      {"dies halfway through the pixels", header + letters(pixels / 2) + "; kill -KILL $$", pixel_length},
+      {"dies after the header", header + "kill -KILL $$", pixel_length},
+      {"one pixel byte short", header + letters(pixels - 1), pixel_length},
+      {"one pixel byte over", header + letters(pixels + 1), pixel_length},
+      {"another size than announced", R"(printf 'R\000\002\000\000\000\002\000\000\000'; )" + letters(16),
+       "decoded"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessRasterDecoder decoder(folder.script("cut" + std::to_string(index++), c.body), kPatient);
+    const auto result = decoder.decode(input);
+    EXPECT_EQ(message_of(result), c.message);
+    if (result) {
+      EXPECT_EQ(std::size_t{result->width()} * result->height() * 4, result->rgba().size());
+      EXPECT_TRUE(std::ranges::all_of(result->rgba(), [](std::uint8_t byte) { return byte == 'A'; }));
+    }
+  }
+}
+
 std::size_t entries_in(const std::filesystem::path& folder) {
   return static_cast<std::size_t>(
       std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));

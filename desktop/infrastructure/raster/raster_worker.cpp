@@ -17,6 +17,7 @@
 
 #include "application/raster/decode.hpp"
 #include "infrastructure/raster/error_frame.hpp"
+#include "infrastructure/raster/populate.hpp"
 
 namespace florn::infrastructure::raster_worker {
 
@@ -85,7 +86,8 @@ class Input {
   Input(Input&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)),
         capacity_(std::exchange(other.capacity_, 0)),
-        length_(std::exchange(other.length_, 0)) {}
+        length_(std::exchange(other.length_, 0)),
+        ready_(std::exchange(other.ready_, 0)) {}
   Input& operator=(Input&&) = delete;
   ~Input() { std::free(data_); }
 
@@ -107,10 +109,18 @@ class Input {
   // Reads once into the free room, at most a quarter of the editor's 1 MiB
   // pipe, so that the editor, woken by each read that frees room, refills
   // the pipe while this copies out the rest: the byte count, 0 at the end
-  // of input, or -1 with errno set.
+  // of input, or -1 with errno set. The room is readied (populate) a few
+  // pieces ahead of the reads, so little more than the input's own pages.
   ssize_t read_some(int fd) {
     constexpr std::size_t kPiece = std::size_t{1} << 18;
-    const ssize_t got = ::read(fd, data_ + length_, std::min(capacity_ - length_, kPiece));
+    constexpr std::size_t kReadyAhead = 4 * kPiece;
+    const std::size_t piece = std::min(capacity_ - length_, kPiece);
+    if (length_ + piece > ready_) {
+      const std::size_t until = std::min(capacity_, length_ + kReadyAhead);
+      populate(data_ + ready_, until - ready_);
+      ready_ = until;
+    }
+    const ssize_t got = ::read(fd, data_ + length_, piece);
     if (got > 0) length_ += static_cast<std::size_t>(got);
     return got;
   }
@@ -134,6 +144,7 @@ class Input {
   std::uint8_t* data_ = nullptr;
   std::size_t capacity_ = 0;
   std::size_t length_ = 0;
+  std::size_t ready_ = 0;  // bytes from the start readied for writing
 };
 
 std::expected<Input, ImageDecodeError> read_input() {

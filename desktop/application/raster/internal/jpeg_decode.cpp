@@ -58,6 +58,16 @@ std::expected<FrameSize, ImageDecodeError> prescan(std::span<const std::uint8_t>
   }
 }
 
+}  // namespace
+
+std::expected<std::size_t, ImageDecodeError> jpeg_prescanned_byte_count(std::span<const std::uint8_t> bytes) {
+  const auto frame = prescan(bytes);
+  if (!frame) return std::unexpected(frame.error());
+  return images::decoded_byte_count(frame->width, frame->height);
+}
+
+namespace {
+
 // --- libjpeg-turbo session ----------------------------------------------------
 // libjpeg reports failures through error_exit, which jumps back to the
 // function that set the jump point. Those functions hold only trivially

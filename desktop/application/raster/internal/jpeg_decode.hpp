@@ -11,8 +11,13 @@
 
 namespace florn::application::raster::internal {
 
-// `bytes` begins with 0xFF 0xD8.
+// `bytes` begins with 0xFF 0xD8 here and below.
 [[nodiscard]] std::expected<images::DecodedImage, images::ImageDecodeError> decode_jpeg(
+    std::span<const std::uint8_t> bytes);
+
+// The decoded byte count the frame header announces, after the marker
+// pre-scan that decode_jpeg begins with; nothing is decoded.
+[[nodiscard]] std::expected<std::size_t, images::ImageDecodeError> jpeg_prescanned_byte_count(
     std::span<const std::uint8_t> bytes);
 
 }  // namespace florn::application::raster::internal

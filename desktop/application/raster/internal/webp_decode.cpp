@@ -1,6 +1,7 @@
 #include "application/raster/internal/webp_decode.hpp"
 
 #include <cstring>
+#include <optional>
 
 #include <webp/decode.h>
 
@@ -21,8 +22,9 @@ bool code_is(const std::uint8_t* code, const char (&name)[5]) { return std::memc
 ImageDecodeError animated() { return ImageDecodeError::unsupported("animated WebP is not supported"); }
 
 // Walks the RIFF chunks: framing, animation and the size limits of every
-// frame header, all before anything is decoded.
-std::expected<void, ImageDecodeError> prescan(std::span<const std::uint8_t> bytes) {
+// frame header, all before anything is decoded. Gives the decoded byte
+// count of the extended header's canvas, or else of the last frame header.
+std::expected<std::size_t, ImageDecodeError> prescan(std::span<const std::uint8_t> bytes) {
   const std::uint64_t size = bytes.size();
   if (std::uint64_t{read_le32(bytes.data() + 4)} + 8 != size) {
     return std::unexpected(ImageDecodeError::invalid("truncated or inconsistent WebP RIFF size"));
@@ -30,7 +32,8 @@ std::expected<void, ImageDecodeError> prescan(std::span<const std::uint8_t> byte
   const auto no_frame = [] { return ImageDecodeError::invalid("WebP has no valid image frame header"); };
   if (size == 12) return std::unexpected(no_frame());
 
-  bool frame_seen = false;
+  std::optional<std::size_t> canvas;
+  std::optional<std::size_t> frame;
   std::uint64_t at = 12;
   while (at < size) {
     if (size - at < 8) return std::unexpected(ImageDecodeError::invalid("truncated WebP chunk header"));
@@ -44,25 +47,30 @@ std::expected<void, ImageDecodeError> prescan(std::span<const std::uint8_t> byte
       if ((data[0] & 0x02) != 0) return std::unexpected(animated());
       const auto checked = images::decoded_byte_count(read_le24(data + 4) + 1, read_le24(data + 7) + 1);
       if (!checked) return std::unexpected(checked.error());
+      canvas = *checked;
     } else if (code_is(code, "VP8L") && length >= 5 && data[0] == 0x2F) {
       const std::uint32_t bits = read_le32(data + 1);
       const auto checked = images::decoded_byte_count((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
       if (!checked) return std::unexpected(checked.error());
-      frame_seen = true;
+      frame = *checked;
     } else if (code_is(code, "VP8 ") && length >= 10 && data[3] == 0x9D && data[4] == 0x01 &&
                data[5] == 0x2A) {
       const auto checked =
           images::decoded_byte_count(read_le16(data + 6) & 0x3FFF, read_le16(data + 8) & 0x3FFF);
       if (!checked) return std::unexpected(checked.error());
-      frame_seen = true;
+      frame = *checked;
     }
     at += 8 + length + (length % 2);
   }
-  if (!frame_seen) return std::unexpected(no_frame());
-  return {};
+  if (!frame) return std::unexpected(no_frame());
+  return canvas.value_or(*frame);
 }
 
 }  // namespace
+
+std::expected<std::size_t, ImageDecodeError> webp_prescanned_byte_count(std::span<const std::uint8_t> bytes) {
+  return prescan(bytes);
+}
 
 std::expected<DecodedImage, ImageDecodeError> decode_webp(std::span<const std::uint8_t> bytes) {
   const auto scanned = prescan(bytes);

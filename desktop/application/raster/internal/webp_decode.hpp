@@ -11,8 +11,15 @@
 
 namespace florn::application::raster::internal {
 
-// `bytes` holds at least 12 bytes, "RIFF" at 0 and "WEBP" at 8.
+// `bytes` holds at least 12 bytes, "RIFF" at 0 and "WEBP" at 8, here and
+// below.
 [[nodiscard]] std::expected<images::DecodedImage, images::ImageDecodeError> decode_webp(
+    std::span<const std::uint8_t> bytes);
+
+// The decoded byte count of the canvas (an extended file's) or else of the
+// frame, after the chunk pre-scan that decode_webp begins with; nothing is
+// decoded.
+[[nodiscard]] std::expected<std::size_t, images::ImageDecodeError> webp_prescanned_byte_count(
     std::span<const std::uint8_t> bytes);
 
 }  // namespace florn::application::raster::internal
