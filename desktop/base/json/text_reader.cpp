@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <vector>
 
+#include "base/json/internal/scan.hpp"
 #include "base/json/internal/utf8.hpp"
 
 namespace florn::json {
@@ -155,9 +158,108 @@ std::optional<long long> leading_exponent(std::string_view literal) {
   return integer_digits - 1 - position + exponent;
 }
 
+// The double a number literal stands for, as the reader keeps it; nothing
+// when its magnitude is beyond the double range (a literal below it reads
+// as zero).
+std::optional<double> literal_double(std::string_view literal) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    const std::optional<long long> exponent = leading_exponent(literal);
+    if (exponent && *exponent >= 0) return std::nullopt;
+    value = 0.0;
+  }
+  (void)end;
+  if (literal[0] == '-' && value == 0.0) value = -0.0;
+  return value;
+}
+
+// Powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the number literal that starts at `at` (a '-' or a digit) in one
+// pass, into the value `parse_number` gives, and sets `stop` just after it.
+// False when the literal is malformed or beyond the double range. A
+// literal of at most 2^53 in its digits and a power of ten up to 22 either
+// way is one exact multiplication or division, so correctly rounded as the
+// library's conversion is; every other goes through that conversion.
+bool read_number(const char* at, const char* end, const char*& stop, Value& out) {
+  const char* const start = at;
+  const bool negative = *at == '-';
+  if (negative) ++at;
+  if (at == end) return false;
+  std::uint64_t digits = 0;  // every digit of the literal, while they fit
+  bool overflow = false;
+  auto take = [&](char c) {
+    if (!overflow) {
+      overflow = __builtin_mul_overflow(digits, std::uint64_t{10}, &digits) ||
+                 __builtin_add_overflow(digits, static_cast<std::uint64_t>(c - '0'), &digits);
+    }
+  };
+  if (*at == '0') {
+    ++at;
+    if (at != end && is_digit(*at)) return false;
+  } else if (is_digit(*at)) {
+    for (; at != end && is_digit(*at); ++at) take(*at);
+  } else {
+    return false;
+  }
+  bool is_float = false;
+  long long exponent = 0;
+  if (at != end && *at == '.') {
+    is_float = true;
+    const char* const fraction = ++at;
+    for (; at != end && is_digit(*at); ++at) take(*at);
+    if (at == fraction) return false;
+    exponent = -(at - fraction);
+  }
+  if (at != end && (*at == 'e' || *at == 'E')) {
+    is_float = true;
+    ++at;
+    bool below = false;
+    if (at != end && (*at == '+' || *at == '-')) below = *at++ == '-';
+    if (at == end || !is_digit(*at)) return false;
+    long long written = 0;
+    for (; at != end && is_digit(*at); ++at) written = std::min<long long>(written * 10 + (*at - '0'), 1'000'000);
+    exponent += below ? -written : written;
+  }
+  stop = at;
+  if (!is_float && !overflow) {
+    if (!negative) {
+      out = Value::unsigned_integer(digits);
+      return true;
+    }
+    if (digits != 0 && digits <= (std::uint64_t{1} << 63)) {
+      out = Value::integer(static_cast<std::int64_t>(0 - digits));
+      return true;
+    }
+  }
+  double value = 0;
+  if (!overflow && digits <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
+    value = static_cast<double>(digits);
+    value = exponent >= 0 ? value * kExactPowersOfTen[exponent] : value / kExactPowersOfTen[-exponent];
+    if (negative) value = -value;
+  } else {
+    const std::optional<double> converted = literal_double(std::string_view(start, static_cast<std::size_t>(at - start)));
+    if (!converted) return false;
+    value = *converted;
+  }
+  out = Value::floating(value);
+  return true;
+}
+
 }  // namespace
 
 std::expected<Value, Error> TextReader::parse_number() {
+  const char* stop = nullptr;
+  Value read;
+  if (read_number(text_.data() + index_, text_.data() + text_.size(), stop, read)) {
+    index_ = static_cast<std::size_t>(stop - text_.data());
+    return read;
+  }
+  // The literal is faulty: scanned again, byte by byte, to name the fault
+  // where it is.
   const std::size_t start = index_;
   bool negative = false;
   if (text_[index_] == '-') {
@@ -170,23 +272,16 @@ std::expected<Value, Error> TextReader::parse_number() {
   if (auto scanned = scan_number(is_float, overflow, significand); !scanned) {
     return std::unexpected(std::move(scanned).error());
   }
+  // Not reached while the two scans agree: the values as before.
   if (!is_float && !overflow) {
     if (!negative) return Value::unsigned_integer(significand);
     if (significand != 0 && significand <= (std::uint64_t{1} << 63)) {
       return Value::integer(static_cast<std::int64_t>(0 - significand));
     }
   }
-  const std::string_view literal = text_.substr(start, index_ - start);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    const std::optional<long long> exponent = leading_exponent(literal);
-    if (exponent && *exponent >= 0) return std::unexpected(error(Syntax::NumberOutOfRange));
-    value = 0.0;
-  }
-  if (negative && value == 0.0) value = -0.0;
-  (void)end;
-  return Value::floating(value);
+  const std::optional<double> value = literal_double(text_.substr(start, index_ - start));
+  if (!value) return std::unexpected(error(Syntax::NumberOutOfRange));
+  return Value::floating(*value);
 }
 
 std::expected<std::uint16_t, Error> TextReader::decode_hex_escape() {
@@ -241,40 +336,6 @@ Status TextReader::parse_escape() {
   return {};
 }
 
-namespace {
-
-// The end of the run of string bytes from `i` that need no attention: no
-// quote, backslash or control character. Eight bytes at a time while they
-// are plain; `non_ascii` is set when the run holds a byte above 0x7F.
-std::size_t plain_run(const char* data, std::size_t i, std::size_t size, bool& non_ascii) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  std::uint64_t high = 0;
-  while (i + 8 <= size) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    const std::uint64_t quote = word ^ (kOnes * '"');
-    const std::uint64_t backslash = word ^ (kOnes * '\\');
-    // A byte is flagged when it is zero after the xor (quote, backslash) or
-    // below 0x20 (control); a set high bit is not below 0x20.
-    const std::uint64_t flagged = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                                  ((word - kOnes * 0x20) & ~word);
-    if ((flagged & kHighs) != 0) break;
-    high |= word;
-    i += 8;
-  }
-  non_ascii |= (high & kHighs) != 0;
-  while (i < size) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    if (c == '"' || c == '\\' || c < 0x20) break;
-    non_ascii |= c >= 0x80;
-    ++i;
-  }
-  return i;
-}
-
-}  // namespace
-
 std::expected<std::string_view, Error> TextReader::parse_string() {
   const std::size_t size = text_.size();
   std::size_t start = index_;
@@ -282,7 +343,8 @@ std::expected<std::string_view, Error> TextReader::parse_string() {
   bool non_ascii = false;
   scratch_.clear();
   while (true) {
-    index_ = plain_run(text_.data(), index_, size, non_ascii);
+    index_ = static_cast<std::size_t>(
+        internal::plain_run(text_.data() + index_, text_.data() + size, non_ascii) - text_.data());
     if (index_ >= size) return std::unexpected(error(Syntax::EofWhileParsingString));
     const char c = text_[index_];
     if (c == '"') {
@@ -401,6 +463,266 @@ void TextReader::end_object_after_error() {
 }
 
 // ============================================================================
+// The tree builder
+// ============================================================================
+
+namespace {
+
+// Elements and members of the containers still open, for one builder at a
+// time on a thread; kept between parses while they are small, so that
+// short texts allocate nothing but their values.
+struct Scratch {
+  std::vector<Value> values;
+  std::vector<Value::Member> members;
+  std::vector<std::uint32_t> order;
+};
+
+thread_local Scratch spare_scratch;
+constexpr std::size_t kKeptScratch = 4096;
+
+constexpr bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// Builds one value tree in a single pass over the text. It accepts exactly
+// what the pull reader accepts and yields the same values, but says nothing
+// about a fault: where it stops, the caller reads the value again with the
+// pull reader, which names the fault and its position. Each container is
+// gathered on the scratch stacks and moved into a vector of its exact size
+// when it closes; members are put in byte order there, through a sorted
+// list of their indices.
+class TreeBuilder {
+ public:
+  TreeBuilder(std::string_view text, std::size_t index, std::size_t depth, std::size_t max_depth, bool in_order)
+      : at_(text.data() + index),
+        end_(text.data() + text.size()),
+        depth_(depth),
+        max_depth_(max_depth),
+        in_order_(in_order),
+        scratch_(std::move(spare_scratch)) {}
+
+  ~TreeBuilder() {
+    scratch_.values.clear();
+    scratch_.members.clear();
+    if (scratch_.values.capacity() <= kKeptScratch && scratch_.members.capacity() <= kKeptScratch &&
+        scratch_.order.capacity() <= kKeptScratch) {
+      spare_scratch = std::move(scratch_);
+    }
+  }
+  TreeBuilder(const TreeBuilder&) = delete;
+  TreeBuilder& operator=(const TreeBuilder&) = delete;
+
+  const char* at() const { return at_; }
+
+  bool value(Value& out) {
+    skip_blanks();
+    if (at_ == end_) return false;
+    switch (*at_) {
+      case 'n': return word("null", Value(), out);
+      case 't': return word("true", Value::boolean(true), out);
+      case 'f': return word("false", Value::boolean(false), out);
+      case '"': {
+        ++at_;
+        std::string text;
+        if (!string(text)) return false;
+        out = Value::string(std::move(text));
+        return true;
+      }
+      case '[': return array(out);
+      case '{': return object(out);
+      default: {
+        const char* stop = nullptr;
+        if (!read_number(at_, end_, stop, out)) return false;
+        at_ = stop;
+        return true;
+      }
+    }
+  }
+
+ private:
+  void skip_blanks() {
+    while (at_ != end_ && is_blank(*at_)) ++at_;
+  }
+
+  bool word(std::string_view text, Value made, Value& out) {
+    if (static_cast<std::size_t>(end_ - at_) < text.size() || std::memcmp(at_, text.data(), text.size()) != 0) {
+      return false;
+    }
+    at_ += text.size();
+    out = std::move(made);
+    return true;
+  }
+
+  // After the opening quote: the text up to the closing one, decoded.
+  bool string(std::string& out) {
+    bool non_ascii = false;
+    const char* start = at_;
+    const char* stop = internal::plain_run(start, end_, non_ascii);
+    if (stop == end_) return false;
+    out.assign(start, stop);
+    while (*stop == '\\') {
+      at_ = stop + 1;
+      if (!escape(out)) return false;
+      start = at_;
+      stop = internal::plain_run(start, end_, non_ascii);
+      if (stop == end_) return false;
+      out.append(start, stop);
+    }
+    if (*stop != '"') return false;  // a control character
+    at_ = stop + 1;
+    return !non_ascii || internal::is_valid_utf8(out);
+  }
+
+  bool hex4(std::uint32_t& value) {
+    if (end_ - at_ < 4) return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int digit = hex_value(at_[i]);
+      if (digit < 0) return false;
+      value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    at_ += 4;
+    return true;
+  }
+
+  // After a backslash.
+  bool escape(std::string& out) {
+    if (at_ == end_) return false;
+    switch (*at_++) {
+      case '"': out += '"'; return true;
+      case '\\': out += '\\'; return true;
+      case '/': out += '/'; return true;
+      case 'b': out += '\b'; return true;
+      case 'f': out += '\f'; return true;
+      case 'n': out += '\n'; return true;
+      case 'r': out += '\r'; return true;
+      case 't': out += '\t'; return true;
+      case 'u': break;
+      default: return false;
+    }
+    std::uint32_t first = 0;
+    if (!hex4(first) || (first >= 0xDC00 && first <= 0xDFFF)) return false;
+    if (first < 0xD800 || first > 0xDBFF) {
+      internal::append_utf8(out, first);
+      return true;
+    }
+    std::uint32_t second = 0;
+    if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
+    at_ += 2;
+    if (!hex4(second) || second < 0xDC00 || second > 0xDFFF) return false;
+    internal::append_utf8(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+    return true;
+  }
+
+  bool array(Value& out) {
+    if (++depth_ > max_depth_) return false;
+    ++at_;
+    skip_blanks();
+    std::vector<Value>& stack = scratch_.values;
+    const std::size_t base = stack.size();
+    if (at_ != end_ && *at_ == ']') {
+      ++at_;
+    } else {
+      while (true) {
+        Value element;
+        if (!value(element)) return false;
+        stack.push_back(std::move(element));
+        skip_blanks();
+        if (at_ == end_) return false;
+        if (*at_ == ',') {
+          ++at_;
+          continue;
+        }
+        if (*at_ != ']') return false;
+        ++at_;
+        break;
+      }
+    }
+    --depth_;
+    const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
+    out = Value::array(Value::Array(std::make_move_iterator(first), std::make_move_iterator(stack.end())));
+    stack.erase(first, stack.end());
+    return true;
+  }
+
+  bool object(Value& out) {
+    if (++depth_ > max_depth_) return false;
+    ++at_;
+    skip_blanks();
+    std::vector<Value::Member>& stack = scratch_.members;
+    const std::size_t base = stack.size();
+    if (at_ != end_ && *at_ == '}') {
+      ++at_;
+    } else {
+      while (true) {
+        if (at_ == end_ || *at_ != '"') return false;
+        ++at_;
+        std::string name;
+        if (!string(name)) return false;
+        skip_blanks();
+        if (at_ == end_ || *at_ != ':') return false;
+        ++at_;
+        Value member;
+        if (!value(member)) return false;
+        stack.push_back({std::move(name), std::move(member)});
+        skip_blanks();
+        if (at_ == end_) return false;
+        if (*at_ == ',') {
+          ++at_;
+          skip_blanks();
+          continue;
+        }
+        if (*at_ != '}') return false;
+        ++at_;
+        break;
+      }
+    }
+    --depth_;
+    const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
+    const std::size_t count = stack.size() - base;
+    bool sorted = true;
+    for (std::size_t i = 1; i < count && sorted; ++i) sorted = first[i - 1].name < first[i].name;
+    if (in_order_ || sorted) {
+      out = Value::object_in_order(
+          Value::Object(std::make_move_iterator(first), std::make_move_iterator(stack.end())));
+    } else {
+      out = Value::object_in_order(sorted_members(first, count));
+    }
+    stack.erase(first, stack.end());
+    return true;
+  }
+
+  // The members in byte order of their names; of a repeated name the last.
+  Value::Object sorted_members(std::vector<Value::Member>::iterator first, std::size_t count) {
+    std::vector<std::uint32_t>& order = scratch_.order;
+    order.resize(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const int by_name = first[a].name.compare(first[b].name);
+      return by_name < 0 || (by_name == 0 && a < b);
+    });
+    auto last_of_name = [&](std::size_t i) {
+      return i + 1 == count || first[order[i + 1]].name != first[order[i]].name;
+    };
+    std::size_t unique = 0;
+    for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
+    Value::Object members;
+    members.reserve(unique);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (last_of_name(i)) members.push_back(std::move(first[order[i]]));
+    }
+    return members;
+  }
+
+  const char* at_;
+  const char* end_;
+  std::size_t depth_;
+  std::size_t max_depth_;
+  bool in_order_;
+  Scratch scratch_;
+};
+
+}  // namespace
+
+// ============================================================================
 // Whole values
 // ============================================================================
 
@@ -470,9 +792,29 @@ std::expected<Value, Error> TextReader::parse_tree() {
   }
 }
 
-std::expected<Value, Error> TextReader::parse_value() { return parse_tree<false>(); }
+// The builder reads the value; only when it stops at a fault does the pull
+// reader read it again, to report the fault as it always has.
+std::expected<Value, Error> TextReader::parse_value() {
+  {
+    TreeBuilder builder(text_, index_, depth_, max_depth_, false);
+    Value value;
+    if (builder.value(value)) {
+      index_ = static_cast<std::size_t>(builder.at() - text_.data());
+      return value;
+    }
+  }
+  return parse_tree<false>();
+}
 
 std::expected<Buffered, Error> TextReader::parse_buffered() {
+  {
+    TreeBuilder builder(text_, index_, depth_, max_depth_, true);
+    Value value;
+    if (builder.value(value)) {
+      index_ = static_cast<std::size_t>(builder.at() - text_.data());
+      return Buffered(std::move(value));
+    }
+  }
   auto tree = parse_tree<true>();
   if (!tree) return std::unexpected(std::move(tree).error());
   return Buffered(std::move(*tree));

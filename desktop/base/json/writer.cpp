@@ -1,10 +1,13 @@
 #include "base/json/writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/json/escape.hpp"
+#include "base/json/internal/scan.hpp"
 #include "base/text/float_text.hpp"
 
 namespace florn::json {
@@ -71,13 +74,15 @@ void append_float(std::string& out, double value, FloatPolicy policy) {
 void append_escaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (true) {
+    bool non_ascii = false;
+    const char* plain = internal::plain_run(from, end, non_ascii);
+    out.append(from, plain);
+    if (plain == end) break;
+    const auto byte = static_cast<unsigned char>(*plain);
     const char escape = kEscapes[byte];
-    if (escape == 0) continue;
-    out.append(text.data() + start, i - start);
-    start = i + 1;
     out += '\\';
     out += escape;
     if (escape == 'u') {
@@ -85,8 +90,8 @@ void append_escaped(std::string& out, std::string_view text) {
       out += kHex[byte >> 4];
       out += kHex[byte & 0xF];
     }
+    from = plain + 1;
   }
-  out.append(text.data() + start, text.size() - start);
   out += '"';
 }
 
@@ -222,62 +227,155 @@ namespace {
 constexpr std::string_view kSpaces =
     "                                                                                ";
 
-void indent(std::string& out, std::size_t depth) {
-  out += '\n';
-  std::size_t width = depth * 2;
-  while (width > 0) {
-    const std::size_t step = std::min(width, kSpaces.size());
-    out.append(kSpaces.data(), step);
-    width -= step;
+// The whole-value path's output: one buffer written through a cursor. Each
+// piece asks for the room it may need at most (`room`), so that the bytes
+// themselves are stored without a check each; the buffer doubles when a
+// request does not fit, and is cut to what was written at the end.
+class Sink {
+ public:
+  Sink(std::string& out, std::size_t reserve) : out_(out) {
+    out_.resize(std::max<std::size_t>(reserve, 64));
+    at_ = out_.data();
+    end_ = at_ + out_.size();
   }
-}
+
+  void room(std::size_t bytes) {
+    if (static_cast<std::size_t>(end_ - at_) < bytes) grow(bytes);
+  }
+  void put(char c) { *at_++ = c; }
+  void put(std::string_view bytes) {
+    std::memcpy(at_, bytes.data(), bytes.size());
+    at_ += bytes.size();
+  }
+  char* at() { return at_; }
+  void advance_to(char* at) { at_ = at; }
+
+  void indent(std::size_t depth) {
+    std::size_t width = depth * 2;
+    room(1 + width);
+    put('\n');
+    while (width > 0) {
+      const std::size_t step = std::min(width, kSpaces.size());
+      put(kSpaces.substr(0, step));
+      width -= step;
+    }
+  }
+
+  void escaped(std::string_view text) {
+    // Six bytes at most for each byte (`\u00xx`) and the quotes.
+    room(2 + 6 * text.size());
+    put('"');
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (true) {
+      bool non_ascii = false;
+      const char* plain = internal::plain_run(from, end, non_ascii);
+      put(std::string_view(from, static_cast<std::size_t>(plain - from)));
+      if (plain == end) break;
+      const auto byte = static_cast<unsigned char>(*plain);
+      const char escape = kEscapes[byte];
+      put('\\');
+      put(escape);
+      if (escape == 'u') {
+        put("00");
+        put(kHex[byte >> 4]);
+        put(kHex[byte & 0xF]);
+      }
+      from = plain + 1;
+    }
+    put('"');
+  }
+
+  template <typename Integer>
+  void integer(Integer value) {
+    room(24);
+    at_ = std::to_chars(at_, at_ + 24, value).ptr;
+  }
+
+  void floating(double value, FloatPolicy policy) {
+    number_.clear();
+    append_float(number_, value, policy);
+    room(number_.size());
+    put(number_);
+  }
+
+  void finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+
+ private:
+  static constexpr char kHex[] = "0123456789abcdef";
+
+  void grow(std::size_t bytes) {
+    const auto used = static_cast<std::size_t>(at_ - out_.data());
+    out_.resize(std::max(out_.size() * 2, used + bytes));
+    at_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+
+  std::string& out_;
+  char* at_;
+  char* end_;
+  std::string number_;
+};
 
 // The whole-value path: a plain recursion, without the streaming state.
 template <Layout kLayout>
-void write_tree(std::string& out, const Value& value, FloatPolicy floats, std::size_t depth) {
+void write_tree(Sink& out, const Value& value, FloatPolicy floats, std::size_t depth) {
   switch (value.kind()) {
     case Value::Kind::Null:
-      out += "null";
+      out.room(4);
+      out.put("null");
       return;
     case Value::Kind::Bool:
-      out += value.as_bool() ? "true" : "false";
+      out.room(5);
+      out.put(value.as_bool() ? std::string_view("true") : std::string_view("false"));
       return;
     case Value::Kind::Unsigned:
-      append_integer(out, value.as_unsigned());
+      out.integer(value.as_unsigned());
       return;
     case Value::Kind::Negative:
-      append_integer(out, value.as_negative());
+      out.integer(value.as_negative());
       return;
     case Value::Kind::Double:
-      append_float(out, value.as_double(), floats);
+      out.floating(value.as_double(), floats);
       return;
     case Value::Kind::String:
-      append_escaped(out, value.as_string());
+      out.escaped(value.as_string());
       return;
     case Value::Kind::Array: {
       const Value::Array& elements = value.as_array();
-      out += '[';
+      out.room(1);
+      out.put('[');
       for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (i > 0) out += ',';
-        if constexpr (kLayout == Layout::Pretty) indent(out, depth + 1);
+        if (i > 0) {
+          out.room(1);
+          out.put(',');
+        }
+        if constexpr (kLayout == Layout::Pretty) out.indent(depth + 1);
         write_tree<kLayout>(out, elements[i], floats, depth + 1);
       }
-      if (kLayout == Layout::Pretty && !elements.empty()) indent(out, depth);
-      out += ']';
+      if (kLayout == Layout::Pretty && !elements.empty()) out.indent(depth);
+      out.room(1);
+      out.put(']');
       return;
     }
     case Value::Kind::Object: {
       const Value::Object& members = value.as_object();
-      out += '{';
+      out.room(1);
+      out.put('{');
       for (std::size_t i = 0; i < members.size(); ++i) {
-        if (i > 0) out += ',';
-        if constexpr (kLayout == Layout::Pretty) indent(out, depth + 1);
-        append_escaped(out, members[i].name);
-        out += kLayout == Layout::Pretty ? ": " : ":";
+        if (i > 0) {
+          out.room(1);
+          out.put(',');
+        }
+        if constexpr (kLayout == Layout::Pretty) out.indent(depth + 1);
+        out.escaped(members[i].name);
+        out.room(2);
+        out.put(kLayout == Layout::Pretty ? std::string_view(": ") : std::string_view(":"));
         write_tree<kLayout>(out, members[i].value, floats, depth + 1);
       }
-      if (kLayout == Layout::Pretty && !members.empty()) indent(out, depth);
-      out += '}';
+      if (kLayout == Layout::Pretty && !members.empty()) out.indent(depth);
+      out.room(1);
+      out.put('}');
       return;
     }
   }
@@ -316,16 +414,17 @@ std::size_t estimate_size(const Value& value, Layout layout, std::size_t depth) 
 
 std::string to_text(const Value& value, WriterOptions options) {
   std::string out;
-  out.reserve(estimate_size(value, options.layout, 0));
+  Sink sink(out, estimate_size(value, options.layout, 0));
   switch (options.layout) {
     case Layout::Compact:
-      write_tree<Layout::Compact>(out, value, options.floats, 0);
-      return out;
+      write_tree<Layout::Compact>(sink, value, options.floats, 0);
+      break;
     case Layout::Pretty:
-      write_tree<Layout::Pretty>(out, value, options.floats, 0);
-      return out;
+      write_tree<Layout::Pretty>(sink, value, options.floats, 0);
+      break;
   }
-  std::unreachable();
+  sink.finish();
+  return out;
 }
 
 std::string float_text(double value, FloatPolicy policy) {
