@@ -468,27 +468,44 @@ void TextReader::end_object_after_error() {
 
 namespace {
 
+constexpr bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// Byte order of two names, as `std::string`'s own comparison gives it,
+// without a library call for the short names members mostly have.
+bool name_less(const std::string& a, const std::string& b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  if (common <= 16) {
+    for (std::size_t i = 0; i < common; ++i) {
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+  }
+  return a < b;
+}
+
+}  // namespace
+
+namespace internal {
+
 // Elements and members of the containers still open, for one builder at a
 // time on a thread; kept between parses while they are small, so that
 // short texts allocate nothing but their values.
-struct Scratch {
+struct TreeScratch {
   std::vector<Value> values;
   std::vector<Value::Member> members;
   std::vector<std::uint32_t> order;
 };
 
-thread_local Scratch spare_scratch;
-constexpr std::size_t kKeptScratch = 4096;
-
-constexpr bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+thread_local TreeScratch spare_tree_scratch;
+constexpr std::size_t kKeptTreeScratch = 4096;
 
 // Builds one value tree in a single pass over the text. It accepts exactly
 // what the pull reader accepts and yields the same values, but says nothing
 // about a fault: where it stops, the caller reads the value again with the
-// pull reader, which names the fault and its position. Each container is
-// gathered on the scratch stacks and moved into a vector of its exact size
-// when it closes; members are put in byte order there, through a sorted
-// list of their indices.
+// pull reader, which names the fault and its position. Values are made in
+// place; each container is gathered on the scratch stacks and moved into a
+// vector of its exact size when it closes, its members put in byte order
+// through a sorted list of their indices.
 class TreeBuilder {
  public:
   TreeBuilder(std::string_view text, std::size_t index, std::size_t depth, std::size_t max_depth, bool in_order)
@@ -497,14 +514,14 @@ class TreeBuilder {
         depth_(depth),
         max_depth_(max_depth),
         in_order_(in_order),
-        scratch_(std::move(spare_scratch)) {}
+        scratch_(std::move(spare_tree_scratch)) {}
 
   ~TreeBuilder() {
     scratch_.values.clear();
     scratch_.members.clear();
-    if (scratch_.values.capacity() <= kKeptScratch && scratch_.members.capacity() <= kKeptScratch &&
-        scratch_.order.capacity() <= kKeptScratch) {
-      spare_scratch = std::move(scratch_);
+    if (scratch_.values.capacity() <= kKeptTreeScratch && scratch_.members.capacity() <= kKeptTreeScratch &&
+        scratch_.order.capacity() <= kKeptTreeScratch) {
+      spare_tree_scratch = std::move(scratch_);
     }
   }
   TreeBuilder(const TreeBuilder&) = delete;
@@ -512,22 +529,54 @@ class TreeBuilder {
 
   const char* at() const { return at_; }
 
+  // Into a null value.
   bool value(Value& out) {
     skip_blanks();
     if (at_ == end_) return false;
-    switch (*at_) {
-      case 'n': return word("null", Value(), out);
-      case 't': return word("true", Value::boolean(true), out);
-      case 'f': return word("false", Value::boolean(false), out);
-      case '"': {
-        ++at_;
-        std::string text;
-        if (!string(text)) return false;
-        out = Value::string(std::move(text));
-        return true;
+    if (*at_ == '[') return array(out);
+    if (*at_ == '{') return object(out);
+    return scalar(out);
+  }
+
+ private:
+  static bool opens_container(char c) { return c == '[' || c == '{'; }
+
+  void skip_blanks() {
+    // Compact text has none; an indented line has one line feed and a run
+    // of spaces.
+    if (at_ != end_ && static_cast<unsigned char>(*at_) > ' ') return;
+    while (end_ - at_ >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at_, 8);
+      if (word != 0x2020202020202020ULL) break;
+      at_ += 8;
+    }
+    while (at_ != end_ && is_blank(*at_)) {
+      ++at_;
+      while (end_ - at_ >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at_, 8);
+        if (word != 0x2020202020202020ULL) break;
+        at_ += 8;
       }
-      case '[': return array(out);
-      case '{': return object(out);
+    }
+  }
+
+  // At a byte that opens no container, into a null value.
+  bool scalar(Value& out) {
+    switch (*at_) {
+      case 'n': return word("null");
+      case 't':
+        if (!word("true")) return false;
+        out.data_.emplace<bool>(true);
+        return true;
+      case 'f':
+        if (!word("false")) return false;
+        out.data_.emplace<bool>(false);
+        return true;
+      case '"':
+        ++at_;
+        return string(out.data_.emplace<std::string>());
       default: {
         const char* stop = nullptr;
         if (!read_number(at_, end_, stop, out)) return false;
@@ -537,17 +586,11 @@ class TreeBuilder {
     }
   }
 
- private:
-  void skip_blanks() {
-    while (at_ != end_ && is_blank(*at_)) ++at_;
-  }
-
-  bool word(std::string_view text, Value made, Value& out) {
+  bool word(std::string_view text) {
     if (static_cast<std::size_t>(end_ - at_) < text.size() || std::memcmp(at_, text.data(), text.size()) != 0) {
       return false;
     }
     at_ += text.size();
-    out = std::move(made);
     return true;
   }
 
@@ -622,9 +665,16 @@ class TreeBuilder {
       ++at_;
     } else {
       while (true) {
-        Value element;
-        if (!value(element)) return false;
-        stack.push_back(std::move(element));
+        skip_blanks();
+        if (at_ == end_) return false;
+        if (opens_container(*at_)) {
+          // The stack may grow while the element is read.
+          Value element;
+          if (!value(element)) return false;
+          stack.push_back(std::move(element));
+        } else if (!scalar(stack.emplace_back())) {
+          return false;
+        }
         skip_blanks();
         if (at_ == end_) return false;
         if (*at_ == ',') {
@@ -638,7 +688,7 @@ class TreeBuilder {
     }
     --depth_;
     const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
-    out = Value::array(Value::Array(std::make_move_iterator(first), std::make_move_iterator(stack.end())));
+    out.data_.emplace<Value::Array>(std::make_move_iterator(first), std::make_move_iterator(stack.end()));
     stack.erase(first, stack.end());
     return true;
   }
@@ -660,9 +710,17 @@ class TreeBuilder {
         skip_blanks();
         if (at_ == end_ || *at_ != ':') return false;
         ++at_;
-        Value member;
-        if (!value(member)) return false;
-        stack.push_back({std::move(name), std::move(member)});
+        skip_blanks();
+        if (at_ == end_) return false;
+        if (opens_container(*at_)) {
+          Value member;
+          if (!value(member)) return false;
+          stack.push_back({std::move(name), std::move(member)});
+        } else {
+          Value::Member& member = stack.emplace_back();
+          member.name = std::move(name);
+          if (!scalar(member.value)) return false;
+        }
         skip_blanks();
         if (at_ == end_) return false;
         if (*at_ == ',') {
@@ -679,37 +737,34 @@ class TreeBuilder {
     const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
     const std::size_t count = stack.size() - base;
     bool sorted = true;
-    for (std::size_t i = 1; i < count && sorted; ++i) sorted = first[i - 1].name < first[i].name;
+    for (std::size_t i = 1; i < count && sorted; ++i) sorted = name_less(first[i - 1].name, first[i].name);
     if (in_order_ || sorted) {
-      out = Value::object_in_order(
-          Value::Object(std::make_move_iterator(first), std::make_move_iterator(stack.end())));
+      out.data_.emplace<Value::Object>(std::make_move_iterator(first), std::make_move_iterator(stack.end()));
     } else {
-      out = Value::object_in_order(sorted_members(first, count));
+      sort_members(first, count, out.data_.emplace<Value::Object>());
     }
     stack.erase(first, stack.end());
     return true;
   }
 
   // The members in byte order of their names; of a repeated name the last.
-  Value::Object sorted_members(std::vector<Value::Member>::iterator first, std::size_t count) {
+  void sort_members(std::vector<Value::Member>::iterator first, std::size_t count, Value::Object& members) {
     std::vector<std::uint32_t>& order = scratch_.order;
     order.resize(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const int by_name = first[a].name.compare(first[b].name);
-      return by_name < 0 || (by_name == 0 && a < b);
+      if (name_less(first[a].name, first[b].name)) return true;
+      return !name_less(first[b].name, first[a].name) && a < b;
     });
     auto last_of_name = [&](std::size_t i) {
       return i + 1 == count || first[order[i + 1]].name != first[order[i]].name;
     };
     std::size_t unique = 0;
     for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
-    Value::Object members;
     members.reserve(unique);
     for (std::size_t i = 0; i < count; ++i) {
       if (last_of_name(i)) members.push_back(std::move(first[order[i]]));
     }
-    return members;
   }
 
   const char* at_;
@@ -717,10 +772,10 @@ class TreeBuilder {
   std::size_t depth_;
   std::size_t max_depth_;
   bool in_order_;
-  Scratch scratch_;
+  TreeScratch scratch_;
 };
 
-}  // namespace
+}  // namespace internal
 
 // ============================================================================
 // Whole values
@@ -796,7 +851,7 @@ std::expected<Value, Error> TextReader::parse_tree() {
 // reader read it again, to report the fault as it always has.
 std::expected<Value, Error> TextReader::parse_value() {
   {
-    TreeBuilder builder(text_, index_, depth_, max_depth_, false);
+    internal::TreeBuilder builder(text_, index_, depth_, max_depth_, false);
     Value value;
     if (builder.value(value)) {
       index_ = static_cast<std::size_t>(builder.at() - text_.data());
@@ -808,7 +863,7 @@ std::expected<Value, Error> TextReader::parse_value() {
 
 std::expected<Buffered, Error> TextReader::parse_buffered() {
   {
-    TreeBuilder builder(text_, index_, depth_, max_depth_, true);
+    internal::TreeBuilder builder(text_, index_, depth_, max_depth_, true);
     Value value;
     if (builder.value(value)) {
       index_ = static_cast<std::size_t>(builder.at() - text_.data());

@@ -35,38 +35,41 @@ void append_integer(std::string& out, Integer value) {
   out.append(buffer.data(), result.ptr);
 }
 
+// The most a double's text takes: the sign, "0." or ".0", seventeen digits
+// and the zeros of the widest positional layout (a first digit at 1e-5
+// or 1e15), or the exponent form.
+constexpr std::size_t kFloatRoom = 48;
+
 // The shared digit core, laid out by the writer's policy: exponent form when
 // the first significant digit stands at 1e16 or above or below the fifth
 // decimal place, else positional with ".0" on whole values.
-void append_shortest(std::string& out, double value, const base::ShortestDecimal& decimal) {
-  if (value != 0.0 && (decimal.exponent >= 16 || decimal.exponent < -5)) {
-    base::append_exponent(out, decimal);
-    return;
-  }
-  base::append_positional(out, decimal, base::WholeValue::PointZero);
+char* write_shortest(char* out, double value, const base::ShortestDecimal& decimal) {
+  if (value != 0.0 && (decimal.exponent >= 16 || decimal.exponent < -5)) return base::write_exponent(out, decimal);
+  return base::write_positional(out, decimal, base::WholeValue::PointZero);
 }
 
-void append_float(std::string& out, double value, FloatPolicy policy) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
+// Writes at `out`, which has kFloatRoom bytes free; returns the end.
+char* write_float(char* out, double value, FloatPolicy policy) {
+  static constexpr std::string_view kNull = "null";
+  if (!std::isfinite(value)) return std::copy(kNull.begin(), kNull.end(), out);
   switch (policy) {
     case FloatPolicy::Shortest:
-      append_shortest(out, value, base::shortest_decimal_f64(value));
-      return;
+      return write_shortest(out, value, base::shortest_decimal_f64(value));
     case FloatPolicy::ShortestF32: {
       // A double beyond the f32 range has no f32 to print.
       const auto narrowed = static_cast<float>(value);
-      if (!std::isfinite(narrowed)) {
-        out += "null";
-        return;
-      }
-      append_shortest(out, value, base::shortest_decimal_f32(narrowed));
-      return;
+      if (!std::isfinite(narrowed)) return std::copy(kNull.begin(), kNull.end(), out);
+      return write_shortest(out, value, base::shortest_decimal_f32(narrowed));
     }
   }
   std::unreachable();
+}
+
+void append_float(std::string& out, double value, FloatPolicy policy) {
+  const std::size_t size = out.size();
+  out.resize_and_overwrite(size + kFloatRoom, [&](char* text, std::size_t) {
+    return static_cast<std::size_t>(write_float(text + size, value, policy) - text);
+  });
 }
 
 }  // namespace
@@ -224,8 +227,8 @@ void Writer::value(const Value& value) {
 
 namespace {
 
-constexpr std::string_view kSpaces =
-    "                                                                                ";
+// One block of the indent.
+constexpr std::string_view kSpaces = "                                ";
 
 // The whole-value path's output: one buffer written through a cursor. Each
 // piece asks for the room it may need at most (`room`), so that the bytes
@@ -234,9 +237,8 @@ constexpr std::string_view kSpaces =
 class Sink {
  public:
   Sink(std::string& out, std::size_t reserve) : out_(out) {
-    out_.resize(std::max<std::size_t>(reserve, 64));
+    resize(std::max<std::size_t>(reserve, 64));
     at_ = out_.data();
-    end_ = at_ + out_.size();
   }
 
   void room(std::size_t bytes) {
@@ -251,14 +253,15 @@ class Sink {
   void advance_to(char* at) { at_ = at; }
 
   void indent(std::size_t depth) {
-    std::size_t width = depth * 2;
-    room(1 + width);
+    const std::size_t width = depth * 2;
+    // Spaces are stored a block at a time, past the indent when it is
+    // narrower; what lies past it is written over next.
+    room(1 + width + kSpaces.size());
     put('\n');
-    while (width > 0) {
-      const std::size_t step = std::min(width, kSpaces.size());
-      put(kSpaces.substr(0, step));
-      width -= step;
+    for (std::size_t done = 0; done < width; done += kSpaces.size()) {
+      std::memcpy(at_ + done, kSpaces.data(), kSpaces.size());
     }
+    at_ += width;
   }
 
   void escaped(std::string_view text) {
@@ -293,10 +296,8 @@ class Sink {
   }
 
   void floating(double value, FloatPolicy policy) {
-    number_.clear();
-    append_float(number_, value, policy);
-    room(number_.size());
-    put(number_);
+    room(kFloatRoom);
+    at_ = write_float(at_, value, policy);
   }
 
   void finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
@@ -306,15 +307,21 @@ class Sink {
 
   void grow(std::size_t bytes) {
     const auto used = static_cast<std::size_t>(at_ - out_.data());
-    out_.resize(std::max(out_.size() * 2, used + bytes));
+    out_.resize(used);
+    resize(std::max(out_.capacity() * 2, used + bytes));
     at_ = out_.data() + used;
+  }
+
+  // The bytes past what was written are left as they are: each is stored
+  // before the text is cut to its end.
+  void resize(std::size_t size) {
+    out_.resize_and_overwrite(size, [](char*, std::size_t all) { return all; });
     end_ = out_.data() + out_.size();
   }
 
   std::string& out_;
   char* at_;
   char* end_;
-  std::string number_;
 };
 
 // The whole-value path: a plain recursion, without the streaming state.

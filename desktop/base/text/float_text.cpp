@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -141,41 +143,69 @@ std::string debug_f64(double value) { return debug(value); }
 ShortestDecimal shortest_decimal_f32(float value) { return shortest_decimal(value); }
 ShortestDecimal shortest_decimal_f64(double value) { return shortest_decimal(value); }
 
-void append_positional(std::string& out, const ShortestDecimal& decimal, WholeValue whole) {
+std::size_t decimal_text_room(const ShortestDecimal& decimal) {
+  // Sign, "0." or ".0", the digits and the zeros the exponent puts beside
+  // them; the exponent form is never longer.
+  return 4 + ShortestDecimal::kMaxDigits + static_cast<std::size_t>(std::abs(decimal.exponent)) + 12;
+}
+
+char* write_positional(char* out, const ShortestDecimal& decimal, WholeValue whole) {
   const std::string_view digits = decimal.digits();
   const int count = static_cast<int>(digits.size());
   const int exponent = decimal.exponent;
-  if (decimal.negative) out.push_back('-');
+  auto put = [&](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  if (decimal.negative) *out++ = '-';
   if (exponent < 0) {
-    out.append("0.");
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out.append(digits);
-    return;
+    put("0.");
+    const auto zeros = static_cast<std::size_t>(-exponent - 1);
+    std::memset(out, '0', zeros);
+    out += zeros;
+    put(digits);
+    return out;
   }
   if (exponent >= count - 1) {
-    out.append(digits);
-    out.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
-    if (whole == WholeValue::PointZero) out.append(".0");
-    return;
+    put(digits);
+    const auto zeros = static_cast<std::size_t>(exponent - (count - 1));
+    std::memset(out, '0', zeros);
+    out += zeros;
+    if (whole == WholeValue::PointZero) put(".0");
+    return out;
   }
   const auto integer_digits = static_cast<std::size_t>(exponent + 1);
-  out.append(digits.substr(0, integer_digits));
-  out.push_back('.');
-  out.append(digits.substr(integer_digits));
+  put(digits.substr(0, integer_digits));
+  *out++ = '.';
+  put(digits.substr(integer_digits));
+  return out;
+}
+
+char* write_exponent(char* out, const ShortestDecimal& decimal) {
+  const std::string_view digits = decimal.digits();
+  if (decimal.negative) *out++ = '-';
+  *out++ = digits.empty() ? '0' : digits.front();
+  if (digits.size() > 1) {
+    *out++ = '.';
+    std::memcpy(out, digits.data() + 1, digits.size() - 1);
+    out += digits.size() - 1;
+  }
+  *out++ = 'e';
+  return std::to_chars(out, out + 12, decimal.exponent).ptr;
+}
+
+void append_positional(std::string& out, const ShortestDecimal& decimal, WholeValue whole) {
+  const std::size_t size = out.size();
+  out.resize_and_overwrite(size + decimal_text_room(decimal), [&](char* text, std::size_t) {
+    return static_cast<std::size_t>(write_positional(text + size, decimal, whole) - text);
+  });
 }
 
 void append_exponent(std::string& out, const ShortestDecimal& decimal) {
-  const std::string_view digits = decimal.digits();
-  if (decimal.negative) out.push_back('-');
-  out.push_back(digits.empty() ? '0' : digits.front());
-  if (digits.size() > 1) {
-    out.push_back('.');
-    out.append(digits.substr(1));
-  }
-  out.push_back('e');
-  std::array<char, 12> buffer{};
-  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), decimal.exponent);
-  out.append(buffer.data(), written.ptr);
+  const std::size_t size = out.size();
+  out.resize_and_overwrite(size + decimal_text_room(decimal), [&](char* text, std::size_t) {
+    return static_cast<std::size_t>(write_exponent(text + size, decimal) - text);
+  });
 }
 
 std::string positional_text(const ShortestDecimal& decimal, WholeValue whole) {
