@@ -1,6 +1,9 @@
 #include "base/json/text_reader.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -178,12 +181,45 @@ std::optional<double> literal_double(std::string_view literal) {
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// digits * 10^exponent correctly rounded, for up to 19 digits and a power
+// of ten up to 27 either way, where the extended type holds both exactly:
+// one rounding to it, then one to double. That second rounding gives the
+// correctly rounded double unless the first landed exactly on the midpoint
+// of two doubles; false then (and where the type is no wider than double).
+bool wide_decimal(std::uint64_t digits, long long exponent, double& out) {
+  using Wide = long double;
+  if constexpr (std::numeric_limits<Wide>::digits < 64) {
+    return false;
+  } else {
+    static constexpr auto kPowers = [] {
+      std::array<Wide, 28> powers{};
+      Wide power = 1;
+      for (Wide& entry : powers) {
+        entry = power;
+        power *= 10;
+      }
+      return powers;
+    }();
+    const Wide wide = exponent >= 0 ? static_cast<Wide>(digits) * kPowers[static_cast<std::size_t>(exponent)]
+                                    : static_cast<Wide>(digits) / kPowers[static_cast<std::size_t>(-exponent)];
+    const auto narrow = static_cast<double>(wide);
+    const auto back = static_cast<Wide>(narrow);
+    if (back != wide) {
+      const double other = std::nextafter(narrow, wide > back ? std::numeric_limits<double>::infinity() : 0.0);
+      if ((back + static_cast<Wide>(other)) / 2 == wide) return false;
+    }
+    out = narrow;
+    return true;
+  }
+}
+
 // Reads the number literal that starts at `at` (a '-' or a digit) in one
 // pass, into the value `parse_number` gives, and sets `stop` just after it.
 // False when the literal is malformed or beyond the double range. A
 // literal of at most 2^53 in its digits and a power of ten up to 22 either
 // way is one exact multiplication or division, so correctly rounded as the
-// library's conversion is; every other goes through that conversion.
+// library's conversion is; longer digits go through the extended type
+// (`wide_decimal`), and what neither takes through that conversion.
 bool read_number(const char* at, const char* end, const char*& stop, Value& out) {
   const char* const start = at;
   const bool negative = *at == '-';
@@ -239,6 +275,8 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
   if (!overflow && digits <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
     value = static_cast<double>(digits);
     value = exponent >= 0 ? value * kExactPowersOfTen[exponent] : value / kExactPowersOfTen[-exponent];
+    if (negative) value = -value;
+  } else if (!overflow && exponent >= -27 && exponent <= 27 && wide_decimal(digits, exponent, value)) {
     if (negative) value = -value;
   } else {
     const std::optional<double> converted = literal_double(std::string_view(start, static_cast<std::size_t>(at - start)));
@@ -491,9 +529,15 @@ namespace internal {
 // time on a thread; kept between parses while they are small, so that
 // short texts allocate nothing but their values.
 struct TreeScratch {
+  // A member to sort: its name's first eight bytes as a big-endian number
+  // (zeros past its end), which orders most names without reading them.
+  struct Key {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
   std::vector<Value> values;
   std::vector<Value::Member> members;
-  std::vector<std::uint32_t> order;
+  std::vector<Key> order;
 };
 
 thread_local TreeScratch spare_tree_scratch;
@@ -544,22 +588,22 @@ class TreeBuilder {
   void skip_blanks() {
     // Compact text has none; an indented line has one line feed and a run
     // of spaces.
-    if (at_ != end_ && static_cast<unsigned char>(*at_) > ' ') return;
-    while (end_ - at_ >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at_, 8);
-      if (word != 0x2020202020202020ULL) break;
-      at_ += 8;
-    }
-    while (at_ != end_ && is_blank(*at_)) {
-      ++at_;
-      while (end_ - at_ >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at_, 8);
-        if (word != 0x2020202020202020ULL) break;
-        at_ += 8;
+    if (at_ == end_ || static_cast<unsigned char>(*at_) > ' ') return;
+#if defined(__SSE2__)
+    while (end_ - at_ >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+      const __m128i blanks = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+      const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+      if (others != 0) {
+        at_ += __builtin_ctz(others);
+        return;
       }
+      at_ += 16;
     }
+#endif
+    while (at_ != end_ && is_blank(*at_)) ++at_;
   }
 
   // At a byte that opens no container, into a null value.
@@ -597,21 +641,43 @@ class TreeBuilder {
   // After the opening quote: the text up to the closing one, decoded.
   bool string(std::string& out) {
     bool non_ascii = false;
-    const char* start = at_;
+    const char* const start = at_;
     const char* stop = internal::plain_run(start, end_, non_ascii);
     if (stop == end_) return false;
-    out.assign(start, stop);
-    while (*stop == '\\') {
+    if (*stop == '"') {
+      out.assign(start, stop);
       at_ = stop + 1;
-      if (!escape(out)) return false;
-      start = at_;
-      stop = internal::plain_run(start, end_, non_ascii);
-      if (stop == end_) return false;
-      out.append(start, stop);
+      return !non_ascii || internal::is_valid_utf8(out);
     }
-    if (*stop != '"') return false;  // a control character
-    at_ = stop + 1;
-    return !non_ascii || internal::is_valid_utf8(out);
+    if (*stop != '\\') return false;  // a control character
+    // Escapes: the raw text is found first (an escape never decodes to more
+    // bytes than it takes), then decoded into that room at once.
+    while (*stop == '\\') {
+      if (end_ - stop < 2) return false;
+      stop = internal::plain_run(stop + 2, end_, non_ascii);
+      if (stop == end_) return false;
+    }
+    if (*stop != '"') return false;
+    const char* const close = stop;
+    bool decoded = true;
+    out.resize_and_overwrite(static_cast<std::size_t>(close - start), [&](char* text, std::size_t) {
+      char* put = text;
+      for (const char* from = start; from != close;) {
+        if (*from != '\\') {
+          *put++ = *from++;
+          continue;
+        }
+        at_ = from + 1;
+        if (!escape(put)) {
+          decoded = false;
+          return std::size_t{0};
+        }
+        from = at_;
+      }
+      return static_cast<std::size_t>(put - text);
+    });
+    at_ = close + 1;
+    return decoded && (!non_ascii || internal::is_valid_utf8(out));
   }
 
   bool hex4(std::uint32_t& value) {
@@ -626,33 +692,52 @@ class TreeBuilder {
     return true;
   }
 
-  // After a backslash.
-  bool escape(std::string& out) {
-    if (at_ == end_) return false;
+  // After a backslash, before the string's closing quote (so that every
+  // escape is whole or faulty within it): the decoded bytes at `out`.
+  bool escape(char*& out) {
     switch (*at_++) {
-      case '"': out += '"'; return true;
-      case '\\': out += '\\'; return true;
-      case '/': out += '/'; return true;
-      case 'b': out += '\b'; return true;
-      case 'f': out += '\f'; return true;
-      case 'n': out += '\n'; return true;
-      case 'r': out += '\r'; return true;
-      case 't': out += '\t'; return true;
+      case '"': *out++ = '"'; return true;
+      case '\\': *out++ = '\\'; return true;
+      case '/': *out++ = '/'; return true;
+      case 'b': *out++ = '\b'; return true;
+      case 'f': *out++ = '\f'; return true;
+      case 'n': *out++ = '\n'; return true;
+      case 'r': *out++ = '\r'; return true;
+      case 't': *out++ = '\t'; return true;
       case 'u': break;
       default: return false;
     }
     std::uint32_t first = 0;
     if (!hex4(first) || (first >= 0xDC00 && first <= 0xDFFF)) return false;
     if (first < 0xD800 || first > 0xDBFF) {
-      internal::append_utf8(out, first);
+      out = put_utf8(out, first);
       return true;
     }
     std::uint32_t second = 0;
     if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
     at_ += 2;
     if (!hex4(second) || second < 0xDC00 || second > 0xDFFF) return false;
-    internal::append_utf8(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+    out = put_utf8(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
     return true;
+  }
+
+  static char* put_utf8(char* out, std::uint32_t c) {
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *out++ = static_cast<char>(0xF0 | (c >> 18));
+      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
   }
 
   bool array(Value& out) {
@@ -749,21 +834,31 @@ class TreeBuilder {
 
   // The members in byte order of their names; of a repeated name the last.
   void sort_members(std::vector<Value::Member>::iterator first, std::size_t count, Value::Object& members) {
-    std::vector<std::uint32_t>& order = scratch_.order;
+    std::vector<TreeScratch::Key>& order = scratch_.order;
     order.resize(count);
-    for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      if (name_less(first[a].name, first[b].name)) return true;
-      return !name_less(first[b].name, first[a].name) && a < b;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string& name = first[i].name;
+      std::uint64_t prefix = 0;
+      for (std::size_t k = 0; k < 8; ++k) {
+        prefix = prefix << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
+      }
+      order[i] = {prefix, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end(), [&](const TreeScratch::Key& a, const TreeScratch::Key& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      const std::string& left = first[a.index].name;
+      const std::string& right = first[b.index].name;
+      if (left != right) return left < right;
+      return a.index < b.index;
     });
     auto last_of_name = [&](std::size_t i) {
-      return i + 1 == count || first[order[i + 1]].name != first[order[i]].name;
+      return i + 1 == count || first[order[i + 1].index].name != first[order[i].index].name;
     };
     std::size_t unique = 0;
     for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
     members.reserve(unique);
     for (std::size_t i = 0; i < count; ++i) {
-      if (last_of_name(i)) members.push_back(std::move(first[order[i]]));
+      if (last_of_name(i)) members.push_back(std::move(first[order[i].index]));
     }
   }
 
