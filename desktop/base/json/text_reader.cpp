@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <charconv>
@@ -205,7 +206,10 @@ bool wide_decimal(std::uint64_t digits, long long exponent, double& out) {
     const auto narrow = static_cast<double>(wide);
     const auto back = static_cast<Wide>(narrow);
     if (back != wide) {
-      const double other = std::nextafter(narrow, wide > back ? std::numeric_limits<double>::infinity() : 0.0);
+      // The neighbouring double on the side of `wide` (`narrow` is positive
+      // and finite here).
+      const auto bits = std::bit_cast<std::uint64_t>(narrow);
+      const double other = std::bit_cast<double>(wide > back ? bits + 1 : bits - 1);
       if ((back + static_cast<Wide>(other)) / 2 == wide) return false;
     }
     out = narrow;
@@ -226,9 +230,14 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
   if (negative) ++at;
   if (at == end) return false;
   std::uint64_t digits = 0;  // every digit of the literal, while they fit
+  int taken = 0;
   bool overflow = false;
   auto take = [&](char c) {
-    if (!overflow) {
+    // Nineteen digits always fit.
+    if (taken < 19) {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++taken;
+    } else if (!overflow) {
       overflow = __builtin_mul_overflow(digits, std::uint64_t{10}, &digits) ||
                  __builtin_add_overflow(digits, static_cast<std::uint64_t>(c - '0'), &digits);
     }
