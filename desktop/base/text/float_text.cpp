@@ -18,35 +18,35 @@ namespace florn::base {
 namespace {
 
 // Reads std::to_chars' shortest scientific text ("-1.5e-05", "1e+16",
-// "0e+00": a sign and at least two digits after the "e") into its parts.
+// "0e+00": a sign and at least two digits after the "e") into its parts:
+// the "e" is found from the end, the digits copied in one piece.
 ShortestDecimal parse_scientific(const char* at, const char* end) {
   ShortestDecimal decimal;
   if (*at == '-') {
     decimal.negative = true;
     ++at;
   }
-  // Counted in a local: the char stores could alias a count kept in the
-  // struct, which would then be reloaded for every digit.
+  const char* e = end;
+  while (e != at && e[-1] != 'e') --e;
+  const char* const digits_end = e == at ? end : e - 1;
   std::size_t count = 0;
-  for (; at < end && *at != 'e'; ++at) {
-    if (*at == '.' || count == ShortestDecimal::kMaxDigits) continue;
+  if (at != digits_end) {
     decimal.digit_chars[count++] = *at;
+    if (digits_end - at > 2) {
+      const auto rest = std::min<std::size_t>(static_cast<std::size_t>(digits_end - at - 2), ShortestDecimal::kMaxDigits - 1);
+      std::memcpy(decimal.digit_chars.data() + 1, at + 2, rest);
+      count += rest;
+    }
   }
   decimal.digit_count = static_cast<std::uint8_t>(count);
-  if (end - at < 3) return decimal;
-  const bool negative_exponent = at[1] == '-';
+  if (e == at || end - e < 2) return decimal;
+  const bool negative_exponent = *e == '-';
   int exponent = 0;
-  for (at += 2; at < end; ++at) exponent = exponent * 10 + (*at - '0');
+  for (at = e + 1; at < end; ++at) exponent = exponent * 10 + (*at - '0');
   decimal.exponent = negative_exponent ? -exponent : exponent;
   return decimal;
 }
 
-// Whole values below 2^digits, and multiples of 1/8 below 2^(digits - 9):
-// their exact decimal text is the shortest that reads back, as no decimal
-// with fewer digits lies within half a unit in the last place of them (half
-// a unit is below 1, or below 0.001 for the eighths). The digits then come
-// from an integer, without the general search; most numbers of the control
-// lines (coordinates, colour channels, flags as numbers) take this way.
 template <typename F>
 std::optional<ShortestDecimal> exact_decimal(F value) {
   constexpr int kDigits = std::numeric_limits<F>::digits;
