@@ -550,7 +550,7 @@ struct TreeScratch {
 };
 
 thread_local TreeScratch spare_tree_scratch;
-constexpr std::size_t kKeptTreeScratch = 4096;
+constexpr std::size_t kKeptTreeScratch = 1024;
 
 // Builds one value tree in a single pass over the text. It accepts exactly
 // what the pull reader accepts and yields the same values, but says nothing
