@@ -249,8 +249,6 @@ class Sink {
     std::memcpy(at_, bytes.data(), bytes.size());
     at_ += bytes.size();
   }
-  char* at() { return at_; }
-  void advance_to(char* at) { at_ = at; }
 
   void indent(std::size_t depth) {
     const std::size_t width = depth * 2;
