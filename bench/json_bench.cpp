@@ -1,11 +1,21 @@
-// The JSON framework against the packaged libraries on the same bytes: a
-// generated ~50 MB document-shaped text (scenes of nested groups whose nodes
-// carry transforms, paints, paths and many floats). Parsing into a tree and
-// pretty-writing that tree, side by side with nlohmann::json; simdjson's DOM
-// parse is the ceiling. Run: build/release/bench/json_bench
+// The JSON framework against the packaged libraries on the same bytes.
+//
+// Four texts of the shapes JSON comes in, made below: a social-media feed
+// (nested objects, many short strings, unicode escapes; ~0.6 MB), an event
+// catalogue (many small objects and integer arrays; ~1.7 MB), a GeoJSON-like
+// polygon list (floating-point numbers; ~2.2 MB) and a ~20 MB project
+// document (random documents of every node kind, written as the document
+// store writes them). Each is parsed into a tree by florn, nlohmann::json
+// and simdjson's DOM parser, and pretty-written by florn and nlohmann's
+// `dump(2)`. Then a generated ~50 MB document-shaped text (scenes of nested
+// groups whose nodes carry transforms, paints, paths and many floats):
+// parsing, typed reading through declared records, and writing.
+// Run: build/release/bench/json_bench
 
+#include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -18,10 +28,322 @@
 #include "base/json/value_names.hpp"
 #include "base/json/writer.hpp"
 #include "base/uuid/uuid.hpp"
+#include "infrastructure/format/document_json.hpp"
+#include "infrastructure/format/testing/document_maker.hpp"
 
 namespace {
 
 using florn::json::Value;
+
+// --- the four texts
+
+// JSON text written in the order given (members unsorted, as other
+// programs write them), compact or indented by `indent` spaces.
+class TextOut {
+ public:
+  explicit TextOut(int indent) : indent_(indent) {}
+
+  TextOut& open(char bracket) {
+    before();
+    text_ += bracket;
+    counts_.push_back(0);
+    return *this;
+  }
+  TextOut& close(char bracket) {
+    const int count = counts_.back();
+    counts_.pop_back();
+    if (count > 0) line();
+    text_ += bracket;
+    return *this;
+  }
+  TextOut& key(std::string_view name) {
+    before();
+    text_ += '"';
+    text_ += name;
+    text_ += indent_ > 0 ? "\": " : "\":";
+    after_key_ = true;
+    return *this;
+  }
+  // Already JSON: a number, a literal or a quoted string.
+  TextOut& raw(std::string_view token) {
+    before();
+    text_ += token;
+    return *this;
+  }
+  TextOut& string(std::string_view text) {
+    before();
+    text_ += '"';
+    text_ += text;
+    text_ += '"';
+    return *this;
+  }
+  TextOut& number(long long value) { return raw(std::to_string(value)); }
+  std::string take() { return std::move(text_); }
+  std::size_t size() const { return text_.size(); }
+
+ private:
+  void line() {
+    if (indent_ == 0) return;
+    text_ += '\n';
+    text_.append(counts_.size() * static_cast<std::size_t>(indent_), ' ');
+  }
+  void before() {
+    if (after_key_) {
+      after_key_ = false;
+      return;
+    }
+    if (counts_.empty()) return;
+    if (counts_.back()++ > 0) text_ += ',';
+    line();
+  }
+
+  int indent_;
+  std::string text_;
+  std::vector<int> counts_;
+  bool after_key_ = false;
+};
+
+// Statuses of a social-media search: nested users and entities, many short
+// strings, Japanese text as \u escapes and as raw UTF-8, big integer ids.
+std::string feed_text() {
+  std::mt19937 random(11);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto escaped_words = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      char unit[8];
+      std::snprintf(unit, sizeof unit, "\\u%04x", 0x3041 + pick(0, 80));
+      text += unit;
+      if (pick(0, 4) == 0) text += ' ';
+    }
+    return text;
+  };
+  auto word = [&] {
+    static const char* kWords[] = {"sun", "flower", "tea", "river", "@kumo", "#art", "http://t.co/x1", "RT"};
+    return std::string(kWords[pick(0, 7)]);
+  };
+  TextOut out(1);
+  out.open('{').key("statuses").open('[');
+  for (long long id = 505874924095815681LL; out.size() < 620'000; id += pick(1, 999)) {
+    out.open('{');
+    out.key("metadata").open('{').key("result_type").string("recent").key("iso_language_code").string("ja").close('}');
+    out.key("created_at").string("Sun Aug 31 00:29:15 +0000 2014");
+    out.key("id").number(id).key("id_str").string(std::to_string(id));
+    out.key("text").string(escaped_words(pick(5, 40)) + " " + word() + " \xe3\x81\x82\xe3\x81\x84");
+    out.key("source").string("<a href=\\\"http://twitter.com/download/iphone\\\" rel=\\\"nofollow\\\">Twitter for iPhone</a>");
+    out.key("truncated").raw("false").key("in_reply_to_status_id").raw("null");
+    out.key("user").open('{');
+    out.key("id").number(pick(1000, 2000000000)).key("name").string(escaped_words(pick(2, 8)));
+    out.key("screen_name").string("user_" + std::to_string(pick(0, 99999)));
+    out.key("location").string(pick(0, 1) ? escaped_words(3) : "");
+    out.key("description").string(escaped_words(pick(0, 30)) + word());
+    out.key("url").raw(pick(0, 1) ? "null" : "\"http://example.com\"");
+    out.key("entities").open('{').key("description").open('{').key("urls").open('[').close(']').close('}').close('}');
+    out.key("protected").raw("false").key("followers_count").number(pick(0, 100000));
+    out.key("friends_count").number(pick(0, 5000)).key("listed_count").number(pick(0, 50));
+    out.key("favourites_count").number(pick(0, 9000)).key("utc_offset").raw("null");
+    out.key("geo_enabled").raw(pick(0, 1) ? "true" : "false").key("verified").raw("false");
+    out.key("lang").string("ja").key("profile_background_color").string("C0DEED");
+    out.key("profile_image_url").string("http://pbs.twimg.com/profile_images/" + std::to_string(pick(0, 1 << 30)) + "/a.jpeg");
+    out.key("default_profile").raw("true").key("following").raw("false");
+    out.close('}');
+    out.key("geo").raw("null").key("coordinates").raw("null").key("contributors").raw("null");
+    out.key("retweet_count").number(pick(0, 500)).key("favorite_count").number(pick(0, 500));
+    out.key("entities").open('{');
+    out.key("hashtags").open('[');
+    for (int i = pick(0, 2); i > 0; --i) {
+      const int at = pick(0, 100);
+      out.open('{').key("text").string(escaped_words(2)).key("indices").open('[').number(at).number(at + 3).close(']').close('}');
+    }
+    out.close(']');
+    out.key("symbols").open('[').close(']').key("urls").open('[').close(']');
+    out.key("user_mentions").open('[');
+    for (int i = pick(0, 2); i > 0; --i) {
+      out.open('{').key("screen_name").string("kumo" + std::to_string(i)).key("name").string(escaped_words(3));
+      out.key("id").number(pick(0, 1 << 30)).key("indices").open('[').number(3).number(10).close(']').close('}');
+    }
+    out.close(']').close('}');
+    out.key("favorited").raw("false").key("retweeted").raw("false").key("lang").string("ja");
+    out.close('}');
+  }
+  out.close(']');
+  out.key("search_metadata").open('{').key("completed_in").raw("0.087").key("max_id").number(505874924095815681LL);
+  out.key("query").string("%E4%B8%80").key("count").number(100).close('}');
+  out.close('}');
+  return out.take();
+}
+
+// A catalogue of events and their performances: many small objects, integer
+// ids and arrays of them, a few names.
+std::string catalogue_text() {
+  std::mt19937 random(12);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto id = [&] { return 100000000LL + pick(0, 899999999); };
+  TextOut out(2);
+  out.open('{');
+  out.key("areaNames").open('{');
+  for (int i = 0; i < 17; ++i) out.key(std::to_string(205705993 + i)).string("Arri\xc3\xa8re-sc\xc3\xa8ne " + std::to_string(i));
+  out.close('}');
+  out.key("events").open('{');
+  for (int i = 0; i < 180; ++i) {
+    const long long event = 138586341 + i;
+    out.key(std::to_string(event)).open('{');
+    out.key("description").raw("null").key("id").number(event).key("logo").raw(pick(0, 1) ? "null" : "\"/images/UE0AAAAACEKo6QAAAAZDSVRN\"");
+    out.key("name").string("Concert " + std::to_string(i)).key("subTopicIds").open('[');
+    for (int j = pick(1, 4); j > 0; --j) out.number(id());
+    out.close(']').key("subjectCode").raw("null").key("subtitle").raw("null").key("topicIds").open('[');
+    for (int j = pick(1, 3); j > 0; --j) out.number(id());
+    out.close(']').close('}');
+  }
+  out.close('}');
+  out.key("performances").open('[');
+  while (out.size() < 1'700'000) {
+    out.open('{').key("eventId").number(138586341 + pick(0, 179)).key("id").number(id()).key("logo").raw("null");
+    out.key("name").raw("null").key("prices").open('[');
+    for (int j = pick(1, 4); j > 0; --j) {
+      out.open('{').key("amount").number(pick(1, 300) * 250).key("audienceSubCategoryId").number(337100890);
+      out.key("seatCategoryId").number(338937295 + j).close('}');
+    }
+    out.close(']').key("seatCategories").open('[');
+    for (int j = pick(1, 3); j > 0; --j) {
+      out.open('{').key("areas").open('[');
+      for (int k = pick(1, 6); k > 0; --k) {
+        out.open('{').key("areaId").number(205705993 + pick(0, 16)).key("blockIds").open('[').close(']').close('}');
+      }
+      out.close(']').key("seatCategoryId").number(338937295 + j).close('}');
+    }
+    out.close(']').key("seatMapImage").raw("null").key("start").number(1372701600000LL + pick(0, 1 << 30));
+    out.key("venueCode").string("PLEYEL_PLEYEL").close('}');
+  }
+  out.close(']').close('}');
+  return out.take();
+}
+
+// A feature collection of polygons: rings of points whose coordinates are
+// widened floats printed with fifteen decimals, as map data often is.
+std::string polygons_text() {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<float> step(-0.05F, 0.05F);
+  TextOut out(0);
+  out.open('{').key("type").string("FeatureCollection").key("features").open('[');
+  while (out.size() < 2'050'000) {
+    out.open('{').key("type").string("Feature").key("properties").open('{').key("name").string("Canada").close('}');
+    out.key("geometry").open('{').key("type").string("Polygon").key("coordinates").open('[');
+    for (int ring = 0; ring < 10; ++ring) {
+      out.open('[');
+      float x = -65.61F + step(random) * 100.0F;
+      float y = 43.42F + step(random) * 100.0F;
+      for (int i = 0; i < 500; ++i) {
+        x += step(random);
+        y += step(random);
+        char text[64];
+        out.open('[');
+        std::snprintf(text, sizeof text, "%.15f", static_cast<double>(x));
+        out.raw(text);
+        std::snprintf(text, sizeof text, "%.15f", static_cast<double>(y));
+        out.raw(text);
+        out.close(']');
+      }
+      out.close(']');
+    }
+    out.close(']').close('}').close('}');
+  }
+  out.close(']').close('}');
+  return out.take();
+}
+
+// Random documents of every node kind and record (the format tests' maker),
+// their scenes gathered into one document until its text, written as the
+// document store writes it, passes 20 MB.
+std::string project_document_text() {
+  using namespace florn;
+  domain::Document document = domain::Document::untitled();
+  std::size_t bytes = 0;
+  for (std::uint32_t seed = 1; bytes < (20u << 20); ++seed) {
+    infrastructure::format::testing::DocumentMaker maker(seed);
+    const domain::Document made = maker.document();
+    for (const domain::Scene& scene : made.scenes()) document.add_scene(scene);
+    if (seed % 64 == 0) {
+      auto value = infrastructure::format::document_to_json_value(document);
+      if (!value) std::abort();
+      bytes = json::to_text(*value, {.layout = json::Layout::Pretty}).size();
+    }
+  }
+  auto value = infrastructure::format::document_to_json_value(document);
+  if (!value) std::abort();
+  return json::to_text(*value, {.layout = json::Layout::Pretty}) + "\n";
+}
+
+enum Shape { kFeed, kCatalogue, kPolygons, kProjectDocument };
+
+const std::string& shaped_text(std::int64_t shape) {
+  static const std::string texts[] = {feed_text(), catalogue_text(), polygons_text(), project_document_text()};
+  return texts[shape];
+}
+
+void shape_label(benchmark::State& state) {
+  static const char* kNames[] = {"feed", "catalogue", "polygons", "project_document"};
+  const std::string& text = shaped_text(state.range(0));
+  state.SetLabel(std::string(kNames[state.range(0)]) + " " + std::to_string(text.size() / 1000) + " kB");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void ShapeParseFlorn(benchmark::State& state) {
+  const std::string& text = shaped_text(state.range(0));
+  for (auto _ : state) {
+    auto value = florn::json::parse(text);
+    if (!value) state.SkipWithError(value.error().message().c_str());
+    benchmark::DoNotOptimize(value);
+  }
+  shape_label(state);
+}
+
+void ShapeParseNlohmann(benchmark::State& state) {
+  const std::string& text = shaped_text(state.range(0));
+  for (auto _ : state) {
+    auto value = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(value);
+  }
+  shape_label(state);
+}
+
+void ShapeParseSimdjsonDom(benchmark::State& state) {
+  const std::string& text = shaped_text(state.range(0));
+  simdjson::padded_string padded(text);
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    auto element = parser.parse(padded);
+    if (element.error()) state.SkipWithError("simdjson refused the text");
+    benchmark::DoNotOptimize(element);
+  }
+  shape_label(state);
+}
+
+void ShapeWritePrettyFlorn(benchmark::State& state) {
+  const Value value = *florn::json::parse(shaped_text(state.range(0)));
+  for (auto _ : state) {
+    std::string text = florn::json::to_text(value, {.layout = florn::json::Layout::Pretty});
+    benchmark::DoNotOptimize(text);
+  }
+  shape_label(state);
+}
+
+void ShapeWritePrettyNlohmann(benchmark::State& state) {
+  const nlohmann::json value = nlohmann::json::parse(shaped_text(state.range(0)));
+  for (auto _ : state) {
+    std::string text = value.dump(2);
+    benchmark::DoNotOptimize(text);
+  }
+  shape_label(state);
+}
+
+BENCHMARK(ShapeParseFlorn)->DenseRange(kFeed, kProjectDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeParseNlohmann)->DenseRange(kFeed, kProjectDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeParseSimdjsonDom)->DenseRange(kFeed, kProjectDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeWritePrettyFlorn)->DenseRange(kFeed, kProjectDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeWritePrettyNlohmann)->DenseRange(kFeed, kProjectDocument)->Unit(benchmark::kMillisecond);
+
+// --- the ~50 MB document-shaped text
 
 class DocumentMaker {
  public:

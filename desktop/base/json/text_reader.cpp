@@ -1,11 +1,18 @@
 #include "base/json/text_reader.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <vector>
 
+#include "base/json/internal/scan.hpp"
 #include "base/json/internal/utf8.hpp"
 
 namespace florn::json {
@@ -155,9 +162,151 @@ std::optional<long long> leading_exponent(std::string_view literal) {
   return integer_digits - 1 - position + exponent;
 }
 
+// The double a number literal stands for, as the reader keeps it; nothing
+// when its magnitude is beyond the double range (a literal below it reads
+// as zero).
+std::optional<double> literal_double(std::string_view literal) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    const std::optional<long long> exponent = leading_exponent(literal);
+    if (exponent && *exponent >= 0) return std::nullopt;
+    value = 0.0;
+  }
+  (void)end;
+  if (literal[0] == '-' && value == 0.0) value = -0.0;
+  return value;
+}
+
+// Powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// digits * 10^exponent correctly rounded, for up to 19 digits and a power
+// of ten up to 27 either way, where the extended type holds both exactly:
+// one rounding to it, then one to double. That second rounding gives the
+// correctly rounded double unless the first landed exactly on the midpoint
+// of two doubles; false then (and where the type is no wider than double).
+bool wide_decimal(std::uint64_t digits, long long exponent, double& out) {
+  using Wide = long double;
+  if constexpr (std::numeric_limits<Wide>::digits < 64) {
+    return false;
+  } else {
+    static constexpr auto kPowers = [] {
+      std::array<Wide, 28> powers{};
+      Wide power = 1;
+      for (Wide& entry : powers) {
+        entry = power;
+        power *= 10;
+      }
+      return powers;
+    }();
+    const Wide wide = exponent >= 0 ? static_cast<Wide>(digits) * kPowers[static_cast<std::size_t>(exponent)]
+                                    : static_cast<Wide>(digits) / kPowers[static_cast<std::size_t>(-exponent)];
+    const auto narrow = static_cast<double>(wide);
+    const auto back = static_cast<Wide>(narrow);
+    if (back != wide) {
+      // The neighbouring double on the side of `wide` (`narrow` is positive
+      // and finite here).
+      const auto bits = std::bit_cast<std::uint64_t>(narrow);
+      const double other = std::bit_cast<double>(wide > back ? bits + 1 : bits - 1);
+      if ((back + static_cast<Wide>(other)) / 2 == wide) return false;
+    }
+    out = narrow;
+    return true;
+  }
+}
+
+// Reads the number literal that starts at `at` (a '-' or a digit) in one
+// pass, into the value `parse_number` gives, and sets `stop` just after it.
+// False when the literal is malformed or beyond the double range. A
+// literal of at most 2^53 in its digits and a power of ten up to 22 either
+// way is one exact multiplication or division, so correctly rounded as the
+// library's conversion is; longer digits go through the extended type
+// (`wide_decimal`), and what neither takes through that conversion.
+bool read_number(const char* at, const char* end, const char*& stop, Value& out) {
+  const char* const start = at;
+  const bool negative = *at == '-';
+  if (negative) ++at;
+  if (at == end) return false;
+  std::uint64_t digits = 0;  // every digit of the literal, while they fit
+  int taken = 0;
+  bool overflow = false;
+  auto take = [&](char c) {
+    // Nineteen digits always fit.
+    if (taken < 19) {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++taken;
+    } else if (!overflow) {
+      overflow = __builtin_mul_overflow(digits, std::uint64_t{10}, &digits) ||
+                 __builtin_add_overflow(digits, static_cast<std::uint64_t>(c - '0'), &digits);
+    }
+  };
+  if (*at == '0') {
+    ++at;
+    if (at != end && is_digit(*at)) return false;
+  } else if (is_digit(*at)) {
+    for (; at != end && is_digit(*at); ++at) take(*at);
+  } else {
+    return false;
+  }
+  bool is_float = false;
+  long long exponent = 0;
+  if (at != end && *at == '.') {
+    is_float = true;
+    const char* const fraction = ++at;
+    for (; at != end && is_digit(*at); ++at) take(*at);
+    if (at == fraction) return false;
+    exponent = -(at - fraction);
+  }
+  if (at != end && (*at == 'e' || *at == 'E')) {
+    is_float = true;
+    ++at;
+    bool below = false;
+    if (at != end && (*at == '+' || *at == '-')) below = *at++ == '-';
+    if (at == end || !is_digit(*at)) return false;
+    long long written = 0;
+    for (; at != end && is_digit(*at); ++at) written = std::min<long long>(written * 10 + (*at - '0'), 1'000'000);
+    exponent += below ? -written : written;
+  }
+  stop = at;
+  if (!is_float && !overflow) {
+    if (!negative) {
+      out = Value::unsigned_integer(digits);
+      return true;
+    }
+    if (digits != 0 && digits <= (std::uint64_t{1} << 63)) {
+      out = Value::integer(static_cast<std::int64_t>(0 - digits));
+      return true;
+    }
+  }
+  double value = 0;
+  if (!overflow && digits <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
+    value = static_cast<double>(digits);
+    value = exponent >= 0 ? value * kExactPowersOfTen[exponent] : value / kExactPowersOfTen[-exponent];
+    if (negative) value = -value;
+  } else if (!overflow && exponent >= -27 && exponent <= 27 && wide_decimal(digits, exponent, value)) {
+    if (negative) value = -value;
+  } else {
+    const std::optional<double> converted = literal_double(std::string_view(start, static_cast<std::size_t>(at - start)));
+    if (!converted) return false;
+    value = *converted;
+  }
+  out = Value::floating(value);
+  return true;
+}
+
 }  // namespace
 
 std::expected<Value, Error> TextReader::parse_number() {
+  const char* stop = nullptr;
+  Value read;
+  if (read_number(text_.data() + index_, text_.data() + text_.size(), stop, read)) {
+    index_ = static_cast<std::size_t>(stop - text_.data());
+    return read;
+  }
+  // The literal is faulty: scanned again, byte by byte, to name the fault
+  // where it is.
   const std::size_t start = index_;
   bool negative = false;
   if (text_[index_] == '-') {
@@ -170,23 +319,16 @@ std::expected<Value, Error> TextReader::parse_number() {
   if (auto scanned = scan_number(is_float, overflow, significand); !scanned) {
     return std::unexpected(std::move(scanned).error());
   }
+  // Not reached while the two scans agree: the values as before.
   if (!is_float && !overflow) {
     if (!negative) return Value::unsigned_integer(significand);
     if (significand != 0 && significand <= (std::uint64_t{1} << 63)) {
       return Value::integer(static_cast<std::int64_t>(0 - significand));
     }
   }
-  const std::string_view literal = text_.substr(start, index_ - start);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    const std::optional<long long> exponent = leading_exponent(literal);
-    if (exponent && *exponent >= 0) return std::unexpected(error(Syntax::NumberOutOfRange));
-    value = 0.0;
-  }
-  if (negative && value == 0.0) value = -0.0;
-  (void)end;
-  return Value::floating(value);
+  const std::optional<double> value = literal_double(text_.substr(start, index_ - start));
+  if (!value) return std::unexpected(error(Syntax::NumberOutOfRange));
+  return Value::floating(*value);
 }
 
 std::expected<std::uint16_t, Error> TextReader::decode_hex_escape() {
@@ -241,40 +383,6 @@ Status TextReader::parse_escape() {
   return {};
 }
 
-namespace {
-
-// The end of the run of string bytes from `i` that need no attention: no
-// quote, backslash or control character. Eight bytes at a time while they
-// are plain; `non_ascii` is set when the run holds a byte above 0x7F.
-std::size_t plain_run(const char* data, std::size_t i, std::size_t size, bool& non_ascii) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  std::uint64_t high = 0;
-  while (i + 8 <= size) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    const std::uint64_t quote = word ^ (kOnes * '"');
-    const std::uint64_t backslash = word ^ (kOnes * '\\');
-    // A byte is flagged when it is zero after the xor (quote, backslash) or
-    // below 0x20 (control); a set high bit is not below 0x20.
-    const std::uint64_t flagged = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                                  ((word - kOnes * 0x20) & ~word);
-    if ((flagged & kHighs) != 0) break;
-    high |= word;
-    i += 8;
-  }
-  non_ascii |= (high & kHighs) != 0;
-  while (i < size) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    if (c == '"' || c == '\\' || c < 0x20) break;
-    non_ascii |= c >= 0x80;
-    ++i;
-  }
-  return i;
-}
-
-}  // namespace
-
 std::expected<std::string_view, Error> TextReader::parse_string() {
   const std::size_t size = text_.size();
   std::size_t start = index_;
@@ -282,7 +390,8 @@ std::expected<std::string_view, Error> TextReader::parse_string() {
   bool non_ascii = false;
   scratch_.clear();
   while (true) {
-    index_ = plain_run(text_.data(), index_, size, non_ascii);
+    index_ = static_cast<std::size_t>(
+        internal::plain_run(text_.data() + index_, text_.data() + size, non_ascii) - text_.data());
     if (index_ >= size) return std::unexpected(error(Syntax::EofWhileParsingString));
     const char c = text_[index_];
     if (c == '"') {
@@ -401,6 +510,378 @@ void TextReader::end_object_after_error() {
 }
 
 // ============================================================================
+// The tree builder
+// ============================================================================
+
+namespace {
+
+constexpr bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// Byte order of two names, as `std::string`'s own comparison gives it,
+// without a library call for the short names members mostly have.
+bool name_less(const std::string& a, const std::string& b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  if (common <= 16) {
+    for (std::size_t i = 0; i < common; ++i) {
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+  }
+  return a < b;
+}
+
+}  // namespace
+
+namespace internal {
+
+// Elements and members of the containers still open, for one builder at a
+// time on a thread; kept between parses while they are small, so that
+// short texts allocate nothing but their values.
+struct TreeScratch {
+  // A member to sort: its name's first eight bytes as a big-endian number
+  // (zeros past its end), which orders most names without reading them.
+  struct Key {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::vector<Value> values;
+  std::vector<Value::Member> members;
+  std::vector<Key> order;
+};
+
+thread_local TreeScratch spare_tree_scratch;
+constexpr std::size_t kKeptTreeScratch = 1024;
+
+// Builds one value tree in a single pass over the text. It accepts exactly
+// what the pull reader accepts and yields the same values, but says nothing
+// about a fault: where it stops, the caller reads the value again with the
+// pull reader, which names the fault and its position. Values are made in
+// place; each container is gathered on the scratch stacks and moved into a
+// vector of its exact size when it closes, its members put in byte order
+// through a sorted list of their indices.
+class TreeBuilder {
+ public:
+  TreeBuilder(std::string_view text, std::size_t index, std::size_t depth, std::size_t max_depth, bool in_order)
+      : at_(text.data() + index),
+        end_(text.data() + text.size()),
+        depth_(depth),
+        max_depth_(max_depth),
+        in_order_(in_order),
+        scratch_(std::move(spare_tree_scratch)) {}
+
+  ~TreeBuilder() {
+    scratch_.values.clear();
+    scratch_.members.clear();
+    if (scratch_.values.capacity() <= kKeptTreeScratch && scratch_.members.capacity() <= kKeptTreeScratch &&
+        scratch_.order.capacity() <= kKeptTreeScratch) {
+      spare_tree_scratch = std::move(scratch_);
+    }
+  }
+  TreeBuilder(const TreeBuilder&) = delete;
+  TreeBuilder& operator=(const TreeBuilder&) = delete;
+
+  const char* at() const { return at_; }
+
+  // Into a null value.
+  bool value(Value& out) {
+    skip_blanks();
+    if (at_ == end_) return false;
+    if (*at_ == '[') return array(out);
+    if (*at_ == '{') return object(out);
+    return scalar(out);
+  }
+
+ private:
+  static bool opens_container(char c) { return c == '[' || c == '{'; }
+
+  void skip_blanks() {
+    // Compact text has none; an indented line has one line feed and a run
+    // of spaces.
+    if (at_ == end_ || static_cast<unsigned char>(*at_) > ' ') return;
+#if defined(__SSE2__)
+    while (end_ - at_ >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+      const __m128i blanks = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+      const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+      if (others != 0) {
+        at_ += __builtin_ctz(others);
+        return;
+      }
+      at_ += 16;
+    }
+#endif
+    while (at_ != end_ && is_blank(*at_)) ++at_;
+  }
+
+  // At a byte that opens no container, into a null value.
+  bool scalar(Value& out) {
+    switch (*at_) {
+      case 'n': return word("null");
+      case 't':
+        if (!word("true")) return false;
+        out.data_.emplace<bool>(true);
+        return true;
+      case 'f':
+        if (!word("false")) return false;
+        out.data_.emplace<bool>(false);
+        return true;
+      case '"':
+        ++at_;
+        return string(out.data_.emplace<std::string>());
+      default: {
+        const char* stop = nullptr;
+        if (!read_number(at_, end_, stop, out)) return false;
+        at_ = stop;
+        return true;
+      }
+    }
+  }
+
+  bool word(std::string_view text) {
+    if (static_cast<std::size_t>(end_ - at_) < text.size() || std::memcmp(at_, text.data(), text.size()) != 0) {
+      return false;
+    }
+    at_ += text.size();
+    return true;
+  }
+
+  // After the opening quote: the text up to the closing one, decoded.
+  bool string(std::string& out) {
+    bool non_ascii = false;
+    const char* const start = at_;
+    const char* stop = internal::plain_run(start, end_, non_ascii);
+    if (stop == end_) return false;
+    if (*stop == '"') {
+      out.assign(start, stop);
+      at_ = stop + 1;
+      return !non_ascii || internal::is_valid_utf8(out);
+    }
+    if (*stop != '\\') return false;  // a control character
+    // Escapes: the raw text is found first (an escape never decodes to more
+    // bytes than it takes), then decoded into that room at once.
+    while (*stop == '\\') {
+      if (end_ - stop < 2) return false;
+      stop = internal::plain_run(stop + 2, end_, non_ascii);
+      if (stop == end_) return false;
+    }
+    if (*stop != '"') return false;
+    const char* const close = stop;
+    bool decoded = true;
+    out.resize_and_overwrite(static_cast<std::size_t>(close - start), [&](char* text, std::size_t) {
+      char* put = text;
+      for (const char* from = start; from != close;) {
+        if (*from != '\\') {
+          *put++ = *from++;
+          continue;
+        }
+        at_ = from + 1;
+        if (!escape(put)) {
+          decoded = false;
+          return std::size_t{0};
+        }
+        from = at_;
+      }
+      return static_cast<std::size_t>(put - text);
+    });
+    at_ = close + 1;
+    return decoded && (!non_ascii || internal::is_valid_utf8(out));
+  }
+
+  bool hex4(std::uint32_t& value) {
+    if (end_ - at_ < 4) return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int digit = hex_value(at_[i]);
+      if (digit < 0) return false;
+      value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    at_ += 4;
+    return true;
+  }
+
+  // After a backslash, before the string's closing quote (so that every
+  // escape is whole or faulty within it): the decoded bytes at `out`.
+  bool escape(char*& out) {
+    switch (*at_++) {
+      case '"': *out++ = '"'; return true;
+      case '\\': *out++ = '\\'; return true;
+      case '/': *out++ = '/'; return true;
+      case 'b': *out++ = '\b'; return true;
+      case 'f': *out++ = '\f'; return true;
+      case 'n': *out++ = '\n'; return true;
+      case 'r': *out++ = '\r'; return true;
+      case 't': *out++ = '\t'; return true;
+      case 'u': break;
+      default: return false;
+    }
+    std::uint32_t first = 0;
+    if (!hex4(first) || (first >= 0xDC00 && first <= 0xDFFF)) return false;
+    if (first < 0xD800 || first > 0xDBFF) {
+      out = put_utf8(out, first);
+      return true;
+    }
+    std::uint32_t second = 0;
+    if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
+    at_ += 2;
+    if (!hex4(second) || second < 0xDC00 || second > 0xDFFF) return false;
+    out = put_utf8(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+    return true;
+  }
+
+  static char* put_utf8(char* out, std::uint32_t c) {
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *out++ = static_cast<char>(0xF0 | (c >> 18));
+      *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+  }
+
+  bool array(Value& out) {
+    if (++depth_ > max_depth_) return false;
+    ++at_;
+    skip_blanks();
+    std::vector<Value>& stack = scratch_.values;
+    const std::size_t base = stack.size();
+    if (at_ != end_ && *at_ == ']') {
+      ++at_;
+    } else {
+      while (true) {
+        skip_blanks();
+        if (at_ == end_) return false;
+        if (opens_container(*at_)) {
+          // The stack may grow while the element is read.
+          Value element;
+          if (!value(element)) return false;
+          stack.push_back(std::move(element));
+        } else if (!scalar(stack.emplace_back())) {
+          return false;
+        }
+        skip_blanks();
+        if (at_ == end_) return false;
+        if (*at_ == ',') {
+          ++at_;
+          continue;
+        }
+        if (*at_ != ']') return false;
+        ++at_;
+        break;
+      }
+    }
+    --depth_;
+    const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
+    out.data_.emplace<Value::Array>(std::make_move_iterator(first), std::make_move_iterator(stack.end()));
+    stack.erase(first, stack.end());
+    return true;
+  }
+
+  bool object(Value& out) {
+    if (++depth_ > max_depth_) return false;
+    ++at_;
+    skip_blanks();
+    std::vector<Value::Member>& stack = scratch_.members;
+    const std::size_t base = stack.size();
+    if (at_ != end_ && *at_ == '}') {
+      ++at_;
+    } else {
+      while (true) {
+        if (at_ == end_ || *at_ != '"') return false;
+        ++at_;
+        std::string name;
+        if (!string(name)) return false;
+        skip_blanks();
+        if (at_ == end_ || *at_ != ':') return false;
+        ++at_;
+        skip_blanks();
+        if (at_ == end_) return false;
+        if (opens_container(*at_)) {
+          Value member;
+          if (!value(member)) return false;
+          stack.push_back({std::move(name), std::move(member)});
+        } else {
+          Value::Member& member = stack.emplace_back();
+          member.name = std::move(name);
+          if (!scalar(member.value)) return false;
+        }
+        skip_blanks();
+        if (at_ == end_) return false;
+        if (*at_ == ',') {
+          ++at_;
+          skip_blanks();
+          continue;
+        }
+        if (*at_ != '}') return false;
+        ++at_;
+        break;
+      }
+    }
+    --depth_;
+    const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
+    const std::size_t count = stack.size() - base;
+    bool sorted = true;
+    for (std::size_t i = 1; i < count && sorted; ++i) sorted = name_less(first[i - 1].name, first[i].name);
+    if (in_order_ || sorted) {
+      out.data_.emplace<Value::Object>(std::make_move_iterator(first), std::make_move_iterator(stack.end()));
+    } else {
+      sort_members(first, count, out.data_.emplace<Value::Object>());
+    }
+    stack.erase(first, stack.end());
+    return true;
+  }
+
+  // The members in byte order of their names; of a repeated name the last.
+  void sort_members(std::vector<Value::Member>::iterator first, std::size_t count, Value::Object& members) {
+    std::vector<TreeScratch::Key>& order = scratch_.order;
+    order.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string& name = first[i].name;
+      std::uint64_t prefix = 0;
+      for (std::size_t k = 0; k < 8; ++k) {
+        prefix = prefix << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
+      }
+      order[i] = {prefix, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end(), [&](const TreeScratch::Key& a, const TreeScratch::Key& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      const std::string& left = first[a.index].name;
+      const std::string& right = first[b.index].name;
+      if (left != right) return left < right;
+      return a.index < b.index;
+    });
+    auto last_of_name = [&](std::size_t i) {
+      return i + 1 == count || first[order[i + 1].index].name != first[order[i].index].name;
+    };
+    std::size_t unique = 0;
+    for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
+    members.reserve(unique);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (last_of_name(i)) members.push_back(std::move(first[order[i].index]));
+    }
+  }
+
+  const char* at_;
+  const char* end_;
+  std::size_t depth_;
+  std::size_t max_depth_;
+  bool in_order_;
+  TreeScratch scratch_;
+};
+
+}  // namespace internal
+
+// ============================================================================
 // Whole values
 // ============================================================================
 
@@ -470,9 +951,29 @@ std::expected<Value, Error> TextReader::parse_tree() {
   }
 }
 
-std::expected<Value, Error> TextReader::parse_value() { return parse_tree<false>(); }
+// The builder reads the value; only when it stops at a fault does the pull
+// reader read it again, to report the fault as it always has.
+std::expected<Value, Error> TextReader::parse_value() {
+  {
+    internal::TreeBuilder builder(text_, index_, depth_, max_depth_, false);
+    Value value;
+    if (builder.value(value)) {
+      index_ = static_cast<std::size_t>(builder.at() - text_.data());
+      return value;
+    }
+  }
+  return parse_tree<false>();
+}
 
 std::expected<Buffered, Error> TextReader::parse_buffered() {
+  {
+    internal::TreeBuilder builder(text_, index_, depth_, max_depth_, true);
+    Value value;
+    if (builder.value(value)) {
+      index_ = static_cast<std::size_t>(builder.at() - text_.data());
+      return Buffered(std::move(value));
+    }
+  }
   auto tree = parse_tree<true>();
   if (!tree) return std::unexpected(std::move(tree).error());
   return Buffered(std::move(*tree));

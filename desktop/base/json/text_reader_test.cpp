@@ -1,7 +1,12 @@
 #include "base/json/text_reader.hpp"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +183,47 @@ TEST(TextReader, SkipsAndCapturesWholeValues) {
     auto skipped = fault_reader.skip_value();
     ASSERT_FALSE(skipped);
     EXPECT_EQ(skipped.error().message(), c.message);
+  }
+}
+
+
+// The reader converts most literals without the library; every double must
+// still be the library's correctly rounded one, bit for bit: random digits
+// of every length with powers of ten around the exact ranges, and the
+// literals that stand exactly between two doubles (ties to even).
+TEST(TextReader, NumbersReadAsTheLibraryConvertsThem) {
+  std::mt19937_64 random(92);
+  std::vector<std::string> literals;
+  for (int i = 0; i < 60000; ++i) {
+    const std::size_t length = 1 + random() % 21;
+    std::string digits = std::to_string(1 + random() % 9);
+    while (digits.size() < length) digits += static_cast<char>('0' + random() % 10);
+    const std::size_t point = random() % (digits.size() + 1);
+    std::string literal = random() % 2 ? "-" : "";
+    if (point == 0 || point == digits.size()) {
+      literal += digits;
+    } else {
+      literal += digits.substr(0, point) + "." + digits.substr(point);
+    }
+    if (random() % 3 != 0) literal += "e" + std::to_string(static_cast<int>(random() % 70) - 35);
+    literals.push_back(literal);
+  }
+  for (std::uint64_t odd = 1; odd < 4000; odd += 2) {
+    for (const int shift : {54, 56, 60, 63}) {
+      const std::string tie = std::to_string((std::uint64_t{1} << shift) + (odd << (shift - 53 - 1)));
+      literals.push_back(tie + ".0");
+      literals.push_back(tie.substr(0, tie.size() - 1) + "." + tie.back() + "e1");
+      literals.push_back("0." + tie + "e" + std::to_string(tie.size() - 5));
+    }
+  }
+  for (const std::string& literal : literals) {
+    auto value = parse(literal);
+    ASSERT_TRUE(value) << literal;
+    if (value->kind() != Value::Kind::Double) continue;
+    double expected = 0;
+    const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), expected);
+    ASSERT_EQ(error, std::errc{}) << literal;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value->as_double()), std::bit_cast<std::uint64_t>(expected)) << literal;
   }
 }
 

@@ -13,6 +13,10 @@
 
 namespace florn::json {
 
+namespace internal {
+class TreeBuilder;
+}
+
 class Value {
  public:
   // Declaration order is the index order of the storage below.
@@ -69,6 +73,9 @@ class Value {
   bool operator==(const Value& other) const;
 
  private:
+  // The text reader's builder makes values in place.
+  friend class internal::TreeBuilder;
+
   std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object>
       data_;
 };

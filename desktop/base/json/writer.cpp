@@ -1,10 +1,13 @@
 #include "base/json/writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/json/escape.hpp"
+#include "base/json/internal/scan.hpp"
 #include "base/text/float_text.hpp"
 
 namespace florn::json {
@@ -32,38 +35,41 @@ void append_integer(std::string& out, Integer value) {
   out.append(buffer.data(), result.ptr);
 }
 
+// The most a double's text takes: the sign, "0." or ".0", seventeen digits
+// and the zeros of the widest positional layout (a first digit at 1e-5
+// or 1e15), or the exponent form.
+constexpr std::size_t kFloatRoom = 48;
+
 // The shared digit core, laid out by the writer's policy: exponent form when
 // the first significant digit stands at 1e16 or above or below the fifth
 // decimal place, else positional with ".0" on whole values.
-void append_shortest(std::string& out, double value, const base::ShortestDecimal& decimal) {
-  if (value != 0.0 && (decimal.exponent >= 16 || decimal.exponent < -5)) {
-    base::append_exponent(out, decimal);
-    return;
-  }
-  base::append_positional(out, decimal, base::WholeValue::PointZero);
+char* write_shortest(char* out, double value, const base::ShortestDecimal& decimal) {
+  if (value != 0.0 && (decimal.exponent >= 16 || decimal.exponent < -5)) return base::write_exponent(out, decimal);
+  return base::write_positional(out, decimal, base::WholeValue::PointZero);
 }
 
-void append_float(std::string& out, double value, FloatPolicy policy) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
+// Writes at `out`, which has kFloatRoom bytes free; returns the end.
+char* write_float(char* out, double value, FloatPolicy policy) {
+  static constexpr std::string_view kNull = "null";
+  if (!std::isfinite(value)) return std::copy(kNull.begin(), kNull.end(), out);
   switch (policy) {
     case FloatPolicy::Shortest:
-      append_shortest(out, value, base::shortest_decimal_f64(value));
-      return;
+      return write_shortest(out, value, base::shortest_decimal_f64(value));
     case FloatPolicy::ShortestF32: {
       // A double beyond the f32 range has no f32 to print.
       const auto narrowed = static_cast<float>(value);
-      if (!std::isfinite(narrowed)) {
-        out += "null";
-        return;
-      }
-      append_shortest(out, value, base::shortest_decimal_f32(narrowed));
-      return;
+      if (!std::isfinite(narrowed)) return std::copy(kNull.begin(), kNull.end(), out);
+      return write_shortest(out, value, base::shortest_decimal_f32(narrowed));
     }
   }
   std::unreachable();
+}
+
+void append_float(std::string& out, double value, FloatPolicy policy) {
+  const std::size_t size = out.size();
+  out.resize_and_overwrite(size + kFloatRoom, [&](char* text, std::size_t) {
+    return static_cast<std::size_t>(write_float(text + size, value, policy) - text);
+  });
 }
 
 }  // namespace
@@ -71,13 +77,15 @@ void append_float(std::string& out, double value, FloatPolicy policy) {
 void append_escaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (true) {
+    bool non_ascii = false;
+    const char* plain = internal::plain_run(from, end, non_ascii);
+    out.append(from, plain);
+    if (plain == end) break;
+    const auto byte = static_cast<unsigned char>(*plain);
     const char escape = kEscapes[byte];
-    if (escape == 0) continue;
-    out.append(text.data() + start, i - start);
-    start = i + 1;
     out += '\\';
     out += escape;
     if (escape == 'u') {
@@ -85,8 +93,8 @@ void append_escaped(std::string& out, std::string_view text) {
       out += kHex[byte >> 4];
       out += kHex[byte & 0xF];
     }
+    from = plain + 1;
   }
-  out.append(text.data() + start, text.size() - start);
   out += '"';
 }
 
@@ -219,65 +227,160 @@ void Writer::value(const Value& value) {
 
 namespace {
 
-constexpr std::string_view kSpaces =
-    "                                                                                ";
+// One block of the indent.
+constexpr std::string_view kSpaces = "                                ";
 
-void indent(std::string& out, std::size_t depth) {
-  out += '\n';
-  std::size_t width = depth * 2;
-  while (width > 0) {
-    const std::size_t step = std::min(width, kSpaces.size());
-    out.append(kSpaces.data(), step);
-    width -= step;
+// The whole-value path's output: one buffer written through a cursor. Each
+// piece asks for the room it may need at most (`room`), so that the bytes
+// themselves are stored without a check each; the buffer doubles when a
+// request does not fit, and is cut to what was written at the end.
+class Sink {
+ public:
+  Sink(std::string& out, std::size_t reserve) : out_(out) {
+    resize(std::max<std::size_t>(reserve, 64));
+    at_ = out_.data();
   }
-}
+
+  void room(std::size_t bytes) {
+    if (static_cast<std::size_t>(end_ - at_) < bytes) grow(bytes);
+  }
+  void put(char c) { *at_++ = c; }
+  void put(std::string_view bytes) {
+    std::memcpy(at_, bytes.data(), bytes.size());
+    at_ += bytes.size();
+  }
+
+  void indent(std::size_t depth) {
+    const std::size_t width = depth * 2;
+    // Spaces are stored a block at a time, past the indent when it is
+    // narrower; what lies past it is written over next.
+    room(1 + width + kSpaces.size());
+    put('\n');
+    for (std::size_t done = 0; done < width; done += kSpaces.size()) {
+      std::memcpy(at_ + done, kSpaces.data(), kSpaces.size());
+    }
+    at_ += width;
+  }
+
+  void escaped(std::string_view text) {
+    // Six bytes at most for each byte (`\u00xx`) and the quotes.
+    room(2 + 6 * text.size());
+    put('"');
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (true) {
+      bool non_ascii = false;
+      const char* plain = internal::plain_run(from, end, non_ascii);
+      put(std::string_view(from, static_cast<std::size_t>(plain - from)));
+      if (plain == end) break;
+      const auto byte = static_cast<unsigned char>(*plain);
+      const char escape = kEscapes[byte];
+      put('\\');
+      put(escape);
+      if (escape == 'u') {
+        put("00");
+        put(kHex[byte >> 4]);
+        put(kHex[byte & 0xF]);
+      }
+      from = plain + 1;
+    }
+    put('"');
+  }
+
+  template <typename Integer>
+  void integer(Integer value) {
+    room(24);
+    at_ = std::to_chars(at_, at_ + 24, value).ptr;
+  }
+
+  void floating(double value, FloatPolicy policy) {
+    room(kFloatRoom);
+    at_ = write_float(at_, value, policy);
+  }
+
+  void finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+
+ private:
+  static constexpr char kHex[] = "0123456789abcdef";
+
+  void grow(std::size_t bytes) {
+    const auto used = static_cast<std::size_t>(at_ - out_.data());
+    out_.resize(used);
+    resize(std::max(out_.capacity() * 2, used + bytes));
+    at_ = out_.data() + used;
+  }
+
+  // The bytes past what was written are left as they are: each is stored
+  // before the text is cut to its end.
+  void resize(std::size_t size) {
+    out_.resize_and_overwrite(size, [](char*, std::size_t all) { return all; });
+    end_ = out_.data() + out_.size();
+  }
+
+  std::string& out_;
+  char* at_;
+  char* end_;
+};
 
 // The whole-value path: a plain recursion, without the streaming state.
 template <Layout kLayout>
-void write_tree(std::string& out, const Value& value, FloatPolicy floats, std::size_t depth) {
+void write_tree(Sink& out, const Value& value, FloatPolicy floats, std::size_t depth) {
   switch (value.kind()) {
     case Value::Kind::Null:
-      out += "null";
+      out.room(4);
+      out.put("null");
       return;
     case Value::Kind::Bool:
-      out += value.as_bool() ? "true" : "false";
+      out.room(5);
+      out.put(value.as_bool() ? std::string_view("true") : std::string_view("false"));
       return;
     case Value::Kind::Unsigned:
-      append_integer(out, value.as_unsigned());
+      out.integer(value.as_unsigned());
       return;
     case Value::Kind::Negative:
-      append_integer(out, value.as_negative());
+      out.integer(value.as_negative());
       return;
     case Value::Kind::Double:
-      append_float(out, value.as_double(), floats);
+      out.floating(value.as_double(), floats);
       return;
     case Value::Kind::String:
-      append_escaped(out, value.as_string());
+      out.escaped(value.as_string());
       return;
     case Value::Kind::Array: {
       const Value::Array& elements = value.as_array();
-      out += '[';
+      out.room(1);
+      out.put('[');
       for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (i > 0) out += ',';
-        if constexpr (kLayout == Layout::Pretty) indent(out, depth + 1);
+        if (i > 0) {
+          out.room(1);
+          out.put(',');
+        }
+        if constexpr (kLayout == Layout::Pretty) out.indent(depth + 1);
         write_tree<kLayout>(out, elements[i], floats, depth + 1);
       }
-      if (kLayout == Layout::Pretty && !elements.empty()) indent(out, depth);
-      out += ']';
+      if (kLayout == Layout::Pretty && !elements.empty()) out.indent(depth);
+      out.room(1);
+      out.put(']');
       return;
     }
     case Value::Kind::Object: {
       const Value::Object& members = value.as_object();
-      out += '{';
+      out.room(1);
+      out.put('{');
       for (std::size_t i = 0; i < members.size(); ++i) {
-        if (i > 0) out += ',';
-        if constexpr (kLayout == Layout::Pretty) indent(out, depth + 1);
-        append_escaped(out, members[i].name);
-        out += kLayout == Layout::Pretty ? ": " : ":";
+        if (i > 0) {
+          out.room(1);
+          out.put(',');
+        }
+        if constexpr (kLayout == Layout::Pretty) out.indent(depth + 1);
+        out.escaped(members[i].name);
+        out.room(2);
+        out.put(kLayout == Layout::Pretty ? std::string_view(": ") : std::string_view(":"));
         write_tree<kLayout>(out, members[i].value, floats, depth + 1);
       }
-      if (kLayout == Layout::Pretty && !members.empty()) indent(out, depth);
-      out += '}';
+      if (kLayout == Layout::Pretty && !members.empty()) out.indent(depth);
+      out.room(1);
+      out.put('}');
       return;
     }
   }
@@ -316,16 +419,17 @@ std::size_t estimate_size(const Value& value, Layout layout, std::size_t depth) 
 
 std::string to_text(const Value& value, WriterOptions options) {
   std::string out;
-  out.reserve(estimate_size(value, options.layout, 0));
+  Sink sink(out, estimate_size(value, options.layout, 0));
   switch (options.layout) {
     case Layout::Compact:
-      write_tree<Layout::Compact>(out, value, options.floats, 0);
-      return out;
+      write_tree<Layout::Compact>(sink, value, options.floats, 0);
+      break;
     case Layout::Pretty:
-      write_tree<Layout::Pretty>(out, value, options.floats, 0);
-      return out;
+      write_tree<Layout::Pretty>(sink, value, options.floats, 0);
+      break;
   }
-  std::unreachable();
+  sink.finish();
+  return out;
 }
 
 std::string float_text(double value, FloatPolicy policy) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -16,35 +18,35 @@ namespace florn::base {
 namespace {
 
 // Reads std::to_chars' shortest scientific text ("-1.5e-05", "1e+16",
-// "0e+00": a sign and at least two digits after the "e") into its parts.
+// "0e+00": a sign and at least two digits after the "e") into its parts:
+// the "e" is found from the end, the digits copied in one piece.
 ShortestDecimal parse_scientific(const char* at, const char* end) {
   ShortestDecimal decimal;
   if (*at == '-') {
     decimal.negative = true;
     ++at;
   }
-  // Counted in a local: the char stores could alias a count kept in the
-  // struct, which would then be reloaded for every digit.
+  const char* e = end;
+  while (e != at && e[-1] != 'e') --e;
+  const char* const digits_end = e == at ? end : e - 1;
   std::size_t count = 0;
-  for (; at < end && *at != 'e'; ++at) {
-    if (*at == '.' || count == ShortestDecimal::kMaxDigits) continue;
+  if (at != digits_end) {
     decimal.digit_chars[count++] = *at;
+    if (digits_end - at > 2) {
+      const auto rest = std::min<std::size_t>(static_cast<std::size_t>(digits_end - at - 2), ShortestDecimal::kMaxDigits - 1);
+      std::memcpy(decimal.digit_chars.data() + 1, at + 2, rest);
+      count += rest;
+    }
   }
   decimal.digit_count = static_cast<std::uint8_t>(count);
-  if (end - at < 3) return decimal;
-  const bool negative_exponent = at[1] == '-';
+  if (e == at || end - e < 2) return decimal;
+  const bool negative_exponent = *e == '-';
   int exponent = 0;
-  for (at += 2; at < end; ++at) exponent = exponent * 10 + (*at - '0');
+  for (at = e + 1; at < end; ++at) exponent = exponent * 10 + (*at - '0');
   decimal.exponent = negative_exponent ? -exponent : exponent;
   return decimal;
 }
 
-// Whole values below 2^digits, and multiples of 1/8 below 2^(digits - 9):
-// their exact decimal text is the shortest that reads back, as no decimal
-// with fewer digits lies within half a unit in the last place of them (half
-// a unit is below 1, or below 0.001 for the eighths). The digits then come
-// from an integer, without the general search; most numbers of the control
-// lines (coordinates, colour channels, flags as numbers) take this way.
 template <typename F>
 std::optional<ShortestDecimal> exact_decimal(F value) {
   constexpr int kDigits = std::numeric_limits<F>::digits;
@@ -141,41 +143,69 @@ std::string debug_f64(double value) { return debug(value); }
 ShortestDecimal shortest_decimal_f32(float value) { return shortest_decimal(value); }
 ShortestDecimal shortest_decimal_f64(double value) { return shortest_decimal(value); }
 
-void append_positional(std::string& out, const ShortestDecimal& decimal, WholeValue whole) {
+std::size_t decimal_text_room(const ShortestDecimal& decimal) {
+  // Sign, "0." or ".0", the digits and the zeros the exponent puts beside
+  // them; the exponent form is never longer.
+  return 4 + ShortestDecimal::kMaxDigits + static_cast<std::size_t>(std::abs(decimal.exponent)) + 12;
+}
+
+char* write_positional(char* out, const ShortestDecimal& decimal, WholeValue whole) {
   const std::string_view digits = decimal.digits();
   const int count = static_cast<int>(digits.size());
   const int exponent = decimal.exponent;
-  if (decimal.negative) out.push_back('-');
+  auto put = [&](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  if (decimal.negative) *out++ = '-';
   if (exponent < 0) {
-    out.append("0.");
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out.append(digits);
-    return;
+    put("0.");
+    const auto zeros = static_cast<std::size_t>(-exponent - 1);
+    std::memset(out, '0', zeros);
+    out += zeros;
+    put(digits);
+    return out;
   }
   if (exponent >= count - 1) {
-    out.append(digits);
-    out.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
-    if (whole == WholeValue::PointZero) out.append(".0");
-    return;
+    put(digits);
+    const auto zeros = static_cast<std::size_t>(exponent - (count - 1));
+    std::memset(out, '0', zeros);
+    out += zeros;
+    if (whole == WholeValue::PointZero) put(".0");
+    return out;
   }
   const auto integer_digits = static_cast<std::size_t>(exponent + 1);
-  out.append(digits.substr(0, integer_digits));
-  out.push_back('.');
-  out.append(digits.substr(integer_digits));
+  put(digits.substr(0, integer_digits));
+  *out++ = '.';
+  put(digits.substr(integer_digits));
+  return out;
+}
+
+char* write_exponent(char* out, const ShortestDecimal& decimal) {
+  const std::string_view digits = decimal.digits();
+  if (decimal.negative) *out++ = '-';
+  *out++ = digits.empty() ? '0' : digits.front();
+  if (digits.size() > 1) {
+    *out++ = '.';
+    std::memcpy(out, digits.data() + 1, digits.size() - 1);
+    out += digits.size() - 1;
+  }
+  *out++ = 'e';
+  return std::to_chars(out, out + 12, decimal.exponent).ptr;
+}
+
+void append_positional(std::string& out, const ShortestDecimal& decimal, WholeValue whole) {
+  const std::size_t size = out.size();
+  out.resize_and_overwrite(size + decimal_text_room(decimal), [&](char* text, std::size_t) {
+    return static_cast<std::size_t>(write_positional(text + size, decimal, whole) - text);
+  });
 }
 
 void append_exponent(std::string& out, const ShortestDecimal& decimal) {
-  const std::string_view digits = decimal.digits();
-  if (decimal.negative) out.push_back('-');
-  out.push_back(digits.empty() ? '0' : digits.front());
-  if (digits.size() > 1) {
-    out.push_back('.');
-    out.append(digits.substr(1));
-  }
-  out.push_back('e');
-  std::array<char, 12> buffer{};
-  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), decimal.exponent);
-  out.append(buffer.data(), written.ptr);
+  const std::size_t size = out.size();
+  out.resize_and_overwrite(size + decimal_text_room(decimal), [&](char* text, std::size_t) {
+    return static_cast<std::size_t>(write_exponent(text + size, decimal) - text);
+  });
 }
 
 std::string positional_text(const ShortestDecimal& decimal, WholeValue whole) {

@@ -66,4 +66,10 @@ std::string exponent_text(const ShortestDecimal& decimal);
 // The same, appended to `out`.
 void append_exponent(std::string& out, const ShortestDecimal& decimal);
 
+// Either layout written at `out`, for writers that keep their own buffer:
+// `decimal_text_room` bytes from `out` must be free. Returns the end.
+std::size_t decimal_text_room(const ShortestDecimal& decimal);
+char* write_positional(char* out, const ShortestDecimal& decimal, WholeValue whole);
+char* write_exponent(char* out, const ShortestDecimal& decimal);
+
 }  // namespace florn::base

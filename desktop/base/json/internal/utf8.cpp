@@ -1,5 +1,8 @@
 #include "base/json/internal/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace florn::json::internal {
 
 void append_utf8(std::string& out, char32_t c) {
@@ -24,6 +27,15 @@ bool is_valid_utf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
+    // Plain ASCII eight bytes at a time.
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        p += 8;
+        continue;
+      }
+    }
     const unsigned char b = *p;
     if (b < 0x80) {
       ++p;

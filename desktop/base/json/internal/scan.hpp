@@ -1,0 +1,65 @@
+#pragma once
+// The byte scan shared by the text reader and the writer: the end of a run
+// of string bytes that need no attention (no quote, backslash or control
+// character), sixteen bytes at a time with SSE2 where the machine has it,
+// eight at a time in a machine word otherwise.
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace florn::json::internal {
+
+// From `at` to the first quote, backslash or byte below 0x20, or `end`.
+// `non_ascii` is set when the run holds a byte above 0x7F.
+inline const char* plain_run(const char* at, const char* end, bool& non_ascii) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i control = _mm_set1_epi8(0x1F);
+  while (end - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    // A byte is at most 0x1F exactly when the unsigned maximum with 0x1F is 0x1F.
+    const __m128i flagged =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                     _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(flagged));
+    const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    if (stops != 0) {
+      const int first = __builtin_ctz(stops);
+      non_ascii |= (highs & ((1u << first) - 1)) != 0;
+      return at + first;
+    }
+    non_ascii |= highs != 0;
+    at += 16;
+  }
+#endif
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::uint64_t high = 0;
+  while (end - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    const std::uint64_t quotes = word ^ (kOnes * '"');
+    const std::uint64_t backslashes = word ^ (kOnes * '\\');
+    // A byte is flagged when it is zero after the xor (quote, backslash) or
+    // below 0x20 (control); a set high bit is not below 0x20.
+    const std::uint64_t flagged = ((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes) |
+                                  ((word - kOnes * 0x20) & ~word);
+    if ((flagged & kHighs) != 0) break;
+    high |= word;
+    at += 8;
+  }
+  non_ascii |= (high & kHighs) != 0;
+  for (; at != end; ++at) {
+    const auto c = static_cast<unsigned char>(*at);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+    non_ascii |= c >= 0x80;
+  }
+  return at;
+}
+
+}  // namespace florn::json::internal
