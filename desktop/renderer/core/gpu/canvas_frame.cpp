@@ -668,6 +668,12 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     // Tile work is owed while tiling is on; frames that keep this picture
     // do it. Tiles rendered from a plan this frame have said what is left.
     if (tiles_.auto_on() && !plan) tiles_.set_pending(std::max<std::uint64_t>(tiles_.pending(), 1));
+    // The picture drawn straight from the list is the one the tiles would
+    // composite (on the same pixel grid, nothing of it live): a tiled frame
+    // after it redraws only what changed over it. Otherwise the first edit
+    // after the tiles filled would composite the whole view again.
+    picture = canvas_tile_key(document, scene_id, image_upload_generation_, figures);
+    picture->camera = camera;
   }
   // The frame's needed images start with the canvas's own; the overlays add
   // theirs.
@@ -797,7 +803,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // the picture anyway. A plain canvas was never copied into the kept one.
   const bool complete = cache.misses() == misses_noted && frame_counters().layer_renders == 0;
   canvas_retainable_ = complete && !live_tile_left && !plain;
-  if (retained_ && picture && complete) {
+  if (retained_ && picture && complete && !plain) {
     retained_picture_ = RetainedPicture{std::move(*picture), live};
   } else {
     retained_picture_.reset();
