@@ -363,7 +363,8 @@ BENCHMARK(BM_SiblingsMoveOffScreen)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // One input step timed, then the frames of the moment after it untimed
 // (the tile work the step left is done while nothing moves), then the view
-// goes back.
+// goes back. From the second step on, the tiles of the view stepped to are
+// still cached from the step before: the frame composites them.
 template <typename Step>
 void step_frames(benchmark::State& state, Step&& step) {
   Siblings& b = Siblings::get();

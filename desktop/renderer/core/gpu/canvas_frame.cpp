@@ -780,8 +780,12 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     // (copied back with them when only rectangles were redrawn).
     if (retained_ && !plain) {
       if (whole) {
-        retained_->resolve(passes.encoder(), targets_.msaa_colour, false);
-        retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
+        // Cached tiles alone paint each pixel's samples alike (whole
+        // pixels, shaded once a pixel): they already hold what copying the
+        // resolved canvas back would put there.
+        const bool flat = tiled && live.empty() && !pixel_grid;
+        retained_->resolve(passes.encoder(), targets_.msaa_colour, flat);
+        if (!flat) retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
       } else {
         retained_->resolve(passes.encoder(), targets_.msaa_colour, true, within);
       }
