@@ -363,16 +363,25 @@ BENCHMARK(BM_SiblingsMoveOffScreen)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // One input step timed, then the frames of the moment after it untimed
 // (the tile work the step left is done while nothing moves), then the view
-// goes back. From the second step on, the tiles of the view stepped to are
-// still cached from the step before: the frame composites them.
+// goes back. With argument 0 the tiles of the view stepped to are still
+// cached from the step before (from the second step on): the frame
+// composites them. With 1 every step starts from a view settled after
+// every cache was emptied, so the view stepped to is seen for the first
+// time: a pan finds its ring of tiles rendered, a zoom no tile of its own.
 template <typename Step>
 void step_frames(benchmark::State& state, Step&& step) {
   Siblings& b = Siblings::get();
+  const bool fresh = state.range(0) != 0;
   b.start();
   double wall = 0;
   double cpu = 0;
   std::uint64_t redrawn = 0;
   for (auto _ : state) {
+    if (fresh) {
+      state.PauseTiming();
+      b.start();
+      state.ResumeTiming();
+    }
     const double started = wall_ms();
     const double before = process_cpu_ms();
     step(Testing::view(*b.editor));
@@ -396,7 +405,7 @@ void step_frames(benchmark::State& state, Step&& step) {
 void BM_SiblingsPan200(benchmark::State& state) {
   step_frames(state, [](camera::Camera2d& view) { view.center.x += 200.0F / view.zoom; });
 }
-BENCHMARK(BM_SiblingsPan200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SiblingsPan200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One wheel line in, about the middle of the view, and one out.
 void BM_SiblingsZoomInStep(benchmark::State& state) {
@@ -405,8 +414,8 @@ void BM_SiblingsZoomInStep(benchmark::State& state) {
 void BM_SiblingsZoomOutStep(benchmark::State& state) {
   step_frames(state, [](camera::Camera2d& view) { view.zoom_by_at(1.0F / 1.12F, view.viewport.x / 2, view.viewport.y / 2); });
 }
-BENCHMARK(BM_SiblingsZoomInStep)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SiblingsZoomOutStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SiblingsZoomInStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SiblingsZoomOutStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
