@@ -2,10 +2,20 @@
 // `render_frame_timed` into a screenshot target, each frame waited for: a
 // full redraw of the view (every renderer cache emptied by a memory-pressure
 // change first, the kept canvas dropped) beside the frame after one node moved by `apply_command`.
+//
+// Then the shared scene of 1 000 frames holding nine small frames each
+// (about 5 400 nodes drawn, so tiling is on), its panels beside the canvas:
+// a full redraw of the view (caches emptied, the kept canvas dropped,
+// tiling held off for that frame so that the scene is drawn once, whole)
+// beside the frames after a one-node edit through `apply_command` (a fill
+// colour, a move by one point) of a node on screen and of one off screen,
+// a pan by 200 points and a zoom by one wheel step. Each reports its time
+// as a share of the full redraw's in the same run (`of_full`).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <stdexcept>
 
@@ -14,6 +24,7 @@
 #include "domain/document/document.hpp"
 #include "editor/editor_window.hpp"
 #include "bench_gpu.hpp"
+#include "sibling_frames.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -26,6 +37,7 @@ struct EditorWindow::FrameTesting {
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static void set_view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
   static Gpu& gpu(EditorWindow& w) { return *w.gpu_; }
+  static camera::Camera2d& view(EditorWindow& w) { return w.camera_; }
 };
 
 }  // namespace florn::renderer::window
@@ -175,6 +187,235 @@ void BM_OneNodeMove(benchmark::State& state) {
       double(Testing::gpu(*b.editor).partial_canvas_frames() - partial) / double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_OneNodeMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ------------------------------------------------------- sibling frames
+
+// Milliseconds of wall time since some fixed instant.
+double wall_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Siblings {
+  gpu::Instance instance;
+  gpu::Device device;
+  gpu::Queue queue;
+  std::unique_ptr<window::EditorWindow> editor;
+  domain::SceneId scene;
+  // A small frame in the middle of the view, and one beyond its corner.
+  domain::NodeId on_screen;
+  domain::NodeId off_screen;
+  camera::Camera2d home;
+  std::optional<gpu::Texture> capture;
+  // The full redraw's mean wall time, once measured.
+  double full_ms = 0;
+
+  static Siblings& get() {
+    static Siblings* bench = [] {
+      bench::BenchGpu opened = bench::open_bench_gpu();
+      auto* b = new Siblings;
+      b->instance = std::move(opened.instance);
+      const gpu::Adapter adapter = opened.adapter;
+      b->device = std::move(opened.device);
+      b->queue = std::move(opened.queue);
+      bench::SiblingFrames frames;
+      b->scene = frames.page;
+      // Frame 414 sits at (700, 500); frame 999 at (1950, 1200).
+      b->on_screen = frames.first_children[414];
+      b->off_screen = frames.first_children[999];
+      b->editor = window::EditorWindow::create(window::WindowConfig{}, std::move(frames.document));
+      Testing::install(*b->editor, must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue,
+                                                      bench::bench_surface(kWidth, kHeight),
+                                                      GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17},
+                                                                {0x40, 0x40, 0x40}})));
+      b->home.zoom = 0.75F;
+      b->home.viewport = {float(kWidth), float(kHeight)};
+      b->home.center = {700, 520};
+      Testing::set_view(*b->editor, b->home);
+      b->capture = must(b->device.create_texture({"bench capture", {kWidth, kHeight, 1}, 1, 1,
+                                                  gpu::TextureFormat::rgba8unorm_srgb,
+                                                  gpu::TextureUsage::render_attachment |
+                                                      gpu::TextureUsage::copy_src,
+                                                  {}}));
+      return b;
+    }();
+    return *bench;
+  }
+
+  Gpu& gpu() { return Testing::gpu(*editor); }
+
+  void frame() {
+    window::EditorWindow::FrameResult result;
+    editor->render_frame_timed(result, capture);
+    if (!result) throw std::runtime_error(result.error().message());
+    if (auto waited = device.poll(gpu::Maintain::wait()); !waited) throw std::runtime_error("wait");
+  }
+
+  // Frames until the view's tiles are all there and the picture is kept, as
+  // after a moment without input.
+  void settle() {
+    for (int i = 0; i < 64; ++i) {
+      frame();
+      if (gpu().canvas_key() && gpu().canvas_tiles().pending() == 0) return;
+    }
+  }
+
+  // Drops the kept canvas and its draw list, as a new text preview would.
+  void forget_picture() {
+    gpu().set_text_preview(TextPreview{domain::SceneId::fresh(), domain::NodeId::fresh(), {}});
+    gpu().set_text_preview(std::nullopt);
+  }
+
+  // From the home view with every cache emptied, settled.
+  void start() {
+    Testing::view(*editor) = home;
+    platform::raise_memory_pressure();
+    forget_picture();
+    settle();
+  }
+
+  const domain::Node& node(const domain::NodeId& id) const {
+    return *editor->document().scene(scene)->node(id);
+  }
+
+  void edit(domain::command::Command command) {
+    if (!editor->apply_command(std::move(command))) throw std::runtime_error("edit refused");
+  }
+};
+
+// Times `frames` (each a step and the frame after it) and reports them
+// beside the full redraw.
+template <typename Step>
+void timed_frames(benchmark::State& state, Siblings& b, Step&& step) {
+  double wall = 0;
+  double cpu = 0;
+  const std::uint64_t redrawn_before = b.gpu().partial_canvas_frames();
+  const std::uint64_t damage_before = b.gpu().damage_frames();
+  for (auto _ : state) {
+    const double started = wall_ms();
+    const double before = process_cpu_ms();
+    step();
+    b.frame();
+    cpu += process_cpu_ms() - before;
+    wall += wall_ms() - started;
+  }
+  const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["all_cpu_ms"] = cpu / frames;
+  if (b.full_ms > 0) state.counters["of_full"] = wall / frames / b.full_ms;
+  state.counters["partial"] = double(b.gpu().partial_canvas_frames() - redrawn_before) / frames;
+  state.counters["damage"] = double(b.gpu().damage_frames() - damage_before) / frames;
+}
+
+void BM_SiblingsFullRedraw(benchmark::State& state) {
+  Siblings& b = Siblings::get();
+  b.start();
+  double wall = 0;
+  double cpu = 0;
+  std::uint64_t drawn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::raise_memory_pressure();
+    b.forget_picture();
+    b.gpu().canvas_tiles().set_auto_on(false);
+    state.ResumeTiming();
+    const double started = wall_ms();
+    const double before = process_cpu_ms();
+    b.frame();
+    cpu += process_cpu_ms() - before;
+    wall += wall_ms() - started;
+    const FrameStats& last = b.editor->frame_times().last;
+    drawn = last.visited - last.culled;
+  }
+  const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
+  b.full_ms = wall / frames;
+  state.counters["all_cpu_ms"] = cpu / frames;
+  state.counters["drawn_nodes"] = double(drawn);
+}
+BENCHMARK(BM_SiblingsFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A client's edit of one node, frame after frame: its fill colour or its
+// place (one point to the right and back).
+void edit_frames(benchmark::State& state, bool on_screen, bool move) {
+  Siblings& b = Siblings::get();
+  b.start();
+  const domain::NodeId id = on_screen ? b.on_screen : b.off_screen;
+  const domain::Transform3 place = b.node(id).transform;
+  bool flip = false;
+  timed_frames(state, b, [&] {
+    flip = !flip;
+    if (move) {
+      domain::Transform3 next = place;
+      if (flip) next.translation.x += 1.0F;
+      b.edit(domain::command::SetTransform{b.scene, id, next});
+    } else {
+      const domain::Rgba colour = flip ? domain::Rgba{0.9F, 0.2F, 0.1F, 1} : domain::Rgba{0.1F, 0.6F, 0.9F, 1};
+      b.edit(domain::command::SetFill{b.scene, id, {domain::Paint::one(colour)}});
+    }
+  });
+}
+void BM_SiblingsFillOnScreen(benchmark::State& state) { edit_frames(state, true, false); }
+void BM_SiblingsMoveOnScreen(benchmark::State& state) { edit_frames(state, true, true); }
+void BM_SiblingsFillOffScreen(benchmark::State& state) { edit_frames(state, false, false); }
+void BM_SiblingsMoveOffScreen(benchmark::State& state) { edit_frames(state, false, true); }
+BENCHMARK(BM_SiblingsFillOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SiblingsMoveOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SiblingsFillOffScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SiblingsMoveOffScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One input step timed, then the frames of the moment after it untimed
+// (the tile work the step left is done while nothing moves), then the view
+// goes back. With argument 0 the tiles of the view stepped to are still
+// cached from the step before (from the second step on): the frame
+// composites them. With 1 every step starts from a view settled after
+// every cache was emptied, so the view stepped to is seen for the first
+// time: a pan finds its ring of tiles rendered, a zoom no tile of its own.
+template <typename Step>
+void step_frames(benchmark::State& state, Step&& step) {
+  Siblings& b = Siblings::get();
+  const bool fresh = state.range(0) != 0;
+  b.start();
+  double wall = 0;
+  double cpu = 0;
+  std::uint64_t redrawn = 0;
+  for (auto _ : state) {
+    if (fresh) {
+      state.PauseTiming();
+      b.start();
+      state.ResumeTiming();
+    }
+    const double started = wall_ms();
+    const double before = process_cpu_ms();
+    step(Testing::view(*b.editor));
+    b.frame();
+    cpu += process_cpu_ms() - before;
+    wall += wall_ms() - started;
+    redrawn += b.editor->frame_times().last.redrawn;
+    state.PauseTiming();
+    b.settle();
+    Testing::view(*b.editor) = b.home;
+    b.settle();
+    state.ResumeTiming();
+  }
+  const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["all_cpu_ms"] = cpu / frames;
+  if (b.full_ms > 0) state.counters["of_full"] = wall / frames / b.full_ms;
+  state.counters["redrawn"] = double(redrawn) / frames;
+}
+
+// 200 points to the right (the window's scale is 1: 200 pixels).
+void BM_SiblingsPan200(benchmark::State& state) {
+  step_frames(state, [](camera::Camera2d& view) { view.center.x += 200.0F / view.zoom; });
+}
+BENCHMARK(BM_SiblingsPan200)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One wheel line in, about the middle of the view, and one out.
+void BM_SiblingsZoomInStep(benchmark::State& state) {
+  step_frames(state, [](camera::Camera2d& view) { view.zoom_by_at(1.12F, view.viewport.x / 2, view.viewport.y / 2); });
+}
+void BM_SiblingsZoomOutStep(benchmark::State& state) {
+  step_frames(state, [](camera::Camera2d& view) { view.zoom_by_at(1.0F / 1.12F, view.viewport.x / 2, view.viewport.y / 2); });
+}
+BENCHMARK(BM_SiblingsZoomInStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SiblingsZoomOutStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

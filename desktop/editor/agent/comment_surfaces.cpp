@@ -103,8 +103,8 @@ void EditorWindow::rebuild_comments_widget() {
   if (scene != nullptr) {
     const auto turn_state = [this](std::string_view turn) { return agent_turn_state(turn); };
     for (const auto& entry : scene->nodes()) {
-      const domain::Node* node = scene->node(entry.id);
-      const domain::Note* note = node != nullptr ? listed_comment_note(*node) : nullptr;
+      const domain::Node* node = &*entry.node;
+      const domain::Note* note = listed_comment_note(*node);
       if (note == nullptr) continue;
       ui::CommentThreadItem item;
       item.id = node->id.uuid();

@@ -170,10 +170,11 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   stack.layers[3].merge(std::move(comments_under));
   selection::Overlay toast = std::exchange(stack.layers[5], std::move(comments_over));
   stack.layers[5].merge(std::move(toast));
+  const bool flat = open->kind() != domain::SceneKind::ThreeD;
   // The document moves into the GPU call and back.
   domain::Document document = std::exchange(document_, domain::Document::untitled());
   std::expected<FrameStats, GpuError> outcome;
-  if (open->kind() == domain::SceneKind::ThreeD) {
+  if (!flat) {
     const camera::Camera3d camera3d = orbit_.value_or(camera::Camera3d{});
     outcome = gpu_->render_3d(document, *open_scene_, camera3d, view, stack, imported_meshes_, capture);
   } else {
@@ -182,10 +183,17 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   document_ = std::move(document);
   // What this view draws is loaded now, whichever road (an open, an
   // adoption, a pan) brought it into view; a load in flight redraws on
-  // its outcome.
+  // its outcome. A 2D frame has just gathered the images its lists draw
+  // (the kept picture's on a frame that reuses it): walking the scene
+  // again for them would cost every frame a second collection of the view.
   const bool drawn = outcome.has_value();
   FrameResult result = settle_frame(std::move(outcome), kCanvas, busy, view.zoom, std::move(report), now);
-  if (drawn) refresh_image_assets();
+  if (drawn && flat) {
+    request_visible_images(gpu_->needed_assets());
+    drain_image_requests();
+  } else if (drawn) {
+    refresh_image_assets();
+  }
   return result;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/editor_window.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -25,6 +27,8 @@ struct EditorWindow::FrameTesting {
     w.camera_ = view;
     w.scale_factor_ = scale;
   }
+  static Gpu& gpu(EditorWindow& w) { return *w.gpu_; }
+  static camera::Camera2d& view(EditorWindow& w) { return w.camera_; }
   static FrameResult settle(EditorWindow& w, std::expected<FrameStats, GpuError> outcome, bool busy) {
     return w.settle_frame(std::move(outcome), 0, busy, 1.0F, {}, std::chrono::steady_clock::now());
   }
@@ -55,6 +59,148 @@ class WindowFrames : public WindowGpuTest {
   }
 
 };
+
+// A scene large enough to be drawn from tiles, in a window with its panels:
+// frames after an edit, a pan or a zoom take the cheap roads (drawn over
+// the last picture, composited from cached tiles) and show the pixels of
+// the same view redrawn whole with every cache emptied.
+class IncrementalWindowFrames : public WindowGpuTest {
+ protected:
+  static constexpr std::uint32_t kWidth = 1024;
+  static constexpr std::uint32_t kHeight = 600;
+
+  void SetUp() override {
+    GpuTest::SetUp();
+    domain::Document document = domain::Document::untitled();
+    scene_draw::testing::SceneFixture fixture;
+    // 1 000 frames in rows of 40, nine small frames in each.
+    for (int i = 0; i < 1000; ++i) {
+      const domain::Rgba fill{float(i % 7) / 7.0F, 0.4F, float(i % 3) / 3.0F, 1.0F};
+      const domain::NodeId frame =
+          fixture.add(scene_draw::testing::at(scene_draw::testing::frame(40, 40, fill), float(i % 40) * 50.0F + 0.3F,
+                                              float(i / 40) * 50.0F + 0.6F));
+      for (int k = 0; k < 9; ++k) {
+        const domain::NodeId child = fixture.add(
+            scene_draw::testing::at(scene_draw::testing::frame(4, 4, {1, 1, 1, 1}), float(k) * 4.0F, 0.0F), frame);
+        if (k == 0 && i == 414) on_screen = child;  // in the middle of the view
+        if (k == 0 && i == 999) off_screen = child;  // beyond its corner
+      }
+    }
+    scene = document.add_scene(fixture.scene);
+    open_window(std::move(document), kWidth, kHeight);
+    if (HasFatalFailure()) return;
+    Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, 0.75F}, 1.0);
+  }
+
+  std::vector<std::uint8_t> frame() {
+    EditorWindow::FrameResult result;
+    window->render_frame_timed(result, capture);
+    EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message());
+    auto pixels = read_back_texture(device(), queue(), *capture);
+    EXPECT_TRUE(pixels.has_value());
+    return pixels ? std::move(*pixels) : std::vector<std::uint8_t>{};
+  }
+
+  // Frames until tiling is on, the view's tiles are cached and the picture
+  // is kept.
+  void settle() {
+    for (int i = 0; i < 40; ++i) {
+      frame();
+      if (gpu().canvas_key() && gpu().canvas_tiles().pending() == 0) break;
+    }
+    ASSERT_TRUE(gpu().canvas_tiles().auto_on());
+    ASSERT_TRUE(gpu().canvas_key().has_value());
+  }
+
+  // The view drawn whole: every cache emptied, the kept picture dropped and
+  // tiling held off for the frame.
+  std::vector<std::uint8_t> whole() {
+    platform::raise_memory_pressure();
+    gpu().set_text_preview(TextPreview{domain::SceneId::fresh(), domain::NodeId::fresh(), {}});
+    gpu().set_text_preview(std::nullopt);
+    gpu().canvas_tiles().set_auto_on(false);
+    return frame();
+  }
+
+  Gpu& gpu() { return Testing::gpu(*window); }
+
+  static std::size_t differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance,
+                               int& worst) {
+    std::size_t n = a.size() == b.size() ? 0 : a.size() + b.size();
+    for (std::size_t i = 0; i < a.size() && i < b.size(); i += 4) {
+      int d = 0;
+      for (std::size_t c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+      worst = std::max(worst, d);
+      if (d > tolerance) ++n;
+    }
+    return n;
+  }
+
+  domain::SceneId scene;
+  domain::NodeId on_screen;
+  domain::NodeId off_screen;
+};
+
+TEST_F(IncrementalWindowFrames, EditsPansAndZoomsShowThePixelsOfTheViewRedrawnWhole) {
+  namespace cmd = domain::command;
+  struct Case {
+    const char* name;
+    std::function<void()> step;
+    // Whether the frame after the step draws over the last picture (an
+    // edit) or composites the view from cached tiles (a camera move).
+    bool over_last_picture;
+  };
+  const auto fill = [this](const domain::NodeId& id) {
+    return [this, id] {
+      ASSERT_TRUE(window->apply_command(cmd::SetFill{scene, id, {domain::Paint::one(domain::Rgba{0.9F, 0.2F, 0.1F, 1})}}));
+    };
+  };
+  const auto move = [this](const domain::NodeId& id) {
+    return [this, id] {
+      domain::Transform3 place = window->document().scene(scene)->node(id)->transform;
+      place.translation.x += 1.0F;
+      ASSERT_TRUE(window->apply_command(cmd::SetTransform{scene, id, place}));
+    };
+  };
+  const Case cases[] = {
+      {"fill on screen", fill(on_screen), true},
+      {"move on screen", move(on_screen), true},
+      {"fill off screen", fill(off_screen), true},
+      {"move off screen", move(off_screen), true},
+      // 200 points to the right: the view's tiles and the ring around it
+      // were cached while nothing moved.
+      {"pan", [this] { Testing::view(*window).center.x += 200.0F / 0.75F; }, false},
+      // One wheel step in and back: the tiles of the zoom the view
+      // returns to are still cached.
+      {"zoom",
+       [this] {
+         camera::Camera2d& view = Testing::view(*window);
+         view.zoom_by_at(1.12F, view.viewport.x / 2, view.viewport.y / 2);
+         frame();
+         view.zoom_by_at(1.0F / 1.12F, view.viewport.x / 2, view.viewport.y / 2);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, 0.75F}, 1.0);
+    platform::raise_memory_pressure();
+    settle();
+    if (HasFatalFailure()) return;
+    c.step();
+    if (HasFatalFailure()) return;
+    const std::uint64_t partial = gpu().partial_canvas_frames();
+    const std::uint64_t collections = gpu().canvas_collections();
+    const std::vector<std::uint8_t> incremental = frame();
+    if (c.over_last_picture) {
+      EXPECT_EQ(gpu().partial_canvas_frames(), partial + 1) << "drawn over the last picture";
+    } else {
+      EXPECT_EQ(gpu().canvas_collections(), collections) << "composited from the cached tiles";
+    }
+    int worst = 0;
+    EXPECT_EQ(differing(incremental, whole(), 2, worst), 0U) << "largest difference " << worst;
+  }
+}
 
 TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {
   const auto first = frame();

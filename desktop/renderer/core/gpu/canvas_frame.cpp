@@ -668,6 +668,12 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     // Tile work is owed while tiling is on; frames that keep this picture
     // do it. Tiles rendered from a plan this frame have said what is left.
     if (tiles_.auto_on() && !plan) tiles_.set_pending(std::max<std::uint64_t>(tiles_.pending(), 1));
+    // The picture drawn straight from the list is the one the tiles would
+    // composite (on the same pixel grid, nothing of it live): a tiled frame
+    // after it redraws only what changed over it. Otherwise the first edit
+    // after the tiles filled would composite the whole view again.
+    picture = canvas_tile_key(document, scene_id, image_upload_generation_, figures);
+    picture->camera = camera;
   }
   // The frame's needed images start with the canvas's own; the overlays add
   // theirs.
@@ -774,8 +780,12 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     // (copied back with them when only rectangles were redrawn).
     if (retained_ && !plain) {
       if (whole) {
-        retained_->resolve(passes.encoder(), targets_.msaa_colour, false);
-        retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
+        // Cached tiles alone paint each pixel's samples alike (whole
+        // pixels, shaded once a pixel): they already hold what copying the
+        // resolved canvas back would put there.
+        const bool flat = tiled && live.empty() && !pixel_grid;
+        retained_->resolve(passes.encoder(), targets_.msaa_colour, flat);
+        if (!flat) retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
       } else {
         retained_->resolve(passes.encoder(), targets_.msaa_colour, true, within);
       }
@@ -797,7 +807,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // the picture anyway. A plain canvas was never copied into the kept one.
   const bool complete = cache.misses() == misses_noted && frame_counters().layer_renders == 0;
   canvas_retainable_ = complete && !live_tile_left && !plain;
-  if (retained_ && picture && complete) {
+  if (retained_ && picture && complete && !plain) {
     retained_picture_ = RetainedPicture{std::move(*picture), live};
   } else {
     retained_picture_.reset();
