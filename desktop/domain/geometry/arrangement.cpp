@@ -204,7 +204,7 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
 // The square of the distance from `p` to the segment: its square root is
 // the distance, to the bit, and the smallest square gives the smallest
 // distance.
-double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
+[[gnu::always_inline]] inline double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
   const RegionPoint v = segment.end - segment.start;
   const double length_squared = v.dot(v);
   if (length_squared == 0.0) return (p - segment.start).dot(p - segment.start);

@@ -31,7 +31,7 @@ constexpr double rounding = std::numeric_limits<double>::epsilon();
 // The first of the ascending values above `at` (`count` when none is), by
 // halving without branches: a node's searches are too short and too
 // unpredictable for branches to pay.
-std::uint32_t first_above(const double* values, std::uint32_t count, double at) {
+[[gnu::always_inline]] inline std::uint32_t first_above(const double* values, std::uint32_t count, double at) {
   const double* base = values;
   std::uint32_t length = count;
   while (length > 1) {
