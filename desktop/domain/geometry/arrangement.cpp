@@ -204,7 +204,7 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
 // The square of the distance from `p` to the segment: its square root is
 // the distance, to the bit, and the smallest square gives the smallest
 // distance.
-double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
+[[gnu::always_inline]] inline double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
   const RegionPoint v = segment.end - segment.start;
   const double length_squared = v.dot(v);
   if (length_squared == 0.0) return (p - segment.start).dot(p - segment.start);
@@ -219,12 +219,13 @@ double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
 // so every point of it lies in a cell it is filed in. The cells under a
 // window of `reach` and the rounding around a query then hold every piece
 // within `reach` of it. Cells are at least twice `reach` wide, so that
-// window covers mostly one, and at least the pieces' mean length, and wider
+// window covers mostly one, and at least half the pieces' mean length (a
+// crowded middle costs more than filing pieces in more cells), and wider
 // when there would be more than four cells a piece.
 class PieceGrid {
  public:
   PieceGrid(const std::vector<RegionEdge>& pieces, const Scale& scale, double reach)
-      : cells_(box_of(pieces), std::max(2.0 * reach, mean_length(pieces)),
+      : cells_(box_of(pieces), std::max(2.0 * reach, 0.5 * mean_length(pieces)),
                4.0 * static_cast<double>(pieces.size()) + 64.0) {
     half_ = reach + scale.rounding;
     const double around = scale.rounding;

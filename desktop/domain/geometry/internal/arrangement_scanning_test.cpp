@@ -246,6 +246,11 @@ TEST(ArrangementScanning, EvenOddIndexOfTwoRegionsAnswersAsEach) {
             probes.push_back(mid + apart * RegionPoint{-along.y, along.x});
             probes.push_back(mid - apart * RegionPoint{-along.y, along.x});
           }
+          // An x that is not finite, in the edge's row: every edge is tested.
+          for (const double x : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()}) {
+            probes.push_back({x, mid.y});
+          }
         }
       }
     }

@@ -31,7 +31,7 @@ constexpr double rounding = std::numeric_limits<double>::epsilon();
 // The first of the ascending values above `at` (`count` when none is), by
 // halving without branches: a node's searches are too short and too
 // unpredictable for branches to pay.
-std::uint32_t first_above(const double* values, std::uint32_t count, double at) {
+[[gnu::always_inline]] inline std::uint32_t first_above(const double* values, std::uint32_t count, double at) {
   const double* base = values;
   std::uint32_t length = count;
   while (length > 1) {
@@ -101,7 +101,6 @@ void EvenOddIndex::file() {
     min_y_ = max_y_ = 0.0;
     end_starts_.assign(2, 0);
     node_starts_.assign(3, 0);
-    widest_.assign(2, 0.0);
     wide_starts_.assign(3, 0);
     return;
   }
@@ -174,14 +173,13 @@ void EvenOddIndex::file() {
       const double s1 = std::clamp((y1 - e.start.y) / d.y, 0.0, 1.0);
       const double x0 = e.start.x + s0 * d.x;
       const double x1 = e.start.x + s1 * d.x;
-      all[fill[node]++] = {std::min(x0, x1) - slack_, std::max(x0, x1) + slack_, edge, 0};
+      all[fill[node]++] = {std::min(x0, x1) - slack_, std::max(x0, x1) + slack_, 0.0, edge, 0};
     }
   }
 
   // Each node's edges by x_low, the wide ones apart.
   node_starts_.assign(nodes + 1, 0);
   wide_starts_.assign(nodes + 1, 0);
-  widest_.assign(nodes, 0.0);
   spanning_.reserve(all.size());
   x_lows_.reserve(all.size());
   for (std::uint32_t n = 0; n < nodes; ++n) {
@@ -191,115 +189,117 @@ void EvenOddIndex::file() {
     for (auto s = begin; s != end; ++s) widths += s->x_high - s->x_low;
     const double cutoff = 4.0 * widths / static_cast<double>(std::max<std::ptrdiff_t>(end - begin, 1));
     const std::size_t node_first = spanning_.size();
-    double widest = 0.0;
     for (auto s = begin; s != end; ++s) {
-      const double width = s->x_high - s->x_low;
-      if (width > cutoff) {
+      if (s->x_high - s->x_low > cutoff) {
         wide_.push_back(s->edge);
         continue;
       }
-      widest = std::max(widest, width);
       spanning_.push_back(*s);
     }
     std::sort(spanning_.begin() + static_cast<std::ptrdiff_t>(node_first), spanning_.end(),
               [](const Spanning& a, const Spanning& b) { return a.x_low < b.x_low; });
+    double x_high_so_far = -std::numeric_limits<double>::infinity();
+    for (std::size_t k = node_first; k < spanning_.size(); ++k) {
+      x_high_so_far = std::max(x_high_so_far, spanning_[k].x_high);
+      spanning_[k].x_high_so_far = x_high_so_far;
+    }
     std::uint32_t after = 0;
     for (std::size_t k = spanning_.size(); k > node_first; --k) {
       after ^= bit_of(spanning_[k - 1].edge);
       spanning_[k - 1].after = after;
     }
-    widest_[n] = widest;
     node_starts_[n + 1] = static_cast<std::uint32_t>(spanning_.size());
     for (std::size_t k = node_first; k < spanning_.size(); ++k) x_lows_.push_back(spanning_[k].x_low);
     wide_starts_[n + 1] = static_cast<std::uint32_t>(wide_.size());
   }
 }
 
+// Edges whose x range over the node's rows lies past [left, right] on the
+// right are crossed by a point of the node's rows with x in that window, on
+// the left not; those between, and the node's wide ones, are tested.
+template <typename Test>
+std::uint32_t EvenOddIndex::walk_node(std::uint32_t node, double left, double right, const Test& test) const {
+  for (std::uint32_t k = wide_starts_[node]; k < wide_starts_[node + 1]; ++k) test(wide_[k]);
+  const Spanning* first = spanning_.data() + node_starts_[node];
+  const Spanning* past = spanning_.data() + node_starts_[node + 1];
+  if (first == past) return 0;
+  const Spanning* crossed =
+      first + first_above(x_lows_.data() + node_starts_[node], static_cast<std::uint32_t>(past - first), right);
+  for (const Spanning* s = crossed; s != first;) {
+    --s;
+    if (s->x_high_so_far < left) break;
+    if (s->x_high >= left) test(s->edge);
+  }
+  return crossed != past ? crossed->after : 0U;
+}
+
+// The window of x a query's x stands for, widened past the rounding of the
+// test; every x for one that is not finite, so that every edge is tested.
+std::pair<double, double> EvenOddIndex::window(double low_x, double high_x) const {
+  if (!std::isfinite(low_x) || !std::isfinite(high_x)) {
+    return {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  }
+  const double reach = slack_ + 16.0 * rounding * std::max(std::abs(low_x), std::abs(high_x));
+  return {low_x - reach, high_x + reach};
+}
+
 std::uint32_t EvenOddIndex::parities(RegionPoint point) const {
-  const double x = point.x;
-  const double y = point.y;
   std::uint32_t inside = 0;
-  for (const std::uint32_t i : loose_) {
-    inside ^= bit_of(i) & (0U - crosses(edges_[i].start, edges_[i].end, x, y));
-  }
+  const auto test = [&](std::uint32_t i) __attribute__((always_inline)) {
+    inside ^= bit_of(i) & (0U - crosses(edges_[i].start, edges_[i].end, point.x, point.y));
+  };
+  for (const std::uint32_t i : loose_) test(i);
   // Every finite edge's y range lies in [min_y_, max_y_].
-  if (!(y >= min_y_ && y < max_y_)) return inside;
-  const std::uint32_t row = row_of(y);
-  for (std::uint32_t k = end_starts_[row]; k < end_starts_[row + 1]; ++k) {
-    const std::uint32_t i = ends_[k];
-    inside ^= bit_of(i) & (0U - crosses(edges_[i].start, edges_[i].end, x, y));
-  }
-  // Edges whose x range lies past these on the right are crossed, on the
-  // left not; those between are tested. A NaN or infinite x tests them all.
-  const double reach = slack_ + 16.0 * rounding * std::abs(x);
-  const double right = x + reach;
-  const double left = x - reach;
-  for (std::uint32_t node = leaves_ + row; node >= 1; node >>= 1) {
-    for (std::uint32_t k = wide_starts_[node]; k < wide_starts_[node + 1]; ++k) {
-      const std::uint32_t i = wide_[k];
-      inside ^= bit_of(i) & (0U - crosses(edges_[i].start, edges_[i].end, x, y));
-    }
-    const Spanning* first = spanning_.data() + node_starts_[node];
-    const Spanning* past = spanning_.data() + node_starts_[node + 1];
-    if (first == past) continue;
-    if (!std::isfinite(x)) {
-      for (const Spanning* s = first; s != past; ++s) {
-        inside ^= bit_of(s->edge) & (0U - crosses(edges_[s->edge].start, edges_[s->edge].end, x, y));
-      }
-      continue;
-    }
-    const Spanning* crossed =
-        first + first_above(x_lows_.data() + node_starts_[node], static_cast<std::uint32_t>(past - first), right);
-    if (crossed != past) inside ^= crossed->after;
-    const double lowest = left - widest_[node];
-    for (const Spanning* s = crossed; s != first;) {
-      --s;
-      if (s->x_low < lowest) break;
-      if (!(s->x_high >= left)) continue;
-      inside ^= bit_of(s->edge) & (0U - crosses(edges_[s->edge].start, edges_[s->edge].end, x, y));
-    }
-  }
+  if (!(point.y >= min_y_ && point.y < max_y_)) return inside;
+  const std::uint32_t row = row_of(point.y);
+  for (std::uint32_t k = end_starts_[row]; k < end_starts_[row + 1]; ++k) test(ends_[k]);
+  const auto [left, right] = window(point.x, point.x);
+  for (std::uint32_t node = leaves_ + row; node >= 1; node >>= 1) inside ^= walk_node(node, left, right, test);
   return inside;
 }
 
-// Two points in one row share the walk: an edge past both on the right is
-// crossed for both, past both on the left for neither, and only the others
-// are tested, for each point.
+// Two points share the walk where their rows' paths up the tree meet: an
+// edge there past both on the right is crossed for both, past both on the
+// left for neither, and only the others are tested, for each point. Below
+// the meeting, each point walks its own path.
 EvenOddIndex::Pair EvenOddIndex::parities(RegionPoint p, RegionPoint q) const {
   const bool in_range = p.y >= min_y_ && p.y < max_y_ && q.y >= min_y_ && q.y < max_y_;
-  if (!in_range || !std::isfinite(p.x) || !std::isfinite(q.x) || row_of(p.y) != row_of(q.y)) {
-    return {parities(p), parities(q)};
-  }
+  if (!in_range || !std::isfinite(p.x) || !std::isfinite(q.x)) return {parities(p), parities(q)};
   Pair inside{0, 0};
-  const auto test = [&](std::uint32_t i) {
+  const auto test_p = [&](std::uint32_t i) __attribute__((always_inline)) {
+    inside.p ^= bit_of(i) & (0U - crosses(edges_[i].start, edges_[i].end, p.x, p.y));
+  };
+  const auto test_q = [&](std::uint32_t i) __attribute__((always_inline)) {
+    inside.q ^= bit_of(i) & (0U - crosses(edges_[i].start, edges_[i].end, q.x, q.y));
+  };
+  const auto test = [&](std::uint32_t i) __attribute__((always_inline)) {
     const std::uint32_t bit = bit_of(i);
     const RegionEdge& e = edges_[i];
     inside.p ^= bit & (0U - crosses(e.start, e.end, p.x, p.y));
     inside.q ^= bit & (0U - crosses(e.start, e.end, q.x, q.y));
   };
   for (const std::uint32_t i : loose_) test(i);
-  const std::uint32_t row = row_of(p.y);
-  for (std::uint32_t k = end_starts_[row]; k < end_starts_[row + 1]; ++k) test(ends_[k]);
-  const double reach = slack_ + 16.0 * rounding * std::max(std::abs(p.x), std::abs(q.x));
-  const double right = std::max(p.x, q.x) + reach;
-  const double left = std::min(p.x, q.x) - reach;
-  for (std::uint32_t node = leaves_ + row; node >= 1; node >>= 1) {
-    for (std::uint32_t k = wide_starts_[node]; k < wide_starts_[node + 1]; ++k) test(wide_[k]);
-    const Spanning* first = spanning_.data() + node_starts_[node];
-    const Spanning* past = spanning_.data() + node_starts_[node + 1];
-    if (first == past) continue;
-    const Spanning* crossed =
-        first + first_above(x_lows_.data() + node_starts_[node], static_cast<std::uint32_t>(past - first), right);
-    if (crossed != past) {
-      inside.p ^= crossed->after;
-      inside.q ^= crossed->after;
+  const std::uint32_t row_p = row_of(p.y);
+  const std::uint32_t row_q = row_of(q.y);
+  std::uint32_t node_p = leaves_ + row_p;
+  std::uint32_t node_q = leaves_ + row_q;
+  if (node_p == node_q) {
+    for (std::uint32_t k = end_starts_[row_p]; k < end_starts_[row_p + 1]; ++k) test(ends_[k]);
+  } else {
+    for (std::uint32_t k = end_starts_[row_p]; k < end_starts_[row_p + 1]; ++k) test_p(ends_[k]);
+    for (std::uint32_t k = end_starts_[row_q]; k < end_starts_[row_q + 1]; ++k) test_q(ends_[k]);
+    const auto [left_p, right_p] = window(p.x, p.x);
+    const auto [left_q, right_q] = window(q.x, q.x);
+    for (; node_p != node_q; node_p >>= 1, node_q >>= 1) {
+      inside.p ^= walk_node(node_p, left_p, right_p, test_p);
+      inside.q ^= walk_node(node_q, left_q, right_q, test_q);
     }
-    const double lowest = left - widest_[node];
-    for (const Spanning* s = crossed; s != first;) {
-      --s;
-      if (s->x_low < lowest) break;
-      if (s->x_high >= left) test(s->edge);
-    }
+  }
+  const auto [left, right] = window(std::min(p.x, q.x), std::max(p.x, q.x));
+  for (std::uint32_t node = node_p; node >= 1; node >>= 1) {
+    const std::uint32_t crossed = walk_node(node, left, right, test);
+    inside.p ^= crossed;
+    inside.q ^= crossed;
   }
   return inside;
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "domain/geometry/region.hpp"
@@ -54,12 +55,22 @@ class EvenOddIndex {
   void file();
   // The row of a y within the edges' y range; monotone in y.
   [[nodiscard]] std::uint32_t row_of(double y) const;
+  // Calls `test(edge)` for the node's edges that may or may not be crossed
+  // by a point of its rows with x in [left, right]; returns the bits of
+  // those certainly crossed.
+  template <typename Test>
+  [[nodiscard]] std::uint32_t walk_node(std::uint32_t node, double left, double right, const Test& test) const;
+  // [left, right] for a query's x in [low_x, high_x].
+  [[nodiscard]] std::pair<double, double> window(double low_x, double high_x) const;
 
   // An edge filed in a tree node: its x range over the node's rows and the
   // parity of the edges from it to the node's end.
   struct Spanning {
     double x_low;
     double x_high;
+    // The largest x_high of the node's edges up to this one: below a query's
+    // x, this and every earlier edge lie certainly to its left.
+    double x_high_so_far;
     std::uint32_t edge;
     std::uint32_t after;  // bits of the edges from this one to the node's end
   };
@@ -79,12 +90,11 @@ class EvenOddIndex {
   std::vector<std::uint32_t> ends_;
   // Node n's edges: spanning_[node_starts_[n] .. node_starts_[n + 1]),
   // ascending by x_low; nodes are numbered as in a heap (the root 1, the
-  // leaf of row r at leaves_ + r). `widest_[n]` bounds their x ranges'
-  // widths; wider edges are tested by every query: wide_[wide_starts_[n] ..).
+  // leaf of row r at leaves_ + r). Edges much wider than the node's others
+  // are kept apart and tested by every query: wide_[wide_starts_[n] ..).
   std::vector<std::uint32_t> node_starts_;
   std::vector<Spanning> spanning_;
   std::vector<double> x_lows_;  // spanning_'s x_low, apart for the search
-  std::vector<double> widest_;
   std::vector<std::uint32_t> wide_starts_;
   std::vector<std::uint32_t> wide_;
 };
