@@ -463,10 +463,11 @@ class DocumentMaker {
     std::size_t columns = 1;
     while (columns * columns < cards) ++columns;
     const std::size_t rows = (cards + columns - 1) / columns;
-    const float width = static_cast<float>(columns) * 280.0F;
-    const float height = static_cast<float>(rows) * 340.0F;
+    const float page_width = static_cast<float>(columns) * 280.0F;
+    const float page_height = static_cast<float>(rows) * 340.0F;
     Scene scene = Scene::new_with_root(
-        "Page", orthographic_camera(width / 2, height / 2, 0.9F * std::min(1280.0F / width, 720.0F / height)));
+        "Page", orthographic_camera(page_width / 2, page_height / 2,
+                                    0.9F * std::min(1280.0F / page_width, 720.0F / page_height)));
     const auto solid = [&] { return domain::Rgba{unit(), unit(), unit(), 1.0F}; };
     const auto child = [&](std::string name, domain::NodeData data, float x, float y) {
       domain::Node node;
