@@ -14,6 +14,10 @@
 // cache folder across the iterations, filled by one untimed start of the
 // same program first: what remains is the programs' own start-up beside the
 // driver's cached work.
+//
+// Last, an opened document's first complete frame beside reading and
+// decoding its package (below); these run on the live-editor fixture's own
+// X server, so they come after the start-up figures.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,19 +25,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
+#include "app/testing/live_editor.hpp"
+#include "application/raster/decode.hpp"
+#include "application/raster/testing/image_writers.hpp"
 #include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
+#include "infrastructure/format/testing/document_maker.hpp"
+#include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 #include "shell/testing/child_process.hpp"
 #include "shell/testing/xvfb.hpp"
 
@@ -207,6 +218,261 @@ void BM_EditorFirstWelcomeFrameWarmDriverCache(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFirstWelcomeFrameWarmDriverCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+// --- an opened document's first complete frame
+//
+// The real `Florn` under the live-editor fixture (its own Xvfb on lavapipe,
+// approved root and control port) with a small package open opens a page
+// the document maker lays out (cards with text, images, shadows and blurs)
+// over the control port. Timed from the open request until the window
+// first shows the picture it then keeps: the window is read every few
+// milliseconds until it has not changed for two seconds, and the first
+// reading within two levels of the last one ends the time. Beside it, the
+// same package read and decoded in process: the store's open (the document
+// read, checked and decoded) and every image it draws decoded. Each
+// document is opened once untimed first, so the driver's shaders are
+// compiled (that open is reported as first_open_ms); between iterations
+// the small package is opened again.
+
+constexpr const char* kBlank = "blank.florn";
+
+// Twelve photographs' worth of distinct images, 640 × 480 each.
+florn::infrastructure::storage::testing::MapAssetSource::Assets page_images(std::vector<florn::domain::AssetId>& ids) {
+  florn::infrastructure::storage::testing::MapAssetSource::Assets assets;
+  for (std::uint32_t k = 0; k < 12; ++k) {
+    florn::application::raster::testing::PngSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    spec.color_type = 2;
+    spec.samples.resize(std::size_t{spec.width} * spec.height * 3);
+    for (std::uint32_t y = 0; y < spec.height; ++y) {
+      for (std::uint32_t x = 0; x < spec.width; ++x) {
+        std::uint8_t* pixel = &spec.samples[(std::size_t{y} * spec.width + x) * 3];
+        pixel[0] = static_cast<std::uint8_t>(x * 255 / spec.width);
+        pixel[1] = static_cast<std::uint8_t>(y * 255 / spec.height);
+        pixel[2] = static_cast<std::uint8_t>(k * 20);
+      }
+    }
+    florn::application::raster::testing::Bytes bytes = florn::application::raster::testing::write_png(spec);
+    const florn::domain::AssetId id = florn::domain::AssetId::from_content(bytes);
+    ids.push_back(id);
+    assets.emplace(id, std::move(bytes));
+  }
+  return assets;
+}
+
+std::string page_package(std::size_t nodes) { return fmt::format("page-{}.florn", nodes); }
+
+class OpenRun : public florn::app::testing::LiveEditor {
+ public:
+  void TestBody() override {}
+
+  static OpenRun& get() {
+    if (running_ == nullptr) {
+      running_ = new OpenRun;
+      running_->failure_ = running_->start();
+    }
+    return *running_;
+  }
+  // Ends the run, when one was started, and removes its folders.
+  static void stop() {
+    if (running_ == nullptr) return;
+    OpenRun& run = *running_;
+    run.control_.reset();
+    if (run.editor_ != nullptr) run.editor_->kill(SIGKILL);
+    run.editor_.reset();
+    if (run.display_ != nullptr) XCloseDisplay(run.display_);
+    run.TearDown();
+    run.server_.reset();
+    delete running_;
+    running_ = nullptr;
+  }
+  [[nodiscard]] const std::string& failure() const { return failure_; }
+  // Milliseconds from the open request on the welcome screen of a fresh
+  // editor to the first complete picture of the 700-node page.
+  [[nodiscard]] double from_welcome_ms() const { return from_welcome_ms_; }
+
+  // Milliseconds to read and decode the package `relative` in process.
+  double read_and_decode_ms(const std::string& relative) const {
+    const auto start = Clock::now();
+    auto opened = store()->open(at(relative));
+    if (!opened) throw std::runtime_error("the package did not open: " + opened.error().message());
+    std::set<florn::domain::AssetId> drawn;
+    for (const florn::domain::Scene& scene : opened->document.scenes()) {
+      for (const auto& [id, node] : scene.nodes()) {
+        if (const auto* image = std::get_if<florn::domain::Image>(&node->data.kind)) drawn.insert(image->asset);
+      }
+    }
+    for (const florn::domain::AssetId& id : drawn) {
+      auto bytes = opened->assets->load(id);
+      if (!bytes) throw std::runtime_error("an image of the package did not load");
+      if (!florn::application::raster::decode(*bytes)) throw std::runtime_error("an image of the package did not decode");
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  }
+
+  // Milliseconds from the open request for `relative` to the window's
+  // first complete picture of it.
+  double open_to_complete_frame_ms(const std::string& relative) {
+    open(kBlank);
+    (void)settled(Clock::now());
+    const auto start = Clock::now();
+    open(relative);
+    return std::chrono::duration<double, std::milli>(settled(start) - start).count();
+  }
+
+ private:
+  std::string start() {
+    SetUp();
+    if (server_ == nullptr) return "no Xvfb";
+    (void)save_box_package(kBlank);
+    std::vector<florn::domain::AssetId> ids;
+    auto assets = std::make_shared<florn::infrastructure::storage::testing::MapAssetSource>(page_images(ids));
+    for (const std::size_t nodes : {std::size_t{700}, std::size_t{10000}}) {
+      florn::infrastructure::format::testing::DocumentMaker maker(static_cast<std::uint32_t>(nodes));
+      florn::domain::Document document = florn::domain::Document::untitled();
+      document.add_scene(maker.design_page(nodes, ids));
+      if (!store()->save(at(page_package(nodes)), document, assets)) return "a page package was not saved";
+    }
+    editor_ = launch("open");
+    if (!wait_for_token() || !editor_->wait_for_log("control surface open")) {
+      return "the editor published no token: " + editor_->output();
+    }
+    control_ = std::make_unique<florn::app::testing::Control>(port(), token());
+    window_ = editor_->window();
+    display_ = XOpenDisplay(server_->display().c_str());
+    if (window_ == 0 || display_ == nullptr) return "no editor window to read";
+    // A person's first open: from the welcome screen of a fresh editor,
+    // which grows into the editor, with nothing compiled yet.
+    const auto asked = Clock::now();
+    open(page_package(700));
+    from_welcome_ms_ = std::chrono::duration<double, std::milli>(settled(asked) - asked).count();
+    if (open_package(*control_, *editor_, kBlank).frames == 0) {
+      return "the editor did not open the small package: " + editor_->output();
+    }
+    return {};
+  }
+
+  void open(const std::string& relative) {
+    const florn::protocol::Request request{
+        florn::protocol::Project{florn::protocol::Project::Open{true, at(relative).root, relative}}};
+    const florn::protocol::Reply reply = control_->ask_until_served(request);
+    if (!std::holds_alternative<florn::protocol::Reply::Project>(reply.value)) {
+      throw std::runtime_error("the open was refused: " + florn::app::testing::refusal_of(reply));
+    }
+  }
+
+  // The window's place on the screen, every other row and column; empty
+  // while it is not shown. Read from the root window, so a window that
+  // grows or moves meanwhile is read where it is.
+  std::vector<std::uint8_t> picture() const {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0 || attributes.map_state != IsViewable) return {};
+    const ::Window root = DefaultRootWindow(display_);
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display_, window_, root, 0, 0, &x, &y, &child);
+    const int right = std::min(x + attributes.width, DisplayWidth(display_, DefaultScreen(display_)));
+    const int bottom = std::min(y + attributes.height, DisplayHeight(display_, DefaultScreen(display_)));
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (right <= x || bottom <= y) return {};
+    XImage* image = XGetImage(display_, root, x, y, unsigned(right - x), unsigned(bottom - y), AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    std::vector<std::uint8_t> out;
+    for (int row = 0; row < bottom - y; row += 2) {
+      for (int col = 0; col < right - x; col += 2) {
+        const unsigned long pixel = XGetPixel(image, col, row);
+        out.push_back(static_cast<std::uint8_t>(pixel >> 16));
+        out.push_back(static_cast<std::uint8_t>(pixel >> 8));
+        out.push_back(static_cast<std::uint8_t>(pixel));
+      }
+    }
+    XDestroyImage(image);
+    return out;
+  }
+
+  static bool close_to(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (std::abs(int(a[i]) - int(b[i])) > 2) return false;
+    }
+    return true;
+  }
+
+  // Reads the window until it has not changed for two seconds; the time of
+  // the first reading that matches the last.
+  Clock::time_point settled(Clock::time_point since) const {
+    std::vector<std::pair<Clock::time_point, std::vector<std::uint8_t>>> seen;
+    const auto give_up = since + std::chrono::seconds(120);
+    Clock::time_point changed = Clock::now();
+    while (Clock::now() < give_up) {
+      const auto at = Clock::now();
+      std::vector<std::uint8_t> now = picture();
+      if (now.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        continue;
+      }
+      if (seen.empty() || now != seen.back().second) {
+        seen.emplace_back(at, std::move(now));
+        changed = at;
+      } else if (at - changed > std::chrono::seconds(2)) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    if (seen.empty()) throw std::runtime_error("the editor's window never showed");
+    for (const auto& [at, pixels] : seen) {
+      if (close_to(pixels, seen.back().second)) return at;
+    }
+    return seen.back().first;
+  }
+
+  static inline OpenRun* running_ = nullptr;
+  std::string failure_;
+  std::unique_ptr<florn::app::testing::EditorProcess> editor_;
+  std::unique_ptr<florn::app::testing::Control> control_;
+  std::uint64_t window_ = 0;
+  Display* display_ = nullptr;
+  double from_welcome_ms_ = 0;
+};
+
+void open_bench(benchmark::State& state) {
+  OpenRun& run = OpenRun::get();
+  if (!run.failure().empty()) {
+    state.SkipWithError(run.failure().c_str());
+    return;
+  }
+  const std::string relative = page_package(static_cast<std::size_t>(state.range(0)));
+  std::vector<double> read, shown;
+  for (int k = 0; k < 3; ++k) read.push_back(run.read_and_decode_ms(relative));
+  // The first open of the document in this run compiles what the driver
+  // has not seen yet (the 700-node page opens first in a fresh editor).
+  const double first_ms = run.open_to_complete_frame_ms(relative);
+  for (auto _ : state) {
+    const double ms = run.open_to_complete_frame_ms(relative);
+    shown.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  std::ranges::sort(read);
+  std::ranges::sort(shown);
+  const double read_ms = read[read.size() / 2];
+  const double shown_ms = shown[shown.size() / 2];
+  state.counters["read_decode_ms"] = read_ms;
+  state.counters["first_complete_frame_ms"] = shown_ms;
+  state.counters["ratio"] = shown_ms / read_ms;
+  state.counters["first_open_ms"] = first_ms;
+  if (state.range(0) == 700) state.counters["from_welcome_ms"] = run.from_welcome_ms();
+}
+BENCHMARK(open_bench)->Name("BM_OpenToFirstCompleteFrame")->Arg(700)->Arg(10000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(3);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  OpenRun::stop();
+  return 0;
+}

@@ -41,6 +41,8 @@
 #include <asio/io_context.hpp>
 
 #include "app/testing/live_editor.hpp"
+#include "base/channel/channel.hpp"
+#include "editor/editor_window.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
 #include "base/text/format.hpp"
@@ -331,8 +333,10 @@ class RawControl {
   // Sends `line` as a mutation when `mutate` (the version is read first
   // when none is known yet), else observed; true when the reply is no
   // refusal.
-  bool send(const std::string& line, bool mutate) {
-    if (mutate && !version_ && !send(project_info_, false)) return false;
+  bool send(const std::string& line, bool mutate) { return ask(line, mutate).has_value(); }
+  // The reply to `line`, none when it was refused.
+  std::optional<protocol::Reply> ask(const std::string& line, bool mutate) {
+    if (mutate && !version_ && !send(project_info_, false)) return std::nullopt;
     std::string envelope;
     if (mutate) {
       envelope = fmt::format("mutate\x1f{}\x1f{}\x1f{}\x1f{}", version_->session.to_string(), version_->document,
@@ -340,14 +344,17 @@ class RawControl {
     } else {
       envelope = "observe\x1f" + line;
     }
-    if (!protocol::control::write_all(fd_, protocol::escape_line(envelope) + "\n")) return false;
+    if (!protocol::control::write_all(fd_, protocol::escape_line(envelope) + "\n")) return std::nullopt;
     const std::string answer = protocol::unescape_line(this->line());
-    const protocol::ControlResult result = protocol::decode_control_result(answer);
-    const auto* versioned = std::get_if<protocol::ControlResult::Versioned>(&result.value);
+    protocol::ControlResult result = protocol::decode_control_result(answer);
+    auto* versioned = std::get_if<protocol::ControlResult::Versioned>(&result.value);
     const bool served = versioned != nullptr && !std::holds_alternative<protocol::Reply::Refused>(versioned->reply.value);
     if (versioned != nullptr) version_ = versioned->version;
-    if (!served) last_refusal = answer;
-    return served;
+    if (!served) {
+      last_refusal = answer;
+      return std::nullopt;
+    }
+    return std::move(versioned->reply);
   }
   // Forgets the version, so the next mutation reads it again (the other
   // side's edits have moved it on).
@@ -414,6 +421,8 @@ class LiveRun : public app::testing::LiveEditor {
   }
   asio::io_context& io() { return io_; }
   [[nodiscard]] const std::vector<std::string>& handles() const { return handles_; }
+  // The document the editor opened, as saved.
+  [[nodiscard]] const domain::Document& document() const { return document_; }
 
   // Whether the editor still runs; when it has ended, its status and the
   // end of its error output.
@@ -450,6 +459,7 @@ class LiveRun : public app::testing::LiveEditor {
     }
     document.add_scene(std::move(scene));
     if (!store()->save(at("bench.florn"), document, nullptr)) return "the package was not saved";
+    document_ = document;
     editor_ = launch("bench");
     if (!wait_for_token()) return "the editor published no token: " + editor_->output();
     const std::string open =
@@ -483,6 +493,7 @@ class LiveRun : public app::testing::LiveEditor {
   std::unique_ptr<mcp::McpServer> mcp_server_;
   asio::io_context io_;
   std::vector<std::string> handles_;
+  domain::Document document_ = domain::Document::untitled();
 };
 
 // Times `step` once per iteration (it answers false on a refusal, which
@@ -720,6 +731,148 @@ BENCHMARK(BM_Live_McpTypeText64)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_Live_RawKeyLines128)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_Live_McpClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_Live_RawClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+
+// --- a hundred one-node edits back to back
+//
+// Each edit sets the opacity of the next frame, sent as soon as the reply
+// to the one before is read, as a client carrying out a plan does; an
+// iteration is one burst of 100, and the editor is left to settle between
+// bursts. Beside them the same edits applied in process: the window's
+// synchronous road (`handle_control_event`) over the same document in a
+// window without a native window, so with no frame to draw. Each side
+// reports p50 and p99 of an edit, its p50 over the in-process p50, and the
+// frames the editor drew per burst (its status before and after).
+
+constexpr std::size_t kBurst = 100;
+
+// Edit `n`: frame n mod 1 000, its opacity moved on with every pass over
+// the frames, so each edit changes what is drawn.
+std::string burst_arguments(std::size_t n) {
+  const auto& handles = LiveRun::get().handles();
+  const std::size_t pass = n / handles.size();
+  return fmt::format(R"({{"node":"{}","opacity":{}}})", handles[n % handles.size()], 0.3 + 0.1 * double(pass % 5));
+}
+
+double percentile_of(std::vector<double> values, double rank) {
+  std::ranges::sort(values);
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(double(values.size()) * rank))];
+}
+
+// p50 of the same edits in process, in microseconds; measured once.
+double in_process_edit_p50_us() {
+  static const double p50 = [] {
+    auto editor = renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, LiveRun::get().document());
+    std::vector<double> micros;
+    for (std::size_t n = 0; n < 5 * kBurst; ++n) {
+      auto request = protocol::Request::decode(tool_line("set_node_opacity", burst_arguments(n)));
+      if (!request) throw std::runtime_error("the opacity line does not decode");
+      auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+      const auto start = std::chrono::steady_clock::now();
+      editor->handle_control_event(renderer::window::ControlEvent{
+          protocol::RequestEnvelope{std::move(*request), editor->project_version()}, std::move(sender),
+          protocol::ControlClaim::posted()});
+      auto outcome = receiver.try_recv();
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      const auto* versioned = outcome ? std::get_if<protocol::ControlOutcome::Versioned>(&outcome->value) : nullptr;
+      if (versioned == nullptr || std::holds_alternative<protocol::Reply::Refused>(versioned->reply.value)) {
+        throw std::runtime_error("the in-process edit was refused");
+      }
+    }
+    return percentile_of(micros, 0.5);
+  }();
+  return p50;
+}
+
+void BM_InProcessEdit(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(in_process_edit_p50_us());
+  state.counters["p50_us"] = in_process_edit_p50_us();
+}
+
+// The frames the editor has drawn, read over the raw side; none when the
+// status did not come.
+std::optional<std::uint64_t> frames_drawn() {
+  RawControl* raw = LiveRun::get().raw();
+  if (raw == nullptr) return std::nullopt;
+  const auto reply = raw->ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}}.encode(), false);
+  if (!reply) return std::nullopt;
+  if (const auto* state = std::get_if<protocol::Reply::State>(&reply->value)) {
+    for (const protocol::Event& event : state->events) {
+      if (const auto* changed = std::get_if<protocol::Event::StatusChanged>(&event.value)) return changed->status->frames;
+    }
+  }
+  return std::nullopt;
+}
+
+// Bursts of `edit` (true when served), after `connect` has made its side
+// the connected one and one edit was served untimed.
+template <typename Connect, typename Edit>
+void edit_burst(benchmark::State& state, const std::string& what, Connect connect, Edit edit) {
+  LiveRun& live = LiveRun::get();
+  if (!live.failure().empty()) {
+    state.SkipWithError(live.failure().c_str());
+    return;
+  }
+  const double floor_us = in_process_edit_p50_us();
+  static std::size_t n = 0;
+  std::vector<double> micros;
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A quiet editor at the start of every burst, as between a client's plans.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::optional<std::uint64_t> before = frames_drawn();
+    bool warm = connect();
+    for (int attempt = 0; attempt < 50 && warm && !edit(n++); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    state.ResumeTiming();
+    for (std::size_t k = 0; k < kBurst && warm; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      warm = edit(n++);
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.PauseTiming();
+    if (!warm) {
+      state.SkipWithError((what + " was refused: " + last_refusal + "; " + live.editor_state()).c_str());
+      return;
+    }
+    // The frames of the burst, its last one included.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::optional<std::uint64_t> after = frames_drawn();
+    if (before && after) frames += *after - *before;
+    state.ResumeTiming();
+  }
+  const double p50 = percentile_of(micros, 0.5);
+  state.counters["p50_us"] = p50;
+  state.counters["p99_us"] = percentile_of(micros, 0.99);
+  state.counters["in_process_p50_us"] = floor_us;
+  state.counters["ratio_p50"] = p50 / floor_us;
+  state.counters["frames_per_burst"] = double(frames) / double(state.iterations());
+}
+
+void BM_Live_RawEditBurst100(benchmark::State& state) {
+  edit_burst(
+      state, "opacity",
+      [] {
+        RawControl* raw = LiveRun::get().raw();
+        if (raw != nullptr) raw->forget_version();
+        return raw != nullptr;
+      },
+      [](std::size_t n) { return LiveRun::get().raw()->send(tool_line("set_node_opacity", burst_arguments(n)), true); });
+}
+void BM_Live_McpEditBurst100(benchmark::State& state) {
+  edit_burst(
+      state, "set_node_opacity", [] { return &LiveRun::get().mcp() != nullptr; },
+      [](std::size_t n) {
+        const std::string& answer = LiveRun::get().mcp().ask(tools_call("set_node_opacity", burst_arguments(n)));
+        if (!LiveRun::refused(answer)) return true;
+        last_refusal = answer;
+        return false;
+      });
+}
+BENCHMARK(BM_InProcessEdit)->Unit(benchmark::kMicrosecond)->Iterations(1);
+BENCHMARK(BM_Live_RawEditBurst100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Live_McpEditBurst100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // --- 65: a State reply of 1 000 node records read back as the tool's JSON
 // (`read_reply`, then shortened and pretty-printed) beside decoding its line

@@ -1,13 +1,20 @@
 // The control port against the real `Florn` under Xvfb on lavapipe: the
 // welcome gate, the project version, reads with their node lines, comments
 // under the client's name and prototype playback under its token, each
-// reply decoded from the line the editor wrote.
+// reply decoded from the line the editor wrote; and a client's quick edits,
+// after which the editor still answers at once and shows what a fresh
+// start draws.
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +201,85 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
   ASSERT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Stop{session, 1}), false)), kServed);
   // Playback left the document alone: only the save's commit moved the revision.
   EXPECT_EQ(control.version()->revision, document_revision + 1);
+}
+
+// Fifty edits of one node sent back to back by a named client (its pointer
+// and flash follow each one) leave the editor quick to answer once they
+// have settled, and the window shows what a fresh start drawing the saved
+// result shows.
+TEST_F(ControlEndToEnd, FiftyQuickEditsOfOneNodeLeaveTheEditorQuickAndDrawnAsAFreshStartDrawsThem) {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::NodeId target;
+  for (int i = 0; i < 120; ++i) {
+    domain::Frame frame = domain::Frame::with_size(40, 40);
+    frame.fill = domain::Paint::one({0.2F, 0.4F, 0.9F, 1.0F});
+    domain::Node node = renderer::scene_draw::new_node_owned_name(fmt::format("F{}", i), domain::NodeData{frame});
+    node.transform.translation = {static_cast<float>(i % 12) * 50.0F - 300.0F, static_cast<float>(i / 12) * 50.0F - 250.0F, 0};
+    if (i == 54) target = node.id;
+    ASSERT_TRUE(page.insert(page.root(), std::move(node), kEnd).has_value());
+  }
+  document.add_scene(std::move(page));
+  ASSERT_TRUE(store()->save(at("quick.florn"), document, nullptr));
+
+  std::vector<std::array<std::uint8_t, 3>> edited;
+  ui::Rect canvas;
+  {
+    auto editor = launch("quick");
+    ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+    Control control(port(), token());
+    const protocol::Status opened = open_package(control, *editor, "quick.florn");
+    ASSERT_GT(opened.frames, 0U) << editor->output();
+    const std::uint64_t window = editor->window();
+    ASSERT_NE(window, 0U);
+    // The canvas between the panels, in window points (scale 1).
+    canvas = ui::Rect{300.0F, 60.0F, opened.viewport[0] - 600.0F, opened.viewport[1] - 120.0F};
+    ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{"quick client"}}, false)), kServed);
+
+    for (int k = 0; k < 50; ++k) {
+      const float level = static_cast<float>(k) / 49.0F;
+      const Reply filled = control.ask(
+          Request{protocol::Edit{protocol::Edit::Fill{target, {domain::Rgba{level, 0.8F * (1 - level), 0.1F, 1}}}}},
+          true);
+      ASSERT_EQ(refusal_of(filled), kServed) << "edit " << k;
+    }
+    // Settled: the pointer and the flash have come to rest.
+    settle(window, canvas);
+    const auto asked = Clock::now();
+    const protocol::Status status = status_of(control);
+    const auto round_trip = Clock::now() - asked;
+    EXPECT_GT(status.frames, opened.frames);
+    EXPECT_LT(round_trip, std::chrono::milliseconds(50))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(round_trip).count() << " ms";
+
+    // The client leaves its name (its pointer goes), the result is saved.
+    ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{""}}, false)), kServed);
+    const Reply saved =
+        control.ask(Request{protocol::Project{protocol::Project::Save{true, at("quick.florn").root, "quick.florn"}}}, true);
+    ASSERT_NE(as<Reply::Project>(saved), nullptr) << refusal_of(saved);
+    settle(window, canvas);
+    edited = look(window, canvas);
+    ASSERT_FALSE(edited.empty());
+    editor->kill(SIGTERM);
+  }
+
+  // A fresh start draws the saved package from nothing.
+  std::filesystem::remove(folder_ / "control.token");
+  auto fresh = launch("fresh");
+  ASSERT_TRUE(fresh->wait_for_log("control surface open") && wait_for_token()) << fresh->output();
+  Control control(port(), token());
+  ASSERT_GT(open_package(control, *fresh, "quick.florn").frames, 0U) << fresh->output();
+  const std::uint64_t window = fresh->window();
+  settle(window, canvas);
+  const auto drawn = look(window, canvas);
+  ASSERT_EQ(drawn.size(), edited.size());
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    for (int c = 0; c < 3; ++c) off += std::abs(int(drawn[i][c]) - int(edited[i][c])) > 2 ? 1 : 0;
+  }
+  EXPECT_EQ(off, 0U) << "channels more than two levels apart";
+  // The edited node shows its last fill, red, where the others are blue.
+  EXPECT_TRUE(std::ranges::any_of(edited, [](const auto& rgb) { return rgb[0] > 200 && rgb[1] < 60 && rgb[2] < 140; }));
 }
 
 }  // namespace

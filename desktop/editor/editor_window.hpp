@@ -638,6 +638,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // One idle pass at `now`: the timers, then the next wake-up. Without a
   // loop nothing that needs one (opening Present) happens.
   IdleOutcome idle_pass(shell::ActiveEventLoop* loop, Instant now);
+  // Whether the editor's frame waits at `now` because a client's requests
+  // are coming back to back: until the client pauses for
+  // `kClientPause` or the frame has waited `kClientFrameLimit`. A frame
+  // drawn between two requests of a client would keep the second waiting
+  // for the whole frame; coalesced, a burst of requests costs one frame.
+  // The idle pass asks for the frame when its wait is over.
+  [[nodiscard]] bool frame_waits_for_client(Instant now);
+  static constexpr std::chrono::milliseconds kClientPause{8};
+  static constexpr std::chrono::milliseconds kClientFrameLimit{100};
   // Asks a redraw of the window on screen.
   void request_redraw();
   // Answers a pending request and marks its claim answered.
@@ -1830,6 +1839,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::optional<Instant> settings_notice_deadline_;
   std::optional<Instant> caret_blink_epoch_;
   bool onboarding_open_ = false;
+  // When a posted control request was last served, and since when a frame
+  // has waited for that client to pause (`frame_waits_for_client`).
+  std::optional<Instant> client_request_served_;
+  std::optional<Instant> frame_waiting_since_;
 
   // ---------------------------------------- Screens and window events: state
   // Between `fit_window_to_screen` and the resize that completes it.

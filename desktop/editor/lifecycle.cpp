@@ -237,6 +237,15 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     const std::uint64_t passed = clock_ms > *pending_hover ? clock_ms - *pending_hover : 0;
     earliest(wake, now + milliseconds(passed >= kFlyoutDelayMs ? 0 : kFlyoutDelayMs - passed));
   }
+  // A frame waiting for a client's pause is asked for once the wait is over.
+  if (frame_waiting_since_ && client_request_served_ && !present_) {
+    const Instant due = std::min(*client_request_served_ + kClientPause, *frame_waiting_since_ + kClientFrameLimit);
+    if (now >= due) {
+      outcome.redraw = true;
+    } else {
+      earliest(wake, due);
+    }
+  }
   outcome.wake_at = wake;
   // 14.
   if (caret) outcome.redraw = true;

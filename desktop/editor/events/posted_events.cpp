@@ -49,7 +49,10 @@ void EditorWindow::user_event(shell::ActiveEventLoop& loop, UserEvent event) {
 bool EditorWindow::handle_user_event(UserEvent event) {
   std::visit(base::Overloaded{
                  [&](ThemeSavedEvent& saved) { receive_theme_saved(std::move(saved.outcome)); },
-                 [&](ControlEvent& control) { handle_control_event(std::move(control)); },
+                 [&](ControlEvent& control) {
+                   handle_control_event(std::move(control));
+                   client_request_served_ = std::chrono::steady_clock::now();
+                 },
                  [&](PersistenceEvent& persistence) { handle_persistence(std::move(persistence)); },
                  [&](ImageEvent& image) { handle_image_event(std::move(image.outcome)); },
                  [&](ColourSampledEvent&) { handle_colour_sampled(); },

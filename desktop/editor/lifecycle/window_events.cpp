@@ -4,6 +4,7 @@
 // drawn for each redraw request; a fatal frame error; the context published
 // before a frame; a new window size.
 
+#include <chrono>
 #include <utility>
 #include <variant>
 
@@ -36,6 +37,7 @@ void EditorWindow::fatal_renderer_error(shell::ActiveEventLoop& loop, WindowErro
 }
 
 void EditorWindow::draw_frame(shell::ActiveEventLoop& loop) {
+  frame_waiting_since_.reset();
   FrameResult drawn;
   render_frame_timed(drawn, std::nullopt);
   if (!drawn) fatal_renderer_error(loop, WindowErrorCases::Gpu{drawn.error()});
@@ -137,11 +139,25 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     handle_window_input(loop, event);
     loop.exit();
   } else if (redraw) {
+    if (frame_waits_for_client(std::chrono::steady_clock::now())) return;
     publish_frame_context();
     draw_frame(loop);
   } else {
     handle_window_input(loop, event);
   }
+}
+
+bool EditorWindow::frame_waits_for_client(Instant now) {
+  if (!client_request_served_ || now - *client_request_served_ >= kClientPause) {
+    frame_waiting_since_.reset();
+    return false;
+  }
+  if (!frame_waiting_since_) frame_waiting_since_ = now;
+  if (now - *frame_waiting_since_ >= kClientFrameLimit) {
+    frame_waiting_since_.reset();
+    return false;
+  }
+  return true;
 }
 
 void EditorWindow::publish_frame_context() {

@@ -35,6 +35,7 @@ struct EditorWindow::Testing {
   }
   static canvas_chrome::Toast& toast(EditorWindow& w) { return w.toast_; }
   static std::optional<Instant>& caret_blink_epoch(EditorWindow& w) { return w.caret_blink_epoch_; }
+  static std::optional<Instant>& client_request_served(EditorWindow& w) { return w.client_request_served_; }
   static std::unique_ptr<RecoveryWorker>& recovery_worker(EditorWindow& w) { return w.recovery_worker_; }
   static std::unique_ptr<PersistenceWorker>& persistence_worker(EditorWindow& w) { return w.persistence_worker_; }
   static std::unique_ptr<CaptureWorker>& capture_worker(EditorWindow& w) { return w.capture_worker_; }

@@ -450,6 +450,85 @@ class DocumentMaker {
                  device, scene.root(), nodes);
   }
 
+  // A 2D page as a designer lays one out, `nodes` nodes below its root:
+  // cards in a square grid, each a frame with a fill, rounded corners and
+  // a drop shadow holding a title, a line of body text, an image (the
+  // `images` in turn; a blur on every fourth) and a star. The last card
+  // holds what is left over, so the count is exact. The page's camera
+  // shows the whole grid in a 1280 × 720 view. Colours are drawn from the
+  // seed; sizes are those of a page, not `number()`'s.
+  Scene design_page(std::size_t nodes, const std::vector<domain::AssetId>& images) {
+    constexpr std::uint64_t kEnd = UINT64_MAX;
+    const std::size_t cards = (nodes + 4) / 5;
+    std::size_t columns = 1;
+    while (columns * columns < cards) ++columns;
+    const std::size_t rows = (cards + columns - 1) / columns;
+    const float page_width = static_cast<float>(columns) * 280.0F;
+    const float page_height = static_cast<float>(rows) * 340.0F;
+    Scene scene = Scene::new_with_root(
+        "Page", orthographic_camera(page_width / 2, page_height / 2,
+                                    0.9F * std::min(1280.0F / page_width, 720.0F / page_height)));
+    const auto solid = [&] { return domain::Rgba{unit(), unit(), unit(), 1.0F}; };
+    const auto child = [&](std::string name, domain::NodeData data, float x, float y) {
+      domain::Node node;
+      node.id = domain::NodeId::fresh();
+      node.name = std::move(name);
+      node.data = std::move(data);
+      node.transform.translation = {x, y, 0.0F};
+      return node;
+    };
+    const auto line = [&](std::string words, float size, domain::FontWeight weight, float width) {
+      domain::Text text;
+      text.spans.push_back(domain::TextSpan{std::move(words),
+                                            domain::TextStyle{"Inter", size, weight, domain::FontStyle::Normal,
+                                                              {0.1F, 0.1F, 0.12F, 1.0F}, 0.0F},
+                                            std::nullopt});
+      text.resize = domain::TextResize::AutoHeight;
+      text.size = {width, size * 1.25F};
+      return text;
+    };
+    std::size_t made = 0;
+    for (std::size_t card = 0; made < nodes; ++card) {
+      domain::Frame frame = domain::Frame::with_size(240.0F, 300.0F);
+      frame.fill = domain::Paint::one(solid());
+      frame.corner_radius = {12.0F, 12.0F, 12.0F, 12.0F};
+      frame.clips_content = true;
+      domain::Node holder = child(fmt::format("Card {}", card + 1), domain::NodeData{frame},
+                                  static_cast<float>(card % columns) * 280.0F,
+                                  static_cast<float>(card / columns) * 340.0F);
+      holder.effects.push_back(domain::Effect{domain::Effect::DropShadow{{0.0F, 4.0F}, 12.0F, 0.0F, {0, 0, 0, 0.25F}, true}});
+      const domain::NodeId parent = holder.id;
+      (void)scene.insert(scene.root(), std::move(holder), kEnd);
+      ++made;
+      std::vector<domain::Node> children;
+      children.push_back(child("Title", domain::NodeData{line(fmt::format("Card {}", card + 1), 20.0F,
+                                                              domain::FontWeight::SemiBold, 208.0F)},
+                               16.0F, 16.0F));
+      children.push_back(child("Body", domain::NodeData{line("A short line of body copy", 13.0F,
+                                                             domain::FontWeight::Regular, 208.0F)},
+                               16.0F, 48.0F));
+      if (!images.empty()) {
+        domain::Image image;
+        image.asset = images[card % images.size()];
+        image.size = {208.0F, 150.0F};
+        domain::Node picture = child("Picture", domain::NodeData{image}, 16.0F, 80.0F);
+        if (card % 4 == 3) picture.effects.push_back(domain::Effect{domain::Effect::LayerBlur{4.0F, true}});
+        children.push_back(std::move(picture));
+      }
+      domain::Path star;
+      star.shape = domain::Shape{domain::Shape::Star{5, 0.5F}};
+      star.shape_size = base::Vec2{32.0F, 32.0F};
+      star.fill = domain::Paint::one(solid());
+      children.push_back(child("Star", domain::NodeData{star}, 192.0F, 250.0F));
+      for (domain::Node& node : children) {
+        if (made == nodes) break;
+        (void)scene.insert(parent, std::move(node), kEnd);
+        ++made;
+      }
+    }
+    return scene;
+  }
+
   std::mt19937 random_;
 };
 
