@@ -19,6 +19,7 @@
 #include "base/text/format.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
+#include "protocol/control/conversation.hpp"
 #include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
@@ -180,9 +181,25 @@ std::optional<int> EditorProcess::wait_exit(Clock::duration patience) {
 
 Control::Control(std::uint16_t port, const std::string& token, bool omnibar)
     : fd_(protocol::connect_loopback(port, std::chrono::seconds(60))), reader_(fd_) {
-  EXPECT_GE(fd_, 0);
-  send("auth\x1f" "1\x1f" + token + (omnibar ? "\x1fomnibar\n" : "\n"));
-  EXPECT_EQ(line(), "ok");
+  // A controller that a test closed just before is let go when the editor's
+  // connection thread reads its end, which may come after this connection's
+  // greeting: the editor then refuses this one, and it connects again.
+  const std::string greeting = "auth\x1f" "1\x1f" + token + (omnibar ? "\x1fomnibar\n" : "\n");
+  const std::string busy = "no\x1f" + std::string(protocol::control::kAnotherController);
+  const auto deadline = Clock::now() + kPatience;
+  for (;;) {
+    EXPECT_GE(fd_, 0);
+    send(greeting);
+    const std::string answer = line();
+    if (answer != busy || Clock::now() >= deadline) {
+      EXPECT_EQ(answer, "ok");
+      return;
+    }
+    ::close(fd_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fd_ = protocol::connect_loopback(port, std::chrono::seconds(60));
+    reader_ = protocol::control::LineReader(fd_);
+  }
 }
 
 Control::~Control() { ::close(fd_); }
