@@ -72,6 +72,16 @@ std::vector<bool> inked_columns(const shell::testing::Screenshot& shot, const ui
   return out;
 }
 
+// A 4 × 4 red PNG.
+std::vector<std::uint8_t> red_png() {
+  application::raster::testing::PngSpec spec;
+  spec.width = 4;
+  spec.height = 4;
+  spec.color_type = 2;
+  for (int i = 0; i < 16; ++i) spec.samples.insert(spec.samples.end(), {200, 40, 40});
+  return application::raster::testing::write_png(spec);
+}
+
 class WindowChromeEndToEnd : public LiveEditor {
  protected:
   // The fixture's "Box" package; its document.
@@ -309,12 +319,7 @@ TEST_F(WindowChromeEndToEnd, WelcomePlaceholderThenAFrameAndAnImageTogetherThenA
   // "mixed.florn": the blue frame "Box" and the image "Pic" side by side.
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_);
   ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-  application::raster::testing::PngSpec spec;
-  spec.width = 4;
-  spec.height = 4;
-  spec.color_type = 2;
-  for (int i = 0; i < 16; ++i) spec.samples.insert(spec.samples.end(), {200, 40, 40});
-  const auto asset = (*workspace)->insert(application::raster::testing::write_png(spec));
+  const auto asset = (*workspace)->insert(red_png());
   ASSERT_TRUE(asset.has_value());
   domain::Document document = domain::Document::untitled();
   domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
@@ -424,12 +429,7 @@ TEST_F(WindowChromeEndToEnd, AFrameAndItsImageFromTheLayersShowWhatTheyShareAndE
   // rectangle "Shape" beside it.
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_);
   ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-  application::raster::testing::PngSpec spec;
-  spec.width = 4;
-  spec.height = 4;
-  spec.color_type = 2;
-  for (int i = 0; i < 16; ++i) spec.samples.insert(spec.samples.end(), {200, 40, 40});
-  const auto asset = (*workspace)->insert(application::raster::testing::write_png(spec));
+  const auto asset = (*workspace)->insert(red_png());
   ASSERT_TRUE(asset.has_value());
   domain::Document document = domain::Document::untitled();
   domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
