@@ -1245,8 +1245,11 @@ class ColourEndToEnd : public CanvasEndToEnd {
   // PNG, JPEG, WebP, the PDF and the HTML show every colour, and what is
   // stored, the inspector, the picker and get_nodes read each back as
   // typed.
-  void typed_table(const std::string& tag, bool glyphs) {
-    const std::size_t n = kTypedColours.size();
+  // Colours `first` .. `first + count` of the table, in one editor session
+  // (a session types about six in the time a slow machine gives one test).
+  void typed_table(const std::string& tag, bool glyphs, std::size_t first, std::size_t count) {
+    const std::size_t n = count;
+    const auto colour = [&](std::size_t i) -> const std::string& { return kTypedColours[first + i]; };
     constexpr float kPitch = 50.0F;
     constexpr auto kEnd = std::numeric_limits<std::uint64_t>::max();
     const float board_width = 10.0F + kPitch * static_cast<float>(n);
@@ -1278,7 +1281,7 @@ class ColourEndToEnd : public CanvasEndToEnd {
     std::vector<base::Vec2> clicked;
     const domain::Scene& laid_out = prepared.scenes().front();
     for (std::size_t i = 0; i < n; ++i) {
-      const std::string& hex = kTypedColours[i];
+      const std::string& hex = colour(i);
       if (glyphs) {
         const auto bounds = renderer::scene_draw::subtree_world_bounds(laid_out, cells[i]);
         ASSERT_TRUE(bounds.has_value());
@@ -1297,7 +1300,7 @@ class ColourEndToEnd : public CanvasEndToEnd {
     for (std::size_t i = 0; i < n; ++i) {
       SCOPED_TRACE(probes[i].what);
       // As a person types it: the fills in lower case, the texts as listed.
-      std::string typed = kTypedColours[i];
+      std::string typed = colour(i);
       if (!glyphs) std::ranges::transform(typed, typed.begin(), [](unsigned char c) { return std::tolower(c); });
       ASSERT_TRUE(select_cell(*run.control, run.window, run.on_screen(clicked[i]), cells[i])) << editor.output();
       const auto swatch = inspector_box(run, prepared, {cells[i]}, row);
@@ -1325,7 +1328,7 @@ class ColourEndToEnd : public CanvasEndToEnd {
     const domain::Scene& scene = saved.scenes().front();
     std::vector<std::pair<domain::NodeId, std::string>> read_backs;
     for (std::size_t i = 0; i < n; ++i) {
-      const std::string& hex = kTypedColours[i];
+      const std::string& hex = colour(i);
       SCOPED_TRACE(hex);
       const domain::Node* cell = scene.node(cells[i]);
       ASSERT_NE(cell, nullptr);
@@ -1388,11 +1391,19 @@ TEST_F(ColourEndToEnd, ARectanglesFillTyped3366ffInThePickerFromItsFillRowIsDraw
 // The table of colours typed through the window: into the picker from
 // each frame's fill row, and from each text's colour row.
 TEST_F(ColourEndToEnd, EveryTableColourTypedInThePickerFromAFillRowShowsAsTypedEverywhere) {
-  typed_table("typed-fills", false);
+  typed_table("typed-fills", false, 0, kTypedColours.size() / 2);
+}
+
+TEST_F(ColourEndToEnd, TheOtherTableColoursTypedInThePickerFromAFillRowShowAsTypedEverywhere) {
+  typed_table("typed-fills-2", false, kTypedColours.size() / 2, kTypedColours.size() - kTypedColours.size() / 2);
 }
 
 TEST_F(ColourEndToEnd, EveryTableColourTypedInThePickerFromATextsColourRowShowsAsTypedEverywhere) {
-  typed_table("typed-texts", true);
+  typed_table("typed-texts", true, 0, kTypedColours.size() / 2);
+}
+
+TEST_F(ColourEndToEnd, TheOtherTableColoursTypedInThePickerFromATextsColourRowShowAsTypedEverywhere) {
+  typed_table("typed-texts-2", true, kTypedColours.size() / 2, kTypedColours.size() - kTypedColours.size() / 2);
 }
 
 TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAndInEveryReadBack) {
