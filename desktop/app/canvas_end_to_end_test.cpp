@@ -16,7 +16,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -989,14 +991,53 @@ std::optional<application::images::DecodedImage> decoded_file(const std::filesys
 
 class ColourEndToEnd : public CanvasEndToEnd {
  protected:
-  // Where the inspector shows `role` for `selection` of the open scene, in
-  // window points: the window's inspector is wheeled back to its top, then
-  // down as far as a mirror of its bands needs until the row shows whole.
-  // None when it never does.
+  // What a picture must show of one node, in scene units: every pixel of
+  // `box` in `hex`, or, for a glyph, enough of them.
+  struct Probe {
+    std::string what;
+    ui::Rect box;
+    std::string hex;
+    bool glyph = false;  // enough pixels of the colour, rather than every pixel
+  };
+
+  // Nothing when `pixels` show `probe` within `tolerance` levels; else
+  // what they show instead.
+  static std::optional<std::string> shows(const std::vector<std::array<std::uint8_t, 3>>& pixels, const Probe& probe,
+                                          int tolerance) {
+    if (!probe.glyph) return off_colour(pixels, hex_bytes(probe.hex), tolerance);
+    const std::size_t found = matching(pixels, hex_bytes(probe.hex), tolerance);
+    if (found >= kGlyphPixels) return std::nullopt;
+    return fmt::format("{} of {} pixels within ±{} of {}", found, pixels.size(), tolerance, probe.hex);
+  }
+
+  // A box of the scene where the window draws it.
+  static ui::Rect screen_box(const Opened& run, const ui::Rect& box) {
+    const std::pair<float, float> from = run.on_screen({box.x, box.y});
+    const std::pair<float, float> to = run.on_screen({box.x + box.width, box.y + box.height});
+    return {from.first, from.second, std::max(to.first - from.first, 1.0F), std::max(to.second - from.second, 1.0F)};
+  }
+
+  // Looks at `probe` on the canvas, with the pointer off it, until it
+  // shows as it should (a redraw on a loaded machine may take a while):
+  // nothing then, else what it last showed instead.
+  std::optional<std::string> canvas_shows(const Opened& run, const Probe& probe) const {
+    move(run.window, 4.0F, static_cast<float>(run.size.second) - 4.0F);
+    const ui::Rect seen = screen_box(run, probe.box);
+    std::optional<std::string> last;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    do {
+      last = shows(look(run.window, seen), probe, 3);
+      if (!last) return last;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (Clock::now() < deadline);
+    return last;
+  }
+
+  // Where the inspector shows `role` for `selection` of the open scene once
+  // it is wheeled into view, in window points; none when it never shows.
   static std::optional<ui::Rect> inspector_box(const Opened& run, const domain::Document& document,
                                                const std::vector<domain::NodeId>& selection,
                                                const std::string& role) {
-    renderer::window::Bands bands;
     renderer::window::BandsSource source;
     source.document = &document;
     source.open_scene = document.scenes().front().id();
@@ -1004,33 +1045,12 @@ class ColourEndToEnd : public CanvasEndToEnd {
     source.tool = "select";
     source.width = static_cast<float>(run.size.first);
     source.height = static_cast<float>(run.size.second);
-    (void)bands.sync(source);
-    const ui::Rect column = bands.inspector_rect();
-    int notches = 0;
-    std::optional<ui::Rect> placed;
-    for (; notches < 48 && !placed; ++notches) {
-      if (const auto box = bands.inspector().bounds(ui::role_id(role))) {
-        const ui::Rect at{box->x + column.x, box->y + column.y, box->width, box->height};
-        if (at.y >= column.y && at.y + at.height <= source.height) {
-          placed = at;
-          break;
-        }
-      }
-      (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
-      (void)bands.sync(source);
-    }
-    if (!placed) return std::nullopt;
-    wheel(run.window, mid_x(column), mid_y(column), -40);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    if (notches > 0) {
-      wheel(run.window, mid_x(column), mid_y(column), notches);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    return placed;
+    return wheel_inspector_to(run.window, source, role);
   }
 
-  // The fill caption the inspector builds for `node` alone.
-  static std::string fill_caption(const domain::Document& document, const domain::NodeId& node) {
+  // What the inspector shows for `node` alone of `document`: the fill
+  // row's caption, or the hex of a text's colour swatch.
+  static std::string inspector_reads(const domain::Document& document, const domain::NodeId& node) {
     renderer::window::Bands bands;
     renderer::window::BandsSource source;
     source.document = &document;
@@ -1041,9 +1061,29 @@ class ColourEndToEnd : public CanvasEndToEnd {
     source.width = 1280.0F;
     source.height = 720.0F;
     (void)bands.sync(source);
-    const domain::Node* caption = bands.inspector().scene.node(ui::role_id("inspector/fill/0/kind"));
-    const auto* text = caption != nullptr ? caption->data.get_if<domain::Text>() : nullptr;
-    return text != nullptr ? text->content() : "<no caption>";
+    const domain::Scene& chrome = bands.inspector().scene;
+    if (const domain::Node* caption = chrome.node(ui::role_id("inspector/fill/0/kind"))) {
+      if (const auto* text = caption->data.get_if<domain::Text>()) return text->content();
+    }
+    if (const domain::Node* swatch = chrome.node(ui::role_id("inspector/fill/text-color"))) {
+      const auto* frame = swatch->data.get_if<domain::Frame>();
+      if (frame != nullptr && frame->fill.size() == 1) {
+        if (const auto* solid = std::get_if<domain::Paint::Solid>(&frame->fill.front().kind)) {
+          const auto byte = [](float c) { return static_cast<int>(std::lround(std::clamp(c, 0.0F, 1.0F) * 255.0F)); };
+          return fmt::format("{:02X}{:02X}{:02X}", byte(solid->color.red), byte(solid->color.green),
+                             byte(solid->color.blue));
+        }
+      }
+    }
+    return "<no colour row>";
+  }
+
+  // What the colour picker's hex field shows when it opens on `paint`.
+  static std::string picker_reads(const domain::Paint& paint) {
+    const auto picker = renderer::widgets::colour::ColourPicker::for_paint(
+        renderer::window::colour_picker_anchor(200.0F, 1280.0F), -1, 0, 1, paint, 1280.0F, 720.0F, {}, std::nullopt,
+        nullptr);
+    return picker.field_text(renderer::widgets::colour::role::hex);
   }
 
   // Clicks `at` until `node` alone is selected; a node inside a frame is
@@ -1099,6 +1139,218 @@ class ColourEndToEnd : public CanvasEndToEnd {
     }
     return "the picker did not close";
   }
+
+  // One node of `prepared` recoloured and taken back as a person does it:
+  // a click at `at` selects it, a click on its colour row `row` opens the
+  // picker, "3366ff" and Enter; `probe` (#3366E6 at first) shows #3366FF
+  // on the canvas and none of the old colour, and after Ctrl+Z the old
+  // colour again and none of the typed one.
+  void typed_then_undone(const std::string& tag, const domain::Document& prepared, const domain::NodeId& node,
+                         base::Vec2 at, const std::string& row, Probe probe) {
+    Opened run = open_fitted(tag, tag + ".florn", prepared);
+    ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+    EditorProcess& editor = *run.editor;
+    Control& control = *run.control;
+    const ui::Rect box = screen_box(run, probe.box);
+    Probe typed = probe;
+    typed.hex = "3366FF";
+    ASSERT_EQ(canvas_shows(run, probe), std::nullopt) << "before";
+
+    ASSERT_TRUE(select_cell(control, run.window, run.on_screen(at), node)) << editor.output();
+    const auto swatch = inspector_box(run, prepared, {node}, row);
+    ASSERT_TRUE(swatch.has_value()) << "the colour row shows";
+    ASSERT_EQ(type_hex_into_picker(run, *swatch, "3366ff"), "") << editor.output();
+    EXPECT_EQ(canvas_shows(run, typed), std::nullopt) << "typed";
+    EXPECT_EQ(matching(look(run.window, box), hex_bytes(probe.hex), 3), 0u) << "typed";
+
+    const std::uint64_t before = revision(control);
+    keys(run.window, {"ctrl+z"});
+    ASSERT_TRUE(wait_for_revision_after(control, before)) << editor.output();
+    EXPECT_EQ(canvas_shows(run, probe), std::nullopt) << "undone";
+    EXPECT_EQ(matching(look(run.window, box), hex_bytes(typed.hex), 3), 0u) << "undone";
+    editor.kill(SIGTERM);
+  }
+
+  // The exports of the board `board_width` units wide that a client wrote
+  // into the approved root (board.png, .jpeg, .webp, .pdf and the site
+  // folder), read by the readers a person opens them with: PNG within ±3
+  // levels of every probe, JPEG and WebP ±8, the PDF as poppler draws it
+  // and the HTML as Chromium draws it ±3.
+  void expect_exports_show(const std::vector<Probe>& probes, float board_width) {
+    struct Export {
+      std::string what;
+      std::filesystem::path picture;
+      int tolerance;
+    };
+    const std::filesystem::path out = root();
+    std::vector<Export> exports{
+        {"png", out / "board.png", 3}, {"jpeg", out / "board.jpeg", 8}, {"webp", out / "board.webp", 8}};
+    const std::filesystem::path rendered = folder_ / "pdf";
+    ASSERT_EQ(florn::app::testing::run(
+                  {"pdftoppm", "-r", "72", "-png", "-singlefile", (out / "board.pdf").string(), rendered.string()}),
+              0);
+    exports.push_back({"pdf by poppler", rendered.string() + ".png", 3});
+    if (std::system("command -v chromium > /dev/null 2>&1") == 0) {
+      const std::filesystem::path html_shot = folder_ / "html.png";
+      const std::string command = fmt::format(
+          "HOME='{0}' chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1 "
+          "--user-data-dir='{0}/chromium-profile' --window-size={3},600 --screenshot='{1}' "
+          "'file://{2}/site/index.html' > '{0}/chromium.log' 2>&1",
+          folder_.string(), html_shot.string(), out.string(), static_cast<int>(board_width));
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      exports.push_back({"html by chromium", html_shot, 3});
+    }
+    for (const Export& e : exports) {
+      SCOPED_TRACE(e.what);
+      const auto image = decoded_file(e.picture);
+      ASSERT_TRUE(image.has_value()) << e.picture;
+      for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.what);
+        const auto pixels = image_pixels(*image, static_cast<int>(probe.box.x), static_cast<int>(probe.box.y),
+                                         static_cast<int>(std::ceil(probe.box.width)),
+                                         static_cast<int>(std::ceil(probe.box.height)));
+        EXPECT_EQ(shows(pixels, probe, e.tolerance), std::nullopt);
+      }
+    }
+  }
+
+  // The client's get_nodes answer (its "nodes …" line in `out`) gives
+  // each node the colour it is listed with, each channel as its byte ÷ 255.
+  static void expect_get_nodes_reads(const std::string& out,
+                                     const std::vector<std::pair<domain::NodeId, std::string>>& read_backs) {
+    const std::size_t listed = out.find("nodes ");
+    ASSERT_NE(listed, std::string::npos) << out;
+    const auto answer = json::parse(out.substr(listed + 6));
+    ASSERT_TRUE(answer.has_value()) << out;
+    for (const auto& [id, hex] : read_backs) {
+      SCOPED_TRACE(hex);
+      const json::Value* colour = nullptr;
+      for (const json::Value& item : answer->find("nodes")->as_array()) {
+        if (item.find("handle")->as_string() == id.to_string()) colour = first_colour(item);
+      }
+      ASSERT_NE(colour, nullptr) << "get_nodes " << id.to_string();
+      const std::array<int, 3> want = hex_bytes(hex);
+      const std::array<const char*, 3> channels{"red", "green", "blue"};
+      for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(number_of(*colour->find(channels[c])) * 255.0, want[c], 1e-3) << "get_nodes " << channels[c];
+      }
+    }
+  }
+
+  // Every colour of the table typed by a person, in one run: a board of
+  // cells (`glyphs`: texts, recoloured from their colour row; else frames,
+  // from their fill row), each selected by a click, its row opening the
+  // colour picker, the hex typed and Enter. The canvas shows each as typed
+  // once the picker is closed; then a client exports the board once and
+  // PNG, JPEG, WebP, the PDF and the HTML show every colour, and what is
+  // stored, the inspector, the picker and get_nodes read each back as
+  // typed.
+  // Colours `first` .. `first + count` of the table, in one editor session
+  // (a session types about six in the time a slow machine gives one test).
+  void typed_table(const std::string& tag, bool glyphs, std::size_t first, std::size_t count) {
+    const std::size_t n = count;
+    const auto colour = [&](std::size_t i) -> const std::string& { return kTypedColours[first + i]; };
+    constexpr float kPitch = 50.0F;
+    constexpr auto kEnd = std::numeric_limits<std::uint64_t>::max();
+    const float board_width = 10.0F + kPitch * static_cast<float>(n);
+    const float board_height = glyphs ? 100.0F : 60.0F;
+    domain::Scene page =
+        domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    domain::Node board = renderer::scene_draw::new_node_owned_name(
+        "Board", domain::NodeData{domain::Frame::with_size(board_width, board_height)});
+    const domain::NodeId board_id = board.id;
+    ASSERT_TRUE(page.insert(page.root(), std::move(board), kEnd));
+    std::vector<domain::NodeId> cells;
+    for (std::size_t i = 0; i < n; ++i) {
+      const float x = 10.0F + kPitch * static_cast<float>(i);
+      domain::Node cell = glyphs ? glyph_cell(fmt::format("Glyph {}", i), x, 10.0F, 64.0F, {0.5F, 0.25F, 0.125F, 1.0F})
+                                 : colour_cell(fmt::format("Cell {}", i), x, 10.0F);
+      cells.push_back(cell.id);
+      ASSERT_TRUE(page.insert(board_id, std::move(cell), kEnd));
+    }
+    domain::Document prepared = domain::Document::untitled();
+    prepared.add_scene(page);
+    const std::string name = tag + ".florn";
+    Opened run = open_fitted(tag, name, prepared);
+    ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+    EditorProcess& editor = *run.editor;
+
+    // Where each cell is clicked and what each picture must show of it, in
+    // board units (the board sits at the origin).
+    std::vector<Probe> probes;
+    std::vector<base::Vec2> clicked;
+    const domain::Scene& laid_out = prepared.scenes().front();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string& hex = colour(i);
+      if (glyphs) {
+        const auto bounds = renderer::scene_draw::subtree_world_bounds(laid_out, cells[i]);
+        ASSERT_TRUE(bounds.has_value());
+        probes.push_back({fmt::format("glyph {}", hex),
+                          {bounds->min_x, bounds->min_y, bounds->max_x - bounds->min_x, bounds->max_y - bounds->min_y},
+                          hex, true});
+        clicked.push_back(stem_of(*bounds));
+      } else {
+        const float x = 10.0F + kPitch * static_cast<float>(i);
+        probes.push_back({fmt::format("fill {}", hex), {x + 19.0F, 29.0F, 3.0F, 3.0F}, hex, false});
+        clicked.push_back({x + 20.0F, 30.0F});
+      }
+    }
+
+    const std::string row = glyphs ? "inspector/fill/text-color" : "inspector/fill/0/swatch";
+    for (std::size_t i = 0; i < n; ++i) {
+      SCOPED_TRACE(probes[i].what);
+      // As a person types it: the fills in lower case, the texts as listed.
+      std::string typed = colour(i);
+      if (!glyphs) std::ranges::transform(typed, typed.begin(), [](unsigned char c) { return std::tolower(c); });
+      ASSERT_TRUE(select_cell(*run.control, run.window, run.on_screen(clicked[i]), cells[i])) << editor.output();
+      const auto swatch = inspector_box(run, prepared, {cells[i]}, row);
+      ASSERT_TRUE(swatch.has_value()) << "the colour row shows";
+      ASSERT_EQ(type_hex_into_picker(run, *swatch, typed), "") << editor.output();
+      EXPECT_EQ(canvas_shows(run, probes[i]), std::nullopt) << "canvas";
+    }
+
+    // A client exports the board once and reads the nodes back; the editor
+    // takes one controller at a time: the client's turn.
+    run.control.reset();
+    const ScriptRun client = run_client_script(
+        "colour_road.mjs",
+        {R"({"fills":[],"board":"Board","exports":["board.png","board.jpeg","board.webp","board.pdf"],"html":"site"})"});
+    if (client.status == -1 && client.err.find("npm ci") != std::string::npos) GTEST_SKIP() << client.err;
+    ASSERT_EQ(client.status, 0) << client.out << client.err << editor.output();
+    expect_exports_show(probes, board_width);
+
+    // Read back: what is stored, what the inspector and the picker show for
+    // it, what the client reads.
+    ASSERT_TRUE(save(editor, run.window, name)) << editor.output();
+    auto reopened = store()->open(at(name));
+    ASSERT_TRUE(reopened) << reopened.error().message();
+    const domain::Document& saved = reopened->document;
+    const domain::Scene& scene = saved.scenes().front();
+    std::vector<std::pair<domain::NodeId, std::string>> read_backs;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string& hex = colour(i);
+      SCOPED_TRACE(hex);
+      const domain::Node* cell = scene.node(cells[i]);
+      ASSERT_NE(cell, nullptr);
+      domain::Paint stored = domain::Paint::one({0.0F, 0.0F, 0.0F, 1.0F}).front();
+      if (const auto* text = cell->data.get_if<domain::Text>()) {
+        stored = domain::Paint::one(text->spans.front().style.color).front();
+      } else if (const auto* frame = cell->data.get_if<domain::Frame>(); frame != nullptr && frame->fill.size() == 1) {
+        stored = frame->fill.front();
+      } else {
+        ADD_FAILURE() << "no single fill";
+        continue;
+      }
+      const auto* solid = std::get_if<domain::Paint::Solid>(&stored.kind);
+      ASSERT_NE(solid, nullptr);
+      EXPECT_EQ(solid->color, hex_colour(hex)) << "stored";
+      EXPECT_EQ(inspector_reads(saved, cells[i]), hex) << "inspector";
+      EXPECT_EQ(picker_reads(stored), hex) << "picker";
+      read_backs.emplace_back(cells[i], hex);
+    }
+    expect_get_nodes_reads(client.out, read_backs);
+    editor.kill(SIGTERM);
+  }
 };
 
 TEST_F(ColourEndToEnd, AHexTypedIntoTheColourPickerIsDrawnAsTypedAndCtrlZRestoresTheOldColour) {
@@ -1107,45 +1359,53 @@ TEST_F(ColourEndToEnd, AHexTypedIntoTheColourPickerIsDrawnAsTypedAndCtrlZRestore
   const domain::Node glyph = glyph_cell("Glyph", 0.0F, 0.0F, 320.0F, hex_colour("3366E6"));
   ASSERT_TRUE(page.insert(page.root(), glyph, std::numeric_limits<std::uint64_t>::max()));
   prepared.add_scene(page);
-  Opened run = open_fitted("picker", "picker.florn", prepared);
-  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
-  EditorProcess& editor = *run.editor;
-  Control& control = *run.control;
   const auto bounds = renderer::scene_draw::subtree_world_bounds(prepared.scenes().front(), glyph.id);
   ASSERT_TRUE(bounds.has_value());
-  const std::pair<float, float> top_left = run.on_screen({bounds->min_x, bounds->min_y});
-  const std::pair<float, float> bottom_right = run.on_screen({bounds->max_x, bounds->max_y});
-  const ui::Rect box{top_left.first, top_left.second, bottom_right.first - top_left.first,
-                     bottom_right.second - top_left.second};
-  settle(run.window, box);
-  ASSERT_GE(matching(look(run.window, box), hex_bytes("3366E6"), 3), kGlyphPixels) << "before";
-
-  // Selected by a click on its stem, recoloured through the picker.
-  ASSERT_TRUE(select_cell(control, run.window, run.on_screen(stem_of(*bounds)), glyph.id)) << editor.output();
-  const auto swatch = inspector_box(run, prepared, {glyph.id}, "inspector/fill/text-color");
-  ASSERT_TRUE(swatch.has_value()) << "the colour row shows";
-  ASSERT_EQ(type_hex_into_picker(run, *swatch, "3366ff"), "") << editor.output();
-  move(run.window, 4.0F, static_cast<float>(run.size.second) - 4.0F);
-  settle(run.window, box);
-  const auto typed = look(run.window, box);
-  EXPECT_GE(matching(typed, hex_bytes("3366FF"), 3), kGlyphPixels) << "typed";
-  EXPECT_EQ(matching(typed, hex_bytes("3366E6"), 3), 0u) << "typed";
-
-  const std::uint64_t before = revision(control);
-  keys(run.window, {"ctrl+z"});
-  ASSERT_TRUE(wait_for_revision_after(control, before)) << editor.output();
-  settle(run.window, box);
-  const auto undone = look(run.window, box);
-  EXPECT_GE(matching(undone, hex_bytes("3366E6"), 3), kGlyphPixels) << "undone";
-  EXPECT_EQ(matching(undone, hex_bytes("3366FF"), 3), 0u) << "undone";
-  editor.kill(SIGTERM);
+  // Selected by a click on its stem, recoloured through the picker its
+  // colour row opens.
+  typed_then_undone("picker", prepared, glyph.id, stem_of(*bounds), "inspector/fill/text-color",
+                    {"glyph", {bounds->min_x, bounds->min_y, bounds->max_x - bounds->min_x, bounds->max_y - bounds->min_y},
+                     "3366E6", true});
 }
 
-// One board of cells, recoloured two ways: typed into the colour picker
-// opened from a text's colour row, and sent by a client (fills, a gradient
-// and a stroke). The canvas, PNG, JPEG, WebP, the PDF as poppler draws it
-// and the HTML as Chromium draws it all show the typed colours, and the
-// stored values, the inspector's caption and get_nodes read them back.
+// A person selects a rectangle, opens its fill in the picker from the fill
+// row, types 3366ff and Enter: the canvas under the rectangle reads
+// #3366FF, and Ctrl+Z gives it its #3366E6 back.
+TEST_F(ColourEndToEnd, ARectanglesFillTyped3366ffInThePickerFromItsFillRowIsDrawnAsTypedAndCtrlZRestoresIt) {
+  // 400 × 400, so the view fitted to it stays below the zoom that draws
+  // the pixel grid over it.
+  domain::Path square;
+  const std::vector<base::Vec2> corners{{0, 0}, {400, 0}, {400, 400}, {0, 400}};
+  square.subpaths.push_back(domain::Subpath::polyline(corners, true));
+  square.fill = domain::Paint::one(hex_colour("3366E6"));
+  const domain::Node rectangle = renderer::scene_draw::new_node_owned_name("Rectangle", domain::NodeData{square});
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  ASSERT_TRUE(page.insert(page.root(), rectangle, std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  // Its middle, clear of its outline and handles.
+  typed_then_undone("rectangle", prepared, rectangle.id, {200.0F, 200.0F}, "inspector/fill/0/swatch",
+                    {"rectangle", {150.0F, 150.0F, 100.0F, 100.0F}, "3366E6", false});
+}
+
+// The table of colours typed through the window: into the picker from
+// each frame's fill row, and from each text's colour row.
+TEST_F(ColourEndToEnd, EveryTableColourTypedInThePickerFromAFillRowShowsAsTypedEverywhere) {
+  typed_table("typed-fills", false, 0, kTypedColours.size() / 2);
+}
+
+TEST_F(ColourEndToEnd, TheOtherTableColoursTypedInThePickerFromAFillRowShowAsTypedEverywhere) {
+  typed_table("typed-fills-2", false, kTypedColours.size() / 2, kTypedColours.size() - kTypedColours.size() / 2);
+}
+
+TEST_F(ColourEndToEnd, EveryTableColourTypedInThePickerFromATextsColourRowShowsAsTypedEverywhere) {
+  typed_table("typed-texts", true, 0, kTypedColours.size() / 2);
+}
+
+TEST_F(ColourEndToEnd, TheOtherTableColoursTypedInThePickerFromATextsColourRowShowAsTypedEverywhere) {
+  typed_table("typed-texts-2", true, kTypedColours.size() / 2, kTypedColours.size() - kTypedColours.size() / 2);
+}
+
 TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAndInEveryReadBack) {
   const std::size_t n = kTypedColours.size();
   // Each colour typed through the window costs a picker round of about a
@@ -1190,12 +1450,6 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
   EditorProcess& editor = *run.editor;
 
   // What each picture must show, in board units.
-  struct Probe {
-    std::string what;
-    ui::Rect box;
-    std::string hex;
-    bool glyph;  // enough pixels of the colour, rather than every pixel
-  };
   std::vector<Probe> probes;
   const domain::Scene& laid_out = prepared.scenes().front();
   std::vector<std::string> glyph_colours;
@@ -1216,13 +1470,6 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
   probes.push_back({"gradient end", {29.0F, lower + 79.0F, 3.0F, 3.0F}, "FF5533", false});
   probes.push_back({"stroke", {63.0F, lower + 19.0F, 3.0F, 3.0F}, "121424", false});
   probes.push_back({"inside the stroke", {79.0F, lower + 19.0F, 3.0F, 3.0F}, "FFFFFF", false});
-  const auto holds = [](const std::vector<std::array<std::uint8_t, 3>>& pixels, const Probe& probe,
-                        int tolerance) -> std::optional<std::string> {
-    if (!probe.glyph) return off_colour(pixels, hex_bytes(probe.hex), tolerance);
-    const std::size_t found = matching(pixels, hex_bytes(probe.hex), tolerance);
-    if (found >= kGlyphPixels) return std::nullopt;
-    return fmt::format("{} of {} pixels within ±{} of {}", found, pixels.size(), tolerance, probe.hex);
-  };
 
   // A person types each colour into the picker opened from the colour row.
   for (std::size_t g = 0; g < glyphs.size(); ++g) {
@@ -1256,55 +1503,12 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
   ASSERT_TRUE(shot.has_value()) << shot.error();
   for (const Probe& probe : probes) {
     SCOPED_TRACE(probe.what);
-    const std::pair<float, float> from = run.on_screen({probe.box.x, probe.box.y});
-    const std::pair<float, float> to = run.on_screen({probe.box.x + probe.box.width, probe.box.y + probe.box.height});
-    const ui::Rect on_screen{from.first, from.second, std::max(to.first - from.first, 1.0F),
-                             std::max(to.second - from.second, 1.0F)};
-    EXPECT_EQ(holds(pixels_of(*shot, on_screen), probe, 3), std::nullopt) << "canvas";
+    EXPECT_EQ(shows(pixels_of(*shot, screen_box(run, probe.box)), probe, 3), std::nullopt) << "canvas";
   }
+  expect_exports_show(probes, board_width);
 
-  // The exports, read by the readers a person opens them with.
-  struct Export {
-    std::string what;
-    std::filesystem::path picture;
-    int tolerance;
-  };
-  const std::filesystem::path out = root();
-  std::vector<Export> exports{{"png", out / "board.png", 3}, {"jpeg", out / "board.jpeg", 8}, {"webp", out / "board.webp", 8}};
-  const std::filesystem::path rendered = folder_ / "pdf";
-  ASSERT_EQ(florn::app::testing::run(
-                {"pdftoppm", "-r", "72", "-png", "-singlefile", (out / "board.pdf").string(), rendered.string()}),
-            0);
-  exports.push_back({"pdf by poppler", rendered.string() + ".png", 3});
-  if (std::system("command -v chromium > /dev/null 2>&1") == 0) {
-    const std::filesystem::path html_shot = folder_ / "html.png";
-    const std::string command = fmt::format(
-        "HOME='{0}' chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1 "
-        "--user-data-dir='{0}/chromium-profile' --window-size={3},600 --screenshot='{1}' 'file://{2}/site/index.html' "
-        "> '{0}/chromium.log' 2>&1",
-        folder_.string(), html_shot.string(), out.string(), static_cast<int>(board_width));
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    exports.push_back({"html by chromium", html_shot, 3});
-  }
-  for (const Export& e : exports) {
-    SCOPED_TRACE(e.what);
-    const auto image = decoded_file(e.picture);
-    ASSERT_TRUE(image.has_value()) << e.picture;
-    for (const Probe& probe : probes) {
-      SCOPED_TRACE(probe.what);
-      const auto pixels = image_pixels(*image, static_cast<int>(probe.box.x), static_cast<int>(probe.box.y),
-                                       static_cast<int>(std::ceil(probe.box.width)),
-                                       static_cast<int>(std::ceil(probe.box.height)));
-      EXPECT_EQ(holds(pixels, probe, e.tolerance), std::nullopt);
-    }
-  }
-
-  // Read back: what is stored, what the inspector shows, what the client
-  // reads.
-  const std::size_t listed = client.out.find("nodes ");
-  ASSERT_NE(listed, std::string::npos) << client.out;
-  const auto answer = json::parse(client.out.substr(listed + 6));
-  ASSERT_TRUE(answer.has_value()) << client.out;
+  // Read back: what is stored, what the inspector and the picker show for
+  // it, what the client reads.
   ASSERT_TRUE(save(editor, run.window, name)) << editor.output();
   auto reopened = store()->open(at(name));
   ASSERT_TRUE(reopened) << reopened.error().message();
@@ -1325,22 +1529,11 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->fill.size(), 1u);
     EXPECT_EQ(std::get<domain::Paint::Solid>(frame->fill.front().kind).color, hex_colour(hex)) << "stored fill";
-    EXPECT_EQ(fill_caption(saved, fills[i]), hex) << "inspector";
+    EXPECT_EQ(inspector_reads(saved, fills[i]), hex) << "inspector";
+    EXPECT_EQ(picker_reads(frame->fill.front()), hex) << "picker";
     read_backs.emplace_back(fills[i], hex);
   }
-  for (const auto& [id, hex] : read_backs) {
-    SCOPED_TRACE(hex);
-    const json::Value* colour = nullptr;
-    for (const json::Value& item : answer->find("nodes")->as_array()) {
-      if (item.find("handle")->as_string() == id.to_string()) colour = first_colour(item);
-    }
-    ASSERT_NE(colour, nullptr) << "get_nodes " << id.to_string();
-    const std::array<int, 3> want = hex_bytes(hex);
-    const std::array<const char*, 3> channels{"red", "green", "blue"};
-    for (std::size_t c = 0; c < 3; ++c) {
-      EXPECT_NEAR(number_of(*colour->find(channels[c])) * 255.0, want[c], 1e-3) << "get_nodes " << channels[c];
-    }
-  }
+  expect_get_nodes_reads(client.out, read_backs);
   editor.kill(SIGTERM);
 }
 

@@ -8,8 +8,10 @@
 // platform names the keys; then the welcome form's empty name field showing
 // its placeholder, a frame and an image selected together showing what
 // they share in the inspector, and a new project after a save leaving no
-// outline of the old nodes. Every place comes from the panels' own layout
-// of the same document.
+// outline of the old nodes; a frame and its image chosen in the layer
+// panel showing what they share, and the Effects "+" adding an effect and
+// drawn as the same plus idle, hovered, pressed and after use. Every place
+// comes from the panels' own layout of the same document.
 
 #include <signal.h>
 
@@ -68,6 +70,16 @@ std::vector<bool> inked_columns(const shell::testing::Screenshot& shot, const ui
     }
   }
   return out;
+}
+
+// A 4 × 4 red PNG.
+std::vector<std::uint8_t> red_png() {
+  application::raster::testing::PngSpec spec;
+  spec.width = 4;
+  spec.height = 4;
+  spec.color_type = 2;
+  for (int i = 0; i < 16; ++i) spec.samples.insert(spec.samples.end(), {200, 40, 40});
+  return application::raster::testing::write_png(spec);
 }
 
 class WindowChromeEndToEnd : public LiveEditor {
@@ -307,12 +319,7 @@ TEST_F(WindowChromeEndToEnd, WelcomePlaceholderThenAFrameAndAnImageTogetherThenA
   // "mixed.florn": the blue frame "Box" and the image "Pic" side by side.
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_);
   ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-  application::raster::testing::PngSpec spec;
-  spec.width = 4;
-  spec.height = 4;
-  spec.color_type = 2;
-  for (int i = 0; i < 16; ++i) spec.samples.insert(spec.samples.end(), {200, 40, 40});
-  const auto asset = (*workspace)->insert(application::raster::testing::write_png(spec));
+  const auto asset = (*workspace)->insert(red_png());
   ASSERT_TRUE(asset.has_value());
   domain::Document document = domain::Document::untitled();
   domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
@@ -406,6 +413,182 @@ TEST_F(WindowChromeEndToEnd, WelcomePlaceholderThenAFrameAndAnImageTogetherThenA
     const std::vector<bool> ink = inked_columns(*shot, picture_box, canvas);
     EXPECT_EQ(std::ranges::count(ink, true), 0) << "an outline of the old document stays on the new canvas";
   }
+  editor->kill(SIGTERM);
+}
+
+// The ink of `box` in a screenshot: where it differs from `paper` by more
+// than 40 in a channel, row by row.
+std::vector<bool> ink_of(const shell::testing::Screenshot& shot, const ui::Rect& box, const Rgb& paper) {
+  std::vector<bool> out;
+  for (const Rgb& seen : pixels_of(shot, box)) out.push_back(!near(seen, paper, 40));
+  return out;
+}
+
+TEST_F(WindowChromeEndToEnd, AFrameAndItsImageFromTheLayersShowWhatTheyShareAndEffectsPlusStaysAPlusAfterUse) {
+  // "shared.florn": the frame "Card" holding the image "Pic", and the
+  // rectangle "Shape" beside it.
+  auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_);
+  ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
+  const auto asset = (*workspace)->insert(red_png());
+  ASSERT_TRUE(asset.has_value());
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Frame frame = domain::Frame::with_size(240, 200);
+  frame.fill = domain::Paint::one({0.9F, 0.9F, 0.9F, 1.0F});
+  domain::Node card = renderer::scene_draw::new_node_owned_name("Card", domain::NodeData{frame});
+  card.transform.translation = {-300.0F, -100.0F, 0.0F};
+  const domain::NodeId card_id = card.id;
+  domain::Node picture = renderer::scene_draw::new_node_owned_name(
+      "Pic", domain::NodeData{domain::Image{*asset, {120.0F, 120.0F}, std::nullopt, {}, {}}});
+  picture.transform.translation = {60.0F, 40.0F, 0.0F};
+  const domain::NodeId picture_id = picture.id;
+  domain::Path outline;
+  const std::vector<base::Vec2> corners{{0, 0}, {200, 0}, {200, 200}, {0, 200}};
+  outline.subpaths.push_back(domain::Subpath::polyline(corners, true));
+  outline.fill = domain::Paint::one({0.2F, 0.4F, 0.9F, 1.0F});
+  domain::Node shape = renderer::scene_draw::new_node_owned_name("Shape", domain::NodeData{std::move(outline)});
+  shape.transform.translation = {100.0F, -100.0F, 0.0F};
+  const domain::NodeId shape_id = shape.id;
+  EXPECT_TRUE(scene.insert(scene.root(), std::move(card), kEnd).has_value());
+  EXPECT_TRUE(scene.insert(card_id, std::move(picture), kEnd).has_value());
+  EXPECT_TRUE(scene.insert(scene.root(), std::move(shape), kEnd).has_value());
+  document.add_scene(std::move(scene));
+  ASSERT_TRUE(store()->save(at("shared.florn"), document, *workspace));
+
+  auto editor = launch("shared");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "shared.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  const auto [pixels_wide, pixels_high] = window_size(window);
+  const auto w = static_cast<float>(pixels_wide);
+  const auto h = static_cast<float>(pixels_high);
+  const std::string title = renderer::window::bands::band_title(store()->roots().front().display_name, "shared.florn");
+
+  // ------------------- the frame's layer row, then the image's with Shift
+  const Panels none(document, {}, w, h, title);
+  const auto* listed = none.bands.left_panel_model();
+  ASSERT_NE(listed, nullptr);
+  const auto row_of = [&](const domain::NodeId& node) -> std::optional<ui::Rect> {
+    for (std::size_t i = 0; i < listed->rows.size(); ++i) {
+      if (listed->rows[i].node != node) continue;
+      const auto box = none.bands.left_panel().bounds(fmt::format("left-panel/row/{}", i));
+      if (!box) return std::nullopt;
+      const ui::Rect panel = none.bands.left_panel_rect();
+      return ui::Rect{box->x + panel.x, box->y + panel.y, box->width, box->height};
+    }
+    return std::nullopt;
+  };
+  const auto card_row = row_of(card_id);
+  const auto picture_row = row_of(picture_id);
+  ASSERT_TRUE(card_row && picture_row) << "the layer panel lists the frame and its image";
+  ASSERT_TRUE(click_until_selected(control, window, {mid_x(*card_row), mid_y(*card_row)}, {card_id}))
+      << editor->output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const auto both_by = Clock::now() + kPatience;
+  while (control.selected().size() != 2 && Clock::now() < both_by) {
+    click(window, mid_x(*picture_row), mid_y(*picture_row), {"shift"});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
+  ASSERT_EQ(control.selected(), (std::vector<domain::NodeId>{card_id, picture_id})) << editor->output();
+  // The inspector draws what both have where its own layout puts it: the
+  // Appearance section's title, its Opacity caption and value.
+  const Panels both(document, {card_id, picture_id}, w, h, title);
+  const auto header = both.inspector("inspector/appearance/disclosure/label");
+  const auto opacity = both.inspector("inspector/appearance/opacity/label");
+  const auto value = both.inspector("inspector/appearance/opacity/value");
+  ASSERT_TRUE(header && opacity && value) << "the shared sections are not laid out";
+  settle(window, *opacity);
+  {
+    const auto shot = screenshot(window);
+    ASSERT_TRUE(shot) << shot.error();
+    const ui::Rect column = both.bands.inspector_rect();
+    const Rgb paper = shot->at(static_cast<std::uint32_t>(column.x + column.width - 6.0F),
+                               static_cast<std::uint32_t>(mid_y(*opacity)));
+    for (const auto& [what, box] : {std::pair{"Appearance", *header}, std::pair{"Opacity", *opacity},
+                                    std::pair{"its value", *value}}) {
+      EXPECT_GE(std::ranges::count(inked_columns(*shot, box, paper), true), 5)
+          << what << " is not drawn for the frame and its image";
+    }
+  }
+
+  // ------------------------------ the rectangle's Effects "+", by the mouse
+  const auto sx = [&](float x) { return (x - view.target[0]) * view.zoom + view.viewport[0] * 0.5F; };
+  const auto sy = [&](float y) { return (y - view.target[1]) * view.zoom + view.viewport[1] * 0.5F; };
+  const std::pair<float, float> on_shape{sx(200.0F), sy(0.0F)};
+  // A click on the canvas picks the rectangle alone.
+  ASSERT_TRUE(click_until_selected(control, window, on_shape, {shape_id})) << editor->output();
+  const Panels alone(document, {shape_id}, w, h, title);
+  const auto plus = wheel_inspector_to(window, alone.source, "inspector/effects/add");
+  ASSERT_TRUE(plus.has_value()) << "no Effects + in view";
+  // Off the button, over a part of the canvas that holds nothing.
+  const std::pair<float, float> away{sx(-20.0F), sy(150.0F)};
+  move(window, away.first, away.second);
+  settle(window, *plus);
+  const auto first = screenshot(window);
+  ASSERT_TRUE(first) << first.error();
+  // The inspector's paper at the button's corner, before any state drew
+  // over it.
+  const Rgb paper = first->at(static_cast<std::uint32_t>(plus->x + 1.0F), static_cast<std::uint32_t>(plus->y + 1.0F));
+  const std::vector<bool> drawn = ink_of(*first, *plus, paper);
+  ASSERT_GE(std::ranges::count(drawn, true), 12) << "no plus is drawn";
+  // Each look of the button: the plus's own ink within a few edge pixels
+  // of its first drawing (only the glyph's colour follows the state), and
+  // nothing along the button's edges.
+  const auto same_plus = [&](const std::string& state) {
+    const auto shot = screenshot(window);
+    ASSERT_TRUE(shot) << shot.error();
+    const std::vector<bool> now = ink_of(*shot, *plus, paper);
+    ASSERT_EQ(now.size(), drawn.size());
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) moved += now[i] != drawn[i] ? 1 : 0;
+    EXPECT_LE(moved, 6u) << state << ": the + is not drawn as it first was";
+    // Nothing new along the button's edges, where a box round it would be.
+    std::size_t framed = 0;
+    // The box's pixels as `pixels_of` lists them.
+    const auto x0 = static_cast<std::uint32_t>(plus->x);
+    const auto y0 = static_cast<std::uint32_t>(plus->y);
+    const std::uint32_t wide = static_cast<std::uint32_t>(plus->x + plus->width) - x0;
+    const std::uint32_t high = static_cast<std::uint32_t>(plus->y + plus->height) - y0;
+    for (std::uint32_t dy = 0; dy < high; ++dy) {
+      for (std::uint32_t dx = 0; dx < wide; ++dx) {
+        const bool edge = dx < 2 || dy < 2 || dx + 2 >= wide || dy + 2 >= high;
+        const std::size_t i = std::size_t{dy} * wide + dx;
+        if (edge && i < now.size() && now[i] && !drawn[i]) ++framed;
+      }
+    }
+    EXPECT_LE(framed, 2u) << state << ": a box is drawn round the +";
+  };
+  const auto idle = look(window, *plus);
+  move(window, mid_x(*plus), mid_y(*plus));
+  ASSERT_TRUE(changes(window, *plus, idle)) << "the + shows no hover";
+  settle(window, *plus);
+  same_plus("hovered");
+  // Pressed, then let go: a drop shadow row appears under the header.
+  const ui::Rect below{plus->x - 200.0F, plus->y + plus->height + 4.0F, 220.0F, 60.0F};
+  const auto no_row = look(window, below);
+  run({"xdotool", "mousedown", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  settle(window, *plus);
+  same_plus("pressed");
+  run({"xdotool", "mouseup", "1"});
+  ASSERT_TRUE(changes(window, below, no_row)) << "no effect row appears";
+  settle(window, *plus);
+  same_plus("hovered after use");
+  const auto used = look(window, *plus);
+  move(window, away.first, away.second);
+  EXPECT_TRUE(changes(window, *plus, used)) << "the + keeps its hover";
+  settle(window, *plus);
+  same_plus("after use");
+
+  ASSERT_TRUE(save_with_keys(window, *editor, "shared.florn")) << editor->output();
+  auto saved = store()->open(at("shared.florn"));
+  ASSERT_TRUE(saved) << saved.error().message();
+  const domain::Node* kept = saved->document.scenes().front().node(shape_id);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->effects.size(), 1u) << "one click, one effect";
   editor->kill(SIGTERM);
 }
 

@@ -29,6 +29,7 @@
 #include "shell/testing/child_process.hpp"
 #include "ui/bands/model_menu/model_menu.hpp"
 #include "ui/bands/welcome/welcome.hpp"
+#include "ui/roles.hpp"
 #include "ui/testing/fixed_advance_measure.hpp"
 
 extern char** environ;
@@ -665,6 +666,38 @@ bool LiveEditor::click_until_changed(std::uint64_t window, float x, float y, con
     if (changes(window, box, before, std::chrono::seconds(3))) return true;
   }
   return false;
+}
+
+std::optional<ui::Rect> LiveEditor::wheel_inspector_to(std::uint64_t window,
+                                                       const renderer::window::BandsSource& source,
+                                                       std::string_view role) {
+  renderer::window::Bands bands;
+  (void)bands.sync(source);
+  const ui::Rect column = bands.inspector_rect();
+  int notches = 0;
+  std::optional<ui::Rect> placed;
+  for (; notches < 48 && !placed; ++notches) {
+    if (const auto box = bands.inspector().bounds(ui::role_id(role))) {
+      const ui::Rect at{box->x + column.x, box->y + column.y, box->width, box->height};
+      if (at.y >= column.y && at.y + at.height <= source.height) {
+        placed = at;
+        break;
+      }
+    }
+    // One notch of the window's wheel scrolls the inspector 28 points.
+    (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
+    (void)bands.sync(source);
+  }
+  if (!placed) return std::nullopt;
+  // Back to the top in one quick spin (going past it does nothing).
+  move(window, mid_x(column), mid_y(column));
+  run({"xdotool", "click", "--repeat", "48", "--delay", "15", "4"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (notches > 0) {
+    wheel(window, mid_x(column), mid_y(column), notches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  return placed;
 }
 
 void LiveEditor::settle(std::uint64_t window, const ui::Rect& box) const {

@@ -262,6 +262,14 @@ class LiveEditor : public ::testing::Test {
   // limit, so no click pairs with the one before); whether it came.
   static bool click_until_selected(Control& control, std::uint64_t window, std::pair<float, float> at,
                                    const std::vector<domain::NodeId>& wanted);
+  // Where the inspector shows `role` once a person has wheeled it into
+  // view: the window's inspector is wheeled back to its top, then down as
+  // many notches as a mirror of the panels laid out from `source` needs
+  // until `role` shows whole; its box in window points. None (and the
+  // window left as it was) when it never shows.
+  [[nodiscard]] static std::optional<ui::Rect> wheel_inspector_to(std::uint64_t window,
+                                                                  const renderer::window::BandsSource& source,
+                                                                  std::string_view role);
   // Waits until `box` looks the same in two screenshots 400 ms apart.
   void settle(std::uint64_t window, const ui::Rect& box) const;
   // Clicks a text field, replaces what it holds by `text` and presses

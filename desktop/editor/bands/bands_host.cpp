@@ -1128,8 +1128,18 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
   }
   const std::optional<BandSlot> target = pointer_holder_ ? pointer_holder_ : under;
   if (event.kind == Kind::Release) pointer_holder_.reset();
+  if (event.kind == Kind::Move) {
+    // The panel the pointer left hears of it as a move far from all its
+    // controls, so none of them stays lit.
+    if (hover_holder_ && hover_holder_ != target) {
+      routed.intents = send_pointer(*hover_holder_, ui::PointerEvent::move(-1.0e6F, -1.0e6F));
+      routed.redraw = true;
+    }
+    hover_holder_ = target;
+  }
   if (!target) return routed;
-  routed.intents = send_pointer(*target, event);
+  std::vector<ui::Intent> out = send_pointer(*target, event);
+  routed.intents.insert(routed.intents.end(), out.begin(), out.end());
   routed.consumed = true;
   if (*target == BandSlot::Floating && closes_menu(routed.intents)) close_floating();
   return routed;

@@ -221,6 +221,8 @@ class Bands {
   struct Routed {
     std::vector<ui::Intent> intents;
     bool consumed = false;
+    // A panel's look changed though the event goes on to the canvas.
+    bool redraw = false;
   };
   [[nodiscard]] Routed pointer(const ui::PointerEvent& event);
   // A key for the band that holds the keyboard; not consumed when none does.
@@ -451,6 +453,8 @@ class Bands {
   bool captured_ = false;
   bool left_shown_ = true;
   std::optional<BandSlot> pointer_holder_;
+  // The panel the last move went to: the one whose controls may be hovered.
+  std::optional<BandSlot> hover_holder_;
   std::optional<BandSlot> keyboard_holder_;
   std::uint64_t model_builds_ = 0;
   ui::thread::Thread thread_;

@@ -797,6 +797,28 @@ TEST_F(WindowBands, TheToolFlyoutAndTheProjectMenuAreDrawnOnTheirOwnPanels) {
   EXPECT_EQ(panel_of(*bands.project_menu_rect()), "");
 }
 
+// A control lit up by the pointer goes dark again once the pointer leaves
+// its panel, onto the canvas or onto another panel, and a move onto the
+// canvas is still the canvas's.
+TEST_F(WindowBands, APanelsHoverEndsWhenThePointerLeavesThePanel) {
+  const ui::Band& bar = window->bands().top_bar();
+  const domain::NodeId tool = ui::role_id("top-bar/tool-select");
+  const auto select = bar.bounds(tool);
+  ASSERT_TRUE(select.has_value());
+  const float x = select->x + select->width / 2;
+  const float y = select->y + select->height / 2;
+  for (const auto& [where, to] : {std::pair{"the canvas", std::pair{600.0F, 400.0F}},
+                                  std::pair{"the left panel", std::pair{140.0F, 700.0F}}}) {
+    SCOPED_TRACE(where);
+    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::move(x, y)));
+    ASSERT_EQ(bar.hovered, tool);
+    ASSERT_TRUE(bar.roles.get(tool)->hovered);
+    EXPECT_EQ(window->band_pointer(ui::PointerEvent::move(to.first, to.second)), std::string(where) != "the canvas");
+    EXPECT_EQ(bar.hovered, std::nullopt);
+    EXPECT_FALSE(bar.roles.get(tool)->hovered);
+  }
+}
+
 TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
   const ui::Band& bar = window->bands().top_bar();
   const auto select = bar.bounds(ui::role_id("top-bar/tool-select"));

@@ -191,7 +191,7 @@ bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
   }
   if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));
   if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed) start_component_drag(event);
-  if (routed.consumed) request_redraw();
+  if (routed.consumed || routed.redraw) request_redraw();
   return routed.consumed;
 }
 
