@@ -1390,7 +1390,7 @@ TEST_F(ColourEndToEnd, ARectanglesFillTyped3366ffInThePickerFromItsFillRowIsDraw
 
 // The table of colours typed through the window: into the picker from
 // each frame's fill row, and from each text's colour row.
-TEST_F(ColourEndToEnd, EveryTableColourTypedInThePickerFromAFillRowShowsAsTypedEverywhere) {
+TEST_F(ColourEndToEnd, TheFirstTableColoursTypedInThePickerFromAFillRowShowAsTypedEverywhere) {
   typed_table("typed-fills", false, 0, kTypedColours.size() / 2);
 }
 
@@ -1398,7 +1398,7 @@ TEST_F(ColourEndToEnd, TheOtherTableColoursTypedInThePickerFromAFillRowShowAsTyp
   typed_table("typed-fills-2", false, kTypedColours.size() / 2, kTypedColours.size() - kTypedColours.size() / 2);
 }
 
-TEST_F(ColourEndToEnd, EveryTableColourTypedInThePickerFromATextsColourRowShowsAsTypedEverywhere) {
+TEST_F(ColourEndToEnd, TheFirstTableColoursTypedInThePickerFromATextsColourRowShowAsTypedEverywhere) {
   typed_table("typed-texts", true, 0, kTypedColours.size() / 2);
 }
 
