@@ -66,6 +66,14 @@ T must(std::expected<T, E> value) {
 constexpr std::uint32_t kWidth = 1024;
 constexpr std::uint32_t kHeight = 768;
 
+// One editor frame into `capture`, waited for on the device.
+void draw_frame(window::EditorWindow& editor, gpu::Device& device, std::optional<gpu::Texture>& capture) {
+  window::EditorWindow::FrameResult result;
+  editor.render_frame_timed(result, capture);
+  if (!result) throw std::runtime_error(result.error().message());
+  if (auto waited = device.poll(gpu::Maintain::wait()); !waited) throw std::runtime_error("wait");
+}
+
 struct Bench {
   gpu::Instance instance;
   gpu::Device device;
@@ -122,12 +130,7 @@ struct Bench {
     return *bench;
   }
 
-  void frame() {
-    window::EditorWindow::FrameResult result;
-    editor->render_frame_timed(result, capture);
-    if (!result) throw std::runtime_error(result.error().message());
-    if (auto waited = device.poll(gpu::Maintain::wait()); !waited) throw std::runtime_error("wait");
-  }
+  void frame() { draw_frame(*editor, device, capture); }
 
   void move_one() {
     domain::Transform3 next = place;
@@ -243,12 +246,7 @@ struct Siblings {
 
   Gpu& gpu() { return Testing::gpu(*editor); }
 
-  void frame() {
-    window::EditorWindow::FrameResult result;
-    editor->render_frame_timed(result, capture);
-    if (!result) throw std::runtime_error(result.error().message());
-    if (auto waited = device.poll(gpu::Maintain::wait()); !waited) throw std::runtime_error("wait");
-  }
+  void frame() { draw_frame(*editor, device, capture); }
 
   // Frames until the view's tiles are all there and the picture is kept, as
   // after a moment without input.
