@@ -98,10 +98,9 @@ function(florn_unity_write target)
     set(batch ${FLORN_UNITY_BATCH})
   endif()
   set(unity_dir ${binary_dir}/${target}_unity)
-  # With a precompiled header, the batched sources that include none of the
-  # headers it stands for (florn_precompile) are batched apart and start from
-  # nothing: in a batch beside sources that load it, they made the heaviest
-  # units of the build.
+  # With a precompiled header, the sources that include none of the headers it
+  # stands for (florn_precompile) start from nothing instead: its batches are
+  # the others' only. Loading it costs a unit more memory than its own headers.
   get_target_property(precompiled_for ${target} FLORN_PRECOMPILED_FOR)
   set(batched_C "")
   set(batched_CXX "")
@@ -136,10 +135,11 @@ function(florn_unity_write target)
           break()
         endif()
       endforeach()
-      # A source compiled on its own keeps it: the header costs it memory but
-      # saves it more CPU than parsing its own headers would.
-      if(NOT reaches AND take)
-        set(lang PLAIN)
+      if(NOT reaches)
+        set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        if(take)
+          set(lang PLAIN)
+        endif()
       endif()
     endif()
     if(take)
@@ -304,7 +304,7 @@ endfunction()
 # 5 s, and making it about 40 s. Only the units that include one of the
 # headers, or one of those named after FOR (the heavy header a test helper
 # wraps, say), directly or not, start from it; the others, in batches of their
-# own, parse just what they include (sources compiled on their own keep it).
+# own, parse just what they include.
 function(florn_precompile target)
   cmake_parse_arguments(P "" "" "FOR" ${ARGN})
   target_precompile_headers(${target} PRIVATE ${P_UNPARSED_ARGUMENTS})
