@@ -197,6 +197,16 @@ function(florn_tests area)
   if(NOT TARGET ${exe})
     add_executable(${exe})
     target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    # CTest starts the program once a test, so its start is paid thousands of
+    # times. A position-dependent program starts without relocating itself
+    # (about a third of a sanitized start). Its line tables stay uncompressed:
+    # a process whose leaks include a driver's or a library's (matched by the
+    # suppressions) reads them all to name its frames, and inflating them took
+    # more than half of such a test's CPU.
+    target_link_options(${exe} PRIVATE -no-pie)
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+      target_link_options(${exe} PRIVATE -Wl,--compress-debug-sections=none)
+    endif()
     florn_warnings(${exe})
     # Test files compile in unity batches too. Each file keeps its file-local
     # names in `namespace FLORN_UNIT { ... }`, a namespace CMake names apart

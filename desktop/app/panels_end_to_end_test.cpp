@@ -431,9 +431,15 @@ TEST_F(PanelsEndToEnd, ShiftTabFromTheTopBarReachesTheContextRowWhoseEnterDropsT
   // The omnibar and its context row lie at the bottom of the canvas.
   const ui::Rect bottom{280.0F, static_cast<float>(h) - 160.0F, static_cast<float>(w) - 560.0F, 130.0F};
 
-  // "Hero" selected from its row shows as a chip on the context row.
-  click(window, layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row));
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // "Hero" selected from its row shows as a chip on the context row. The row
+  // is clicked until the editor has it selected: a click before the opened
+  // project's rows are there selects nothing.
+  Control control(port(), token());
+  const std::vector<domain::NodeId> wanted{named(document.scenes().front(), "Hero")->id};
+  ASSERT_TRUE(click_until_selected(control, window, {layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row)},
+                                   wanted))
+      << editor->output();
+  settle(window, bottom);
   click(window, *empty, 24.0F);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   // Tab onto the top bar's first stop, Shift+Tab back onto the row's last
@@ -447,8 +453,7 @@ TEST_F(PanelsEndToEnd, ShiftTabFromTheTopBarReachesTheContextRowWhoseEnterDropsT
   keys(window, {"Return"});
   EXPECT_TRUE(changes(window, bottom, before)) << editor->output();
   // The layer stays selected: only the prompt's context lost it.
-  Control control(port(), token());
-  EXPECT_EQ(control.selected(), std::vector<domain::NodeId>{named(document.scenes().front(), "Hero")->id});
+  EXPECT_EQ(control.selected(), wanted);
   editor->kill(SIGTERM);
 }
 

@@ -98,24 +98,27 @@ TEST(FuzzMutator, MakesVariedInputsWithinTheBoundFromSeedsAndTokens) {
   EXPECT_TRUE(grew);
 }
 
-// A finding ends the run at once and leaves its input behind.
+// A finding ends the run at once and leaves its input behind. Only the hang
+// is found by its time limit; the others have one they never come near, so
+// that a growth slowed down by a busy machine is still found as a growth.
 TEST(FuzzRun, SavesTheInputOfACrashAHangOrAGrowth) {
   struct Case {
     Target target;
     std::string token;
     std::string finding;
+    std::chrono::milliseconds time_limit;
   };
   const Case cases[] = {
-      {&aborts_on_boom, "boom", "crash"},
-      {&hangs_on_wait, "wait", "timeout"},
-      {&grows_on_more, "more", "memory"},
+      {&aborts_on_boom, "boom", "crash", std::chrono::seconds(30)},
+      {&hangs_on_wait, "wait", "timeout", std::chrono::milliseconds(500)},
+      {&grows_on_more, "more", "memory", std::chrono::seconds(30)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.finding);
     Findings findings;
     RunOptions options;
     options.duration = std::chrono::seconds(120);
-    options.time_limit = std::chrono::milliseconds(500);
+    options.time_limit = c.time_limit;
     options.memory_limit_mb = 256;
     options.seeds = {"seed"};
     options.tokens = {c.token};

@@ -237,9 +237,12 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
   EXPECT_EQ(count(), nodes);
   send(shell::events::ModifiersChanged{0});  // Ctrl let go
 
-  // Two clicks on a row: its name is edited in place; Enter gives it.
+  // Two clicks on a row: its name is edited in place; Enter gives it. The
+  // window's clock stands still between them, however slowly the test runs.
+  EditorWindow::Testing::pin_clock(*window, std::chrono::steady_clock::now());
   click_at(row_centre(ids.c));
   click_at(row_centre(ids.c));
+  EditorWindow::Testing::pin_clock(*window, std::nullopt);
   ASSERT_TRUE(window->bands().left_panel().rename.has_value());
   named(shell::NamedKey::backspace);  // "C", the caret after it
   type("Headline");
