@@ -13,39 +13,11 @@
 #include <system_error>
 #include <utility>
 
+#include "base/text/format.hpp"
+
 namespace florn::base {
 
 namespace {
-
-// Reads std::to_chars' shortest scientific text ("-1.5e-05", "1e+16",
-// "0e+00": a sign and at least two digits after the "e") into its parts:
-// the "e" is found from the end, the digits copied in one piece.
-ShortestDecimal parse_scientific(const char* at, const char* end) {
-  ShortestDecimal decimal;
-  if (*at == '-') {
-    decimal.negative = true;
-    ++at;
-  }
-  const char* e = end;
-  while (e != at && e[-1] != 'e') --e;
-  const char* const digits_end = e == at ? end : e - 1;
-  std::size_t count = 0;
-  if (at != digits_end) {
-    decimal.digit_chars[count++] = *at;
-    if (digits_end - at > 2) {
-      const auto rest = std::min<std::size_t>(static_cast<std::size_t>(digits_end - at - 2), ShortestDecimal::kMaxDigits - 1);
-      std::memcpy(decimal.digit_chars.data() + 1, at + 2, rest);
-      count += rest;
-    }
-  }
-  decimal.digit_count = static_cast<std::uint8_t>(count);
-  if (e == at || end - e < 2) return decimal;
-  const bool negative_exponent = *e == '-';
-  int exponent = 0;
-  for (at = e + 1; at < end; ++at) exponent = exponent * 10 + (*at - '0');
-  decimal.exponent = negative_exponent ? -exponent : exponent;
-  return decimal;
-}
 
 template <typename F>
 std::optional<ShortestDecimal> exact_decimal(F value) {
@@ -83,15 +55,30 @@ std::optional<ShortestDecimal> exact_decimal(F value) {
 template <typename F>
 ShortestDecimal shortest_decimal(F value) {
   if (auto exact = exact_decimal(value)) return *exact;
-  // Left uninitialised: to_chars writes what is read.
-  std::array<char, 32> buffer;
-  const auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
-  if (error != std::errc{}) {
-    constexpr std::string_view zero = "0e+00";
-    return parse_scientific(zero.data(), zero.data() + zero.size());
+  ShortestDecimal decimal;
+  decimal.negative = std::signbit(value);
+  if (!std::isfinite(value)) {
+    decimal.digit_chars[0] = '0';
+    decimal.digit_count = 1;
+    return decimal;
   }
-  return parse_scientific(buffer.data(), end);
+  // fmt's shared library exports its shortest round-trip digit search
+  // (Dragonbox): the same digits std::to_chars gives, in half its time, and
+  // as a number rather than a text to take apart again. Zero never gets
+  // here (exact_decimal answers it), so the significand is never 0.
+  const auto found = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+  auto significand = found.significand;
+  int exponent = found.exponent;
+  while (significand % 10 == 0) {
+    significand /= 10;
+    ++exponent;
+  }
+  char* const first = decimal.digit_chars.data();
+  char* const end = std::to_chars(first, first + ShortestDecimal::kMaxDigits, significand).ptr;
+  const auto count = static_cast<int>(end - first);
+  decimal.digit_count = static_cast<std::uint8_t>(count);
+  decimal.exponent = exponent + count - 1;
+  return decimal;
 }
 
 // NaN and the infinities, or nothing for a finite value.
