@@ -19,27 +19,28 @@ namespace florn::base {
 
 namespace {
 
+// Whole values and eighths, the commonest numbers in documents, are
+// written from their integer: quicker than the general search, with the same
+// digits. Writes `decimal`'s digits and exponent; false for any other value.
 template <typename F>
-std::optional<ShortestDecimal> exact_decimal(F value) {
+bool exact_decimal(F value, ShortestDecimal& decimal) {
   constexpr int kDigits = std::numeric_limits<F>::digits;
   const F magnitude = std::fabs(value);
-  if (!(magnitude < std::ldexp(F(1), kDigits))) return std::nullopt;
+  if (!(magnitude < std::ldexp(F(1), kDigits))) return false;
   std::uint64_t units = 0;
   int fraction_digits = 0;
   if (magnitude == std::trunc(magnitude)) {
     units = static_cast<std::uint64_t>(magnitude);
   } else {
     const F eighths = magnitude * F(8);
-    if (magnitude >= std::ldexp(F(1), kDigits - 9) || eighths != std::trunc(eighths)) return std::nullopt;
+    if (magnitude >= std::ldexp(F(1), kDigits - 9) || eighths != std::trunc(eighths)) return false;
     units = static_cast<std::uint64_t>(eighths) * 125;
     fraction_digits = 3;
   }
-  ShortestDecimal decimal;
-  decimal.negative = std::signbit(value);
   if (units == 0) {
     decimal.digit_chars[0] = '0';
     decimal.digit_count = 1;
-    return decimal;
+    return true;
   }
   std::array<char, 20> buffer;
   const char* const end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), units).ptr;
@@ -49,14 +50,14 @@ std::optional<ShortestDecimal> exact_decimal(F value) {
   std::copy(buffer.data(), buffer.data() + count, decimal.digit_chars.data());
   decimal.digit_count = static_cast<std::uint8_t>(count);
   decimal.exponent = length - 1 - fraction_digits;
-  return decimal;
+  return true;
 }
 
 template <typename F>
 ShortestDecimal shortest_decimal(F value) {
-  if (auto exact = exact_decimal(value)) return *exact;
   ShortestDecimal decimal;
   decimal.negative = std::signbit(value);
+  if (exact_decimal(value, decimal)) return decimal;
   if (!std::isfinite(value)) {
     decimal.digit_chars[0] = '0';
     decimal.digit_count = 1;
@@ -64,8 +65,8 @@ ShortestDecimal shortest_decimal(F value) {
   }
   // fmt's shared library exports its shortest round-trip digit search
   // (Dragonbox): the same digits std::to_chars gives, in half its time, and
-  // as a number rather than a text to take apart again. Zero never gets
-  // here (exact_decimal answers it), so the significand is never 0.
+  // as a number rather than a text to take apart again. Zero is exact, so
+  // the significand is never 0 here.
   const auto found = fmt::detail::dragonbox::to_decimal(std::fabs(value));
   auto significand = found.significand;
   int exponent = found.exponent;
