@@ -53,6 +53,30 @@ bool exact_decimal(F value, ShortestDecimal& decimal) {
   return true;
 }
 
+// The decimal digits of `value` (at most seventeen) at `out`; returns the
+// end. The last eight are found beside the others, not after them: the two
+// chains of divisions overlap.
+char* write_digits(char* out, std::uint64_t value) {
+  static constexpr std::array<char, 200> kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+      pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
+  if (value < 100000000) return std::to_chars(out, out + 8, static_cast<std::uint32_t>(value)).ptr;
+  const auto low = static_cast<std::uint32_t>(value % 100000000);
+  out = std::to_chars(out, out + 9, static_cast<std::uint32_t>(value / 100000000)).ptr;
+  const std::uint32_t upper = low / 10000;
+  const std::uint32_t lower = low % 10000;
+  for (const std::uint32_t pair : {upper / 100, upper % 100, lower / 100, lower % 100}) {
+    std::memcpy(out, kPairs.data() + 2 * pair, 2);
+    out += 2;
+  }
+  return out;
+}
+
 template <typename F>
 ShortestDecimal shortest_decimal(F value) {
   ShortestDecimal decimal;
@@ -74,9 +98,7 @@ ShortestDecimal shortest_decimal(F value) {
     significand /= 10;
     ++exponent;
   }
-  char* const first = decimal.digit_chars.data();
-  char* const end = std::to_chars(first, first + ShortestDecimal::kMaxDigits, significand).ptr;
-  const auto count = static_cast<int>(end - first);
+  const auto count = static_cast<int>(write_digits(decimal.digit_chars.data(), significand) - decimal.digit_chars.data());
   decimal.digit_count = static_cast<std::uint8_t>(count);
   decimal.exponent = exponent + count - 1;
   return decimal;
