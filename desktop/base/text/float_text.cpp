@@ -13,61 +13,34 @@
 #include <system_error>
 #include <utility>
 
+#include "base/text/format.hpp"
+
 namespace florn::base {
 
 namespace {
 
-// Reads std::to_chars' shortest scientific text ("-1.5e-05", "1e+16",
-// "0e+00": a sign and at least two digits after the "e") into its parts:
-// the "e" is found from the end, the digits copied in one piece.
-ShortestDecimal parse_scientific(const char* at, const char* end) {
-  ShortestDecimal decimal;
-  if (*at == '-') {
-    decimal.negative = true;
-    ++at;
-  }
-  const char* e = end;
-  while (e != at && e[-1] != 'e') --e;
-  const char* const digits_end = e == at ? end : e - 1;
-  std::size_t count = 0;
-  if (at != digits_end) {
-    decimal.digit_chars[count++] = *at;
-    if (digits_end - at > 2) {
-      const auto rest = std::min<std::size_t>(static_cast<std::size_t>(digits_end - at - 2), ShortestDecimal::kMaxDigits - 1);
-      std::memcpy(decimal.digit_chars.data() + 1, at + 2, rest);
-      count += rest;
-    }
-  }
-  decimal.digit_count = static_cast<std::uint8_t>(count);
-  if (e == at || end - e < 2) return decimal;
-  const bool negative_exponent = *e == '-';
-  int exponent = 0;
-  for (at = e + 1; at < end; ++at) exponent = exponent * 10 + (*at - '0');
-  decimal.exponent = negative_exponent ? -exponent : exponent;
-  return decimal;
-}
-
+// Whole values and eighths, the commonest numbers in documents, are
+// written from their integer: quicker than the general search, with the same
+// digits. Writes `decimal`'s digits and exponent; false for any other value.
 template <typename F>
-std::optional<ShortestDecimal> exact_decimal(F value) {
+bool exact_decimal(F value, ShortestDecimal& decimal) {
   constexpr int kDigits = std::numeric_limits<F>::digits;
   const F magnitude = std::fabs(value);
-  if (!(magnitude < std::ldexp(F(1), kDigits))) return std::nullopt;
+  if (!(magnitude < std::ldexp(F(1), kDigits))) return false;
   std::uint64_t units = 0;
   int fraction_digits = 0;
   if (magnitude == std::trunc(magnitude)) {
     units = static_cast<std::uint64_t>(magnitude);
   } else {
     const F eighths = magnitude * F(8);
-    if (magnitude >= std::ldexp(F(1), kDigits - 9) || eighths != std::trunc(eighths)) return std::nullopt;
+    if (magnitude >= std::ldexp(F(1), kDigits - 9) || eighths != std::trunc(eighths)) return false;
     units = static_cast<std::uint64_t>(eighths) * 125;
     fraction_digits = 3;
   }
-  ShortestDecimal decimal;
-  decimal.negative = std::signbit(value);
   if (units == 0) {
     decimal.digit_chars[0] = '0';
     decimal.digit_count = 1;
-    return decimal;
+    return true;
   }
   std::array<char, 20> buffer;
   const char* const end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), units).ptr;
@@ -77,21 +50,58 @@ std::optional<ShortestDecimal> exact_decimal(F value) {
   std::copy(buffer.data(), buffer.data() + count, decimal.digit_chars.data());
   decimal.digit_count = static_cast<std::uint8_t>(count);
   decimal.exponent = length - 1 - fraction_digits;
-  return decimal;
+  return true;
+}
+
+// The decimal digits of `value` (at most seventeen) at `out`; returns the
+// end. The last eight are found beside the others, not after them: the two
+// chains of divisions overlap.
+char* write_digits(char* out, std::uint64_t value) {
+  static constexpr std::array<char, 200> kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+      pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
+  if (value < 100000000) return std::to_chars(out, out + 8, static_cast<std::uint32_t>(value)).ptr;
+  const auto low = static_cast<std::uint32_t>(value % 100000000);
+  out = std::to_chars(out, out + 9, static_cast<std::uint32_t>(value / 100000000)).ptr;
+  const std::uint32_t upper = low / 10000;
+  const std::uint32_t lower = low % 10000;
+  for (const std::uint32_t pair : {upper / 100, upper % 100, lower / 100, lower % 100}) {
+    std::memcpy(out, kPairs.data() + 2 * pair, 2);
+    out += 2;
+  }
+  return out;
 }
 
 template <typename F>
 ShortestDecimal shortest_decimal(F value) {
-  if (auto exact = exact_decimal(value)) return *exact;
-  // Left uninitialised: to_chars writes what is read.
-  std::array<char, 32> buffer;
-  const auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
-  if (error != std::errc{}) {
-    constexpr std::string_view zero = "0e+00";
-    return parse_scientific(zero.data(), zero.data() + zero.size());
+  ShortestDecimal decimal;
+  decimal.negative = std::signbit(value);
+  if (exact_decimal(value, decimal)) return decimal;
+  if (!std::isfinite(value)) {
+    decimal.digit_chars[0] = '0';
+    decimal.digit_count = 1;
+    return decimal;
   }
-  return parse_scientific(buffer.data(), end);
+  // fmt's shared library exports its shortest round-trip digit search
+  // (Dragonbox): the same digits std::to_chars gives, in half its time, and
+  // as a number rather than a text to take apart again. Zero is exact, so
+  // the significand is never 0 here.
+  const auto found = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+  auto significand = found.significand;
+  int exponent = found.exponent;
+  while (significand % 10 == 0) {
+    significand /= 10;
+    ++exponent;
+  }
+  const auto count = static_cast<int>(write_digits(decimal.digit_chars.data(), significand) - decimal.digit_chars.data());
+  decimal.digit_count = static_cast<std::uint8_t>(count);
+  decimal.exponent = exponent + count - 1;
+  return decimal;
 }
 
 // NaN and the infinities, or nothing for a finite value.

@@ -1,6 +1,7 @@
 #pragma once
 // The text forms of numbers that every message of the system uses. Digits
-// always come from std::to_chars (shortest round trip); the layout is ours.
+// are always the shortest that read back (the digits std::to_chars gives);
+// the layout is ours.
 // fmt's own float output differs and is never used for these texts. Start at
 // display_f32 / debug_f32; writers with their own policy (the JSON writer)
 // build on ShortestDecimal and the two layout functions below, which append

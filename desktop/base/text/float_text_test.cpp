@@ -150,6 +150,39 @@ std::string decimal_parts(const ShortestDecimal& decimal) {
   return text + exponent;
 }
 
+// The general search gives std::to_chars' digits over the whole range of
+// both widths: a stride over the bit patterns (subnormals included), and the
+// powers of two, whose interval below is half the one above, with their
+// neighbours.
+TEST(FloatText, ShortestDigitsAreThoseOfToChars) {
+  for (std::uint64_t bits = 1; bits < 0x7ff0000000000000u; bits += 0x00003a5b1c3d5f71u) {
+    const double value = std::bit_cast<double>(bits);
+    ASSERT_EQ(decimal_parts(shortest_decimal_f64(value)), to_chars_parts(value)) << bits;
+  }
+  for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 0x00000ee7u) {
+    const float value = std::bit_cast<float>(bits);
+    ASSERT_EQ(decimal_parts(shortest_decimal_f32(value)), to_chars_parts(value)) << bits;
+  }
+  for (int power = -1074; power <= 1023; ++power) {
+    const double two = std::ldexp(1.0, power);
+    for (const double value : {two, std::nextafter(two, 0.0), std::nextafter(two, 2 * two), -two}) {
+      if (value == 0.0 || !std::isfinite(value)) continue;
+      ASSERT_EQ(decimal_parts(shortest_decimal_f64(value)), to_chars_parts(value)) << value;
+    }
+  }
+  for (int power = -149; power <= 127; ++power) {
+    const float two = std::ldexp(1.0f, power);
+    for (const float value : {two, std::nextafter(two, 0.0f), std::nextafter(two, 2 * two), -two}) {
+      if (value == 0.0f || !std::isfinite(value)) continue;
+      ASSERT_EQ(decimal_parts(shortest_decimal_f32(value)), to_chars_parts(value)) << value;
+    }
+  }
+  const double largest = std::numeric_limits<double>::max();
+  ASSERT_EQ(decimal_parts(shortest_decimal_f64(largest)), to_chars_parts(largest));
+  const float largest_f32 = std::numeric_limits<float>::max();
+  ASSERT_EQ(decimal_parts(shortest_decimal_f32(largest_f32)), to_chars_parts(largest_f32));
+}
+
 // Whole values and eighths are written from their integer; the digits are
 // those of the general search, up to and across the bounds of that way.
 TEST(FloatText, WholeValuesAndEighthsKeepTheShortestDigits) {
