@@ -135,8 +135,9 @@ class PointGrid {
 // Cuts every edge at its crossings; pieces no longer than ε are merged into
 // their neighbours. False when there would be too many pieces.
 bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
-           double epsilon, std::vector<RegionEdge>& pieces) {
+           double epsilon, std::vector<RegionEdge>& pieces, std::vector<std::uint32_t>& sources) {
   pieces.reserve(edges.size() + edges.size() / 4);
+  sources.reserve(edges.size() + edges.size() / 4);
   std::vector<double> at;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const RegionEdge& edge = edges[i];
@@ -162,6 +163,7 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
           param >= 1.0 ? edge.end : edge.start + param * (edge.end - edge.start);
       if (!(point.distance(last_point) > epsilon)) continue;
       pieces.push_back({last_point, point});
+      sources.push_back(static_cast<std::uint32_t>(i));
       if (pieces.size() > static_cast<std::size_t>(piece_limit)) return false;
       last_param = param;
       last_point = point;
@@ -297,17 +299,43 @@ struct Boundary {
   std::vector<bool> reversed;
 };
 
+// A piece alone on its edge: no other edge comes within `lone_clearance`
+// of its midpoint and the piece is longer than `lone_length`, both in units
+// of ε. Then no other piece lies within 32ε of the midpoint, so the offset
+// of the classification is at least 8ε, and the only edge within that
+// offset of the midpoint is the piece's own, crossing the normal through
+// it once, at the midpoint: the inside test is the same anywhere along the
+// normal between 4ε and the offset on either side, the exact answer there
+// (every edge is farther than 2ε, far beyond the test's rounding), and the
+// two sides differ by the own edge's region alone. One test at 4ε then
+// answers both sides.
+constexpr double lone_clearance = 32.0;
+constexpr double lone_length = 64.0;
+constexpr double lone_offset = 4.0;
+
+// What finding the lone pieces takes: each piece's edge, and each edge's
+// neighbours (the edges that cross it or may come within the clearance).
+struct Lone {
+  std::span<const RegionEdge> edges;
+  const domain::internal::EdgeParams& params;
+  std::span<const std::uint32_t> sources;  // the edge of each piece
+};
+
 // The pieces that separate inside from outside, each turned so that the
 // inside lies on its left. `sides(left, right)` answers the inside test at
-// both points, left first.
+// both points, left first; with `lone`, `sides.across(point, edge)` answers
+// it at a point and at a point on the far side of that edge alone.
 template <typename Sides>
-Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides) {
+Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides,
+                  const Lone* lone) {
   const double largest_offset = 1e-4 * scale.extent;
   const double smallest_offset = 1e-12 * scale.extent;
   // Only pieces nearer than twice the largest offset can shrink it, and
-  // the grid finds every piece that near.
+  // the grid finds every piece that near; it is made for the first piece
+  // that is not alone.
   std::optional<PieceGrid> grid;
-  if (!scale.scan_all) grid.emplace(pieces, scale, 2.0 * largest_offset);
+  const double clearance_squared = (lone_clearance * scale.epsilon) * (lone_clearance * scale.epsilon);
+  const double length_squared = (lone_length * scale.epsilon) * (lone_length * scale.epsilon);
 
   // A piece whose box lies farther than `reach` from the midpoint along
   // either axis cannot come nearer than the reach, rounding included (the
@@ -326,6 +354,34 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
     if (along.x == 0.0 && along.y == 0.0) continue;
     const RegionPoint mid = 0.5 * (piece.start + piece.end);
     const RegionPoint u = normalize_or_zero(along);
+
+    if constexpr (requires { sides.across(mid, std::uint32_t{0}); }) {
+      if (lone != nullptr && along.dot(along) > length_squared) {
+        const std::uint32_t own = lone->sources[k];
+        bool alone = true;
+        for (const std::uint32_t other : lone->params.neighbours_of(own)) {
+          // Farther than the clearance from the edge's line is farther
+          // from the edge; only the others are measured.
+          const RegionEdge& near = lone->edges[other];
+          const RegionPoint d = near.end - near.start;
+          const double c = d.cross(mid - near.start);
+          if (c * c > clearance_squared * d.dot(d)) continue;
+          if (!(squared_distance_to_segment(mid, near) > clearance_squared)) {
+            alone = false;
+            break;
+          }
+        }
+        if (alone) {
+          const auto [left, right] = sides.across(mid + (lone_offset * scale.epsilon) * RegionPoint{-u.y, u.x}, own);
+          if (left == right) continue;
+          found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
+          found.pieces.push_back(static_cast<std::uint32_t>(k));
+          found.reversed.push_back(!left);
+          continue;
+        }
+      }
+    }
+    if (!scale.scan_all && !grid) grid.emplace(pieces, scale, 2.0 * largest_offset);
 
     double nearest = reach;
     if (scale.scan_all) {
@@ -461,11 +517,18 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
 
-  const domain::internal::EdgeParams params = scan_all
-                                                ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon)
-                                                : domain::internal::edge_crossings(kept_edges, scale.epsilon);
+  // Lone pieces are told by the edges they come from, so every edge must
+  // be one (none dropped), and the coordinates' rounding far below ε.
+  constexpr bool answers_across = requires(const Sides& s) { s.across(RegionPoint{}, std::uint32_t{0}); };
+  const bool may_be_lone = answers_across && !scan_all && kept_edges.data() == edges.data() &&
+                           scale.rounding <= 1e-3 * scale.epsilon;
+  const domain::internal::EdgeParams params =
+      scan_all ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon)
+               : domain::internal::edge_crossings(kept_edges, scale.epsilon,
+                                                  may_be_lone ? lone_clearance * scale.epsilon : 0.0);
   std::vector<RegionEdge> pieces;
-  if (!split(kept_edges, params, scale.epsilon, pieces)) {
+  std::vector<std::uint32_t> sources;
+  if (!split(kept_edges, params, scale.epsilon, pieces, sources)) {
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
   // One lookup of the pieces' ends serves the duplicates and the tracing:
@@ -473,9 +536,17 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   const PointGrid ends(pieces, scale);
   const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, ends, scale);
   std::vector<RegionEdge> unique_pieces;
+  std::vector<std::uint32_t> unique_sources;
   unique_pieces.reserve(kept_pieces.size());
-  for (const std::uint32_t k : kept_pieces) unique_pieces.push_back(pieces[k]);
-  const Boundary edges_of_rings = boundary(unique_pieces, scale, sides);
+  unique_sources.reserve(kept_pieces.size());
+  for (const std::uint32_t k : kept_pieces) {
+    unique_pieces.push_back(pieces[k]);
+    unique_sources.push_back(sources[k]);
+  }
+  const bool has_neighbours = params.neighbour_starts.size() == kept_edges.size() + 1;
+  const Lone lone{kept_edges, params, unique_sources};
+  const Boundary edges_of_rings =
+      boundary(unique_pieces, scale, sides, may_be_lone && has_neighbours ? &lone : nullptr);
 
   // The end of each piece (2k + 0 its start, 2k + 1 its end) a boundary
   // edge starts at; boundary edges follow the pieces' order, so ascending
@@ -544,12 +615,21 @@ bool apply(PathOp op, bool a, bool b) {
 
 base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges,
                                                       const EvenOddIndex& operands, PathOp op) {
-  const auto sides = [&](RegionPoint left, RegionPoint right) {
-    const EvenOddIndex::Pair in = operands.parities(left, right);
-    return std::pair<bool, bool>{apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0),
-                                 apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
+  struct Sides {
+    const EvenOddIndex& operands;
+    PathOp op;
+    std::pair<bool, bool> operator()(RegionPoint left, RegionPoint right) const {
+      const EvenOddIndex::Pair in = operands.parities(left, right);
+      return {apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0), apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
+    }
+    // At `point`, and across edge `edge` from it: only its region differs.
+    std::pair<bool, bool> across(RegionPoint point, std::uint32_t edge) const {
+      const std::uint32_t in = operands.parities(point);
+      const std::uint32_t beyond = in ^ operands.region_bit(edge);
+      return {apply(op, (in & 1U) != 0, (in & 2U) != 0), apply(op, (beyond & 1U) != 0, (beyond & 2U) != 0)};
+    }
   };
-  return region::arrange(edges, sides, false);
+  return region::arrange(edges, Sides{operands, op}, false);
 }
 
 }  // namespace florn::domain::internal

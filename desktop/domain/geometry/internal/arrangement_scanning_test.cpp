@@ -127,6 +127,26 @@ std::vector<Operands> operand_cases() {
     cases.push_back({"long sides beside small triangles", {square(0, 0, 100)}, triangles});
   }
   {
+    // Bars across a square's bottom and left sides cut them into pieces,
+    // and a triangle's corner lies a few snapping distances from each
+    // piece's midpoint, outside or inside: some pieces have another edge
+    // nearer than the classification's reach of a lone piece, some are
+    // just clear of it.
+    const double epsilon = 1e-9 * std::hypot(101.5, 101.5);
+    std::vector<Ring> others;
+    for (int k = 0; k < 12; ++k) {
+      const double at = 4.0 + 8.0 * k;
+      others.push_back({{at, -1.0}, {at + 0.5, -1.0}, {at + 0.5, 1.0}, {at, 1.0}});
+      others.push_back({{-1.0, at}, {1.0, at}, {1.0, at + 0.5}, {-1.0, at + 0.5}});
+      const double mid = at + 0.5 + 3.75;
+      const double gap = 5.0 * (k + 1) * epsilon;
+      const double side = k % 2 == 0 ? -1.0 : 1.0;  // outside, inside
+      others.push_back({{mid, side * gap}, {mid + 1.0, side * 1.5}, {mid - 1.0, side * 1.5}});
+      others.push_back({{side * gap, mid}, {side * 1.5, mid - 1.0}, {side * 1.5, mid + 1.0}});
+    }
+    cases.push_back({"corners a few snapping distances from pieces", {square(0, 0, 100)}, others});
+  }
+  {
     // A triangle and its copy moved by less than the snapping distance
     // inside a frame, each corner and its copy one point to the lookups.
     // (Where cell borders fall is the lookup grid's own test.)

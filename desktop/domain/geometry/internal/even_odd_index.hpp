@@ -49,6 +49,9 @@ class EvenOddIndex {
   };
   [[nodiscard]] Pair parities(RegionPoint p, RegionPoint q) const;
 
+  // The bit of `parities` that edge k of `edges()` belongs to.
+  [[nodiscard]] std::uint32_t region_bit(std::uint32_t k) const { return bit_of(k); }
+
  private:
   void add(const Region& region);
   // 1 << the number of the region edge k belongs to.
