@@ -172,12 +172,76 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
   return true;
 }
 
+// A piece alone on its edge: no other edge comes within `lone_clearance`
+// of its midpoint and the piece is longer than `lone_length`, both in units
+// of ε. Then no other piece lies within 32ε of the midpoint, so the offset
+// of the classification is at least 8ε, and the only edge within that
+// offset of the midpoint is the piece's own, crossing the normal through
+// it once, at the midpoint: the inside test is the same anywhere along the
+// normal between 4ε and the offset on either side, the exact answer there
+// (every edge is farther than 2ε, far beyond the test's rounding), and the
+// two sides differ by the own edge's region alone. One test at 4ε then
+// answers both sides. Nor has a lone piece a duplicate: that would come
+// within ε of its midpoint.
+constexpr double lone_clearance = 32.0;
+constexpr double lone_length = 64.0;
+constexpr double lone_offset = 4.0;
+
+// The square of the distance from `p` to the segment: its square root is
+// the distance, to the bit, and the smallest square gives the smallest
+// distance.
+[[gnu::always_inline]] inline double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
+  const RegionPoint v = segment.end - segment.start;
+  const double length_squared = v.dot(v);
+  if (length_squared == 0.0) return (p - segment.start).dot(p - segment.start);
+  const double t = std::clamp((p - segment.start).dot(v) / length_squared, 0.0, 1.0);
+  const RegionPoint apart = p - (segment.start + t * v);
+  return apart.dot(apart);
+}
+
+// Which pieces are lone, given each piece's edge and each edge's
+// neighbours (the edges that cross it or may come within the clearance).
+std::vector<bool> lone_pieces(const std::vector<RegionEdge>& pieces, std::span<const std::uint32_t> sources,
+                              std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
+                              double epsilon) {
+  const double clearance_squared = (lone_clearance * epsilon) * (lone_clearance * epsilon);
+  const double length_squared = (lone_length * epsilon) * (lone_length * epsilon);
+  std::vector<bool> lone(pieces.size(), false);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const RegionEdge& piece = pieces[k];
+    const RegionPoint along = piece.end - piece.start;
+    if (!(along.dot(along) > length_squared)) continue;
+    const RegionPoint mid = 0.5 * (piece.start + piece.end);
+    bool alone = true;
+    for (const std::uint32_t other : params.neighbours_of(sources[k])) {
+      // Farther than the clearance from the edge's line is farther from
+      // the edge; only the others are measured.
+      const RegionEdge& near = edges[other];
+      const RegionPoint d = near.end - near.start;
+      const double c = d.cross(mid - near.start);
+      if (c * c > clearance_squared * d.dot(d)) continue;
+      if (!(squared_distance_to_segment(mid, near) > clearance_squared)) {
+        alone = false;
+        break;
+      }
+    }
+    lone[k] = alone;
+  }
+  return lone;
+}
+
+// The lone pieces among those classified, and each one's edge.
+struct Lone {
+  const std::vector<bool>& pieces;
+  std::span<const std::uint32_t> sources;
+};
+
 // The pieces that do not repeat an earlier kept one, in either direction,
 // by index. `ends` files the pieces' ends. A kept duplicate of a piece has
 // an end within ε of the piece's start, so the kept earlier pieces near
 // that start are the candidates.
 std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pieces, const PointGrid& ends,
-                                              const Scale& scale) {
+                                              const Scale& scale, const std::vector<bool>& lone) {
   const double epsilon = scale.epsilon;
   std::vector<bool> is_kept(pieces.size(), false);
   std::vector<std::uint32_t> kept;
@@ -185,6 +249,11 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
   std::vector<std::uint32_t> near;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
+    if (!lone.empty() && lone[k]) {
+      is_kept[k] = true;
+      kept.push_back(static_cast<std::uint32_t>(k));
+      continue;
+    }
     ends.near(piece.start, near, false);
     const bool repeated = std::any_of(near.begin(), near.end(), [&](std::uint32_t end) {
       const std::size_t j = end / 2;
@@ -203,17 +272,6 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
 // ---------------------------------------------------------------------------
 // Classification
 
-// The square of the distance from `p` to the segment: its square root is
-// the distance, to the bit, and the smallest square gives the smallest
-// distance.
-[[gnu::always_inline]] inline double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
-  const RegionPoint v = segment.end - segment.start;
-  const double length_squared = v.dot(v);
-  if (length_squared == 0.0) return (p - segment.start).dot(p - segment.start);
-  const double t = std::clamp((p - segment.start).dot(v) / length_squared, 0.0, 1.0);
-  const RegionPoint apart = p - (segment.start + t * v);
-  return apart.dot(apart);
-}
 
 // Finds the pieces within `reach` of a point without scanning them all.
 // A piece is filed in every cell it passes through: row by row, in the
@@ -299,28 +357,6 @@ struct Boundary {
   std::vector<bool> reversed;
 };
 
-// A piece alone on its edge: no other edge comes within `lone_clearance`
-// of its midpoint and the piece is longer than `lone_length`, both in units
-// of ε. Then no other piece lies within 32ε of the midpoint, so the offset
-// of the classification is at least 8ε, and the only edge within that
-// offset of the midpoint is the piece's own, crossing the normal through
-// it once, at the midpoint: the inside test is the same anywhere along the
-// normal between 4ε and the offset on either side, the exact answer there
-// (every edge is farther than 2ε, far beyond the test's rounding), and the
-// two sides differ by the own edge's region alone. One test at 4ε then
-// answers both sides.
-constexpr double lone_clearance = 32.0;
-constexpr double lone_length = 64.0;
-constexpr double lone_offset = 4.0;
-
-// What finding the lone pieces takes: each piece's edge, and each edge's
-// neighbours (the edges that cross it or may come within the clearance).
-struct Lone {
-  std::span<const RegionEdge> edges;
-  const domain::internal::EdgeParams& params;
-  std::span<const std::uint32_t> sources;  // the edge of each piece
-};
-
 // The pieces that separate inside from outside, each turned so that the
 // inside lies on its left. `sides(left, right)` answers the inside test at
 // both points, left first; with `lone`, `sides.across(point, edge)` answers
@@ -334,8 +370,6 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
   // the grid finds every piece that near; it is made for the first piece
   // that is not alone.
   std::optional<PieceGrid> grid;
-  const double clearance_squared = (lone_clearance * scale.epsilon) * (lone_clearance * scale.epsilon);
-  const double length_squared = (lone_length * scale.epsilon) * (lone_length * scale.epsilon);
 
   // A piece whose box lies farther than `reach` from the midpoint along
   // either axis cannot come nearer than the reach, rounding included (the
@@ -356,29 +390,14 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
     const RegionPoint u = normalize_or_zero(along);
 
     if constexpr (requires { sides.across(mid, std::uint32_t{0}); }) {
-      if (lone != nullptr && along.dot(along) > length_squared) {
-        const std::uint32_t own = lone->sources[k];
-        bool alone = true;
-        for (const std::uint32_t other : lone->params.neighbours_of(own)) {
-          // Farther than the clearance from the edge's line is farther
-          // from the edge; only the others are measured.
-          const RegionEdge& near = lone->edges[other];
-          const RegionPoint d = near.end - near.start;
-          const double c = d.cross(mid - near.start);
-          if (c * c > clearance_squared * d.dot(d)) continue;
-          if (!(squared_distance_to_segment(mid, near) > clearance_squared)) {
-            alone = false;
-            break;
-          }
-        }
-        if (alone) {
-          const auto [left, right] = sides.across(mid + (lone_offset * scale.epsilon) * RegionPoint{-u.y, u.x}, own);
-          if (left == right) continue;
-          found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
-          found.pieces.push_back(static_cast<std::uint32_t>(k));
-          found.reversed.push_back(!left);
-          continue;
-        }
+      if (lone != nullptr && lone->pieces[k]) {
+        const auto [left, right] =
+            sides.across(mid + (lone_offset * scale.epsilon) * RegionPoint{-u.y, u.x}, lone->sources[k]);
+        if (left == right) continue;
+        found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
+        found.pieces.push_back(static_cast<std::uint32_t>(k));
+        found.reversed.push_back(!left);
+        continue;
       }
     }
     if (!scale.scan_all && !grid) grid.emplace(pieces, scale, 2.0 * largest_offset);
@@ -534,19 +553,23 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   // One lookup of the pieces' ends serves the duplicates and the tracing:
   // a boundary edge starts at an end of its piece.
   const PointGrid ends(pieces, scale);
-  const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, ends, scale);
+  const bool has_neighbours = params.neighbour_starts.size() == kept_edges.size() + 1;
+  const std::vector<bool> lone =
+      may_be_lone && has_neighbours ? lone_pieces(pieces, sources, kept_edges, params, scale.epsilon)
+                                    : std::vector<bool>{};
+  const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, ends, scale, lone);
   std::vector<RegionEdge> unique_pieces;
   std::vector<std::uint32_t> unique_sources;
+  std::vector<bool> unique_lone;
   unique_pieces.reserve(kept_pieces.size());
   unique_sources.reserve(kept_pieces.size());
   for (const std::uint32_t k : kept_pieces) {
     unique_pieces.push_back(pieces[k]);
     unique_sources.push_back(sources[k]);
+    unique_lone.push_back(!lone.empty() && lone[k]);
   }
-  const bool has_neighbours = params.neighbour_starts.size() == kept_edges.size() + 1;
-  const Lone lone{kept_edges, params, unique_sources};
-  const Boundary edges_of_rings =
-      boundary(unique_pieces, scale, sides, may_be_lone && has_neighbours ? &lone : nullptr);
+  const Lone lone_ones{unique_lone, unique_sources};
+  const Boundary edges_of_rings = boundary(unique_pieces, scale, sides, lone.empty() ? nullptr : &lone_ones);
 
   // The end of each piece (2k + 0 its start, 2k + 1 its end) a boundary
   // edge starts at; boundary edges follow the pieces' order, so ascending
