@@ -230,11 +230,52 @@ std::vector<bool> lone_pieces(const std::vector<RegionEdge>& pieces, std::span<c
   return lone;
 }
 
-// The lone pieces among those classified, and each one's edge.
+// The lone pieces among those classified, each one's edge, and the edges
+// with their neighbours.
 struct Lone {
   const std::vector<bool>& pieces;
   std::span<const std::uint32_t> sources;
+  std::span<const RegionEdge> edges;
+  const domain::internal::EdgeParams& params;
 };
+
+// Whether the sign of `o`, cross(d, r) as computed, is the exact one: far
+// beyond the product's rounding (a few units of |d| |r|).
+bool certain(double o, RegionPoint d, RegionPoint r) { return o * o > 1e-24 * d.dot(d) * (r.dot(r)); }
+
+// The inside test's bits at `b` from those at `a`, both beside the same
+// edge at the lone offset, on its left: the edges that cross the segment
+// between them come within the offset of the edge, so they are among its
+// neighbours, and each one flips its region's bit. Empty when a crossing
+// cannot be told for certain.
+template <typename Sides>
+std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t bits, std::uint32_t own,
+                                     const Lone& lone, const Sides& sides) {
+  const double x0 = std::min(a.x, b.x);
+  const double x1 = std::max(a.x, b.x);
+  const double y0 = std::min(a.y, b.y);
+  const double y1 = std::max(a.y, b.y);
+  const RegionPoint ds = b - a;
+  for (const std::uint32_t other : lone.params.neighbours_of(own)) {
+    const RegionEdge& g = lone.edges[other];
+    // Apart boxes: no crossing.
+    if (std::max(g.start.x, g.end.x) < x0 || std::min(g.start.x, g.end.x) > x1 ||
+        std::max(g.start.y, g.end.y) < y0 || std::min(g.start.y, g.end.y) > y1) {
+      continue;
+    }
+    const RegionPoint dg = g.end - g.start;
+    const double at_a = dg.cross(a - g.start);
+    const double at_b = dg.cross(b - g.start);
+    if (!certain(at_a, dg, a - g.start) || !certain(at_b, dg, b - g.start)) return std::nullopt;
+    if ((at_a > 0.0) == (at_b > 0.0)) continue;
+    const double at_start = ds.cross(g.start - a);
+    const double at_end = ds.cross(g.end - a);
+    if (!certain(at_start, ds, g.start - a) || !certain(at_end, ds, g.end - a)) return std::nullopt;
+    if ((at_start > 0.0) == (at_end > 0.0)) continue;
+    bits ^= sides.bit(other);
+  }
+  return bits;
+}
 
 // The pieces that do not repeat an earlier kept one, in either direction,
 // by index. `ends` files the pieces' ends. A kept duplicate of a piece has
@@ -359,8 +400,10 @@ struct Boundary {
 
 // The pieces that separate inside from outside, each turned so that the
 // inside lies on its left. `sides(left, right)` answers the inside test at
-// both points, left first; with `lone`, `sides.across(point, edge)` answers
-// it at a point and at a point on the far side of that edge alone.
+// both points, left first; with `lone`, `sides.bits(point)` gives the
+// regions' bits at a point, `sides.bit(edge)` an edge's region's, and
+// `sides.across(bits, edge)` the test there and on the far side of that
+// edge alone.
 template <typename Sides>
 Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides,
                   const Lone* lone) {
@@ -382,6 +425,12 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
   found.edges.reserve(pieces.size());
   found.pieces.reserve(pieces.size());
   found.reversed.reserve(pieces.size());
+  struct LastLone {
+    std::uint32_t edge;
+    RegionPoint at;
+    std::uint32_t bits;
+  };
+  std::optional<LastLone> last_lone;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     const RegionPoint along = piece.end - piece.start;
@@ -389,10 +438,17 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
     const RegionPoint mid = 0.5 * (piece.start + piece.end);
     const RegionPoint u = normalize_or_zero(along);
 
-    if constexpr (requires { sides.across(mid, std::uint32_t{0}); }) {
+    if constexpr (requires { sides.across(std::uint32_t{0}, std::uint32_t{0}); }) {
       if (lone != nullptr && lone->pieces[k]) {
-        const auto [left, right] =
-            sides.across(mid + (lone_offset * scale.epsilon) * RegionPoint{-u.y, u.x}, lone->sources[k]);
+        // The bits beside an earlier lone piece of the same edge are carried
+        // along it where they can be; asked for otherwise.
+        const std::uint32_t own = lone->sources[k];
+        const RegionPoint at = mid + (lone_offset * scale.epsilon) * RegionPoint{-u.y, u.x};
+        std::optional<std::uint32_t> bits;
+        if (last_lone && last_lone->edge == own) bits = carried(last_lone->at, at, last_lone->bits, own, *lone, sides);
+        if (!bits) bits = sides.bits(at);
+        last_lone = LastLone{own, at, *bits};
+        const auto [left, right] = sides.across(*bits, own);
         if (left == right) continue;
         found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
         found.pieces.push_back(static_cast<std::uint32_t>(k));
@@ -538,7 +594,7 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
 
   // Lone pieces are told by the edges they come from, so every edge must
   // be one (none dropped), and the coordinates' rounding far below ε.
-  constexpr bool answers_across = requires(const Sides& s) { s.across(RegionPoint{}, std::uint32_t{0}); };
+  constexpr bool answers_across = requires(const Sides& s) { s.across(std::uint32_t{0}, std::uint32_t{0}); };
   const bool may_be_lone = answers_across && !scan_all && kept_edges.data() == edges.data() &&
                            scale.rounding <= 1e-3 * scale.epsilon;
   const domain::internal::EdgeParams params =
@@ -568,7 +624,7 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     unique_sources.push_back(sources[k]);
     unique_lone.push_back(!lone.empty() && lone[k]);
   }
-  const Lone lone_ones{unique_lone, unique_sources};
+  const Lone lone_ones{unique_lone, unique_sources, kept_edges, params};
   const Boundary edges_of_rings = boundary(unique_pieces, scale, sides, lone.empty() ? nullptr : &lone_ones);
 
   // The end of each piece (2k + 0 its start, 2k + 1 its end) a boundary
@@ -645,9 +701,12 @@ base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge
       const EvenOddIndex::Pair in = operands.parities(left, right);
       return {apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0), apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
     }
-    // At `point`, and across edge `edge` from it: only its region differs.
-    std::pair<bool, bool> across(RegionPoint point, std::uint32_t edge) const {
-      const std::uint32_t in = operands.parities(point);
+    // Each region's bit at `point`, and the bit of edge `edge`'s region.
+    std::uint32_t bits(RegionPoint point) const { return operands.parities(point); }
+    std::uint32_t bit(std::uint32_t edge) const { return operands.region_bit(edge); }
+    // The test where the regions' bits are `in`, and across edge `edge`
+    // from there: only its region differs.
+    std::pair<bool, bool> across(std::uint32_t in, std::uint32_t edge) const {
       const std::uint32_t beyond = in ^ operands.region_bit(edge);
       return {apply(op, (in & 1U) != 0, (in & 2U) != 0), apply(op, (beyond & 1U) != 0, (beyond & 2U) != 0)};
     }
