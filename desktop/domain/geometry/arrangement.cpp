@@ -237,6 +237,7 @@ struct Lone {
   std::span<const std::uint32_t> sources;
   std::span<const RegionEdge> edges;
   const domain::internal::EdgeParams& params;
+  double largest;  // no coordinate is larger
 };
 
 // Whether the sign of `o`, cross(d, r) as computed, is the exact one: far
@@ -247,7 +248,10 @@ bool certain(double o, RegionPoint d, RegionPoint r) { return o * o > 1e-24 * d.
 // edge at the lone offset, on its left: the edges that cross the segment
 // between them come within the offset of the edge, so they are among its
 // neighbours, and each one flips its region's bit. Empty when a crossing
-// cannot be told for certain.
+// cannot be told for certain. A neighbour that crosses the segment and the
+// edge does so between the two pieces' midpoints (elsewhere it would pass
+// within the offset of a midpoint, which the pieces' clearance forbids), so
+// one whose crossing, as found, lies clearly outside them is passed over.
 template <typename Sides>
 std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t bits, std::uint32_t own,
                                      const Lone& lone, const Sides& sides) {
@@ -256,7 +260,22 @@ std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t
   const double y0 = std::min(a.y, b.y);
   const double y1 = std::max(a.y, b.y);
   const RegionPoint ds = b - a;
-  for (const std::uint32_t other : lone.params.neighbours_of(own)) {
+  const RegionEdge& e = lone.edges[own];
+  const RegionPoint de = e.end - e.start;
+  const double along_a = (a - e.start).dot(de) / de.dot(de);
+  const double along_b = (b - e.start).dot(de) / de.dot(de);
+  // The crossing test's rounding of a parameter at an angle of 1e-6 radians
+  // or more, with room to spare.
+  const double slack =
+      1e7 * std::numeric_limits<double>::epsilon() * (2.0 * lone.largest + std::sqrt(de.dot(de))) / std::sqrt(de.dot(de)) +
+      1e-12;
+  const double low = std::min(along_a, along_b) - slack;
+  const double high = std::max(along_a, along_b) + slack;
+  const std::span<const std::uint32_t> neighbours = lone.params.neighbours_of(own);
+  const double* params = lone.params.neighbour_params.data() + lone.params.neighbour_starts[own];
+  for (std::size_t n = 0; n < neighbours.size(); ++n) {
+    if (params[n] < low || params[n] > high) continue;
+    const std::uint32_t other = neighbours[n];
     const RegionEdge& g = lone.edges[other];
     // Apart boxes: no crossing.
     if (std::max(g.start.x, g.end.x) < x0 || std::min(g.start.x, g.end.x) > x1 ||
@@ -624,7 +643,8 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     unique_sources.push_back(sources[k]);
     unique_lone.push_back(!lone.empty() && lone[k]);
   }
-  const Lone lone_ones{unique_lone, unique_sources, kept_edges, params};
+  const double largest = std::max(std::abs(scale.origin.x), std::abs(scale.origin.y)) + scale.extent;
+  const Lone lone_ones{unique_lone, unique_sources, kept_edges, params, largest};
   const Boundary edges_of_rings = boundary(unique_pieces, scale, sides, lone.empty() ? nullptr : &lone_ones);
 
   // The end of each piece (2k + 0 its start, 2k + 1 its end) a boundary

@@ -298,19 +298,32 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   // are near the other edge too), so the ends' distances decide.
   const bool with_neighbours = near > 0.0 && near <= margin;
   const double near_squared = 4.0 * near * near;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> close;
+  struct Close {
+    std::uint32_t i;
+    std::uint32_t j;
+    double t;  // along i, NaN when not told
+    double u;  // along j
+  };
+  std::vector<Close> close;
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
   const auto test = [&](std::uint32_t a, std::uint32_t b) {
     const std::uint32_t i = std::min(a, b);
     const std::uint32_t j = std::max(a, b);
     double t = 0.0;
     double u = 0.0;
     if (!cross_edges(edges[i], edges[j], parallel, t, u)) {
-      if (with_neighbours && ends_within(edges[i], edges[j], near_squared)) close.emplace_back(i, j);
+      if (with_neighbours && ends_within(edges[i], edges[j], near_squared)) close.push_back({i, j, none, none});
       return;
     }
     found.push_back({i, j, t});
     found.push_back({j, i, u});
-    if (with_neighbours) close.emplace_back(i, j);
+    if (with_neighbours) {
+      const RegionPoint di = edges[i].end - edges[i].start;
+      const RegionPoint dj = edges[j].end - edges[j].start;
+      const double c = di.cross(dj);
+      const bool steep = c * c > 1e-12 * di.dot(di) * dj.dot(dj);
+      close.push_back({i, j, steep ? t : none, steep ? u : none});
+    }
   };
   if (!boxes.empty()) {
     const auto pair = [&](std::uint32_t k, std::uint32_t m) { test(boxed[k], boxed[m]); };
@@ -327,18 +340,21 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   }
   if (with_neighbours && unboxed.empty()) {
     params.neighbour_starts.assign(edges.size() + 1, 0);
-    for (const auto& [i, j] : close) {
-      ++params.neighbour_starts[i + 1];
-      ++params.neighbour_starts[j + 1];
+    for (const Close& c : close) {
+      ++params.neighbour_starts[c.i + 1];
+      ++params.neighbour_starts[c.j + 1];
     }
     for (std::size_t k = 1; k < params.neighbour_starts.size(); ++k) {
       params.neighbour_starts[k] += params.neighbour_starts[k - 1];
     }
     params.neighbours.resize(params.neighbour_starts.back());
+    params.neighbour_params.resize(params.neighbour_starts.back());
     std::vector<std::uint32_t> at(params.neighbour_starts.begin(), params.neighbour_starts.end() - 1);
-    for (const auto& [i, j] : close) {
-      params.neighbours[at[i]++] = j;
-      params.neighbours[at[j]++] = i;
+    for (const Close& c : close) {
+      params.neighbour_params[at[c.i]] = c.t;
+      params.neighbours[at[c.i]++] = c.j;
+      params.neighbour_params[at[c.j]] = c.u;
+      params.neighbours[at[c.j]++] = c.i;
     }
   }
   // Filed by edge, then each edge's few put in the order of the other

@@ -33,6 +33,10 @@ struct EdgeParams {
   // neighbour_starts[k + 1]), in no particular order. Empty otherwise.
   std::vector<std::uint32_t> neighbour_starts;
   std::vector<std::uint32_t> neighbours;
+  // Beside each neighbour: the parameter along the edge where it crosses
+  // it, as the crossing test found it, when they cross at an angle of more
+  // than about 1e-6 radians; NaN otherwise.
+  std::vector<double> neighbour_params;
   [[nodiscard]] std::span<const std::uint32_t> neighbours_of(std::size_t edge) const {
     return {neighbours.data() + neighbour_starts[edge], neighbours.data() + neighbour_starts[edge + 1]};
   }
