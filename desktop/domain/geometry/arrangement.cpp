@@ -432,6 +432,12 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
   // the grid finds every piece that near; it is made for the first piece
   // that is not alone.
   std::optional<PieceGrid> grid;
+  // With a few such pieces, each one scans the others instead.
+  std::size_t measured = 0;
+  for (std::size_t k = 0; k < pieces.size() && measured <= 16; ++k) {
+    if (lone == nullptr || !lone->pieces[k]) ++measured;
+  }
+  const bool scan = scale.scan_all || measured <= 16;
 
   // A piece whose box lies farther than `reach` from the midpoint along
   // either axis cannot come nearer than the reach, rounding included (the
@@ -475,11 +481,12 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
         continue;
       }
     }
-    if (!scale.scan_all && !grid) grid.emplace(pieces, scale, 2.0 * largest_offset);
+    if (!scan && !grid) grid.emplace(pieces, scale, 2.0 * largest_offset);
 
     double nearest = reach;
-    if (scale.scan_all) {
-      // The reference: every other piece's distance, one by one.
+    if (scan) {
+      // Every other piece's distance, one by one: the reference, and the
+      // cheaper road for a few pieces.
       for (std::size_t other = 0; other < pieces.size(); ++other) {
         if (other == k) continue;
         nearest = base::min_ignoring_nan(nearest, std::sqrt(squared_distance_to_segment(mid, pieces[other])));
