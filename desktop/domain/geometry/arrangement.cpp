@@ -135,8 +135,9 @@ class PointGrid {
 // Cuts every edge at its crossings; pieces no longer than ε are merged into
 // their neighbours. False when there would be too many pieces.
 bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
-           double epsilon, std::vector<RegionEdge>& pieces) {
+           double epsilon, std::vector<RegionEdge>& pieces, std::vector<std::uint32_t>& sources) {
   pieces.reserve(edges.size() + edges.size() / 4);
+  sources.reserve(edges.size() + edges.size() / 4);
   std::vector<double> at;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const RegionEdge& edge = edges[i];
@@ -162,6 +163,7 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
           param >= 1.0 ? edge.end : edge.start + param * (edge.end - edge.start);
       if (!(point.distance(last_point) > epsilon)) continue;
       pieces.push_back({last_point, point});
+      sources.push_back(static_cast<std::uint32_t>(i));
       if (pieces.size() > static_cast<std::size_t>(piece_limit)) return false;
       last_param = param;
       last_point = point;
@@ -170,12 +172,136 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
   return true;
 }
 
+// A piece alone on its edge: no other edge comes within `lone_clearance`
+// of its midpoint and the piece is longer than `lone_length`, both in units
+// of ε. Then no other piece lies within 32ε of the midpoint, so the offset
+// of the classification is at least 8ε, and the only edge within that
+// offset of the midpoint is the piece's own, crossing the normal through
+// it once, at the midpoint: the inside test is the same anywhere along the
+// normal between 4ε and the offset on either side, the exact answer there
+// (every edge is farther than 2ε, far beyond the test's rounding), and the
+// two sides differ by the own edge's region alone. One test at 4ε then
+// answers both sides. Nor has a lone piece a duplicate: that would come
+// within ε of its midpoint.
+constexpr double lone_clearance = 32.0;
+constexpr double lone_length = 64.0;
+constexpr double lone_offset = 4.0;
+
+// The square of the distance from `p` to the segment: its square root is
+// the distance, to the bit, and the smallest square gives the smallest
+// distance.
+[[gnu::always_inline]] inline double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
+  const RegionPoint v = segment.end - segment.start;
+  const double length_squared = v.dot(v);
+  if (length_squared == 0.0) return (p - segment.start).dot(p - segment.start);
+  const double t = std::clamp((p - segment.start).dot(v) / length_squared, 0.0, 1.0);
+  const RegionPoint apart = p - (segment.start + t * v);
+  return apart.dot(apart);
+}
+
+// Which pieces are lone, given each piece's edge and each edge's
+// neighbours (the edges that cross it or may come within the clearance).
+std::vector<bool> lone_pieces(const std::vector<RegionEdge>& pieces, std::span<const std::uint32_t> sources,
+                              std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
+                              double epsilon) {
+  const double clearance_squared = (lone_clearance * epsilon) * (lone_clearance * epsilon);
+  const double length_squared = (lone_length * epsilon) * (lone_length * epsilon);
+  std::vector<bool> lone(pieces.size(), false);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const RegionEdge& piece = pieces[k];
+    const RegionPoint along = piece.end - piece.start;
+    if (!(along.dot(along) > length_squared)) continue;
+    const RegionPoint mid = 0.5 * (piece.start + piece.end);
+    bool alone = true;
+    for (const std::uint32_t other : params.neighbours_of(sources[k])) {
+      // Farther than the clearance from the edge's line is farther from
+      // the edge; only the others are measured.
+      const RegionEdge& near = edges[other];
+      const RegionPoint d = near.end - near.start;
+      const double c = d.cross(mid - near.start);
+      if (c * c > clearance_squared * d.dot(d)) continue;
+      if (!(squared_distance_to_segment(mid, near) > clearance_squared)) {
+        alone = false;
+        break;
+      }
+    }
+    lone[k] = alone;
+  }
+  return lone;
+}
+
+// The lone pieces among those classified, each one's edge, and the edges
+// with their neighbours.
+struct Lone {
+  const std::vector<bool>& pieces;
+  std::span<const std::uint32_t> sources;
+  std::span<const RegionEdge> edges;
+  const domain::internal::EdgeParams& params;
+  double largest;  // no coordinate is larger
+};
+
+// Whether the sign of `o`, cross(d, r) as computed, is the exact one: far
+// beyond the product's rounding (a few units of |d| |r|).
+bool certain(double o, RegionPoint d, RegionPoint r) { return o * o > 1e-24 * d.dot(d) * (r.dot(r)); }
+
+// The inside test's bits at `b` from those at `a`, both beside the same
+// edge at the lone offset, on its left: the edges that cross the segment
+// between them come within the offset of the edge, so they are among its
+// neighbours, and each one flips its region's bit. Empty when a crossing
+// cannot be told for certain. A neighbour that crosses the segment and the
+// edge does so between the two pieces' midpoints (elsewhere it would pass
+// within the offset of a midpoint, which the pieces' clearance forbids), so
+// one whose crossing, as found, lies clearly outside them is passed over.
+template <typename Sides>
+std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t bits, std::uint32_t own,
+                                     const Lone& lone, const Sides& sides) {
+  const double x0 = std::min(a.x, b.x);
+  const double x1 = std::max(a.x, b.x);
+  const double y0 = std::min(a.y, b.y);
+  const double y1 = std::max(a.y, b.y);
+  const RegionPoint ds = b - a;
+  const RegionEdge& e = lone.edges[own];
+  const RegionPoint de = e.end - e.start;
+  const double along_a = (a - e.start).dot(de) / de.dot(de);
+  const double along_b = (b - e.start).dot(de) / de.dot(de);
+  // The crossing test's rounding of a parameter at an angle of 1e-6 radians
+  // or more, with room to spare.
+  const double slack =
+      1e7 * std::numeric_limits<double>::epsilon() * (2.0 * lone.largest + std::sqrt(de.dot(de))) / std::sqrt(de.dot(de)) +
+      1e-12;
+  const double low = std::min(along_a, along_b) - slack;
+  const double high = std::max(along_a, along_b) + slack;
+  const std::span<const std::uint32_t> neighbours = lone.params.neighbours_of(own);
+  const double* params = lone.params.neighbour_params.data() + lone.params.neighbour_starts[own];
+  for (std::size_t n = 0; n < neighbours.size(); ++n) {
+    if (params[n] < low || params[n] > high) continue;
+    const std::uint32_t other = neighbours[n];
+    const RegionEdge& g = lone.edges[other];
+    // Apart boxes: no crossing.
+    if (std::max(g.start.x, g.end.x) < x0 || std::min(g.start.x, g.end.x) > x1 ||
+        std::max(g.start.y, g.end.y) < y0 || std::min(g.start.y, g.end.y) > y1) {
+      continue;
+    }
+    const RegionPoint dg = g.end - g.start;
+    const double at_a = dg.cross(a - g.start);
+    const double at_b = dg.cross(b - g.start);
+    if (!certain(at_a, dg, a - g.start) || !certain(at_b, dg, b - g.start)) return std::nullopt;
+    if ((at_a > 0.0) == (at_b > 0.0)) continue;
+    const double at_start = ds.cross(g.start - a);
+    const double at_end = ds.cross(g.end - a);
+    if (!certain(at_start, ds, g.start - a) || !certain(at_end, ds, g.end - a)) return std::nullopt;
+    if ((at_start > 0.0) == (at_end > 0.0)) continue;
+    bits ^= sides.bit(other);
+  }
+  return bits;
+}
+
 // The pieces that do not repeat an earlier kept one, in either direction,
 // by index. `ends` files the pieces' ends. A kept duplicate of a piece has
 // an end within ε of the piece's start, so the kept earlier pieces near
 // that start are the candidates.
 std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pieces, const PointGrid& ends,
-                                              const Scale& scale) {
+                                              const Scale& scale, const std::vector<bool>& lone) {
   const double epsilon = scale.epsilon;
   std::vector<bool> is_kept(pieces.size(), false);
   std::vector<std::uint32_t> kept;
@@ -183,6 +309,11 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
   std::vector<std::uint32_t> near;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
+    if (!lone.empty() && lone[k]) {
+      is_kept[k] = true;
+      kept.push_back(static_cast<std::uint32_t>(k));
+      continue;
+    }
     ends.near(piece.start, near, false);
     const bool repeated = std::any_of(near.begin(), near.end(), [&](std::uint32_t end) {
       const std::size_t j = end / 2;
@@ -201,17 +332,6 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
 // ---------------------------------------------------------------------------
 // Classification
 
-// The square of the distance from `p` to the segment: its square root is
-// the distance, to the bit, and the smallest square gives the smallest
-// distance.
-[[gnu::always_inline]] inline double squared_distance_to_segment(RegionPoint p, const RegionEdge& segment) {
-  const RegionPoint v = segment.end - segment.start;
-  const double length_squared = v.dot(v);
-  if (length_squared == 0.0) return (p - segment.start).dot(p - segment.start);
-  const double t = std::clamp((p - segment.start).dot(v) / length_squared, 0.0, 1.0);
-  const RegionPoint apart = p - (segment.start + t * v);
-  return apart.dot(apart);
-}
 
 // Finds the pieces within `reach` of a point without scanning them all.
 // A piece is filed in every cell it passes through: row by row, in the
@@ -299,15 +419,25 @@ struct Boundary {
 
 // The pieces that separate inside from outside, each turned so that the
 // inside lies on its left. `sides(left, right)` answers the inside test at
-// both points, left first.
+// both points, left first; with `lone`, `sides.bits(point)` gives the
+// regions' bits at a point, `sides.bit(edge)` an edge's region's, and
+// `sides.across(bits, edge)` the test there and on the far side of that
+// edge alone.
 template <typename Sides>
-Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides) {
+Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides,
+                  const Lone* lone) {
   const double largest_offset = 1e-4 * scale.extent;
   const double smallest_offset = 1e-12 * scale.extent;
   // Only pieces nearer than twice the largest offset can shrink it, and
-  // the grid finds every piece that near.
+  // the grid finds every piece that near; it is made for the first piece
+  // that is not alone.
   std::optional<PieceGrid> grid;
-  if (!scale.scan_all) grid.emplace(pieces, scale, 2.0 * largest_offset);
+  // With a few such pieces, each one scans the others instead.
+  std::size_t measured = 0;
+  for (std::size_t k = 0; k < pieces.size() && measured <= 16; ++k) {
+    if (lone == nullptr || !lone->pieces[k]) ++measured;
+  }
+  const bool scan = scale.scan_all || measured <= 16;
 
   // A piece whose box lies farther than `reach` from the midpoint along
   // either axis cannot come nearer than the reach, rounding included (the
@@ -320,6 +450,12 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
   found.edges.reserve(pieces.size());
   found.pieces.reserve(pieces.size());
   found.reversed.reserve(pieces.size());
+  struct LastLone {
+    std::uint32_t edge;
+    RegionPoint at;
+    std::uint32_t bits;
+  };
+  std::optional<LastLone> last_lone;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     const RegionPoint along = piece.end - piece.start;
@@ -327,9 +463,30 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
     const RegionPoint mid = 0.5 * (piece.start + piece.end);
     const RegionPoint u = normalize_or_zero(along);
 
+    if constexpr (requires { sides.across(std::uint32_t{0}, std::uint32_t{0}); }) {
+      if (lone != nullptr && lone->pieces[k]) {
+        // The bits beside an earlier lone piece of the same edge are carried
+        // along it where they can be; asked for otherwise.
+        const std::uint32_t own = lone->sources[k];
+        const RegionPoint at = mid + (lone_offset * scale.epsilon) * RegionPoint{-u.y, u.x};
+        std::optional<std::uint32_t> bits;
+        if (last_lone && last_lone->edge == own) bits = carried(last_lone->at, at, last_lone->bits, own, *lone, sides);
+        if (!bits) bits = sides.bits(at);
+        last_lone = LastLone{own, at, *bits};
+        const auto [left, right] = sides.across(*bits, own);
+        if (left == right) continue;
+        found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
+        found.pieces.push_back(static_cast<std::uint32_t>(k));
+        found.reversed.push_back(!left);
+        continue;
+      }
+    }
+    if (!scan && !grid) grid.emplace(pieces, scale, 2.0 * largest_offset);
+
     double nearest = reach;
-    if (scale.scan_all) {
-      // The reference: every other piece's distance, one by one.
+    if (scan) {
+      // Every other piece's distance, one by one: the reference, and the
+      // cheaper road for a few pieces.
       for (std::size_t other = 0; other < pieces.size(); ++other) {
         if (other == k) continue;
         nearest = base::min_ignoring_nan(nearest, std::sqrt(squared_distance_to_segment(mid, pieces[other])));
@@ -461,21 +618,41 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
 
-  const domain::internal::EdgeParams params = scan_all
-                                                ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon)
-                                                : domain::internal::edge_crossings(kept_edges, scale.epsilon);
+  // Lone pieces are told by the edges they come from, so every edge must
+  // be one (none dropped), and the coordinates' rounding far below ε.
+  constexpr bool answers_across = requires(const Sides& s) { s.across(std::uint32_t{0}, std::uint32_t{0}); };
+  const bool may_be_lone = answers_across && !scan_all && kept_edges.data() == edges.data() &&
+                           scale.rounding <= 1e-3 * scale.epsilon;
+  const domain::internal::EdgeParams params =
+      scan_all ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon)
+               : domain::internal::edge_crossings(kept_edges, scale.epsilon,
+                                                  may_be_lone ? lone_clearance * scale.epsilon : 0.0);
   std::vector<RegionEdge> pieces;
-  if (!split(kept_edges, params, scale.epsilon, pieces)) {
+  std::vector<std::uint32_t> sources;
+  if (!split(kept_edges, params, scale.epsilon, pieces, sources)) {
     return std::unexpected(RegionError::Kind::TooManyEdges);
   }
   // One lookup of the pieces' ends serves the duplicates and the tracing:
   // a boundary edge starts at an end of its piece.
   const PointGrid ends(pieces, scale);
-  const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, ends, scale);
+  const bool has_neighbours = params.neighbour_starts.size() == kept_edges.size() + 1;
+  const std::vector<bool> lone =
+      may_be_lone && has_neighbours ? lone_pieces(pieces, sources, kept_edges, params, scale.epsilon)
+                                    : std::vector<bool>{};
+  const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, ends, scale, lone);
   std::vector<RegionEdge> unique_pieces;
+  std::vector<std::uint32_t> unique_sources;
+  std::vector<bool> unique_lone;
   unique_pieces.reserve(kept_pieces.size());
-  for (const std::uint32_t k : kept_pieces) unique_pieces.push_back(pieces[k]);
-  const Boundary edges_of_rings = boundary(unique_pieces, scale, sides);
+  unique_sources.reserve(kept_pieces.size());
+  for (const std::uint32_t k : kept_pieces) {
+    unique_pieces.push_back(pieces[k]);
+    unique_sources.push_back(sources[k]);
+    unique_lone.push_back(!lone.empty() && lone[k]);
+  }
+  const double largest = std::max(std::abs(scale.origin.x), std::abs(scale.origin.y)) + scale.extent;
+  const Lone lone_ones{unique_lone, unique_sources, kept_edges, params, largest};
+  const Boundary edges_of_rings = boundary(unique_pieces, scale, sides, lone.empty() ? nullptr : &lone_ones);
 
   // The end of each piece (2k + 0 its start, 2k + 1 its end) a boundary
   // edge starts at; boundary edges follow the pieces' order, so ascending
@@ -544,12 +721,24 @@ bool apply(PathOp op, bool a, bool b) {
 
 base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges,
                                                       const EvenOddIndex& operands, PathOp op) {
-  const auto sides = [&](RegionPoint left, RegionPoint right) {
-    const EvenOddIndex::Pair in = operands.parities(left, right);
-    return std::pair<bool, bool>{apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0),
-                                 apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
+  struct Sides {
+    const EvenOddIndex& operands;
+    PathOp op;
+    std::pair<bool, bool> operator()(RegionPoint left, RegionPoint right) const {
+      const EvenOddIndex::Pair in = operands.parities(left, right);
+      return {apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0), apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
+    }
+    // Each region's bit at `point`, and the bit of edge `edge`'s region.
+    std::uint32_t bits(RegionPoint point) const { return operands.parities(point); }
+    std::uint32_t bit(std::uint32_t edge) const { return operands.region_bit(edge); }
+    // The test where the regions' bits are `in`, and across edge `edge`
+    // from there: only its region differs.
+    std::pair<bool, bool> across(std::uint32_t in, std::uint32_t edge) const {
+      const std::uint32_t beyond = in ^ operands.region_bit(edge);
+      return {apply(op, (in & 1U) != 0, (in & 2U) != 0), apply(op, (beyond & 1U) != 0, (beyond & 2U) != 0)};
+    }
   };
-  return region::arrange(edges, sides, false);
+  return region::arrange(edges, Sides{operands, op}, false);
 }
 
 }  // namespace florn::domain::internal

@@ -127,6 +127,47 @@ std::vector<Operands> operand_cases() {
     cases.push_back({"long sides beside small triangles", {square(0, 0, 100)}, triangles});
   }
   {
+    // A star beside a copy of itself turned by a hair and moved by a few
+    // snapping distances, so the copy's edges cross the star's at shallow
+    // angles and run within reach of its pieces' midpoints; and a star
+    // with its points on a coarse grid against another, for collinear and
+    // touching edges.
+    const Ring star = random_ring(random, {0, 0}, 10.0, 40);
+    const double epsilon = 1e-9 * 20.0 * std::sqrt(2.0);
+    for (const double apart : {3.0, 20.0, 40.0, 70.0}) {
+      cases.push_back({"a star and its copy " + std::to_string(static_cast<int>(apart)) + " snapping distances apart",
+                       {star},
+                       {moved(star, 1e-9, {apart * epsilon, 0.5 * apart * epsilon})}});
+    }
+    const auto snapped = [](Ring ring) {
+      for (RegionPoint& p : ring) p = {std::round(p.x * 2.0) / 2.0, std::round(p.y * 2.0) / 2.0};
+      return ring;
+    };
+    cases.push_back({"stars on a half-unit grid",
+                     {snapped(random_ring(random, {0, 0}, 10.0, 48))},
+                     {snapped(random_ring(random, {3, 2}, 10.0, 48))}});
+  }
+  {
+    // Bars across a square's bottom and left sides cut them into pieces,
+    // and a triangle's corner lies a few snapping distances from each
+    // piece's midpoint, outside or inside: some pieces have another edge
+    // nearer than the classification's reach of a lone piece, some are
+    // just clear of it.
+    const double epsilon = 1e-9 * std::hypot(101.5, 101.5);
+    std::vector<Ring> others;
+    for (int k = 0; k < 12; ++k) {
+      const double at = 4.0 + 8.0 * k;
+      others.push_back({{at, -1.0}, {at + 0.5, -1.0}, {at + 0.5, 1.0}, {at, 1.0}});
+      others.push_back({{-1.0, at}, {1.0, at}, {1.0, at + 0.5}, {-1.0, at + 0.5}});
+      const double mid = at + 0.5 + 3.75;
+      const double gap = 5.0 * (k + 1) * epsilon;
+      const double side = k % 2 == 0 ? -1.0 : 1.0;  // outside, inside
+      others.push_back({{mid, side * gap}, {mid + 1.0, side * 1.5}, {mid - 1.0, side * 1.5}});
+      others.push_back({{side * gap, mid}, {side * 1.5, mid - 1.0}, {side * 1.5, mid + 1.0}});
+    }
+    cases.push_back({"corners a few snapping distances from pieces", {square(0, 0, 100)}, others});
+  }
+  {
     // A triangle and its copy moved by less than the snapping distance
     // inside a frame, each corner and its copy one point to the lookups.
     // (Where cell borders fall is the lookup grid's own test.)

@@ -25,6 +25,37 @@ bool cross_edges(const RegionEdge& a, const RegionEdge& b, double parallel, doub
   return !(t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0 || std::isnan(t) || std::isnan(u));
 }
 
+// The square of the distance from `p` to the segment.
+double squared_distance(RegionPoint p, const RegionEdge& segment) {
+  const RegionPoint v = segment.end - segment.start;
+  const double length_squared = v.dot(v);
+  if (!(length_squared > 0.0)) return (p - segment.start).dot(p - segment.start);
+  const double t = std::clamp((p - segment.start).dot(v) / length_squared, 0.0, 1.0);
+  const RegionPoint apart = p - (segment.start + t * v);
+  return apart.dot(apart);
+}
+
+// Whether an end of either edge lies within √`squared` of the other edge
+// (or the distance cannot be told). An end farther than that from the
+// other edge's line is farther from the edge, which most ends are: their
+// distances to the segment are measured only when they are not.
+bool ends_within(const RegionEdge& a, const RegionEdge& b, double squared) {
+  const RegionPoint da = a.end - a.start;
+  const RegionPoint db = b.end - b.start;
+  const double far_from_a = squared * da.dot(da);
+  const double far_from_b = squared * db.dot(db);
+  const auto off_line = [](RegionPoint p, const RegionEdge& e, RegionPoint d, double far) {
+    const double c = d.cross(p - e.start);
+    return c * c > far;
+  };
+  if (off_line(a.start, b, db, far_from_b) && off_line(a.end, b, db, far_from_b) &&
+      off_line(b.start, a, da, far_from_a) && off_line(b.end, a, da, far_from_a)) {
+    return false;
+  }
+  return !(squared_distance(a.start, b) > squared) || !(squared_distance(a.end, b) > squared) ||
+         !(squared_distance(b.start, a) > squared) || !(squared_distance(b.end, a) > squared);
+}
+
 bool has_finite_ends(const RegionEdge& edge) {
   return std::isfinite(edge.start.x) && std::isfinite(edge.start.y) && std::isfinite(edge.end.x) &&
          std::isfinite(edge.end.y);
@@ -210,7 +241,7 @@ EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double ep
   return flat;
 }
 
-EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon) {
+EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near) {
   EdgeParams params;
   params.starts.assign(edges.size() + 1, 0);
   const double parallel = epsilon * epsilon;
@@ -260,25 +291,70 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon) {
   // Neighbours along a ring meet at their ends: about two crossings an
   // edge, and a few more.
   found.reserve(5 * edges.size() / 2 + 16);
+  // Neighbours as found, each pair once. The grid tests every pair that
+  // passes within the margin, which is far more than `near`: a pair that
+  // does not cross comes nearest at an end of one of its edges, unless the
+  // two cross where the test could not tell (nearly parallel, when the ends
+  // are near the other edge too), so the ends' distances decide.
+  const bool with_neighbours = near > 0.0 && near <= margin;
+  const double near_squared = 4.0 * near * near;
+  struct Close {
+    std::uint32_t i;
+    std::uint32_t j;
+    double t;  // along i, NaN when not told
+    double u;  // along j
+  };
+  std::vector<Close> close;
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
   const auto test = [&](std::uint32_t a, std::uint32_t b) {
     const std::uint32_t i = std::min(a, b);
     const std::uint32_t j = std::max(a, b);
     double t = 0.0;
     double u = 0.0;
-    if (!cross_edges(edges[i], edges[j], parallel, t, u)) return;
+    if (!cross_edges(edges[i], edges[j], parallel, t, u)) {
+      if (with_neighbours && ends_within(edges[i], edges[j], near_squared)) close.push_back({i, j, none, none});
+      return;
+    }
     found.push_back({i, j, t});
     found.push_back({j, i, u});
+    if (with_neighbours) {
+      const RegionPoint di = edges[i].end - edges[i].start;
+      const RegionPoint dj = edges[j].end - edges[j].start;
+      const double c = di.cross(dj);
+      const bool steep = c * c > 1e-12 * di.dot(di) * dj.dot(dj);
+      close.push_back({i, j, steep ? t : none, steep ? u : none});
+    }
   };
   if (!boxes.empty()) {
     const auto pair = [&](std::uint32_t k, std::uint32_t m) { test(boxed[k], boxed[m]); };
     if (!grid_pairs(boxes, segments, margin, pair)) swept_pairs(boxes, pair);
   }
+  if (with_neighbours && !unboxed.empty()) close.clear();
   for (const std::uint32_t loose : unboxed) {
     for (std::size_t k = 0; k < edges.size(); ++k) {
       const auto other = static_cast<std::uint32_t>(k);
       // Two unboxed edges are tested once, from the lower one.
       if (other == loose || (other < loose && !has_finite_ends(edges[other]))) continue;
       test(loose, other);
+    }
+  }
+  if (with_neighbours && unboxed.empty()) {
+    params.neighbour_starts.assign(edges.size() + 1, 0);
+    for (const Close& c : close) {
+      ++params.neighbour_starts[c.i + 1];
+      ++params.neighbour_starts[c.j + 1];
+    }
+    for (std::size_t k = 1; k < params.neighbour_starts.size(); ++k) {
+      params.neighbour_starts[k] += params.neighbour_starts[k - 1];
+    }
+    params.neighbours.resize(params.neighbour_starts.back());
+    params.neighbour_params.resize(params.neighbour_starts.back());
+    std::vector<std::uint32_t> at(params.neighbour_starts.begin(), params.neighbour_starts.end() - 1);
+    for (const Close& c : close) {
+      params.neighbour_params[at[c.i]] = c.t;
+      params.neighbours[at[c.i]++] = c.j;
+      params.neighbour_params[at[c.j]] = c.u;
+      params.neighbours[at[c.j]++] = c.i;
     }
   }
   // Filed by edge, then each edge's few put in the order of the other

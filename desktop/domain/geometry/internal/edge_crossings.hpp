@@ -27,12 +27,28 @@ struct EdgeParams {
   [[nodiscard]] std::span<const double> operator[](std::size_t edge) const {
     return {values.data() + starts[edge], values.data() + starts[edge + 1]};
   }
+
+  // When asked for: edge k's neighbours, the edges that cross it or may
+  // pass within the distance asked for: neighbours[neighbour_starts[k] ..
+  // neighbour_starts[k + 1]), in no particular order. Empty otherwise.
+  std::vector<std::uint32_t> neighbour_starts;
+  std::vector<std::uint32_t> neighbours;
+  // Beside each neighbour: the parameter along the edge where it crosses
+  // it, as the crossing test found it, when they cross at an angle of more
+  // than about 1e-6 radians; NaN otherwise.
+  std::vector<double> neighbour_params;
+  [[nodiscard]] std::span<const std::uint32_t> neighbours_of(std::size_t edge) const {
+    return {neighbours.data() + neighbour_starts[edge], neighbours.data() + neighbour_starts[edge + 1]};
+  }
 };
 
 // Pairs whose directions are parallel within `epsilon`² never cross; a
 // non-finite `epsilon` gives none. An edge with a non-finite coordinate has
 // no box and is tested against every other edge.
-[[nodiscard]] EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon);
+// With `near` above 0, each edge's neighbours are kept too: every edge that
+// comes within `near` of it is among them (edges with a coordinate that is
+// not finite aside).
+[[nodiscard]] EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near = 0.0);
 
 // The same answer from testing every pair: quadratic, for tests.
 [[nodiscard]] EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double epsilon);

@@ -115,13 +115,26 @@ void EvenOddIndex::file() {
     rows_ = 1;
     per_row_ = 0.0;
   }
-  leaves_ = std::bit_ceil(rows_);
-  const std::uint32_t nodes = 2 * leaves_;
-  const int depth = std::countr_zero(leaves_);
+  leaves_ = 1;
+  levels_ = 1;
+  while (leaves_ < rows_) {
+    leaves_ <<= fan_bits;
+    ++levels_;
+  }
+  level_starts_.assign(levels_ + 1, 0);
+  for (std::uint32_t level = 0; level < levels_; ++level) {
+    level_starts_[level + 1] = level_starts_[level] + (leaves_ >> (fan_bits * level));
+  }
+  const std::uint32_t nodes = level_starts_[levels_];
 
   // The ends' rows, and the tree nodes covering the rows between them.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;  // (row, edge)
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> filed;  // (node, edge)
+  struct Filed {
+    std::uint32_t node;
+    std::uint32_t edge;
+    std::uint32_t level;
+  };
+  std::vector<Filed> filed;
   ends.reserve(2 * sloped);
   filed.reserve(4 * sloped);
   for (std::size_t i = 0; i < edges_.size(); ++i) {
@@ -134,13 +147,16 @@ void EvenOddIndex::file() {
     if (last != first) ends.emplace_back(last, edge);
     // A query in a row strictly between lies strictly above the lower end
     // and below the upper one: row_of is monotone.
-    std::uint32_t low = first + 1 + leaves_;
-    std::uint32_t high = last + leaves_;  // one past
-    while (low < high) {
-      if ((low & 1U) != 0) filed.emplace_back(low++, edge);
-      if ((high & 1U) != 0) filed.emplace_back(--high, edge);
-      low >>= 1;
-      high >>= 1;
+    // Level by level, the rows' nodes up to the next whole parent on
+    // either side, then their parents.
+    constexpr std::uint32_t siblings = (1U << fan_bits) - 1;
+    std::uint32_t low = first + 1;
+    std::uint32_t high = last;  // one past
+    for (std::uint32_t level = 0; low < high; ++level) {
+      while (low < high && (low & siblings) != 0) filed.push_back({node_of(level, low++), edge, level});
+      while (low < high && (high & siblings) != 0) filed.push_back({node_of(level, --high), edge, level});
+      low >>= fan_bits;
+      high >>= fan_bits;
     }
   }
 
@@ -154,17 +170,16 @@ void EvenOddIndex::file() {
   }
 
   std::vector<std::uint32_t> counts(nodes + 1, 0);
-  for (const auto& [node, edge] : filed) ++counts[node + 1];
+  for (const Filed& f : filed) ++counts[f.node + 1];
   for (std::size_t n = 1; n < counts.size(); ++n) counts[n] += counts[n - 1];
   std::vector<Spanning> all(filed.size());
   {
     std::vector<std::uint32_t> fill(counts.begin(), counts.end() - 1);
     // The y range of a node's rows, widened past the rounding of `row_of`.
     const double slack_y = 16.0 * rounding * (largest + span);
-    for (const auto& [node, edge] : filed) {
-      const int height = depth - (std::bit_width(node) - 1);
-      const std::uint32_t first_row = (node << height) - leaves_;
-      const std::uint32_t past_row = std::min(first_row + (1U << height), rows_);
+    for (const auto& [node, edge, level] : filed) {
+      const std::uint32_t first_row = (node - level_starts_[level]) << (fan_bits * level);
+      const std::uint32_t past_row = std::min(first_row + (1U << (fan_bits * level)), rows_);
       const double y0 = min_y_ + static_cast<double>(first_row) / per_row_ - slack_y;
       const double y1 = min_y_ + static_cast<double>(past_row) / per_row_ + slack_y;
       const RegionEdge& e = edges_[edge];
@@ -254,7 +269,9 @@ std::uint32_t EvenOddIndex::parities(RegionPoint point) const {
   const std::uint32_t row = row_of(point.y);
   for (std::uint32_t k = end_starts_[row]; k < end_starts_[row + 1]; ++k) test(ends_[k]);
   const auto [left, right] = window(point.x, point.x);
-  for (std::uint32_t node = leaves_ + row; node >= 1; node >>= 1) inside ^= walk_node(node, left, right, test);
+  for (std::uint32_t level = 0; level < levels_; ++level) {
+    inside ^= walk_node(node_of(level, row >> (fan_bits * level)), left, right, test);
+  }
   return inside;
 }
 
@@ -281,23 +298,22 @@ EvenOddIndex::Pair EvenOddIndex::parities(RegionPoint p, RegionPoint q) const {
   for (const std::uint32_t i : loose_) test(i);
   const std::uint32_t row_p = row_of(p.y);
   const std::uint32_t row_q = row_of(q.y);
-  std::uint32_t node_p = leaves_ + row_p;
-  std::uint32_t node_q = leaves_ + row_q;
-  if (node_p == node_q) {
+  std::uint32_t level = 0;
+  if (row_p == row_q) {
     for (std::uint32_t k = end_starts_[row_p]; k < end_starts_[row_p + 1]; ++k) test(ends_[k]);
   } else {
     for (std::uint32_t k = end_starts_[row_p]; k < end_starts_[row_p + 1]; ++k) test_p(ends_[k]);
     for (std::uint32_t k = end_starts_[row_q]; k < end_starts_[row_q + 1]; ++k) test_q(ends_[k]);
     const auto [left_p, right_p] = window(p.x, p.x);
     const auto [left_q, right_q] = window(q.x, q.x);
-    for (; node_p != node_q; node_p >>= 1, node_q >>= 1) {
-      inside.p ^= walk_node(node_p, left_p, right_p, test_p);
-      inside.q ^= walk_node(node_q, left_q, right_q, test_q);
+    for (; (row_p >> (fan_bits * level)) != (row_q >> (fan_bits * level)); ++level) {
+      inside.p ^= walk_node(node_of(level, row_p >> (fan_bits * level)), left_p, right_p, test_p);
+      inside.q ^= walk_node(node_of(level, row_q >> (fan_bits * level)), left_q, right_q, test_q);
     }
   }
   const auto [left, right] = window(std::min(p.x, q.x), std::max(p.x, q.x));
-  for (std::uint32_t node = node_p; node >= 1; node >>= 1) {
-    const std::uint32_t crossed = walk_node(node, left, right, test);
+  for (; level < levels_; ++level) {
+    const std::uint32_t crossed = walk_node(node_of(level, row_p >> (fan_bits * level)), left, right, test);
     inside.p ^= crossed;
     inside.q ^= crossed;
   }

@@ -2,7 +2,8 @@
 // `EvenOddIndex`: `Region::contains` for regions asked about many points,
 // bit for bit, in about a logarithm of the edges a point.
 //
-// The y range is cut into rows, and a segment tree is built over the rows.
+// The y range is cut into rows, and a segment tree is built over the rows,
+// each node covering four of the level below.
 // An edge is filed, exactly as `Region::contains` counts it, in the one or
 // two rows holding its ends, where every query tests it, and in the few
 // tree nodes that cover the rows strictly between, where every query of the
@@ -48,6 +49,9 @@ class EvenOddIndex {
   };
   [[nodiscard]] Pair parities(RegionPoint p, RegionPoint q) const;
 
+  // The bit of `parities` that edge k of `edges()` belongs to.
+  [[nodiscard]] std::uint32_t region_bit(std::uint32_t k) const { return bit_of(k); }
+
  private:
   void add(const Region& region);
   // 1 << the number of the region edge k belongs to.
@@ -82,15 +86,24 @@ class EvenOddIndex {
   double per_row_ = 0.0;  // rows a unit of y
   double slack_ = 0.0;    // the coordinates' share of the x test's rounding
   std::uint32_t rows_ = 1;
-  std::uint32_t leaves_ = 1;  // the tree's leaf count, a power of two ≥ rows_
+  // The tree: each node covers 2^fan_bits nodes of the level below, the
+  // leaves one row each; a query visits one node a level.
+  static constexpr std::uint32_t fan_bits = 2;
+  std::uint32_t leaves_ = 1;  // the leaf count, a power of 2^fan_bits ≥ rows_
+  std::uint32_t levels_ = 1;  // the leaves' level is 0, the root's levels_ − 1
+  // Level l's nodes are numbered from level_starts_[l], left to right.
+  std::vector<std::uint32_t> level_starts_{0, 1};
+  [[nodiscard]] std::uint32_t node_of(std::uint32_t level, std::uint32_t index) const {
+    return level_starts_[level] + index;
+  }
   // Edges with a coordinate that is not finite, tested by every query.
   std::vector<std::uint32_t> loose_;
   // Row r's end edges: ends_[end_starts_[r] .. end_starts_[r + 1]).
   std::vector<std::uint32_t> end_starts_;
   std::vector<std::uint32_t> ends_;
   // Node n's edges: spanning_[node_starts_[n] .. node_starts_[n + 1]),
-  // ascending by x_low; nodes are numbered as in a heap (the root 1, the
-  // leaf of row r at leaves_ + r). Edges much wider than the node's others
+  // ascending by x_low; the leaf of row r is node r, its parent on level 1
+  // node_of(1, r >> fan_bits), and so on. Edges much wider than the node's others
   // are kept apart and tested by every query: wide_[wide_starts_[n] ..).
   std::vector<std::uint32_t> node_starts_;
   std::vector<Spanning> spanning_;
