@@ -170,7 +170,7 @@ bool EditorWindow::frame_waits_for_images(Instant now) {
     return false;
   };
   if (!first_frame_of_document_) return done();
-  if (!gpu_ || !image_assets_ || !image_worker_ || present_ || prototype_running_ || screen_kind_ != ScreenKind::None) {
+  if (!image_assets_ || !image_worker_ || present_ || prototype_running_ || screen_kind_ != ScreenKind::None) {
     return done();
   }
   if (image_frame_waiting_since_ && now - *image_frame_waiting_since_ >= kImageFrameLimit) return done();
