@@ -288,7 +288,8 @@ class OpenRun : public florn::app::testing::LiveEditor {
   }
   [[nodiscard]] const std::string& failure() const { return failure_; }
   // Milliseconds from the open request on the welcome screen of a fresh
-  // editor to the first complete picture of the 700-node page.
+  // editor, once that screen shows, to the first complete picture of the
+  // 700-node page (its images drawn) in the window grown into the editor.
   [[nodiscard]] double from_welcome_ms() const { return from_welcome_ms_; }
 
   // Milliseconds to read and decode the package `relative` in process.
@@ -342,7 +343,8 @@ class OpenRun : public florn::app::testing::LiveEditor {
     display_ = XOpenDisplay(server_->display().c_str());
     if (window_ == 0 || display_ == nullptr) return "no editor window to read";
     // A person's first open: from the welcome screen of a fresh editor,
-    // which grows into the editor, with nothing compiled yet.
+    // once it shows, which grows into the editor.
+    (void)settled(Clock::now());
     const auto asked = Clock::now();
     open(page_package(700));
     from_welcome_ms_ = std::chrono::duration<double, std::milli>(settled(asked) - asked).count();
@@ -462,7 +464,10 @@ void open_bench(benchmark::State& state) {
   state.counters["first_complete_frame_ms"] = shown_ms;
   state.counters["ratio"] = shown_ms / read_ms;
   state.counters["first_open_ms"] = first_ms;
-  if (state.range(0) == 700) state.counters["from_welcome_ms"] = run.from_welcome_ms();
+  if (state.range(0) == 700) {
+    state.counters["from_welcome_ms"] = run.from_welcome_ms();
+    state.counters["from_welcome_ratio"] = run.from_welcome_ms() / read_ms;
+  }
 }
 BENCHMARK(open_bench)->Name("BM_OpenToFirstCompleteFrame")->Arg(700)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->UseManualTime()->Iterations(3);

@@ -647,6 +647,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] bool frame_waits_for_client(Instant now);
   static constexpr std::chrono::milliseconds kClientPause{8};
   static constexpr std::chrono::milliseconds kClientFrameLimit{100};
+  // Whether the first frame of a newly installed document waits at `now`
+  // for the images it shows: until none of them is still being read and
+  // decoded, or the frame has waited `kImageFrameLimit`. Each image that
+  // arrives after a frame costs a frame of the whole canvas; waiting, the
+  // document's first picture has them all. Asks for those images itself.
+  // The idle pass asks for the frame when the wait is over.
+  [[nodiscard]] bool frame_waits_for_images(Instant now);
+  static constexpr std::chrono::milliseconds kImageFrameLimit{100};
   // Asks a redraw of the window on screen.
   void request_redraw();
   // Answers a pending request and marks its claim answered.
@@ -1843,6 +1851,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // has waited for that client to pause (`frame_waits_for_client`).
   std::optional<Instant> client_request_served_;
   std::optional<Instant> frame_waiting_since_;
+  // A document was installed and its first frame has not been drawn; since
+  // when that frame has waited for its images (`frame_waits_for_images`).
+  bool first_frame_of_document_ = false;
+  std::optional<Instant> image_frame_waiting_since_;
 
   // ---------------------------------------- Screens and window events: state
   // Between `fit_window_to_screen` and the resize that completes it.

@@ -246,6 +246,15 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
       earliest(wake, due);
     }
   }
+  // So is the first frame of a document that waits for its images.
+  if (image_frame_waiting_since_ && !present_) {
+    const Instant due = *image_frame_waiting_since_ + kImageFrameLimit;
+    if (now >= due) {
+      outcome.redraw = true;
+    } else {
+      earliest(wake, due);
+    }
+  }
   outcome.wake_at = wake;
   // 14.
   if (caret) outcome.redraw = true;

@@ -401,6 +401,13 @@ class Device {
   std::expected<QuerySet, GpuError> create_query_set(const QuerySetDescriptor& descriptor) const;
   CommandEncoder create_command_encoder(std::string_view label = {}) const;
 
+  // Builds the render pipelines made on this device that no pass has bound
+  // yet, those drawing into `first` before the others, while `go_on` says
+  // so (asked before each one); gives how many it built. A pipeline a pass
+  // binds meanwhile is built once, by whichever thread comes first. For a
+  // thread with time to spare, before the passes need them.
+  std::size_t build_pipelines_ahead(TextureFormat first, const std::function<bool()>& go_on) const;
+
   // Retires finished submissions (releasing what they kept alive) and runs
   // the callbacks of completed mappings on this thread. A wait that times
   // out reports `PollTimeout` and changes nothing.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gpu/internal/core.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "shaders/test_shaders.hpp"
 
@@ -98,6 +99,29 @@ TEST_F(PipelineSharingTest, APipelineNoOneHoldsIsMadeAnew) {
   const Solid again = solid("again", TextureFormat::rgba8unorm);
   EXPECT_TRUE(again.pipeline.shared_ != nullptr);
   EXPECT_TRUE(gone.expired());
+}
+
+// A thread with time to spare builds what no pass has bound yet, those
+// drawing into the format it names first, and stops when told; a pipeline
+// that is built already, or that no one holds any more, is left alone.
+TEST_F(PipelineSharingTest, PipelinesNoPassBoundAreBuiltAheadThoseIntoTheGivenFormatFirst) {
+  const Solid other = solid("other", TextureFormat::rgba8unorm);
+  const Solid wanted = solid("wanted", TextureFormat::bgra8unorm);
+  {
+    const Solid gone = solid("gone", TextureFormat::bgra8unorm, BlendState::alpha_blending());
+  }
+  ASSERT_EQ(other.pipeline.shared_->built(), nullptr);
+  ASSERT_EQ(wanted.pipeline.shared_->built(), nullptr);
+
+  int asked = 0;
+  EXPECT_EQ(device().build_pipelines_ahead(TextureFormat::bgra8unorm, [&] { return asked++ == 0; }), 1u);
+  EXPECT_NE(wanted.pipeline.shared_->built(), nullptr) << "the given format's pipeline comes first";
+  EXPECT_EQ(other.pipeline.shared_->built(), nullptr) << "told to stop, nothing more is built";
+
+  EXPECT_EQ(device().build_pipelines_ahead(TextureFormat::bgra8unorm, [] { return true; }), 1u);
+  EXPECT_NE(other.pipeline.shared_->built(), nullptr);
+  EXPECT_EQ(device().build_pipelines_ahead(TextureFormat::bgra8unorm, [] { return true; }), 0u)
+      << "everything held is built";
 }
 
 }  // namespace FLORN_UNIT

@@ -1,7 +1,11 @@
 // Creation and release of buffers, textures, samplers, bind groups,
 // pipelines and query sets, and buffer mapping.
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -884,6 +888,34 @@ std::expected<RenderPipeline, GpuError> Device::create_render_pipeline(const Ren
   pipeline->recipe = d;
   device->pipelines.insert_or_assign(std::move(recipe), pipeline);
   return RenderPipeline{std::move(pipeline)};
+}
+
+std::size_t Device::build_pipelines_ahead(TextureFormat first, const std::function<bool()>& go_on) const {
+  const auto& device = owner_->shared;
+  std::vector<std::shared_ptr<RenderPipelineShared>> waiting;
+  {
+    std::lock_guard lock(device->pipeline_mutex);
+    for (const auto& [recipe, held] : device->pipelines) {
+      if (auto pipeline = held.lock(); pipeline && pipeline->built() == VK_NULL_HANDLE) waiting.push_back(std::move(pipeline));
+    }
+  }
+  const auto draws_into_first = [first](RenderPipelineShared& pipeline) {
+    std::lock_guard lock(pipeline.build_mutex);
+    if (!pipeline.recipe || !pipeline.recipe->fragment) return false;
+    return std::ranges::any_of(pipeline.recipe->fragment->targets,
+                               [first](const ColorTargetState& target) { return target.format == first; });
+  };
+  std::vector<std::shared_ptr<RenderPipelineShared>> ordered;
+  std::vector<std::shared_ptr<RenderPipelineShared>> later;
+  for (auto& pipeline : waiting) (draws_into_first(*pipeline) ? ordered : later).push_back(std::move(pipeline));
+  ordered.insert(ordered.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
+  std::size_t built = 0;
+  for (const auto& pipeline : ordered) {
+    if (!go_on()) break;
+    if (pipeline->built() != VK_NULL_HANDLE) continue;
+    if (pipeline->ensure_built() != VK_NULL_HANDLE) ++built;
+  }
+  return built;
 }
 
 std::expected<QuerySet, GpuError> Device::create_query_set(const QuerySetDescriptor& d) const {

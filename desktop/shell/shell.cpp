@@ -6,12 +6,17 @@
 #include <SDL2/SDL_syswm.h>
 #include <SDL2/SDL_vulkan.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -25,6 +30,74 @@ std::string ShellErrorCases::Cursor::message() const { return fmt::format("could
 namespace {
 
 std::atomic<bool> loop_created{false};
+
+// The loop sleeps on the X connection and on a descriptor of its own: a
+// wake-up from another thread is one write to it, not a message through
+// the X server. Made with the loop, kept for the process's life (a late
+// wake-up may still write to it).
+std::atomic<int> wake_descriptor{-1};
+
+void write_wake() {
+  const int fd = wake_descriptor.load(std::memory_order_acquire);
+  if (fd < 0) return;
+  const std::uint64_t one = 1;
+  // A full counter already wakes the loop.
+  [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+}
+
+// SDL turns SIGTERM and SIGINT into its quit event at its next pump; the
+// signal may reach any thread, so it also wakes the loop's own wait. SDL's
+// handler re-installs itself, and this one goes back over it.
+struct sigaction sdl_term_action {};
+struct sigaction sdl_int_action {};
+struct sigaction quit_action {};
+
+void on_quit_signal(int signal) {
+  const int saved = errno;
+  const struct sigaction& sdl = signal == SIGTERM ? sdl_term_action : sdl_int_action;
+  if ((sdl.sa_flags & SA_SIGINFO) == 0 && sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) sdl.sa_handler(signal);
+  ::sigaction(signal, &quit_action, nullptr);
+  write_wake();
+  errno = saved;
+}
+
+// Only over SDL's own handlers: a signal SDL leaves alone keeps its action.
+void wake_on_quit_signals() {
+  quit_action.sa_handler = on_quit_signal;
+  sigemptyset(&quit_action.sa_mask);
+  quit_action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT}) {
+    struct sigaction& sdl = signal == SIGTERM ? sdl_term_action : sdl_int_action;
+    if (::sigaction(signal, nullptr, &sdl) != 0) continue;
+    if ((sdl.sa_flags & SA_SIGINFO) != 0 || sdl.sa_handler == SIG_DFL || sdl.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &quit_action, nullptr);
+  }
+}
+
+// SDL's handlers back in place, for SDL to take them down when it quits.
+void stop_waking_on_quit_signals() {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != on_quit_signal) {
+      continue;
+    }
+    ::sigaction(signal, signal == SIGTERM ? &sdl_term_action : &sdl_int_action, nullptr);
+  }
+}
+
+// Sleeps until the X connection `display` has input, a wake-up was
+// written or `ms` milliseconds passed (no limit when negative), then takes
+// the wake-ups written. A signal ends the sleep too.
+void wait_for_input(int display, int ms) {
+  const int wake = wake_descriptor.load(std::memory_order_acquire);
+  std::array<pollfd, 2> fds{{{display, POLLIN, 0}, {wake, POLLIN, 0}}};
+  (void)::poll(fds.data(), wake >= 0 ? 2 : 1, ms);
+  if (wake >= 0 && (fds[1].revents & POLLIN) != 0) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t taken = ::read(wake, &count, sizeof count);
+  }
+}
 
 Modifiers modifiers_of(std::uint16_t mod) {
   Modifiers m = 0;
@@ -150,6 +223,7 @@ void push_wake_event(std::uint32_t type) {
   SDL_Event event{};
   event.type = type;
   SDL_PushEvent(&event);
+  write_wake();
 }
 
 // --- cursors
@@ -331,6 +405,9 @@ std::uint64_t Window::x11_window() const {
 
 struct LoopCore::State {
   std::uint32_t wake_type = 0;
+  // The X connection the windows' events arrive on, once a window exists;
+  // until then the loop waits in SDL.
+  int display = -1;
   std::vector<WindowId> redraws;
   std::map<WindowId, Window::Impl*> windows;
   // A key press waiting for the text it types.
@@ -341,6 +418,7 @@ struct LoopCore::State {
 LoopCore::LoopCore() : state_(std::make_unique<State>()) {}
 
 LoopCore::~LoopCore() {
+  stop_waking_on_quit_signals();
   SDL_StopTextInput();
   SDL_Quit();
 }
@@ -363,6 +441,8 @@ std::expected<std::unique_ptr<LoopCore>, ShellError> LoopCore::create() {
   }
   std::unique_ptr<LoopCore> core(new LoopCore());
   core->state_->wake_type = SDL_RegisterEvents(1);
+  if (wake_descriptor.load() < 0) wake_descriptor.store(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), std::memory_order_release);
+  if (wake_descriptor.load() >= 0) wake_on_quit_signals();
   // Text input stays on: a key press carries the text it types, whichever
   // window has the keyboard; windows only choose whether they hear the
   // input method's composition.
@@ -397,6 +477,13 @@ std::expected<std::shared_ptr<Window>, ShellError> LoopCore::create_window(const
     state->windows.erase(id);
     std::erase(state->redraws, id);
   };
+  if (state->display < 0 && wake_descriptor.load() >= 0) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+      state->display = ConnectionNumber(info.info.x11.display);
+    }
+  }
   Window::Impl* raw = impl.get();
   auto shared = std::make_shared<Window>(std::move(impl));
   state_->windows[shared->id()] = raw;
@@ -410,6 +497,20 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
   bool have = false;
   if (must_not_block || !s.redraws.empty() || control_flow == ControlFlow::poll) {
     have = SDL_PollEvent(&event) != 0;
+  } else if (s.display >= 0) {
+    // What SDL holds or the connection has buffered comes first (taking it
+    // flushes the requests made since); then the loop sleeps on the
+    // connection and its own wake-ups.
+    have = SDL_PollEvent(&event) != 0;
+    if (!have) {
+      int ms = -1;
+      if (control_flow == ControlFlow::wait_until) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        ms = static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
+      }
+      if (ms != 0) wait_for_input(s.display, ms);
+      have = SDL_PollEvent(&event) != 0;
+    }
   } else if (control_flow == ControlFlow::wait_until) {
     const auto now = std::chrono::steady_clock::now();
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();

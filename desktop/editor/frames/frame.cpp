@@ -98,7 +98,11 @@ void EditorWindow::render_frame_timed(FrameResult& report_out, const std::option
   const Instant began = std::chrono::steady_clock::now();
   const std::uint64_t frames_before = frame_times_.frames;
   report_out = draw_frame(capture, began);
-  if (frame_times_.frames == frames_before || !gpu_) return;
+  if (!gpu_) return;
+  // The first picture is up (the welcome screen's, most often): what the
+  // renderer has not drawn with yet is built off this thread meanwhile.
+  build_pipelines_ahead(gpu_->configuration().format);
+  if (frame_times_.frames == frames_before) return;
   const double present = gpu_->drawable_wait();
   frame_times_.record(cpu_milliseconds(frame_elapsed_ms(began, std::chrono::steady_clock::now()), present));
 }

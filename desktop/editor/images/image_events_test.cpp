@@ -244,6 +244,61 @@ TEST_F(ImageEventsTest, TheOpenScenesImagesLoadOneAtATimeAndMissingOnesFail) {
                                 ImageAssetError{ImageAssetError::Missing{}}}}));
 }
 
+// A newly installed document's first frame waits for the images it shows
+// while they are read and decoded, and the idle pass asks for it when the
+// wait is over: when the last one arrives, or at the limit when one takes
+// longer. Frames after the first never wait.
+TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveOrTheLimit) {
+  using W = EditorWindow;
+  make_images_ready();
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(window_->frame_waits_for_images(t0)) << "the document shown at start was not installed";
+
+  std::ifstream file(project() / "photo.png", std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+  const auto stored = workspace_->insert(bytes);
+  ASSERT_TRUE(stored.has_value());
+  const auto with_image = [&](const domain::AssetId& asset) {
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = domain::layout::testing::empty_scene();
+    domain::Image image;
+    image.asset = asset;
+    image.size = {3, 2};
+    domain::layout::testing::add(scene, scene.root(), domain::layout::testing::make_node(domain::NodeData{image}));
+    document.add_scene(std::move(scene));
+    return document;
+  };
+  const auto status = [&](const domain::AssetId& asset) { return window_->image_assets()->status(asset).kind; };
+
+  // Installed: the frame waits while the image is read, and asks for it.
+  ASSERT_TRUE(window_->replace_document(with_image(*stored), std::nullopt, workspace_).has_value());
+  EXPECT_TRUE(window_->frame_waits_for_images(t0));
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(*stored)));
+  const IdleOutcome waiting = window_->idle_pass(nullptr, t0 + std::chrono::milliseconds(1));
+  ASSERT_TRUE(waiting.wake_at.has_value());
+  EXPECT_LE(*waiting.wake_at, t0 + W::kImageFrameLimit) << "the limit wakes the loop";
+  EXPECT_TRUE(window_->frame_waits_for_images(t0 + std::chrono::milliseconds(2)));
+  deliver_next();
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(status(*stored)));
+  EXPECT_FALSE(window_->frame_waits_for_images(t0 + std::chrono::milliseconds(3))) << "the image is in";
+  EXPECT_FALSE(window_->idle_pass(nullptr, t0 + std::chrono::milliseconds(3)).redraw);
+
+  // Another document, its image not delivered: the wait ends at the limit,
+  // and the frames after it do not wait though the image is on its way.
+  std::vector<std::uint8_t> other_bytes = bytes;
+  other_bytes.push_back(0);
+  const auto other = workspace_->insert(other_bytes);
+  ASSERT_TRUE(other.has_value());
+  const auto t1 = t0 + std::chrono::seconds(1);
+  ASSERT_TRUE(window_->replace_document(with_image(*other), std::nullopt, workspace_).has_value());
+  ASSERT_TRUE(window_->frame_waits_for_images(t1));
+  EXPECT_TRUE(window_->frame_waits_for_images(t1 + W::kImageFrameLimit - std::chrono::milliseconds(1)));
+  EXPECT_TRUE(window_->idle_pass(nullptr, t1 + W::kImageFrameLimit).redraw) << "the frame is asked for at the limit";
+  EXPECT_FALSE(window_->frame_waits_for_images(t1 + W::kImageFrameLimit));
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(*other)));
+  EXPECT_FALSE(window_->frame_waits_for_images(t1 + W::kImageFrameLimit + std::chrono::milliseconds(1)));
+}
+
 // ------------------------------------------------ visible images, imports
 
 using testing::Asked;

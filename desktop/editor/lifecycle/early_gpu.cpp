@@ -1,6 +1,7 @@
 #include "editor/lifecycle/early_gpu.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -8,6 +9,8 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include <spdlog/spdlog.h>
 
 #include "domain/document/document.hpp"
 #include "editor/lifecycle/window_fit.hpp"
@@ -36,6 +39,12 @@ struct EarlySlot {
   bool taken = false;
   bool released = false;
   bool ended = false;
+  // The window's renderer drew its first frame: the pipelines it has not
+  // bound yet may be built, first those drawing into `ahead_format`.
+  bool ahead = false;
+  gpu::TextureFormat ahead_format = kLikelyFormat;
+  // The process is ending: nothing more is built.
+  std::atomic<bool> stopping = false;
   std::optional<PreparedDevice> device;
 };
 
@@ -97,6 +106,17 @@ void prepare(EarlySlot& slot) {
   slot.changed.wait(lock, [&] { return slot.released; });
   lock.unlock();
   warm.reset();
+  // While the first screen shows, the pipelines the window's renderer made
+  // and no frame has drawn with yet are built here, so that its first
+  // canvas frame finds them ready instead of building them on the main
+  // thread. A pass that needs one sooner builds it itself.
+  lock.lock();
+  slot.changed.wait(lock, [&] { return slot.ahead || slot.stopping.load(); });
+  const gpu::TextureFormat format = slot.ahead_format;
+  lock.unlock();
+  if (slot.stopping.load()) return;
+  const std::size_t built = shared->build_pipelines_ahead(format, [&slot] { return !slot.stopping.load(); });
+  spdlog::debug("render pipelines built ahead count={}", built);
 }
 
 // The thread ends only once nothing it made is left: a process may end as
@@ -213,6 +233,17 @@ std::expected<Gpu, GpuError> create_window_gpu(std::shared_ptr<shell::Window> wi
   return gpu;
 }
 
+void build_pipelines_ahead(gpu::TextureFormat format) {
+  EarlySlot& slot = early_slot();
+  {
+    std::lock_guard lock(slot.mutex);
+    if (slot.ahead) return;
+    slot.ahead = true;
+    slot.ahead_format = format;
+  }
+  slot.changed.notify_all();
+}
+
 void release_early_gpu() {
   EarlySlot& slot = early_slot();
   {
@@ -226,6 +257,8 @@ void join_early_gpu() {
   EarlySlot& slot = early_slot();
   std::unique_lock lock(slot.mutex);
   if (!slot.started) return;
+  slot.stopping = true;
+  slot.changed.notify_all();
   slot.changed.wait(lock, [&] { return slot.ended; });
 }
 

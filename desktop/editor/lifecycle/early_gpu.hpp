@@ -9,7 +9,8 @@
 // texture on that device, so that the driver builds the pipelines and
 // compiles the code the first welcome frame needs while the window lays
 // its screen out; it keeps what it drew with until `release_early_gpu`, so
-// that the window's renderer shares the pipelines it built.
+// that the window's renderer shares the pipelines it built. After the
+// window's first frame it builds the rest of that renderer's pipelines.
 //
 // Nothing here reports anything: when making the device fails, nothing is
 // taken and `Gpu::create` makes its own, with its own failures.
@@ -42,9 +43,14 @@ void start_early_gpu();
 // renderer once its frame is submitted.
 void release_early_gpu();
 
-// Waits until the thread has ended: after `release_early_gpu`, or at once
-// when it made no device or was never started. For a test, whose process
-// must not end under the thread.
+// The window's renderer drew its first frame: the thread builds the render
+// pipelines of its device that no frame has bound yet, those drawing into
+// `format` first, and then ends. Once per process; later calls do nothing.
+void build_pipelines_ahead(gpu::TextureFormat format);
+
+// Waits until the thread has ended, telling it to build nothing more:
+// after `release_early_gpu`, or at once when it made no device or was never
+// started. The process must not end under the thread.
 void join_early_gpu();
 
 // Draws a screen of bands over the window (welcome, settings, and a sheet

@@ -1,7 +1,8 @@
 // The window's start hook and readiness: the native window is created by
 // the first `resumed` (the borderless welcome window while the welcome
 // screen shows, else the editor window), `window_ready` gives the editor
-// window its renderer and furniture, and `fit_window_to_screen` /
+// window its furniture (and its renderer, unless the welcome window's
+// grows with it), and `fit_window_to_screen` /
 // `finish_window_fit` grow the welcome window into the editor window.
 // Also the small operations of the window's life: the settings notice, the
 // present request, the omnibar context and the screenshot refusals.
@@ -119,12 +120,19 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
 
 std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shell::Window> window) {
   window->set_min_inner_size(shell::PhysicalSize{kEditorMinWidth, kEditorMinHeight});
-  // A window takes one swapchain at a time: the welcome renderer lets go of
-  // it before the editor's renderer asks for its own.
-  gpu_.reset();
-  auto gpu = create_window_gpu(window, canvas_grid_style());
-  if (!gpu) return std::unexpected(WindowErrorCases::Gpu{gpu.error()});
-  auto renderer = std::make_unique<Gpu>(std::move(*gpu));
+  // The window has one renderer for its whole life: the welcome window's
+  // grows with it into the editor window, keeping its device and the
+  // pipelines it built; only a window that never showed the welcome screen
+  // gets its renderer here.
+  std::unique_ptr<Gpu> renderer = std::move(gpu_);
+  if (renderer) {
+    const shell::PhysicalSize inner = window->inner_size();
+    renderer->resize(inner.width, inner.height);
+  } else {
+    auto gpu = create_window_gpu(window, canvas_grid_style());
+    if (!gpu) return std::unexpected(WindowErrorCases::Gpu{gpu.error()});
+    renderer = std::make_unique<Gpu>(std::move(*gpu));
+  }
   scale_factor_ = usable_scale_factor(window->scale_factor());
   const auto& surface = renderer->configuration();
   window_size_ = shell::PhysicalSize{std::max(surface.width, 1u), std::max(surface.height, 1u)};

@@ -4,7 +4,9 @@
 // drawn for each redraw request; a fatal frame error; the context published
 // before a frame; a new window size.
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <utility>
 #include <variant>
 
@@ -139,7 +141,8 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     handle_window_input(loop, event);
     loop.exit();
   } else if (redraw) {
-    if (frame_waits_for_client(std::chrono::steady_clock::now())) return;
+    const Instant now = std::chrono::steady_clock::now();
+    if (frame_waits_for_client(now) || frame_waits_for_images(now)) return;
     publish_frame_context();
     draw_frame(loop);
   } else {
@@ -157,6 +160,31 @@ bool EditorWindow::frame_waits_for_client(Instant now) {
     frame_waiting_since_.reset();
     return false;
   }
+  return true;
+}
+
+bool EditorWindow::frame_waits_for_images(Instant now) {
+  const auto done = [this] {
+    first_frame_of_document_ = false;
+    image_frame_waiting_since_.reset();
+    return false;
+  };
+  if (!first_frame_of_document_) return done();
+  if (!image_assets_ || !image_worker_ || present_ || prototype_running_ || screen_kind_ != ScreenKind::None) {
+    return done();
+  }
+  if (image_frame_waiting_since_ && now - *image_frame_waiting_since_ >= kImageFrameLimit) return done();
+  const std::set<domain::AssetId> shown = visible_image_assets();
+  request_visible_images(shown);
+  drain_image_requests();
+  const bool loading = std::ranges::any_of(shown, [this](const domain::AssetId& id) {
+    const auto& kind = image_assets_->status(id).kind;
+    return std::holds_alternative<image_assets::ImageAssetStatus::Loading>(kind) ||
+           (std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(kind) &&
+            std::ranges::find(image_requests_, id) != image_requests_.end());
+  });
+  if (!loading) return done();
+  if (!image_frame_waiting_since_) image_frame_waiting_since_ = now;
   return true;
 }
 
