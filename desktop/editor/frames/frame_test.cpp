@@ -191,11 +191,13 @@ TEST_F(IncrementalWindowFrames, EditsPansAndZoomsShowThePixelsOfTheViewRedrawnWh
     if (HasFatalFailure()) return;
     const std::uint64_t partial = gpu().partial_canvas_frames();
     const std::uint64_t collections = gpu().canvas_collections();
+    const std::uint64_t covered = gpu().covered_canvas_frames();
     const std::vector<std::uint8_t> incremental = frame();
     if (c.over_last_picture) {
       EXPECT_EQ(gpu().partial_canvas_frames(), partial + 1) << "drawn over the last picture";
     } else {
       EXPECT_EQ(gpu().canvas_collections(), collections) << "composited from the cached tiles";
+      EXPECT_EQ(gpu().covered_canvas_frames(), covered + 1) << "drawn around the panels, which keep their pixels";
     }
     int worst = 0;
     EXPECT_EQ(differing(incremental, whole(), 2, worst), 0U) << "largest difference " << worst;
