@@ -29,6 +29,9 @@ struct EditorWindow::FrameTesting {
   }
   static Gpu& gpu(EditorWindow& w) { return *w.gpu_; }
   static camera::Camera2d& view(EditorWindow& w) { return w.camera_; }
+  static void show_left_panel(EditorWindow& w, bool shown) {
+    if (w.bands_.left_panel_shown() != shown) w.bands_.toggle_left_panel();
+  }
   static FrameResult settle(EditorWindow& w, std::expected<FrameStats, GpuError> outcome, bool busy) {
     return w.settle_frame(std::move(outcome), 0, busy, 1.0F, {}, std::chrono::steady_clock::now());
   }
@@ -191,15 +194,55 @@ TEST_F(IncrementalWindowFrames, EditsPansAndZoomsShowThePixelsOfTheViewRedrawnWh
     if (HasFatalFailure()) return;
     const std::uint64_t partial = gpu().partial_canvas_frames();
     const std::uint64_t collections = gpu().canvas_collections();
+    const std::uint64_t covered = gpu().covered_canvas_frames();
     const std::vector<std::uint8_t> incremental = frame();
     if (c.over_last_picture) {
       EXPECT_EQ(gpu().partial_canvas_frames(), partial + 1) << "drawn over the last picture";
     } else {
       EXPECT_EQ(gpu().canvas_collections(), collections) << "composited from the cached tiles";
+      EXPECT_EQ(gpu().covered_canvas_frames(), covered + 1) << "drawn around the panels, which keep their pixels";
     }
     int worst = 0;
     EXPECT_EQ(differing(incremental, whole(), 2, worst), 0U) << "largest difference " << worst;
   }
+}
+
+// A camera move draws the canvas only around the panels, which keep their
+// pixels, also to a zoom never drawn before; the retained canvas then holds
+// no picture under them. The move's frame, and the frame after the left
+// panel hides and shows what lay under it, each show the pixels of the
+// same view redrawn whole.
+TEST_F(IncrementalWindowFrames, ACanvasDrawnAroundThePanelsShowsWhatAPanelLeaves) {
+  struct Case {
+    const char* name;
+    std::function<void(camera::Camera2d&)> move;
+  };
+  const Case cases[] = {
+      {"pan", [](camera::Camera2d& view) { view.center.x += 200.0F / 0.75F; }},
+      {"zoom never drawn",
+       [](camera::Camera2d& view) { view.zoom_by_at(1.12F, view.viewport.x / 2, view.viewport.y / 2); }},
+  };
+  for (const Case& c : cases) {
+    for (const bool hide : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (hide ? ", then the left panel hides" : ""));
+      Testing::show_left_panel(*window, true);
+      Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, 0.75F}, 1.0);
+      platform::raise_memory_pressure();
+      settle();
+      if (HasFatalFailure()) return;
+      c.move(Testing::view(*window));
+      const std::uint64_t covered = gpu().covered_canvas_frames();
+      std::vector<std::uint8_t> shown = frame();
+      EXPECT_EQ(gpu().covered_canvas_frames(), covered + 1) << "drawn around the panels";
+      if (hide) {
+        Testing::show_left_panel(*window, false);
+        shown = frame();
+      }
+      int worst = 0;
+      EXPECT_EQ(differing(shown, whole(), 2, worst), 0U) << "largest difference " << worst;
+    }
+  }
+  Testing::show_left_panel(*window, true);
 }
 
 TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {

@@ -214,6 +214,90 @@ std::optional<std::vector<ScissorRect>> overlay_damage(
   return std::move(out.rects());
 }
 
+bool same_list_state(const RecordedListState& a, const RecordedListState& b) {
+  return frame_damage_detail::same_list(a, b);
+}
+
+std::optional<ScissorRect> opaque_cover(const scene_draw::DrawList& list, const camera::Camera2d& camera,
+                                        const std::optional<ScissorRect>& scissor) {
+  if (!scissor || list.ops.empty()) return std::nullopt;
+  const scene_draw::DrawOp& first = list.ops.front();
+  if (first.kind != scene_draw::DrawOp::Quads || first.b <= first.a || first.a >= list.quads.size()) {
+    return std::nullopt;
+  }
+  const scene_draw::QuadDraw& q = list.quads[first.a];
+  // Solid paint, opaque, filled, its axes along the target's.
+  if (q.paint[0] != 0 || !(q.color[3] >= 1.0F) || q.stroke_width != 0.0F || q.axes[1] != 0.0F ||
+      q.axes[2] != 0.0F || !(q.axes[0] > 0.0F) || !(q.axes[3] > 0.0F)) {
+    return std::nullopt;
+  }
+  const base::Vec2 a = camera.scene_to_screen({q.place[0], q.place[1]});
+  const base::Vec2 b = camera.scene_to_screen({q.place[0] + q.axes[0] * q.place[2], q.place[1] + q.axes[3] * q.place[3]});
+  // A pixel whose centre lies half a pixel inside a hard edge is covered
+  // whole; rounded corners and a soft edge take the rectangle in further.
+  const double zoom = camera.zoom;
+  const double radius = std::max({q.radius[0], q.radius[1], q.radius[2], q.radius[3], 0.0F});
+  const double inset = radius * zoom * std::max(q.axes[0], q.axes[3]) +
+                       std::max(double(q.softness) * zoom * std::max(q.axes[0], q.axes[3]) - 1.0, 0.0) / 2.0;
+  const double x0 = std::ceil(double(std::min(a.x, b.x)) + inset);
+  const double y0 = std::ceil(double(std::min(a.y, b.y)) + inset);
+  const double x1 = std::floor(double(std::max(a.x, b.x)) - inset);
+  const double y1 = std::floor(double(std::max(a.y, b.y)) - inset);
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
+  const double sx0 = std::max(x0, double(scissor->x));
+  const double sy0 = std::max(y0, double(scissor->y));
+  const double sx1 = std::min(x1, double(scissor->x) + scissor->width);
+  const double sy1 = std::min(y1, double(scissor->y) + scissor->height);
+  if (!(sx1 > sx0) || !(sy1 > sy0) || sx0 < 0 || sy0 < 0) return std::nullopt;
+  return ScissorRect{std::uint32_t(sx0), std::uint32_t(sy0), std::uint32_t(sx1 - sx0), std::uint32_t(sy1 - sy0)};
+}
+
+std::optional<std::vector<ScissorRect>> covered_damage(
+    std::span<const ScissorRect> canvas, std::size_t cover_layer, const selection::OverlayStack& before,
+    std::span<const RecordedListState> before_lists, std::span<const std::optional<ScissorRect>> before_texts,
+    const camera::Camera2d& before_camera, const selection::OverlayStack& now,
+    std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
+    const camera::Camera2d& now_camera, std::uint32_t width, std::uint32_t height) {
+  using namespace frame_damage_detail;
+  std::vector<ScissorRect> out(canvas.begin(), canvas.end());
+  // Everything one frame's layers above the covers draw, with its camera.
+  const auto above = [&](const selection::OverlayStack& stack, std::span<const std::optional<ScissorRect>> texts,
+                         const camera::Camera2d& camera) {
+    Collector items(camera, width, height);
+    std::size_t text = 0;
+    for (std::size_t i = 0; i < stack.layers.size(); ++i) {
+      const selection::Overlay& layer = stack.layers[i];
+      if (i > cover_layer) {
+        for (const scene_draw::QuadDraw& q : layer.quads) {
+          if (!items.quad(q)) return false;
+        }
+        for (const scene_draw::PathDraw& p : layer.paths) {
+          if (!items.path(p)) return false;
+        }
+        for (std::size_t k = 0; k < layer.texts.size(); ++k) {
+          if (text + k >= texts.size() || !texts[text + k]) return false;
+          items.add_rect(*texts[text + k]);
+        }
+      }
+      text += layer.texts.size();
+    }
+    out.insert(out.end(), items.rects().begin(), items.rects().end());
+    return true;
+  };
+  if (!above(before, before_texts, before_camera) || !above(now, now_texts, now_camera)) return std::nullopt;
+  const std::size_t lists = std::max(before_lists.size(), now_lists.size());
+  for (std::size_t j = 0; j < lists; ++j) {
+    const RecordedListState* a = j < before_lists.size() ? &before_lists[j] : nullptr;
+    const RecordedListState* b = j < now_lists.size() ? &now_lists[j] : nullptr;
+    if (a != nullptr && b != nullptr && same_list(*a, *b)) continue;
+    for (const RecordedListState* s : {a, b}) {
+      if (s != nullptr && s->scissor && s->scissor->width > 0 && s->scissor->height > 0) out.push_back(*s->scissor);
+    }
+  }
+  merge_overlapping(out);
+  return out;
+}
+
 std::optional<std::vector<ScissorRect>> TargetHistory::begin_frame(std::optional<std::vector<ScissorRect>> change,
                                                                   const gpu::Texture& target, std::uint32_t width,
                                                                   std::uint32_t height) {
@@ -261,7 +345,9 @@ std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b)
   return ScissorRect{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
 }
 
-bool covered(const ScissorRect& rect, std::span<const ScissorRect> covers) {
+bool covered(const ScissorRect& rect, std::span<const ScissorRect> covers) { return uncovered(rect, covers).empty(); }
+
+std::vector<ScissorRect> uncovered(const ScissorRect& rect, std::span<const ScissorRect> covers) {
   // What is left of `rect`, cut by each cover in turn into the parts
   // outside it.
   std::vector<ScissorRect> left;
@@ -284,9 +370,9 @@ bool covered(const ScissorRect& rect, std::span<const ScissorRect> covers) {
       if (i1 < r1) next.push_back({i1, in->y, r1 - i1, in->height});
     }
     left = std::move(next);
-    if (left.empty()) return true;
+    if (left.empty()) break;
   }
-  return left.empty();
+  return left;
 }
 
 void merge_overlapping(std::vector<ScissorRect>& out) {

@@ -52,6 +52,34 @@ struct RecordedListState {
     std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
     const camera::Camera2d& camera, std::uint32_t width, std::uint32_t height);
 
+// The pixels of the target where `list`, drawn with `camera` inside
+// `scissor`, paints every sample opaquely with its first item, so that
+// nothing drawn under it shows there: that item a solid, opaque,
+// axis-aligned quad, taken in by its rounded corners and soft edge and
+// snapped inward to whole pixels. None when the list starts otherwise, is
+// not drawn (no scissor) or the rectangle is empty. Whatever the list draws
+// later goes over that opaque ground, so a pixel of the cover depends only
+// on the list and on what is drawn after it.
+[[nodiscard]] std::optional<ScissorRect> opaque_cover(const scene_draw::DrawList& list, const camera::Camera2d& camera,
+                                                      const std::optional<ScissorRect>& scissor);
+
+// The damage of a frame that redrew the canvas only in `canvas` (every
+// pixel outside the opaque covers of recorded lists that are unchanged
+// since `before`), with its own camera each: `canvas`, and over those
+// covers what the overlays draw after the lists: the quads, paths and texts
+// of the layers above `cover_layer` (the lowest layer holding such a list)
+// in both frames, and every recorded list that changed, in its old and new
+// scissor. None when a text's pixels are not known.
+[[nodiscard]] std::optional<std::vector<ScissorRect>> covered_damage(
+    std::span<const ScissorRect> canvas, std::size_t cover_layer, const selection::OverlayStack& before,
+    std::span<const RecordedListState> before_lists, std::span<const std::optional<ScissorRect>> before_texts,
+    const camera::Camera2d& before_camera, const selection::OverlayStack& now,
+    std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
+    const camera::Camera2d& now_camera, std::uint32_t width, std::uint32_t height);
+
+// Whether two recorded lists draw the same pixels.
+[[nodiscard]] bool same_list_state(const RecordedListState& a, const RecordedListState& b);
+
 // Which frame each frame target last received, so that a frame resolves
 // only where its target may differ from its samples. Every frame says
 // where it changed the samples since the frame before it (none: it cannot
@@ -103,6 +131,10 @@ class TargetHistory {
 
 // Whether `covers` together cover every pixel of `rect`.
 [[nodiscard]] bool covered(const ScissorRect& rect, std::span<const ScissorRect> covers);
+
+// The pixels of `rect` that no rectangle of `covers` holds, as rectangles
+// that do not overlap.
+[[nodiscard]] std::vector<ScissorRect> uncovered(const ScissorRect& rect, std::span<const ScissorRect> covers);
 
 // Drops empty rectangles and merges overlapping ones into their bounds until
 // none overlap: a blended pass drawn once per rectangle must not cover a

@@ -210,6 +210,120 @@ TEST(OverlayDamage, ARectangleIsCoveredOnlyWhenNoPixelOfItIsLeft) {
   EXPECT_TRUE(covered({5, 5, 0, 3}, {})) << "an empty rectangle has nothing to cover";
 }
 
+// A list whose first item is `first`, drawn with the camera of a band at
+// window scale 1 (scene units are target pixels).
+RecordedListState opening_with(const scene_draw::QuadDraw& first, std::optional<ScissorRect> scissor,
+                               bool clipped = false) {
+  scene_draw::DrawList list;
+  list.quads = {first, quad(5, 5, 10, 10)};
+  if (clipped) list.ops.push_back({scene_draw::DrawOp::PushClip, 0, 0});
+  list.ops.push_back({scene_draw::DrawOp::Quads, 0, 2});
+  if (clipped) list.ops.push_back({scene_draw::DrawOp::PopClip, 0, 0});
+  return {base::Shared<scene_draw::DrawList>(std::move(list)), 0, 3, {{200, 150}, {400, 300}, 1.0F}, scissor};
+}
+
+TEST(OpaqueCover, OnlyASolidOpaqueUnturnedFirstQuadCoversAndOnlyItsWholePixels) {
+  const auto with = [](std::function<void(scene_draw::QuadDraw&)> change) {
+    scene_draw::QuadDraw q = quad(0, 0, 80, 300);
+    change(q);
+    return q;
+  };
+  const ScissorRect panel{0, 0, 80, 300};
+  struct Case {
+    const char* name;
+    RecordedListState list;
+    std::optional<ScissorRect> cover;
+  };
+  const std::vector<Case> cases = {
+      {"an opaque panel", opening_with(quad(0, 0, 80, 300), panel), panel},
+      {"reaching past its scissor", opening_with(quad(-10, -10, 200, 400), panel), panel},
+      {"on half pixels", opening_with(quad(10.5F, 20.5F, 50, 50), panel), ScissorRect{11, 21, 49, 49}},
+      {"rounded corners", opening_with(with([](auto& q) { q.radius = {4, 0, 0, 0}; }), panel),
+       ScissorRect{4, 4, 72, 292}},
+      {"a soft edge", opening_with(with([](auto& q) { q.softness = 5; }), panel), ScissorRect{2, 2, 76, 296}},
+      {"translucent", opening_with(with([](auto& q) { q.color[3] = 0.5F; }), panel), std::nullopt},
+      {"stroked", opening_with(with([](auto& q) { q.stroke_width = 1; }), panel), std::nullopt},
+      {"turned", opening_with(with([](auto& q) { q.axes = {0.8F, 0.6F, -0.6F, 0.8F}; }), panel), std::nullopt},
+      {"a gradient", opening_with(with([](auto& q) { q.paint = {1, 0}; }), panel), std::nullopt},
+      {"not drawn", opening_with(quad(0, 0, 80, 300), std::nullopt), std::nullopt},
+      {"opening with a clip", opening_with(quad(0, 0, 80, 300), panel, true), std::nullopt},
+      {"beside its scissor", opening_with(quad(100, 0, 80, 300), panel), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ScissorRect> got = opaque_cover(*c.list.processed, c.list.camera, c.list.scissor);
+    ASSERT_EQ(got.has_value(), c.cover.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->x, c.cover->x);
+    EXPECT_EQ(got->y, c.cover->y);
+    EXPECT_EQ(got->width, c.cover->width);
+    EXPECT_EQ(got->height, c.cover->height);
+  }
+  // At zoom 2 the panel's scene rectangle covers twice the pixels.
+  RecordedListState zoomed = opening_with(quad(0, 0, 40, 150), ScissorRect{0, 0, 400, 300});
+  zoomed.camera = {{100, 75}, {400, 300}, 2.0F};
+  const std::optional<ScissorRect> got = opaque_cover(*zoomed.processed, zoomed.camera, zoomed.scissor);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->width, 80U);
+  EXPECT_EQ(got->height, 300U);
+}
+
+TEST(OverlayDamage, WhatLiesOutsideCoversIsLeftInPiecesThatDoNotOverlap) {
+  const ScissorRect window{0, 0, 400, 300};
+  const std::vector<ScissorRect> panels{{0, 0, 400, 20}, {0, 20, 80, 280}, {320, 20, 80, 280}};
+  const std::vector<ScissorRect> left = uncovered(window, panels);
+  ASSERT_EQ(left.size(), 1U);
+  EXPECT_EQ(left[0].x, 80U);
+  EXPECT_EQ(left[0].y, 20U);
+  EXPECT_EQ(left[0].width, 240U);
+  EXPECT_EQ(left[0].height, 280U);
+  const std::vector<ScissorRect> ring = uncovered(window, std::vector<ScissorRect>{{10, 10, 380, 280}});
+  EXPECT_EQ(area_of(ring), 400U * 300U - 380U * 280U);
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    for (std::size_t j = i + 1; j < ring.size(); ++j) EXPECT_FALSE(intersect(ring[i], ring[j]).has_value());
+  }
+  EXPECT_TRUE(uncovered(window, std::vector<ScissorRect>{window}).empty());
+}
+
+// Around unchanged opaque lists the canvas was drawn again: the damage is
+// that canvas and, over the covers, what the layers above draw in either
+// frame (each with its camera) and the lists that changed; what lies under
+// the covers is not damaged.
+TEST(OverlayDamage, OverCoversOnlyWhatIsDrawnAfterThemOrChangedIsDamaged) {
+  const ScissorRect canvas{80, 0, 320, 300};
+  RecordedListState panel = opening_with(quad(0, 0, 80, 300), ScissorRect{0, 0, 80, 300});
+  const RecordedListState other = opening_with(quad(0, 0, 80, 300), ScissorRect{0, 0, 80, 300});
+  camera::Camera2d before_camera = camera();
+  camera::Camera2d now_camera = camera();
+  now_camera.center.x += 10;  // 20 pixels
+  selection::OverlayStack before;
+  before.layers[0].quads = {quad(110, 100, 10, 10)};  // under the panel: x 20 to 40, y 50 to 70
+  before.layers[3].quads = {quad(110, 130, 10, 10)};  // drawn before the panel's list: y 110 to 130
+  before.layers[4].quads = {quad(115, 200, 5, 5)};    // over it: x 30 to 40 before, 10 to 20 now
+  const selection::OverlayStack now = before;
+  const std::vector<RecordedListState> lists{panel};
+  const auto d = covered_damage(std::span(&canvas, 1), 3, before, lists, {}, before_camera, now, lists, {},
+                                now_camera, kWidth, kHeight);
+  ASSERT_TRUE(d.has_value());
+  EXPECT_TRUE(covers(*d, 200, 150)) << "the canvas";
+  EXPECT_TRUE(covers(*d, 35, 255)) << "the layer above, where it was";
+  EXPECT_TRUE(covers(*d, 15, 255)) << "the layer above, where it is";
+  EXPECT_FALSE(covers(*d, 30, 60)) << "a layer under the panel";
+  EXPECT_FALSE(covers(*d, 30, 120)) << "the panel's own layer's items, drawn before it";
+  EXPECT_FALSE(covers(*d, 40, 150)) << "the unchanged panel";
+  const std::vector<RecordedListState> changed{other};
+  const auto c = covered_damage(std::span(&canvas, 1), 3, before, lists, {}, before_camera, now, changed, {},
+                                now_camera, kWidth, kHeight);
+  ASSERT_TRUE(c.has_value());
+  EXPECT_TRUE(covers(*c, 40, 150)) << "a panel that changed";
+  selection::OverlayStack texted = now;
+  texted.layers[5].texts.resize(1);
+  EXPECT_FALSE(covered_damage(std::span(&canvas, 1), 3, before, lists, {}, before_camera, texted, lists, {},
+                              now_camera, kWidth, kHeight)
+                   .has_value())
+      << "a text above whose pixels are not known";
+}
+
 class TargetHistoryTest : public gpu::testing::GpuTest {
  protected:
   static gpu::Texture target(std::uint32_t width = kWidth, std::uint32_t height = kHeight) {

@@ -167,6 +167,20 @@ std::vector<ScissorRect> with_leading_edges(std::span<const ScissorRect> rects) 
   return out;
 }
 
+// Whether the recorded lists of `stack` paint every pixel of `hidden`
+// opaquely.
+bool hidden_stays_covered(std::span<const ScissorRect> hidden, const selection::OverlayStack& stack) {
+  std::vector<ScissorRect> covers;
+  for (const selection::Overlay& layer : stack.layers) {
+    for (const selection::RecordedOverlay& recorded : layer.recorded) {
+      const std::optional<ScissorRect> cover =
+          opaque_cover(*recorded.list, recorded.camera, overlay_scissor(recorded.clip, recorded.camera.viewport));
+      if (cover) covers.push_back(*cover);
+    }
+  }
+  return std::ranges::all_of(hidden, [&](const ScissorRect& r) { return covered(r, covers); });
+}
+
 }  // namespace
 
 // The rectangles a tiled frame must draw again over the retained canvas:
@@ -257,6 +271,9 @@ struct Gpu::FrameBracket {
   bool restore = false;
   std::vector<ScissorRect> canvas_damage;
   std::optional<KeptFrame> last;
+  // Set when the canvas was drawn only outside the kept opaque covers of
+  // the overlays, the lowest of which lies in this layer.
+  std::optional<std::size_t> cover_layer;
 };
 
 // ---------------------------------------------------------------- bracket
@@ -281,10 +298,19 @@ std::optional<std::vector<ScissorRect>> Gpu::frame_damage(const FrameBracket& b,
   const std::uint32_t width = configuration_.width;
   const std::uint32_t height = configuration_.height;
   if (last.width != width || last.height != height || retained_->width() != width ||
-      retained_->height() != height || !(last.camera == b.camera) || last.uploads != image_upload_generation_ ||
-      last.pressure != platform::memory_pressure_generation() ||
+      retained_->height() != height || (!b.cover_layer && !(last.camera == b.camera)) ||
+      last.uploads != image_upload_generation_ || last.pressure != platform::memory_pressure_generation() ||
       last.text_shift != overlay_.texts->cache().last_shift()) {
     return std::nullopt;
+  }
+  if (b.cover_layer) {
+    // The canvas changed everywhere around the covers, however little the
+    // overlays did: drawn in pieces or whole, the same pixels are drawn.
+    auto damage = covered_damage(b.canvas_damage, *b.cover_layer, last.stack, last.lists, last.texts, last.camera,
+                                 b.stack, lists, texts, b.camera, width, height);
+    constexpr std::size_t kMostPieces = 6;
+    if (damage && damage->size() > kMostPieces) damage = {bounds_of(*damage)};
+    return damage;
   }
   auto overlays = overlay_damage(last.stack, last.lists, last.texts, b.stack, lists, texts, b.camera, width, height);
   if (!overlays) return std::nullopt;
@@ -297,6 +323,40 @@ std::optional<std::vector<ScissorRect>> Gpu::frame_damage(const FrameBracket& b,
   return damage;
 }
 
+std::vector<RecordedListState> Gpu::recorded_states(const selection::OverlayStack& stack) const {
+  std::vector<RecordedListState> states;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < stack.layers.size(); ++i) {
+    for (const selection::RecordedOverlay& recorded : stack.layers[i].recorded) {
+      if (next >= overlay_preparation_->set_count()) return states;
+      const OverlayPassSet& set = overlay_preparation_->set(next++);
+      states.push_back({set.processed, set.prepared_digest, i, recorded.camera,
+                        overlay_scissor(recorded.clip, recorded.camera.viewport)});
+    }
+  }
+  return states;
+}
+
+std::vector<ScissorRect> Gpu::kept_covers(const KeptFrame& last, const selection::OverlayStack& stack,
+                                          std::size_t& layer) const {
+  std::vector<ScissorRect> covers;
+  if (last.width != configuration_.width || last.height != configuration_.height ||
+      last.uploads != image_upload_generation_ || last.pressure != platform::memory_pressure_generation() ||
+      last.text_shift != overlay_.texts->cache().last_shift()) {
+    return covers;
+  }
+  const std::vector<RecordedListState> states = recorded_states(stack);
+  for (std::size_t i = 0; i < states.size() && i < last.lists.size(); ++i) {
+    const RecordedListState& s = states[i];
+    if (!same_list_state(s, last.lists[i])) continue;
+    if (const std::optional<ScissorRect> cover = opaque_cover(*s.processed, s.camera, s.scissor)) {
+      layer = covers.empty() ? s.layer : std::min(layer, s.layer);
+      covers.push_back(*cover);
+    }
+  }
+  return covers;
+}
+
 std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   const bool canvas = b.kind == FrameBracket::Kind::canvas;
   const bool timed = frame_timer_ && b.kind != FrameBracket::Kind::empty_canvas;
@@ -305,17 +365,7 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   for (const auto& layer : b.stack.layers) lists += layer.recorded.size();
   // The recorded lists as they are drawn now: the sets were prepared.
   std::vector<RecordedListState> states;
-  if (canvas) {
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < b.stack.layers.size(); ++i) {
-      for (const selection::RecordedOverlay& recorded : b.stack.layers[i].recorded) {
-        if (next >= overlay_preparation_->set_count()) break;
-        const OverlayPassSet& set = overlay_preparation_->set(next++);
-        states.push_back({set.processed, set.prepared_digest, i, recorded.camera,
-                          overlay_scissor(recorded.clip, recorded.camera.viewport)});
-      }
-    }
-  }
+  if (canvas) states = recorded_states(b.stack);
   // Once the overlays are prepared (their texts' glyphs placed): over the
   // last picture only the damage is restored from the retained canvas and
   // drawn; otherwise the whole canvas is copied in and the overlays drawn
@@ -478,6 +528,13 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   const domain::Scene* scene = document.scene(scene_id);
   if (scene == nullptr) return FrameStats{};
   const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
+  // Under the panels that covered it the retained canvas holds no picture:
+  // while this frame's lists do not cover those pixels opaquely, it cannot
+  // serve and the canvas is drawn again.
+  if (!retained_hidden_.empty() && !hidden_stays_covered(retained_hidden_, stack)) {
+    canvas_key_.reset();
+    retained_picture_.reset();
+  }
   if (retained_ && canvas_key_ && *canvas_key_ == key && retained_backdrop_covered_ == backdrop_covered_) {
     // The overlays go over the kept picture with the camera it was drawn
     // with (snapped to whole pixels).
@@ -716,12 +773,35 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     }
   }
   if (!retained_) redraw.reset();
+  // A canvas drawn whole over the last finished picture is drawn only
+  // around the overlays' opaque panels that draw what they drew in it: their
+  // pixels stay, and the retained canvas holds no picture under them.
+  std::optional<std::size_t> cover_layer;
+  std::vector<ScissorRect> covers;
+  if (!redraw && retained_ && last && !plain && !backdrop_covered_ && retained_->width() == configuration_.width &&
+      retained_->height() == configuration_.height) {
+    std::size_t layer = 0;
+    covers = kept_covers(*last, merged, layer);
+    if (!covers.empty()) {
+      std::vector<ScissorRect> around =
+          uncovered(ScissorRect{0, 0, configuration_.width, configuration_.height}, covers);
+      // One piece's pass must not reach pixels another one paints.
+      merge_touching(around);
+      if (!around.empty() && (!tiled || composite_paints(*plan, composite, live, around))) {
+        redraw = std::move(around);
+        cover_layer = layer;
+      }
+    }
+    if (!cover_layer) covers.clear();
+  }
   const std::span<const ScissorRect> within = redraw ? std::span<const ScissorRect>(*redraw) : std::span<const ScissorRect>();
   // Over the retained canvas, the rectangles to redraw; nothing at all when
   // none is left. They start from the retained canvas; the rest of the
   // samples is restored with the overlays' damage.
   const bool whole = !redraw;
-  if (redraw) {
+  if (cover_layer) {
+    covered_canvas_frames_ += 1;
+  } else if (redraw) {
     // The composite paints every pixel its tiles and live rectangles cover
     // opaquely: only what they leave uncovered starts from the retained
     // canvas.
@@ -771,7 +851,16 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       } else {
         dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
       }
-      if (!list->ops.empty()) passes.draw_display_list(colour, stencil, *list, std::nullopt, std::nullopt);
+      if (!list->ops.empty() && within.empty()) {
+        passes.draw_display_list(colour, stencil, *list, std::nullopt, std::nullopt);
+      }
+      for (const ScissorRect& part : within) {
+        if (list->ops.empty()) break;
+        passes.draw_display_list(colour, stencil, *list, part, std::nullopt);
+        frame_counters().passes_since_flush += 1;
+        frame_counters().passes_total += 1;
+        passes.flush_if_due();
+      }
     }
     if (pixel_grid) {
       pixel_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
@@ -812,6 +901,13 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   } else {
     retained_picture_.reset();
   }
+  // A canvas drawn around the covers leaves the retained canvas without a
+  // picture under them; one drawn whole leaves it a picture everywhere.
+  if (cover_layer) {
+    retained_hidden_ = covers;
+  } else if (whole) {
+    retained_hidden_.clear();
+  }
   // The textures the picture was drawn with, for the frames that keep it:
   // all the frame used but what only the overlays did.
   const std::vector<TargetKey>& used = passes.used_keys();
@@ -828,6 +924,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), stats,
                        FrameBracket::Kind::canvas};
   bracket.restore = redraw.has_value();
+  bracket.cover_layer = cover_layer;
   // The redrawn rectangles' passes may have reached some samples of the
   // pixels just left of and above them, which hold the kept picture: the
   // damage takes them in, so that they are put back from the retained

@@ -217,6 +217,9 @@ class Gpu {
   // How many 2D frames resolved only part of their target: the part that
   // changed since the frame that target last received.
   std::uint64_t partial_resolves() const { return partial_resolves_; }
+  // How many canvas frames drew the canvas only outside the unchanged
+  // opaque panels of their overlays, which kept their pixels.
+  std::uint64_t covered_canvas_frames() const { return covered_canvas_frames_; }
   // Tests reach the last finished picture through it.
   struct DamageTesting;
 
@@ -281,6 +284,15 @@ class Gpu {
   std::optional<std::vector<ScissorRect>> frame_damage(const FrameBracket& bracket,
                                                        std::span<const RecordedListState> lists,
                                                        std::span<const std::optional<ScissorRect>> texts) const;
+  struct KeptFrame;
+  // The recorded lists of `stack` as the overlay layer draws them, once
+  // their pass sets were prepared for this frame.
+  std::vector<RecordedListState> recorded_states(const selection::OverlayStack& stack) const;
+  // The opaque covers of `stack`'s recorded lists that draw what they drew
+  // in `last`, which the target still holds, and in `layer` the lowest
+  // layer holding one; none when `last` cannot serve.
+  std::vector<ScissorRect> kept_covers(const KeptFrame& last, const selection::OverlayStack& stack,
+                                       std::size_t& layer) const;
   // Keeps the textures this frame used and the overlays' retained scene
   // textures, and drops every other.
   void retain_frame_textures(PassSet& passes);
@@ -359,6 +371,11 @@ class Gpu {
   };
   std::optional<RetainedCanvas> retained_;
   std::optional<RetainedPicture> retained_picture_;
+  // Where the retained canvas holds no picture: under the opaque panels of
+  // the frame that drew the canvas only around them. The retained canvas
+  // serves a frame only while its overlays cover these pixels opaquely.
+  std::vector<ScissorRect> retained_hidden_;
+  std::uint64_t covered_canvas_frames_ = 0;
   std::uint64_t partial_canvas_frames_ = 0;
   std::optional<std::vector<ScissorRect>> retained_redraw(const TileInvalidation& change, bool bounded,
                                                           const camera::Camera2d& camera,
