@@ -458,7 +458,20 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
         const SDL_SysWMmsg* message = event.syswm.msg;
         if (message != nullptr && message->subsystem == SDL_SYSWM_X11) {
           const XEvent& x = message->msg.x11.event;
-          if (x.type == ButtonPress || x.type == ButtonRelease) s.button_time = x.xbutton.time;
+          // Every timed event read soon after it happened brings the two
+          // clocks closer; a button event keeps its time for what follows.
+          const auto now = std::chrono::steady_clock::now();
+          switch (x.type) {
+            case ButtonPress:
+            case ButtonRelease: s.button_time = x.xbutton.time; break;
+            case KeyPress:
+            case KeyRelease: (void)s.server_clock.at(x.xkey.time, now); break;
+            case MotionNotify: (void)s.server_clock.at(x.xmotion.time, now); break;
+            case EnterNotify:
+            case LeaveNotify: (void)s.server_clock.at(x.xcrossing.time, now); break;
+            case PropertyNotify: (void)s.server_clock.at(x.xproperty.time, now); break;
+            default: break;
+          }
         }
         break;
       }
