@@ -586,6 +586,7 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
       }
       case SDL_MOUSEWHEEL:
         flush_key();
+        s.button_time.reset();  // the wheel's X button event was this one
         emit(event.wheel.windowID, events::MouseWheelLines{event.wheel.preciseX, event.wheel.preciseY});
         break;
       case SDL_DROPFILE:
