@@ -113,7 +113,7 @@ struct Dragging {
     Testing::set_view(*window, {{640, 400}, {1280, 800}, 1.0F});
     window->set_selection(scene.selected());
     send(ev::CursorMoved{press_x, press_y});
-    send(ev::MouseInput{true, shell::MouseButton::left});
+    send(ev::MouseInput{true, shell::MouseButton::left, std::nullopt});
     if (!window->transform_drag() || window->transform_drag()->items.size() != static_cast<std::size_t>(kSelected)) {
       throw std::runtime_error("the press did not start a drag of the selection");
     }

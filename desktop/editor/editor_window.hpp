@@ -2218,6 +2218,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   };
   std::vector<SceneBackEntry> scene_back_stack_;
   RepeatClick repeat_click_;
+  // When the button event being routed happened: its own time, or the
+  // window's clock for one that does not tell. Double clicks are timed by
+  // it, so two clicks read apart behind a long frame still make one.
+  Instant button_at_{};
   bool middle_pan_ = false;
   std::optional<base::Vec2> pan_from_;
   bool primary_held_ = false;

@@ -403,11 +403,29 @@ std::uint64_t Window::x11_window() const {
 
 // --- the loop
 
+std::chrono::steady_clock::time_point ServerClock::at(std::uint32_t server_ms,
+                                                     std::chrono::steady_clock::time_point read_at) {
+  // The difference as a signed 32-bit step: a wrap moves on, a slightly
+  // older time (events read out of order) moves back.
+  if (last_) unwrapped_ += static_cast<std::int32_t>(server_ms - *last_);
+  else unwrapped_ = server_ms;
+  last_ = server_ms;
+  const auto server = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::milliseconds(unwrapped_));
+  const auto offset = read_at.time_since_epoch() - server;
+  if (!offset_ || offset < *offset_) offset_ = offset;
+  return std::chrono::steady_clock::time_point(server + *offset_);
+}
+
 struct LoopCore::State {
   std::uint32_t wake_type = 0;
   // The X connection the windows' events arrive on, once a window exists;
   // until then the loop waits in SDL.
   int display = -1;
+  ServerClock server_clock;
+  // The X server's time of the button press or release SDL read last, for
+  // the button event it makes of it next.
+  std::optional<std::uint32_t> button_time;
   std::vector<WindowId> redraws;
   std::map<WindowId, Window::Impl*> windows;
   // A key press waiting for the text it types.
@@ -447,6 +465,10 @@ std::expected<std::unique_ptr<LoopCore>, ShellError> LoopCore::create() {
   // window has the keyboard; windows only choose whether they hear the
   // input method's composition.
   SDL_StartTextInput();
+  // The X events themselves, for the time each button event happened: SDL
+  // stamps its own events when it reads them, which is late behind a long
+  // frame.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   core->wake();
   return core;
 }
@@ -531,6 +553,29 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
   };
   while (have) {
     switch (event.type) {
+      case SDL_SYSWMEVENT: {
+        // Each X event comes first as itself, then as what SDL makes of it.
+        s.button_time.reset();
+        const SDL_SysWMmsg* message = event.syswm.msg;
+        if (message != nullptr && message->subsystem == SDL_SYSWM_X11) {
+          const XEvent& x = message->msg.x11.event;
+          // Every timed event read soon after it happened brings the two
+          // clocks closer; a button event keeps its time for what follows.
+          const auto now = std::chrono::steady_clock::now();
+          switch (x.type) {
+            case ButtonPress:
+            case ButtonRelease: s.button_time = x.xbutton.time; break;
+            case KeyPress:
+            case KeyRelease: (void)s.server_clock.at(x.xkey.time, now); break;
+            case MotionNotify: (void)s.server_clock.at(x.xmotion.time, now); break;
+            case EnterNotify:
+            case LeaveNotify: (void)s.server_clock.at(x.xcrossing.time, now); break;
+            case PropertyNotify: (void)s.server_clock.at(x.xproperty.time, now); break;
+            default: break;
+          }
+        }
+        break;
+      }
       // SIGTERM and SIGINT arrive as SDL's quit. The first window still
       // open (the main one) hears it as a close request, so it settles
       // what is in flight; the loop ends then whatever that window's state.
@@ -632,12 +677,17 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
         emit(event.motion.windowID, events::CursorMoved{static_cast<double>(event.motion.x), static_cast<double>(event.motion.y)});
         break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEBUTTONUP: {
         flush_key();
-        emit(event.button.windowID, events::MouseInput{event.type == SDL_MOUSEBUTTONDOWN, mouse_button(event.button.button)});
+        events::MouseInput input{event.type == SDL_MOUSEBUTTONDOWN, mouse_button(event.button.button), std::nullopt};
+        if (s.button_time) input.at = s.server_clock.at(*s.button_time, std::chrono::steady_clock::now());
+        s.button_time.reset();
+        emit(event.button.windowID, input);
         break;
+      }
       case SDL_MOUSEWHEEL:
         flush_key();
+        s.button_time.reset();  // the wheel's X button event was this one
         emit(event.wheel.windowID, events::MouseWheelLines{event.wheel.preciseX, event.wheel.preciseY});
         break;
       case SDL_DROPFILE:

@@ -101,7 +101,14 @@ struct CursorEntered {};
 struct CursorLeft {};
 struct MouseWheelLines { float dx = 0, dy = 0; };
 struct MouseWheelPixels { double dx = 0, dy = 0; };
-struct MouseInput { bool pressed = false; MouseButton button = MouseButton::left; };
+// `at`: when the press or release happened (the X server's time of it on
+// the steady clock), which may be long before the loop hands it on; unset
+// when the event does not say.
+struct MouseInput {
+  bool pressed = false;
+  MouseButton button = MouseButton::left;
+  std::optional<std::chrono::steady_clock::time_point> at;
+};
 struct ScaleFactorChanged { double scale_factor = 1.0; };
 struct ThemeChanged { Theme theme = Theme::dark; };
 struct Occluded { bool occluded = false; };
@@ -115,6 +122,20 @@ using WindowEvent =
                  events::CursorEntered, events::CursorLeft, events::MouseWheelLines, events::MouseWheelPixels,
                  events::MouseInput, events::ScaleFactorChanged, events::ThemeChanged, events::Occluded,
                  events::RedrawRequested, events::DroppedFile>;
+
+// The X server's event times (milliseconds, wrapping at 2^32) on the steady
+// clock. The offset between the two clocks is the least seen between an
+// event's time and the moment it was read, so a time read late is not
+// taken as late, and no event is placed after the moment it was read.
+class ServerClock {
+ public:
+  std::chrono::steady_clock::time_point at(std::uint32_t server_ms, std::chrono::steady_clock::time_point read_at);
+
+ private:
+  std::optional<std::uint32_t> last_;
+  std::int64_t unwrapped_ = 0;  // server milliseconds, counting the wraps
+  std::optional<std::chrono::steady_clock::duration> offset_;
+};
 
 struct WindowAttributes {
   std::string title;

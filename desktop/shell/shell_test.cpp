@@ -29,6 +29,31 @@ TEST(ScaleFactor, ReadsXftDpiFromTheResourceDatabase) {
   EXPECT_EQ(xft_dpi_from_resources("Xft.dpi:\tlarge\n"), std::nullopt);
 }
 
+TEST(ServerClock, PlacesEventsByTheServersTimeNotByWhenTheyWereRead) {
+  using std::chrono::milliseconds;
+  const std::chrono::steady_clock::time_point t0{std::chrono::seconds(1000)};
+  ServerClock clock;
+  // The first time anchors the two clocks.
+  EXPECT_EQ(clock.at(5000, t0), t0);
+  // 100 ms later by the server, read 2 s later: 100 ms after the first.
+  EXPECT_EQ(clock.at(5100, t0 + milliseconds(2000)), t0 + milliseconds(100));
+  // Read sooner after it happened than the first: the offset shrinks, so
+  // nothing is placed after the moment it was read.
+  EXPECT_EQ(clock.at(5200, t0 + milliseconds(150)), t0 + milliseconds(150));
+  EXPECT_EQ(clock.at(5300, t0 + milliseconds(900)), t0 + milliseconds(250));
+  // A slightly older time read after a newer one steps back.
+  EXPECT_EQ(clock.at(5290, t0 + milliseconds(900)), t0 + milliseconds(240));
+}
+
+TEST(ServerClock, CountsOnAcrossTheWrapOfTheServersMilliseconds) {
+  using std::chrono::milliseconds;
+  const std::chrono::steady_clock::time_point t0{std::chrono::seconds(1000)};
+  ServerClock clock;
+  EXPECT_EQ(clock.at(0xFFFFFFF0U, t0), t0);
+  EXPECT_EQ(clock.at(0x00000010U, t0 + milliseconds(400)), t0 + milliseconds(32));
+  EXPECT_EQ(clock.at(0x00000200U, t0 + milliseconds(900)), t0 + milliseconds(528));
+}
+
 TEST(Cursor, RefusesAnImageWhoseBytesDoNotMatchItsSize) {
   auto cursor = Cursor::from_rgba({2, 2, std::vector<std::uint8_t>(12), 0, 0});
   ASSERT_FALSE(cursor.has_value());

@@ -38,7 +38,12 @@ struct Scenario : ApplicationHandler<int> {
   EventLoopProxy<int>* proxy = nullptr;
   std::thread sender;
 
-  enum class Phase { first_frame, resizing, text, typing, user_events, done } phase = Phase::first_frame;
+  enum class Phase { first_frame, resizing, text, typing, clicking, user_events, done } phase = Phase::first_frame;
+  // The press of the click sent while the loop was held up: when it
+  // happened and when it came.
+  std::optional<std::chrono::steady_clock::time_point> press_at;
+  std::chrono::steady_clock::time_point press_delivered;
+  bool pressed = false;
   std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + 60s;
   std::vector<std::string> failures;
   std::vector<int> user_events;
@@ -156,6 +161,12 @@ struct Scenario : ApplicationHandler<int> {
       if (phase == Phase::resizing && resized->size == PhysicalSize{640, 480}) saw_resize = true;
     } else if (std::holds_alternative<events::RedrawRequested>(event)) {
       ++redraws;
+    } else if (const auto* button = std::get_if<events::MouseInput>(&event)) {
+      if (phase == Phase::clicking && button->pressed && !pressed) {
+        pressed = true;
+        press_at = button->at;
+        press_delivered = std::chrono::steady_clock::now();
+      }
     } else if (const auto* preedit = std::get_if<events::ImePreedit>(&event)) {
       text_log.push_back("preedit " + preedit->text);
     } else if (const auto* commit = std::get_if<events::ImeCommit>(&event)) {
@@ -258,8 +269,18 @@ struct Scenario : ApplicationHandler<int> {
         phase = Phase::typing;
         return;
       }
-      case Phase::typing:
+      case Phase::typing: {
         if (presses().empty() || presses().back().find("key v down") == std::string::npos) return;
+        // A click while the loop is held up (as by a long frame): its
+        // press carries when it happened, not when it was read.
+        const std::string click = fmt::format("xdotool mousemove --window {} 20 20 click 1", window->x11_window());
+        if (std::system(click.c_str()) != 0) fail("xdotool failed");
+        std::this_thread::sleep_for(1500ms);
+        phase = Phase::clicking;
+        return;
+      }
+      case Phase::clicking:
+        if (!pressed) return;
         phase = Phase::user_events;
         sender = std::thread([proxy = *proxy] {
           for (int i = 0; i < 200; ++i) {
@@ -324,6 +345,10 @@ TEST(Window, DrawsPresentsResizesAndDeliversEventsUnderXvfb) {
       "key named down text - mods 0x0", "key named down text - mods 0x800", "key v down text - mods 0x800",
   };
   EXPECT_EQ(scenario.presses(), typed);
+  // The click's press is placed before the loop read it, 1.5 s late, by
+  // the X server's time (the keys read on time before it set the clocks).
+  ASSERT_TRUE(scenario.press_at.has_value());
+  EXPECT_GE(scenario.press_delivered - *scenario.press_at, 1000ms);
   std::vector<int> in_order(200);
   std::iota(in_order.begin(), in_order.end(), 0);
   EXPECT_EQ(scenario.user_events, in_order);

@@ -3,7 +3,9 @@
 // modifiers) and `PointerEvent` (move, press, release, scroll, cancel), in
 // window or band coordinates.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace florn::ui {
@@ -57,14 +59,20 @@ struct PointerEvent {
   float y = 0.0F;
   float delta = 0.0F;  // Scroll: positive moves the content towards later rows
   Modifiers modifiers;  // Move, Press and Release
+  // Press and Release: when it happened, if the window system told.
+  std::optional<std::chrono::steady_clock::time_point> at;
 
-  [[nodiscard]] static PointerEvent move(float x, float y) { return {Kind::Move, x, y, 0.0F, {}}; }
-  [[nodiscard]] static PointerEvent press(float x, float y, Modifiers m = {}) { return {Kind::Press, x, y, 0.0F, m}; }
-  [[nodiscard]] static PointerEvent release(float x, float y, Modifiers m = {}) {
-    return {Kind::Release, x, y, 0.0F, m};
+  [[nodiscard]] static PointerEvent move(float x, float y) { return {Kind::Move, x, y, 0.0F, {}, {}}; }
+  [[nodiscard]] static PointerEvent press(float x, float y, Modifiers m = {}) {
+    return {Kind::Press, x, y, 0.0F, m, {}};
   }
-  [[nodiscard]] static PointerEvent scroll(float delta, float x, float y) { return {Kind::Scroll, x, y, delta, {}}; }
-  [[nodiscard]] static PointerEvent cancel() { return {Kind::Cancel, 0.0F, 0.0F, 0.0F, {}}; }
+  [[nodiscard]] static PointerEvent release(float x, float y, Modifiers m = {}) {
+    return {Kind::Release, x, y, 0.0F, m, {}};
+  }
+  [[nodiscard]] static PointerEvent scroll(float delta, float x, float y) {
+    return {Kind::Scroll, x, y, delta, {}, {}};
+  }
+  [[nodiscard]] static PointerEvent cancel() { return {Kind::Cancel, 0.0F, 0.0F, 0.0F, {}, {}}; }
 };
 
 }  // namespace florn::ui

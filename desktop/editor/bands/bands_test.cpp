@@ -252,6 +252,38 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{ids.c});
 }
 
+TEST_F(WindowBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRoutingDelay) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    milliseconds apart;         // by the clicks' own times
+    milliseconds routed_apart;  // by the window's clock when each is routed
+    float dx;
+    bool renames;
+  };
+  const Case cases[] = {
+      {"100 ms apart, routed 2 s apart", milliseconds(100), milliseconds(2000), 0, true},
+      {"600 ms apart, routed together", milliseconds(600), milliseconds(0), 0, false},
+      {"100 ms apart but 7 pixels", milliseconds(100), milliseconds(100), 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const auto [x, y] = row_centre(ids.c);
+    const Instant t0 = std::chrono::steady_clock::now();
+    const auto click = [&](float at_x, Instant at, Instant routed) {
+      EditorWindow::Testing::pin_clock(*window, routed);
+      Testing::input(*window, shell::events::CursorMoved{at_x, y});
+      Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left, at});
+      Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left, at});
+      window->sync_bands();
+    };
+    click(x, t0, t0);
+    click(x + c.dx, t0 + c.apart, t0 + c.routed_apart);
+    EXPECT_EQ(window->bands().left_panel().rename.has_value(), c.renames);
+  }
+}
+
 TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
   const std::uint64_t builds = window->bands().model_builds();
   window->sync_bands();

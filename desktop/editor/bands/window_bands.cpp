@@ -186,7 +186,7 @@ bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
   follow_tool_flyouts(flyouts_, bands_);
   // The second press of a double click on a layer row begins its rename.
   if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed &&
-      panel_press_.press(window_now(), base::Vec2{event.x, event.y})) {
+      panel_press_.press(event.at.value_or(window_now()), base::Vec2{event.x, event.y})) {
     bands_.double_click(event.x, event.y);
   }
   if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));

@@ -34,8 +34,6 @@ namespace {
 
 constexpr float kGrabPoints = 6.0F;        // how near a point press must be, in points
 constexpr float kSnapPoints = 6.0F;        // the snapping distance, in points
-constexpr float kDoubleClickPixels = 6.0F;
-constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
 constexpr float kTopBarPoints = 48.0F;
 constexpr float kTopBarLeftPoints = 88.0F;
 constexpr float kLinePixels = 40.0F;
@@ -241,10 +239,9 @@ void EditorWindow::canvas_press() {
   if (scene == nullptr) return;
   const bool shift = held(modifiers_, shell::Modifier::shift);
   const bool command = held(modifiers_, shell::Modifier::command);
-  const Instant now = std::chrono::steady_clock::now();
+  const Instant now = button_at_;
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  const bool double_click = repeat_click_.at && now - *repeat_click_.at <= kDoubleClickTime &&
-                            (pixel - repeat_click_.position).length() <= kDoubleClickPixels;
+  const bool double_click = within_double_click_at(now, repeat_click_.at, repeat_click_.position, pixel);
 
   if (press_prototype_link()) return;
   if (press_comment_tool()) return;

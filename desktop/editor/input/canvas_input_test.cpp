@@ -16,6 +16,7 @@
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
 #include "editor/testing/window_gpu_test.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -557,6 +558,46 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
   Testing::set_view(*fresh, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   fresh->execute_command(florn::protocol::Command{florn::protocol::Command::Click{150, 150, 2}});
   EXPECT_EQ(fresh->selection(), std::vector{child});
+}
+
+TEST(CanvasInput, ADoubleClickIsTimedByWhenItsClicksHappenedNotByWhenTheyAreRouted) {
+  using std::chrono::milliseconds;
+  fx::SceneFixture fixture;
+  const domain::NodeId group = fixture.add(fx::at(fx::group(), 0, 0));
+  const domain::NodeId child = fixture.add(fx::at(fx::frame(100, 100), 100, 100), group);
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  struct Case {
+    const char* what;
+    std::optional<milliseconds> apart;  // by the clicks' own times; none: they do not tell
+    milliseconds routed_apart;          // by the window's clock when each is routed
+    double dx;
+    bool entered;
+  };
+  const Case cases[] = {
+      {"100 ms apart, routed 2 s apart behind a long frame", milliseconds(100), milliseconds(2000), 0, true},
+      {"500 ms apart", milliseconds(500), milliseconds(0), 0, true},
+      {"600 ms apart, routed together", milliseconds(600), milliseconds(0), 0, false},
+      {"100 ms apart but 7 pixels", milliseconds(100), milliseconds(100), 7, false},
+      {"no times of their own, routed 100 ms apart", std::nullopt, milliseconds(100), 0, true},
+      {"no times of their own, routed 600 ms apart", std::nullopt, milliseconds(600), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto window = EditorWindow::create(WindowConfig{}, document);
+    Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+    const Instant t0 = std::chrono::steady_clock::now();
+    const auto click = [&](double x, std::optional<Instant> at, Instant routed) {
+      EditorWindow::Testing::pin_clock(*window, routed);
+      Testing::input(*window, ev::CursorMoved{x, 150});
+      Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left, at});
+      Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left, at});
+    };
+    click(150, c.apart ? std::optional<Instant>(t0) : std::nullopt, t0);
+    ASSERT_EQ(window->selection(), std::vector{group});
+    click(150 + c.dx, c.apart ? std::optional<Instant>(t0 + *c.apart) : std::nullopt, t0 + c.routed_apart);
+    EXPECT_EQ(window->selection(), c.entered ? std::vector{child} : std::vector{group});
+  }
 }
 
 // A 2D drag's release names no gizmo axis or handle: both read 0, for a

@@ -328,7 +328,7 @@ void EditorWindow::click_at(float x, float y, std::uint8_t count) {
   route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
   // Counts 2 and 3 make the press below the second click of a double click.
   repeat_click_.position = {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  repeat_click_.at = count == 1 ? std::nullopt : std::optional<Instant>(std::chrono::steady_clock::now());
+  repeat_click_.at = count == 1 ? std::nullopt : std::optional<Instant>(window_now());
   route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left}});
   route_window_input(shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left}});
   repeat_click_.at.reset();

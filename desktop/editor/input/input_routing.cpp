@@ -23,6 +23,9 @@ constexpr float kTopBandLeftPoints = 88.0F;
 }  // namespace
 
 void EditorWindow::route_window_input(const shell::WindowEvent& event) {
+  if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
+    button_at_ = button->at.value_or(window_now());
+  }
   // A full-window screen shows the plain arrow; the canvas its handles'.
   if (route_screen_input(event)) {
     set_cursor(kCursorDefault);

@@ -239,7 +239,7 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
   if (primary && button->pressed && !canvas_busy() && !colour_picker_ && !bands_.floating_open() &&
       omnibar_field_hit()) {
     const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-    const bool double_press = panel_press_.press(std::chrono::steady_clock::now(), pixel);
+    const bool double_press = panel_press_.press(button_at_, pixel);
     return omnibar_click(omnibar_held(modifiers_, shell::Modifier::shift), double_press);
   }
   return false;

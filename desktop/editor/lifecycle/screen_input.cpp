@@ -91,7 +91,7 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   const bool primary_press = pointer && pointer->kind == ui::PointerEvent::Kind::Press;
   bool double_press = false;
   if (primary_press) {
-    double_press = panel_press_.press(std::chrono::steady_clock::now(),
+    double_press = panel_press_.press(button_at_,
                                       {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
   }
   const bool extend = (modifiers_ & shell::Modifier::shift) != 0;
@@ -196,8 +196,10 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
   }
   if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
     if (button->button != shell::MouseButton::left) return bands_.covers(x, y);
-    return band_pointer(button->pressed ? ui::PointerEvent::press(x, y, modifiers)
-                                        : ui::PointerEvent::release(x, y, modifiers));
+    ui::PointerEvent pointer =
+        button->pressed ? ui::PointerEvent::press(x, y, modifiers) : ui::PointerEvent::release(x, y, modifiers);
+    pointer.at = button_at_;
+    return band_pointer(pointer);
   }
   if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
     return bands_.covers(x, y) && band_pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));

@@ -24,6 +24,29 @@ json::Value message_answer(std::string message, const protocol::ProjectVersion& 
 
 bool acknowledged(const VersionedReply& reply) { return std::holds_alternative<protocol::Reply::Ok>(reply.reply.value); }
 
+constexpr std::string_view kStaleVersion = "The editor refused: stale project version";
+
+// One line of a person's input (a key, a click, the pointer, a scroll): a
+// decoded line as its request, any other raw in a mutate envelope. Input
+// is not made from what the client last read, yet the editor moves the
+// revision on by itself (a typing run commits 750 ms after its last key),
+// so a refusal for a stale version, which applied nothing and carried the
+// current version, is sent once more with that version.
+asio::awaitable<std::expected<VersionedReply, std::string>> send_input(control::ControlClient& client,
+                                                                        const std::string& line) {
+  std::expected<VersionedReply, std::string> reply = std::unexpected(std::string());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto decoded = protocol::Request::decode(line);
+    if (decoded) {
+      reply = co_await client.observe(std::move(*decoded));
+    } else {
+      reply = co_await client.mutate(line);
+    }
+    if (reply || reply.error() != kStaleVersion) break;
+  }
+  co_return reply;
+}
+
 // The answer a reply gives when it follows the reply's kind.
 ToolOutcome answer_by_reply(const VersionedReply& reply) {
   if (const auto* prototype = std::get_if<protocol::Reply::Prototype>(&reply.reply.value)) {
@@ -44,14 +67,8 @@ ToolOutcome answer_by_reply(const VersionedReply& reply) {
 asio::awaitable<std::expected<VersionedReply, std::string>> send_keys(control::ControlClient& client,
                                                                       std::vector<std::string> lines) {
   std::optional<VersionedReply> last;
-  for (std::string& line : lines) {
-    auto decoded = protocol::Request::decode(line);
-    std::expected<VersionedReply, std::string> reply;
-    if (decoded) {
-      reply = co_await client.observe(std::move(*decoded));
-    } else {
-      reply = co_await client.mutate(std::move(line));
-    }
+  for (const std::string& line : lines) {
+    std::expected<VersionedReply, std::string> reply = co_await send_input(client, line);
     if (!reply) co_return std::unexpected(std::move(reply.error()));
     if (!acknowledged(*reply)) co_return std::unexpected(std::string(kExpectedAcknowledgement));
     last = std::move(*reply);
@@ -75,7 +92,12 @@ asio::awaitable<ToolOutcome> call(McpServer& server, std::string_view tool, json
   }
   auto decoded = protocol::Request::decode(plan->lines.front());
   if (!decoded) co_return std::unexpected(std::string(kBrokenRequest));
-  auto reply = co_await client.observe(std::move(*decoded));
+  std::expected<VersionedReply, std::string> reply = std::unexpected(std::string());
+  if (plan->input) {
+    reply = co_await send_input(client, plan->lines.front());
+  } else {
+    reply = co_await client.observe(std::move(*decoded));
+  }
   if (!reply) co_return std::unexpected(std::move(reply.error()));
   if (plan->answer == AnswerKind::Message) {
     if (!acknowledged(*reply)) co_return std::unexpected(std::string(kExpectedAcknowledgement));

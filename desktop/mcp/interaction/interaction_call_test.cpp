@@ -165,6 +165,35 @@ TEST_F(InteractionCall, ARefusedKeyEndsTheSequenceAndTheDeliveredOnesStay) {
   EXPECT_EQ(editor_.lines.size(), 4u);
 }
 
+TEST_F(InteractionCall, InputRefusedForAStaleVersionGoesOnceMoreAndOtherRequestsDoNot) {
+  const auto stale = [] { return protocol::Reply::refused("stale project version"); };
+  // The editor moved its revision on by itself (a typing run committed
+  // after its pause): the refused key goes again with the version the
+  // refusal carried, and the sequence goes on.
+  editor_.replies = {stale()};
+  EXPECT_EQ(message_of(call("press_key", R"({"key": "escape"})")), "tap escape.");
+  EXPECT_EQ(editor_.lines, (std::vector<std::string>{"key|escape|1", "key|escape|1", "key|escape|0"}));
+  editor_.lines.clear();
+  editor_.replies = {protocol::Reply{protocol::Reply::Ok{}}, stale()};
+  EXPECT_EQ(message_of(call("type_text", R"({"text": "a"})")), "Typed 1 characters.");
+  EXPECT_EQ(editor_.lines, (std::vector<std::string>{"key|a|1", "key|a|0", "key|a|0"}));
+  editor_.lines.clear();
+  editor_.replies = {stale()};
+  EXPECT_EQ(message_of(call("click", R"({"x": 10, "y": 20})")), "Clicked at 10, 20.");
+  EXPECT_EQ(editor_.lines, (std::vector<std::string>{"click|10|20", "click|10|20"}));
+  // Refused twice: the refusal stands.
+  editor_.lines.clear();
+  editor_.replies = {stale(), stale()};
+  EXPECT_EQ(call("scroll", R"({"x": 1, "y": 2, "dx": 0, "dy": -3})"), "error: The editor refused: stale project version");
+  EXPECT_EQ(editor_.lines.size(), 2u);
+  // A request that is not a person's input is refused at once.
+  editor_.lines.clear();
+  editor_.replies = {stale()};
+  EXPECT_EQ(call("discard_recovery", fmt::format(R"({{"recovery": "{}"}})", kSession)),
+            "error: The editor refused: stale project version");
+  EXPECT_EQ(editor_.lines.size(), 1u);
+}
+
 TEST_F(InteractionCall, TwoCallsOfOneServerNeverInterleave) {
   asio::io_context& io = context();
   std::vector<std::string> outcomes;

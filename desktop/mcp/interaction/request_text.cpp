@@ -109,6 +109,11 @@ CallPlan single(std::string text, AnswerKind answer = AnswerKind::ByReply, std::
   return plan;
 }
 
+CallPlan input(CallPlan plan) {
+  plan.input = true;
+  return plan;
+}
+
 // press_key and type_text: each key down then up, less the half the action
 // leaves out; the modifiers follow when the arguments carry them.
 CallPlan key_sequence(const json::Value& arguments, std::vector<std::string> key_list, std::string_view action,
@@ -117,6 +122,7 @@ CallPlan key_sequence(const json::Value& arguments, std::vector<std::string> key
   const std::string flags = held != nullptr ? modifiers(*held) : std::string();
   CallPlan plan;
   plan.key_sequence = true;
+  plan.input = true;
   plan.answer = AnswerKind::Message;
   plan.message = std::move(message);
   for (const std::string& key : key_list) {
@@ -138,26 +144,26 @@ std::optional<CallPlan> canvas_plan(std::string_view tool, const json::Value& ar
     const json::Value* count = number_member(arguments, "count");
     const std::uint64_t n = count != nullptr ? click_count(*count) : 1;
     std::string text = n == 1 ? line("click", x, y) : line("click", x, y, std::to_string(n));
-    return single(std::move(text), AnswerKind::Message, fmt::format("Clicked at {}, {}.", x, y));
+    return input(single(std::move(text), AnswerKind::Message, fmt::format("Clicked at {}, {}.", x, y)));
   }
   if (tool == "scroll") {
     const std::string x = b.num("x"), y = b.num("y"), dx = b.num("dx"), dy = b.num("dy");
-    return single(line("scroll", x, y, dx, dy), AnswerKind::Message,
-                  fmt::format("Scrolled at {}, {} by {}, {}.", x, y, dx, dy));
+    return input(single(line("scroll", x, y, dx, dy), AnswerKind::Message,
+                        fmt::format("Scrolled at {}, {} by {}, {}.", x, y, dx, dy)));
   }
   if (tool == "move_cursor") {
     const std::string x = b.num("x"), y = b.num("y");
     const json::Value* held = arguments.find("modifiers");
-    return single(line("cursor", x, y, modifiers(held != nullptr ? *held : json::Value())), AnswerKind::Message,
-                  fmt::format("The pointer is at {}, {}.", x, y));
+    return input(single(line("cursor", x, y, modifiers(held != nullptr ? *held : json::Value())),
+                        AnswerKind::Message, fmt::format("The pointer is at {}, {}.", x, y)));
   }
   if (tool == "press_pointer") {
     const json::Value* pressed = arguments.find("pressed");
     if (pressed == nullptr || pressed->kind() != Kind::Bool) b.broken = true;
     const bool down = flag(pressed) == "1";
     const json::Value* held = arguments.find("modifiers");
-    return single(line("press", flag(pressed), modifiers(held != nullptr ? *held : json::Value())),
-                  AnswerKind::Message, fmt::format("The left button is {}.", down ? "down" : "up"));
+    return input(single(line("press", flag(pressed), modifiers(held != nullptr ? *held : json::Value())),
+                        AnswerKind::Message, fmt::format("The left button is {}.", down ? "down" : "up")));
   }
   if (tool == "press_key") {
     const std::string key = editor_key_name(b.text("key"));

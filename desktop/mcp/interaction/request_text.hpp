@@ -57,6 +57,9 @@ struct CallPlan {
   // order, each to be awaited before the next.
   std::vector<std::string> lines;
   bool key_sequence = false;
+  // A person's input (keys, click, pointer, scroll), whose lines are sent
+  // again once when refused for a stale version.
+  bool input = false;
   AnswerKind answer = AnswerKind::ByReply;
   // The message of a Message answer.
   std::string message;

@@ -5,7 +5,7 @@
 // The environment names the editor's control port and credential file
 // (FLORN_CONTROL_PORT, FLORN_CONTROL_TOKEN_FILE); the server gets it whole.
 // ONLY, when given, keeps the rows whose tool or label starts with it.
-// A row: { tool, args, expect, save, label, pending, retry }.
+// A row: { tool, args, expect, save, label, pending, retry, pause }.
 //   args     the arguments; a string "$name.a.b" anywhere in them is the
 //            member a.b of the answer saved as `name` by an earlier row.
 //   expect   { error: true } for a refusal, else a success;
@@ -20,6 +20,8 @@
 //   retry    a text: while the answer is a refusal holding it, the row is
 //            called again (every 250 ms, for at most two minutes), as the
 //            editor shuts its gate while its window grows out of Welcome.
+//   pause    milliseconds to wait after the row, as a client thinking
+//            between two calls.
 // Prints "ok <label>", "pending <label>: <reason>" or "FAIL <label>: <what>"
 // per row on standard output; exits 1 when any row failed.
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
@@ -88,6 +90,7 @@ try {
     try {
       const result = await callTool(client, row.tool, resolve(row.args ?? {}, saved), row.retry);
       verdict = judge(row, result);
+      if (row.pause) await new Promise((done) => setTimeout(done, row.pause));
     } catch (error) {
       verdict = `threw ${error.message}`;
     }
