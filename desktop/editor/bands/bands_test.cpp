@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/testing/double_click_cases.hpp"
 #include "editor/frames/chrome_palette.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -253,34 +254,21 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
 }
 
 TEST_F(WindowBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRoutingDelay) {
-  using std::chrono::milliseconds;
-  struct Case {
-    const char* what;
-    milliseconds apart;         // by the clicks' own times
-    milliseconds routed_apart;  // by the window's clock when each is routed
-    float dx;
-    bool renames;
-  };
-  const Case cases[] = {
-      {"100 ms apart, routed 2 s apart", milliseconds(100), milliseconds(2000), 0, true},
-      {"600 ms apart, routed together", milliseconds(600), milliseconds(0), 0, false},
-      {"100 ms apart but 7 pixels", milliseconds(100), milliseconds(100), 7, false},
-  };
-  for (const Case& c : cases) {
+  for (const testing::DoubleClickCase& c : testing::kDoubleClickCases) {
     SCOPED_TRACE(c.what);
     SetUp();
     const auto [x, y] = row_centre(ids.c);
     const Instant t0 = std::chrono::steady_clock::now();
-    const auto click = [&](float at_x, Instant at, Instant routed) {
+    const auto click = [&](float at_x, std::optional<Instant> at, Instant routed) {
       EditorWindow::Testing::pin_clock(*window, routed);
       Testing::input(*window, shell::events::CursorMoved{at_x, y});
       Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left, at});
       Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left, at});
       window->sync_bands();
     };
-    click(x, t0, t0);
-    click(x + c.dx, t0 + c.apart, t0 + c.routed_apart);
-    EXPECT_EQ(window->bands().left_panel().rename.has_value(), c.renames);
+    click(x, c.apart ? std::optional<Instant>(t0) : std::nullopt, t0);
+    click(x + c.dx, c.apart ? std::optional<Instant>(t0 + *c.apart) : std::nullopt, t0 + c.routed_apart);
+    EXPECT_EQ(window->bands().left_panel().rename.has_value(), c.is_double);
   }
 }
 

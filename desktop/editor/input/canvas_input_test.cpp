@@ -11,6 +11,7 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/testing/double_click_cases.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -561,28 +562,12 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
 }
 
 TEST(CanvasInput, ADoubleClickIsTimedByWhenItsClicksHappenedNotByWhenTheyAreRouted) {
-  using std::chrono::milliseconds;
   fx::SceneFixture fixture;
   const domain::NodeId group = fixture.add(fx::at(fx::group(), 0, 0));
   const domain::NodeId child = fixture.add(fx::at(fx::frame(100, 100), 100, 100), group);
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
-  struct Case {
-    const char* what;
-    std::optional<milliseconds> apart;  // by the clicks' own times; none: they do not tell
-    milliseconds routed_apart;          // by the window's clock when each is routed
-    double dx;
-    bool entered;
-  };
-  const Case cases[] = {
-      {"100 ms apart, routed 2 s apart behind a long frame", milliseconds(100), milliseconds(2000), 0, true},
-      {"500 ms apart", milliseconds(500), milliseconds(0), 0, true},
-      {"600 ms apart, routed together", milliseconds(600), milliseconds(0), 0, false},
-      {"100 ms apart but 7 pixels", milliseconds(100), milliseconds(100), 7, false},
-      {"no times of their own, routed 100 ms apart", std::nullopt, milliseconds(100), 0, true},
-      {"no times of their own, routed 600 ms apart", std::nullopt, milliseconds(600), 0, false},
-  };
-  for (const Case& c : cases) {
+  for (const testing::DoubleClickCase& c : testing::kDoubleClickCases) {
     SCOPED_TRACE(c.what);
     auto window = EditorWindow::create(WindowConfig{}, document);
     Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
@@ -596,7 +581,7 @@ TEST(CanvasInput, ADoubleClickIsTimedByWhenItsClicksHappenedNotByWhenTheyAreRout
     click(150, c.apart ? std::optional<Instant>(t0) : std::nullopt, t0);
     ASSERT_EQ(window->selection(), std::vector{group});
     click(150 + c.dx, c.apart ? std::optional<Instant>(t0 + *c.apart) : std::nullopt, t0 + c.routed_apart);
-    EXPECT_EQ(window->selection(), c.entered ? std::vector{child} : std::vector{group});
+    EXPECT_EQ(window->selection(), c.is_double ? std::vector{child} : std::vector{group});
   }
 }
 
