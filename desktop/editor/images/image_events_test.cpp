@@ -297,6 +297,10 @@ TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveO
   EXPECT_FALSE(window_->frame_waits_for_images(t1 + W::kImageFrameLimit));
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(*other)));
   EXPECT_FALSE(window_->frame_waits_for_images(t1 + W::kImageFrameLimit + std::chrono::milliseconds(1)));
+  // The late answer (a refusal: those bytes end past the image) still comes,
+  // and no decode is left in flight when the test's folder goes.
+  deliver_next();
+  EXPECT_FALSE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(*other)));
 }
 
 // ------------------------------------------------ visible images, imports

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <system_error>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,7 +100,15 @@ class TestFolder {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
-  ~TestFolder() { std::filesystem::remove_all(path_); }
+  // Never throws: a detached worker (an image decode is not waited for)
+  // may still be letting go of a folder inside while this one goes.
+  ~TestFolder() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::error_code failed;
+      std::filesystem::remove_all(path_, failed);
+      if (!failed) return;
+    }
+  }
   TestFolder(const TestFolder&) = delete;
   TestFolder& operator=(const TestFolder&) = delete;
 
