@@ -370,12 +370,9 @@ class PieceGrid {
         if (by_rows) {
           const double y0 = row == first_row ? low_y : box.min_y + static_cast<double>(row) * cell - around;
           const double y1 = row == last_row ? high_y : box.min_y + static_cast<double>(row + 1) * cell + around;
-          const double s0 = std::clamp((y0 - piece.start.y) / d.y, 0.0, 1.0);
-          const double s1 = std::clamp((y1 - piece.start.y) / d.y, 0.0, 1.0);
-          const double x0 = piece.start.x + s0 * d.x;
-          const double x1 = piece.start.x + s1 * d.x;
-          from = std::max(from, cells_.column_of(std::min(x0, x1) - around));
-          to = std::min(to, cells_.column_of(std::max(x0, x1) + around));
+          const internal::XSpan span = internal::x_span_between(piece.start, d, y0, y1);
+          from = std::max(from, cells_.column_of(span.low - around));
+          to = std::min(to, cells_.column_of(span.high + around));
         }
         for (std::int64_t column = from; column <= to; ++column) cells_.add(column, row, value);
       }

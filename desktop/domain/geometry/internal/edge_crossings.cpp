@@ -157,12 +157,9 @@ bool grid_pairs(std::vector<Box>& boxes, std::span<const RegionEdge> segments, d
         // axes; the end rows reach past the box.
         const double y0 = row == first_row ? b.y0 : min_y + static_cast<double>(row) * size - margin;
         const double y1 = row == last_row ? b.y1 : min_y + static_cast<double>(row + 1) * size + margin;
-        const double s0 = std::clamp((y0 - e.start.y) / d.y, 0.0, 1.0);
-        const double s1 = std::clamp((y1 - e.start.y) / d.y, 0.0, 1.0);
-        const double x0 = e.start.x + s0 * d.x;
-        const double x1 = e.start.x + s1 * d.x;
-        from = std::max(from, across_x.cell(std::min(x0, x1) - margin));
-        to = std::min(to, across_x.cell(std::max(x0, x1) + margin));
+        const XSpan span = x_span_between(e.start, d, y0, y1);
+        from = std::max(from, across_x.cell(span.low - margin));
+        to = std::min(to, across_x.cell(span.high + margin));
       }
       for (std::int32_t column = from; column <= to; ++column) {
         filed.emplace_back(cell_of(column, row), static_cast<std::uint32_t>(k));

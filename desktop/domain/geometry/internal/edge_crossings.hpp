@@ -7,6 +7,7 @@
 // order, so the answer is the all-pairs answer bit for bit. `edge_crossings_all_pairs` is that
 // loop, kept as the reference the sweep is checked against.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -15,6 +16,21 @@
 #include "domain/geometry/region_point.hpp"
 
 namespace florn::domain::internal {
+
+// The least and greatest x of the segment from `start` by `d` (d.y not 0)
+// between the heights y0 and y1, each held to the segment's ends: the
+// columns a grid's row files the segment in.
+struct XSpan {
+  double low;
+  double high;
+};
+inline XSpan x_span_between(RegionPoint start, RegionPoint d, double y0, double y1) {
+  const double s0 = std::clamp((y0 - start.y) / d.y, 0.0, 1.0);
+  const double s1 = std::clamp((y1 - start.y) / d.y, 0.0, 1.0);
+  const double x0 = start.x + s0 * d.x;
+  const double x1 = start.x + s1 * d.x;
+  return {std::min(x0, x1), std::max(x0, x1)};
+}
 
 // For each edge, the parameters (0..=1 along it) where another edge crosses
 // it, in the order of the other edge's index, all edges' in one array.
