@@ -1,5 +1,7 @@
 #include "protocol/control/conversation.hpp"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -32,6 +34,10 @@ bool write_outcome(int fd, ControlOutcome outcome, bool unresolved_poll) {
 }  // namespace
 
 void converse(int fd, const ConnectionContext& context) {
+  // Every line goes out as soon as it is written (a connection that is no
+  // TCP socket just refuses the option).
+  const int no_delay = 1;
+  (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
   const timeval auth_timeout{1, 0};
   if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &auth_timeout, sizeof auth_timeout) != 0) return;
 
@@ -82,14 +88,19 @@ void converse(int fd, const ConnectionContext& context) {
         text.resize(text.size() - kResolvedSuffix.size());
         resolved_poll = true;
       }
-      const auto envelope = decode_request_envelope(text);
+      auto envelope = decode_request_envelope(text);
       const bool allowed = envelope ? envelope->request.is_agent_request() == omnibar : !omnibar;
       if (!allowed) {
         if (!write_refusal(fd, kNotAllowed)) break;
         continue;
       }
-      const ControlOutcome outcome = forward_request_line(escape_line(text), context.requests, context.timings);
-      if (!write_outcome(fd, outcome, !resolved_poll && is_agent_poll(text))) break;
+      const bool agent_poll = envelope && std::holds_alternative<Request::AgentPoll>(envelope->request.value);
+      // Read once: a line whose envelope does not read goes the whole way,
+      // to be answered as such.
+      const ControlOutcome outcome =
+          envelope ? forward_request(std::move(*envelope), context.requests, context.timings)
+                   : forward_request_line(escape_line(text), context.requests, context.timings);
+      if (!write_outcome(fd, outcome, !resolved_poll && agent_poll)) break;
       if (std::holds_alternative<ControlOutcome::Final>(outcome.value)) break;
     }
   }
