@@ -1,7 +1,5 @@
 #include "protocol/control/conversation.hpp"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -34,10 +32,6 @@ bool write_outcome(int fd, ControlOutcome outcome, bool unresolved_poll) {
 }  // namespace
 
 void converse(int fd, const ConnectionContext& context) {
-  // Every line goes out as soon as it is written (a connection that is no
-  // TCP socket just refuses the option).
-  const int no_delay = 1;
-  (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
   const timeval auth_timeout{1, 0};
   if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &auth_timeout, sizeof auth_timeout) != 0) return;
 
