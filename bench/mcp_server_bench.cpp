@@ -740,8 +740,8 @@ BENCHMARK(BM_Live_RawClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTi
 // bursts. Beside them the same edits applied in process: the window's
 // synchronous road (`handle_control_event`) over the same document in a
 // window without a native window, so with no frame to draw. Each side
-// reports p50 and p99 of an edit, its p50 over the in-process p50, and the
-// frames the editor drew per burst (its status before and after).
+// reports p50, p90 and p99 of an edit, its p50 over the in-process p50, and
+// the frames the editor drew per burst (its status before and after).
 
 constexpr std::size_t kBurst = 100;
 
@@ -844,6 +844,7 @@ void edit_burst(benchmark::State& state, const std::string& what, Connect connec
   }
   const double p50 = percentile_of(micros, 0.5);
   state.counters["p50_us"] = p50;
+  state.counters["p90_us"] = percentile_of(micros, 0.9);
   state.counters["p99_us"] = percentile_of(micros, 0.99);
   state.counters["in_process_p50_us"] = floor_us;
   state.counters["ratio_p50"] = p50 / floor_us;

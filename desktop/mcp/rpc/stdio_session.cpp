@@ -1,5 +1,8 @@
 #include "mcp/rpc/stdio_session.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
@@ -8,6 +11,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/posix/stream_descriptor.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 #include <cerrno>
@@ -34,8 +38,38 @@ constexpr int kParseError = -32700;
 constexpr int kInvalidRequest = -32600;
 constexpr int kMethodNotFound = -32601;
 
-// Output lines in order, written by their own thread. A failed write ends
-// the session; `flush` waits a bounded time for what is queued.
+// Reads or writes what `fd` takes without waiting: the count, 0 when it
+// would wait (or cannot be asked not to), -1 on a failure or, for a read,
+// -1 with errno 0 at the end of input. Never waits, whatever the
+// descriptor's own mode, which is shared with the other processes holding
+// it and so stays as it was.
+enum class Nowait : std::uint8_t { supported, unsupported };
+
+ssize_t transfer_nowait(int fd, void* data, std::size_t size, bool write, Nowait& support) {
+  if (support == Nowait::unsupported) return 0;
+  iovec part{data, size};
+  for (;;) {
+    const ssize_t done = write ? ::pwritev2(fd, &part, 1, -1, RWF_NOWAIT) : ::preadv2(fd, &part, 1, -1, RWF_NOWAIT);
+    if (done > 0) return done;
+    if (done == 0) {
+      errno = 0;
+      return write ? 0 : -1;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) return 0;
+    if (errno == EOPNOTSUPP || errno == EINVAL) {
+      support = Nowait::unsupported;
+      return 0;
+    }
+    return -1;
+  }
+}
+
+// Output lines in order. A line goes out at once from the caller's thread
+// when the reader of our output has room for it; what would wait is
+// queued for a thread of its own, so the session never blocks on a slow
+// reader. A failed write ends the session; `close` waits a bounded time
+// for what is queued.
 class Output : public std::enable_shared_from_this<Output> {
  public:
   explicit Output(int fd) : fd_(fd) {}
@@ -44,9 +78,16 @@ class Output : public std::enable_shared_from_this<Output> {
     thread_ = std::thread([self = shared_from_this(), on_failure = std::move(on_failure)] { self->run(on_failure); });
   }
   void push(std::string line) {
+    line += '\n';
     {
       const std::lock_guard lock(mutex_);
       if (closed_) return;
+      if (queue_.empty() && !writing_) {
+        // A failure is left to the thread's own write, which reports it.
+        const ssize_t sent = transfer_nowait(fd_, line.data(), line.size(), true, nowait_);
+        if (sent == static_cast<ssize_t>(line.size())) return;
+        if (sent > 0) line.erase(0, static_cast<std::size_t>(sent));
+      }
       queue_.push_back(std::move(line));
     }
     changed_.notify_all();
@@ -76,7 +117,6 @@ class Output : public std::enable_shared_from_this<Output> {
       queue_.pop_front();
       writing_ = true;
       lock.unlock();
-      line += '\n';
       const bool written = write_all(line);
       lock.lock();
       writing_ = false;
@@ -108,6 +148,7 @@ class Output : public std::enable_shared_from_this<Output> {
   std::deque<std::string> queue_;
   bool closed_ = false;
   bool writing_ = false;
+  Nowait nowait_ = Nowait::supported;
   std::thread thread_;
 };
 
@@ -117,38 +158,25 @@ struct InputLine {
   bool too_long = false;
 };
 
-// Reads lines (CR LF taken, blank lines skipped) and hands each to `deliver`;
-// `finished` once at end of input or a read failure.
-void read_lines(int fd, std::size_t max_line, const std::function<void(InputLine)>& deliver,
-                const std::function<void()>& finished) {
-  std::string line;
-  bool discarding = false;
-  std::array<char, 65536> chunk{};
-  const auto emit = [&] {
-    if (discarding) {
-      deliver(InputLine{{}, true});
-    } else {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.find_first_not_of(" \t\r") != std::string::npos) deliver(InputLine{std::move(line), false});
-    }
-    line.clear();
-    discarding = false;
-  };
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    std::string_view bytes(chunk.data(), static_cast<std::size_t>(got));
+// Cuts input into lines (CR LF taken, blank lines skipped) and hands each
+// to `deliver`; a line over `max_line` bytes is discarded as it comes and
+// handed on as its marker.
+class LineCutter {
+ public:
+  LineCutter(std::size_t max_line, std::function<void(InputLine)> deliver)
+      : max_line_(max_line), deliver_(std::move(deliver)) {}
+
+  void feed(std::string_view bytes) {
     while (!bytes.empty()) {
       const auto feed = bytes.find('\n');
       const auto part = bytes.substr(0, feed);
-      if (!discarding) {
-        if (line.size() + part.size() > max_line) {
-          discarding = true;
-          line.clear();
-          line.shrink_to_fit();
+      if (!discarding_) {
+        if (line_.size() + part.size() > max_line_) {
+          discarding_ = true;
+          line_.clear();
+          line_.shrink_to_fit();
         } else {
-          line += part;
+          line_ += part;
         }
       }
       if (feed == std::string_view::npos) break;
@@ -156,9 +184,117 @@ void read_lines(int fd, std::size_t max_line, const std::function<void(InputLine
       bytes.remove_prefix(feed + 1);
     }
   }
-  if (discarding || !line.empty()) emit();
+  // The input ended: a last line without its LF still counts.
+  void end() {
+    if (discarding_ || !line_.empty()) emit();
+  }
+
+ private:
+  void emit() {
+    if (discarding_) {
+      deliver_(InputLine{{}, true});
+    } else {
+      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      if (line_.find_first_not_of(" \t\r") != std::string::npos) deliver_(InputLine{std::move(line_), false});
+    }
+    line_.clear();
+    discarding_ = false;
+  }
+
+  std::size_t max_line_;
+  std::function<void(InputLine)> deliver_;
+  std::string line_;
+  bool discarding_ = false;
+};
+
+constexpr std::size_t kInputChunk = 65536;
+
+// Reads lines on a thread of its own, blocked in read(), and hands each to
+// `deliver`; `finished` once at end of input or a read failure.
+void read_lines(int fd, std::size_t max_line, const std::function<void(InputLine)>& deliver,
+                const std::function<void()>& finished) {
+  LineCutter cutter(max_line, deliver);
+  std::vector<char> chunk(kInputChunk);
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    cutter.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+  }
+  cutter.end();
   finished();
 }
+
+// Reads input on the session's own context where the descriptor can be
+// waited on there (a pipe or a socket that reads without waiting on
+// request): the thread that wakes for a line handles it, with no hand-over
+// between threads. Elsewhere (a file, a terminal) `start` declines and the
+// input keeps a thread of its own.
+class ContextInput : public std::enable_shared_from_this<ContextInput> {
+ public:
+  ContextInput(asio::io_context& io, std::size_t max_line, std::function<void(InputLine)> deliver,
+               std::function<void()> finished)
+      : io_(io), descriptor_(io), cutter_(max_line, std::move(deliver)), finished_(std::move(finished)),
+        chunk_(kInputChunk) {}
+
+  // `fallback` takes the input over on a thread of its own when the
+  // descriptor turns out not to read without waiting.
+  bool start(int fd, std::function<void()> fallback) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || (!S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode))) return false;
+    // A copy of our own for the context, so closing it leaves `fd` open.
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return false;
+    std::error_code error;
+    descriptor_.assign(copy, error);
+    if (error) {
+      ::close(copy);
+      return false;
+    }
+    fallback_ = std::move(fallback);
+    asio::post(io_, [self = shared_from_this()] { self->pump(); });
+    return true;
+  }
+  // Also lets go of the fallback, which holds the context.
+  void close() {
+    std::error_code ignored;
+    descriptor_.close(ignored);
+    fallback_ = nullptr;
+  }
+
+ private:
+  // One chunk, then the other handlers get their turn before the next.
+  void pump() {
+    const ssize_t got = transfer_nowait(descriptor_.native_handle(), chunk_.data(), chunk_.size(), false, nowait_);
+    if (got > 0) {
+      cutter_.feed(std::string_view(chunk_.data(), static_cast<std::size_t>(got)));
+      asio::post(io_, [self = shared_from_this()] { self->pump(); });
+      return;
+    }
+    if (got == 0 && nowait_ == Nowait::unsupported) {
+      const auto fallback = std::move(fallback_);
+      close();
+      return fallback();
+    }
+    if (got == 0) {
+      descriptor_.async_wait(asio::posix::stream_descriptor::wait_read,
+                             [self = shared_from_this()](std::error_code error) {
+                               if (!error) self->pump();
+                             });
+      return;
+    }
+    cutter_.end();
+    finished_();
+  }
+
+  asio::io_context& io_;
+  asio::posix::stream_descriptor descriptor_;
+  LineCutter cutter_;
+  std::function<void()> finished_;
+  std::function<void()> fallback_;
+  std::vector<char> chunk_;
+  Nowait nowait_ = Nowait::supported;
+};
 
 // The exact source text of a top-level "id" member (the last one wins).
 std::optional<std::string> id_text(std::string_view message) {
@@ -424,15 +560,27 @@ std::expected<void, std::string> serve_stdio(int input_fd, int output_fd, Method
     });
   };
   output->start([post] { post([](Session& live) { live.finish({}); }); });
-  std::thread([input_fd, max_line = limits.max_line, post] {
-    read_lines(
-        input_fd, max_line,
-        [&](InputLine line) {
-          post([line = std::move(line)](Session& live) mutable { live.on_line(std::move(line)); });
-        },
-        [&] { post([](Session& live) { live.on_end(); }); });
-  }).detach();
+  auto input = std::make_shared<ContextInput>(
+      *io, limits.max_line,
+      [weak](InputLine line) {
+        if (auto live = weak.lock()) live->on_line(std::move(line));
+      },
+      [weak] {
+        if (auto live = weak.lock()) live->on_end();
+      });
+  const auto read_on_thread = [input_fd, max_line = limits.max_line, post] {
+    std::thread([input_fd, max_line, post] {
+      read_lines(
+          input_fd, max_line,
+          [&](InputLine line) {
+            post([line = std::move(line)](Session& live) mutable { live.on_line(std::move(line)); });
+          },
+          [&] { post([](Session& live) { live.on_end(); }); });
+    }).detach();
+  };
+  if (!input->start(input_fd, read_on_thread)) read_on_thread();
   io->run();
+  input->close();
   if (on_stop) on_stop();
   output->close(limits.drain);
   auto failure = session->failure();

@@ -1,8 +1,11 @@
 #pragma once
 // `serve_stdio`: JSON-RPC 2.0 and the MCP session rules over two file
-// descriptors, one message a line. A plain thread reads input, another
-// writes output, and one Asio context thread runs the session and a task per
-// request. The program supplies the answers to tools/list and tools/call.
+// descriptors, one message a line. One Asio context thread runs the session
+// and a task per request; it reads input itself when the input is a pipe or
+// a socket (a plain thread reads any other input) and writes each answer
+// itself when the reader has room for it (a thread of its own writes what
+// would wait). The program supplies the answers to tools/list and
+// tools/call.
 
 #include <asio/awaitable.hpp>
 #include <chrono>

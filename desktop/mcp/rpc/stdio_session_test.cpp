@@ -1,5 +1,6 @@
 #include "mcp/rpc/stdio_session.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,8 +9,13 @@
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace florn::mcp::rpc {
 namespace FLORN_UNIT {
@@ -20,20 +26,60 @@ struct Served {
   std::chrono::steady_clock::duration took;
 };
 
-// Serves `input` from a pipe with `handler`; the output pipe is read after.
-Served serve(const std::string& input, MethodHandler handler, SessionLimits limits = {}) {
-  int in[2];
+std::string read_all(int fd) {
+  std::string out;
+  char buffer[4096];
+  for (ssize_t got = 0; (got = ::read(fd, buffer, sizeof buffer)) > 0;) out.append(buffer, got);
+  return out;
+}
+
+std::vector<std::string> sorted_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Where the session's input comes from: a pipe (read on the session's own
+// context) or a file (read by a thread of its own).
+enum class Input { pipe, file };
+
+// Serves `input` with `handler`; the output pipe is read after, or, for an
+// output larger than the pipe holds, meanwhile by a reader that starts late.
+Served serve(const std::string& input, MethodHandler handler, SessionLimits limits = {}, Input from = Input::pipe,
+             bool read_meanwhile = false) {
+  int in[2] = {-1, -1};
   int out[2];
-  EXPECT_EQ(::pipe(in), 0);
+  if (from == Input::pipe) {
+    EXPECT_EQ(::pipe(in), 0);
+    EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::close(in[1]);
+  } else {
+    std::FILE* file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    EXPECT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+    EXPECT_EQ(std::fflush(file), 0);
+    in[0] = ::dup(::fileno(file));
+    std::fclose(file);
+    EXPECT_EQ(::lseek(in[0], 0, SEEK_SET), 0);
+  }
   EXPECT_EQ(::pipe(out), 0);
-  EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  ::close(in[1]);
+  std::future<std::string> meanwhile;
+  if (read_meanwhile) {
+    meanwhile = std::async(std::launch::async, [fd = out[0]] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return read_all(fd);
+    });
+  }
   const auto start = std::chrono::steady_clock::now();
   Served served{serve_stdio(in[0], out[1], std::move(handler), limits), {}, {}};
   served.took = std::chrono::steady_clock::now() - start;
   ::close(out[1]);
-  char buffer[4096];
-  for (ssize_t got = 0; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) served.out.append(buffer, got);
+  served.out = read_meanwhile ? meanwhile.get() : read_all(out[0]);
   ::close(out[0]);
   ::close(in[0]);
   return served;
@@ -122,6 +168,31 @@ TEST(StdioSession, AnUnofferedMethodIsNotFoundUnderItsOwnName) {
     EXPECT_TRUE(served.out.ends_with(R"({"jsonrpc":"2.0","id":3,"error":{"code":-32601,"message":")" + method +
                                      R"("}})" "\n"))
         << served.out;
+  }
+}
+
+// The same answers whichever thread reads the input, and an answer the
+// output pipe cannot take at once still arrives whole, never cut by the
+// next (a call's task and a ping answer in the order they finish).
+TEST(StdioSession, AnswersInOrderFromAPipeOrAFileAndWhateverTheOutputTakesAtOnce) {
+  const std::string big(300000, 'x');
+  const auto handler = [&](std::string, json::Value, RequestContext) -> asio::awaitable<MethodResult> {
+    co_return json::Value::object({{"text", json::Value::string(big)}});
+  };
+  const std::string calls = R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n"
+                            R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})" "\n"
+                            R"({"jsonrpc":"2.0","id":3,"method":"ping"})";
+  const std::string expected =
+      R"({"jsonrpc":"2.0","id":0,"result":{"capabilities":{"tools":{}},"protocolVersion":"2025-11-25","serverInfo":{"name":"florn","version":"0.1.0"}}})" "\n"
+      R"({"jsonrpc":"2.0","id":1,"result":{}})" "\n"
+      R"({"jsonrpc":"2.0","id":2,"result":{"text":")" + big + R"("}})" "\n"
+      R"({"jsonrpc":"2.0","id":3,"result":{}})" "\n";
+  for (const Input from : {Input::pipe, Input::file}) {
+    SCOPED_TRACE(from == Input::pipe ? "pipe" : "file");
+    const auto served = serve(kInitialize + calls, handler, {}, from, true);
+    ASSERT_TRUE(served.result.has_value()) << served.result.error();
+    EXPECT_EQ(served.out.size(), expected.size());
+    EXPECT_TRUE(sorted_lines(served.out) == sorted_lines(expected));
   }
 }
 

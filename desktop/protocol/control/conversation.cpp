@@ -82,14 +82,19 @@ void converse(int fd, const ConnectionContext& context) {
         text.resize(text.size() - kResolvedSuffix.size());
         resolved_poll = true;
       }
-      const auto envelope = decode_request_envelope(text);
+      auto envelope = decode_request_envelope(text);
       const bool allowed = envelope ? envelope->request.is_agent_request() == omnibar : !omnibar;
       if (!allowed) {
         if (!write_refusal(fd, kNotAllowed)) break;
         continue;
       }
-      const ControlOutcome outcome = forward_request_line(escape_line(text), context.requests, context.timings);
-      if (!write_outcome(fd, outcome, !resolved_poll && is_agent_poll(text))) break;
+      const bool agent_poll = envelope && std::holds_alternative<Request::AgentPoll>(envelope->request.value);
+      // Read once: a line whose envelope does not read goes the whole way,
+      // to be answered as such.
+      const ControlOutcome outcome =
+          envelope ? forward_request(std::move(*envelope), context.requests, context.timings)
+                   : forward_request_line(escape_line(text), context.requests, context.timings);
+      if (!write_outcome(fd, outcome, !resolved_poll && agent_poll)) break;
       if (std::holds_alternative<ControlOutcome::Final>(outcome.value)) break;
     }
   }

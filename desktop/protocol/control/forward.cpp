@@ -33,12 +33,15 @@ ControlOutcome forward_request_line(std::string_view line, const EventLoopProxy&
   while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   auto envelope = decode_request_envelope(unescape_line(line));
   if (!envelope) return plain(kInvalidEnvelope);
+  return forward_request(std::move(*envelope), proxy, timings);
+}
 
+ControlOutcome forward_request(RequestEnvelope envelope, const EventLoopProxy& proxy, const ControlTimings& timings) {
   auto [sender, receiver] = base::channel<ControlOutcome>();
   auto claim = ControlClaim::posted();
   // A refused post drops the event and with it the only sender, so the wait
   // below ends at once as disconnected.
-  (void)proxy.send_event(ControlRequestEvent{std::move(*envelope), std::move(sender), claim});
+  (void)proxy.send_event(ControlRequestEvent{std::move(envelope), std::move(sender), claim});
 
   auto outcome = wait_for(receiver, timings.claim_wait);
   if (outcome) return std::move(*outcome);

@@ -33,6 +33,11 @@ inline constexpr std::string_view kNotAllowed = "request is not allowed for this
 ControlOutcome forward_request_line(std::string_view line, const EventLoopProxy& proxy,
                                     const ControlTimings& timings = {});
 
+// The same for an envelope already read from its line, so a connection
+// that has decoded it to check it does not decode it again.
+ControlOutcome forward_request(RequestEnvelope envelope, const EventLoopProxy& proxy,
+                               const ControlTimings& timings = {});
+
 // Waits `wait` for a claimed request's outcome; gives up with the final
 // unknown-outcome refusal unless the window has already finished.
 ControlOutcome await_claimed_reply(base::Receiver<ControlOutcome>& reply, ControlClaim& claim,
