@@ -9,6 +9,7 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -252,14 +253,37 @@ bool certain(double o, RegionPoint d, RegionPoint r) { return o * o > 1e-24 * d.
 // edge does so between the two pieces' midpoints (elsewhere it would pass
 // within the offset of a midpoint, which the pieces' clearance forbids), so
 // one whose crossing, as found, lies clearly outside them is passed over.
+// Whether `g` crosses the segment from `a` to `b`, away from the ends of
+// both; empty when that cannot be told for certain.
+std::optional<bool> crosses_between(RegionPoint a, RegionPoint b, const RegionEdge& g) {
+  // Apart boxes: no crossing.
+  if (std::max(g.start.x, g.end.x) < std::min(a.x, b.x) || std::min(g.start.x, g.end.x) > std::max(a.x, b.x) ||
+      std::max(g.start.y, g.end.y) < std::min(a.y, b.y) || std::min(g.start.y, g.end.y) > std::max(a.y, b.y)) {
+    return false;
+  }
+  const RegionPoint dg = g.end - g.start;
+  const double at_a = dg.cross(a - g.start);
+  const double at_b = dg.cross(b - g.start);
+  if (!certain(at_a, dg, a - g.start) || !certain(at_b, dg, b - g.start)) return std::nullopt;
+  if ((at_a > 0.0) == (at_b > 0.0)) return false;
+  const RegionPoint ds = b - a;
+  const double at_start = ds.cross(g.start - a);
+  const double at_end = ds.cross(g.end - a);
+  if (!certain(at_start, ds, g.start - a) || !certain(at_end, ds, g.end - a)) return std::nullopt;
+  return (at_start > 0.0) != (at_end > 0.0);
+}
+
+// The inside test's bits at `b` from those at `a`, both beside the same
+// edge at the lone offset, on its left: the edges that cross the segment
+// between them come within the offset of the edge, so they are among its
+// neighbours, and each one flips its region's bit. Empty when a crossing
+// cannot be told for certain. A neighbour that crosses the segment and the
+// edge does so between the two pieces' midpoints (elsewhere it would pass
+// within the offset of a midpoint, which the pieces' clearance forbids), so
+// one whose crossing, as found, lies clearly outside them is passed over.
 template <typename Sides>
 std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t bits, std::uint32_t own,
                                      const Lone& lone, const Sides& sides) {
-  const double x0 = std::min(a.x, b.x);
-  const double x1 = std::max(a.x, b.x);
-  const double y0 = std::min(a.y, b.y);
-  const double y1 = std::max(a.y, b.y);
-  const RegionPoint ds = b - a;
   const RegionEdge& e = lone.edges[own];
   const RegionPoint de = e.end - e.start;
   const double along_a = (a - e.start).dot(de) / de.dot(de);
@@ -275,23 +299,39 @@ std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t
   const double* params = lone.params.neighbour_params.data() + lone.params.neighbour_starts[own];
   for (std::size_t n = 0; n < neighbours.size(); ++n) {
     if (params[n] < low || params[n] > high) continue;
-    const std::uint32_t other = neighbours[n];
-    const RegionEdge& g = lone.edges[other];
-    // Apart boxes: no crossing.
-    if (std::max(g.start.x, g.end.x) < x0 || std::min(g.start.x, g.end.x) > x1 ||
-        std::max(g.start.y, g.end.y) < y0 || std::min(g.start.y, g.end.y) > y1) {
-      continue;
+    const std::optional<bool> crossed = crosses_between(a, b, lone.edges[neighbours[n]]);
+    if (!crossed) return std::nullopt;
+    if (*crossed) bits ^= sides.bit(neighbours[n]);
+  }
+  return bits;
+}
+
+// The same across a corner of a ring: `a` beside edge `own` and `b` beside
+// edge `next`, which starts where `own` ends, at V. The way from `a` to a
+// point V' the lone offset from V, on the left of both edges, and on to
+// `b` keeps within the offset of `own` on its first leg and of `next` on
+// its second (the distance to a segment is convex along a segment), so the
+// edges that cross it are among the neighbours of one or the other, and
+// each crossing flips its region's bit. Empty when a crossing cannot be
+// told for certain, or the corner turns so sharply that the two edges'
+// left sides have no common direction to put V' in.
+template <typename Sides>
+std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::uint32_t bits, std::uint32_t own,
+                                           std::uint32_t next, double offset, const Lone& lone,
+                                           const Sides& sides) {
+  const RegionEdge& e = lone.edges[own];
+  const RegionEdge& f = lone.edges[next];
+  const RegionPoint ue = normalize_or_zero(e.end - e.start);
+  const RegionPoint uf = normalize_or_zero(f.end - f.start);
+  const RegionPoint sum{-ue.y - uf.y, ue.x + uf.x};  // the sum of the left normals
+  if (!(sum.dot(sum) > 0.25)) return std::nullopt;
+  const RegionPoint corner = e.end + (offset / sum.length()) * sum;
+  for (const auto& [from, to, edge] : {std::tuple{a, corner, own}, std::tuple{corner, b, next}}) {
+    for (const std::uint32_t other : lone.params.neighbours_of(edge)) {
+      const std::optional<bool> crossed = crosses_between(from, to, lone.edges[other]);
+      if (!crossed) return std::nullopt;
+      if (*crossed) bits ^= sides.bit(other);
     }
-    const RegionPoint dg = g.end - g.start;
-    const double at_a = dg.cross(a - g.start);
-    const double at_b = dg.cross(b - g.start);
-    if (!certain(at_a, dg, a - g.start) || !certain(at_b, dg, b - g.start)) return std::nullopt;
-    if ((at_a > 0.0) == (at_b > 0.0)) continue;
-    const double at_start = ds.cross(g.start - a);
-    const double at_end = ds.cross(g.end - a);
-    if (!certain(at_start, ds, g.start - a) || !certain(at_end, ds, g.end - a)) return std::nullopt;
-    if ((at_start > 0.0) == (at_end > 0.0)) continue;
-    bits ^= sides.bit(other);
   }
   return bits;
 }
@@ -467,7 +507,12 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
         const std::uint32_t own = lone->sources[k];
         const RegionPoint at = mid + (lone_offset * scale.epsilon) * RegionPoint{-u.y, u.x};
         std::optional<std::uint32_t> bits;
-        if (last_lone && last_lone->edge == own) bits = carried(last_lone->at, at, last_lone->bits, own, *lone, sides);
+        if (last_lone && last_lone->edge == own) {
+          bits = carried(last_lone->at, at, last_lone->bits, own, *lone, sides);
+        } else if (last_lone && last_lone->edge + 1 == own && lone->edges[own - 1].end == lone->edges[own].start) {
+          bits = carried_round(last_lone->at, at, last_lone->bits, own - 1, own, lone_offset * scale.epsilon, *lone,
+                               sides);
+        }
         if (!bits) bits = sides.bits(at);
         last_lone = LastLone{own, at, *bits};
         const auto [left, right] = sides.across(*bits, own);
