@@ -9,7 +9,6 @@
 #include <numbers>
 #include <optional>
 #include <span>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -308,13 +307,13 @@ std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t
 
 // The same across a corner of a ring: `a` beside edge `own` and `b` beside
 // edge `next`, which starts where `own` ends, at V. The way from `a` to a
-// point V' the lone offset from V, on the left of both edges, and on to
-// `b` keeps within the offset of `own` on its first leg and of `next` on
-// its second (the distance to a segment is convex along a segment), so the
-// edges that cross it are among the neighbours of one or the other, and
-// each crossing flips its region's bit. Empty when a crossing cannot be
-// told for certain, or the corner turns so sharply that the two edges'
-// left sides have no common direction to put V' in.
+// point V' the lone offset from V and on to `b` keeps within the offset of
+// `own` on its first leg and of `next` on its second (the distance to a
+// segment is convex along a segment), so the edges that cross it are the
+// two edges and their neighbours, and each crossing flips its region's
+// bit. V' lies on the left of both edges, or, where the corner turns back
+// so sharply that their left sides share no direction, straight ahead of
+// both. Empty when a crossing cannot be told for certain.
 template <typename Sides>
 std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::uint32_t bits, std::uint32_t own,
                                            std::uint32_t next, double offset, const Lone& lone,
@@ -323,17 +322,26 @@ std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::ui
   const RegionEdge& f = lone.edges[next];
   const RegionPoint ue = normalize_or_zero(e.end - e.start);
   const RegionPoint uf = normalize_or_zero(f.end - f.start);
-  const RegionPoint sum{-ue.y - uf.y, ue.x + uf.x};  // the sum of the left normals
-  if (!(sum.dot(sum) > 0.25)) return std::nullopt;
-  const RegionPoint corner = e.end + (offset / sum.length()) * sum;
-  for (const auto& [from, to, edge] : {std::tuple{a, corner, own}, std::tuple{corner, b, next}}) {
+  RegionPoint away{-ue.y - uf.y, ue.x + uf.x};  // the sum of the left normals
+  if (!(away.dot(away) > 0.25)) away = ue - uf;
+  if (!(away.dot(away) > 0.25)) return std::nullopt;
+  const RegionPoint corner = e.end + (offset / away.length()) * away;
+  const auto flips = [&](RegionPoint from, RegionPoint to, std::uint32_t edge) -> std::optional<std::uint32_t> {
+    std::uint32_t flipped = 0;
     for (const std::uint32_t other : lone.params.neighbours_of(edge)) {
       const std::optional<bool> crossed = crosses_between(from, to, lone.edges[other]);
       if (!crossed) return std::nullopt;
-      if (*crossed) bits ^= sides.bit(other);
+      if (*crossed) flipped ^= sides.bit(other);
     }
-  }
-  return bits;
+    const std::optional<bool> crossed = crosses_between(from, to, lone.edges[edge]);
+    if (!crossed) return std::nullopt;
+    return *crossed ? flipped ^ sides.bit(edge) : flipped;
+  };
+  const std::optional<std::uint32_t> first = flips(a, corner, own);
+  if (!first) return std::nullopt;
+  const std::optional<std::uint32_t> second = flips(corner, b, next);
+  if (!second) return std::nullopt;
+  return bits ^ *first ^ *second;
 }
 
 // The pieces that do not repeat an earlier kept one, in either direction,
@@ -493,6 +501,28 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
     std::uint32_t bits;
   };
   std::optional<LastLone> last_lone;
+  // Whether the bits beside a lone piece of edge `own` can be carried from
+  // the last lone piece, beside edge `last`: along the same edge, or round
+  // the corner where the edge before it ends.
+  const auto follows = [&](std::uint32_t last, std::uint32_t own) {
+    return last == own || (last + 1 == own && lone->edges[last].end == lone->edges[own].start);
+  };
+  if constexpr (requires { sides.expect(std::size_t{0}); }) {
+    // The points the test will be asked about, carrying aside.
+    std::size_t asked = 0;
+    std::optional<std::uint32_t> last;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      if (pieces[k].start == pieces[k].end) continue;
+      if (lone == nullptr || !lone->pieces[k]) {
+        asked += 2;
+        continue;
+      }
+      const std::uint32_t own = lone->sources[k];
+      if (!last || !follows(*last, own)) ++asked;
+      last = own;
+    }
+    sides.expect(asked);
+  }
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     const RegionPoint along = piece.end - piece.start;
@@ -509,7 +539,7 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
         std::optional<std::uint32_t> bits;
         if (last_lone && last_lone->edge == own) {
           bits = carried(last_lone->at, at, last_lone->bits, own, *lone, sides);
-        } else if (last_lone && last_lone->edge + 1 == own && lone->edges[own - 1].end == lone->edges[own].start) {
+        } else if (last_lone && follows(last_lone->edge, own)) {
           bits = carried_round(last_lone->at, at, last_lone->bits, own - 1, own, lone_offset * scale.epsilon, *lone,
                                sides);
         }
@@ -761,17 +791,35 @@ bool apply(PathOp op, bool a, bool b) {
   std::unreachable();
 }
 
-base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges,
-                                                      const EvenOddIndex& operands, PathOp op) {
+base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges, EvenOddIndex& operands,
+                                                      PathOp op) {
+  // Until the points asked about pass this many, scanning every edge for
+  // each costs less than filing them.
+  constexpr std::size_t scan_budget = 64;
   struct Sides {
-    const EvenOddIndex& operands;
+    EvenOddIndex& operands;
     PathOp op;
+    mutable std::size_t scanned = 0;
+    // Files the edges when more points will be asked about than scanning
+    // pays for.
+    void expect(std::size_t points) const {
+      if (points > scan_budget) operands.file();
+    }
+    void ask(std::size_t points) const {
+      if (operands.filed()) return;
+      scanned += points;
+      if (scanned > scan_budget) operands.file();
+    }
     std::pair<bool, bool> operator()(RegionPoint left, RegionPoint right) const {
+      ask(2);
       const EvenOddIndex::Pair in = operands.parities(left, right);
       return {apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0), apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
     }
     // Each region's bit at `point`, and the bit of edge `edge`'s region.
-    std::uint32_t bits(RegionPoint point) const { return operands.parities(point); }
+    std::uint32_t bits(RegionPoint point) const {
+      ask(1);
+      return operands.parities(point);
+    }
     std::uint32_t bit(std::uint32_t edge) const { return operands.region_bit(edge); }
     // The test where the regions' bits are `in`, and across edge `edge`
     // from there: only its region differs.
