@@ -306,26 +306,26 @@ std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t
 }
 
 // The same across a corner of a ring: `a` beside edge `own` and `b` beside
-// edge `next`, which starts where `own` ends, at V. The way from `a` to a
-// point V' the lone offset from V and on to `b` keeps within the offset of
-// `own` on its first leg and of `next` on its second (the distance to a
-// segment is convex along a segment), so the edges that cross it are the
-// two edges and their neighbours, and each crossing flips its region's
-// bit. V' lies on the left of both edges, or, where the corner turns back
-// so sharply that their left sides share no direction, straight ahead of
-// both. Empty when a crossing cannot be told for certain.
+// edge `next`, which starts where `own` ends, at V; `ue` and `uf` are the
+// two edges' directions (unit, give or take their rounding). The way from
+// `a` to a point V' within the lone offset of V and on to `b` keeps within
+// the offset of `own` on its first leg and of `next` on its second (the
+// distance to a segment is convex along a segment), so the edges that
+// cross it are the two edges and their neighbours, and each crossing flips
+// its region's bit. V' lies on the left of both edges, or, where the corner
+// turns back so sharply that their left sides share no direction, straight
+// ahead of both. (Any V' that near gives the same bits: they are those of
+// the points themselves.) Empty when a crossing cannot be told for certain.
 template <typename Sides>
 std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::uint32_t bits, std::uint32_t own,
-                                           std::uint32_t next, double offset, const Lone& lone,
-                                           const Sides& sides) {
-  const RegionEdge& e = lone.edges[own];
-  const RegionEdge& f = lone.edges[next];
-  const RegionPoint ue = normalize_or_zero(e.end - e.start);
-  const RegionPoint uf = normalize_or_zero(f.end - f.start);
+                                           std::uint32_t next, RegionPoint ue, RegionPoint uf, double offset,
+                                           const Lone& lone, const Sides& sides) {
+  // Between half a unit and two long, so V' lies between a quarter of the
+  // offset and the offset from V.
   RegionPoint away{-ue.y - uf.y, ue.x + uf.x};  // the sum of the left normals
   if (!(away.dot(away) > 0.25)) away = ue - uf;
   if (!(away.dot(away) > 0.25)) return std::nullopt;
-  const RegionPoint corner = e.end + (offset / away.length()) * away;
+  const RegionPoint corner = lone.edges[own].end + (0.5 * offset) * away;
   const auto flips = [&](RegionPoint from, RegionPoint to, std::uint32_t edge) -> std::optional<std::uint32_t> {
     std::uint32_t flipped = 0;
     for (const std::uint32_t other : lone.params.neighbours_of(edge)) {
@@ -499,6 +499,7 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
     std::uint32_t edge;
     RegionPoint at;
     std::uint32_t bits;
+    RegionPoint direction;  // the piece's
   };
   std::optional<LastLone> last_lone;
   // Whether the bits beside a lone piece of edge `own` can be carried from
@@ -540,11 +541,11 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
         if (last_lone && last_lone->edge == own) {
           bits = carried(last_lone->at, at, last_lone->bits, own, *lone, sides);
         } else if (last_lone && follows(last_lone->edge, own)) {
-          bits = carried_round(last_lone->at, at, last_lone->bits, own - 1, own, lone_offset * scale.epsilon, *lone,
-                               sides);
+          bits = carried_round(last_lone->at, at, last_lone->bits, own - 1, own, last_lone->direction, u,
+                               lone_offset * scale.epsilon, *lone, sides);
         }
         if (!bits) bits = sides.bits(at);
-        last_lone = LastLone{own, at, *bits};
+        last_lone = LastLone{own, at, *bits, u};
         const auto [left, right] = sides.across(*bits, own);
         if (left == right) continue;
         found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});

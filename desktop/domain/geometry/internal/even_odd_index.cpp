@@ -67,10 +67,16 @@ void EvenOddIndex::file() {
 }
 
 std::uint32_t EvenOddIndex::scanned(RegionPoint point) const {
-  // Each region's crossings counted apart, without branches.
+  // Each region's crossings counted apart.
   const auto count = [&](std::size_t from, std::size_t to) {
     std::uint32_t crossed = 0;
-    for (std::size_t i = from; i < to; ++i) crossed ^= crosses(edges_[i].start, edges_[i].end, point.x, point.y);
+    for (std::size_t i = from; i < to; ++i) {
+      // Most edges lie wholly above or below the point; those `crosses`
+      // answers 0 for.
+      const RegionEdge& e = edges_[i];
+      if ((e.start.y <= point.y) == (e.end.y <= point.y)) continue;
+      crossed ^= crosses(e.start, e.end, point.x, point.y);
+    }
     return crossed;
   };
   return count(0, first_count_) | (count(first_count_, edges_.size()) << 1U);
