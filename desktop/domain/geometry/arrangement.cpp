@@ -294,13 +294,23 @@ std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t
       1e-12;
   const double low = std::min(along_a, along_b) - slack;
   const double high = std::max(along_a, along_b) + slack;
+  if (!(low <= high)) return std::nullopt;
   const std::span<const std::uint32_t> neighbours = lone.params.neighbours_of(own);
   const double* params = lone.params.neighbour_params.data() + lone.params.neighbour_starts[own];
-  for (std::size_t n = 0; n < neighbours.size(); ++n) {
-    if (params[n] < low || params[n] > high) continue;
+  // The neighbours without a parameter come first, then those by it.
+  std::size_t told = 0;
+  while (told < neighbours.size() && std::isnan(params[told])) ++told;
+  const auto test = [&](std::size_t n) {
     const std::optional<bool> crossed = crosses_between(a, b, lone.edges[neighbours[n]]);
-    if (!crossed) return std::nullopt;
-    if (*crossed) bits ^= sides.bit(neighbours[n]);
+    if (crossed && *crossed) bits ^= sides.bit(neighbours[n]);
+    return crossed.has_value();
+  };
+  for (std::size_t n = 0; n < told; ++n) {
+    if (!test(n)) return std::nullopt;
+  }
+  for (auto n = static_cast<std::size_t>(std::lower_bound(params + told, params + neighbours.size(), low) - params);
+       n < neighbours.size() && params[n] <= high; ++n) {
+    if (!test(n)) return std::nullopt;
   }
   return bits;
 }
@@ -611,15 +621,17 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
   std::vector<bool> used(edges.size(), false);
   std::vector<std::uint32_t> near;
   std::vector<Ring> rings;
+  Ring ring;
   for (std::size_t first = 0; first < edges.size(); ++first) {
     if (used[first]) continue;
     used[first] = true;
-    Ring ring{edges[first].start};
+    // Traced into one buffer and copied out at its size.
+    ring.assign(1, edges[first].start);
     std::size_t current = first;
     while (true) {
       const RegionPoint end = edges[current].end;
       if (within(end, ring.front(), epsilon)) {
-        if (ring.size() > 2) rings.push_back(std::move(ring));
+        if (ring.size() > 2) rings.emplace_back(ring.begin(), ring.end());
         break;
       }
       ring.push_back(end);
@@ -658,6 +670,7 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
 Ring simplified(const Ring& ring, double epsilon) {
   const std::size_t n = ring.size();
   Ring kept;
+  kept.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const RegionPoint prev = ring[(i + n - 1) % n];
     const RegionPoint next = ring[(i + 1) % n];
@@ -737,12 +750,17 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     edge_at_end[2 * piece + (edges_of_rings.reversed[b] ? 1 : 0)] = static_cast<std::uint32_t>(b);
   }
   std::vector<std::uint32_t> near_ends;
+  // Only the ends within ε are put out, ascending, mostly one.
   const auto near_starts = [&](RegionPoint point, std::vector<std::uint32_t>& out) {
-    ends.near(point, near_ends);
+    ends.near(point, near_ends, false);
     out.clear();
     for (const std::uint32_t end : near_ends) {
-      if (edge_at_end[end] != none) out.push_back(edge_at_end[end]);
+      if (edge_at_end[end] == none) continue;
+      const RegionEdge& piece = pieces[end / 2];
+      if (!within(end % 2 == 0 ? piece.start : piece.end, point, scale.epsilon)) continue;
+      out.push_back(edge_at_end[end]);
     }
+    if (out.size() > 1) std::sort(out.begin(), out.end());
   };
 
   Region region;
