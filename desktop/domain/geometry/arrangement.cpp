@@ -244,14 +244,6 @@ struct Lone {
 // beyond the product's rounding (a few units of |d| |r|).
 bool certain(double o, RegionPoint d, RegionPoint r) { return o * o > 1e-24 * d.dot(d) * (r.dot(r)); }
 
-// The inside test's bits at `b` from those at `a`, both beside the same
-// edge at the lone offset, on its left: the edges that cross the segment
-// between them come within the offset of the edge, so they are among its
-// neighbours, and each one flips its region's bit. Empty when a crossing
-// cannot be told for certain. A neighbour that crosses the segment and the
-// edge does so between the two pieces' midpoints (elsewhere it would pass
-// within the offset of a midpoint, which the pieces' clearance forbids), so
-// one whose crossing, as found, lies clearly outside them is passed over.
 // Whether `g` crosses the segment from `a` to `b`, away from the ends of
 // both; empty when that cannot be told for certain.
 std::optional<bool> crosses_between(RegionPoint a, RegionPoint b, const RegionEdge& g) {
@@ -477,7 +469,9 @@ struct Boundary {
 // both points, left first; with `lone`, `sides.bits(point)` gives the
 // regions' bits at a point, `sides.bit(edge)` an edge's region's, and
 // `sides.across(bits, edge)` the test there and on the far side of that
-// edge alone.
+// edge alone; `sides.expect(points)`, where there is one, is told first how
+// many points will be asked about (the bits carried from one lone piece to
+// the next aside).
 template <typename Sides>
 Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides,
                   const Lone* lone) {
@@ -605,12 +599,31 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
 // ---------------------------------------------------------------------------
 // Rings
 
-// The turn from direction `w0` onto `w`, in (0, 2π]: the sharpest left turn
-// is largest, a straight continuation π, a reversal 2π.
-double turn(RegionPoint w0, RegionPoint w) {
-  double angle = std::atan2(-w0.cross(w), -w0.dot(w));
-  if (angle <= 0.0) angle += 2.0 * std::numbers::pi;
-  return angle;
+// The turn from direction `w0` onto `w` is the angle of the point
+// (−dot(w0, w), −cross(w0, w)) by atan2, brought into (0, 2π]: the sharpest
+// left turn is largest, a straight continuation π, a reversal 2π.
+double in_turn_range(double angle) { return angle <= 0.0 ? angle + 2.0 * std::numbers::pi : angle; }
+
+// Whether the turn of point `p` is larger than that of `q` (both of about
+// unit length), when that is certain whatever the rounding of atan2 (a few
+// units in its last place): in the same open half-plane the turn of the
+// point to the left of the other, by a cross product far from 0, is larger;
+// across the x axis the turn above (below π) is smaller than the one below
+// (above π), unless both lie within 1e-12 of π. Empty otherwise, and for a
+// point on the x axis.
+std::optional<bool> surely_larger_turn(RegionPoint p, RegionPoint q) {
+  const double pp = p.dot(p);
+  const double qq = q.dot(q);
+  if (!(pp > 0.5 && pp < 2.0 && qq > 0.5 && qq < 2.0) || p.y == 0.0 || q.y == 0.0) return std::nullopt;
+  if ((p.y > 0.0) == (q.y > 0.0)) {
+    const double c = q.cross(p);  // positive when p lies to the left of q
+    if (!(std::abs(c) > 1e-12)) return std::nullopt;
+    return c > 0.0;
+  }
+  const bool clear = std::abs(p.y) > 1e-12 * std::abs(p.x) || std::abs(q.y) > 1e-12 * std::abs(q.x) ||
+                     p.x > 0.0 || q.x > 0.0;
+  if (!clear) return std::nullopt;
+  return p.y < 0.0;
 }
 
 // `near_starts(point, out)` puts in `out`, ascending, the edges whose start
@@ -636,13 +649,17 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
       }
       ring.push_back(end);
       // The turns are measured only when two or more edges continue the
-      // ring: a lone one is taken whatever its turn.
+      // ring: a lone one is taken whatever its turn. The angle of a turn is
+      // that of the point (−dot, −cross) of the two directions; most pairs
+      // of turns are told apart by those points alone, without the angles.
       std::optional<RegionPoint> w0;
-      const auto turn_onto = [&](std::size_t k) {
+      const auto turn_point = [&](std::size_t k) {
         if (!w0) w0 = normalize_or_zero(end - edges[current].start);
-        return turn(*w0, normalize_or_zero(edges[k].end - edges[k].start));
+        const RegionPoint w = normalize_or_zero(edges[k].end - edges[k].start);
+        return RegionPoint{-w0->dot(w), -w0->cross(w)};
       };
       std::optional<std::size_t> next;
+      std::optional<RegionPoint> next_point;
       std::optional<double> next_turn;
       near_starts(end, near);
       for (const std::uint32_t k : near) {
@@ -651,11 +668,20 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
           next = k;
           continue;
         }
-        if (!next_turn) next_turn = turn_onto(*next);
-        const double angle = turn_onto(k);
-        if (!(angle > *next_turn)) continue;
+        if (!next_point) next_point = turn_point(*next);
+        const RegionPoint point = turn_point(k);
+        const std::optional<bool> larger = surely_larger_turn(point, *next_point);
+        if (larger) {
+          if (!*larger) continue;
+          next_turn.reset();
+        } else {
+          if (!next_turn) next_turn = std::atan2(next_point->y, next_point->x);
+          const double angle = std::atan2(point.y, point.x);
+          if (!(in_turn_range(angle) > in_turn_range(*next_turn))) continue;
+          next_turn = angle;
+        }
         next = k;
-        next_turn = angle;
+        next_point = point;
       }
       if (!next) break;  // an open chain: no ring
       used[*next] = true;
