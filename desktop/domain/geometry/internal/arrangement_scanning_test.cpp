@@ -195,6 +195,14 @@ std::vector<Operands> operand_cases() {
                         {{100 + d, -d}, {110, -5}, {105, -10}},
                         {{-d, 100 + d}, {-10, 105}, {-5, 110}}}});
     }
+    // Tips inside the square just where the way round its corners turns
+    // (twice the snapping distance in from each side), where it cannot be
+    // told which side of the tips' edges it passes.
+    const double inside = 1e-9 * std::hypot(100.0, 100.0);
+    cases.push_back({"tips on the way round corners",
+                     {square(0, 0, 100)},
+                     {{{100 - 2 * inside, 2 * inside}, {90, 5}, {95, 10}},
+                      {{100 - 2 * inside, 100 - 2 * inside}, {95, 90}, {90, 95}}}});
   }
   return cases;
 }
