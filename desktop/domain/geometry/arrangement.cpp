@@ -244,6 +244,26 @@ struct Lone {
 // beyond the product's rounding (a few units of |d| |r|).
 bool certain(double o, RegionPoint d, RegionPoint r) { return o * o > 1e-24 * d.dot(d) * (r.dot(r)); }
 
+// Whether `g` crosses the segment from `a` to `b`, away from the ends of
+// both; empty when that cannot be told for certain.
+std::optional<bool> crosses_between(RegionPoint a, RegionPoint b, const RegionEdge& g) {
+  // Apart boxes: no crossing.
+  if (std::max(g.start.x, g.end.x) < std::min(a.x, b.x) || std::min(g.start.x, g.end.x) > std::max(a.x, b.x) ||
+      std::max(g.start.y, g.end.y) < std::min(a.y, b.y) || std::min(g.start.y, g.end.y) > std::max(a.y, b.y)) {
+    return false;
+  }
+  const RegionPoint dg = g.end - g.start;
+  const double at_a = dg.cross(a - g.start);
+  const double at_b = dg.cross(b - g.start);
+  if (!certain(at_a, dg, a - g.start) || !certain(at_b, dg, b - g.start)) return std::nullopt;
+  if ((at_a > 0.0) == (at_b > 0.0)) return false;
+  const RegionPoint ds = b - a;
+  const double at_start = ds.cross(g.start - a);
+  const double at_end = ds.cross(g.end - a);
+  if (!certain(at_start, ds, g.start - a) || !certain(at_end, ds, g.end - a)) return std::nullopt;
+  return (at_start > 0.0) != (at_end > 0.0);
+}
+
 // The inside test's bits at `b` from those at `a`, both beside the same
 // edge at the lone offset, on its left: the edges that cross the segment
 // between them come within the offset of the edge, so they are among its
@@ -255,11 +275,6 @@ bool certain(double o, RegionPoint d, RegionPoint r) { return o * o > 1e-24 * d.
 template <typename Sides>
 std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t bits, std::uint32_t own,
                                      const Lone& lone, const Sides& sides) {
-  const double x0 = std::min(a.x, b.x);
-  const double x1 = std::max(a.x, b.x);
-  const double y0 = std::min(a.y, b.y);
-  const double y1 = std::max(a.y, b.y);
-  const RegionPoint ds = b - a;
   const RegionEdge& e = lone.edges[own];
   const RegionPoint de = e.end - e.start;
   const double along_a = (a - e.start).dot(de) / de.dot(de);
@@ -271,29 +286,64 @@ std::optional<std::uint32_t> carried(RegionPoint a, RegionPoint b, std::uint32_t
       1e-12;
   const double low = std::min(along_a, along_b) - slack;
   const double high = std::max(along_a, along_b) + slack;
+  if (!(low <= high)) return std::nullopt;
   const std::span<const std::uint32_t> neighbours = lone.params.neighbours_of(own);
   const double* params = lone.params.neighbour_params.data() + lone.params.neighbour_starts[own];
-  for (std::size_t n = 0; n < neighbours.size(); ++n) {
-    if (params[n] < low || params[n] > high) continue;
-    const std::uint32_t other = neighbours[n];
-    const RegionEdge& g = lone.edges[other];
-    // Apart boxes: no crossing.
-    if (std::max(g.start.x, g.end.x) < x0 || std::min(g.start.x, g.end.x) > x1 ||
-        std::max(g.start.y, g.end.y) < y0 || std::min(g.start.y, g.end.y) > y1) {
-      continue;
-    }
-    const RegionPoint dg = g.end - g.start;
-    const double at_a = dg.cross(a - g.start);
-    const double at_b = dg.cross(b - g.start);
-    if (!certain(at_a, dg, a - g.start) || !certain(at_b, dg, b - g.start)) return std::nullopt;
-    if ((at_a > 0.0) == (at_b > 0.0)) continue;
-    const double at_start = ds.cross(g.start - a);
-    const double at_end = ds.cross(g.end - a);
-    if (!certain(at_start, ds, g.start - a) || !certain(at_end, ds, g.end - a)) return std::nullopt;
-    if ((at_start > 0.0) == (at_end > 0.0)) continue;
-    bits ^= sides.bit(other);
+  // The neighbours without a parameter come first, then those by it.
+  std::size_t told = 0;
+  while (told < neighbours.size() && std::isnan(params[told])) ++told;
+  const auto test = [&](std::size_t n) {
+    const std::optional<bool> crossed = crosses_between(a, b, lone.edges[neighbours[n]]);
+    if (crossed && *crossed) bits ^= sides.bit(neighbours[n]);
+    return crossed.has_value();
+  };
+  for (std::size_t n = 0; n < told; ++n) {
+    if (!test(n)) return std::nullopt;
+  }
+  for (auto n = static_cast<std::size_t>(std::lower_bound(params + told, params + neighbours.size(), low) - params);
+       n < neighbours.size() && params[n] <= high; ++n) {
+    if (!test(n)) return std::nullopt;
   }
   return bits;
+}
+
+// The same across a corner of a ring: `a` beside edge `own` and `b` beside
+// edge `next`, which starts where `own` ends, at V; `ue` and `uf` are the
+// two edges' directions (unit, give or take their rounding). The way from
+// `a` to a point V' within the lone offset of V and on to `b` keeps within
+// the offset of `own` on its first leg and of `next` on its second (the
+// distance to a segment is convex along a segment), so the edges that
+// cross it are the two edges and their neighbours, and each crossing flips
+// its region's bit. V' lies on the left of both edges, or, where the corner
+// turns back so sharply that their left sides share no direction, straight
+// ahead of both. (Any V' that near gives the same bits: they are those of
+// the points themselves.) Empty when a crossing cannot be told for certain.
+template <typename Sides>
+std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::uint32_t bits, std::uint32_t own,
+                                           std::uint32_t next, RegionPoint ue, RegionPoint uf, double offset,
+                                           const Lone& lone, const Sides& sides) {
+  // Between half a unit and two long, so V' lies between a quarter of the
+  // offset and the offset from V.
+  RegionPoint away{-ue.y - uf.y, ue.x + uf.x};  // the sum of the left normals
+  if (!(away.dot(away) > 0.25)) away = ue - uf;
+  if (!(away.dot(away) > 0.25)) return std::nullopt;
+  const RegionPoint corner = lone.edges[own].end + (0.5 * offset) * away;
+  const auto flips = [&](RegionPoint from, RegionPoint to, std::uint32_t edge) -> std::optional<std::uint32_t> {
+    std::uint32_t flipped = 0;
+    for (const std::uint32_t other : lone.params.neighbours_of(edge)) {
+      const std::optional<bool> crossed = crosses_between(from, to, lone.edges[other]);
+      if (!crossed) return std::nullopt;
+      if (*crossed) flipped ^= sides.bit(other);
+    }
+    const std::optional<bool> crossed = crosses_between(from, to, lone.edges[edge]);
+    if (!crossed) return std::nullopt;
+    return *crossed ? flipped ^ sides.bit(edge) : flipped;
+  };
+  const std::optional<std::uint32_t> first = flips(a, corner, own);
+  if (!first) return std::nullopt;
+  const std::optional<std::uint32_t> second = flips(corner, b, next);
+  if (!second) return std::nullopt;
+  return bits ^ *first ^ *second;
 }
 
 // The pieces that do not repeat an earlier kept one, in either direction,
@@ -419,7 +469,9 @@ struct Boundary {
 // both points, left first; with `lone`, `sides.bits(point)` gives the
 // regions' bits at a point, `sides.bit(edge)` an edge's region's, and
 // `sides.across(bits, edge)` the test there and on the far side of that
-// edge alone.
+// edge alone; `sides.expect(points)`, where there is one, is told first how
+// many points will be asked about (the bits carried from one lone piece to
+// the next aside).
 template <typename Sides>
 Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides,
                   const Lone* lone) {
@@ -451,8 +503,31 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
     std::uint32_t edge;
     RegionPoint at;
     std::uint32_t bits;
+    RegionPoint direction;  // the piece's
   };
   std::optional<LastLone> last_lone;
+  // Whether the bits beside a lone piece of edge `own` can be carried from
+  // the last lone piece, beside edge `last`: along the same edge, or round
+  // the corner where the edge before it ends.
+  const auto follows = [&](std::uint32_t last, std::uint32_t own) {
+    return last == own || (last + 1 == own && lone->edges[last].end == lone->edges[own].start);
+  };
+  if constexpr (requires { sides.expect(std::size_t{0}); }) {
+    // The points the test will be asked about, carrying aside.
+    std::size_t asked = 0;
+    std::optional<std::uint32_t> last;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      if (pieces[k].start == pieces[k].end) continue;
+      if (lone == nullptr || !lone->pieces[k]) {
+        asked += 2;
+        continue;
+      }
+      const std::uint32_t own = lone->sources[k];
+      if (!last || !follows(*last, own)) ++asked;
+      last = own;
+    }
+    sides.expect(asked);
+  }
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     const RegionPoint along = piece.end - piece.start;
@@ -467,9 +542,14 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
         const std::uint32_t own = lone->sources[k];
         const RegionPoint at = mid + (lone_offset * scale.epsilon) * RegionPoint{-u.y, u.x};
         std::optional<std::uint32_t> bits;
-        if (last_lone && last_lone->edge == own) bits = carried(last_lone->at, at, last_lone->bits, own, *lone, sides);
+        if (last_lone && last_lone->edge == own) {
+          bits = carried(last_lone->at, at, last_lone->bits, own, *lone, sides);
+        } else if (last_lone && follows(last_lone->edge, own)) {
+          bits = carried_round(last_lone->at, at, last_lone->bits, own - 1, own, last_lone->direction, u,
+                               lone_offset * scale.epsilon, *lone, sides);
+        }
         if (!bits) bits = sides.bits(at);
-        last_lone = LastLone{own, at, *bits};
+        last_lone = LastLone{own, at, *bits, u};
         const auto [left, right] = sides.across(*bits, own);
         if (left == right) continue;
         found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
@@ -519,12 +599,31 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
 // ---------------------------------------------------------------------------
 // Rings
 
-// The turn from direction `w0` onto `w`, in (0, 2π]: the sharpest left turn
-// is largest, a straight continuation π, a reversal 2π.
-double turn(RegionPoint w0, RegionPoint w) {
-  double angle = std::atan2(-w0.cross(w), -w0.dot(w));
-  if (angle <= 0.0) angle += 2.0 * std::numbers::pi;
-  return angle;
+// The turn from direction `w0` onto `w` is the angle of the point
+// (−dot(w0, w), −cross(w0, w)) by atan2, brought into (0, 2π]: the sharpest
+// left turn is largest, a straight continuation π, a reversal 2π.
+double in_turn_range(double angle) { return angle <= 0.0 ? angle + 2.0 * std::numbers::pi : angle; }
+
+// Whether the turn of point `p` is larger than that of `q` (both of about
+// unit length), when that is certain whatever the rounding of atan2 (a few
+// units in its last place): in the same open half-plane the turn of the
+// point to the left of the other, by a cross product far from 0, is larger;
+// across the x axis the turn above (below π) is smaller than the one below
+// (above π), unless both lie within 1e-12 of π. Empty otherwise, and for a
+// point on the x axis.
+std::optional<bool> surely_larger_turn(RegionPoint p, RegionPoint q) {
+  const double pp = p.dot(p);
+  const double qq = q.dot(q);
+  if (!(pp > 0.5 && pp < 2.0 && qq > 0.5 && qq < 2.0) || p.y == 0.0 || q.y == 0.0) return std::nullopt;
+  if ((p.y > 0.0) == (q.y > 0.0)) {
+    const double c = q.cross(p);  // positive when p lies to the left of q
+    if (!(std::abs(c) > 1e-12)) return std::nullopt;
+    return c > 0.0;
+  }
+  const bool clear = std::abs(p.y) > 1e-12 * std::abs(p.x) || std::abs(q.y) > 1e-12 * std::abs(q.x) ||
+                     p.x > 0.0 || q.x > 0.0;
+  if (!clear) return std::nullopt;
+  return p.y < 0.0;
 }
 
 // `near_starts(point, out)` puts in `out`, ascending, the edges whose start
@@ -535,26 +634,32 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
   std::vector<bool> used(edges.size(), false);
   std::vector<std::uint32_t> near;
   std::vector<Ring> rings;
+  Ring ring;
   for (std::size_t first = 0; first < edges.size(); ++first) {
     if (used[first]) continue;
     used[first] = true;
-    Ring ring{edges[first].start};
+    // Traced into one buffer and copied out at its size.
+    ring.assign(1, edges[first].start);
     std::size_t current = first;
     while (true) {
       const RegionPoint end = edges[current].end;
       if (within(end, ring.front(), epsilon)) {
-        if (ring.size() > 2) rings.push_back(std::move(ring));
+        if (ring.size() > 2) rings.emplace_back(ring.begin(), ring.end());
         break;
       }
       ring.push_back(end);
       // The turns are measured only when two or more edges continue the
-      // ring: a lone one is taken whatever its turn.
+      // ring: a lone one is taken whatever its turn. The angle of a turn is
+      // that of the point (−dot, −cross) of the two directions; most pairs
+      // of turns are told apart by those points alone, without the angles.
       std::optional<RegionPoint> w0;
-      const auto turn_onto = [&](std::size_t k) {
+      const auto turn_point = [&](std::size_t k) {
         if (!w0) w0 = normalize_or_zero(end - edges[current].start);
-        return turn(*w0, normalize_or_zero(edges[k].end - edges[k].start));
+        const RegionPoint w = normalize_or_zero(edges[k].end - edges[k].start);
+        return RegionPoint{-w0->dot(w), -w0->cross(w)};
       };
       std::optional<std::size_t> next;
+      std::optional<RegionPoint> next_point;
       std::optional<double> next_turn;
       near_starts(end, near);
       for (const std::uint32_t k : near) {
@@ -563,11 +668,20 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
           next = k;
           continue;
         }
-        if (!next_turn) next_turn = turn_onto(*next);
-        const double angle = turn_onto(k);
-        if (!(angle > *next_turn)) continue;
+        if (!next_point) next_point = turn_point(*next);
+        const RegionPoint point = turn_point(k);
+        const std::optional<bool> larger = surely_larger_turn(point, *next_point);
+        if (larger) {
+          if (!*larger) continue;
+          next_turn.reset();
+        } else {
+          if (!next_turn) next_turn = std::atan2(next_point->y, next_point->x);
+          const double angle = std::atan2(point.y, point.x);
+          if (!(in_turn_range(angle) > in_turn_range(*next_turn))) continue;
+          next_turn = angle;
+        }
         next = k;
-        next_turn = angle;
+        next_point = point;
       }
       if (!next) break;  // an open chain: no ring
       used[*next] = true;
@@ -582,6 +696,7 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
 Ring simplified(const Ring& ring, double epsilon) {
   const std::size_t n = ring.size();
   Ring kept;
+  kept.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const RegionPoint prev = ring[(i + n - 1) % n];
     const RegionPoint next = ring[(i + 1) % n];
@@ -661,12 +776,17 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     edge_at_end[2 * piece + (edges_of_rings.reversed[b] ? 1 : 0)] = static_cast<std::uint32_t>(b);
   }
   std::vector<std::uint32_t> near_ends;
+  // Only the ends within ε are put out, ascending, mostly one.
   const auto near_starts = [&](RegionPoint point, std::vector<std::uint32_t>& out) {
-    ends.near(point, near_ends);
+    ends.near(point, near_ends, false);
     out.clear();
     for (const std::uint32_t end : near_ends) {
-      if (edge_at_end[end] != none) out.push_back(edge_at_end[end]);
+      if (edge_at_end[end] == none) continue;
+      const RegionEdge& piece = pieces[end / 2];
+      if (!within(end % 2 == 0 ? piece.start : piece.end, point, scale.epsilon)) continue;
+      out.push_back(edge_at_end[end]);
     }
+    if (out.size() > 1) std::sort(out.begin(), out.end());
   };
 
   Region region;
@@ -716,17 +836,35 @@ bool apply(PathOp op, bool a, bool b) {
   std::unreachable();
 }
 
-base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges,
-                                                      const EvenOddIndex& operands, PathOp op) {
+base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges, EvenOddIndex& operands,
+                                                      PathOp op) {
+  // Until the points asked about pass this many, scanning every edge for
+  // each costs less than filing them.
+  constexpr std::size_t scan_budget = 64;
   struct Sides {
-    const EvenOddIndex& operands;
+    EvenOddIndex& operands;
     PathOp op;
+    mutable std::size_t scanned = 0;
+    // Files the edges when more points will be asked about than scanning
+    // pays for.
+    void expect(std::size_t points) const {
+      if (points > scan_budget) operands.file();
+    }
+    void ask(std::size_t points) const {
+      if (operands.filed()) return;
+      scanned += points;
+      if (scanned > scan_budget) operands.file();
+    }
     std::pair<bool, bool> operator()(RegionPoint left, RegionPoint right) const {
+      ask(2);
       const EvenOddIndex::Pair in = operands.parities(left, right);
       return {apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0), apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
     }
     // Each region's bit at `point`, and the bit of edge `edge`'s region.
-    std::uint32_t bits(RegionPoint point) const { return operands.parities(point); }
+    std::uint32_t bits(RegionPoint point) const {
+      ask(1);
+      return operands.parities(point);
+    }
     std::uint32_t bit(std::uint32_t edge) const { return operands.region_bit(edge); }
     // The test where the regions' bits are `in`, and across edge `edge`
     // from there: only its region differs.

@@ -53,8 +53,9 @@ base::Result<Region, RegionError> combine_paths(std::span<const std::vector<Subp
   for (std::size_t k = 1; k < operands.size(); ++k) {
     const Region next{flatten(operands[k], tolerance)};
     // The index holds both operands' edges, in the order the arrangement
-    // takes them: every ring edge of the running region, then of the next.
-    const internal::EvenOddIndex both(running, next);
+    // takes them: every ring edge of the running region, then of the next;
+    // the arrangement files them if it asks about enough points.
+    internal::EvenOddIndex both(running, next, internal::EvenOddIndex::Unfiled{});
     FLORN_TRY(running, internal::operand_arrangement(both.edges(), both, op));
   }
   return running;

@@ -179,6 +179,31 @@ std::vector<Operands> operand_cases() {
     cases.push_back({"copies across cell borders", {frame, triangle}, {copy}});
     cases.push_back({"copies across cell borders, reversed", {frame, copy}, {triangle}});
   }
+  {
+    // Triangles' tips a few snapping distances from a square's corners, on
+    // the diagonal inside the square and outside it: the way from beside
+    // one side to beside the next round a corner passes them by or is
+    // crossed by their edges. The square's edges are the same in every
+    // case, so the extent is the box of square and triangles.
+    const double epsilon = 1e-9 * std::hypot(120.0, 120.0);
+    for (const double apart : {1.0, 3.0, 4.0, 5.0, 8.0, 40.0}) {
+      const double d = apart * epsilon / std::sqrt(2.0);
+      cases.push_back({"tips " + std::to_string(static_cast<int>(apart)) + " snapping distances from corners",
+                       {square(0, 0, 100)},
+                       {{{d, d}, {10, 5}, {5, 10}},
+                        {{100 - d, 100 - d}, {90, 95}, {95, 90}},
+                        {{100 + d, -d}, {110, -5}, {105, -10}},
+                        {{-d, 100 + d}, {-10, 105}, {-5, 110}}}});
+    }
+    // Tips inside the square just where the way round its corners turns
+    // (twice the snapping distance in from each side), where it cannot be
+    // told which side of the tips' edges it passes.
+    const double inside = 1e-9 * std::hypot(100.0, 100.0);
+    cases.push_back({"tips on the way round corners",
+                     {square(0, 0, 100)},
+                     {{{100 - 2 * inside, 2 * inside}, {90, 5}, {95, 10}},
+                      {{100 - 2 * inside, 100 - 2 * inside}, {95, 90}, {90, 95}}}});
+  }
   return cases;
 }
 
@@ -203,13 +228,15 @@ void expect_same_rings(const base::Result<Region, RegionError>& gridded,
 
 TEST(ArrangementScanning, GridsGiveTheRingsOfScanningEverything) {
   std::size_t rings_seen = 0;
+  std::size_t filed_seen = 0;
+  std::size_t unfiled_seen = 0;
   for (const Operands& c : operand_cases()) {
     std::vector<RegionEdge> edges;
     append_edges(c.a, edges);
     append_edges(c.b, edges);
     const EvenOddIndex in_a(Region{c.a});
     const EvenOddIndex in_b(Region{c.b});
-    const EvenOddIndex in_both(Region{c.a}, Region{c.b});
+    EvenOddIndex in_both(Region{c.a}, Region{c.b});
     for (const PathOp op : {PathOp::Union, PathOp::Subtract, PathOp::Intersect, PathOp::Exclude}) {
       SCOPED_TRACE(c.label + ", operation " + std::to_string(static_cast<int>(op)));
       const region::InsideTest inside = [&](RegionPoint p) { return apply(op, in_a.contains(p), in_b.contains(p)); };
@@ -221,10 +248,17 @@ TEST(ArrangementScanning, GridsGiveTheRingsOfScanningEverything) {
       expect_same_rings(gridded, scanned);
       // The boolean operation's own road: both operands in one index.
       expect_same_rings(operand_arrangement(edges, in_both, op), scanned);
+      // Unfiled, the index scans every edge for the few points asked about
+      // and is filed when they are many.
+      EvenOddIndex unfiled(Region{c.a}, Region{c.b}, EvenOddIndex::Unfiled{});
+      expect_same_rings(operand_arrangement(edges, unfiled, op), scanned);
+      ++(unfiled.filed() ? filed_seen : unfiled_seen);
       if (gridded) rings_seen += gridded->rings.size();
     }
   }
   EXPECT_GT(rings_seen, 100U);
+  EXPECT_GT(filed_seen, 0U);
+  EXPECT_GT(unfiled_seen, 0U);
 }
 
 // The banded index answers as the region does, for points on and off its

@@ -353,6 +353,22 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
       params.neighbour_params[at[c.j]] = c.u;
       params.neighbours[at[c.j]++] = c.i;
     }
+    // Each edge's neighbours by the parameter where they cross it, those
+    // without one first.
+    for (std::size_t k = 0; k + 1 < params.neighbour_starts.size(); ++k) {
+      const auto before = [](double p, double q) { return std::isnan(p) ? !std::isnan(q) : p < q; };
+      for (std::uint32_t a = params.neighbour_starts[k] + 1; a < params.neighbour_starts[k + 1]; ++a) {
+        const double param = params.neighbour_params[a];
+        const std::uint32_t other = params.neighbours[a];
+        std::uint32_t b = a;
+        for (; b > params.neighbour_starts[k] && before(param, params.neighbour_params[b - 1]); --b) {
+          params.neighbour_params[b] = params.neighbour_params[b - 1];
+          params.neighbours[b] = params.neighbours[b - 1];
+        }
+        params.neighbour_params[b] = param;
+        params.neighbours[b] = other;
+      }
+    }
   }
   // Filed by edge, then each edge's few put in the order of the other
   // edge, the order the all-pairs loop records them in.

@@ -46,7 +46,8 @@ struct EdgeParams {
 
   // When asked for: edge k's neighbours, the edges that cross it or may
   // pass within the distance asked for: neighbours[neighbour_starts[k] ..
-  // neighbour_starts[k + 1]), in no particular order. Empty otherwise.
+  // neighbour_starts[k + 1]), those without a parameter (below) first, then
+  // by their parameter. Empty otherwise.
   std::vector<std::uint32_t> neighbour_starts;
   std::vector<std::uint32_t> neighbours;
   // Beside each neighbour: the parameter along the edge where it crosses

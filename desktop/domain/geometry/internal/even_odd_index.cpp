@@ -50,11 +50,36 @@ EvenOddIndex::EvenOddIndex(const Region& region) {
   file();
 }
 
-EvenOddIndex::EvenOddIndex(const Region& first, const Region& second) {
+EvenOddIndex::EvenOddIndex(const Region& first, const Region& second) : EvenOddIndex(first, second, Unfiled{}) {
+  file();
+}
+
+EvenOddIndex::EvenOddIndex(const Region& first, const Region& second, Unfiled) {
   add(first);
   first_count_ = edges_.size();
   add(second);
-  file();
+}
+
+void EvenOddIndex::file() {
+  if (filed_) return;
+  file_edges();
+  filed_ = true;
+}
+
+std::uint32_t EvenOddIndex::scanned(RegionPoint point) const {
+  // Each region's crossings counted apart.
+  const auto count = [&](std::size_t from, std::size_t to) {
+    std::uint32_t crossed = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      // Most edges lie wholly above or below the point; those `crosses`
+      // answers 0 for.
+      const RegionEdge& e = edges_[i];
+      if ((e.start.y <= point.y) == (e.end.y <= point.y)) continue;
+      crossed ^= crosses(e.start, e.end, point.x, point.y);
+    }
+    return crossed;
+  };
+  return count(0, first_count_) | (count(first_count_, edges_.size()) << 1U);
 }
 
 void EvenOddIndex::add(const Region& region) {
@@ -80,7 +105,7 @@ std::uint32_t EvenOddIndex::row_of(double y) const {
 // along x than 3 units of rounding times |dx| + |x − a.x|. `slack_` covers
 // the coordinates' share of that and the rounding of a node's x ranges; a
 // query adds its own x's share.
-void EvenOddIndex::file() {
+void EvenOddIndex::file_edges() {
   double min_y = std::numeric_limits<double>::infinity();
   double max_y = -std::numeric_limits<double>::infinity();
   double largest = 0.0;  // the largest coordinate
@@ -259,6 +284,7 @@ std::pair<double, double> EvenOddIndex::window(double low_x, double high_x) cons
 }
 
 std::uint32_t EvenOddIndex::parities(RegionPoint point) const {
+  if (!filed_) return scanned(point);
   std::uint32_t inside = 0;
   const auto test = [&](std::uint32_t i) __attribute__((always_inline)) {
     inside ^= bit_of(i) & (0U - crosses(edges_[i].start, edges_[i].end, point.x, point.y));
@@ -280,6 +306,7 @@ std::uint32_t EvenOddIndex::parities(RegionPoint point) const {
 // left for neither, and only the others are tested, for each point. Below
 // the meeting, each point walks its own path.
 EvenOddIndex::Pair EvenOddIndex::parities(RegionPoint p, RegionPoint q) const {
+  if (!filed_) return {scanned(p), scanned(q)};
   const bool in_range = p.y >= min_y_ && p.y < max_y_ && q.y >= min_y_ && q.y < max_y_;
   if (!in_range || !std::isfinite(p.x) || !std::isfinite(q.x)) return {parities(p), parities(q)};
   Pair inside{0, 0};

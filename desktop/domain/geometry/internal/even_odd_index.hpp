@@ -11,7 +11,9 @@
 // x over the node's rows, widened past the rounding of the test, so that a
 // query counts the edges certainly to its right from a running parity and
 // tests only the few whose x range holds its own. One index may hold two
-// regions (a boolean operation's operands) and answer for both.
+// regions (a boolean operation's operands) and answer for both. An index
+// asked about a few points only may leave its edges unfiled and scan them
+// all for each point, until it is filed.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,14 @@ class EvenOddIndex {
   explicit EvenOddIndex(const Region& region);
   // `first` answers in bit 0 of `parities`, `second` in bit 1.
   EvenOddIndex(const Region& first, const Region& second);
+  // The same with the edges left unfiled: every query scans them all until
+  // `file` is called.
+  struct Unfiled {};
+  EvenOddIndex(const Region& first, const Region& second, Unfiled);
+
+  // Files the edges, if they are not filed yet, for the queries after it.
+  void file();
+  [[nodiscard]] bool filed() const { return filed_; }
 
   // Every edge of the first region's rings, then of the second's, each
   // ring's last point joined to its first: the edges of the boolean
@@ -54,9 +64,11 @@ class EvenOddIndex {
 
  private:
   void add(const Region& region);
+  // `parities` from every edge.
+  [[nodiscard]] std::uint32_t scanned(RegionPoint point) const;
   // 1 << the number of the region edge k belongs to.
   [[nodiscard]] std::uint32_t bit_of(std::uint32_t k) const { return k < first_count_ ? 1U : 2U; }
-  void file();
+  void file_edges();
   // The row of a y within the edges' y range; monotone in y.
   [[nodiscard]] std::uint32_t row_of(double y) const;
   // Calls `test(edge)` for the node's edges that may or may not be crossed
@@ -81,6 +93,7 @@ class EvenOddIndex {
 
   std::vector<RegionEdge> edges_;
   std::size_t first_count_ = 0;  // edges of the first region
+  bool filed_ = false;
   double min_y_ = 0.0;           // the finite edges' y range: [min_y_, max_y_)
   double max_y_ = 0.0;
   double per_row_ = 0.0;  // rows a unit of y

@@ -19,8 +19,9 @@ namespace florn::domain::internal {
 // in the result of `op`.
 [[nodiscard]] bool apply(PathOp op, bool a, bool b);
 
-// `operands` holds the first operand as region 0 and the second as region 1.
+// `operands` holds the first operand as region 0 and the second as region 1;
+// it is filed here when it is not yet and enough points are asked about.
 [[nodiscard]] base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges,
-                                                                    const EvenOddIndex& operands, PathOp op);
+                                                                    EvenOddIndex& operands, PathOp op);
 
 }  // namespace florn::domain::internal
