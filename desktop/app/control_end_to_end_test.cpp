@@ -173,9 +173,10 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
   EXPECT_EQ(refusal_of(control.ask(open, true)), "opening a project is disabled during prototype playback");
   EXPECT_EQ(refusal_of(control.ask(Request{protocol::Project{protocol::Project::New{false, "B"}}}, true)),
             "creating a project is disabled during prototype playback");
-  EXPECT_EQ(refusal_of(control.ask(Request{protocol::Project{protocol::Project::AdoptRecovery{
-                                       false, false, protocol::Project::RecoveryId(base::new_v7())}}},
-                                   true)),
+  // The reply's journal write may still be running: the editor says so
+  // first, and a client tries again.
+  EXPECT_EQ(refusal_of(control.ask_while_busy(Request{protocol::Project{protocol::Project::AdoptRecovery{
+                false, false, protocol::Project::RecoveryId(base::new_v7())}}})),
             "recovery is disabled during prototype playback");
   EXPECT_NE(refusal_of(control.ask(Request{ReadRequest{ReadRequest::Recovery{}}}, false)),
             "recovery is disabled during prototype playback");

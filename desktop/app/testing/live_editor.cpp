@@ -236,6 +236,17 @@ protocol::Reply Control::ask_until_served(const protocol::Request& request, bool
   return reply;
 }
 
+protocol::Reply Control::ask_while_busy(const protocol::Request& request, bool mutate) {
+  const auto deadline = Clock::now() + kPatience;
+  protocol::Reply reply = ask(request, mutate);
+  while (refusal_of(reply).ends_with("; try again") && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    (void)ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}}, false);
+    reply = ask(request, mutate);
+  }
+  return reply;
+}
+
 void Control::send(const std::string& bytes) { ASSERT_TRUE(protocol::control::write_all(fd_, bytes)); }
 
 std::string Control::line() {

@@ -104,6 +104,9 @@ class Control {
   // Asks until the answer is no refusal, reading the version in between;
   // `mutate` false asks in an observe envelope.
   protocol::Reply ask_until_served(const protocol::Request& request, bool mutate = true);
+  // Asks again, reading the version in between, while the editor answers
+  // that it is busy and to try again (a journal write, a fit pending).
+  protocol::Reply ask_while_busy(const protocol::Request& request, bool mutate = true);
   // The request under exactly this envelope version (none: observed).
   protocol::Reply ask_with(const protocol::Request& request, const std::optional<protocol::ProjectVersion>& version);
   // The version the last versioned reply carried.

@@ -17,10 +17,20 @@ constexpr std::size_t kBandCacheEntries = 64;
 
 // A chrome scene edited in place (hover recolouring) keeps its scene id but
 // renews its node container's stamp, so the stamp is what keys the list.
+// Surfaces of one kind share a scene id (every floating surface has the
+// same one), so the id alone cannot key it: two such surfaces drawn in one
+// frame would each push the other's list out and be collected again on
+// every frame. A list is filed under its scene id and stamp together.
+struct BandListKey {
+  domain::SceneId scene;
+  std::uint64_t stamp = 0;
+
+  void feed_hash(base::SipHasher13& hasher) const { hasher.write(std::span<const std::uint8_t>(scene.bytes())).write_u64(stamp); }
+  friend bool operator==(const BandListKey&, const BandListKey&) = default;
+};
+
 struct BandListCache {
-  std::unordered_map<domain::SceneId, std::pair<std::uint64_t, base::Shared<scene_draw::DrawList>>,
-                     base::KeyedHash<domain::SceneId>>
-      lists;
+  std::unordered_map<BandListKey, base::Shared<scene_draw::DrawList>, base::KeyedHash<BandListKey>> lists;
   std::uint64_t collected = 0;
 };
 
@@ -31,13 +41,11 @@ BandListCache& band_cache() {
 
 base::Shared<scene_draw::DrawList> band_list(const domain::Scene& scene) {
   BandListCache& cache = band_cache();
-  const std::uint64_t stamp = scene.nodes().stamp();
-  if (auto found = cache.lists.find(scene.id()); found != cache.lists.end() && found->second.first == stamp) {
-    return found->second.second;
-  }
+  const BandListKey key{scene.id(), scene.nodes().stamp()};
+  if (auto found = cache.lists.find(key); found != cache.lists.end()) return found->second;
   base::Shared<scene_draw::DrawList> list(scene_draw::draw_list_for(scene, scene.root()));
   if (cache.lists.size() >= kBandCacheEntries) cache.lists.clear();
-  cache.lists.insert_or_assign(scene.id(), std::pair{stamp, list});
+  cache.lists.insert_or_assign(key, list);
   cache.collected += 1;
   return list;
 }

@@ -2,7 +2,8 @@
 // The UI bands as one overlay: each band's chrome scene becomes a recorded
 // list clipped to the band's rectangle at window scale, or, for a plain
 // menu, only its text re-laid out at window scale. Chrome lists are kept in
-// a small per-thread cache keyed by the chrome scene's node-container stamp.
+// a small per-thread cache keyed by the chrome scene and its node-container
+// stamp.
 // Start with `render_bands`.
 
 #include <cstdint>

@@ -4,12 +4,14 @@
 
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "ui/chrome_scene.hpp"
 #include "ui/roles.hpp"
 
 namespace florn::renderer {
@@ -60,6 +62,33 @@ TEST(RenderBands, ABandIsCollectedOnceUntilItsChromeSceneChanges) {
   ASSERT_TRUE(scene.push_root(scene_draw::testing::frame(10, 10)).has_value());
   (void)render_bands({&band, 1}, kCanvas, 2.0F);
   EXPECT_EQ(band_list_cache_figures().collected, before + 2);
+}
+
+TEST(RenderBands, SurfacesThatShareASceneIdAreEachCollectedOnceAndDrawnFromTheirOwnList) {
+  // Every floating surface's chrome scene has the same id; two of them are
+  // drawn in every frame (the comment pins over the canvas and the prompt
+  // strip at its foot).
+  domain::Scene one = ui::new_chrome_scene("Window", ui::kWindowSeed);
+  domain::Scene two = ui::new_chrome_scene("Window", ui::kWindowSeed);
+  ASSERT_EQ(one.id(), two.id());
+  ASSERT_TRUE(one.push_root(scene_draw::testing::frame(10, 10, {1, 0, 0, 1})).has_value());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(two.push_root(scene_draw::testing::frame(20, 20, {0, 0, 1, 1})).has_value());
+  const std::array bands{BandView{&one, {0, 0, 100, 40}}, BandView{&two, {0, 50, 100, 90}}};
+  const std::uint64_t before = band_list_cache_figures().collected;
+  const selection::Overlay first = render_bands(bands, kCanvas, 1.0F);
+  const selection::Overlay second = render_bands(bands, kCanvas, 1.0F);
+  EXPECT_EQ(band_list_cache_figures().collected, before + 2) << "each collected once, then kept";
+  ASSERT_EQ(first.recorded.size(), 2U);
+  ASSERT_EQ(second.recorded.size(), 2U);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_TRUE(same_object(first.recorded[i].list, second.recorded[i].list)) << i;
+  EXPECT_EQ(first.recorded[0].list->quads.size(), 1U);
+  EXPECT_EQ(first.recorded[1].list->quads.size(), 3U);
+  // An edit of one renews its list alone.
+  ASSERT_TRUE(one.push_root(scene_draw::testing::frame(10, 10)).has_value());
+  const selection::Overlay third = render_bands(bands, kCanvas, 1.0F);
+  EXPECT_EQ(band_list_cache_figures().collected, before + 3);
+  EXPECT_EQ(third.recorded[0].list->quads.size(), 2U);
+  EXPECT_TRUE(same_object(third.recorded[1].list, first.recorded[1].list));
 }
 
 TEST(RenderBands, TheSixtyFifthSceneEmptiesTheCache) {
