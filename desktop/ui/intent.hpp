@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "application/preferences/theme_choice.hpp"
+#include "base/variant/alternative.hpp"
 #include "domain/paint/effect.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/interaction.hpp"
@@ -267,8 +268,16 @@ struct Intent {
 
   Kind kind;
 
+  // Every alternative converts, built out of line (base/variant/alternative.hpp),
+  // and so does what converts to one.
   template <typename T>
-  Intent(T value) : kind(std::move(value)) {}  // NOLINT: every variant converts
+    requires base::AlternativeOf<T, Kind>
+  Intent(T value) : kind(kind_from(base::kAlternativeIndex<T, Kind>, &value)) {}  // NOLINT: every variant converts
+  template <typename T>
+    requires(!base::AlternativeOf<T, Kind>)
+  Intent(T value) : kind(std::move(value)) {}  // NOLINT
+  // The kind holding alternative `index`, moved from `*alternative`.
+  static Kind kind_from(std::size_t index, void* alternative);
   // Copies, moves, the destructor and equality are defined once, beside
   // `describe`: over this many alternatives they are heavy to compile, and
   // every file of the panels includes this header.

@@ -1,5 +1,7 @@
 #include "domain/scene/command/command.hpp"
 
+#include "base/variant/variant_from.hpp"
+
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -10,6 +12,10 @@ namespace florn::domain::command {
 Command::Command(Command&&) noexcept = default;
 Command& Command::operator=(Command&&) noexcept = default;
 Command::~Command() = default;
+
+Command::Variant Command::variant_from(std::size_t index, void* kind) {
+  return base::variant_from<Variant>(index, kind);
+}
 
 Command Command::clone() const {
   return std::visit(

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/error/error.hpp"
+#include "base/variant/alternative.hpp"
 #include "domain/document/document_error.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 
@@ -38,8 +39,15 @@ class Command {
 
   // Implicit from any kind, so `Command(SetOpacity{...})` and a plain
   // `SetOpacity{...}` where a command is wanted both read as the edit.
+  // A kind itself is built out of line (base/variant/alternative.hpp).
   template <typename K>
-    requires std::is_constructible_v<Variant, K&&> && (!std::is_same_v<std::remove_cvref_t<K>, Command>)
+    requires base::AlternativeOf<K, Variant>
+  Command(K&& kind)  // NOLINT(google-explicit-constructor)
+      : value_(variant_from(base::kAlternativeIndex<std::remove_cvref_t<K>, Variant>,
+                            std::remove_cvref_t<K>(std::forward<K>(kind)))) {}
+  template <typename K>
+    requires(!base::AlternativeOf<K, Variant>) && std::is_constructible_v<Variant, K&&> &&
+            (!std::is_same_v<std::remove_cvref_t<K>, Command>)
   Command(K&& kind)  // NOLINT(google-explicit-constructor)
       : value_(std::forward<K>(kind)) {}
 
@@ -77,6 +85,13 @@ class Command {
   friend bool operator==(const Command& a, const Command& b);
 
  private:
+  // The variant holding kind `index`, moved from `kind`.
+  static Variant variant_from(std::size_t index, void* kind);
+  template <typename K>
+  static Variant variant_from(std::size_t index, K&& kind) {
+    return variant_from(index, static_cast<void*>(&kind));
+  }
+
   Variant value_;
 };
 
