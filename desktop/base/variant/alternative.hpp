@@ -6,8 +6,8 @@
 // that names the alternative, and the converting constructor first weighs
 // every alternative against it as well; over tables of cases naming a hundred
 // alternatives that was most of a unit's compile. Here a unit compiles only
-// a comparison an alternative (`AlternativeOf`, `kAlternativeIndex`) and a
-// call; the value's own source defines the call with `variant_from`
+// the check that a type is an alternative (`AlternativeOf`, `kAlternativeIndex`)
+// and a call; the value's own source defines the call with `variant_from`
 // (base/variant/variant_from.hpp), which builds every alternative there.
 //
 //   template <typename T>
