@@ -572,11 +572,37 @@ class TreeBuilder {
   // Compact text has none; an indented line has one line feed and a run
   // of spaces, stepped over out of line.
   [[gnu::always_inline]] void skip_blanks() {
-    if (at_ != end_ && static_cast<unsigned char>(*at_) <= ' ') skip_blank_run();
+    if (at_ == end_ || static_cast<unsigned char>(*at_) > ' ') return;
+    // The space after a member's colon.
+    if (*at_ == ' ' && end_ - at_ >= 2 && static_cast<unsigned char>(at_[1]) > ' ') {
+      ++at_;
+      return;
+    }
+    skip_blank_run();
   }
 
   [[gnu::noinline]] void skip_blank_run() {
 #if defined(__SSE2__)
+    // A line feed and spaces, or spaces alone, as writers indent: one
+    // comparison a block.
+    if (*at_ == '\n' || *at_ == ' ') {
+      const char* at = at_ + (*at_ == '\n' ? 1 : 0);
+      while (end_ - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFFFFu;
+        if (others == 0) {
+          at += 16;
+          continue;
+        }
+        at += __builtin_ctz(others);
+        if (static_cast<unsigned char>(*at) > ' ') {
+          at_ = at;
+          return;
+        }
+        break;
+      }
+      at_ = at;
+    }
     while (end_ - at_ >= 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
       const __m128i blanks = _mm_or_si128(
@@ -813,7 +839,7 @@ class TreeBuilder {
     Value::Object& members = out.become_object();
     if (in_order_ || sorted) {
       members.reserve(count);
-      for (std::size_t i = 0; i < count; ++i) relocate(first[i], members.emplace_back());
+      for (std::size_t i = 0; i < count; ++i) relocate(first[i], members);
     } else {
       sort_members(first, count, members);
     }
@@ -827,9 +853,8 @@ class TreeBuilder {
     to.take(from);
     from.kind_ = Value::Kind::Null;
   }
-  static void relocate(Value::Member& from, Value::Member& to) {
-    to.name = std::move(from.name);
-    relocate(from.value, to.value);
+  static void relocate(Value::Member& from, Value::Object& to) {
+    relocate(from.value, to.emplace_back(std::move(from.name)).value);
   }
 
   // The members in byte order of their names; of a repeated name the last.
@@ -858,7 +883,7 @@ class TreeBuilder {
     for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
     members.reserve(unique);
     for (std::size_t i = 0; i < count; ++i) {
-      if (last_of_name(i)) relocate(first[order[i].index], members.emplace_back());
+      if (last_of_name(i)) relocate(first[order[i].index], members);
     }
   }
 

@@ -128,7 +128,7 @@ struct Value::Member {
 // Defined here, where Member is complete.
 inline Value Value::null() { return Value(); }
 
-inline void Value::take(Value& other) noexcept {
+[[gnu::always_inline]] inline void Value::take(Value& other) noexcept {
   switch (other.kind_) {
     case Kind::Null: break;
     case Kind::Bool: bool_ = other.bool_; break;
