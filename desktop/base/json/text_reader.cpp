@@ -261,8 +261,7 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
     value = static_cast<double>(digits);
     value = exponent >= 0 ? value * kExactPowersOfTen[exponent] : value / kExactPowersOfTen[-exponent];
     if (negative) value = -value;
-  } else if (!overflow && eisel_lemire(digits, exponent, negative, value)) {
-  } else {
+  } else if (overflow || !eisel_lemire(digits, exponent, negative, value)) {
     const std::optional<double> converted = literal_double(std::string_view(start, static_cast<std::size_t>(at - start)));
     if (!converted) return false;
     value = *converted;

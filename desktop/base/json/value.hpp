@@ -5,9 +5,9 @@
 // Value through `parse` (text_reader.hpp) and goes back through writer.hpp.
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
-#include <new>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -90,6 +90,7 @@ class Value {
   // Into this value, which holds no storage, from `other`.
   void take(Value& other) noexcept;
   void copy(const Value& other);
+
   // Destroys the string, array or object held; the kind is left as it was.
   void release() noexcept;
   // On a null value: the kind given, its storage empty.
