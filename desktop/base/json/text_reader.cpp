@@ -1,16 +1,15 @@
 #include "base/json/text_reader.hpp"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
-#include <limits>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <vector>
+
+#include <fast_float/fast_float.h>
 
 #include "base/json/internal/scan.hpp"
 #include "base/json/internal/utf8.hpp"
@@ -182,39 +181,15 @@ std::optional<double> literal_double(std::string_view literal) {
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// digits * 10^exponent correctly rounded, for up to 19 digits and a power
-// of ten up to 27 either way, where the extended type holds both exactly:
-// one rounding to it, then one to double. That second rounding gives the
-// correctly rounded double unless the first landed exactly on the midpoint
-// of two doubles; false then (and where the type is no wider than double).
-bool wide_decimal(std::uint64_t digits, long long exponent, double& out) {
-  using Wide = long double;
-  if constexpr (std::numeric_limits<Wide>::digits < 64) {
-    return false;
-  } else {
-    static constexpr auto kPowers = [] {
-      std::array<Wide, 28> powers{};
-      Wide power = 1;
-      for (Wide& entry : powers) {
-        entry = power;
-        power *= 10;
-      }
-      return powers;
-    }();
-    const Wide wide = exponent >= 0 ? static_cast<Wide>(digits) * kPowers[static_cast<std::size_t>(exponent)]
-                                    : static_cast<Wide>(digits) / kPowers[static_cast<std::size_t>(-exponent)];
-    const auto narrow = static_cast<double>(wide);
-    const auto back = static_cast<Wide>(narrow);
-    if (back != wide) {
-      // The neighbouring double on the side of `wide` (`narrow` is positive
-      // and finite here).
-      const auto bits = std::bit_cast<std::uint64_t>(narrow);
-      const double other = std::bit_cast<double>(wide > back ? bits + 1 : bits - 1);
-      if ((back + static_cast<Wide>(other)) / 2 == wide) return false;
-    }
-    out = narrow;
-    return true;
-  }
+// digits * 10^exponent correctly rounded, when it is a normal double
+// (neither zero, subnormal nor beyond the range) and the 128-bit product
+// of the Eisel-Lemire method decides the rounding; false otherwise.
+bool eisel_lemire(std::uint64_t digits, long long exponent, bool negative, double& out) {
+  using Format = fast_float::binary_format<double>;
+  const fast_float::adjusted_mantissa rounded = fast_float::compute_float<Format>(exponent, digits);
+  if (rounded.power2 <= 0 || rounded.power2 >= Format::infinite_power()) return false;
+  fast_float::to_float(negative, rounded, out);
+  return true;
 }
 
 // Reads the number literal that starts at `at` (a '-' or a digit) in one
@@ -222,8 +197,9 @@ bool wide_decimal(std::uint64_t digits, long long exponent, double& out) {
 // False when the literal is malformed or beyond the double range. A
 // literal of at most 2^53 in its digits and a power of ten up to 22 either
 // way is one exact multiplication or division, so correctly rounded as the
-// library's conversion is; longer digits go through the extended type
-// (`wide_decimal`), and what neither takes through that conversion.
+// library's conversion is; other digits that fit 64 bits go through the
+// Eisel-Lemire method, correctly rounded too, and what neither takes
+// through that conversion.
 bool read_number(const char* at, const char* end, const char*& stop, Value& out) {
   const char* const start = at;
   const bool negative = *at == '-';
@@ -285,9 +261,7 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
     value = static_cast<double>(digits);
     value = exponent >= 0 ? value * kExactPowersOfTen[exponent] : value / kExactPowersOfTen[-exponent];
     if (negative) value = -value;
-  } else if (!overflow && exponent >= -27 && exponent <= 27 && wide_decimal(digits, exponent, value)) {
-    if (negative) value = -value;
-  } else {
+  } else if (overflow || !eisel_lemire(digits, exponent, negative, value)) {
     const std::optional<double> converted = literal_double(std::string_view(start, static_cast<std::size_t>(at - start)));
     if (!converted) return false;
     value = *converted;
@@ -594,11 +568,40 @@ class TreeBuilder {
  private:
   static bool opens_container(char c) { return c == '[' || c == '{'; }
 
-  void skip_blanks() {
-    // Compact text has none; an indented line has one line feed and a run
-    // of spaces.
+  // Compact text has none; an indented line has one line feed and a run
+  // of spaces, stepped over out of line.
+  [[gnu::always_inline]] void skip_blanks() {
     if (at_ == end_ || static_cast<unsigned char>(*at_) > ' ') return;
+    // The space after a member's colon.
+    if (*at_ == ' ' && end_ - at_ >= 2 && static_cast<unsigned char>(at_[1]) > ' ') {
+      ++at_;
+      return;
+    }
+    skip_blank_run();
+  }
+
+  [[gnu::noinline]] void skip_blank_run() {
 #if defined(__SSE2__)
+    // A line feed and spaces, or spaces alone, as writers indent: one
+    // comparison a block.
+    if (*at_ == '\n' || *at_ == ' ') {
+      const char* at = at_ + (*at_ == '\n' ? 1 : 0);
+      while (end_ - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFFFFu;
+        if (others == 0) {
+          at += 16;
+          continue;
+        }
+        at += __builtin_ctz(others);
+        if (static_cast<unsigned char>(*at) > ' ') {
+          at_ = at;
+          return;
+        }
+        break;
+      }
+      at_ = at;
+    }
     while (end_ - at_ >= 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
       const __m128i blanks = _mm_or_si128(
@@ -621,15 +624,15 @@ class TreeBuilder {
       case 'n': return word("null");
       case 't':
         if (!word("true")) return false;
-        out.data_.emplace<bool>(true);
+        out = Value::boolean(true);
         return true;
       case 'f':
         if (!word("false")) return false;
-        out.data_.emplace<bool>(false);
+        out = Value::boolean(false);
         return true;
       case '"':
         ++at_;
-        return string(out.data_.emplace<std::string>());
+        return string(out.become_string());
       default: {
         const char* stop = nullptr;
         if (!read_number(at_, end_, stop, out)) return false;
@@ -765,7 +768,7 @@ class TreeBuilder {
           // The stack may grow while the element is read.
           Value element;
           if (!value(element)) return false;
-          stack.push_back(std::move(element));
+          relocate(element, stack.emplace_back());
         } else if (!scalar(stack.emplace_back())) {
           return false;
         }
@@ -781,9 +784,10 @@ class TreeBuilder {
       }
     }
     --depth_;
-    const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
-    out.data_.emplace<Value::Array>(std::make_move_iterator(first), std::make_move_iterator(stack.end()));
-    stack.erase(first, stack.end());
+    Value::Array& elements = out.become_array();
+    elements.reserve(stack.size() - base);
+    for (std::size_t i = base; i < stack.size(); ++i) relocate(stack[i], elements.emplace_back());
+    stack.resize(base);
     return true;
   }
 
@@ -799,21 +803,20 @@ class TreeBuilder {
       while (true) {
         if (at_ == end_ || *at_ != '"') return false;
         ++at_;
-        std::string name;
-        if (!string(name)) return false;
+        const std::size_t index = stack.size();
+        if (!string(stack.emplace_back().name)) return false;
         skip_blanks();
         if (at_ == end_ || *at_ != ':') return false;
         ++at_;
         skip_blanks();
         if (at_ == end_) return false;
         if (opens_container(*at_)) {
+          // The stack may grow while the member is read.
           Value member;
           if (!value(member)) return false;
-          stack.push_back({std::move(name), std::move(member)});
-        } else {
-          Value::Member& member = stack.emplace_back();
-          member.name = std::move(name);
-          if (!scalar(member.value)) return false;
+          relocate(member, stack[index].value);
+        } else if (!scalar(stack.back().value)) {
+          return false;
         }
         skip_blanks();
         if (at_ == end_) return false;
@@ -832,13 +835,25 @@ class TreeBuilder {
     const std::size_t count = stack.size() - base;
     bool sorted = true;
     for (std::size_t i = 1; i < count && sorted; ++i) sorted = name_less(first[i - 1].name, first[i].name);
+    Value::Object& members = out.become_object();
     if (in_order_ || sorted) {
-      out.data_.emplace<Value::Object>(std::make_move_iterator(first), std::make_move_iterator(stack.end()));
+      members.reserve(count);
+      for (std::size_t i = 0; i < count; ++i) relocate(first[i], members);
     } else {
-      sort_members(first, count, out.data_.emplace<Value::Object>());
+      sort_members(first, count, members);
     }
-    stack.erase(first, stack.end());
+    stack.resize(base);
     return true;
+  }
+
+  // Moves `from` into `to`, a null value, and leaves `from` null: what a
+  // moved-from string or vector holds needs no destruction.
+  static void relocate(Value& from, Value& to) {
+    to.take(from);
+    from.kind_ = Value::Kind::Null;
+  }
+  static void relocate(Value::Member& from, Value::Object& to) {
+    relocate(from.value, to.emplace_back(std::move(from.name)).value);
   }
 
   // The members in byte order of their names; of a repeated name the last.
@@ -867,7 +882,7 @@ class TreeBuilder {
     for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
     members.reserve(unique);
     for (std::size_t i = 0; i < count; ++i) {
-      if (last_of_name(i)) members.push_back(std::move(first[order[i].index]));
+      if (last_of_name(i)) relocate(first[order[i].index], members);
     }
   }
 

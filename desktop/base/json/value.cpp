@@ -11,31 +11,68 @@ bool by_name(const Value::Member& a, const Value::Member& b) { return a.name < b
 
 }  // namespace
 
+Value::Value(const Value& other) { copy(other); }
+
+Value& Value::operator=(const Value& other) {
+  if (this == &other) return *this;
+  Value copied(other);
+  return *this = std::move(copied);
+}
+
+void Value::copy(const Value& other) {
+  switch (other.kind_) {
+    case Kind::Null: break;
+    case Kind::Bool: bool_ = other.bool_; break;
+    case Kind::Unsigned: unsigned_ = other.unsigned_; break;
+    case Kind::Negative: negative_ = other.negative_; break;
+    case Kind::Double: double_ = other.double_; break;
+    case Kind::String: new (&string_) std::string(other.string_); break;
+    case Kind::Array: new (&array_) Array(other.array_); break;
+    case Kind::Object: new (&object_) Object(other.object_); break;
+  }
+  kind_ = other.kind_;
+}
+
+void Value::release() noexcept {
+  switch (kind_) {
+    case Kind::Null:
+    case Kind::Bool:
+    case Kind::Unsigned:
+    case Kind::Negative:
+    case Kind::Double: return;
+    case Kind::String: string_.~basic_string(); return;
+    case Kind::Array: array_.~Array(); return;
+    case Kind::Object: object_.~Object(); return;
+  }
+  std::unreachable();
+}
+
 Value Value::boolean(bool value) {
   Value v;
-  v.data_ = value;
+  v.kind_ = Kind::Bool;
+  v.bool_ = value;
   return v;
 }
 
 Value Value::unsigned_integer(std::uint64_t value) {
   Value v;
-  v.data_ = value;
+  v.kind_ = Kind::Unsigned;
+  v.unsigned_ = value;
   return v;
 }
 
 Value Value::integer(std::int64_t value) {
+  if (value >= 0) return unsigned_integer(static_cast<std::uint64_t>(value));
   Value v;
-  if (value >= 0) {
-    v.data_ = static_cast<std::uint64_t>(value);
-  } else {
-    v.data_ = value;
-  }
+  v.kind_ = Kind::Negative;
+  v.negative_ = value;
   return v;
 }
 
 Value Value::floating(double value) {
   Value v;
-  v.data_ = value;
+  v.kind_ = Kind::Double;
+  v.double_ = value;
   return v;
 }
 
@@ -46,13 +83,13 @@ Value Value::from_f32(float value) {
 
 Value Value::string(std::string text) {
   Value v;
-  v.data_ = std::move(text);
+  v.become_string() = std::move(text);
   return v;
 }
 
 Value Value::array(Array elements) {
   Value v;
-  v.data_ = std::move(elements);
+  v.become_array() = std::move(elements);
   return v;
 }
 
@@ -81,7 +118,7 @@ Value Value::object(std::vector<Member> members) {
 
 Value Value::object_in_order(Object members) {
   Value v;
-  v.data_ = std::move(members);
+  v.become_object() = std::move(members);
   return v;
 }
 
@@ -100,7 +137,7 @@ const Value* Value::find(std::string_view name) const {
 }
 
 void Value::set(std::string name, Value value) {
-  Object& members = std::get<Object>(data_);
+  Object& members = as_object();
   auto it = std::lower_bound(members.begin(), members.end(), name,
                              [](const Member& m, const std::string& n) { return m.name < n; });
   if (it != members.end() && it->name == name) {
@@ -111,7 +148,7 @@ void Value::set(std::string name, Value value) {
 }
 
 Value Value::remove(std::string_view name) {
-  Object& members = std::get<Object>(data_);
+  Object& members = as_object();
   auto it = std::lower_bound(members.begin(), members.end(), name,
                              [](const Member& m, std::string_view n) { return m.name < n; });
   if (it == members.end() || it->name != name) return Value();
@@ -120,6 +157,19 @@ Value Value::remove(std::string_view name) {
   return taken;
 }
 
-bool Value::operator==(const Value& other) const { return data_ == other.data_; }
+bool Value::operator==(const Value& other) const {
+  if (kind_ != other.kind_) return false;
+  switch (kind_) {
+    case Kind::Null: return true;
+    case Kind::Bool: return bool_ == other.bool_;
+    case Kind::Unsigned: return unsigned_ == other.unsigned_;
+    case Kind::Negative: return negative_ == other.negative_;
+    case Kind::Double: return double_ == other.double_;
+    case Kind::String: return string_ == other.string_;
+    case Kind::Array: return array_ == other.array_;
+    case Kind::Object: return object_ == other.object_;
+  }
+  std::unreachable();
+}
 
 }  // namespace florn::json

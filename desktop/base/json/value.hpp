@@ -5,6 +5,7 @@
 // Value through `parse` (text_reader.hpp) and goes back through writer.hpp.
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +28,15 @@ class Value {
   using Object = std::vector<Member>;
 
   // Null.
-  Value() = default;
+  Value() noexcept {}
+  Value(const Value& other);
+  // The moved-from value keeps its kind, its string or elements taken.
+  Value(Value&& other) noexcept { take(other); }
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept;
+  ~Value() {
+    if (holds_storage()) release();
+  }
 
   static Value null();
   static Value boolean(bool value);
@@ -45,8 +54,8 @@ class Value {
   // buffered content (buffered.hpp) holds such objects.
   static Value object_in_order(Object members);
 
-  Kind kind() const;
-  bool is_null() const { return kind() == Kind::Null; }
+  Kind kind() const { return kind_; }
+  bool is_null() const { return kind_ == Kind::Null; }
   bool is_number() const;
 
   // Typed access; the value must be of that kind.
@@ -76,8 +85,39 @@ class Value {
   // The text reader's builder makes values in place.
   friend class internal::TreeBuilder;
 
-  std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object>
-      data_;
+  // Strings, arrays and objects own storage; the other kinds are plain.
+  bool holds_storage() const { return kind_ >= Kind::String; }
+  // Into this value, which holds no storage, from `other`.
+  void take(Value& other) noexcept;
+  void copy(const Value& other);
+
+  // Destroys the string, array or object held; the kind is left as it was.
+  void release() noexcept;
+  // On a null value: the kind given, its storage empty.
+  std::string& become_string() {
+    kind_ = Kind::String;
+    return *new (&string_) std::string();
+  }
+  Array& become_array() {
+    kind_ = Kind::Array;
+    return *new (&array_) Array();
+  }
+  Object& become_object() {
+    kind_ = Kind::Object;
+    return *new (&object_) Object();
+  }
+
+  // One member of the union is alive, the one `kind_` names (none for null).
+  Kind kind_ = Kind::Null;
+  union {
+    bool bool_;
+    std::uint64_t unsigned_;
+    std::int64_t negative_;
+    double double_;
+    std::string string_;
+    Array array_;
+    Object object_;
+  };
 };
 
 struct Value::Member {
@@ -88,15 +128,71 @@ struct Value::Member {
 
 // Defined here, where Member is complete.
 inline Value Value::null() { return Value(); }
-inline Value::Kind Value::kind() const { return static_cast<Kind>(data_.index()); }
-inline bool Value::as_bool() const { return std::get<bool>(data_); }
-inline std::uint64_t Value::as_unsigned() const { return std::get<std::uint64_t>(data_); }
-inline std::int64_t Value::as_negative() const { return std::get<std::int64_t>(data_); }
-inline double Value::as_double() const { return std::get<double>(data_); }
-inline const std::string& Value::as_string() const { return std::get<std::string>(data_); }
-inline const Value::Array& Value::as_array() const { return std::get<Array>(data_); }
-inline Value::Array& Value::as_array() { return std::get<Array>(data_); }
-inline const Value::Object& Value::as_object() const { return std::get<Object>(data_); }
-inline Value::Object& Value::as_object() { return std::get<Object>(data_); }
+
+[[gnu::always_inline]] inline void Value::take(Value& other) noexcept {
+  switch (other.kind_) {
+    case Kind::Null: break;
+    case Kind::Bool: bool_ = other.bool_; break;
+    case Kind::Unsigned: unsigned_ = other.unsigned_; break;
+    case Kind::Negative: negative_ = other.negative_; break;
+    case Kind::Double: double_ = other.double_; break;
+    case Kind::String: new (&string_) std::string(std::move(other.string_)); break;
+    case Kind::Array: new (&array_) Array(std::move(other.array_)); break;
+    case Kind::Object: new (&object_) Object(std::move(other.object_)); break;
+  }
+  kind_ = other.kind_;
+}
+
+// `other` may live inside this value (an element taken out of its array):
+// it is moved out before this value's storage goes.
+inline Value& Value::operator=(Value&& other) noexcept {
+  if (this == &other) return *this;
+  if (!holds_storage()) {
+    take(other);
+    return *this;
+  }
+  Value taken(std::move(other));
+  release();
+  take(taken);
+  return *this;
+}
+
+// A wrong kind throws std::bad_variant_access.
+inline bool Value::as_bool() const {
+  if (kind_ != Kind::Bool) [[unlikely]] throw std::bad_variant_access();
+  return bool_;
+}
+inline std::uint64_t Value::as_unsigned() const {
+  if (kind_ != Kind::Unsigned) [[unlikely]] throw std::bad_variant_access();
+  return unsigned_;
+}
+inline std::int64_t Value::as_negative() const {
+  if (kind_ != Kind::Negative) [[unlikely]] throw std::bad_variant_access();
+  return negative_;
+}
+inline double Value::as_double() const {
+  if (kind_ != Kind::Double) [[unlikely]] throw std::bad_variant_access();
+  return double_;
+}
+inline const std::string& Value::as_string() const {
+  if (kind_ != Kind::String) [[unlikely]] throw std::bad_variant_access();
+  return string_;
+}
+inline const Value::Array& Value::as_array() const {
+  if (kind_ != Kind::Array) [[unlikely]] throw std::bad_variant_access();
+  return array_;
+}
+inline Value::Array& Value::as_array() {
+  if (kind_ != Kind::Array) [[unlikely]] throw std::bad_variant_access();
+  return array_;
+}
+inline const Value::Object& Value::as_object() const {
+  if (kind_ != Kind::Object) [[unlikely]] throw std::bad_variant_access();
+  return object_;
+}
+inline Value::Object& Value::as_object() {
+  if (kind_ != Kind::Object) [[unlikely]] throw std::bad_variant_access();
+  return object_;
+}
 
 }  // namespace florn::json

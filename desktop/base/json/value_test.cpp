@@ -38,5 +38,25 @@ TEST(Value, ObjectsKeepMembersInByteOrderOneANameLastWins) {
   EXPECT_EQ(object.remove("missing"), Value::null());
 }
 
+TEST(Value, TakesOrCopiesAPartOfItselfWhole) {
+  // A value replaced by one of its own elements or members, moved or copied:
+  // the part must be read before the whole goes.
+  const Value inner = Value::array({Value::string(std::string(40, 'x')), Value::integer(-3)});
+  const Value outer = Value::object({{"inner", inner}, {"name", Value::string(std::string(32, 'n'))}});
+  Value moved = Value::array({outer, Value::boolean(true)});
+  moved = std::move(moved.as_array()[0]);
+  EXPECT_EQ(moved, outer);
+  moved = std::move(moved.as_object()[0].value);
+  EXPECT_EQ(moved, inner);
+  Value copied = outer;
+  copied = copied.as_object()[0].value;
+  EXPECT_EQ(copied, inner);
+  Value& same = copied;
+  copied = same;
+  EXPECT_EQ(copied, inner);
+  copied = std::move(same);
+  EXPECT_EQ(copied, inner);
+}
+
 }  // namespace
 }  // namespace florn::json
