@@ -19,19 +19,7 @@ Value& Value::operator=(const Value& other) {
   return *this = std::move(copied);
 }
 
-void Value::copy(const Value& other) {
-  switch (other.kind_) {
-    case Kind::Null: break;
-    case Kind::Bool: bool_ = other.bool_; break;
-    case Kind::Unsigned: unsigned_ = other.unsigned_; break;
-    case Kind::Negative: negative_ = other.negative_; break;
-    case Kind::Double: double_ = other.double_; break;
-    case Kind::String: new (&string_) std::string(other.string_); break;
-    case Kind::Array: new (&array_) Array(other.array_); break;
-    case Kind::Object: new (&object_) Object(other.object_); break;
-  }
-  kind_ = other.kind_;
-}
+void Value::copy(const Value& other) { construct_from(other); }
 
 void Value::release() noexcept {
   switch (kind_) {

@@ -87,8 +87,11 @@ class Value {
 
   // Strings, arrays and objects own storage; the other kinds are plain.
   bool holds_storage() const { return kind_ >= Kind::String; }
-  // Into this value, which holds no storage, from `other`.
-  void take(Value& other) noexcept;
+  // Into this value, which holds no storage: `other`'s kind and contents,
+  // moved from an rvalue, else copied.
+  template <typename Other>
+  void construct_from(Other&& other);
+  void take(Value& other) noexcept { construct_from(std::move(other)); }
   void copy(const Value& other);
 
   // Destroys the string, array or object held; the kind is left as it was.
@@ -129,16 +132,17 @@ struct Value::Member {
 // Defined here, where Member is complete.
 inline Value Value::null() { return Value(); }
 
-[[gnu::always_inline]] inline void Value::take(Value& other) noexcept {
+template <typename Other>
+[[gnu::always_inline]] inline void Value::construct_from(Other&& other) {
   switch (other.kind_) {
     case Kind::Null: break;
     case Kind::Bool: bool_ = other.bool_; break;
     case Kind::Unsigned: unsigned_ = other.unsigned_; break;
     case Kind::Negative: negative_ = other.negative_; break;
     case Kind::Double: double_ = other.double_; break;
-    case Kind::String: new (&string_) std::string(std::move(other.string_)); break;
-    case Kind::Array: new (&array_) Array(std::move(other.array_)); break;
-    case Kind::Object: new (&object_) Object(std::move(other.object_)); break;
+    case Kind::String: new (&string_) std::string(std::forward<Other>(other).string_); break;
+    case Kind::Array: new (&array_) Array(std::forward<Other>(other).array_); break;
+    case Kind::Object: new (&object_) Object(std::forward<Other>(other).object_); break;
   }
   kind_ = other.kind_;
 }
