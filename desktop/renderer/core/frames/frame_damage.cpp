@@ -156,7 +156,23 @@ bool same_scissor(const std::optional<ScissorRect>& a, const std::optional<Sciss
 }
 
 bool same_list(const RecordedListState& a, const RecordedListState& b) {
-  return same_object(a.processed, b.processed) && a.digest == b.digest && a.layer == b.layer && same_camera(a.camera, b.camera) && same_scissor(a.scissor, b.scissor);
+  return same_object(a.processed, b.processed) && a.digest == b.digest && a.layer == b.layer &&
+         same_camera(a.camera, b.camera) && same_scissor(a.scissor, b.scissor);
+}
+
+// The clip of every recorded list that differs between the two frames, at
+// its old place and its new (a list only one frame has counts as changed).
+void add_changed_lists(std::span<const RecordedListState> before, std::span<const RecordedListState> now,
+                       std::vector<ScissorRect>& out) {
+  const std::size_t lists = std::max(before.size(), now.size());
+  for (std::size_t j = 0; j < lists; ++j) {
+    const RecordedListState* a = j < before.size() ? &before[j] : nullptr;
+    const RecordedListState* b = j < now.size() ? &now[j] : nullptr;
+    if (a != nullptr && b != nullptr && same_list(*a, *b)) continue;
+    for (const RecordedListState* s : {a, b}) {
+      if (s != nullptr && s->scissor && s->scissor->width > 0 && s->scissor->height > 0) out.push_back(*s->scissor);
+    }
+  }
 }
 
 }  // namespace frame_damage_detail
@@ -202,14 +218,7 @@ std::optional<std::vector<ScissorRect>> overlay_damage(
     before_text += a.texts.size();
     now_text += b.texts.size();
   }
-  const std::size_t lists = std::max(before_lists.size(), now_lists.size());
-  for (std::size_t j = 0; j < lists; ++j) {
-    const RecordedListState* a = j < before_lists.size() ? &before_lists[j] : nullptr;
-    const RecordedListState* b = j < now_lists.size() ? &now_lists[j] : nullptr;
-    if (a != nullptr && b != nullptr && same_list(*a, *b)) continue;
-    if (a != nullptr) out.add_rect(a->scissor);
-    if (b != nullptr) out.add_rect(b->scissor);
-  }
+  add_changed_lists(before_lists, now_lists, out.rects());
   merge_overlapping(out.rects());
   return std::move(out.rects());
 }
@@ -285,15 +294,7 @@ std::optional<std::vector<ScissorRect>> covered_damage(
     return true;
   };
   if (!above(before, before_texts, before_camera) || !above(now, now_texts, now_camera)) return std::nullopt;
-  const std::size_t lists = std::max(before_lists.size(), now_lists.size());
-  for (std::size_t j = 0; j < lists; ++j) {
-    const RecordedListState* a = j < before_lists.size() ? &before_lists[j] : nullptr;
-    const RecordedListState* b = j < now_lists.size() ? &now_lists[j] : nullptr;
-    if (a != nullptr && b != nullptr && same_list(*a, *b)) continue;
-    for (const RecordedListState* s : {a, b}) {
-      if (s != nullptr && s->scissor && s->scissor->width > 0 && s->scissor->height > 0) out.push_back(*s->scissor);
-    }
-  }
+  add_changed_lists(before_lists, now_lists, out);
   merge_overlapping(out);
   return out;
 }
