@@ -539,30 +539,39 @@ application::documents::PackageLocator LiveEditor::at(std::string relative) {
   return {*application::documents::ProjectRootId::from_value(1), std::move(relative)};
 }
 
+namespace {
+
+// An xdotool run that starts by moving the pointer to `x`, `y` of `window`;
+// the caller appends what the hand does there. The move is not "--sync":
+// that waits for the pointer to leave where it was, so a move to where the
+// pointer already is stalls for 15 s. Nothing is lost without it: the X
+// server handles one client's requests in order, and every xdotool run
+// closes its display (a round trip) before it ends, so the move is made
+// before anything that follows it, in this run or a later one.
+std::vector<std::string> pointer_to(std::uint64_t window, int x, int y) {
+  return {"xdotool", "mousemove", "--window", fmt::format("{}", window), fmt::format("{}", x), fmt::format("{}", y)};
+}
+
+}  // namespace
+
 void LiveEditor::click(std::uint64_t window, float x, float y, int button) {
-  const std::string id = fmt::format("{}", window);
-  run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
-       fmt::format("{}", static_cast<int>(y))});
-  run({"xdotool", "click", fmt::format("{}", button)});
+  auto command = pointer_to(window, static_cast<int>(x), static_cast<int>(y));
+  command.insert(command.end(), {"click", fmt::format("{}", button)});
+  run(command);
 }
 
 void LiveEditor::move(std::uint64_t window, float x, float y) {
-  run({"xdotool", "mousemove", "--sync", "--window", fmt::format("{}", window), fmt::format("{}", static_cast<int>(x)),
-       fmt::format("{}", static_cast<int>(y))});
+  run(pointer_to(window, static_cast<int>(x), static_cast<int>(y)));
 }
 
 void LiveEditor::double_click(std::uint64_t window, float x, float y) {
-  const std::string id = fmt::format("{}", window);
-  run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
-       fmt::format("{}", static_cast<int>(y))});
-  run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+  auto command = pointer_to(window, static_cast<int>(x), static_cast<int>(y));
+  command.insert(command.end(), {"click", "--repeat", "2", "--delay", "80", "1"});
+  run(command);
 }
 
 void LiveEditor::click(std::uint64_t window, float x, float y, const std::vector<std::string>& held) {
-  const std::string id = fmt::format("{}", window);
-  run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
-       fmt::format("{}", static_cast<int>(y))});
-  std::vector<std::string> command = {"xdotool"};
+  auto command = pointer_to(window, static_cast<int>(x), static_cast<int>(y));
   for (const std::string& key : held) command.insert(command.end(), {"keydown", key});
   command.insert(command.end(), {"click", "1"});
   for (auto key = held.rbegin(); key != held.rend(); ++key) command.insert(command.end(), {"keyup", *key});
@@ -571,10 +580,8 @@ void LiveEditor::click(std::uint64_t window, float x, float y, const std::vector
 
 void LiveEditor::drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps,
                       const std::function<void()>& while_held) {
-  const std::string id = fmt::format("{}", window);
   const auto move = [&](float x, float y) {
-    run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(std::lround(x))),
-         fmt::format("{}", static_cast<int>(std::lround(y)))});
+    run(pointer_to(window, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))));
   };
   move(from.first, from.second);
   run({"xdotool", "mousedown", "1"});
@@ -590,9 +597,7 @@ void LiveEditor::drag(std::uint64_t window, std::pair<float, float> from, std::p
 }
 
 void LiveEditor::wheel(std::uint64_t window, float x, float y, int notches) {
-  const std::string id = fmt::format("{}", window);
-  run({"xdotool", "mousemove", "--sync", "--window", id, fmt::format("{}", static_cast<int>(x)),
-       fmt::format("{}", static_cast<int>(y))});
+  run(pointer_to(window, static_cast<int>(x), static_cast<int>(y)));
   // X reports the wheel as buttons 4 (up) and 5 (down).
   const std::string button = notches > 0 ? "5" : "4";
   for (int i = 0; i < std::abs(notches); ++i) {
