@@ -12,6 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
@@ -30,6 +31,10 @@ constexpr gpu::TextureFormat kLikelyFormat = gpu::TextureFormat::bgra8unorm_srgb
 // The warm-up frame is drawn at half size: what the driver compiles does
 // not depend on the size, and its rasterising stays short.
 constexpr float kWarmScale = 0.5F;
+// The warm-up canvas: sides that are no powers of two, as a window's and
+// most images' are (some drivers compile those apart).
+constexpr std::uint32_t kWarmCanvasWidth = 360;
+constexpr std::uint32_t kWarmCanvasHeight = 250;
 
 struct EarlySlot {
   std::mutex mutex;
@@ -117,6 +122,12 @@ void prepare(EarlySlot& slot) {
   if (slot.stopping.load()) return;
   const std::size_t built = shared->build_pipelines_ahead(format, [&slot] { return !slot.stopping.load(); });
   spdlog::debug("render pipelines built ahead count={}", built);
+  if (slot.stopping.load()) return;
+  // Building a pipeline is not all: a driver that compiles its shaders for
+  // the state of their first draw (lavapipe does) would do it in the first
+  // canvas frame, which is then many times as long as the next. A canvas of
+  // the usual content drawn here does it while the first screen shows.
+  (void)warm_canvas_frame(*adapter, *shared, format);
 }
 
 // The thread ends only once nothing it made is left: a process may end as
@@ -196,6 +207,125 @@ std::unique_ptr<Gpu> warm_welcome_frame(const gpu::Adapter& adapter, const gpu::
   // A failure here shows again, and is reported, when the window draws.
   if (target) (void)draw_welcome_screen(*gpu, welcome, *target, scale);
   return gpu;
+}
+
+namespace {
+
+// A card as a page shows many: a rounded frame that clips its content and
+// casts a drop shadow, holding a title, a line of text, a picture with a
+// layer blur and a star; beside it the picture again without effects.
+domain::Document warm_canvas_document(const domain::AssetId& picture) {
+  constexpr std::uint64_t kEnd = UINT64_MAX;
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene =
+      domain::Scene::new_with_root("Warm-up", domain::SceneCamera{domain::SceneCamera::Orthographic{
+                                                  {kWarmCanvasWidth / 2.0F, kWarmCanvasHeight / 2.0F}, 1.0F}});
+  const auto node = [](std::string name, domain::NodeData data, float x, float y) {
+    domain::Node made;
+    made.id = domain::NodeId::fresh();
+    made.name = std::move(name);
+    made.data = std::move(data);
+    made.transform.translation = {x, y, 0.0F};
+    return made;
+  };
+  const auto line = [](std::string words, float size, domain::FontWeight weight) {
+    domain::Text text;
+    text.spans.push_back(domain::TextSpan{
+        std::move(words),
+        domain::TextStyle{"Inter", size, weight, domain::FontStyle::Normal, {0.1F, 0.1F, 0.12F, 1.0F}, 0.0F},
+        std::nullopt});
+    text.resize = domain::TextResize::AutoHeight;
+    text.size = {150.0F, size * 1.25F};
+    return text;
+  };
+  domain::Frame frame = domain::Frame::with_size(180.0F, 220.0F);
+  frame.fill = domain::Paint::one(domain::Rgba{0.96F, 0.95F, 0.93F, 1.0F});
+  frame.corner_radius = {12.0F, 12.0F, 12.0F, 12.0F};
+  frame.clips_content = true;
+  domain::Node card = node("Card", domain::NodeData{frame}, 12.0F, 12.0F);
+  card.effects.push_back(domain::Effect{domain::Effect::DropShadow{{0.0F, 4.0F}, 12.0F, 0.0F, {0, 0, 0, 0.25F}, true}});
+  const domain::NodeId parent = card.id;
+  (void)scene.insert(scene.root(), std::move(card), kEnd);
+  domain::Image image;
+  image.asset = picture;
+  image.size = {150.0F, 100.0F};
+  domain::Node blurred = node("Blurred picture", domain::NodeData{image}, 16.0F, 76.0F);
+  blurred.effects.push_back(domain::Effect{domain::Effect::LayerBlur{4.0F, true}});
+  domain::Path star;
+  star.shape = domain::Shape{domain::Shape::Star{5, 0.5F}};
+  star.shape_size = base::Vec2{32.0F, 32.0F};
+  star.fill = domain::Paint::one(domain::Rgba{0.9F, 0.6F, 0.1F, 1.0F});
+  std::vector<domain::Node> children;
+  children.push_back(node("Title", domain::NodeData{line("Card", 20.0F, domain::FontWeight::SemiBold)}, 16.0F, 16.0F));
+  children.push_back(
+      node("Body", domain::NodeData{line("A line of body copy", 13.0F, domain::FontWeight::Regular)}, 16.0F, 48.0F));
+  children.push_back(std::move(blurred));
+  children.push_back(node("Star", domain::NodeData{star}, 140.0F, 182.0F));
+  for (domain::Node& child : children) (void)scene.insert(parent, std::move(child), kEnd);
+  (void)scene.insert(scene.root(), node("Picture", domain::NodeData{image}, 204.0F, 12.0F), kEnd);
+  document.add_scene(std::move(scene));
+  return document;
+}
+
+}  // namespace
+
+std::optional<FrameStats> warm_canvas_frame(const gpu::Adapter& adapter, const gpu::Device& device,
+                                            gpu::TextureFormat format) {
+  gpu::SurfaceConfiguration configuration;
+  configuration.format = format;
+  configuration.width = kWarmCanvasWidth;
+  configuration.height = kWarmCanvasHeight;
+  const GridStyle grid{30.0F, 1.1F, {240, 240, 240}, {212, 212, 212}};
+  auto made = Gpu::assemble(std::nullopt, adapter, device, device.queue(), configuration, grid,
+                            ImageBudget::default_budget, false);
+  if (!made) return std::nullopt;
+  Gpu& gpu = *made;
+  // The picture is drawn far smaller than its pixels, as a page's are.
+  constexpr std::uint32_t width = 600;
+  constexpr std::uint32_t height = 400;
+  auto pixels = application::images::PixelBuffer::uninitialized(std::size_t{width} * height * 4);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint8_t* texel = pixels.data() + (std::size_t{y} * width + x) * 4;
+      texel[0] = static_cast<std::uint8_t>(x * 255 / width);
+      texel[1] = static_cast<std::uint8_t>(y * 255 / height);
+      texel[2] = 96;
+      texel[3] = 255;
+    }
+  }
+  const std::array<std::uint8_t, 1> seed{0};
+  const domain::AssetId picture = domain::AssetId::from_content(seed);
+  auto decoded = application::images::DecodedImage::new_rgba8_srgb(width, height, std::move(pixels));
+  if (!decoded || !gpu.upload_image(picture, *decoded)) return std::nullopt;
+  const domain::Document document = warm_canvas_document(picture);
+  auto target = device.create_texture({"canvas warm-up",
+                                       {configuration.width, configuration.height, 1},
+                                       1,
+                                       1,
+                                       format,
+                                       gpu::TextureUsage::render_attachment,
+                                       {}});
+  if (!target) return std::nullopt;
+  import::ImportedMeshes meshes;
+  const domain::SceneId scene = document.scenes().front().id();
+  std::optional<FrameStats> first;
+  // Close up, then from afar as a whole page is seen: small blurs, texts
+  // and pictures take other roads. At each zoom the first frame renders
+  // the effects; the next ones draw them from their textures and then keep
+  // the picture, as the window's do.
+  for (const float zoom : {0.5F, 0.16F}) {
+    const camera::Camera2d view{{kWarmCanvasWidth / 2.0F, kWarmCanvasHeight / 2.0F},
+                                {static_cast<float>(kWarmCanvasWidth), static_cast<float>(kWarmCanvasHeight)},
+                                zoom};
+    for (int frame = 0; frame < 3; ++frame) {
+      auto drawn = gpu.render(document, scene, view, selection::OverlayStack{}, meshes, *target);
+      if (!drawn) return std::nullopt;
+      if (!first) first = *drawn;
+    }
+  }
+  // Not waited for: the submitted work keeps what it draws with, and a poll
+  // here would run the window renderer's completions on this thread.
+  return first;
 }
 
 void start_early_gpu() {

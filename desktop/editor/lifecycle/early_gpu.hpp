@@ -10,7 +10,8 @@
 // compiles the code the first welcome frame needs while the window lays
 // its screen out; it keeps what it drew with until `release_early_gpu`, so
 // that the window's renderer shares the pipelines it built. After the
-// window's first frame it builds the rest of that renderer's pipelines.
+// window's first frame it builds the rest of that renderer's pipelines,
+// then draws a small canvas with them (`warm_canvas_frame`).
 //
 // Nothing here reports anything: when making the device fails, nothing is
 // taken and `Gpu::create` makes its own, with its own failures.
@@ -45,7 +46,8 @@ void release_early_gpu();
 
 // The window's renderer drew its first frame: the thread builds the render
 // pipelines of its device that no frame has bound yet, those drawing into
-// `format` first, and then ends. Once per process; later calls do nothing.
+// `format` first, then draws the canvas warm-up (`warm_canvas_frame`) for
+// `format`, and ends. Once per process; later calls do nothing.
 void build_pipelines_ahead(gpu::TextureFormat format);
 
 // Waits until the thread has ended, telling it to build nothing more:
@@ -81,5 +83,16 @@ struct FirstWelcome;
 [[nodiscard]] std::unique_ptr<Gpu> warm_welcome_frame(const gpu::Adapter& adapter, const gpu::Device& device,
                                                       gpu::TextureFormat format, float scale,
                                                       const FirstWelcome& welcome);
+
+// A canvas of one card (a clipping frame with a drop shadow, texts, a
+// picture with a layer blur, a star) and a picture beside it, drawn by a
+// renderer of its own on `device` for a window of `format` into a small
+// texture, three frames at each of two zooms, submitted and not waited
+// for; the statistics of the first frame, none
+// when it could not be drawn. The drivers that compile their shaders for
+// the state of each pipeline's first draw do that here, on the device the
+// window's renderer shares these pipelines on.
+[[nodiscard]] std::optional<FrameStats> warm_canvas_frame(const gpu::Adapter& adapter, const gpu::Device& device,
+                                                          gpu::TextureFormat format);
 
 }  // namespace florn::renderer::window

@@ -81,5 +81,21 @@ TEST_F(EarlyGpu, AfterTheWarmUpFrameARendererOnTheDeviceDrawsTheWelcomeScreenAsA
   EXPECT_GT(colours.size(), 16U);
 }
 
+// The canvas warm-up draws each kind of work a page's first frame has: a
+// shadow blurred into its mask, a layer rendered for a blurred picture,
+// texts and pictures, with nothing missing.
+TEST_F(EarlyGpu, TheCanvasWarmUpDrawsEveryKindOfWorkOfAPagesFirstFrame) {
+  const std::optional<FrameStats> warmed = warm_canvas_frame(adapter(), device(), gpu::TextureFormat::rgba8unorm_srgb);
+  ASSERT_TRUE(warmed.has_value());
+  EXPECT_EQ(warmed->redrawn, 1U);
+  EXPECT_GE(warmed->shadow_masks_rendered, 1U);
+  EXPECT_GE(warmed->blur_passes, 4U) << "the shadow's and the picture's blurs, two passes each";
+  EXPECT_GE(warmed->layer_textures_completed, 1U);
+  EXPECT_GT(warmed->glyphs, 10U);
+  EXPECT_EQ(warmed->missing_textures, 0U);
+  EXPECT_GE(warmed->visited, 7U) << "the card, its four children and the picture beside it";
+  EXPECT_EQ(warmed->culled, 0U);
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window
