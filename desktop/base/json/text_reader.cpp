@@ -1,6 +1,7 @@
 #include "base/json/text_reader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <charconv>
 #include <cstdint>
@@ -218,11 +219,21 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
                  __builtin_add_overflow(digits, static_cast<std::uint64_t>(c - '0'), &digits);
     }
   };
+  // A run of digits: eight in one word while all eight still fit the
+  // nineteen, the rest one by one.
+  auto take_run = [&] {
+    while (taken <= 11 && end - at >= 8 && fast_float::is_made_of_eight_digits_fast(at)) {
+      digits = digits * 100'000'000 + fast_float::parse_eight_digits_unrolled(at);
+      taken += 8;
+      at += 8;
+    }
+    for (; at != end && is_digit(*at); ++at) take(*at);
+  };
   if (*at == '0') {
     ++at;
     if (at != end && is_digit(*at)) return false;
   } else if (is_digit(*at)) {
-    for (; at != end && is_digit(*at); ++at) take(*at);
+    take_run();
   } else {
     return false;
   }
@@ -231,7 +242,7 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
   if (at != end && *at == '.') {
     is_float = true;
     const char* const fraction = ++at;
-    for (; at != end && is_digit(*at); ++at) take(*at);
+    take_run();
     if (at == fraction) return false;
     exponent = -(at - fraction);
   }
@@ -849,6 +860,14 @@ class TreeBuilder {
   // Moves `from` into `to`, a null value, and leaves `from` null: what a
   // moved-from string or vector holds needs no destruction.
   static void relocate(Value& from, Value& to) {
+    if (from.kind_ != Value::Kind::String) {
+      // A kind and at most eight plain bytes, or a vector, which holds no
+      // pointer into itself: copied as they lie, without a branch on the
+      // kind. A string may point into itself and is moved.
+      std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(Value));
+      from.kind_ = Value::Kind::Null;
+      return;
+    }
     to.take(from);
     from.kind_ = Value::Kind::Null;
   }
@@ -856,17 +875,24 @@ class TreeBuilder {
     relocate(from.value, to.emplace_back(std::move(from.name)).value);
   }
 
+  // A name's first eight bytes as a big-endian number, zeros past its end.
+  static std::uint64_t name_prefix(const std::string& name) {
+    std::uint64_t prefix = 0;
+    if (name.size() >= 8) {
+      std::memcpy(&prefix, name.data(), 8);
+    } else {
+      std::memcpy(&prefix, name.data(), name.size());
+    }
+    if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+    return prefix;
+  }
+
   // The members in byte order of their names; of a repeated name the last.
   void sort_members(std::vector<Value::Member>::iterator first, std::size_t count, Value::Object& members) {
     std::vector<TreeScratch::Key>& order = scratch_.order;
     order.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-      const std::string& name = first[i].name;
-      std::uint64_t prefix = 0;
-      for (std::size_t k = 0; k < 8; ++k) {
-        prefix = prefix << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
-      }
-      order[i] = {prefix, static_cast<std::uint32_t>(i)};
+      order[i] = {name_prefix(first[i].name), static_cast<std::uint32_t>(i)};
     }
     std::sort(order.begin(), order.end(), [&](const TreeScratch::Key& a, const TreeScratch::Key& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
@@ -876,7 +902,8 @@ class TreeBuilder {
       return a.index < b.index;
     });
     auto last_of_name = [&](std::size_t i) {
-      return i + 1 == count || first[order[i + 1].index].name != first[order[i].index].name;
+      return i + 1 == count || order[i + 1].prefix != order[i].prefix ||
+             first[order[i + 1].index].name != first[order[i].index].name;
     };
     std::size_t unique = 0;
     for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
