@@ -193,6 +193,34 @@ bool eisel_lemire(std::uint64_t digits, long long exponent, bool negative, doubl
   return true;
 }
 
+// A number as read: a non-negative integer, a negative one or a double.
+struct Number {
+  Value::Kind kind;
+  union {
+    std::uint64_t unsigned_value;
+    std::int64_t negative_value;
+    double double_value;
+  };
+
+  Value value() const {
+    if (kind == Value::Kind::Unsigned) return Value::unsigned_integer(unsigned_value);
+    if (kind == Value::Kind::Negative) return Value::integer(negative_value);
+    return Value::floating(double_value);
+  }
+};
+
+// Four digits, as they lie in a little-endian word; nothing when one of the
+// bytes is not a digit.
+std::optional<std::uint32_t> four_digits(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, 4);
+  if (((word & 0xF0F0F0F0u) | (((word + 0x06060606u) & 0xF0F0F0F0u) >> 4)) != 0x33333333u) return std::nullopt;
+  word -= 0x30303030u;
+  // Bytes 0 and 2 become the two-digit numbers of the pairs.
+  word = word * 10 + (word >> 8);
+  return (word & 0xFF) * 100 + ((word >> 16) & 0xFF);
+}
+
 // Reads the number literal that starts at `at` (a '-' or a digit) in one
 // pass, into the value `parse_number` gives, and sets `stop` just after it.
 // False when the literal is malformed or beyond the double range. A
@@ -201,7 +229,7 @@ bool eisel_lemire(std::uint64_t digits, long long exponent, bool negative, doubl
 // library's conversion is; other digits that fit 64 bits go through the
 // Eisel-Lemire method, correctly rounded too, and what neither takes
 // through that conversion.
-bool read_number(const char* at, const char* end, const char*& stop, Value& out) {
+bool read_number(const char* at, const char* end, const char*& stop, Number& out) {
   const char* const start = at;
   const bool negative = *at == '-';
   if (negative) ++at;
@@ -219,13 +247,22 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
                  __builtin_add_overflow(digits, static_cast<std::uint64_t>(c - '0'), &digits);
     }
   };
-  // A run of digits: eight in one word while all eight still fit the
+  // A run of digits: eight or four in one word while they still fit the
   // nineteen, the rest one by one.
   auto take_run = [&] {
     while (taken <= 11 && end - at >= 8 && fast_float::is_made_of_eight_digits_fast(at)) {
       digits = digits * 100'000'000 + fast_float::parse_eight_digits_unrolled(at);
       taken += 8;
       at += 8;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      if (taken <= 15 && end - at >= 4) {
+        if (const std::optional<std::uint32_t> four = four_digits(at)) {
+          digits = digits * 10'000 + *four;
+          taken += 4;
+          at += 4;
+        }
+      }
     }
     for (; at != end && is_digit(*at); ++at) take(*at);
   };
@@ -259,11 +296,13 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
   stop = at;
   if (!is_float && !overflow) {
     if (!negative) {
-      out = Value::unsigned_integer(digits);
+      out.kind = Value::Kind::Unsigned;
+      out.unsigned_value = digits;
       return true;
     }
     if (digits != 0 && digits <= (std::uint64_t{1} << 63)) {
-      out = Value::integer(static_cast<std::int64_t>(0 - digits));
+      out.kind = Value::Kind::Negative;
+      out.negative_value = static_cast<std::int64_t>(0 - digits);
       return true;
     }
   }
@@ -277,7 +316,8 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
     if (!converted) return false;
     value = *converted;
   }
-  out = Value::floating(value);
+  out.kind = Value::Kind::Double;
+  out.double_value = value;
   return true;
 }
 
@@ -285,10 +325,10 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
 
 std::expected<Value, Error> TextReader::parse_number() {
   const char* stop = nullptr;
-  Value read;
+  Number read;
   if (read_number(text_.data() + index_, text_.data() + text_.size(), stop, read)) {
     index_ = static_cast<std::size_t>(stop - text_.data());
-    return read;
+    return read.value();
   }
   // The literal is faulty: scanned again, byte by byte, to name the fault
   // where it is.
@@ -646,8 +686,16 @@ class TreeBuilder {
         return string(out.become_string());
       default: {
         const char* stop = nullptr;
-        if (!read_number(at_, end_, stop, out)) return false;
+        Number number;
+        if (!read_number(at_, end_, stop, number)) return false;
         at_ = stop;
+        // Into the null value, without going through a move of a value.
+        switch (number.kind) {
+          case Value::Kind::Unsigned: out.unsigned_ = number.unsigned_value; break;
+          case Value::Kind::Negative: out.negative_ = number.negative_value; break;
+          default: out.double_ = number.double_value; break;
+        }
+        out.kind_ = number.kind;
         return true;
       }
     }

@@ -227,5 +227,39 @@ TEST(TextReader, NumbersReadAsTheLibraryConvertsThem) {
   }
 }
 
+// Digits are taken several to a word: integers of every length, alone and
+// inside an array (so that other bytes follow), read as the library
+// converts them, and past 64 bits as the double.
+TEST(TextReader, IntegersOfEveryLengthReadDigitForDigit) {
+  std::mt19937_64 random(96);
+  for (std::size_t length = 1; length <= 22; ++length) {
+    for (int i = 0; i < 400; ++i) {
+      std::string digits = std::to_string(1 + random() % 9);
+      while (digits.size() < length) digits += static_cast<char>('0' + random() % 10);
+      for (const bool negative : {false, true}) {
+        const std::string literal = (negative ? "-" : "") + digits;
+        SCOPED_TRACE(literal);
+        Value expected;
+        if (std::uint64_t magnitude = 0;
+            std::from_chars(digits.data(), digits.data() + digits.size(), magnitude).ec == std::errc{} &&
+            (!negative || magnitude <= (std::uint64_t{1} << 63))) {
+          expected = negative ? Value::integer(static_cast<std::int64_t>(0 - magnitude))
+                              : Value::unsigned_integer(magnitude);
+        } else {
+          double converted = 0;
+          ASSERT_EQ(std::from_chars(literal.data(), literal.data() + literal.size(), converted).ec, std::errc{});
+          expected = Value::floating(converted);
+        }
+        auto alone = parse(literal);
+        ASSERT_TRUE(alone) << alone.error().message();
+        EXPECT_EQ(*alone, expected);
+        auto listed = parse("[" + literal + "," + literal + "]");
+        ASSERT_TRUE(listed) << listed.error().message();
+        EXPECT_EQ(*listed, Value::array({expected, expected}));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace florn::json
