@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -544,7 +545,7 @@ constexpr bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c
 
 // Byte order of two names, as `std::string`'s own comparison gives it,
 // without a library call for the short names members mostly have.
-bool name_less(const std::string& a, const std::string& b) {
+bool name_less(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   if (common <= 16) {
     for (std::size_t i = 0; i < common; ++i) {
@@ -569,13 +570,33 @@ struct TreeScratch {
     std::uint64_t prefix;
     std::uint32_t index;
   };
+  // A member name as read: a stretch of the text, or, when it had
+  // escapes, of `names`, where it was decoded.
+  struct Name {
+    const char* raw;
+    std::size_t offset;
+    std::size_t size;
+  };
+  // A member of an object still open: its value is made in place, its name
+  // becomes a string only in the object's own vector.
+  struct Member {
+    Name name;
+    Value value;
+  };
   std::vector<Value> values;
-  std::vector<Value::Member> members;
+  std::vector<Member> members;
   std::vector<Key> order;
+  // The names of the members being sorted.
+  std::vector<std::string_view> sorted_names;
+  // Decoded names with escapes, of the objects still open.
+  std::string names;
+  // A string value with escapes, as it is decoded.
+  std::string text;
 };
 
 thread_local TreeScratch spare_tree_scratch;
 constexpr std::size_t kKeptTreeScratch = 1024;
+constexpr std::size_t kKeptTreeText = 64 * 1024;
 
 // Builds one value tree in a single pass over the text. It accepts exactly
 // what the pull reader accepts and yields the same values, but says nothing
@@ -597,8 +618,11 @@ class TreeBuilder {
   ~TreeBuilder() {
     scratch_.values.clear();
     scratch_.members.clear();
+    scratch_.names.clear();
+    scratch_.text.clear();
     if (scratch_.values.capacity() <= kKeptTreeScratch && scratch_.members.capacity() <= kKeptTreeScratch &&
-        scratch_.order.capacity() <= kKeptTreeScratch) {
+        scratch_.order.capacity() <= kKeptTreeScratch && scratch_.sorted_names.capacity() <= kKeptTreeScratch &&
+        scratch_.names.capacity() <= kKeptTreeText && scratch_.text.capacity() <= kKeptTreeText) {
       spare_tree_scratch = std::move(scratch_);
     }
   }
@@ -683,7 +707,7 @@ class TreeBuilder {
         return true;
       case '"':
         ++at_;
-        return string(out.become_string());
+        return string_value(out);
       default: {
         const char* stop = nullptr;
         Number number;
@@ -709,16 +733,34 @@ class TreeBuilder {
     return true;
   }
 
-  // After the opening quote: the text up to the closing one, decoded.
-  bool string(std::string& out) {
+  // After the opening quote, into a null value: the string, made in place.
+  bool string_value(Value& out) {
+    std::string& text = scratch_.text;
+    text.clear();
+    TreeScratch::Name content;
+    if (!string(content, text)) return false;
+    new (&out.string_) std::string(view(content, text));
+    out.kind_ = Value::Kind::String;
+    return true;
+  }
+
+  // A name or string as read, as a view; valid until `decoded` changes.
+  static std::string_view view(const TreeScratch::Name& name, const std::string& decoded) {
+    return {name.raw != nullptr ? name.raw : decoded.data() + name.offset, name.size};
+  }
+
+  // After the opening quote: the text up to the closing one, decoded. A
+  // string without escapes stays where it is in the text; one with escapes
+  // is decoded at the end of `decoded`.
+  bool string(TreeScratch::Name& out, std::string& decoded) {
     bool non_ascii = false;
     const char* const start = at_;
     const char* stop = internal::plain_run(start, end_, non_ascii);
     if (stop == end_) return false;
     if (*stop == '"') {
-      out.assign(start, stop);
+      out = {start, 0, static_cast<std::size_t>(stop - start)};
       at_ = stop + 1;
-      return !non_ascii || internal::is_valid_utf8(out);
+      return !non_ascii || internal::is_valid_utf8(std::string_view(start, stop));
     }
     if (*stop != '\\') return false;  // a control character
     // Escapes: the raw text is found first (an escape never decodes to more
@@ -730,9 +772,10 @@ class TreeBuilder {
     }
     if (*stop != '"') return false;
     const char* const close = stop;
-    bool decoded = true;
-    out.resize_and_overwrite(static_cast<std::size_t>(close - start), [&](char* text, std::size_t) {
-      char* put = text;
+    const std::size_t offset = decoded.size();
+    bool ok = true;
+    decoded.resize_and_overwrite(offset + static_cast<std::size_t>(close - start), [&](char* text, std::size_t) {
+      char* put = text + offset;
       for (const char* from = start; from != close;) {
         if (*from != '\\') {
           *put++ = *from++;
@@ -740,15 +783,16 @@ class TreeBuilder {
         }
         at_ = from + 1;
         if (!escape(put)) {
-          decoded = false;
-          return std::size_t{0};
+          ok = false;
+          return offset;
         }
         from = at_;
       }
       return static_cast<std::size_t>(put - text);
     });
     at_ = close + 1;
-    return decoded && (!non_ascii || internal::is_valid_utf8(out));
+    out = {nullptr, offset, decoded.size() - offset};
+    return ok && (!non_ascii || internal::is_valid_utf8(view(out, decoded)));
   }
 
   bool hex4(std::uint32_t& value) {
@@ -854,8 +898,10 @@ class TreeBuilder {
     if (++depth_ > max_depth_) return false;
     ++at_;
     skip_blanks();
-    std::vector<Value::Member>& stack = scratch_.members;
+    std::vector<TreeScratch::Member>& stack = scratch_.members;
+    std::string& names = scratch_.names;
     const std::size_t base = stack.size();
+    const std::size_t names_base = names.size();
     if (at_ != end_ && *at_ == '}') {
       ++at_;
     } else {
@@ -863,7 +909,7 @@ class TreeBuilder {
         if (at_ == end_ || *at_ != '"') return false;
         ++at_;
         const std::size_t index = stack.size();
-        if (!string(stack.emplace_back().name)) return false;
+        if (!string(stack.emplace_back().name, names)) return false;
         skip_blanks();
         if (at_ == end_ || *at_ != ':') return false;
         ++at_;
@@ -893,7 +939,9 @@ class TreeBuilder {
     const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
     const std::size_t count = stack.size() - base;
     bool sorted = true;
-    for (std::size_t i = 1; i < count && sorted; ++i) sorted = name_less(first[i - 1].name, first[i].name);
+    for (std::size_t i = 1; i < count && sorted; ++i) {
+      sorted = name_less(view(first[i - 1].name, names), view(first[i].name, names));
+    }
     Value::Object& members = out.become_object();
     if (in_order_ || sorted) {
       members.reserve(count);
@@ -902,6 +950,7 @@ class TreeBuilder {
       sort_members(first, count, members);
     }
     stack.resize(base);
+    names.resize(names_base);
     return true;
   }
 
@@ -919,12 +968,16 @@ class TreeBuilder {
     to.take(from);
     from.kind_ = Value::Kind::Null;
   }
-  static void relocate(Value::Member& from, Value::Object& to) {
-    relocate(from.value, to.emplace_back(std::move(from.name)).value);
+  // The name becomes a string in place, in the member made for it.
+  void relocate(TreeScratch::Member& from, Value::Object& to) {
+    Value::Member& member = to.emplace_back();
+    std::destroy_at(&member.name);
+    std::construct_at(&member.name, view(from.name, scratch_.names));
+    relocate(from.value, member.value);
   }
 
   // A name's first eight bytes as a big-endian number, zeros past its end.
-  static std::uint64_t name_prefix(const std::string& name) {
+  static std::uint64_t name_prefix(std::string_view name) {
     std::uint64_t prefix = 0;
     if (name.size() >= 8) {
       std::memcpy(&prefix, name.data(), 8);
@@ -936,22 +989,25 @@ class TreeBuilder {
   }
 
   // The members in byte order of their names; of a repeated name the last.
-  void sort_members(std::vector<Value::Member>::iterator first, std::size_t count, Value::Object& members) {
+  void sort_members(std::vector<TreeScratch::Member>::iterator first, std::size_t count, Value::Object& members) {
     std::vector<TreeScratch::Key>& order = scratch_.order;
+    std::vector<std::string_view>& names = scratch_.sorted_names;
     order.resize(count);
+    names.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-      order[i] = {name_prefix(first[i].name), static_cast<std::uint32_t>(i)};
+      names[i] = view(first[i].name, scratch_.names);
+      order[i] = {name_prefix(names[i]), static_cast<std::uint32_t>(i)};
     }
     std::sort(order.begin(), order.end(), [&](const TreeScratch::Key& a, const TreeScratch::Key& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      const std::string& left = first[a.index].name;
-      const std::string& right = first[b.index].name;
+      const std::string_view left = names[a.index];
+      const std::string_view right = names[b.index];
       if (left != right) return left < right;
       return a.index < b.index;
     });
     auto last_of_name = [&](std::size_t i) {
       return i + 1 == count || order[i + 1].prefix != order[i].prefix ||
-             first[order[i + 1].index].name != first[order[i].index].name;
+             names[order[i + 1].index] != names[order[i].index];
     };
     std::size_t unique = 0;
     for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
