@@ -127,6 +127,38 @@ TEST(TextReader, ObjectsSortTheirMembersAndKeepTheLastOfARepeatedName) {
   EXPECT_EQ(members[3].value, Value::unsigned_integer(5));
 }
 
+// Names with escapes are decoded aside while the objects they belong to
+// are still open; inner objects decode theirs in between. After a text that
+// fails inside such a name, the next text reads clean.
+TEST(TextReader, EscapedNamesSurviveInnerObjectsAndFailedTexts) {
+  const std::string text =
+      R"({"z\u00e9": {"y\n": 1, "\u0078": {"\ud83d\ude00": 2, "w": 3}, "v": 4}, "b\u0061": 5, )"
+      R"("a\"": [{"\u0071": 6}], "ba": 7, "z\u00e9!": "t\u00e9xt"})";
+  const Value inner = Value::object({{"\xF0\x9F\x98\x80", Value::unsigned_integer(2)}, {"w", Value::unsigned_integer(3)}});
+  const Value expected = Value::object({
+      {"z\xC3\xA9", Value::object({{"y\n", Value::unsigned_integer(1)}, {"x", inner}, {"v", Value::unsigned_integer(4)}})},
+      {"a\"", Value::array({Value::object({{"q", Value::unsigned_integer(6)}})})},
+      {"ba", Value::unsigned_integer(7)},
+      {"z\xC3\xA9!", Value::string("t\xC3\xA9xt")},
+  });
+  for (int round = 0; round < 2; ++round) {
+    auto value = parse(text);
+    ASSERT_TRUE(value) << value.error().message();
+    EXPECT_EQ(*value, expected);
+    auto content = parse_buffered(text);
+    ASSERT_TRUE(content) << content.error().message();
+    const Value::Object& members = content->root().as_object();
+    ASSERT_EQ(members.size(), 5u);
+    EXPECT_EQ(members[0].name, "z\xC3\xA9");
+    EXPECT_EQ(members[0].value.as_object()[1].name, "x");
+    EXPECT_EQ(members[1].name, "ba");
+    EXPECT_EQ(members[3].name, "ba");
+    EXPECT_EQ(members[4].name, "z\xC3\xA9!");
+    EXPECT_FALSE(parse(R"({"\u00e9\u00e9": {"\u0061": 1, "b\x": 2}})"));
+    EXPECT_FALSE(parse("{\"\\u00e9\": {\"\\u0061\": \"\xC3\"}}"));
+  }
+}
+
 TEST(TextReader, BufferedContentKeepsSourceOrderAndRepeats) {
   auto content = parse_buffered(R"({"b": 1, "a": {"d": 1, "c": 2}, "b": 3})");
   ASSERT_TRUE(content) << content.error().message();
