@@ -1,6 +1,7 @@
 #include "base/json/text_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <charconv>
@@ -24,12 +25,17 @@ using Status = std::expected<void, Error>;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Each byte's value as a hex digit, or -1.
+constexpr std::array<std::int8_t, 256> kHexDigits = [] {
+  std::array<std::int8_t, 256> digits{};
+  digits.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+  return digits;
+}();
+
+int hex_value(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -588,6 +594,15 @@ struct TreeScratch {
   std::vector<Key> order;
   // The names of the members being sorted.
   std::vector<std::string_view> sorted_names;
+  // The byte order of the names of objects read before, which records
+  // repeat: the object's size, a hash of its names' prefixes and lengths,
+  // and the source indices in that order.
+  struct Remembered {
+    std::size_t count = 0;
+    std::uint64_t hash = 0;
+    std::vector<std::uint32_t> order;
+  };
+  std::array<Remembered, 8> remembered;
   // Decoded names with escapes, of the objects still open.
   std::string names;
   // A string value with escapes, as it is decoded.
@@ -597,6 +612,8 @@ struct TreeScratch {
 thread_local TreeScratch spare_tree_scratch;
 constexpr std::size_t kKeptTreeScratch = 1024;
 constexpr std::size_t kKeptTreeText = 64 * 1024;
+// Larger objects are not records; their order is not remembered.
+constexpr std::size_t kRememberedMembers = 256;
 
 // Builds one value tree in a single pass over the text. It accepts exactly
 // what the pull reader accepts and yields the same values, but says nothing
@@ -797,12 +814,13 @@ class TreeBuilder {
 
   bool hex4(std::uint32_t& value) {
     if (end_ - at_ < 4) return false;
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-      const int digit = hex_value(at_[i]);
-      if (digit < 0) return false;
-      value = value * 16 + static_cast<std::uint32_t>(digit);
-    }
+    const int a = hex_value(at_[0]);
+    const int b = hex_value(at_[1]);
+    const int c = hex_value(at_[2]);
+    const int d = hex_value(at_[3]);
+    // A non-digit is -1, which sets the sign of the union.
+    if ((a | b | c | d) < 0) return false;
+    value = static_cast<std::uint32_t>(a << 12 | b << 8 | c << 4 | d);
     at_ += 4;
     return true;
   }
@@ -994,9 +1012,28 @@ class TreeBuilder {
     std::vector<std::string_view>& names = scratch_.sorted_names;
     order.resize(count);
     names.resize(count);
+    std::uint64_t hash = count;
     for (std::size_t i = 0; i < count; ++i) {
       names[i] = view(first[i].name, scratch_.names);
       order[i] = {name_prefix(names[i]), static_cast<std::uint32_t>(i)};
+      hash = (std::rotl(hash, 5) ^ order[i].prefix ^ names[i].size()) * 0x9E3779B97F4A7C15ULL;
+    }
+    // An order remembered for names that hash alike holds when the names
+    // strictly rise along it: then it is the order, and no name repeats.
+    TreeScratch::Remembered& remembered = scratch_.remembered[hash >> 61];
+    auto rises = [&](std::uint32_t a, std::uint32_t b) {
+      if (order[a].prefix != order[b].prefix) return order[a].prefix < order[b].prefix;
+      return names[a] < names[b];
+    };
+    if (remembered.count == count && remembered.hash == hash) {
+      const std::vector<std::uint32_t>& known = remembered.order;
+      bool holds = true;
+      for (std::size_t i = 1; i < count && holds; ++i) holds = rises(known[i - 1], known[i]);
+      if (holds) {
+        members.reserve(count);
+        for (const std::uint32_t index : known) relocate(first[index], members);
+        return;
+      }
     }
     std::sort(order.begin(), order.end(), [&](const TreeScratch::Key& a, const TreeScratch::Key& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
@@ -1011,6 +1048,12 @@ class TreeBuilder {
     };
     std::size_t unique = 0;
     for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
+    if (unique == count && count <= kRememberedMembers) {
+      remembered.count = count;
+      remembered.hash = hash;
+      remembered.order.resize(count);
+      for (std::size_t i = 0; i < count; ++i) remembered.order[i] = order[i].index;
+    }
     members.reserve(unique);
     for (std::size_t i = 0; i < count; ++i) {
       if (last_of_name(i)) relocate(first[order[i].index], members);

@@ -159,6 +159,40 @@ TEST(TextReader, EscapedNamesSurviveInnerObjectsAndFailedTexts) {
   }
 }
 
+// Records repeat their names in one order, and the reader reuses the order
+// it found; names that share their first eight bytes and their lengths in
+// other orders, and repeated names, must still sort as each object says.
+TEST(TextReader, ObjectsOfOneShapeAndTheirLookalikesSortAsEachSays) {
+  const std::string names[] = {"abcdefgh_1", "abcdefgh_2", "abcdefgh_3", "abcdefgh_10", "b", "a"};
+  const std::vector<std::vector<std::size_t>> shapes = {{2, 0, 1}, {4, 5, 3}, {3, 1, 0, 2}};
+  std::mt19937 random(96);
+  std::string text = "[";
+  Value::Array expected;
+  for (int i = 0; i < 4000; ++i) {
+    std::vector<std::size_t> picked;
+    if (random() % 2 == 0) {
+      picked = shapes[random() % shapes.size()];
+    } else {
+      for (std::size_t k = 0, count = 2 + random() % 4; k < count; ++k) picked.push_back(random() % std::size(names));
+    }
+    std::vector<Value::Member> members;
+    text += i > 0 ? ",{" : "{";
+    for (std::size_t k = 0; k < picked.size(); ++k) {
+      const std::uint64_t number = static_cast<std::uint64_t>(i) * 10 + k;
+      members.push_back({names[picked[k]], Value::unsigned_integer(number)});
+      text += (k > 0 ? ",\"" : "\"") + names[picked[k]] + "\":" + std::to_string(number);
+    }
+    text += "}";
+    expected.push_back(Value::object(std::move(members)));
+  }
+  text += "]";
+  auto value = parse(text);
+  ASSERT_TRUE(value) << value.error().message();
+  const Value::Array& objects = value->as_array();
+  ASSERT_EQ(objects.size(), expected.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) ASSERT_EQ(objects[i], expected[i]) << i;
+}
+
 TEST(TextReader, BufferedContentKeepsSourceOrderAndRepeats) {
   auto content = parse_buffered(R"({"b": 1, "a": {"d": 1, "c": 2}, "b": 3})");
   ASSERT_TRUE(content) << content.error().message();
