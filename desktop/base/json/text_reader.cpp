@@ -595,10 +595,10 @@ struct TreeScratch {
   // The names of the members being sorted.
   std::vector<std::string_view> sorted_names;
   // The byte order of the names of objects read before, which records
-  // repeat: the object's size, a hash of its names' prefixes and lengths,
-  // and the source indices in that order.
+  // repeat: a hash of the names' prefixes and lengths, and the source
+  // indices in that order, as many as the object had members (none once
+  // the scratch was moved from).
   struct Remembered {
-    std::size_t count = 0;
     std::uint64_t hash = 0;
     std::vector<std::uint32_t> order;
   };
@@ -1025,7 +1025,7 @@ class TreeBuilder {
       if (order[a].prefix != order[b].prefix) return order[a].prefix < order[b].prefix;
       return names[a] < names[b];
     };
-    if (remembered.count == count && remembered.hash == hash) {
+    if (remembered.order.size() == count && remembered.hash == hash) {
       const std::vector<std::uint32_t>& known = remembered.order;
       bool holds = true;
       for (std::size_t i = 1; i < count && holds; ++i) holds = rises(known[i - 1], known[i]);
@@ -1049,7 +1049,6 @@ class TreeBuilder {
     std::size_t unique = 0;
     for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
     if (unique == count && count <= kRememberedMembers) {
-      remembered.count = count;
       remembered.hash = hash;
       remembered.order.resize(count);
       for (std::size_t i = 0; i < count; ++i) remembered.order[i] = order[i].index;

@@ -193,6 +193,21 @@ TEST(TextReader, ObjectsOfOneShapeAndTheirLookalikesSortAsEachSays) {
   for (std::size_t i = 0; i < objects.size(); ++i) ASSERT_EQ(objects[i], expected[i]) << i;
 }
 
+// A text large enough that the reader lets its scratch go, then texts with
+// the object shape it had met: what the reader remembers goes with it.
+TEST(TextReader, ShapesMetBeforeALargeTextAreNotTakenForKnownAfterIt) {
+  const std::string record = R"({"b": 1, "a": 2})";
+  std::string large = "[" + record;
+  for (int i = 0; i < 5000; ++i) large += "," + record;
+  large += "]";
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(parse(large));
+    auto value = parse(record);
+    ASSERT_TRUE(value) << value.error().message();
+    EXPECT_EQ(*value, Value::object({{"a", Value::unsigned_integer(2)}, {"b", Value::unsigned_integer(1)}}));
+  }
+}
+
 TEST(TextReader, BufferedContentKeepsSourceOrderAndRepeats) {
   auto content = parse_buffered(R"({"b": 1, "a": {"d": 1, "c": 2}, "b": 3})");
   ASSERT_TRUE(content) << content.error().message();
