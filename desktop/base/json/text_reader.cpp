@@ -1,11 +1,14 @@
 #include "base/json/text_reader.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,12 +25,17 @@ using Status = std::expected<void, Error>;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Each byte's value as a hex digit, or -1.
+constexpr std::array<std::int8_t, 256> kHexDigits = [] {
+  std::array<std::int8_t, 256> digits{};
+  digits.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+  return digits;
+}();
+
+int hex_value(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -192,6 +200,34 @@ bool eisel_lemire(std::uint64_t digits, long long exponent, bool negative, doubl
   return true;
 }
 
+// A number as read: a non-negative integer, a negative one or a double.
+struct Number {
+  Value::Kind kind;
+  union {
+    std::uint64_t unsigned_value;
+    std::int64_t negative_value;
+    double double_value;
+  };
+
+  Value value() const {
+    if (kind == Value::Kind::Unsigned) return Value::unsigned_integer(unsigned_value);
+    if (kind == Value::Kind::Negative) return Value::integer(negative_value);
+    return Value::floating(double_value);
+  }
+};
+
+// Four digits, as they lie in a little-endian word; nothing when one of the
+// bytes is not a digit.
+std::optional<std::uint32_t> four_digits(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, 4);
+  if (((word & 0xF0F0F0F0u) | (((word + 0x06060606u) & 0xF0F0F0F0u) >> 4)) != 0x33333333u) return std::nullopt;
+  word -= 0x30303030u;
+  // Bytes 0 and 2 become the two-digit numbers of the pairs.
+  word = word * 10 + (word >> 8);
+  return (word & 0xFF) * 100 + ((word >> 16) & 0xFF);
+}
+
 // Reads the number literal that starts at `at` (a '-' or a digit) in one
 // pass, into the value `parse_number` gives, and sets `stop` just after it.
 // False when the literal is malformed or beyond the double range. A
@@ -200,7 +236,7 @@ bool eisel_lemire(std::uint64_t digits, long long exponent, bool negative, doubl
 // library's conversion is; other digits that fit 64 bits go through the
 // Eisel-Lemire method, correctly rounded too, and what neither takes
 // through that conversion.
-bool read_number(const char* at, const char* end, const char*& stop, Value& out) {
+bool read_number(const char* at, const char* end, const char*& stop, Number& out) {
   const char* const start = at;
   const bool negative = *at == '-';
   if (negative) ++at;
@@ -218,11 +254,30 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
                  __builtin_add_overflow(digits, static_cast<std::uint64_t>(c - '0'), &digits);
     }
   };
+  // A run of digits: eight or four in one word while they still fit the
+  // nineteen, the rest one by one.
+  auto take_run = [&] {
+    while (taken <= 11 && end - at >= 8 && fast_float::is_made_of_eight_digits_fast(at)) {
+      digits = digits * 100'000'000 + fast_float::parse_eight_digits_unrolled(at);
+      taken += 8;
+      at += 8;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      if (taken <= 15 && end - at >= 4) {
+        if (const std::optional<std::uint32_t> four = four_digits(at)) {
+          digits = digits * 10'000 + *four;
+          taken += 4;
+          at += 4;
+        }
+      }
+    }
+    for (; at != end && is_digit(*at); ++at) take(*at);
+  };
   if (*at == '0') {
     ++at;
     if (at != end && is_digit(*at)) return false;
   } else if (is_digit(*at)) {
-    for (; at != end && is_digit(*at); ++at) take(*at);
+    take_run();
   } else {
     return false;
   }
@@ -231,7 +286,7 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
   if (at != end && *at == '.') {
     is_float = true;
     const char* const fraction = ++at;
-    for (; at != end && is_digit(*at); ++at) take(*at);
+    take_run();
     if (at == fraction) return false;
     exponent = -(at - fraction);
   }
@@ -248,11 +303,13 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
   stop = at;
   if (!is_float && !overflow) {
     if (!negative) {
-      out = Value::unsigned_integer(digits);
+      out.kind = Value::Kind::Unsigned;
+      out.unsigned_value = digits;
       return true;
     }
     if (digits != 0 && digits <= (std::uint64_t{1} << 63)) {
-      out = Value::integer(static_cast<std::int64_t>(0 - digits));
+      out.kind = Value::Kind::Negative;
+      out.negative_value = static_cast<std::int64_t>(0 - digits);
       return true;
     }
   }
@@ -266,7 +323,8 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
     if (!converted) return false;
     value = *converted;
   }
-  out = Value::floating(value);
+  out.kind = Value::Kind::Double;
+  out.double_value = value;
   return true;
 }
 
@@ -274,10 +332,10 @@ bool read_number(const char* at, const char* end, const char*& stop, Value& out)
 
 std::expected<Value, Error> TextReader::parse_number() {
   const char* stop = nullptr;
-  Value read;
+  Number read;
   if (read_number(text_.data() + index_, text_.data() + text_.size(), stop, read)) {
     index_ = static_cast<std::size_t>(stop - text_.data());
-    return read;
+    return read.value();
   }
   // The literal is faulty: scanned again, byte by byte, to name the fault
   // where it is.
@@ -493,7 +551,7 @@ constexpr bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c
 
 // Byte order of two names, as `std::string`'s own comparison gives it,
 // without a library call for the short names members mostly have.
-bool name_less(const std::string& a, const std::string& b) {
+bool name_less(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   if (common <= 16) {
     for (std::size_t i = 0; i < common; ++i) {
@@ -518,13 +576,44 @@ struct TreeScratch {
     std::uint64_t prefix;
     std::uint32_t index;
   };
+  // A member name as read: a stretch of the text, or, when it had
+  // escapes, of `names`, where it was decoded.
+  struct Name {
+    const char* raw;
+    std::size_t offset;
+    std::size_t size;
+  };
+  // A member of an object still open: its value is made in place, its name
+  // becomes a string only in the object's own vector.
+  struct Member {
+    Name name;
+    Value value;
+  };
   std::vector<Value> values;
-  std::vector<Value::Member> members;
+  std::vector<Member> members;
   std::vector<Key> order;
+  // The names of the members being sorted.
+  std::vector<std::string_view> sorted_names;
+  // The byte order of the names of objects read before, which records
+  // repeat: a hash of the names' prefixes and lengths, and the source
+  // indices in that order, as many as the object had members (none once
+  // the scratch was moved from).
+  struct Remembered {
+    std::uint64_t hash = 0;
+    std::vector<std::uint32_t> order;
+  };
+  std::array<Remembered, 8> remembered;
+  // Decoded names with escapes, of the objects still open.
+  std::string names;
+  // A string value with escapes, as it is decoded.
+  std::string text;
 };
 
 thread_local TreeScratch spare_tree_scratch;
 constexpr std::size_t kKeptTreeScratch = 1024;
+constexpr std::size_t kKeptTreeText = 64 * 1024;
+// Larger objects are not records; their order is not remembered.
+constexpr std::size_t kRememberedMembers = 256;
 
 // Builds one value tree in a single pass over the text. It accepts exactly
 // what the pull reader accepts and yields the same values, but says nothing
@@ -546,8 +635,11 @@ class TreeBuilder {
   ~TreeBuilder() {
     scratch_.values.clear();
     scratch_.members.clear();
+    scratch_.names.clear();
+    scratch_.text.clear();
     if (scratch_.values.capacity() <= kKeptTreeScratch && scratch_.members.capacity() <= kKeptTreeScratch &&
-        scratch_.order.capacity() <= kKeptTreeScratch) {
+        scratch_.order.capacity() <= kKeptTreeScratch && scratch_.sorted_names.capacity() <= kKeptTreeScratch &&
+        scratch_.names.capacity() <= kKeptTreeText && scratch_.text.capacity() <= kKeptTreeText) {
       spare_tree_scratch = std::move(scratch_);
     }
   }
@@ -632,11 +724,19 @@ class TreeBuilder {
         return true;
       case '"':
         ++at_;
-        return string(out.become_string());
+        return string_value(out);
       default: {
         const char* stop = nullptr;
-        if (!read_number(at_, end_, stop, out)) return false;
+        Number number;
+        if (!read_number(at_, end_, stop, number)) return false;
         at_ = stop;
+        // Into the null value, without going through a move of a value.
+        switch (number.kind) {
+          case Value::Kind::Unsigned: out.unsigned_ = number.unsigned_value; break;
+          case Value::Kind::Negative: out.negative_ = number.negative_value; break;
+          default: out.double_ = number.double_value; break;
+        }
+        out.kind_ = number.kind;
         return true;
       }
     }
@@ -650,16 +750,34 @@ class TreeBuilder {
     return true;
   }
 
-  // After the opening quote: the text up to the closing one, decoded.
-  bool string(std::string& out) {
+  // After the opening quote, into a null value: the string, made in place.
+  bool string_value(Value& out) {
+    std::string& text = scratch_.text;
+    text.clear();
+    TreeScratch::Name content;
+    if (!string(content, text)) return false;
+    new (&out.string_) std::string(view(content, text));
+    out.kind_ = Value::Kind::String;
+    return true;
+  }
+
+  // A name or string as read, as a view; valid until `decoded` changes.
+  static std::string_view view(const TreeScratch::Name& name, const std::string& decoded) {
+    return {name.raw != nullptr ? name.raw : decoded.data() + name.offset, name.size};
+  }
+
+  // After the opening quote: the text up to the closing one, decoded. A
+  // string without escapes stays where it is in the text; one with escapes
+  // is decoded at the end of `decoded`.
+  bool string(TreeScratch::Name& out, std::string& decoded) {
     bool non_ascii = false;
     const char* const start = at_;
     const char* stop = internal::plain_run(start, end_, non_ascii);
     if (stop == end_) return false;
     if (*stop == '"') {
-      out.assign(start, stop);
+      out = {start, 0, static_cast<std::size_t>(stop - start)};
       at_ = stop + 1;
-      return !non_ascii || internal::is_valid_utf8(out);
+      return !non_ascii || internal::is_valid_utf8(std::string_view(start, stop));
     }
     if (*stop != '\\') return false;  // a control character
     // Escapes: the raw text is found first (an escape never decodes to more
@@ -671,9 +789,10 @@ class TreeBuilder {
     }
     if (*stop != '"') return false;
     const char* const close = stop;
-    bool decoded = true;
-    out.resize_and_overwrite(static_cast<std::size_t>(close - start), [&](char* text, std::size_t) {
-      char* put = text;
+    const std::size_t offset = decoded.size();
+    bool ok = true;
+    decoded.resize_and_overwrite(offset + static_cast<std::size_t>(close - start), [&](char* text, std::size_t) {
+      char* put = text + offset;
       for (const char* from = start; from != close;) {
         if (*from != '\\') {
           *put++ = *from++;
@@ -681,25 +800,27 @@ class TreeBuilder {
         }
         at_ = from + 1;
         if (!escape(put)) {
-          decoded = false;
-          return std::size_t{0};
+          ok = false;
+          return offset;
         }
         from = at_;
       }
       return static_cast<std::size_t>(put - text);
     });
     at_ = close + 1;
-    return decoded && (!non_ascii || internal::is_valid_utf8(out));
+    out = {nullptr, offset, decoded.size() - offset};
+    return ok && (!non_ascii || internal::is_valid_utf8(view(out, decoded)));
   }
 
   bool hex4(std::uint32_t& value) {
     if (end_ - at_ < 4) return false;
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-      const int digit = hex_value(at_[i]);
-      if (digit < 0) return false;
-      value = value * 16 + static_cast<std::uint32_t>(digit);
-    }
+    const int a = hex_value(at_[0]);
+    const int b = hex_value(at_[1]);
+    const int c = hex_value(at_[2]);
+    const int d = hex_value(at_[3]);
+    // A non-digit is -1, which sets the sign of the union.
+    if ((a | b | c | d) < 0) return false;
+    value = static_cast<std::uint32_t>(a << 12 | b << 8 | c << 4 | d);
     at_ += 4;
     return true;
   }
@@ -795,8 +916,10 @@ class TreeBuilder {
     if (++depth_ > max_depth_) return false;
     ++at_;
     skip_blanks();
-    std::vector<Value::Member>& stack = scratch_.members;
+    std::vector<TreeScratch::Member>& stack = scratch_.members;
+    std::string& names = scratch_.names;
     const std::size_t base = stack.size();
+    const std::size_t names_base = names.size();
     if (at_ != end_ && *at_ == '}') {
       ++at_;
     } else {
@@ -804,7 +927,7 @@ class TreeBuilder {
         if (at_ == end_ || *at_ != '"') return false;
         ++at_;
         const std::size_t index = stack.size();
-        if (!string(stack.emplace_back().name)) return false;
+        if (!string(stack.emplace_back().name, names)) return false;
         skip_blanks();
         if (at_ == end_ || *at_ != ':') return false;
         ++at_;
@@ -834,7 +957,9 @@ class TreeBuilder {
     const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
     const std::size_t count = stack.size() - base;
     bool sorted = true;
-    for (std::size_t i = 1; i < count && sorted; ++i) sorted = name_less(first[i - 1].name, first[i].name);
+    for (std::size_t i = 1; i < count && sorted; ++i) {
+      sorted = name_less(view(first[i - 1].name, names), view(first[i].name, names));
+    }
     Value::Object& members = out.become_object();
     if (in_order_ || sorted) {
       members.reserve(count);
@@ -843,43 +968,91 @@ class TreeBuilder {
       sort_members(first, count, members);
     }
     stack.resize(base);
+    names.resize(names_base);
     return true;
   }
 
   // Moves `from` into `to`, a null value, and leaves `from` null: what a
   // moved-from string or vector holds needs no destruction.
   static void relocate(Value& from, Value& to) {
+    if (from.kind_ != Value::Kind::String) {
+      // A kind and at most eight plain bytes, or a vector, which holds no
+      // pointer into itself: copied as they lie, without a branch on the
+      // kind. A string may point into itself and is moved.
+      std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(Value));
+      from.kind_ = Value::Kind::Null;
+      return;
+    }
     to.take(from);
     from.kind_ = Value::Kind::Null;
   }
-  static void relocate(Value::Member& from, Value::Object& to) {
-    relocate(from.value, to.emplace_back(std::move(from.name)).value);
+  // The name becomes a string in place, in the member made for it.
+  void relocate(TreeScratch::Member& from, Value::Object& to) {
+    Value::Member& member = to.emplace_back();
+    std::destroy_at(&member.name);
+    std::construct_at(&member.name, view(from.name, scratch_.names));
+    relocate(from.value, member.value);
+  }
+
+  // A name's first eight bytes as a big-endian number, zeros past its end.
+  static std::uint64_t name_prefix(std::string_view name) {
+    std::uint64_t prefix = 0;
+    if (name.size() >= 8) {
+      std::memcpy(&prefix, name.data(), 8);
+    } else {
+      std::memcpy(&prefix, name.data(), name.size());
+    }
+    if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+    return prefix;
   }
 
   // The members in byte order of their names; of a repeated name the last.
-  void sort_members(std::vector<Value::Member>::iterator first, std::size_t count, Value::Object& members) {
+  void sort_members(std::vector<TreeScratch::Member>::iterator first, std::size_t count, Value::Object& members) {
     std::vector<TreeScratch::Key>& order = scratch_.order;
+    std::vector<std::string_view>& names = scratch_.sorted_names;
     order.resize(count);
+    names.resize(count);
+    std::uint64_t hash = count;
     for (std::size_t i = 0; i < count; ++i) {
-      const std::string& name = first[i].name;
-      std::uint64_t prefix = 0;
-      for (std::size_t k = 0; k < 8; ++k) {
-        prefix = prefix << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
+      names[i] = view(first[i].name, scratch_.names);
+      order[i] = {name_prefix(names[i]), static_cast<std::uint32_t>(i)};
+      hash = (std::rotl(hash, 5) ^ order[i].prefix ^ names[i].size()) * 0x9E3779B97F4A7C15ULL;
+    }
+    // An order remembered for names that hash alike holds when the names
+    // strictly rise along it: then it is the order, and no name repeats.
+    TreeScratch::Remembered& remembered = scratch_.remembered[hash >> 61];
+    auto rises = [&](std::uint32_t a, std::uint32_t b) {
+      if (order[a].prefix != order[b].prefix) return order[a].prefix < order[b].prefix;
+      return names[a] < names[b];
+    };
+    if (remembered.order.size() == count && remembered.hash == hash) {
+      const std::vector<std::uint32_t>& known = remembered.order;
+      bool holds = true;
+      for (std::size_t i = 1; i < count && holds; ++i) holds = rises(known[i - 1], known[i]);
+      if (holds) {
+        members.reserve(count);
+        for (const std::uint32_t index : known) relocate(first[index], members);
+        return;
       }
-      order[i] = {prefix, static_cast<std::uint32_t>(i)};
     }
     std::sort(order.begin(), order.end(), [&](const TreeScratch::Key& a, const TreeScratch::Key& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      const std::string& left = first[a.index].name;
-      const std::string& right = first[b.index].name;
+      const std::string_view left = names[a.index];
+      const std::string_view right = names[b.index];
       if (left != right) return left < right;
       return a.index < b.index;
     });
     auto last_of_name = [&](std::size_t i) {
-      return i + 1 == count || first[order[i + 1].index].name != first[order[i].index].name;
+      return i + 1 == count || order[i + 1].prefix != order[i].prefix ||
+             names[order[i + 1].index] != names[order[i].index];
     };
     std::size_t unique = 0;
     for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
+    if (unique == count && count <= kRememberedMembers) {
+      remembered.hash = hash;
+      remembered.order.resize(count);
+      for (std::size_t i = 0; i < count; ++i) remembered.order[i] = order[i].index;
+    }
     members.reserve(unique);
     for (std::size_t i = 0; i < count; ++i) {
       if (last_of_name(i)) relocate(first[order[i].index], members);

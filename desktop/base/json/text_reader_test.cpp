@@ -127,6 +127,87 @@ TEST(TextReader, ObjectsSortTheirMembersAndKeepTheLastOfARepeatedName) {
   EXPECT_EQ(members[3].value, Value::unsigned_integer(5));
 }
 
+// Names with escapes are decoded aside while the objects they belong to
+// are still open; inner objects decode theirs in between. After a text that
+// fails inside such a name, the next text reads clean.
+TEST(TextReader, EscapedNamesSurviveInnerObjectsAndFailedTexts) {
+  const std::string text =
+      R"({"z\u00e9": {"y\n": 1, "\u0078": {"\ud83d\ude00": 2, "w": 3}, "v": 4}, "b\u0061": 5, )"
+      R"("a\"": [{"\u0071": 6}], "ba": 7, "z\u00e9!": "t\u00e9xt"})";
+  const Value inner = Value::object({{"\xF0\x9F\x98\x80", Value::unsigned_integer(2)}, {"w", Value::unsigned_integer(3)}});
+  const Value expected = Value::object({
+      {"z\xC3\xA9", Value::object({{"y\n", Value::unsigned_integer(1)}, {"x", inner}, {"v", Value::unsigned_integer(4)}})},
+      {"a\"", Value::array({Value::object({{"q", Value::unsigned_integer(6)}})})},
+      {"ba", Value::unsigned_integer(7)},
+      {"z\xC3\xA9!", Value::string("t\xC3\xA9xt")},
+  });
+  for (int round = 0; round < 2; ++round) {
+    auto value = parse(text);
+    ASSERT_TRUE(value) << value.error().message();
+    EXPECT_EQ(*value, expected);
+    auto content = parse_buffered(text);
+    ASSERT_TRUE(content) << content.error().message();
+    const Value::Object& members = content->root().as_object();
+    ASSERT_EQ(members.size(), 5u);
+    EXPECT_EQ(members[0].name, "z\xC3\xA9");
+    EXPECT_EQ(members[0].value.as_object()[1].name, "x");
+    EXPECT_EQ(members[1].name, "ba");
+    EXPECT_EQ(members[3].name, "ba");
+    EXPECT_EQ(members[4].name, "z\xC3\xA9!");
+    EXPECT_FALSE(parse(R"({"\u00e9\u00e9": {"\u0061": 1, "b\x": 2}})"));
+    EXPECT_FALSE(parse("{\"\\u00e9\": {\"\\u0061\": \"\xC3\"}}"));
+  }
+}
+
+// Records repeat their names in one order, and the reader reuses the order
+// it found; names that share their first eight bytes and their lengths in
+// other orders, and repeated names, must still sort as each object says.
+TEST(TextReader, ObjectsOfOneShapeAndTheirLookalikesSortAsEachSays) {
+  const std::string names[] = {"abcdefgh_1", "abcdefgh_2", "abcdefgh_3", "abcdefgh_10", "b", "a"};
+  const std::vector<std::vector<std::size_t>> shapes = {{2, 0, 1}, {4, 5, 3}, {3, 1, 0, 2}};
+  std::mt19937 random(96);
+  std::string text = "[";
+  Value::Array expected;
+  for (int i = 0; i < 4000; ++i) {
+    std::vector<std::size_t> picked;
+    if (random() % 2 == 0) {
+      picked = shapes[random() % shapes.size()];
+    } else {
+      for (std::size_t k = 0, count = 2 + random() % 4; k < count; ++k) picked.push_back(random() % std::size(names));
+    }
+    std::vector<Value::Member> members;
+    text += i > 0 ? ",{" : "{";
+    for (std::size_t k = 0; k < picked.size(); ++k) {
+      const std::uint64_t number = static_cast<std::uint64_t>(i) * 10 + k;
+      members.push_back({names[picked[k]], Value::unsigned_integer(number)});
+      text += (k > 0 ? ",\"" : "\"") + names[picked[k]] + "\":" + std::to_string(number);
+    }
+    text += "}";
+    expected.push_back(Value::object(std::move(members)));
+  }
+  text += "]";
+  auto value = parse(text);
+  ASSERT_TRUE(value) << value.error().message();
+  const Value::Array& objects = value->as_array();
+  ASSERT_EQ(objects.size(), expected.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) ASSERT_EQ(objects[i], expected[i]) << i;
+}
+
+// A text large enough that the reader lets its scratch go, then texts with
+// the object shape it had met: what the reader remembers goes with it.
+TEST(TextReader, ShapesMetBeforeALargeTextAreNotTakenForKnownAfterIt) {
+  const std::string record = R"({"b": 1, "a": 2})";
+  std::string large = "[" + record;
+  for (int i = 0; i < 5000; ++i) large += "," + record;
+  large += "]";
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(parse(large));
+    auto value = parse(record);
+    ASSERT_TRUE(value) << value.error().message();
+    EXPECT_EQ(*value, Value::object({{"a", Value::unsigned_integer(2)}, {"b", Value::unsigned_integer(1)}}));
+  }
+}
+
 TEST(TextReader, BufferedContentKeepsSourceOrderAndRepeats) {
   auto content = parse_buffered(R"({"b": 1, "a": {"d": 1, "c": 2}, "b": 3})");
   ASSERT_TRUE(content) << content.error().message();
@@ -224,6 +305,40 @@ TEST(TextReader, NumbersReadAsTheLibraryConvertsThem) {
     const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), expected);
     ASSERT_EQ(error, std::errc{}) << literal;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(value->as_double()), std::bit_cast<std::uint64_t>(expected)) << literal;
+  }
+}
+
+// Digits are taken several to a word: integers of every length, alone and
+// inside an array (so that other bytes follow), read as the library
+// converts them, and past 64 bits as the double.
+TEST(TextReader, IntegersOfEveryLengthReadDigitForDigit) {
+  std::mt19937_64 random(96);
+  for (std::size_t length = 1; length <= 22; ++length) {
+    for (int i = 0; i < 400; ++i) {
+      std::string digits = std::to_string(1 + random() % 9);
+      while (digits.size() < length) digits += static_cast<char>('0' + random() % 10);
+      for (const bool negative : {false, true}) {
+        const std::string literal = (negative ? "-" : "") + digits;
+        SCOPED_TRACE(literal);
+        Value expected;
+        if (std::uint64_t magnitude = 0;
+            std::from_chars(digits.data(), digits.data() + digits.size(), magnitude).ec == std::errc{} &&
+            (!negative || magnitude <= (std::uint64_t{1} << 63))) {
+          expected = negative ? Value::integer(static_cast<std::int64_t>(0 - magnitude))
+                              : Value::unsigned_integer(magnitude);
+        } else {
+          double converted = 0;
+          ASSERT_EQ(std::from_chars(literal.data(), literal.data() + literal.size(), converted).ec, std::errc{});
+          expected = Value::floating(converted);
+        }
+        auto alone = parse(literal);
+        ASSERT_TRUE(alone) << alone.error().message();
+        EXPECT_EQ(*alone, expected);
+        auto listed = parse("[" + literal + "," + literal + "]");
+        ASSERT_TRUE(listed) << listed.error().message();
+        EXPECT_EQ(*listed, Value::array({expected, expected}));
+      }
+    }
   }
 }
 
