@@ -14,11 +14,11 @@ function(florn_warnings target)
   endif()
 endfunction()
 
-# florn_library(<module> [NO_UNITY] [SOURCES files...] [DEPS targets...])
-# NO_UNITY keeps a module's library out of unity batches until its sources
-# are free of clashing file-local names.
+# florn_library(<module> [SOURCES files...] [DEPS targets...]) makes the
+# module's library; its sources compile in unity batches, so the file-local
+# names of a module's sources are distinct across the module.
 function(florn_library module)
-  cmake_parse_arguments(M "NO_UNITY" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
   set(lib florn_${module})
   # An anchor source lets a module exist before its first area lands.
   set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${lib}_anchor.cpp)
@@ -26,13 +26,7 @@ function(florn_library module)
   add_library(${lib} STATIC ${anchor} ${M_SOURCES})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR}/desktop)
   target_link_libraries(${lib} PUBLIC ${M_DEPS})
-  set(unity ON)
-  if(M_NO_UNITY)
-    set(unity OFF)
-  endif()
-  if(unity)
-    florn_unity(${lib})
-  endif()
+  florn_unity(${lib})
   florn_warnings(${lib})
   set(FLORN_MODULE ${module} PARENT_SCOPE)
 endfunction()

@@ -21,7 +21,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
 constexpr std::size_t kMaxNameChars = 256;
 constexpr std::size_t kMaxSelectionDashes = 16;
 
@@ -185,7 +184,7 @@ static_assert(kFieldVerbs.size() == static_cast<std::size_t>(Verb::AgentEffort) 
 
 // Every verb: those with fields by their `Verb`, the bare ones after them by
 // their place in `bare_commands`.
-const WordIndex& verb_index() {
+const WordIndex& command_verb_index() {
   static const WordIndex index = [] {
     std::vector<std::pair<std::string_view, std::size_t>> words;
     for (const std::string_view verb : kFieldVerbs) words.emplace_back(verb, words.size());
@@ -561,7 +560,7 @@ std::string_view verb_of(const T& command) {
 
 std::optional<Command> Command::decode(std::string_view line) {
   FieldIter fields = split_fields(line, US);
-  const auto found = verb_index().find(*fields.next());
+  const auto found = command_verb_index().find(*fields.next());
   if (!found) return std::nullopt;
   if (*found >= kFieldVerbs.size()) {
     // A bare verb is the whole line.

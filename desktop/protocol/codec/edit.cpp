@@ -488,7 +488,7 @@ Read read_edit(std::size_t index, std::string_view verb, EditReader& r) {
 
 // Verb to variant index; "newiconstyle" leads to the icon reader and
 // "setnodestyle" to the reader of both node style kinds.
-const WordIndex& verb_index() {
+const WordIndex& edit_verb_index() {
   static const WordIndex table = [] {
     std::vector<std::pair<std::string_view, std::size_t>> words;
     for (std::size_t i = 0; i < kVerbs.size(); ++i) words.emplace_back(kVerbs[i], i);
@@ -933,7 +933,7 @@ std::optional<Edit> Edit::decode(std::string_view text) {
   if (text == "redo") return Edit{Redo{}};
   FieldIter fields = split_fields(text, kUnitSeparator);
   const std::string_view verb = *fields.next();
-  const auto& table = verb_index();
+  const auto& table = edit_verb_index();
   const auto found = table.find(verb);
   if (!found || fields.done()) return std::nullopt;
   EditReader reader(fields);

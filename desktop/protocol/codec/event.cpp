@@ -16,9 +16,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
-constexpr char RS = kRecordSeparator;
-
 constexpr std::array<std::string_view, 3> kAppliedWords = {"0", "1", "mixed"};
 
 template <typename T>

@@ -22,15 +22,17 @@ void append_fixed(std::string& out, double value, int digits);
 // The shortest positional text of a float.
 void append_f32(std::string& out, float value);
 
-// US and the field.
-inline void append_field(std::string& out, std::string_view field) {
-  out += '\x1f';
-  out += field;
-}
+// US and the number in decimal.
 template <typename T>
 void append_number(std::string& out, T value) {
   out += '\x1f';
   fmt::format_to(std::back_inserter(out), "{}", value);
+}
+// US and the identity; US alone when there is none.
+template <typename Id>
+void append_optional_id(std::string& out, const std::optional<Id>& id) {
+  out += '\x1f';
+  if (id) fmt::format_to(std::back_inserter(out), "{}", *id);
 }
 
 // Any float text, the non-finite ones included; fails when no field is left.

@@ -16,7 +16,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
 constexpr std::uint32_t kMaxExportEdge = 8192;
 constexpr std::uint64_t kExportSettings = 8;
 

@@ -14,8 +14,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
-
 // "-" for absent, else each piece read by `read` and joined by "~".
 template <typename T, typename Read>
 std::optional<std::optional<std::vector<T>>> read_per_node(std::optional<std::string_view> field, Read read) {

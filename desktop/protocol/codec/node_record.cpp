@@ -20,15 +20,8 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
 constexpr float kMaxRadius = 16777216.0F;
 constexpr std::string_view kFrame = "frame";
-
-template <typename Id>
-void append_optional_id(std::string& out, const std::optional<Id>& id) {
-  out += US;
-  if (id) fmt::format_to(std::back_inserter(out), "{}", *id);
-}
 
 void append_span_list(std::string& out, const std::vector<domain::TextSpan>& spans) {
   append_number(out, spans.size());

@@ -12,8 +12,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
-
 std::optional<Project::RecoveryId> parse_recovery(std::string_view text) {
   auto id = Project::RecoveryId::from_str(text);
   if (!id) return std::nullopt;

@@ -18,8 +18,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
-
 // ---------------------------------------------------------------------------
 // Field forms
 
@@ -183,7 +181,7 @@ void write_field(EmptyForm, std::monostate, std::string&) {}
 // ---------------------------------------------------------------------------
 // The property table
 
-constexpr std::array<std::string_view, 86> kWords{
+constexpr std::array<std::string_view, 86> kPropertyWords{
     "agent activity",
     "export add",
     "export remove",
@@ -722,12 +720,12 @@ constexpr std::array<Maker, sizeof...(I)> make_makers(std::index_sequence<I...>)
 }
 constexpr auto kMakers = make_makers(std::make_index_sequence<std::variant_size_v<Property::Variant>>{});
 
-static_assert(kWords.size() == std::variant_size_v<Property::Variant>);
+static_assert(kPropertyWords.size() == std::variant_size_v<Property::Variant>);
 
 std::optional<std::size_t> index_of(std::string_view word) {
   static const WordIndex index = [] {
     std::vector<std::pair<std::string_view, std::size_t>> words;
-    for (const std::string_view property : kWords) words.emplace_back(property, words.size());
+    for (const std::string_view property : kPropertyWords) words.emplace_back(property, words.size());
     return WordIndex(words);
   }();
   return index.find(word);
@@ -740,7 +738,7 @@ constexpr std::size_t kPaintStyle = 70;
 constexpr auto kAllProperties = [] {
   std::array<std::size_t, 84> list{};
   std::size_t n = 0;
-  for (std::size_t i = 0; i < kWords.size(); ++i) {
+  for (std::size_t i = 0; i < kPropertyWords.size(); ++i) {
     if (i != kPlaceIcon && i != kPaintValue && i != kPaintStyle) list[n++] = i;
   }
   list[n] = kPlaceIcon;
@@ -793,8 +791,8 @@ std::optional<Property> Property::decode(FieldIter& fields) {
   return property;
 }
 
-std::string_view Property::wire() const { return kWords[value.index()]; }
-std::string_view Property::word_at(std::size_t index) { return kWords.at(index); }
+std::string_view Property::wire() const { return kPropertyWords[value.index()]; }
+std::string_view Property::word_at(std::size_t index) { return kPropertyWords.at(index); }
 
 std::string Property::encode() const {
   std::string out(wire());

@@ -68,12 +68,6 @@ std::optional<PrototypeRequest::Variant> read_steering(std::size_t verb, FieldIt
   return std::nullopt;
 }
 
-// A count in decimal.
-void append_count(std::string& out, std::uint64_t count) {
-  const fmt::format_int digits(count);
-  out.append(digits.data(), digits.size());
-}
-
 }  // namespace
 
 std::optional<PrototypeRequest> PrototypeRequest::decode(std::string_view line) {
@@ -100,7 +94,6 @@ std::span<const std::string_view> PrototypeRequest::verbs() { return kVerbs; }
 std::string_view PrototypeRequest::verb() const { return kVerbs[value.index()]; }
 
 std::string PrototypeRequest::encode() const {
-  constexpr char US = kUnitSeparator;
   return std::visit(
       [&](const auto& request) -> std::string {
         using T = std::decay_t<decltype(request)>;

@@ -14,9 +14,6 @@ namespace florn::protocol {
 namespace reply_grammar {
 namespace {
 
-constexpr char US = kUnitSeparator;
-constexpr char RS = kRecordSeparator;
-constexpr char GS = kGroupSeparator;
 constexpr std::uint64_t kMaxBatched = 256;
 
 std::optional<Reply> read_state(std::string_view text) {

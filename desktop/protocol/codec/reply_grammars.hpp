@@ -24,6 +24,9 @@ std::optional<CountedList> open_list(std::string_view text, std::string_view ver
 // The header's next field as a count equal to the number of records.
 std::optional<std::uint64_t> record_count(CountedList& list);
 
+// An approved root's identity.
+inline std::optional<RootId> parse_root(std::string_view text) { return RootId::from_str(text); }
+
 std::optional<Reply> read_scene_list(std::string_view text);
 std::optional<Reply> read_scene_instances(std::string_view text);
 std::optional<Reply> read_styles(std::string_view text);

@@ -18,16 +18,8 @@
 namespace florn::protocol::reply_grammar {
 namespace {
 
-constexpr char US = kUnitSeparator;
-constexpr char RS = kRecordSeparator;
 constexpr std::uint64_t kMaxStyles = 4096;
 constexpr std::uint64_t kMaxIconPage = 200;
-
-template <typename Id>
-void append_optional_id(std::string& out, const std::optional<Id>& id) {
-  out += US;
-  if (id) fmt::format_to(std::back_inserter(out), "{}", *id);
-}
 
 // Empty: absent; otherwise read by `parse`. The outer optional is the
 // verdict.
@@ -41,8 +33,6 @@ auto optional_field(std::optional<std::string_view> field, Parse parse)
   if (!value) return std::nullopt;
   return std::optional<T>{std::move(*value)};
 }
-
-std::optional<RootId> parse_root(std::string_view text) { return RootId::from_str(text); }
 
 // A root field and an escaped path field: both empty, or both present with
 // a valid root.

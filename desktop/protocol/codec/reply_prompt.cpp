@@ -17,8 +17,6 @@
 namespace florn::protocol::reply_grammar {
 namespace {
 
-constexpr char US = kUnitSeparator;
-constexpr char RS = kRecordSeparator;
 constexpr std::uint64_t kMaxRuns = 4;
 constexpr float kMaxScroll = 16777216.0F;
 

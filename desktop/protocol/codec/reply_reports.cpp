@@ -62,16 +62,11 @@ std::optional<DiagnosticReason> diagnostic_reason_from_wire(std::string_view wor
 namespace reply_grammar {
 namespace {
 
-constexpr char US = kUnitSeparator;
-constexpr char RS = kRecordSeparator;
-
 std::optional<domain::AssetId> parse_asset(std::string_view text) {
   auto id = domain::AssetId::from_str(text);
   if (!id) return std::nullopt;
   return *id;
 }
-
-std::optional<RootId> parse_root(std::string_view text) { return RootId::from_str(text); }
 
 void append_words(std::string& out, const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {

@@ -18,8 +18,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
-
 // ---------------------------------------------------------------------------
 // Field readers
 
@@ -291,10 +289,9 @@ std::optional<Request> read_with_fields(std::string_view line) {
 // Encoding reads
 
 // US and a count in decimal.
-void append_count(std::string& out, std::uint64_t count) {
+void append_count_field(std::string& out, std::uint64_t count) {
   out += US;
-  const fmt::format_int digits(count);
-  out.append(digits.data(), digits.size());
+  append_count(out, count);
 }
 
 // A verb and one identity: "path" US id.
@@ -354,8 +351,8 @@ std::string encode_read(const ReadRequest& read) {
           std::string out = "icons";
           out += US;
           out += escape_field(kind.query);
-          append_count(out, kind.offset);
-          append_count(out, kind.limit);
+          append_count_field(out, kind.offset);
+          append_count_field(out, kind.limit);
           return out;
         } else if constexpr (std::is_same_v<T, R::Path>) {
           return verb_with_id("path", kind.node);
@@ -369,7 +366,7 @@ std::string encode_read(const ReadRequest& read) {
           std::string out = verb_with_id("screenshotframe", kind.scene);
           out += US;
           if (kind.node) append_id(out, *kind.node);
-          append_count(out, kind.width);
+          append_count_field(out, kind.width);
           return out;
         } else if constexpr (std::is_same_v<T, R::Asset>) {
           std::string out = "asset";
@@ -489,7 +486,7 @@ std::string Request::encode() const {
           return out;
         } else if constexpr (std::is_same_v<T, OnboardingEndpoint>) {
           std::string out = "onboardingendpoint";
-          append_count(out, request.port);
+          append_count_field(out, request.port);
           out += US;
           out += request.token;
           return out;
@@ -507,7 +504,7 @@ std::string Request::encode() const {
           return out;
         } else if constexpr (std::is_same_v<T, AgentFinish>) {
           std::string out = "agentfinish";
-          append_count(out, request.number);
+          append_count_field(out, request.number);
           out += US;
           out += flag_text(request.flag);
           return out;

@@ -6,7 +6,7 @@
 namespace florn::protocol {
 namespace {
 
-constexpr std::array<std::string_view, Tool::kCount> kWords{
+constexpr std::array<std::string_view, Tool::kCount> kToolWords{
     "select", "scale", "frame", "rectangle", "ellipse", "polygon", "star",
     "line",   "pen",   "text",  "image",     "comment", "agent",
 };
@@ -25,11 +25,11 @@ constexpr std::array<std::pair<char, Tool::Value>, 9> kKeys{{
 
 }  // namespace
 
-std::string_view Tool::word() const { return kWords[value_]; }
+std::string_view Tool::word() const { return kToolWords[value_]; }
 
 std::optional<Tool> Tool::from_wire(std::string_view word) {
-  for (std::size_t i = 0; i < kWords.size(); ++i) {
-    if (kWords[i] == word) return Tool(static_cast<Value>(i));
+  for (std::size_t i = 0; i < kToolWords.size(); ++i) {
+    if (kToolWords[i] == word) return Tool(static_cast<Value>(i));
   }
   return std::nullopt;
 }

@@ -11,8 +11,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
-
 bool is_token_text(std::string_view text) {
   if (text.size() != 64) return false;
   for (const char c : text) {

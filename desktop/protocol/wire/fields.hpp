@@ -1,7 +1,8 @@
 #pragma once
 // Cutting a line into fields. `split_fields` walks a text piece by piece at
 // one separator, keeping empty pieces; the collectors copy pieces out for
-// callers that keep them. Start at `split_fields`.
+// callers that keep them; `append_field` adds one to a line being built.
+// Start at `split_fields`.
 
 #include <cstddef>
 #include <optional>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "protocol/wire/separators.hpp"
 
 namespace florn::protocol {
 
@@ -51,6 +54,12 @@ FieldIter split_fields(std::string_view text, char separator);
 std::vector<std::string> collect_next_fields(FieldIter& fields, std::size_t count);
 // Every remaining piece as owned texts (none left: an empty list).
 std::vector<std::string> collect_remaining_fields(FieldIter& fields);
+
+// US and the field, appended to a line being built.
+inline void append_field(std::string& out, std::string_view field) {
+  out += kUnitSeparator;
+  out += field;
+}
 
 // Each float in its shortest positional text ("1", "0.5", "-0").
 std::vector<std::string> format_f32_list(std::span<const float> values);

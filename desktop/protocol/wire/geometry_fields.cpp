@@ -10,8 +10,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
-
 void append_point(std::string& line, base::Vec2 point) {
   fmt::format_to(std::back_inserter(line), "{}{}{}{}", US, base::display_f32(point.x), US,
                  base::display_f32(point.y));

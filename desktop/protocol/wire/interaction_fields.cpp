@@ -13,8 +13,6 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
-
 constexpr std::array<std::string_view, 6> kTransitionKinds{"instant", "dissolve", "moveIn",
                                                            "push",    "slideIn",  "smartAnimate"};
 constexpr std::array<std::string_view, 4> kDirections{"left", "right", "up", "down"};

@@ -35,6 +35,13 @@ std::optional<std::int32_t> parse_i32(std::string_view text);
 // zero, not empty.
 std::optional<std::uint64_t> parse_canonical_u64(std::string_view text);
 
+// True when `text` is `lower` in any ASCII case (`lower` holds no capital
+// letters): "NaN" and "Content-Length" read as "nan" and "content-length".
+bool equals_folded(std::string_view text, std::string_view lower);
+
+// Appends the plain decimal form of a count ("0", "4096").
+void append_count(std::string& out, std::uint64_t value);
+
 // Exactly "1" or "0".
 std::optional<bool> parse_flag(std::string_view text);
 inline std::string_view flag_text(bool value) { return value ? "1" : "0"; }

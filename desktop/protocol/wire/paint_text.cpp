@@ -20,22 +20,22 @@ using domain::Stroke;
 // ---------------------------------------------------------------------------
 // Float checks of the value forms
 
-std::optional<float> parse_non_negative(std::string_view text) {
+std::optional<float> parse_finite_non_negative(std::string_view text) {
   const auto value = parse_finite_f32(text);
   if (!value || *value < 0.0f) return std::nullopt;
   return value;
 }
 
-void append_float(std::string& out, float value) {
+void append_comma_float(std::string& out, float value) {
   out += ',';
   base::append_display_f32(out, value);
 }
 
-void append_rgba(std::string& out, const domain::Rgba& color) {
-  append_float(out, color.red);
-  append_float(out, color.green);
-  append_float(out, color.blue);
-  append_float(out, color.alpha);
+void append_comma_rgba(std::string& out, const domain::Rgba& color) {
+  append_comma_float(out, color.red);
+  append_comma_float(out, color.green);
+  append_comma_float(out, color.blue);
+  append_comma_float(out, color.alpha);
 }
 
 }  // namespace
@@ -59,31 +59,31 @@ void append_paint(std::string& out, const Paint& paint) {
         if constexpr (std::is_same_v<T, Paint::Solid>) {
           out += "s,";
           out += flag_text(kind.enabled);
-          append_rgba(out, kind.color);
+          append_comma_rgba(out, kind.color);
         } else if constexpr (std::is_same_v<T, Paint::Gradient>) {
           const auto& g = kind.gradient;
           fmt::format_to(std::back_inserter(out), "g,{},{}", flag_text(kind.enabled), domain::to_wire(g.kind));
-          append_float(out, g.center.x);
-          append_float(out, g.center.y);
-          append_float(out, g.size.x);
-          append_float(out, g.size.y);
-          append_float(out, g.rotation);
+          append_comma_float(out, g.center.x);
+          append_comma_float(out, g.center.y);
+          append_comma_float(out, g.size.x);
+          append_comma_float(out, g.size.y);
+          append_comma_float(out, g.rotation);
           fmt::format_to(std::back_inserter(out), ",{}", g.stops.size());
           for (const auto& stop : g.stops) {
-            append_rgba(out, stop.color);
-            append_float(out, stop.position);
+            append_comma_rgba(out, stop.color);
+            append_comma_float(out, stop.position);
           }
         } else if constexpr (std::is_same_v<T, Paint::Image>) {
           fmt::format_to(std::back_inserter(out), "i,{},{},{}", flag_text(kind.enabled),
                          kind.asset ? kind.asset->to_string() : "", domain::to_wire(kind.fit));
-          append_float(out, kind.opacity);
+          append_comma_float(out, kind.opacity);
         } else {
           static_assert(std::is_same_v<T, Paint::MeshGradient>);
           fmt::format_to(std::back_inserter(out), "m,{},{},{}", flag_text(kind.enabled), kind.columns, kind.rows);
           for (const auto& point : kind.points) {
-            append_float(out, point.position.x);
-            append_float(out, point.position.y);
-            append_rgba(out, point.color);
+            append_comma_float(out, point.position.x);
+            append_comma_float(out, point.position.y);
+            append_comma_rgba(out, point.color);
           }
         }
       },
@@ -218,7 +218,7 @@ std::optional<std::vector<float>> decode_dash_list(std::string_view text) {
   FieldIter pieces = split_fields(text, ';');
   while (auto piece = pieces.next()) {
     if (dashes.size() == kMaxDashes) return std::nullopt;
-    const auto length = parse_non_negative(*piece);
+    const auto length = parse_finite_non_negative(*piece);
     if (!length) return std::nullopt;
     drawn = drawn || *length > 0.0f;
     dashes.push_back(*length);
@@ -253,7 +253,7 @@ std::optional<Stroke> decode_stroke(std::string_view text) {
   auto paints = decode_paint_list(text.substr(bar + 1));
   if (!paints || !*paints) return std::nullopt;
   FieldIter parts = split_fields(text.substr(0, bar), ',');
-  const auto width = parts.next().and_then(parse_non_negative);
+  const auto width = parts.next().and_then(parse_finite_non_negative);
   const auto alignment = parts.next().and_then(domain::from_wire<domain::StrokeAlignment>);
   const auto cap = parts.next().and_then(domain::from_wire<domain::StrokeCap>);
   const auto join = parts.next().and_then(domain::from_wire<domain::StrokeJoin>);

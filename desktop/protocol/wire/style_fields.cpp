@@ -15,25 +15,18 @@
 namespace florn::protocol {
 namespace {
 
-constexpr char US = kUnitSeparator;
-
 constexpr std::array<std::string_view, 4> kEffectKinds{"drop shadow", "inner shadow", "layer blur",
                                                        "background blur"};
 constexpr std::array<std::string_view, 3> kLineHeightModes{"auto", "multiple", "absolute"};
 constexpr std::array<std::string_view, 3> kStyleKinds{"color", "text", "effect"};
 
-void append_field(std::string& line, std::string_view text) {
-  line += US;
-  line += text;
-}
+void append_float_field(std::string& line, float value) { append_field(line, base::display_f32(value)); }
 
-void append_float(std::string& line, float value) { append_field(line, base::display_f32(value)); }
-
-void append_rgba(std::string& line, const domain::Rgba& color) {
-  append_float(line, color.red);
-  append_float(line, color.green);
-  append_float(line, color.blue);
-  append_float(line, color.alpha);
+void append_rgba_fields(std::string& line, const domain::Rgba& color) {
+  append_float_field(line, color.red);
+  append_float_field(line, color.green);
+  append_float_field(line, color.blue);
+  append_float_field(line, color.alpha);
 }
 
 // ---------------------------------------------------------------------------
@@ -94,11 +87,11 @@ std::optional<domain::Effect> decode_effect(std::string_view text) {
 
 void append_text_style(std::string& line, const domain::TextStyle& style) {
   append_field(line, escape_field(style.family));
-  append_float(line, style.size);
+  append_float_field(line, style.size);
   append_field(line, domain::to_wire(style.weight));
   append_field(line, domain::to_wire(style.style));
-  append_rgba(line, style.color);
-  append_float(line, style.letter_spacing);
+  append_rgba_fields(line, style.color);
+  append_float_field(line, style.letter_spacing);
 }
 
 std::optional<domain::TextStyle> read_text_style(FieldIter& fields) {
@@ -211,8 +204,8 @@ void encode_text_layout(std::string& line, const domain::TextBlock& layout) {
   float value = 0.0f;
   if (const auto* multiple = std::get_if<domain::LineHeight::Multiple>(&height)) value = multiple->factor;
   if (const auto* absolute = std::get_if<domain::LineHeight::Absolute>(&height)) value = absolute->value;
-  append_float(line, value);
-  append_float(line, layout.paragraph_spacing);
+  append_float_field(line, value);
+  append_float_field(line, layout.paragraph_spacing);
   append_field(line, domain::to_wire(layout.align));
   append_field(line, domain::to_wire(layout.vertical_align));
   append_field(line, domain::to_wire(layout.resize));
