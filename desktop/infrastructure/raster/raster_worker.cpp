@@ -56,26 +56,30 @@ std::size_t splice_all(std::span<const std::uint8_t> bytes) {
 // copying them (the partial pages at either end are copied; when standard
 // output is not a pipe everything is). A handed page stays shared with the
 // pipe until the editor reads it, so once the frame is out the handed pages
-// are dropped from this process: nothing it does afterwards, freeing the
-// image or reusing its memory, can change what the editor reads. Failures
-// are ignored as with write_all.
-void write_pixels(std::span<const std::uint8_t> pixels) {
+// are dropped from this process (the pages returned): nothing it does
+// afterwards, freeing the image or reusing its memory, can change what the
+// editor reads. Failures are ignored as with write_all.
+std::span<const std::uint8_t> write_pixels(std::span<const std::uint8_t> pixels) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
   const std::uintptr_t first = (start + page - 1) & ~(page - 1);
   const std::uintptr_t end = (start + pixels.size()) & ~(page - 1);
   if (end <= first) {
     write_all(pixels);
-    return;
+    return {};
   }
   const std::span<const std::uint8_t> whole = pixels.subspan(first - start, end - first);
   write_all(pixels.first(first - start));
   const std::size_t handed = splice_all(whole);
   write_all(whole.subspan(handed));
   write_all(pixels.subspan(end - start));
-  const std::size_t dropped = (handed + page - 1) & ~(page - 1);
-  if (dropped > 0) ::madvise(reinterpret_cast<void*>(first), dropped, MADV_DONTNEED);
+  return whole.first(std::min(whole.size(), (handed + page - 1) & ~(page - 1)));
 }
+
+// Closes standard output once the frame is written, so that the editor
+// sees the end of the stream while this process still drops its pages,
+// frees its memory and exits, not only after that.
+void end_stream() { ::close(STDOUT_FILENO); }
 
 // Standard input to its end or to the cap, in a buffer that grows
 // geometrically. realloc lets the C library move large blocks by remapping
@@ -186,13 +190,16 @@ void write_frame(std::expected<DecodedImage, ImageDecodeError> answer) {
     write_le32(header + 1, answer->width());
     write_le32(header + 5, answer->height());
     write_all(header);
-    write_pixels(answer->rgba());
+    const std::span<const std::uint8_t> handed = write_pixels(answer->rgba());
+    end_stream();
+    if (!handed.empty()) ::madvise(const_cast<std::uint8_t*>(handed.data()), handed.size(), MADV_DONTNEED);
     return;
   }
   const std::uint8_t tag[1] = {kErrorTag};
   const std::string json = error_frame_json(answer.error());
   write_all(tag);
   write_all(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
+  end_stream();
 }
 
 }  // namespace

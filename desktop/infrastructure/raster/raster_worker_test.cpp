@@ -2,8 +2,11 @@
 
 #include "infrastructure/raster/raster_worker.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <elf.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -178,10 +181,32 @@ TEST(RasterWorker, LargestImageDecodesWithinTheBudget) {
   EXPECT_TRUE(std::equal(samples.begin(), samples.end(), answer.begin() + 10));
 }
 
+// Whether the program names a dynamic loader, without which nothing is
+// preloaded into it.
+bool is_dynamically_linked(const std::string& program) {
+  std::FILE* file = std::fopen(program.c_str(), "rb");
+  if (file == nullptr) return true;
+  Elf64_Ehdr header{};
+  bool dynamic = false;
+  if (std::fread(&header, sizeof header, 1, file) == 1) {
+    for (int i = 0; i < header.e_phnum && !dynamic; ++i) {
+      Elf64_Phdr segment{};
+      if (std::fseek(file, static_cast<long>(header.e_phoff + i * sizeof segment), SEEK_SET) != 0 ||
+          std::fread(&segment, sizeof segment, 1, file) != 1) {
+        break;
+      }
+      dynamic = segment.p_type == PT_INTERP;
+    }
+  }
+  std::fclose(file);
+  return dynamic;
+}
+
 TEST(RasterWorker, BlocksMadeOutsideTheBudgetGoBackWhereTheyCameFrom) {
   // Preloaded code frees and resizes strdup's and strndup's blocks before
   // main; in a sanitized build those are the sanitizer runtime's. The
   // worker must survive them and answer as ever.
+  if (!is_dynamically_linked(kWorker)) GTEST_SKIP() << "the worker is linked statically: nothing is preloaded";
   const char* options = std::getenv("ASAN_OPTIONS");
   const std::string asan_options =
       std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":verify_asan_link_order=0";
