@@ -263,11 +263,13 @@ TEST(ControlService, AnUnfinishedRequestClosesTheConnection) {
   window.join();
 }
 
-TEST(ControlService, TheWindowWritesAnAnswerStraightToTheClient) {
+TEST(ControlService, TheWindowWritesAnEditsAnswerStraightToTheClient) {
   Service s;
   Client client(s.port);
   EXPECT_EQ(client.exchange(kAuth), "ok\n");
-  const ProjectVersion version{};
+  const ProjectVersion version{base::Uuid::parse("0190a000-0000-7000-8000-00000000000a").value(),
+                               domain::DocumentId::from_str("0190a000-0000-7000-8000-00000000000b").value(), 12};
+  const std::string undo = *encode_control_request(Request::decode("undo").value(), version);
   for (int k = 0; k < 3; ++k) {
     const ControlOutcome outcome{ControlOutcome::Versioned{Reply::refused("answer " + std::to_string(k)), version}};
     std::promise<void> read;
@@ -281,22 +283,25 @@ TEST(ControlService, TheWindowWritesAnAnswerStraightToTheClient) {
       read.get_future().wait();
       ASSERT_TRUE(request.reply.send(outcome));
     });
-    client.send("observe" + US + "status\n");
+    client.send(undo + "\n");
     EXPECT_EQ(client.line(), outcome_line(outcome));
     read.set_value();
     window.join();
   }
   // `answer_claimed` takes the same road, and the connection writes nothing
-  // more: the next answer is the next line.
+  // more: the next answer is the next line. A read's answer is the
+  // connection's to write.
   std::thread window([&] {
-    for (int k = 0; k < 2; ++k) {
+    for (const bool edit : {true, true, false}) {
       auto request = s.window.next_request();
+      EXPECT_EQ(request.socket != nullptr, edit);
       ASSERT_TRUE(request.claim->move(ClaimState::Posted, ClaimState::Claimed));
       EXPECT_TRUE(answer_claimed(request, ControlOutcome{ControlOutcome::Plain{Reply{Reply::Ok{}}}}));
       EXPECT_EQ(request.claim->state(), ClaimState::Done);
     }
   });
-  EXPECT_EQ(client.exchange("observe" + US + "status"), "ok\n");
+  EXPECT_EQ(client.exchange(undo), "ok\n");
+  EXPECT_EQ(client.exchange(undo), "ok\n");
   EXPECT_EQ(client.exchange("observe" + US + "status"), "ok\n");
   window.join();
 }

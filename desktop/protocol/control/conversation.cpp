@@ -85,9 +85,12 @@ void converse(int fd, const ConnectionContext& context) {
       }
       const bool agent_poll = envelope && std::holds_alternative<Request::AgentPoll>(envelope->request.value);
       // Read once: a line whose envelope does not read goes the whole way,
-      // to be answered as such. The window may write the answer itself,
-      // but not a poll's, which may lose part of its prompt on the way.
-      const auto socket = agent_poll ? nullptr : std::make_shared<ReplySocket>(fd);
+      // to be answered as such. The window may write an edit's answer
+      // itself; a read's answer, which may be large, is encoded here, off
+      // the window's thread, as is a poll's, which may lose part of its
+      // prompt on the way.
+      const bool edit = envelope && envelope->version && !agent_poll;
+      const auto socket = edit ? std::make_shared<ReplySocket>(fd) : nullptr;
       const ControlOutcome outcome =
           envelope ? forward_request(std::move(*envelope), context.requests, context.timings, socket)
                    : forward_request_line(escape_line(text), context.requests, context.timings);
