@@ -397,6 +397,29 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
   EXPECT_EQ(rows, window_rows_from_scratch());
 }
 
+// Each edit stamps the rows anew. The outbox's pending post of the last
+// stamp is replaced by the new one, so the rows are stamped where they are,
+// not copied, and only the newest stamp is pending.
+TEST_F(WindowBands, AnEditStampsTheLayerRowsInPlace) {
+  const domain::SceneId scene = *window->open_scene();
+  const auto pending_rows = [&] {
+    std::vector<protocol::Event> events = protocol::Outbox(window->outbox()).take();
+    for (protocol::Event& event : events) {
+      if (auto* rows = std::get_if<protocol::Event::Layers>(&event.value)) return std::move(rows->rows);
+    }
+    return base::Shared<std::vector<protocol::Layer>>();
+  };
+  ASSERT_TRUE(window->apply_command(domain::command::SetOpacity{scene, ids.a, 0.5F}));
+  const protocol::Layer* storage = pending_rows()->data();
+  for (const float opacity : {0.25F, 0.75F}) {
+    ASSERT_TRUE(window->apply_command(domain::command::SetOpacity{scene, ids.a, opacity}));
+    const auto rows = pending_rows();
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ(rows->data(), storage);
+    for (const protocol::Layer& row : *rows) EXPECT_EQ(row.view, window->context_fingerprint());
+  }
+}
+
 TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
   namespace cmd = domain::command;
   const domain::SceneId scene = *window->open_scene();

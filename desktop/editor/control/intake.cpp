@@ -97,9 +97,9 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   auto outcome = run_claimed_request(request, event.envelope.version);
   std::optional<protocol::Reply> created;
   if (is_project<protocol::Project::New>(request)) created = outcome.reply;
-  auto sent = event.reply.send(protocol::ControlOutcome{std::move(outcome)});
-  if (!sent) spdlog::debug("a control client left before its reply");
-  event.claim->move(ClaimState::Claimed, ClaimState::Done);
+  if (!protocol::answer_claimed(event, protocol::ControlOutcome{std::move(outcome)})) {
+    spdlog::debug("a control client left before its reply");
+  }
   if (created) leave_welcome_after_reply(*created);
   // What the request changed may have moved a handle under the pointer.
   update_cursor();

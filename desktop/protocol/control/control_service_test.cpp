@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <future>
 #include <chrono>
 #include <random>
 #include <string>
@@ -197,6 +198,7 @@ TEST(ControlService, OmnibarConnectionsSendOnlyAgentRequests) {
   std::thread window([&] {
     auto request = s.window.next_request();
     EXPECT_EQ(request.envelope.request, (Request{Request::AgentPoll{"codex", true}}));
+    EXPECT_EQ(request.socket, nullptr) << "a poll's answer is the connection's to write";
     ASSERT_TRUE(request.claim->move(ClaimState::Posted, ClaimState::Claimed));
     ASSERT_TRUE(request.reply.send(ControlOutcome{ControlOutcome::Plain{Reply{Reply::Ok{}}}}));
     request.claim->move(ClaimState::Claimed, ClaimState::Done);
@@ -259,6 +261,96 @@ TEST(ControlService, AnUnfinishedRequestClosesTheConnection) {
   EXPECT_EQ(client.exchange("observe" + US + "status"), refusal(kUnknownOutcome));
   EXPECT_TRUE(client.closed_by_peer());
   window.join();
+}
+
+TEST(ControlService, TheWindowWritesAnEditsAnswerStraightToTheClient) {
+  Service s;
+  Client client(s.port);
+  EXPECT_EQ(client.exchange(kAuth), "ok\n");
+  const ProjectVersion version{base::Uuid::parse("0190a000-0000-7000-8000-00000000000a").value(),
+                               domain::DocumentId::from_str("0190a000-0000-7000-8000-00000000000b").value(), 12};
+  const std::string undo = *encode_control_request(Request::decode("undo").value(), version);
+  for (int k = 0; k < 3; ++k) {
+    const ControlOutcome outcome{ControlOutcome::Versioned{Reply::refused("answer " + std::to_string(k)), version}};
+    std::promise<void> read;
+    std::thread window([&] {
+      auto request = s.window.next_request();
+      ASSERT_NE(request.socket, nullptr);
+      ASSERT_TRUE(request.claim->move(ClaimState::Posted, ClaimState::Claimed));
+      ASSERT_TRUE(request.claim->move(ClaimState::Claimed, ClaimState::Done));
+      request.socket->write_at_once(outcome);
+      // The client has its answer while the connection still waits for it.
+      read.get_future().wait();
+      ASSERT_TRUE(request.reply.send(outcome));
+    });
+    client.send(undo + "\n");
+    EXPECT_EQ(client.line(), outcome_line(outcome));
+    read.set_value();
+    window.join();
+  }
+  // `answer_claimed` takes the same road, and the connection writes nothing
+  // more: the next answer is the next line. A read's answer is the
+  // connection's to write.
+  std::thread window([&] {
+    for (const bool edit : {true, true, false}) {
+      auto request = s.window.next_request();
+      EXPECT_EQ(request.socket != nullptr, edit);
+      ASSERT_TRUE(request.claim->move(ClaimState::Posted, ClaimState::Claimed));
+      EXPECT_TRUE(answer_claimed(request, ControlOutcome{ControlOutcome::Plain{Reply{Reply::Ok{}}}}));
+      EXPECT_EQ(request.claim->state(), ClaimState::Done);
+    }
+  });
+  EXPECT_EQ(client.exchange(undo), "ok\n");
+  EXPECT_EQ(client.exchange(undo), "ok\n");
+  EXPECT_EQ(client.exchange("observe" + US + "status"), "ok\n");
+  window.join();
+}
+
+// Over a socket pair with a small send buffer: what the window could not
+// write at once the connection writes after it, and the line arrives whole.
+TEST(ReplySocket, TheConnectionWritesWhatTheWindowLeft) {
+  const ControlOutcome small{ControlOutcome::Plain{Reply{Reply::Ok{}}}};
+  const ControlOutcome large{ControlOutcome::Final{Reply::refused(std::string(4 << 20, 'x'))}};
+  struct Case {
+    const char* what;
+    const ControlOutcome& outcome;
+    bool window_writes;
+  };
+  for (const Case& c : {Case{"small, by the window", small, true}, Case{"large, by the window", large, true},
+                        Case{"small, by the connection", small, false}}) {
+    SCOPED_TRACE(c.what);
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    const int buffer = 4096;
+    ASSERT_EQ(::setsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer), 0);
+    ReplySocket socket(pair[0]);
+    if (c.window_writes) socket.write_at_once(c.outcome);
+    std::string received;
+    std::thread reader([&] {
+      char chunk[65536];
+      for (;;) {
+        const ssize_t got = ::recv(pair[1], chunk, sizeof chunk, 0);
+        if (got <= 0) break;
+        received.append(chunk, static_cast<std::size_t>(got));
+      }
+    });
+    EXPECT_TRUE(socket.finish(c.outcome));
+    ::close(pair[0]);
+    reader.join();
+    ::close(pair[1]);
+    EXPECT_TRUE(received == outcome_line(c.outcome)) << received.size() << " bytes";
+  }
+
+  // A client that has gone ends the connection, whoever wrote first.
+  for (const bool window_writes : {true, false}) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    ::close(pair[1]);
+    ReplySocket socket(pair[0]);
+    if (window_writes) socket.write_at_once(small);
+    EXPECT_FALSE(socket.finish(small)) << window_writes;
+    ::close(pair[0]);
+  }
 }
 
 TEST(ControlService, StoppingEndsBlockedReads) {
@@ -343,6 +435,23 @@ TEST(ForwardRequestLine, ARequestIsRunOnceAndAnsweredOrReportedUnansweredNeverBo
   // outcome; none of those it ran was reported unanswered.
   EXPECT_EQ(ran, answered + unknown);
   EXPECT_EQ(answered + unanswered + unknown, 200);
+}
+
+// A window writing the answer itself marks its claim done first: a waiter
+// that gives up meanwhile finds it done and waits for the outcome, so the
+// client is answered once.
+TEST(ForwardRequestLine, AWindowDoneBeforeItsOutcomeIsWaitedFor) {
+  TestWindow window = TestWindow::make();
+  std::thread answers([&] {
+    auto request = window.next_request();
+    ASSERT_TRUE(request.claim->move(ClaimState::Posted, ClaimState::Claimed));
+    ASSERT_TRUE(request.claim->move(ClaimState::Claimed, ClaimState::Done));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(request.reply.send(ControlOutcome{ControlOutcome::Plain{Reply{Reply::Ok{}}}}));
+  });
+  EXPECT_EQ(forward_request_line("observe\x1fstatus", window.proxy(), {.claim_wait = 5ms, .claimed_wait = 5ms}),
+            (ControlOutcome{ControlOutcome::Plain{Reply{Reply::Ok{}}}}));
+  answers.join();
 }
 
 TEST(ControlService, KeepsTheRealWaits) {

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -20,13 +21,7 @@ constexpr std::string_view kResolvedSuffix = "\x1fresolved=1";
 // resolved context.
 bool write_outcome(int fd, ControlOutcome outcome, bool unresolved_poll) {
   if (unresolved_poll) std::visit([](auto& held) { drop_unresolved_context(held.reply); }, outcome.value);
-  if (const auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome.value)) {
-    std::string line = escape_line(encode_control_result(versioned->version, versioned->reply));
-    line += '\n';
-    return write_all(fd, line);
-  }
-  if (const auto* plain = std::get_if<ControlOutcome::Plain>(&outcome.value)) return write_reply_line(fd, plain->reply);
-  return write_reply_line(fd, std::get<ControlOutcome::Final>(outcome.value).reply);
+  return write_all(fd, outcome_line(outcome));
 }
 
 }  // namespace
@@ -90,11 +85,16 @@ void converse(int fd, const ConnectionContext& context) {
       }
       const bool agent_poll = envelope && std::holds_alternative<Request::AgentPoll>(envelope->request.value);
       // Read once: a line whose envelope does not read goes the whole way,
-      // to be answered as such.
+      // to be answered as such. The window may write an edit's answer
+      // itself; a read's answer, which may be large, is encoded here, off
+      // the window's thread, as is a poll's, which may lose part of its
+      // prompt on the way.
+      const bool edit = envelope && envelope->version && !agent_poll;
+      const auto socket = edit ? std::make_shared<ReplySocket>(fd) : nullptr;
       const ControlOutcome outcome =
-          envelope ? forward_request(std::move(*envelope), context.requests, context.timings)
+          envelope ? forward_request(std::move(*envelope), context.requests, context.timings, socket)
                    : forward_request_line(escape_line(text), context.requests, context.timings);
-      if (!write_outcome(fd, outcome, !resolved_poll && agent_poll)) break;
+      if (!(socket ? socket->finish(outcome) : write_outcome(fd, outcome, !resolved_poll && agent_poll))) break;
       if (std::holds_alternative<ControlOutcome::Final>(outcome.value)) break;
     }
   }

@@ -36,12 +36,13 @@ ControlOutcome forward_request_line(std::string_view line, const EventLoopProxy&
   return forward_request(std::move(*envelope), proxy, timings);
 }
 
-ControlOutcome forward_request(RequestEnvelope envelope, const EventLoopProxy& proxy, const ControlTimings& timings) {
+ControlOutcome forward_request(RequestEnvelope envelope, const EventLoopProxy& proxy, const ControlTimings& timings,
+                               std::shared_ptr<ReplySocket> socket) {
   auto [sender, receiver] = base::channel<ControlOutcome>();
   auto claim = ControlClaim::posted();
   // A refused post drops the event and with it the only sender, so the wait
   // below ends at once as disconnected.
-  (void)proxy.send_event(ControlRequestEvent{std::move(envelope), std::move(sender), claim});
+  (void)proxy.send_event(ControlRequestEvent{std::move(envelope), std::move(sender), claim, std::move(socket)});
 
   auto outcome = wait_for(receiver, timings.claim_wait);
   if (outcome) return std::move(*outcome);
@@ -57,8 +58,9 @@ ControlOutcome await_claimed_reply(base::Receiver<ControlOutcome>& reply, Contro
   if (outcome) return std::move(*outcome);
   const bool abandoned = claim.move(ClaimState::Claimed, ClaimState::Abandoned);
   if (outcome.error() == base::RecvError::Disconnected || abandoned) return unknown_outcome();
-  // The window moved on to done: its outcome is queued or on its way out.
-  auto late = reply.try_recv();
+  // The window moved on to done: its outcome is queued or on its way (a
+  // window writing the answer itself marks the claim done first).
+  auto late = reply.recv();
   if (late) return std::move(*late);
   return unknown_outcome();
 }

@@ -4,6 +4,7 @@
 // claim and its reply channel.
 
 #include <chrono>
+#include <memory>
 #include <string_view>
 
 #include "base/channel/channel.hpp"
@@ -34,9 +35,10 @@ ControlOutcome forward_request_line(std::string_view line, const EventLoopProxy&
                                     const ControlTimings& timings = {});
 
 // The same for an envelope already read from its line, so a connection
-// that has decoded it to check it does not decode it again.
+// that has decoded it to check it does not decode it again. With `socket`
+// the window may write the answer's line itself (`ReplySocket`).
 ControlOutcome forward_request(RequestEnvelope envelope, const EventLoopProxy& proxy,
-                               const ControlTimings& timings = {});
+                               const ControlTimings& timings = {}, std::shared_ptr<ReplySocket> socket = nullptr);
 
 // Waits `wait` for a claimed request's outcome; gives up with the final
 // unknown-outcome refusal unless the window has already finished.

@@ -43,6 +43,14 @@ bool Outbox::last_posted(const Event& like, std::uint64_t number) const {
   return number != 0 && last_post_[kind] == number;
 }
 
+void Outbox::vacate(const Event& like, std::uint64_t number) {
+  if (!last_posted(like, number)) return;
+  const auto same = find_class(pending_, like);
+  if (same == pending_.end()) return;
+  same->value = std::visit([](const auto& held) { return Event::Variant{std::decay_t<decltype(held)>{}}; }, same->value);
+  last_post_[event_class(like)] = 0;
+}
+
 std::vector<Event> Outbox::take() {
   std::vector<Event> taken = std::exchange(pending_, {});
   std::vector<Event> out;

@@ -21,6 +21,11 @@ class Outbox {
   // Whether the post numbered `number` is still the last of its class since
   // the lists were last emptied: posting that event again changes nothing.
   [[nodiscard]] bool last_posted(const Event& like, std::uint64_t number) const;
+  // Empties the event posted as `number` while it is pending and still the
+  // last of its class, keeping its place for the next post of its class,
+  // which is no longer a repeat of it. For a poster about to replace that
+  // event: what the two share is the poster's own again.
+  void vacate(const Event& like, std::uint64_t number);
   // The events to deliver now, in pending order; pending is empty after.
   // Theme packages are always delivered and never remembered.
   std::vector<Event> take();

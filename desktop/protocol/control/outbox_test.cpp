@@ -115,6 +115,40 @@ TEST(Outbox, APostStaysTheLastOfItsClassUntilAnotherOfItsClassOrAReset) {
   EXPECT_FALSE(outbox.last_posted(scene, second));
 }
 
+Event layers(std::uint64_t view, std::size_t count) {
+  std::vector<Layer> rows(count);
+  for (Layer& row : rows) row.view = view;
+  return Event{Event::Layers{base::Shared<std::vector<Layer>>(std::move(rows))}};
+}
+
+TEST(Outbox, AVacatedPostLetsGoOfItsEventAndKeepsItsPlace) {
+  Outbox outbox;
+  Event rows = layers(1, 3);
+  const std::uint64_t posted = outbox.post(rows);
+  (void)outbox.post(status(1));
+  auto& shared = std::get<Event::Layers>(rows.value).rows;
+  EXPECT_FALSE(shared.is_unique());
+  outbox.vacate(rows, posted);
+  EXPECT_TRUE(shared.is_unique()) << "the outbox holds the rows no more";
+  EXPECT_FALSE(outbox.last_posted(rows, posted)) << "posting them again is no repeat";
+  for (Layer& row : shared.make_mut()) row.view = 2;
+  (void)outbox.post(rows);
+  const std::vector<Event> taken = outbox.take();
+  EXPECT_EQ(verbs(taken), (std::vector<std::string_view>{rows.verb(), status(1).verb()}));
+  EXPECT_EQ(taken.front(), layers(2, 3));
+
+  // A post that is no longer the last of its class, or no longer pending,
+  // is not the poster's to vacate.
+  const std::uint64_t older = outbox.post(layers(3, 1));
+  (void)outbox.post(layers(4, 1));
+  outbox.vacate(layers(3, 1), older);
+  const std::uint64_t kept = outbox.post(status(2));
+  EXPECT_EQ(outbox.take(), (std::vector<Event>{layers(4, 1), status(2)}));
+  outbox.vacate(status(2), kept);
+  EXPECT_TRUE(outbox.last_posted(status(2), kept));
+  EXPECT_TRUE(outbox.take().empty());
+}
+
 TEST(Outbox, ReleasingGivesWhatAFirstTakeWouldGive) {
   const auto filled = [] {
     Outbox outbox;
