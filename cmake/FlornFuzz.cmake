@@ -62,11 +62,16 @@ ${rows}  };
   list(REMOVE_DUPLICATES deps)
   target_link_libraries(florn_fuzz PRIVATE florn_base ${deps})
   florn_warnings(florn_fuzz)
+  # The targets compile in unity batches, as tests do: each keeps its
+  # file-local names in `namespace FLORN_UNIT { ... }` (which its entry point
+  # uses), and its batch renames its entry point around it.
+  set_target_properties(florn_fuzz PROPERTIES FLORN_UNITY_BATCH 6)
+  florn_unity(florn_fuzz UNIQUE_ID FLORN_UNIT)
   foreach(name IN LISTS targets)
     get_property(path GLOBAL PROPERTY FLORN_FUZZ_${name}_PATH)
     get_property(corpus GLOBAL PROPERTY FLORN_FUZZ_${name}_CORPUS)
     set_source_files_properties(${path} TARGET_DIRECTORY florn_fuzz PROPERTIES
-      COMPILE_DEFINITIONS LLVMFuzzerTestOneInput=florn_fuzz_${name})
+      FLORN_UNITY_DEFINITIONS LLVMFuzzerTestOneInput=florn_fuzz_${name})
     if(corpus)
       add_test(NAME fuzz_corpus.${name} COMMAND florn_fuzz replay ${name} ${PROJECT_SOURCE_DIR}/${corpus})
       set_tests_properties(fuzz_corpus.${name} PROPERTIES ENVIRONMENT FLORN_SOURCE_DIR=${PROJECT_SOURCE_DIR})

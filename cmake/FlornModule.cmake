@@ -33,7 +33,9 @@ endfunction()
 
 # Unity batches for one of our targets. A source that needs flags of its own
 # sets SKIP_UNITY_BUILD_INCLUSION. UNIQUE_ID names a macro each batch defines
-# anew, with a value of its own, before every source it includes.
+# anew, with a value of its own, before every source it includes. A source's
+# FLORN_UNITY_DEFINITIONS (NAME=VALUE...) are macros its batch defines just
+# before it and undefines after it, as its own compile definitions would be.
 #
 # The batch files are our own rather than CMake's UNITY_BUILD: CMake's include
 # every source by its absolute path, which puts the checkout's folder into
@@ -153,7 +155,24 @@ function(florn_unity_write target)
         string(MD5 id "${tag}")
         string(APPEND text "#undef ${unique_id}\n#define ${unique_id} unity_${id}\n")
       endif()
-      string(APPEND text "#include \"${include}\"\n\n")
+      get_source_file_property(definitions "${path}" TARGET_DIRECTORY ${target} FLORN_UNITY_DEFINITIONS)
+      set(undefine "")
+      if(definitions)
+        foreach(definition IN LISTS definitions)
+          string(FIND "${definition}" "=" equals)
+          if(equals EQUAL -1)
+            set(macro "${definition}")
+            set(value "")
+          else()
+            string(SUBSTRING "${definition}" 0 ${equals} macro)
+            math(EXPR equals "${equals} + 1")
+            string(SUBSTRING "${definition}" ${equals} -1 value)
+          endif()
+          string(APPEND text "#define ${macro} ${value}\n")
+          string(APPEND undefine "#undef ${macro}\n")
+        endforeach()
+      endif()
+      string(APPEND text "#include \"${include}\"\n${undefine}\n")
       math(EXPR count "${count} + 1")
       math(EXPR seen "${seen} + 1")
       if(count EQUAL batch OR seen EQUAL total)

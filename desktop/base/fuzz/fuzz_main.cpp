@@ -21,7 +21,7 @@
 #include "base/fuzz/fuzz_driver.hpp"
 #include "base/fuzz/fuzz_targets.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 using namespace florn::base::fuzz;
 namespace fs = std::filesystem;
@@ -85,9 +85,10 @@ int run(const RegisteredTarget& target, long seconds, const fs::path& out) {
   return report.finding ? 1 : 0;
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 int main(int argc, char** argv) {
+  using namespace FLORN_UNIT;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "list") {
     for (const auto& target : registered_targets()) fmt::print("{}\n", target.name);

@@ -39,7 +39,7 @@
 #include "mcp/session_params/target_arguments.hpp"
 #include "mcp/session_params/text_arguments.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 using namespace florn;
 using namespace florn::mcp;
@@ -119,9 +119,10 @@ void feed_names(const json::Value& value, const json::Names<E>& names) {
   feed(value, names);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto parsed = json::parse(text);
   if (!parsed) return 0;

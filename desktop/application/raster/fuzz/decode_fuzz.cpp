@@ -16,7 +16,7 @@
 #include "application/raster/png_encode.hpp"
 #include "application/raster/pure_png_decoder.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 using namespace florn::application;
 
@@ -30,9 +30,10 @@ void check_image(const images::DecodedImage& image) {
   require(image.rgba().size() == std::size_t{image.width()} * image.height() * 4);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   const std::span<const std::uint8_t> bytes(data, size);
   const bool identified = raster::identify(bytes).has_value();
   auto decoded = raster::decode(bytes);

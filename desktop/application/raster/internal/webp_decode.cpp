@@ -24,7 +24,7 @@ ImageDecodeError animated() { return ImageDecodeError::unsupported("animated Web
 // Walks the RIFF chunks: framing, animation and the size limits of every
 // frame header, all before anything is decoded. Gives the decoded byte
 // count of the extended header's canvas, or else of the last frame header.
-std::expected<std::size_t, ImageDecodeError> prescan(std::span<const std::uint8_t> bytes) {
+std::expected<std::size_t, ImageDecodeError> prescan_webp(std::span<const std::uint8_t> bytes) {
   const std::uint64_t size = bytes.size();
   if (std::uint64_t{read_le32(bytes.data() + 4)} + 8 != size) {
     return std::unexpected(ImageDecodeError::invalid("truncated or inconsistent WebP RIFF size"));
@@ -69,11 +69,11 @@ std::expected<std::size_t, ImageDecodeError> prescan(std::span<const std::uint8_
 }  // namespace
 
 std::expected<std::size_t, ImageDecodeError> webp_prescanned_byte_count(std::span<const std::uint8_t> bytes) {
-  return prescan(bytes);
+  return prescan_webp(bytes);
 }
 
 std::expected<DecodedImage, ImageDecodeError> decode_webp(std::span<const std::uint8_t> bytes) {
-  const auto scanned = prescan(bytes);
+  const auto scanned = prescan_webp(bytes);
   if (!scanned) return std::unexpected(scanned.error());
 
   WebPBitstreamFeatures features;

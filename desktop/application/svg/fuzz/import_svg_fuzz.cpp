@@ -9,7 +9,7 @@
 
 #include "application/svg/import_svg.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -19,9 +19,10 @@ void check_point(florn::base::Vec2 p) {
   check(std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) <= 1e7F && std::abs(p.y) <= 1e7F);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   using namespace florn;
   const auto imported = application::svg::import_svg(std::span(data, size));
   if (!imported) return 0;

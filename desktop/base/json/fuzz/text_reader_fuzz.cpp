@@ -20,7 +20,7 @@
 #include "base/json/value_names.hpp"
 #include "base/json/writer.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 using namespace florn::json;
 
@@ -52,9 +52,10 @@ const Record<Shape>& shape_reader() {
   return shape;
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto value = parse(text);
   if (value) {

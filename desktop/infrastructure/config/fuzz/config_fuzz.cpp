@@ -18,7 +18,7 @@
 #include "infrastructure/config/desktop_config.hpp"
 #include "infrastructure/welcome/local_welcome_access.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 void require(bool condition) {
   if (!condition) std::abort();
@@ -68,9 +68,10 @@ void check_recent_list(std::string_view text) {
   require(again.has_value() && *again == *list);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   check_configuration(text);
   check_recent_list(text);

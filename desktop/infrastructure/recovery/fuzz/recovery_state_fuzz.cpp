@@ -17,7 +17,7 @@
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/document_package.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 using florn::application::recovery::RecoveryId;
 using florn::infrastructure::recovery::FileRecoveryStore;
@@ -44,9 +44,10 @@ const FileRecoveryStore& journal() {
   return *store;
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   const FileRecoveryStore& store = journal();
   std::ofstream(store.display_path() / (ended_session().to_string() + ".recovery.json"), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

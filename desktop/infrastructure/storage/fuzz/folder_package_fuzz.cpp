@@ -15,7 +15,7 @@
 
 #include "infrastructure/storage/fuzz/package_round_trip.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 bool plain_name(std::string_view name) {
   if (name.empty()) return false;
@@ -42,9 +42,10 @@ void put(const std::filesystem::path& package, std::string_view entry, std::stri
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   using namespace florn::infrastructure::storage::fuzz;
   const auto package = package_root() / "p.florn";
   std::error_code ignored;

@@ -14,7 +14,7 @@
 #include "infrastructure/zqv/import_zqv.hpp"
 #include "infrastructure/zqv/testing/test_assets.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 void require(bool condition) {
   if (!condition) std::abort();
@@ -40,9 +40,10 @@ class FuzzAssets final : public florn::application::zqv::ZqvAssets {
   florn::infrastructure::zqv::testing::TestAssets base_;
 };
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   static FuzzAssets assets;
   assets.reset();
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -15,7 +15,7 @@
 #include "protocol/json/prototype_bodies.hpp"
 #include "protocol/json/scroll_records.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 void require(bool condition) {
   if (!condition) std::abort();
@@ -32,9 +32,10 @@ void round_trip(std::string_view text, Read read, Write write) {
   require(*second == *first);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   using namespace florn::protocol;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 

@@ -21,7 +21,7 @@
 #include "protocol/wire/separators.hpp"
 #include "protocol/wire/style_fields.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 using namespace florn;
 using namespace florn::protocol;
@@ -45,9 +45,10 @@ void check_field_form(std::string_view input, Decode decode, Encode encode) {
   require(rewritten == written);
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   check_text_form(input, Request::decode, [](const Request& r) { return r.encode(); });

@@ -13,7 +13,7 @@
 #include "protocol/wire/fuzz/round_trip.hpp"
 #include "protocol/wire/separators.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 using florn::protocol::Edit;
 
@@ -29,9 +29,10 @@ void check(std::string_view text) {
   require(written.starts_with(again->verb()));
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   check(input);
   std::string batch = "batch";

@@ -11,15 +11,16 @@
 #include "protocol/control/envelope.hpp"
 #include "protocol/wire/escape.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 void require(bool condition) {
   if (!condition) std::abort();
 }
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   using namespace florn::protocol;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 

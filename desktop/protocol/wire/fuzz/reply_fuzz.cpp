@@ -15,15 +15,16 @@
 #include "protocol/control/envelope.hpp"
 #include "protocol/wire/fuzz/round_trip.hpp"
 
-namespace {
+namespace FLORN_UNIT {
 
 using namespace florn::protocol;
 
 using fuzz::check_text_form;
 
-}  // namespace
+}  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace FLORN_UNIT;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   check_text_form(input, Event::decode, [](const Event& event) { return event.encode(); });
   check_text_form(input, Reply::decode, [](const Reply& reply) { return reply.encode(); });
