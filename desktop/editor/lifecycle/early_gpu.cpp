@@ -16,6 +16,7 @@
 #include "domain/document/document.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/bands/welcome/welcome.hpp"
@@ -221,10 +222,7 @@ domain::Document warm_canvas_document(const domain::AssetId& picture) {
       domain::Scene::new_with_root("Warm-up", domain::SceneCamera{domain::SceneCamera::Orthographic{
                                                   {kWarmCanvasWidth / 2.0F, kWarmCanvasHeight / 2.0F}, 1.0F}});
   const auto node = [](std::string name, domain::NodeData data, float x, float y) {
-    domain::Node made;
-    made.id = domain::NodeId::fresh();
-    made.name = std::move(name);
-    made.data = std::move(data);
+    domain::Node made = scene_draw::new_node_owned_name(std::move(name), std::move(data));
     made.transform.translation = {x, y, 0.0F};
     return made;
   };
