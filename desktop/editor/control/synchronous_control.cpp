@@ -15,6 +15,7 @@
 #include "editor/control/internal/request_kinds.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/styles/style_library.hpp"
+#include "protocol/wire/numbers.hpp"
 
 namespace florn::renderer::window {
 namespace {
@@ -91,16 +92,7 @@ bool authoring(const Request& request) {
 }
 
 // Exactly five bytes spelling "enter" in any case.
-bool names_enter(std::string_view key) {
-  constexpr std::string_view enter = "enter";
-  if (key.size() != enter.size()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    char c = key[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != enter[i]) return false;
-  }
-  return true;
-}
+bool names_enter(std::string_view key) { return protocol::equals_folded(key, "enter"); }
 
 }  // namespace
 
