@@ -152,7 +152,9 @@ TEST(PersistenceWorker, BodyPostsEachOutcomeAndDropsWhatTheLoopNoLongerTakes) {
   auto& prepared = std::get<PersistenceEvent>(*posted);
   EXPECT_EQ(prepared.operation, 7u);
   EXPECT_EQ(fixture.staging_left().size(), 1u);
-  std::move(*staged(prepared)).abort();
+  auto handle = staged(prepared);
+  ASSERT_NE(handle, nullptr);
+  std::move(*handle).abort();
 
   // With the loop gone the staged handle is dropped with its event, and
   // dropping it removes the staging: nothing is committed.
