@@ -246,12 +246,21 @@ TEST_F(ControlEndToEnd, FiftyQuickEditsOfOneNodeLeaveTheEditorQuickAndDrawnAsAFr
     }
     // Settled: the pointer and the flash have come to rest.
     settle(window, canvas);
-    const auto asked = Clock::now();
-    const protocol::Status status = status_of(control);
-    const auto round_trip = Clock::now() - asked;
-    EXPECT_GT(status.frames, opened.frames);
-    EXPECT_LT(round_trip, std::chrono::milliseconds(50))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(round_trip).count() << " ms";
+    // Asked five times, the middle answer counts: an editor still busy with
+    // the edits (drawing, writing) answers most of them late, while one
+    // late answer alone is the machine's scheduling (two busy cores can hold
+    // a thread back for tens of milliseconds).
+    std::vector<Clock::duration> round_trips;
+    std::string times;
+    for (int ask = 0; ask < 5; ++ask) {
+      const auto asked = Clock::now();
+      const protocol::Status status = status_of(control);
+      round_trips.push_back(Clock::now() - asked);
+      EXPECT_GT(status.frames, opened.frames);
+      times += fmt::format(" {} ms", std::chrono::duration_cast<std::chrono::milliseconds>(round_trips.back()).count());
+    }
+    std::ranges::sort(round_trips);
+    EXPECT_LT(round_trips[round_trips.size() / 2], std::chrono::milliseconds(50)) << "status answered in" << times;
 
     // The client leaves its name (its pointer goes), the result is saved.
     ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{""}}, false)), kServed);
