@@ -10,12 +10,12 @@
 namespace florn::application::raster {
 
 std::expected<images::DecodedImage, images::ImageDecodeError> decode(
-    std::span<const std::uint8_t> bytes) {
+    std::span<const std::uint8_t> bytes, PixelProgress* progress) {
   const auto format = identify(bytes);
   if (!format) return std::unexpected(format.error());
   switch (*format) {
     case domain::ExportFormat::Png: return png_decode::PurePngDecoder{}.decode(bytes);
-    case domain::ExportFormat::Jpeg: return internal::decode_jpeg(bytes);
+    case domain::ExportFormat::Jpeg: return internal::decode_jpeg(bytes, progress);
     case domain::ExportFormat::Webp: return internal::decode_webp(bytes);
     case domain::ExportFormat::Pdf: break;  // identify never yields it
   }

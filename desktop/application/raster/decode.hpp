@@ -15,9 +15,30 @@
 
 namespace florn::application::raster {
 
-// Keeps no state; safe on any number of threads at once.
+// Hears of a decode's pixels while they are still being produced, so that
+// a caller can pass rows on before the decode ends. Only the JPEG decoder
+// reports: its rows come out band by band once decompression has started,
+// after which libjpeg-turbo answers damaged data with a warning and filler
+// rather than a failure. The other formats produce their pixels at once and
+// report nothing.
+class PixelProgress {
+ public:
+  // The image is `width` × `height` and its RGBA rows are written to
+  // `pixels`, the buffer the decoded image will own. Called at most once,
+  // before any rows_final.
+  virtual void started(std::uint32_t width, std::uint32_t height, const std::uint8_t* pixels) = 0;
+  // The first `length` bytes of the buffer hold their final values; a later
+  // call only ever names more.
+  virtual void rows_final(std::size_t length) = 0;
+
+ protected:
+  ~PixelProgress() = default;
+};
+
+// Keeps no state; safe on any number of threads at once. `progress`, when
+// given, hears of the pixels as they are produced.
 [[nodiscard]] std::expected<images::DecodedImage, images::ImageDecodeError> decode(
-    std::span<const std::uint8_t> bytes);
+    std::span<const std::uint8_t> bytes, PixelProgress* progress = nullptr);
 
 // The decoded byte count (width × height × 4) that the header of `bytes`
 // announces, as the format's pre-scan reads it; nothing is decoded, no

@@ -1,5 +1,8 @@
 #include "application/raster/decode.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "application/raster/testing/image_writers.hpp"
@@ -110,6 +113,72 @@ TEST(RasterDecode, ProgressiveJpegMayHaveAtMostSixtyFourScans) {
   ASSERT_FALSE(over.has_value());
   EXPECT_EQ(over.error().message(),
             "invalid image: malformed JPEG data or progressive scan limit (64) exceeded");
+}
+
+// Keeps, at each report, the bytes the report names as newly final, so that
+// the end can show they never changed afterwards.
+class RecordedProgress final : public PixelProgress {
+ public:
+  void started(std::uint32_t width, std::uint32_t height, const std::uint8_t* pixels) override {
+    ++starts;
+    this->width = width;
+    this->height = height;
+    this->pixels = pixels;
+  }
+  void rows_final(std::size_t length) override {
+    ++reports;
+    EXPECT_GT(length, kept.size()) << "each report names more";
+    kept.insert(kept.end(), pixels + kept.size(), pixels + length);
+  }
+
+  int starts = 0;
+  int reports = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  const std::uint8_t* pixels = nullptr;
+  Bytes kept;
+};
+
+TEST(RasterDecode, JpegRowsAreReportedOnlyOnceFinal) {
+  // Sequential and progressive; both end with every byte reported in bands.
+  const std::vector<Bytes> inputs = {
+      testing::write_jpeg(333, 97, noise(333 * 97 * 3, 5)),
+      testing::write_grey_progressive_jpeg(40, 70, noise(40 * 70), 6),
+  };
+  for (const Bytes& input : inputs) {
+    RecordedProgress progress;
+    const auto image = decode(input, &progress);
+    ASSERT_TRUE(image.has_value()) << image.error().message();
+    EXPECT_EQ(progress.starts, 1);
+    EXPECT_EQ(progress.width, image->width());
+    EXPECT_EQ(progress.height, image->height());
+    EXPECT_EQ(progress.pixels, image->rgba().data()) << "the rows go to the image's own buffer";
+    EXPECT_GT(progress.reports, 1);
+    EXPECT_TRUE(std::ranges::equal(progress.kept, image->rgba()));
+    const auto unwatched = decode(input);
+    ASSERT_TRUE(unwatched.has_value());
+    EXPECT_TRUE(std::ranges::equal(unwatched->rgba(), image->rgba()));
+  }
+}
+
+TEST(RasterDecode, ProgressHearsNothingOfRefusalsOrOtherFormats) {
+  testing::PngSpec png;
+  png.width = 4;
+  png.height = 3;
+  png.color_type = 6;
+  png.samples = noise(4 * 3 * 4);
+  const std::vector<Bytes> inputs = {
+      testing::write_png(png),
+      testing::write_webp_lossless(3, 2, noise(24)),
+      testing::write_grey_progressive_jpeg(32, 32, noise(32 * 32), 65),
+      Bytes{0xFF, 0xD8, 0xFF, 0xD9},
+  };
+  for (const Bytes& input : inputs) {
+    RecordedProgress progress;
+    (void)decode(input, &progress);
+    EXPECT_EQ(progress.starts, 0);
+    EXPECT_EQ(progress.reports, 0);
+  }
 }
 
 // --- WebP ---------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/uio.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -162,13 +163,59 @@ struct Channels {
   }
 };
 
+// Readies fresh pages for writing: the kernel fills the page table in one
+// call where it can, which costs far less than a fault for every page;
+// where it cannot, each page is touched.
+void ready_pages(std::uint8_t* data, std::size_t size) {
+  if (size == 0 || populate(data, size)) return;
+  constexpr std::size_t kPage = 4096;
+  volatile std::uint8_t* bytes = data;
+  for (std::size_t at = 0; at < size; at += kPage) bytes[at] = 0;
+  bytes[size - 1] = 0;
+}
+
+// True when a read on `fd` would not wait: bytes, the end of the stream or
+// a failure are there.
+bool readable(int fd) {
+  pollfd probe{fd, POLLIN, 0};
+  return ::poll(&probe, 1, 0) != 0;
+}
+
+// Readies the pages of the buffer the pixels will be read into, a huge
+// page at a time, whenever the worker has sent nothing to read: first touch
+// of fresh memory (zeroing, and on a busy machine compacting memory for
+// huge pages) then fills the wait for the worker's decode instead of the
+// way between its last pixels and the caller, both when the pixels come at
+// the end and when they come as they are decoded.
+class PageReadier {
+ public:
+  explicit PageReadier(std::span<std::uint8_t> pages) : pages_(pages) {}
+
+  // Readies at least the first `needed` bytes, and more while `fd` has
+  // nothing to read.
+  void ahead(int fd, std::size_t needed) {
+    constexpr std::size_t kStep = std::size_t{2} << 20;
+    while (ready_ < pages_.size() && (ready_ < needed || !readable(fd))) {
+      const std::size_t until = std::min(pages_.size(), ready_ + kStep);
+      ready_pages(pages_.data() + ready_, until - ready_);
+      ready_ = until;
+    }
+  }
+
+ private:
+  std::span<std::uint8_t> pages_;
+  std::size_t ready_ = 0;  // bytes from the start readied for writing
+};
+
 // Reads into `out` from `length` on until it is full or the stream ends;
 // false on a read failure. A read takes at most a quarter of the pipe, so
 // the worker, woken by each read that frees room, refills the pipe while
-// this thread copies out the rest instead of both taking turns.
-bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length) {
+// this thread copies out the rest instead of both taking turns. With a
+// `readier` for `out`, its pages are readied ahead of the reads.
+bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length, PageReadier* readier = nullptr) {
   while (length < out.size()) {
     const std::size_t piece = std::min(out.size() - length, kPipeSize / 4);
+    if (readier != nullptr) readier->ahead(fd, length + piece);
     const ssize_t got = ::read(fd, out.data() + length, piece);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
@@ -178,27 +225,12 @@ bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length) {
   return true;
 }
 
-// A buffer for the pixels the encoded bytes announce, its pages readied
-// while the worker decodes: first touch of fresh memory (zeroing, and on a
-// busy machine compacting memory for huge pages) then stays off the path
-// between the worker's frame and the caller. The kernel fills the page
-// table in one call where it can, which costs far less than a fault for
-// every page; where it cannot, each page is touched. Empty when no size is
-// known.
-PixelBuffer prepared_buffer(std::size_t size) {
-  if (size == 0) return {};
-  PixelBuffer buffer = PixelBuffer::uninitialized(size);
-  if (populate(buffer.data(), size)) return buffer;
-  constexpr std::size_t kPage = 4096;
-  volatile std::uint8_t* bytes = buffer.data();
-  for (std::size_t at = 0; at < size; at += kPage) bytes[at] = 0;
-  bytes[size - 1] = 0;
-  return buffer;
-}
-
 // Reads the rest of the stream, at most kAnswerCap bytes in all. A success
-// frame's pixels go to `prepared` when it has the frame's size.
+// frame's pixels go to `prepared` when it has the frame's size (the size
+// the encoded bytes announce, and one byte more to see the end).
 bool read_answer(int fd, Answer& answer, PixelBuffer prepared) {
+  PageReadier readier(prepared.bytes());
+  readier.ahead(fd, 0);
   answer.head.resize(9);
   std::size_t head_length = 0;
   if (!read_into(fd, answer.head, head_length)) return false;
@@ -215,11 +247,11 @@ bool read_answer(int fd, Answer& answer, PixelBuffer prepared) {
                                  (std::uint64_t{answer.head[8]} << 24);
     expected = static_cast<std::size_t>(std::min<std::uint64_t>(width * height * 4 + 1, kAnswerCap - 9));
   }
-  PixelBuffer rest = prepared.size() == expected && answer.head[0] == kSuccessTag
-                         ? std::move(prepared)
-                         : PixelBuffer::uninitialized(std::max<std::size_t>(expected, 1));
+  const bool use_prepared = prepared.size() == expected && answer.head[0] == kSuccessTag;
+  PixelBuffer rest = use_prepared ? std::move(prepared)
+                                  : PixelBuffer::uninitialized(std::max<std::size_t>(expected, 1));
   std::size_t rest_length = 0;
-  if (!read_into(fd, rest.bytes(), rest_length)) return false;
+  if (!read_into(fd, rest.bytes(), rest_length, use_prepared ? &readier : nullptr)) return false;
   if (rest_length == rest.size() && rest.size() < kAnswerCap - 9) {
     // More than expected: the rest goes to one buffer of the largest size,
     // of which only the part read is ever touched, so nothing is copied
@@ -254,7 +286,8 @@ void run_reader(UniqueFd output, Channels& channels, std::size_t expected_answer
   channels.changed.notify_all();
 
   Answer answer;
-  answer.read_failed = !read_answer(output.get(), answer, prepared_buffer(expected_answer));
+  answer.read_failed = !read_answer(output.get(), answer,
+                                    expected_answer == 0 ? PixelBuffer{} : PixelBuffer::uninitialized(expected_answer));
   if (answer.read_failed) answer = Answer{{}, {}, true};
   output.reset();
   {
@@ -322,6 +355,21 @@ void run_writer(UniqueFd input, Channels& channels, std::span<const std::uint8_t
 
 // --- starting the worker ------------------------------------------------------------
 
+// The null device, opened once for the process and shared by every
+// worker's standard error, so no start looks the path up again; -1 when it
+// cannot be opened, and each start then opens it by name. It is kept above
+// the standard descriptors, which the start replaces before it.
+int null_device() {
+  static const int device = [] {
+    const int opened = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (opened < 0 || opened > STDERR_FILENO) return opened;
+    const int moved = ::fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(opened);
+    return moved;
+  }();
+  return device;
+}
+
 struct Started {
   pid_t pid;
   UniqueFd input;   // the worker's standard input, our write end
@@ -342,13 +390,23 @@ std::optional<Started> start_worker(const std::filesystem::path& executable) {
   }
   posix_spawn_file_actions_adddup2(&actions, to_worker->read_end.get(), STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, from_worker->write_end.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (null_device() >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, null_device(), STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   // Nothing else of ours reaches the worker, whatever other threads opened.
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   sigset_t no_signals;
   sigemptyset(&no_signals);
   posix_spawnattr_setsigmask(&attributes, &no_signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  // Every signal starts at its default action. Naming them all also spares
+  // the child, while this thread waits for its exec, from first asking for
+  // each signal's action before it sets it.
+  sigset_t all_signals;
+  sigfillset(&all_signals);
+  posix_spawnattr_setsigdefault(&attributes, &all_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   const std::string path = executable.string();
   char argument[] = "--florn-raster-worker";

@@ -46,7 +46,7 @@ TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) {
   Bytes rgb;
   for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {10, 100, 200});
   // Pixels of many pages cross the pipe as whole pages; the odd sizes leave
-  // partial pages at both ends, and the largest takes the huge-page road.
+  // partial pages at both ends, and the largest take the huge-page road.
   const auto noise_png = [](std::uint32_t width, std::uint32_t height) {
     application::raster::testing::PngSpec spec;
     spec.width = width;
@@ -61,6 +61,9 @@ TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) {
       application::raster::testing::write_webp_lossless(3, 2, application::raster::testing::noise(24)),
       noise_png(257, 131),
       noise_png(1031, 1027),
+      // JPEG rows cross while the rest is decoded.
+      application::raster::testing::write_jpeg(1031, 1027, application::raster::testing::noise(1031 * 1027 * 3, 3)),
+      application::raster::testing::write_jpeg(700, 301, application::raster::testing::noise(700 * 301 * 3, 4)),
   };
   for (const Bytes& input : inputs) {
     const auto local = application::raster::decode(input);

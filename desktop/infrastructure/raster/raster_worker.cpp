@@ -37,44 +37,98 @@ bool write_all(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-// Hands `bytes` to the pipe on standard output without copying them; the
-// count handed over, short when standard output is not a pipe or the pipe
-// has closed.
-std::size_t splice_all(std::span<const std::uint8_t> bytes) {
-  std::size_t handed = 0;
-  while (handed < bytes.size()) {
-    iovec piece{const_cast<std::uint8_t*>(bytes.data()) + handed, bytes.size() - handed};
-    const ssize_t moved = ::vmsplice(STDOUT_FILENO, &piece, 1, 0);
-    if (moved < 0 && errno == EINTR) continue;
-    if (moved <= 0) break;
-    handed += static_cast<std::size_t>(moved);
+// A success frame's pixels on their way out: passed on while the decoder
+// still produces them, so that the editor copies them out of the pipe while
+// the rest is decoded instead of after. Whole pages are handed to the pipe
+// rather than copied (the partial pages at either end are copied; when
+// standard output is not a pipe everything is). A handed page stays shared
+// with the pipe until the editor reads it, so only final bytes are passed
+// on, and once the frame is out the handed pages are dropped from this
+// process (handed()): nothing it does afterwards, freeing the image or
+// reusing its memory, can change what the editor reads. Failures are
+// ignored as with write_all.
+class PixelStream final : public application::raster::PixelProgress {
+ public:
+  // Writes the frame's header; the pixels follow through rows_final and
+  // finish.
+  void started(std::uint32_t width, std::uint32_t height, const std::uint8_t* pixels) override {
+    std::uint8_t header[9] = {kSuccessTag};
+    write_le32(header + 1, width);
+    write_le32(header + 5, height);
+    write_all(header);
+    pixels_ = pixels;
+    size_ = std::size_t{width} * height * 4;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(pixels);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + size_) & ~(page - 1);
+    pages_begin_ = std::min<std::size_t>(first - start, size_);
+    pages_end_ = end > first ? end - start : pages_begin_;
+    handed_end_ = pages_begin_;
+    begun_ = true;
   }
-  return handed;
-}
 
-// Writes the pixels, handing their whole pages to the pipe instead of
-// copying them (the partial pages at either end are copied; when standard
-// output is not a pipe everything is). A handed page stays shared with the
-// pipe until the editor reads it, so once the frame is out the handed pages
-// are dropped from this process (the pages returned): nothing it does
-// afterwards, freeing the image or reusing its memory, can change what the
-// editor reads. Failures are ignored as with write_all.
-std::span<const std::uint8_t> write_pixels(std::span<const std::uint8_t> pixels) {
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
-  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (start + pixels.size()) & ~(page - 1);
-  if (end <= first) {
-    write_all(pixels);
-    return {};
+  // Passes on what is final, but only in pieces worth a wake-up of the
+  // editor and only as far as the pipe has room: the decoder never waits
+  // for the editor.
+  void rows_final(std::size_t length) override { pass_on(length, false); }
+
+  bool begun() const { return begun_; }
+
+  // The rest of the pixels, waiting for room in the pipe.
+  void finish() { pass_on(size_, true); }
+
+  // The pages given to the pipe.
+  std::span<const std::uint8_t> handed() const {
+    return {pixels_ + pages_begin_, handed_end_ - pages_begin_};
   }
-  const std::span<const std::uint8_t> whole = pixels.subspan(first - start, end - first);
-  write_all(pixels.first(first - start));
-  const std::size_t handed = splice_all(whole);
-  write_all(whole.subspan(handed));
-  write_all(pixels.subspan(end - start));
-  return whole.first(std::min(whole.size(), (handed + page - 1) & ~(page - 1)));
-}
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 18;
+
+  static void write_le32(std::uint8_t* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+
+  // Copies the final bytes up to `until` from where the stream stands.
+  void copy_until(std::size_t until) {
+    if (until <= sent_) return;
+    write_all({pixels_ + sent_, until - sent_});
+    sent_ = until;
+  }
+
+  void pass_on(std::size_t final_length, bool wait) {
+    copy_until(std::min(final_length, pages_begin_));
+    if (sent_ < pages_begin_) return;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t whole =
+        std::min(pages_end_, pages_begin_ + (final_length - pages_begin_) / page * page);
+    if (by_reference_ && whole > sent_ && (wait || whole - sent_ >= kPiece)) {
+      while (sent_ < whole) {
+        iovec piece{const_cast<std::uint8_t*>(pixels_) + sent_, whole - sent_};
+        const ssize_t moved = ::vmsplice(STDOUT_FILENO, &piece, 1, wait ? 0 : SPLICE_F_NONBLOCK);
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved < 0 && errno == EAGAIN && !wait) return;  // the pipe is full: later
+        if (moved <= 0) {
+          by_reference_ = false;  // not a pipe, or closed: copies from here on
+          break;
+        }
+        sent_ += static_cast<std::size_t>(moved);
+        handed_end_ = std::min(pages_end_, pages_begin_ + (sent_ - pages_begin_ + page - 1) / page * page);
+      }
+    }
+    if (!by_reference_ || wait) copy_until(wait ? final_length : whole);
+  }
+
+  const std::uint8_t* pixels_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t pages_begin_ = 0;  // offset of the first whole page
+  std::size_t pages_end_ = 0;    // offset past the last whole page
+  std::size_t sent_ = 0;         // bytes passed on
+  std::size_t handed_end_ = 0;   // offset past the last page given to the pipe
+  bool by_reference_ = true;
+  bool begun_ = false;
+};
 
 // Closes standard output once the frame is written, so that the editor
 // sees the end of the stream while this process still drops its pages,
@@ -168,37 +222,36 @@ std::expected<Input, ImageDecodeError> read_input() {
   return input;
 }
 
-std::expected<DecodedImage, ImageDecodeError> answer_for(WorkerAllocator& allocator) {
+std::expected<DecodedImage, ImageDecodeError> answer_for(WorkerAllocator& allocator, PixelStream& stream) {
   if (!allocator.set_ceiling(WorkerAllocator::kBudget)) {
     return std::unexpected(ImageDecodeError::invalid("image decoder memory ceiling unavailable"));
   }
   auto input = read_input();
   if (!input) return std::unexpected(input.error());
-  // The input is released on return, before the frame is written.
-  return application::raster::decode(input->bytes());
-}
-
-void write_le32(std::uint8_t* out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  // The input is released on return, before the rest of the frame is
+  // written.
+  return application::raster::decode(input->bytes(), &stream);
 }
 
 // Each part of the frame is attempted even when an earlier one failed. The
 // answer is spent: the pixels' pages may be given to the pipe.
-void write_frame(std::expected<DecodedImage, ImageDecodeError> answer) {
+void write_frame(std::expected<DecodedImage, ImageDecodeError> answer, PixelStream& stream) {
   if (answer) {
-    std::uint8_t header[9] = {kSuccessTag};
-    write_le32(header + 1, answer->width());
-    write_le32(header + 5, answer->height());
-    write_all(header);
-    const std::span<const std::uint8_t> handed = write_pixels(answer->rgba());
+    if (!stream.begun()) stream.started(answer->width(), answer->height(), answer->rgba().data());
+    stream.finish();
     end_stream();
+    const std::span<const std::uint8_t> handed = stream.handed();
     if (!handed.empty()) ::madvise(const_cast<std::uint8_t*>(handed.data()), handed.size(), MADV_DONTNEED);
     return;
   }
-  const std::uint8_t tag[1] = {kErrorTag};
-  const std::string json = error_frame_json(answer.error());
-  write_all(tag);
-  write_all(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
+  // A refusal after the pixels began to go out leaves no frame to finish:
+  // the stream ends short, which the editor reports as a failed decode.
+  if (!stream.begun()) {
+    const std::uint8_t tag[1] = {kErrorTag};
+    const std::string json = error_frame_json(answer.error());
+    write_all(tag);
+    write_all(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
+  }
   end_stream();
 }
 
@@ -208,7 +261,9 @@ void run(WorkerAllocator& allocator) {
   std::signal(SIGPIPE, SIG_IGN);
   const std::uint8_t ready[1] = {kReadyByte};
   if (!write_all(ready)) return;
-  write_frame(answer_for(allocator));
+  PixelStream stream;
+  auto answer = answer_for(allocator, stream);
+  write_frame(std::move(answer), stream);
 }
 
 }  // namespace florn::infrastructure::raster_worker

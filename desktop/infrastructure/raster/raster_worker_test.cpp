@@ -2,9 +2,11 @@
 
 #include "infrastructure/raster/raster_worker.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <elf.h>
 
@@ -179,6 +181,74 @@ TEST(RasterWorker, LargestImageDecodesWithinTheBudget) {
   ASSERT_EQ(answer.size(), 2 + 8 + samples.size());
   EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 10), (Bytes{'R', 0, 0, 0x20, 0, 0, 0, 0x10, 0, 0}));
   EXPECT_TRUE(std::equal(samples.begin(), samples.end(), answer.begin() + 10));
+}
+
+// The stream a successful decode must give: the ready byte, the header and
+// the in-process routine's pixels.
+Bytes success_stream(const Bytes& input) {
+  const auto image = application::raster::decode(input);
+  EXPECT_TRUE(image.has_value());
+  if (!image) return {};
+  Bytes out = {'R', 0};
+  for (const std::uint32_t side : {image->width(), image->height()}) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(side >> (8 * i)));
+  }
+  out.insert(out.end(), image->rgba().begin(), image->rgba().end());
+  return out;
+}
+
+// The worker's whole answer on a default-sized pipe that is read only after
+// a pause, so the pipe is full while rows still come out of the decoder.
+Bytes answer_read_late(const Bytes& input) {
+  const testing::TempFolder folder;
+  const std::string input_path = folder.path() + "/input";
+  std::FILE* file = std::fopen(input_path.c_str(), "wb");
+  if (file == nullptr) return {};
+  std::fwrite(input.data(), 1, input.size(), file);
+  std::fclose(file);
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(kWorker.c_str()), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, kWorker.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  Bytes answer;
+  if (spawned == 0) {
+    ::usleep(200000);
+    std::uint8_t piece[65536];
+    for (;;) {
+      const ssize_t got = ::read(out[0], piece, sizeof piece);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      answer.insert(answer.end(), piece, piece + got);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ::close(out[0]);
+  return answer;
+}
+
+TEST(RasterWorker, PixelsPassedOnWhileDecodingAreTheInProcessPixels) {
+  // JPEG rows leave while the decode runs: in huge pages and in a buffer
+  // with partial pages at both ends, to a file (copied) and to a pipe that
+  // fills because nobody reads it yet (handed over as the pipe drains).
+  const std::vector<Bytes> inputs = {
+      application::raster::testing::write_jpeg(1031, 1027, application::raster::testing::noise(1031 * 1027 * 3, 3)),
+      application::raster::testing::write_jpeg(700, 301, application::raster::testing::noise(700 * 301 * 3, 4)),
+  };
+  for (const Bytes& input : inputs) {
+    const Bytes expected = success_stream(input);
+    EXPECT_TRUE(answer_of(input) == expected) << "through a file";
+    EXPECT_TRUE(answer_read_late(input) == expected) << "through a pipe read late";
+  }
 }
 
 // Whether the program names a dynamic loader, without which nothing is

@@ -105,8 +105,8 @@ HeaderOutcome read_header(JpegSession& session, std::span<const std::uint8_t> by
   return HeaderOutcome::Frame;
 }
 
-bool read_pixels(JpegSession& session, std::uint8_t* out, std::uint32_t width,
-                 std::uint32_t height) {
+bool read_pixels(JpegSession& session, std::uint8_t* out, std::uint32_t width, std::uint32_t height,
+                 PixelProgress* progress) {
   if (setjmp(session.jump)) return false;
   jpeg_start_decompress(&session.cinfo);
   if (session.cinfo.output_width != width || session.cinfo.output_height != height ||
@@ -114,6 +114,7 @@ bool read_pixels(JpegSession& session, std::uint8_t* out, std::uint32_t width,
     return false;
   }
   const std::size_t stride = std::size_t{width} * 4;
+  if (progress != nullptr) progress->started(width, height, out);
   JSAMPROW rows[16];
   while (session.cinfo.output_scanline < height) {
     const JDIMENSION first = session.cinfo.output_scanline;
@@ -123,13 +124,15 @@ bool read_pixels(JpegSession& session, std::uint8_t* out, std::uint32_t width,
       ++count;
     }
     if (jpeg_read_scanlines(&session.cinfo, rows, count) == 0) return false;
+    if (progress != nullptr) progress->rows_final(session.cinfo.output_scanline * stride);
   }
   return true;
 }
 
 }  // namespace
 
-std::expected<DecodedImage, ImageDecodeError> decode_jpeg(std::span<const std::uint8_t> bytes) {
+std::expected<DecodedImage, ImageDecodeError> decode_jpeg(std::span<const std::uint8_t> bytes,
+                                                          PixelProgress* progress) {
   const auto frame = prescan(bytes);
   if (!frame) return std::unexpected(frame.error());
 
@@ -160,7 +163,7 @@ std::expected<DecodedImage, ImageDecodeError> decode_jpeg(std::span<const std::u
 
   // Every row is written before the image exists, so no fill is needed.
   images::PixelBuffer buffer = images::PixelBuffer::uninitialized(*length);
-  if (!read_pixels(session, buffer.data(), width, height)) {
+  if (!read_pixels(session, buffer.data(), width, height, progress)) {
     return std::unexpected(
         ImageDecodeError::invalid("malformed JPEG data or progressive scan limit (64) exceeded"));
   }

@@ -6,14 +6,16 @@
 #include <expected>
 #include <span>
 
+#include "application/raster/decode.hpp"
 #include "application/raster/decoded_image.hpp"
 #include "application/raster/image_decode_error.hpp"
 
 namespace florn::application::raster::internal {
 
-// `bytes` begins with 0xFF 0xD8 here and below.
+// `bytes` begins with 0xFF 0xD8 here and below. `progress` (may be null)
+// hears of the rows as they come out.
 [[nodiscard]] std::expected<images::DecodedImage, images::ImageDecodeError> decode_jpeg(
-    std::span<const std::uint8_t> bytes);
+    std::span<const std::uint8_t> bytes, PixelProgress* progress = nullptr);
 
 // The decoded byte count the frame header announces, after the marker
 // pre-scan that decode_jpeg begins with; nothing is decoded.
