@@ -655,6 +655,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The idle pass asks for the frame when the wait is over.
   [[nodiscard]] bool frame_waits_for_images(Instant now);
   static constexpr std::chrono::milliseconds kImageFrameLimit{100};
+  // Whether a frame of the welcome screen waits at `now` because a project
+  // is being opened (read, or waiting for its asset workspace) that will
+  // take the window over: until the open ends or the frame has waited
+  // `kOpenFrameLimit`. The welcome screen such a frame would draw again is
+  // replaced at once when the open succeeds, and drawing it would hold the
+  // editor's first frame back by the whole frame. A refused open ends the
+  // wait with the redraw of the event that answers it; the idle pass asks
+  // for the frame when the limit is reached.
+  [[nodiscard]] bool frame_waits_for_open(Instant now);
+  static constexpr std::chrono::milliseconds kOpenFrameLimit{100};
   // Asks a redraw of the window on screen.
   void request_redraw();
   // Answers a pending request and marks its claim answered.
@@ -1855,6 +1865,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // when that frame has waited for its images (`frame_waits_for_images`).
   bool first_frame_of_document_ = false;
   std::optional<Instant> image_frame_waiting_since_;
+  // Since when a welcome frame has waited for a project's open
+  // (`frame_waits_for_open`).
+  std::optional<Instant> open_frame_waiting_since_;
 
   // ---------------------------------------- Screens and window events: state
   // Between `fit_window_to_screen` and the resize that completes it.
