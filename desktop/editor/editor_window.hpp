@@ -638,11 +638,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // One idle pass at `now`: the timers, then the next wake-up. Without a
   // loop nothing that needs one (opening Present) happens.
   IdleOutcome idle_pass(shell::ActiveEventLoop* loop, Instant now);
-  // Whether the editor's frame waits at `now` because a client's requests
-  // are coming back to back: until the client pauses for
-  // `kClientPause` or the frame has waited `kClientFrameLimit`. A frame
-  // drawn between two requests of a client would keep the second waiting
-  // for the whole frame; coalesced, a burst of requests costs one frame.
+  // Whether a frame (the editor's or the welcome screen's) waits at `now`
+  // because a client's requests are coming back to back: until the client
+  // pauses for `kClientPause` or the frame has waited `kClientFrameLimit`.
+  // A frame drawn between two requests of a client would keep the second
+  // waiting for the whole frame; coalesced, a burst of requests costs one
+  // frame.
   // The idle pass asks for the frame when its wait is over.
   [[nodiscard]] bool frame_waits_for_client(Instant now);
   static constexpr std::chrono::milliseconds kClientPause{8};

@@ -129,7 +129,10 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
       welcome_chooser_.reset();
       loop.exit();
     } else if (redraw) {
-      if (frame_waits_for_open(std::chrono::steady_clock::now())) return;
+      // A client reads the project's version before it opens one: the
+      // screen is drawn once the client pauses, as the editor's is.
+      const Instant now = std::chrono::steady_clock::now();
+      if (frame_waits_for_client(now) || frame_waits_for_open(now)) return;
       rebuild_overlay_bands();
       draw_frame(loop);
     } else {
