@@ -638,11 +638,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // One idle pass at `now`: the timers, then the next wake-up. Without a
   // loop nothing that needs one (opening Present) happens.
   IdleOutcome idle_pass(shell::ActiveEventLoop* loop, Instant now);
-  // Whether the editor's frame waits at `now` because a client's requests
-  // are coming back to back: until the client pauses for
-  // `kClientPause` or the frame has waited `kClientFrameLimit`. A frame
-  // drawn between two requests of a client would keep the second waiting
-  // for the whole frame; coalesced, a burst of requests costs one frame.
+  // Whether a frame (the editor's or the welcome screen's) waits at `now`
+  // because a client's requests are coming back to back: until the client
+  // pauses for `kClientPause` or the frame has waited `kClientFrameLimit`.
+  // A frame drawn between two requests of a client would keep the second
+  // waiting for the whole frame; coalesced, a burst of requests costs one
+  // frame.
   // The idle pass asks for the frame when its wait is over.
   [[nodiscard]] bool frame_waits_for_client(Instant now);
   static constexpr std::chrono::milliseconds kClientPause{8};
@@ -655,6 +656,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The idle pass asks for the frame when the wait is over.
   [[nodiscard]] bool frame_waits_for_images(Instant now);
   static constexpr std::chrono::milliseconds kImageFrameLimit{100};
+  // Whether a frame of the welcome screen waits at `now` because a project
+  // is being opened (read, or waiting for its asset workspace) that will
+  // take the window over: until the open ends or the frame has waited
+  // `kOpenFrameLimit`. The welcome screen such a frame would draw again is
+  // replaced at once when the open succeeds, and drawing it would hold the
+  // editor's first frame back by the whole frame. A refused open ends the
+  // wait with the redraw of the event that answers it; the idle pass asks
+  // for the frame when the limit is reached.
+  [[nodiscard]] bool frame_waits_for_open(Instant now);
+  static constexpr std::chrono::milliseconds kOpenFrameLimit{100};
   // Asks a redraw of the window on screen.
   void request_redraw();
   // Answers a pending request and marks its claim answered.
@@ -1855,6 +1866,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // when that frame has waited for its images (`frame_waits_for_images`).
   bool first_frame_of_document_ = false;
   std::optional<Instant> image_frame_waiting_since_;
+  // Since when a welcome frame has waited for a project's open
+  // (`frame_waits_for_open`).
+  std::optional<Instant> open_frame_waiting_since_;
 
   // ---------------------------------------- Screens and window events: state
   // Between `fit_window_to_screen` and the resize that completes it.

@@ -255,6 +255,15 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
       earliest(wake, due);
     }
   }
+  // And a welcome frame that waits for a project's open.
+  if (open_frame_waiting_since_ && welcome_ && !present_) {
+    const Instant due = *open_frame_waiting_since_ + kOpenFrameLimit;
+    if (now >= due) {
+      outcome.redraw = true;
+    } else {
+      earliest(wake, due);
+    }
+  }
   outcome.wake_at = wake;
   // 14.
   if (caret) outcome.redraw = true;

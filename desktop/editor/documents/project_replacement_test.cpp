@@ -235,6 +235,53 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   EXPECT_FALSE(Testing::pending_persistence(*road.window));
 }
 
+// A welcome frame drawn while a project opens would show nothing new and
+// hold back the editor's first frame: it waits while the package is read
+// and while its workspace is prepared, until the open ends or the limit
+// passes (the idle pass asks for the frame then).
+TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
+  using std::chrono::milliseconds;
+  constexpr auto kLimit = EditorWindow::kOpenFrameLimit;
+  Replacing road;
+  road.fixture.save("a.florn", testing::small_document("A"));
+  road.window->show_welcome(nullptr);
+  const Instant t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(road.window->frame_waits_for_open(t0)) << "nothing is being opened";
+
+  auto answer = road.request(open_request("a.florn"));
+  EXPECT_TRUE(road.window->frame_waits_for_open(t0)) << "the package is being read";
+  const IdleOutcome waiting = road.window->idle_pass(nullptr, t0 + milliseconds(1));
+  EXPECT_FALSE(waiting.redraw);
+  EXPECT_EQ(waiting.wake_at, t0 + kLimit) << "the limit wakes the loop";
+  auto opened = road.events.next();
+  ASSERT_TRUE(opened);
+  (void)road.window->handle_user_event(std::move(*opened));
+  ASSERT_TRUE(road.window->pending_image_store());
+  EXPECT_TRUE(road.window->frame_waits_for_open(t0 + kLimit - milliseconds(1))) << "its workspace is being made";
+  EXPECT_TRUE(road.window->idle_pass(nullptr, t0 + kLimit).redraw);
+  EXPECT_FALSE(road.window->frame_waits_for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";
+
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(answer).value));
+  EXPECT_FALSE(road.window->welcome_screen());
+  // The editor's frames do not wait for an open.
+  auto again = road.request(open_request("a.florn"));
+  ASSERT_TRUE(Testing::pending_persistence(*road.window));
+  EXPECT_FALSE(road.window->frame_waits_for_open(std::chrono::steady_clock::now()));
+  EXPECT_FALSE(road.window->idle_pass(nullptr, std::chrono::steady_clock::now() + kLimit).redraw);
+  (void)road.answer(again);
+
+  // A refused open ends the wait: the answer's redraw draws the screen.
+  Replacing refused;
+  refused.window->show_welcome(nullptr);
+  auto missing = refused.request(open_request("none.florn"));
+  const Instant t1 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(refused.window->frame_waits_for_open(t1));
+  EXPECT_NE(refusal_of(refused.answer(missing)), "<not refused>");
+  ASSERT_TRUE(refused.window->welcome_screen());
+  EXPECT_FALSE(refused.window->frame_waits_for_open(t1 + milliseconds(1)));
+  EXPECT_FALSE(refused.window->idle_pass(nullptr, t1 + kLimit).redraw) << "nothing waits any more";
+}
+
 TEST(ProjectReplacement, TheGateStaysShutWhileTheWindowFitIsPending) {
   Replacing road;
   const protocol::Request libraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};

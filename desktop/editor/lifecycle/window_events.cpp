@@ -29,6 +29,17 @@ bool is_key_event(const shell::WindowEvent& event) {
          event_is<shell::events::ImeCommit>(event);
 }
 
+// Whether a frame held back since `since` (set to `now` the first time)
+// waits on at `now`: until it has waited `limit`, when `since` is cleared.
+bool waits_within(std::optional<Instant>& since, Instant now, std::chrono::milliseconds limit) {
+  if (!since) since = now;
+  if (now - *since >= limit) {
+    since.reset();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void EditorWindow::fatal_renderer_error(shell::ActiveEventLoop& loop, WindowError error) {
@@ -118,6 +129,10 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
       welcome_chooser_.reset();
       loop.exit();
     } else if (redraw) {
+      // A client reads the project's version before it opens one: the
+      // screen is drawn once the client pauses, as the editor's is.
+      const Instant now = std::chrono::steady_clock::now();
+      if (frame_waits_for_client(now) || frame_waits_for_open(now)) return;
       rebuild_overlay_bands();
       draw_frame(loop);
     } else {
@@ -155,12 +170,17 @@ bool EditorWindow::frame_waits_for_client(Instant now) {
     frame_waiting_since_.reset();
     return false;
   }
-  if (!frame_waiting_since_) frame_waiting_since_ = now;
-  if (now - *frame_waiting_since_ >= kClientFrameLimit) {
-    frame_waiting_since_.reset();
+  return waits_within(frame_waiting_since_, now, kClientFrameLimit);
+}
+
+bool EditorWindow::frame_waits_for_open(Instant now) {
+  const bool opening = welcome_ && (pending_image_store_ || (pending_persistence_ &&
+                                                             pending_persistence_->stage == PersistenceStage::OpenOrImport));
+  if (!opening) {
+    open_frame_waiting_since_.reset();
     return false;
   }
-  return true;
+  return waits_within(open_frame_waiting_since_, now, kOpenFrameLimit);
 }
 
 bool EditorWindow::frame_waits_for_images(Instant now) {

@@ -218,6 +218,10 @@ void Gpu::resize(std::uint32_t width, std::uint32_t height) {
     return;
   }
   targets_ = std::move(*targets);
+  // Otherwise the first frame at the new size pays for the targets' fresh
+  // memory; a window grown from the welcome screen into the editor clears
+  // them while the document's images load.
+  targets_.clear_now(device_, queue_);
 }
 
 void Gpu::reconfigure() {

@@ -41,4 +41,22 @@ std::expected<WindowTargets, gpu::GpuError> WindowTargets::create(const gpu::Dev
   return targets;
 }
 
+void WindowTargets::clear_now(const gpu::Device& device, const gpu::Queue& queue) const {
+  auto colour = msaa_colour.create_view();
+  auto stencil = clip_stencil.create_view();
+  if (!colour || !stencil) {
+    device.report_error(!colour ? colour.error() : stencil.error());
+    return;
+  }
+  gpu::CommandEncoder encoder = device.create_command_encoder("new window targets");
+  gpu::RenderPassDescriptor d;
+  d.label = "clear new window targets";
+  d.color_attachments.push_back({*colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{}});
+  gpu::RenderPassDepthStencilAttachment samples{*stencil};
+  samples.depth_load_op = gpu::LoadOp::load;
+  d.depth_stencil_attachment = samples;
+  encoder.begin_render_pass(d).end();
+  (void)queue.submit({encoder.finish()});
+}
+
 }  // namespace florn::renderer

@@ -23,6 +23,12 @@ struct WindowTargets {
 
   static std::expected<WindowTargets, gpu::GpuError> create(const gpu::Device& device,
                                                             const gpu::SurfaceConfiguration& configuration);
+
+  // Submits one pass that clears the colour samples and the clip stencil,
+  // which every 2D frame draws into. A driver that backs a new texture with
+  // memory on its first write (lavapipe does) then does that now, while the
+  // device is idle, instead of inside the first frame at the new size.
+  void clear_now(const gpu::Device& device, const gpu::Queue& queue) const;
 };
 
 }  // namespace florn::renderer
