@@ -31,7 +31,7 @@ function(florn_library module)
   set(FLORN_MODULE ${module} PARENT_SCOPE)
 endfunction()
 
-# Unity batches for one of our targets. A source that needs flags of its own
+# Unity batches for one of our targets. A source that must compile alone
 # sets SKIP_UNITY_BUILD_INCLUSION. UNIQUE_ID names a macro each batch defines
 # anew, with a value of its own, before every source it includes. A source's
 # FLORN_UNITY_DEFINITIONS (NAME=VALUE...) are macros its batch defines just
@@ -48,8 +48,10 @@ endfunction()
 # follow the rules CMake's batching does: sources in the target's order, each
 # language on its own, FLORN_UNITY_BATCH of them a batch (or the target's own
 # FLORN_UNITY_BATCH property: a target whose sources are heavy takes smaller
-# batches, so no one compile holds too much memory), and a source left out
-# when it has flags, definitions or include folders of its own.
+# batches, so no one compile holds too much memory). Sources with flags,
+# definitions or include folders of their own batch with those that have the
+# same ones, and their batch compiles with them (one such source alone keeps
+# its own unit).
 function(florn_unity target)
   cmake_parse_arguments(U "" "UNIQUE_ID" "" ${ARGN})
   set_property(TARGET ${target} PROPERTY FLORN_UNITY_ID "${U_UNIQUE_ID}")
@@ -94,47 +96,81 @@ function(florn_unity_write target)
     set(batch ${FLORN_UNITY_BATCH})
   endif()
   set(unity_dir ${binary_dir}/${target}_unity)
-  set(batched_C "")
-  set(batched_CXX "")
+  set(own_flags COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+  # Sources group by how they compile: those without flags of their own by
+  # language first (so their batches keep their names when flagged sources
+  # come or go), then one group for each language and set of own flags.
+  set(groups C CXX)
+  set(group_C_lang C)
+  set(group_CXX_lang CXX)
+  set(group_C_sources "")
+  set(group_CXX_sources "")
   foreach(source IN LISTS sources)
-    set(take OFF)
-    if(NOT source MATCHES "\\$<")
-      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
-      florn_unity_language(lang ${target} "${path}")
-      if(lang)
-        set(take ON)
-        foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY COMPILE_OPTIONS
-                         COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+    if(source MATCHES "\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    florn_unity_language(lang ${target} "${path}")
+    if(NOT lang)
+      continue()
+    endif()
+    get_source_file_property(skip "${path}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(header "${path}" TARGET_DIRECTORY ${target} HEADER_FILE_ONLY)
+    if(skip OR header)
+      continue()
+    endif()
+    set(flags "")
+    foreach(property IN LISTS own_flags)
+      get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${property})
+      if(value)
+        string(APPEND flags "${property}=${value}\n")
+      endif()
+    endforeach()
+    set(group ${lang})
+    if(flags)
+      # Its own flags could make the target's precompiled header unusable.
+      set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      string(MD5 key "${flags}")
+      set(group ${lang}_${key})
+      if(NOT group IN_LIST groups)
+        list(APPEND groups ${group})
+        set(group_${group}_lang ${lang})
+        set(group_${group}_sources "")
+        foreach(property IN LISTS own_flags)
           get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${property})
-          if(value)
-            set(take OFF)
-            # Its own flags could make the target's precompiled header unusable.
-            if(property MATCHES "^COMPILE_")
-              set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
-                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-            endif()
+          if(NOT value)
+            set(value "")
           endif()
+          set(group_${group}_${property} "${value}")
         endforeach()
       endif()
     endif()
-    if(take)
-      list(APPEND batched_${lang} "${path}")
-    endif()
+    list(APPEND group_${group}_sources "${path}")
   endforeach()
 
   set(unity_sources "")
-  foreach(lang C CXX)
+  set(batched "")
+  set(index_C 0)
+  set(index_CXX 0)
+  foreach(group IN LISTS groups)
+    set(lang ${group_${group}_lang})
+    # A source two areas name is still one source.
+    list(REMOVE_DUPLICATES group_${group}_sources)
+    list(LENGTH group_${group}_sources total)
+    # A source alone with its flags gains nothing from a batch of one.
+    if(total EQUAL 0 OR (NOT group STREQUAL lang AND total LESS 2))
+      continue()
+    endif()
     if(lang STREQUAL "C")
       set(ext c)
     else()
       set(ext cxx)
     endif()
-    set(index 0)
+    set(group_files "")
     set(count 0)
     set(text "")
-    list(LENGTH batched_${lang} total)
     set(seen 0)
-    foreach(path IN LISTS batched_${lang})
+    foreach(path IN LISTS group_${group}_sources)
       # Sources of the checkout by their path from its root (on the quote
       # include path the batch adds), generated ones beside the batch.
       cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE in_source)
@@ -176,22 +212,34 @@ function(florn_unity_write target)
       math(EXPR count "${count} + 1")
       math(EXPR seen "${seen} + 1")
       if(count EQUAL batch OR seen EQUAL total)
-        set(file ${unity_dir}/unity_${index}_${ext}.${ext})
+        set(file ${unity_dir}/unity_${index_${lang}}_${ext}.${ext})
         file(CONFIGURE OUTPUT ${file} CONTENT "/* generated by FlornModule.cmake */\n\n${text}" @ONLY)
-        list(APPEND unity_sources ${file})
-        math(EXPR index "${index} + 1")
+        list(APPEND group_files ${file})
+        math(EXPR index_${lang} "${index_${lang}} + 1")
         set(count 0)
         set(text "")
       endif()
     endforeach()
+    list(APPEND unity_sources ${group_files})
+    list(APPEND batched ${group_${group}_sources})
+    set(options "-iquote${PROJECT_SOURCE_DIR}")
+    if(NOT group STREQUAL lang)
+      list(APPEND options ${group_${group}_COMPILE_OPTIONS})
+    endif()
+    set_source_files_properties(${group_files} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${options}")
+    if(NOT group STREQUAL lang)
+      # The batch compiles with its sources' own flags, as each of them did.
+      set_source_files_properties(${group_files} TARGET_DIRECTORY ${target} PROPERTIES
+        COMPILE_DEFINITIONS "${group_${group}_COMPILE_DEFINITIONS}"
+        COMPILE_FLAGS "${group_${group}_COMPILE_FLAGS}"
+        INCLUDE_DIRECTORIES "${group_${group}_INCLUDE_DIRECTORIES}"
+        SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endforeach()
   if(unity_sources)
     # The batched sources stay the target's (a generated one keeps the rule
     # that makes it) but compile only through their batch.
-    set_source_files_properties(${batched_C} ${batched_CXX} TARGET_DIRECTORY ${target}
-      PROPERTIES HEADER_FILE_ONLY ON)
-    set_source_files_properties(${unity_sources} TARGET_DIRECTORY ${target} PROPERTIES
-      COMPILE_OPTIONS "-iquote${PROJECT_SOURCE_DIR}")
+    set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE ${unity_sources})
   endif()
 endfunction()
@@ -272,9 +320,13 @@ endfunction()
 # libstdc++ macro that depends on which header came first, so every such unit
 # takes one allocator; GCC 12 reports the frame allocator's new/delete pair as
 # mismatched (a false report). Kept to these files so that other units'
-# flags, and their cached objects, stay as they are.
+# flags, and their cached objects, stay as they are; with the same flags, they
+# batch among themselves. A batched source is an included file, and GCC 12
+# reports the frame of each of its coroutines that holds a file-local type as
+# a subobject of no linkage, which a frame (local to its function) never
+# shares with another unit: a false report too.
 function(florn_asio_sources)
   set_source_files_properties(${ARGN} PROPERTIES
     COMPILE_DEFINITIONS ASIO_DISABLE_STD_ALIGNED_ALLOC
-    COMPILE_OPTIONS -Wno-mismatched-new-delete)
+    COMPILE_OPTIONS "-Wno-mismatched-new-delete;-Wno-subobject-linkage")
 endfunction()

@@ -12,6 +12,7 @@
 #include "application/agent/cancel/cancel_token.hpp"
 
 namespace florn::app::agent {
+namespace FLORN_UNIT {
 namespace {
 
 using namespace std::chrono_literals;
@@ -157,4 +158,5 @@ TEST(TurnApprover, ACancelledTurnsApprovalLeavesWithoutAReport) {
 }
 
 }  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::app::agent

@@ -28,6 +28,7 @@
 #include "platform/secrets/keyring_secret_store.hpp"
 
 namespace florn::app::agent {
+namespace FLORN_UNIT {
 namespace {
 
 using namespace std::chrono_literals;
@@ -598,4 +599,5 @@ TEST_F(HostKeyring, ATurnRunsEndToEnd) {
 }
 
 }  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::app::agent

@@ -21,6 +21,7 @@
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::app::agent {
+namespace FLORN_UNIT {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,7 +116,7 @@ TEST(ImageBlobs, TargetSizesKeepTheSideAndPixelLimits) {
       {1, 5000, 2073600, 1, 1920},       {3000, 10, 9999999999, 1920, 6},   {50, 40, 2073600, 50, 40},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.budget);
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " at " << c.budget);
     const auto [w, h] = ImageBlobs::target_size(c.w, c.h, c.budget);
     EXPECT_EQ(w, c.want_w);
     EXPECT_EQ(h, c.want_h);
@@ -276,4 +277,5 @@ TEST(ImageBlobs, ResizeAgreesWithPillowsLanczos) {
 }
 
 }  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::app::agent

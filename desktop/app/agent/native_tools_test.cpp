@@ -20,6 +20,7 @@
 #include "protocol/capture/bmp.hpp"
 
 namespace florn::app::agent {
+namespace FLORN_UNIT {
 namespace {
 
 namespace fs = std::filesystem;
@@ -198,4 +199,5 @@ TEST(NativeTools, ApprovalAndCoreSets) {
 }
 
 }  // namespace
+}  // namespace FLORN_UNIT
 }  // namespace florn::app::agent

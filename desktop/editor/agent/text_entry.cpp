@@ -20,8 +20,7 @@
 
 namespace florn::renderer::window {
 
-// File-local helpers, named apart for the unity batches.
-namespace text_entry_detail {
+namespace {
 
 constexpr std::chrono::milliseconds kRunPause{750};
 
@@ -49,9 +48,7 @@ std::optional<text::CaretMotion> motion_of(const shell::LogicalKey& key, bool co
   return std::nullopt;
 }
 
-}  // namespace text_entry_detail
-
-using namespace text_entry_detail;
+}  // namespace
 
 std::vector<domain::TextSpan> spans_from_session(const text::Session& session,
                                                  const std::vector<domain::TextSpan>& base, std::size_t count) {

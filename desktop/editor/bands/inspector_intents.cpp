@@ -20,7 +20,7 @@
 
 namespace florn::renderer::window {
 
-namespace inspector_intents_detail {
+namespace {
 
 using I = ui::Intent;
 
@@ -63,9 +63,7 @@ domain::Effect with_kind(const domain::Effect& effect, std::uint8_t kind) {
   }
 }
 
-}  // namespace inspector_intents_detail
-
-using namespace inspector_intents_detail;
+}  // namespace
 
 std::optional<protocol::Edit> EditorWindow::effect_row_edit(std::uint64_t effect, std::uint8_t edit,
                                                             std::optional<domain::Rgba> colour) const {

@@ -23,7 +23,7 @@
 
 namespace florn::renderer::window {
 
-namespace inspector_view_detail {
+namespace {
 
 using P = protocol::Property;
 
@@ -208,9 +208,7 @@ std::vector<P> uniform_values(const ProbeScene& where, std::span<const domain::N
   return out;
 }
 
-}  // namespace inspector_view_detail
-
-using namespace inspector_view_detail;
+}  // namespace
 
 const protocol::Property* InspectorView::uniform_value(std::size_t kind) const {
   const auto found = std::ranges::find_if(uniform, [&](const P& p) { return p.value.index() == kind; });

@@ -24,7 +24,7 @@
 
 namespace florn::renderer::window {
 
-namespace image_events_detail {
+namespace {
 
 constexpr std::uint64_t kLastRevision = std::numeric_limits<std::uint64_t>::max();
 
@@ -69,13 +69,7 @@ void add_material_images(const domain::Document& document, const domain::Scene& 
   }
 }
 
-OperationContext context_of(const protocol::ProjectVersion& version) {
-  return OperationContext{version.session, version.document, version.revision};
-}
-
-}  // namespace image_events_detail
-
-using namespace image_events_detail;
+}  // namespace
 
 // ------------------------------------------------------------ start import
 

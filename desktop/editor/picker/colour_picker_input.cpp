@@ -22,7 +22,7 @@
 
 namespace florn::renderer::window {
 
-namespace colour_picker_input_detail {
+namespace {
 
 constexpr std::array<std::string_view, 4> kPickerFields = {"colour-hex", "colour-stop", "colour-opacity",
                                                            "colour-geometry"};
@@ -32,9 +32,7 @@ bool picker_field_focused(const widgets::colour::ColourPicker& picker) {
   return focused && std::ranges::find(kPickerFields, *focused) != kPickerFields.end();
 }
 
-}  // namespace colour_picker_input_detail
-
-using namespace colour_picker_input_detail;
+}  // namespace
 
 // ------------------------------------------------------------------ input
 

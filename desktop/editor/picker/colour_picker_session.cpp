@@ -23,15 +23,13 @@
 
 namespace florn::renderer::window {
 
-namespace colour_picker_session_detail {
+namespace {
 
 using widgets::colour::ColourPicker;
 using widgets::colour::Commands;
 using widgets::colour::StyleChoice;
 
-constexpr float kInspectorWidth = 280.0F;
 constexpr float kAnchorInset = 16.0F;
-constexpr float kAnchorSize = 28.0F;
 constexpr float kPanelWidth = 320.0F;
 // Where the canvas colour sits in the theme palette's bytes.
 constexpr std::size_t kCanvasColour = 17;
@@ -64,9 +62,7 @@ std::optional<domain::Rgba> solid_colour_of(const protocol::Property& property) 
   return std::nullopt;
 }
 
-}  // namespace colour_picker_session_detail
-
-using namespace colour_picker_session_detail;
+}  // namespace
 
 // ------------------------------------------------------------ pure pieces
 

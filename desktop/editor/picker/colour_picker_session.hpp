@@ -22,6 +22,11 @@
 
 namespace florn::renderer::window {
 
+// Both pickers open beside an inspector row: the inspector's column on the
+// window's right edge is this wide, and the row's swatch this big.
+inline constexpr float kInspectorWidth = 280.0F;
+inline constexpr float kAnchorSize = 28.0F;
+
 // What an inspector paint row asks for: paint `index` of the fill list
 // (slot -1) or of stroke `slot`, the shadow colour of effect `index`
 // (slot -2) or the open scene's prototype background (slot -3), opened from

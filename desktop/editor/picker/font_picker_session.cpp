@@ -22,14 +22,11 @@
 
 namespace florn::renderer::window {
 
-namespace font_picker_session_detail {
+namespace {
 
 using widgets::font::FontPicker;
 using widgets::surface::PointerPhase;
 using widgets::surface::WidgetKey;
-
-constexpr float kInspectorWidth = 280.0F;
-constexpr float kAnchorSize = 28.0F;
 
 std::optional<WidgetKey> widget_key(shell::NamedKey key) {
   switch (key) {
@@ -45,9 +42,7 @@ std::optional<WidgetKey> widget_key(shell::NamedKey key) {
   }
 }
 
-}  // namespace font_picker_session_detail
-
-using namespace font_picker_session_detail;
+}  // namespace
 
 widgets::surface::Rect font_picker_rect(float anchor_y, float width, float height) {
   width = std::max(width, 0.0F);

@@ -10,7 +10,7 @@
 
 namespace florn::renderer::window {
 
-namespace capture_file_detail {
+namespace {
 
 std::string failure(std::string_view detail) { return fmt::format("could not write screenshot: {}", detail); }
 
@@ -57,9 +57,7 @@ void sync_folder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-}  // namespace capture_file_detail
-
-using namespace capture_file_detail;
+}  // namespace
 
 std::filesystem::path capture_path(const std::filesystem::path& folder, std::uint32_t pid, std::uint64_t number) {
   return folder / fmt::format("florn-{}-{}.bmp", pid, number);

@@ -11,7 +11,7 @@
 
 namespace florn::renderer::window {
 
-namespace capture_worker_detail {
+namespace {
 
 bool withdrawn_or_stopping(const SharedClaim& claim, const std::atomic<bool>& stop) {
   return claim->state() == ClaimState::Withdrawn || stop.load(std::memory_order_acquire);
@@ -27,9 +27,7 @@ void post_failed(const CaptureJob& job, std::string message, const EventProxy& p
                                              job.context});
 }
 
-}  // namespace capture_worker_detail
-
-using namespace capture_worker_detail;
+}  // namespace
 
 void post_capture_outcome(const EventProxy& proxy, CaptureOutcome outcome) {
   (void)proxy.send_event(UserEvent{CaptureEvent{std::move(outcome)}});

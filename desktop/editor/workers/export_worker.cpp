@@ -20,7 +20,7 @@
 
 namespace florn::renderer::window {
 
-namespace export_worker_detail {
+namespace {
 
 using application::exports::PreparedPngExport;
 
@@ -136,9 +136,7 @@ ExportResult run_commit(ExportJob::Commit& job) {
   return ExportResult{ExportResult::Committed{std::move(*committed)}};
 }
 
-}  // namespace export_worker_detail
-
-using namespace export_worker_detail;
+}  // namespace
 
 ReadbackFinisher finish_within(std::chrono::nanoseconds deadline) {
   return [deadline](PendingReadback readback) { return std::move(readback).finish(deadline); };

@@ -10,7 +10,7 @@
 
 namespace florn::renderer::window {
 
-namespace font_threads_detail {
+namespace {
 
 using widgets::font::FontCatalogue;
 
@@ -33,9 +33,7 @@ void fill_and_redraw(FontCatalogue& catalogue, const FontRedraw& redraw) {
   if (redraw) redraw();
 }
 
-}  // namespace font_threads_detail
-
-using namespace font_threads_detail;
+}  // namespace
 
 FontRedraw redraw_through(EventProxy proxy) {
   return [proxy = std::move(proxy)] { (void)proxy.send_event(UserEvent{ColourSampledEvent{}}); };

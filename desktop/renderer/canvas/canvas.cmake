@@ -42,8 +42,6 @@ target_sources(florn_renderer PRIVATE
   canvas/scene_textures/scene_texture_plan.hpp canvas/scene_textures/scene_texture_plan.cpp
   canvas/scene_textures/scene_texture_render.hpp canvas/scene_textures/scene_texture_render.cpp
 )
-# It keeps its helpers in a detail namespace it opens with a using-directive.
-set_source_files_properties(canvas/scene_textures/scene_texture_render.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 florn_tests(scene_textures SOURCES canvas/scene_textures/scene_texture_plan_test.cpp DEPS florn_shell_testing)
 florn_tests(scene_texture_render SOURCES canvas/scene_textures/scene_texture_render_test.cpp
   DEPS florn_renderer_testing)
@@ -64,9 +62,6 @@ target_sources(florn_renderer PRIVATE
   canvas/overlays/overlay_layer.hpp canvas/overlays/overlay_layer.cpp
   canvas/overlays/overlay_prepare.hpp canvas/overlays/overlay_prepare.cpp
 )
-# Each keeps its helpers in a detail namespace it opens with a using-directive.
-set_source_files_properties(canvas/overlays/bands_overlay.cpp canvas/overlays/overlay_layer.cpp
-  canvas/overlays/overlay_prepare.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 florn_tests(overlays SOURCES
   canvas/overlays/bands_overlay_test.cpp
   canvas/overlays/overlay_test.cpp

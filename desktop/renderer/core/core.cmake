@@ -31,11 +31,6 @@ target_sources(florn_renderer PRIVATE
   core/frames/retained_canvas.hpp core/frames/retained_canvas.cpp
   core/frames/sample_resolve.hpp core/frames/sample_resolve.cpp
 )
-# Its own unit: the unity batches of the renderer stay as they were.
-set_source_files_properties(core/frames/retained_canvas.cpp core/frames/ready_textures.cpp
-                            core/frames/sample_resolve.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# It keeps its helpers in a detail namespace it opens with a using-directive.
-set_source_files_properties(core/frames/frame_damage.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The shaders of the frame's resolves and of the canvas grid, compiled to
 # SPIR-V at build time and embedded as "shaders/renderer_shaders.hpp".
 florn_gpu_shaders(florn_renderer renderer_shaders SOURCES
@@ -82,8 +77,6 @@ target_sources(florn_renderer PRIVATE
   core/readback/readback.hpp core/readback/readback.cpp
   core/readback/clean_export.hpp core/readback/clean_export.cpp
 )
-# It keeps its helpers in a detail namespace it opens with a using-directive.
-set_source_files_properties(core/readback/clean_export.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 florn_tests(readback SOURCES core/readback/clean_export_test.cpp DEPS florn_renderer_testing)
 
 # --- upload: the staging belt and the upload path of every pass

@@ -123,9 +123,6 @@ target_sources(florn_renderer PRIVATE
   passes/layers/layer_pass.hpp passes/layers/layer_pass.cpp
   passes/layers/effect_passes.hpp passes/layers/effect_passes.cpp
 )
-# Each keeps its helpers in a detail namespace it opens with a using-directive.
-set_source_files_properties(passes/layers/layer_pass.cpp passes/layers/effect_passes.cpp
-  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 florn_tests(gpu_layers SOURCES
   passes/layers/layer_cache_test.cpp
   passes/layers/layer_pass_test.cpp

@@ -14,7 +14,7 @@
 
 namespace florn::renderer {
 
-namespace scene_texture_detail {
+namespace {
 
 const domain::Scene* scene_by_id(const domain::Document& document, const domain::SceneId& id) {
   const auto& scenes = document.scenes();
@@ -47,9 +47,7 @@ scene_draw::DrawList finished_list(const domain::Document& document, const domai
 
 const domain::Overrides& overrides_of(const scene_draw::InstanceDraw& item) { return *item.overrides; }
 
-}  // namespace scene_texture_detail
-
-using namespace scene_texture_detail;
+}  // namespace
 
 PixelSize size_with_hysteresis(PixelSize requested, std::optional<PixelSize> held) {
   if (!held) return requested;

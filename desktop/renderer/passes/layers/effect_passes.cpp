@@ -12,7 +12,7 @@
 
 namespace florn::renderer {
 
-namespace effect_detail {
+namespace {
 
 using scene_draw::EffectRecord;
 
@@ -89,9 +89,7 @@ float scale_hint(const scene_draw::DrawList& silhouette) {
   return narrowest > 0.0F ? 6.0F / narrowest : 0.0F;
 }
 
-}  // namespace effect_detail
-
-using namespace effect_detail;
+}  // namespace
 
 std::uint32_t blur_taps(float sigma) {
   if (!(sigma > 0.0F)) return 0;

@@ -15,7 +15,7 @@
 
 namespace florn::renderer {
 
-namespace layer_pass_detail {
+namespace {
 
 using scene_draw::DrawList;
 using scene_draw::DrawOp;
@@ -98,9 +98,7 @@ void clear_freshness(SceneTextureCache& cache, const TargetKey& key) {
   }
 }
 
-}  // namespace layer_pass_detail
-
-using namespace layer_pass_detail;
+}  // namespace
 
 float layer_padding(const LayerDraw& layer) { return effect_outset(layer.effects, layer.transform); }
 
