@@ -247,8 +247,10 @@ endfunction()
 # florn_tests(<area> SOURCES files... [DEPS targets...]) adds an area's tests
 # to florn_<module>_tests (the module set by the directory's florn_library) and
 # registers each test case with CTest. Tests run in the module's build folder
-# with FLORN_SOURCE_DIR pointing at the checkout (for fixtures). One executable
-# a module keeps linking, the largest share of a sanitized build, small.
+# with FLORN_SOURCE_DIR pointing at the checkout (for fixtures); run by hand
+# without it, base_testing::checkout_folder() names the checkout all the same.
+# One executable a module keeps linking, the largest share of a sanitized
+# build, small.
 function(florn_tests area)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT FLORN_MODULE)
@@ -257,7 +259,7 @@ function(florn_tests area)
   set(exe florn_${FLORN_MODULE}_tests)
   if(NOT TARGET ${exe})
     add_executable(${exe})
-    target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main florn_checkout_folder)
     # CTest starts the program once a test, so its start is paid thousands of
     # times. A position-dependent program starts without relocating itself
     # (about a third of a sanitized start). Its line tables stay uncompressed:

@@ -23,6 +23,7 @@
 #include "base/fuzz/fuzz_driver.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/system/testing/checkout_folder.hpp"
 
 namespace FLORN_UNIT {
 
@@ -166,7 +167,7 @@ std::vector<std::string> shaped_cases() {
 
 std::vector<std::string> make_corpus() {
   std::vector<std::string> seeds;
-  const std::string folder = std::string(std::getenv("FLORN_SOURCE_DIR")) + "/desktop/base/json/fuzz/";
+  const std::string folder = florn::base_testing::checkout_folder() + "/desktop/base/json/fuzz/";
   for (const char* name : {"array_forms.json", "shape.json", "values.json"}) {
     seeds.push_back(read_file(folder + "seeds/" + name));
   }
@@ -208,9 +209,7 @@ struct Fields {
 };
 
 TEST(ReaderAnswers, EveryRecordedTextReadsAsRecorded) {
-  const char* source = std::getenv("FLORN_SOURCE_DIR");
-  if (source == nullptr) GTEST_SKIP() << "FLORN_SOURCE_DIR names the checkout";
-  const std::string path = std::string(source) + "/desktop/base/json/golden/reader_answers.dat";
+  const std::string path = florn::base_testing::checkout_folder() + "/desktop/base/json/golden/reader_answers.dat";
   if (std::getenv("FLORN_UPDATE_GOLDEN") != nullptr) {
     std::string out;
     for (const std::string& text : make_corpus()) {

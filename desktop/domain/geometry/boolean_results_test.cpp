@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "base/system/testing/checkout_folder.hpp"
 #include "domain/geometry/combine_paths.hpp"
 #include "domain/geometry/region.hpp"
 #include "domain/geometry/stroke_band.hpp"
@@ -308,8 +309,7 @@ std::string summary(const base::Result<Region, RegionError>& result) {
 }
 
 std::string fixture_path() {
-  const char* source = std::getenv("FLORN_SOURCE_DIR");
-  return std::string(source != nullptr ? source : ".") + "/desktop/domain/geometry/testing/boolean_results.txt";
+  return florn::base_testing::checkout_folder() + "/desktop/domain/geometry/testing/boolean_results.txt";
 }
 
 TEST(BooleanResults, EveryCaseGivesItsRecordedRings) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/system/testing/checkout_folder.hpp"
 #include "mcp/lib/tool_table.hpp"
 #include "mcp/testing/argument_outcome.hpp"
 #include "mcp/testing/differential.hpp"
@@ -85,9 +86,7 @@ TEST(CommentRecords, ArgumentObjectsKeepOnlyWhatWasGiven) {
 }
 
 TEST(CommentRecords, SchemasEqualTheirGoldenFilesAndCompileStrict) {
-  const char* source = std::getenv("FLORN_SOURCE_DIR");
-  if (source == nullptr) GTEST_SKIP() << "FLORN_SOURCE_DIR names the checkout";
-  const std::string folder = std::string(source) + "/desktop/mcp/comments/golden/";
+  const std::string folder = florn::base_testing::checkout_folder() + "/desktop/mcp/comments/golden/";
   const bool update = std::getenv("FLORN_UPDATE_GOLDEN") != nullptr;
   std::vector<testing::ToolSchema> schemas;
   for (const std::string tool : {"list_comments", "reply_to_comment", "resolve_comment"}) {

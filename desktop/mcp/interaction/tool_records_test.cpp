@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/system/testing/checkout_folder.hpp"
 #include "mcp/lib/tool_table.hpp"
 #include "mcp/testing/differential.hpp"
 #include "mcp/testing/json_text.hpp"
@@ -43,9 +44,7 @@ std::string written(std::string_view tool, std::string_view arguments) {
 }
 
 TEST(InteractionRecords, SchemasEqualTheirGoldenFiles) {
-  const char* source = std::getenv("FLORN_SOURCE_DIR");
-  if (source == nullptr) GTEST_SKIP() << "FLORN_SOURCE_DIR names the checkout";
-  const std::string folder = std::string(source) + "/desktop/mcp/interaction/golden/";
+  const std::string folder = florn::base_testing::checkout_folder() + "/desktop/mcp/interaction/golden/";
   const bool update = std::getenv("FLORN_UPDATE_GOLDEN") != nullptr;
   for (const std::string_view tool : kRecordTools) {
     SCOPED_TRACE(tool);

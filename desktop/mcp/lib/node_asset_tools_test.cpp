@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/system/testing/checkout_folder.hpp"
 #include "base/text/format.hpp"
 #include "mcp/lib/tool_table.hpp"
 #include "mcp/testing/json_text.hpp"
@@ -38,9 +39,7 @@ void walk(const Value& value, const std::function<void(const Value&)>& visit) {
 }
 
 TEST(NodeAssetTools, SchemasMatchTheirGoldenFiles) {
-  const char* source = std::getenv("FLORN_SOURCE_DIR");
-  ASSERT_NE(source, nullptr) << "FLORN_SOURCE_DIR names the checkout";
-  const std::string folder = std::string(source) + "/desktop/mcp/lib/golden/";
+  const std::string folder = florn::base_testing::checkout_folder() + "/desktop/mcp/lib/golden/";
   const bool update = std::getenv("FLORN_UPDATE_GOLDEN") != nullptr;
   std::size_t count = 0;
   for (const ToolSpec& tool : tool_table()) {

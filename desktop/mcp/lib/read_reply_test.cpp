@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "base/json/writer.hpp"
+#include "base/system/testing/checkout_folder.hpp"
+#include "mcp/lib/tool_result.hpp"
 #include "mcp/readback/json_out.hpp"
 #include "mcp/readback/node_json.hpp"
 #include "mcp/readback/scenes_json.hpp"
 #include "mcp/readback/shorten_floats.hpp"
 #include "mcp/readback/state_json.hpp"
-#include "mcp/lib/tool_result.hpp"
 #include "mcp/readback/values_json.hpp"
 #include "protocol/testing/node_records.hpp"
 
@@ -288,9 +289,7 @@ protocol::NodeView varied_node() {
 // Compares `text` with the golden file of that name, or rewrites the file
 // when FLORN_UPDATE_GOLDEN is set (after a deliberate change to an answer).
 void expect_golden(const std::string& file, const std::string& text) {
-  const char* source = std::getenv("FLORN_SOURCE_DIR");
-  ASSERT_NE(source, nullptr) << "FLORN_SOURCE_DIR names the checkout";
-  const std::string path = std::string(source) + "/desktop/mcp/lib/golden/" + file;
+  const std::string path = florn::base_testing::checkout_folder() + "/desktop/mcp/lib/golden/" + file;
   if (std::getenv("FLORN_UPDATE_GOLDEN") != nullptr) {
     std::ofstream(path) << text;
     return;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/system/testing/checkout_folder.hpp"
 #include "mcp/params/shared_records.hpp"
 #include "mcp/prototype/tool_schema.hpp"
 #include "mcp/session_params/batch_edits.hpp"
@@ -323,9 +324,7 @@ TEST(GeneratedRecords, DecodeWriteBackAndDecodeEqualForEveryTool) {
 }
 
 TEST(GeneratedRecords, GoldenSchemasCompileStrictAndAcceptEveryWrittenObject) {
-  const char* source = std::getenv("FLORN_SOURCE_DIR");
-  if (source == nullptr) GTEST_SKIP() << "FLORN_SOURCE_DIR names the checkout";
-  const std::string folder = std::string(source) + "/desktop/mcp/session_params/golden/";
+  const std::string folder = florn::base_testing::checkout_folder() + "/desktop/mcp/session_params/golden/";
   std::vector<testing::ToolSchema> schemas;
   for (const SessionTool& tool : session_tools()) {
     std::string name(tool.name);

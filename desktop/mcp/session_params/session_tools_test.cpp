@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/system/testing/checkout_folder.hpp"
 #include "mcp/testing/json_text.hpp"
 
 namespace florn::mcp::session_params {
@@ -68,9 +69,7 @@ TEST(SessionTools, OneTableOfTheToolsInOrder) {
 }
 
 TEST(SessionTools, SchemasEqualTheirGoldenFiles) {
-  const char* source = std::getenv("FLORN_SOURCE_DIR");
-  if (source == nullptr) GTEST_SKIP() << "FLORN_SOURCE_DIR names the checkout";
-  const std::string folder = std::string(source) + "/desktop/mcp/session_params/golden/";
+  const std::string folder = florn::base_testing::checkout_folder() + "/desktop/mcp/session_params/golden/";
   const bool update = std::getenv("FLORN_UPDATE_GOLDEN") != nullptr;
   for (const SessionTool& tool : session_tools()) {
     if (tool.input_schema == nullptr) continue;

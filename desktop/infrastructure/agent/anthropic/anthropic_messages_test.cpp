@@ -22,6 +22,7 @@
 #include "application/agent/ports/awaited_secret.hpp"
 #include "application/agent/testing/memory_secret_store.hpp"
 #include "application/agent/testing/run_awaitable.hpp"
+#include "base/system/testing/checkout_folder.hpp"
 #include "base/text/format.hpp"
 #include "infrastructure/agent/testing/loopback_https_server.hpp"
 
@@ -400,9 +401,8 @@ class NodeH2Server {
   NodeH2Server(const LoopbackHttpsServer& certificates, const std::string& reply) {
     reply_file_ = certificates.ca_file().parent_path() / "reply.sse";
     std::ofstream(reply_file_, std::ios::binary) << reply;
-    const char* source = std::getenv("FLORN_SOURCE_DIR");
-    const std::string script = std::string(source != nullptr ? source : ".") +
-                               "/desktop/infrastructure/agent/testing/h2_messages_server.js";
+    const std::string script =
+        florn::base_testing::checkout_folder() + "/desktop/infrastructure/agent/testing/h2_messages_server.js";
     int out[2];
     if (::pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;

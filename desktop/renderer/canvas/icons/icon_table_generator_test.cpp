@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/system/testing/checkout_folder.hpp"
 #include "base/text/format.hpp"
 
 namespace florn::renderer::icons {
@@ -44,8 +45,8 @@ GeneratorRun generate(const std::vector<std::pair<std::string, std::string>>& ic
   for (const auto& [name, nodes] : icons) {
     std::ofstream(folder / "icons" / (name + ".mjs")) << "const Icon = " << nodes << ";\nexport { Icon as default };\n";
   }
-  const char* source = std::getenv("FLORN_SOURCE_DIR");
-  const fs::path script = fs::path(source != nullptr ? source : ".") / "desktop/renderer/canvas/icons/lucide/make_icon_table.mjs";
+  const fs::path script =
+      fs::path(florn::base_testing::checkout_folder()) / "desktop/renderer/canvas/icons/lucide/make_icon_table.mjs";
   const std::string command = fmt::format("'{}' '{}' '{}' '{}' {} 2> '{}'", FLORN_NODE_PATH, script.string(),
                                           (folder / "icons").string(), (folder / "table.inc").string(), icons.size(),
                                           (folder / "error.txt").string());
