@@ -1,5 +1,7 @@
 #include "infrastructure/raster/populate.hpp"
 
+#include <algorithm>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,13 +11,19 @@ namespace florn::infrastructure::raster_worker {
 #define MADV_POPULATE_WRITE 23  // Linux 5.14
 #endif
 
-bool populate(std::uint8_t* data, std::size_t size) {
+WholePages whole_pages(const std::uint8_t* data, std::size_t size) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-  const std::uintptr_t end = (start + size) & ~(page - 1);
-  if (end <= first) return true;
-  return ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0;
+  const std::uintptr_t last = (start + size) & ~(page - 1);
+  const std::size_t begin = std::min<std::size_t>(first - start, size);
+  return {page, begin, last > first ? last - start : begin};
+}
+
+bool populate(std::uint8_t* data, std::size_t size) {
+  const WholePages pages = whole_pages(data, size);
+  if (pages.end == pages.begin) return true;
+  return ::madvise(data + pages.begin, pages.end - pages.begin, MADV_POPULATE_WRITE) == 0;
 }
 
 }  // namespace florn::infrastructure::raster_worker

@@ -58,13 +58,8 @@ class PixelStream final : public application::raster::PixelProgress {
     write_all(header);
     pixels_ = pixels;
     size_ = std::size_t{width} * height * 4;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(pixels);
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + size_) & ~(page - 1);
-    pages_begin_ = std::min<std::size_t>(first - start, size_);
-    pages_end_ = end > first ? end - start : pages_begin_;
-    handed_end_ = pages_begin_;
+    pages_ = whole_pages(pixels, size_);
+    handed_end_ = pages_.begin;
     begun_ = true;
   }
 
@@ -80,7 +75,7 @@ class PixelStream final : public application::raster::PixelProgress {
 
   // The pages given to the pipe.
   std::span<const std::uint8_t> handed() const {
-    return {pixels_ + pages_begin_, handed_end_ - pages_begin_};
+    return {pixels_ + pages_.begin, handed_end_ - pages_.begin};
   }
 
  private:
@@ -98,11 +93,10 @@ class PixelStream final : public application::raster::PixelProgress {
   }
 
   void pass_on(std::size_t final_length, bool wait) {
-    copy_until(std::min(final_length, pages_begin_));
-    if (sent_ < pages_begin_) return;
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t whole =
-        std::min(pages_end_, pages_begin_ + (final_length - pages_begin_) / page * page);
+    copy_until(std::min(final_length, pages_.begin));
+    if (sent_ < pages_.begin) return;
+    const std::size_t page = pages_.page;
+    const std::size_t whole = std::min(pages_.end, pages_.begin + (final_length - pages_.begin) / page * page);
     if (by_reference_ && whole > sent_ && (wait || whole - sent_ >= kPiece)) {
       while (sent_ < whole) {
         iovec piece{const_cast<std::uint8_t*>(pixels_) + sent_, whole - sent_};
@@ -114,7 +108,7 @@ class PixelStream final : public application::raster::PixelProgress {
           break;
         }
         sent_ += static_cast<std::size_t>(moved);
-        handed_end_ = std::min(pages_end_, pages_begin_ + (sent_ - pages_begin_ + page - 1) / page * page);
+        handed_end_ = std::min(pages_.end, pages_.begin + (sent_ - pages_.begin + page - 1) / page * page);
       }
     }
     if (!by_reference_ || wait) copy_until(wait ? final_length : whole);
@@ -122,8 +116,7 @@ class PixelStream final : public application::raster::PixelProgress {
 
   const std::uint8_t* pixels_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t pages_begin_ = 0;  // offset of the first whole page
-  std::size_t pages_end_ = 0;    // offset past the last whole page
+  WholePages pages_{};           // the whole pages of the pixels
   std::size_t sent_ = 0;         // bytes passed on
   std::size_t handed_end_ = 0;   // offset past the last page given to the pipe
   bool by_reference_ = true;
