@@ -31,33 +31,42 @@ using namespace florn;
 using namespace florn::app::testing;
 
 // Far from the origin, where the window's first view of a document that
-// comes back does not reach.
-protocol::Request import_png(const std::string& name) {
+// comes back does not reach. `picture` is a file in the root.
+protocol::Request import_png(const std::string& name, const std::string& picture = "red.png") {
   protocol::ImageImport import;
-  import.path = "red.png";
+  import.path = picture;
   import.x = 1500.0F;
   import.y = 1200.0F;
   import.name = name;
   return protocol::Request{protocol::Request::PngImport{import}};
 }
 
-// The picture the tests import: 160 x 120 of one colour no chrome of the
-// editor shows.
+// The picture the tests import: of one colour no chrome of the editor
+// shows, 160 x 120 as a PNG; as a JPEG 1280 x 960, whose rows the image
+// worker passes on while it decodes the rest.
 constexpr std::array<std::uint8_t, 3> kPicture{200, 40, 160};
 
 class EditorEndToEnd : public app::testing::LiveEditor {
  protected:
   void put_picture(const std::string& name) const {
-    application::raster::testing::PngSpec picture;
-    picture.width = 160;
-    picture.height = 120;
-    picture.color_type = 2;
-    for (std::uint32_t i = 0; i < picture.width * picture.height; ++i) {
-      picture.samples.insert(picture.samples.end(), kPicture.begin(), kPicture.end());
+    const bool jpeg = name.ends_with(".jpg");
+    const std::uint32_t width = jpeg ? 1280 : 160;
+    const std::uint32_t height = jpeg ? 960 : 120;
+    application::raster::testing::Bytes rgb;
+    for (std::uint32_t i = 0; i < width * height; ++i) rgb.insert(rgb.end(), kPicture.begin(), kPicture.end());
+    application::raster::testing::Bytes file;
+    if (jpeg) {
+      file = application::raster::testing::write_jpeg(width, height, rgb);
+    } else {
+      application::raster::testing::PngSpec picture;
+      picture.width = width;
+      picture.height = height;
+      picture.color_type = 2;
+      picture.samples = std::move(rgb);
+      file = application::raster::testing::write_png(picture);
     }
-    const auto png = application::raster::testing::write_png(picture);
     std::ofstream(root() / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
 
   // Ctrl+S on `window` until the editor logs the save of `name`.
@@ -72,21 +81,21 @@ class EditorEndToEnd : public app::testing::LiveEditor {
   }
 
   // A run that opens `name` (a package with one empty scene) over the
-  // control port, imports the picture into it, saves it with Ctrl+S and
-  // closes its window.
-  void save_with_picture(const std::string& name) const {
+  // control port, imports the picture `picture` into it, saves it with
+  // Ctrl+S and closes its window.
+  void save_with_picture(const std::string& name, const std::string& picture = "red.png") const {
     domain::Document prepared = domain::Document::untitled();
     prepared.add_scene(
         domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
     ASSERT_TRUE(store()->save(at(name), prepared, nullptr));
-    put_picture("red.png");
-    auto editor = launch("first");
+    put_picture(picture);
+    auto editor = launch("first_" + picture);
     ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
     Control control(port(), token());
     const protocol::Request open{protocol::Project{protocol::Project::Open{false, at(name).root, name}}};
     ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(control.ask_until_served(open).value))
         << editor->output();
-    const protocol::Reply imported = control.ask_until_served(import_png("Photo"));
+    const protocol::Reply imported = control.ask_until_served(import_png("Photo", picture));
     ASSERT_TRUE(std::holds_alternative<protocol::Reply::Batched>(imported.value))
         << refusal_of(imported) << editor->output();
     const std::uint64_t window = editor->window();
@@ -239,11 +248,19 @@ TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenRecoverAKilledRunsWork) {
 }
 
 TEST_F(EditorEndToEnd, AnImportedImageIsDrawnAgainWhenItsProjectIsReopenedFromTheRecentList) {
-  save_with_picture("photo.florn");
-  auto [editor, window] = open_from_recents("second", "photo.florn");
-  ASSERT_NE(window, 0u) << editor->output();
-  EXPECT_TRUE(shows_picture(window)) << editor->output();
-  EXPECT_EQ(editor->output().find("image asset failed"), std::string::npos) << editor->output();
+  // A PNG, and a JPEG large enough that its rows cross from the image
+  // worker in many pieces while it still decodes.
+  for (const std::string picture : {"red.png", "red.jpg"}) {
+    SCOPED_TRACE(picture);
+    const std::string project = fs::path(picture).stem().string() + "_" + picture.substr(4) + ".florn";
+    save_with_picture(project, picture);
+    auto [editor, window] = open_from_recents("second_" + picture.substr(4), project);
+    ASSERT_NE(window, 0u) << editor->output();
+    EXPECT_TRUE(shows_picture(window)) << editor->output();
+    EXPECT_EQ(editor->output().find("image asset failed"), std::string::npos) << editor->output();
+    request_close(window);
+    EXPECT_EQ(editor->wait_exit(kPatience), 0) << editor->output();
+  }
 }
 
 TEST_F(EditorEndToEnd, AnImportedImageIsDrawnWhenAClientOpensItsProjectFromTheWelcomeScreen) {
