@@ -111,7 +111,13 @@ class PixelStream final : public application::raster::PixelProgress {
         handed_end_ = std::min(pages_.end, pages_.begin + (sent_ - pages_.begin + page - 1) / page * page);
       }
     }
-    if (!by_reference_ || wait) copy_until(wait ? final_length : whole);
+    // Copies go in the same pieces: one write for every few rows would
+    // cost a system call each.
+    if (wait) {
+      copy_until(final_length);
+    } else if (!by_reference_ && whole > sent_ && whole - sent_ >= kPiece) {
+      copy_until(whole);
+    }
   }
 
   const std::uint8_t* pixels_ = nullptr;
@@ -129,8 +135,10 @@ class PixelStream final : public application::raster::PixelProgress {
 void end_stream() { ::close(STDOUT_FILENO); }
 
 // Standard input to its end or to the cap, in a buffer that grows
-// geometrically. realloc lets the C library move large blocks by remapping
-// their pages instead of copying and touching fresh ones.
+// geometrically. From 2 MiB on the worker's platform maps the buffer on its
+// own on a 2 MiB boundary (kPlatformAllocator), so that it lies in huge
+// pages and grows by remapping them, never by copying or by touching fresh
+// ones.
 class Input {
  public:
   Input() = default;
@@ -178,13 +186,11 @@ class Input {
 
  private:
   // Large inputs take far fewer page faults in huge pages. The advice
-  // covers whole pages around the block, which for a block the C library
-  // maps on its own is the whole mapping: a mapping split by the advice
-  // could no longer be remapped. Only advice: a refusal leaves ordinary
-  // pages.
+  // covers the whole pages around the block, which is most of its mapping;
+  // the platform advises the rest before the block grows again. Only
+  // advice: a refusal leaves ordinary pages.
   void advise_huge_pages() {
-    constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
-    if (capacity_ < kLargeBlock) return;
+    if (capacity_ < kMappedBlock) return;
     const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(data_);
     const std::uintptr_t first = start & ~(page - 1);

@@ -251,6 +251,23 @@ TEST(RasterWorker, PixelsPassedOnWhileDecodingAreTheInProcessPixels) {
   }
 }
 
+TEST(RasterWorker, InputsGrownPastSeveralMebibytesDecodeAsInProcess) {
+  // Inputs of a few mebibytes, whose buffer grows from the C library's heap
+  // into blocks mapped on their own and is then remapped as it grows: a
+  // byte lost or moved on the way changes the pixels or fails the decode.
+  PngSpec stored = png(1200, 1100, 6, 8, application::raster::testing::noise(1200 * 1100 * 4, 5));
+  stored.compression_level = 0;
+  const std::vector<Bytes> inputs = {
+      write_png(stored),
+      application::raster::testing::write_jpeg(1500, 1400, application::raster::testing::noise(1500 * 1400 * 3, 6),
+                                                100),
+  };
+  for (const Bytes& input : inputs) {
+    ASSERT_GT(input.size(), std::size_t{3} << 20);
+    EXPECT_TRUE(answer_of(input) == success_stream(input));
+  }
+}
+
 // Whether the program names a dynamic loader, without which nothing is
 // preloaded into it.
 bool is_dynamically_linked(const std::string& program) {

@@ -4,9 +4,9 @@
 // is asked, so allocations running at once can never together pass the
 // ceiling; releases give the size back. Lock-free: atomics only. The worker
 // executable routes the whole malloc family through one instance, backed by
-// the C library's own allocator; tests back theirs with the plain malloc
-// family (or one of their own), so that a sanitized test binary never mixes
-// the C library's heap with the sanitizer's.
+// kPlatformAllocator; tests back theirs with the plain malloc family (or one
+// of their own), so that a sanitized test binary never mixes the C
+// library's heap with the sanitizer's.
 
 #include <atomic>
 #include <cstddef>
@@ -14,18 +14,42 @@
 
 namespace florn::infrastructure::raster_worker {
 
-// The platform allocator under the budget: the malloc family's four calls.
-// Sizes reach it only after they were reserved from the budget.
+// The platform allocator under the budget: the malloc family's four calls,
+// told each block's size when it is resized or freed (the size it was
+// allocated or last resized with). Sizes reach it only after they were
+// reserved from the budget.
 struct BackingAllocator {
   void* (*malloc)(std::size_t size);
   void* (*calloc)(std::size_t count, std::size_t size);
-  void* (*realloc)(void* block, std::size_t size);
-  void (*free)(void* block);
+  void* (*realloc)(void* block, std::size_t old_size, std::size_t new_size);
+  void (*free)(void* block, std::size_t size);
 };
 
-// The C library's allocator under its internal names, which stay the C
-// library's own when the executable replaces malloc and friends.
-extern const BackingAllocator kCLibraryAllocator;
+// The worker process's platform: blocks of kMappedBlock bytes and more are
+// mapped blocks (below), smaller ones come from the C library's allocator
+// under its internal names, which stay the C library's own when the
+// executable replaces malloc and friends.
+extern const BackingAllocator kPlatformAllocator;
+
+// Blocks of 2 MiB and more, each a mapping of its own that starts on a
+// 2 MiB boundary and is a whole number of 2 MiB long, so that huge pages
+// can back all of it (far fewer faults than small pages). Advising them is
+// left to their owners, except that a block which grows lies in huge pages
+// as a whole: its whole mapping is advised first, which also joins again
+// the parts an owner's advice on part of it split off, so that it grows as
+// one mapping, in place or moved to another boundary, which carries its
+// huge pages over whole. (A block the C library maps lies wherever the
+// kernel puts it, and each move puts part of it back in small pages.)
+inline constexpr std::size_t kMappedBlock = std::size_t{2} << 20;
+// A zero-filled block of at least `size` bytes on a 2 MiB boundary, or
+// null when the kernel refuses.
+[[nodiscard]] void* map_block(std::size_t size);
+// The block of `old_size` bytes resized to `new_size`, its first
+// min(old, new) bytes kept, still on a 2 MiB boundary; null when the kernel
+// refuses, the block then untouched.
+[[nodiscard]] void* remap_block(void* block, std::size_t old_size, std::size_t new_size);
+// Unmaps a block of `size` bytes.
+void unmap_block(void* block, std::size_t size);
 
 class WorkerAllocator {
  public:
@@ -33,7 +57,7 @@ class WorkerAllocator {
   static constexpr std::size_t kMaxAlignment = 2147483648u;
 
   constexpr WorkerAllocator() : WorkerAllocator(kBudget) {}
-  explicit constexpr WorkerAllocator(std::uint64_t ceiling, const BackingAllocator& backing = kCLibraryAllocator)
+  explicit constexpr WorkerAllocator(std::uint64_t ceiling, const BackingAllocator& backing = kPlatformAllocator)
       : remaining_(ceiling), ceiling_(ceiling), backing_(&backing) {}
   WorkerAllocator(const WorkerAllocator&) = delete;
   WorkerAllocator& operator=(const WorkerAllocator&) = delete;

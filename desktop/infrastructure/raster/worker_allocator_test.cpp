@@ -1,11 +1,18 @@
 #include "infrastructure/raster/worker_allocator.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +32,8 @@ void* counted(void* block) {
 }
 void* plain_malloc(std::size_t size) { return counted(std::malloc(size)); }
 void* plain_calloc(std::size_t count, std::size_t size) { return counted(std::calloc(count, size)); }
-void* plain_realloc(void* block, std::size_t size) { return std::realloc(block, size); }
-void plain_free(void* block) {
+void* plain_realloc(void* block, std::size_t, std::size_t size) { return std::realloc(block, size); }
+void plain_free(void* block, std::size_t) {
   if (block != nullptr) g_live_blocks.fetch_sub(1);
   std::free(block);
 }
@@ -38,8 +45,8 @@ void* small_malloc(std::size_t size) { return size < kPlatformLimit ? plain_mall
 void* small_calloc(std::size_t count, std::size_t size) {
   return count * size < kPlatformLimit ? plain_calloc(count, size) : nullptr;
 }
-void* small_realloc(void* block, std::size_t size) {
-  return size < kPlatformLimit ? plain_realloc(block, size) : nullptr;
+void* small_realloc(void* block, std::size_t old_size, std::size_t size) {
+  return size < kPlatformLimit ? plain_realloc(block, old_size, size) : nullptr;
 }
 constexpr BackingAllocator kSmallPlatform = {small_malloc, small_calloc, small_realloc, plain_free};
 
@@ -206,6 +213,156 @@ TEST(WorkerAllocator, ConcurrentUseNeverPassesTheCeiling) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_LE(most.load(), kCeiling);
   EXPECT_EQ(allocator.remaining(), kCeiling);
+}
+
+// --- sizes told to the platform ---------------------------------------------------
+// A platform that remembers the size of every block it handed out and
+// records each resize or free told another size.
+
+std::mutex g_sized_mutex;
+std::map<void*, std::size_t> g_sized_blocks;
+int g_size_mismatches = 0;
+
+void* remember(void* block, std::size_t size) {
+  if (block != nullptr) {
+    const std::lock_guard lock(g_sized_mutex);
+    g_sized_blocks[block] = size;
+  }
+  return block;
+}
+void forget(void* block, std::size_t size) {
+  const std::lock_guard lock(g_sized_mutex);
+  const auto found = g_sized_blocks.find(block);
+  if (found == g_sized_blocks.end() || found->second != size) ++g_size_mismatches;
+  if (found != g_sized_blocks.end()) g_sized_blocks.erase(found);
+}
+void* sized_malloc(std::size_t size) { return remember(std::malloc(size), size); }
+void* sized_calloc(std::size_t count, std::size_t size) { return remember(std::calloc(count, size), count * size); }
+void* sized_realloc(void* block, std::size_t old_size, std::size_t size) {
+  forget(block, old_size);
+  void* resized = std::realloc(block, size);
+  if (resized == nullptr) {
+    remember(block, old_size);
+    return nullptr;
+  }
+  return remember(resized, size);
+}
+void sized_free(void* block, std::size_t size) {
+  if (block == nullptr) return;
+  forget(block, size);
+  std::free(block);
+}
+constexpr BackingAllocator kSized = {sized_malloc, sized_calloc, sized_realloc, sized_free};
+
+TEST(WorkerAllocator, TellsThePlatformEachBlocksSize) {
+  // Plain and aligned blocks, each allocated, grown, shrunk and freed.
+  for (const std::size_t alignment : {std::size_t{1}, std::size_t{16}, std::size_t{64}, std::size_t{4096}}) {
+    SCOPED_TRACE(alignment);
+    WorkerAllocator allocator(std::uint64_t{1} << 24, kSized);
+    void* a = allocator.alloc(100, alignment);
+    void* b = allocator.alloc_zeroed(3000, alignment);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a = allocator.realloc(a, 100, alignment, 70000);
+    ASSERT_NE(a, nullptr);
+    a = allocator.realloc(a, 70000, alignment, 40);
+    ASSERT_NE(a, nullptr);
+    allocator.dealloc(a, 40, alignment);
+    allocator.dealloc(b, 3000, alignment);
+    const std::lock_guard lock(g_sized_mutex);
+    EXPECT_EQ(g_size_mismatches, 0);
+    EXPECT_TRUE(g_sized_blocks.empty()) << "blocks left with the platform";
+    g_size_mismatches = 0;
+    g_sized_blocks.clear();
+  }
+}
+
+// --- mapped blocks ----------------------------------------------------------------------
+
+bool on_boundary(const void* block) { return reinterpret_cast<std::uintptr_t>(block) % kMappedBlock == 0; }
+
+// Fills `size` bytes with a pattern that differs from page to page.
+void fill(void* block, std::size_t size) {
+  auto* bytes = static_cast<std::uint8_t*>(block);
+  for (std::size_t at = 0; at < size; at += 4093) bytes[at] = static_cast<std::uint8_t>(at / 4093 + 1);
+  bytes[size - 1] = 0xA5;
+}
+// Whether the first `size` bytes of a block filled over `filled` bytes
+// still hold the pattern.
+bool holds_fill(const void* block, std::size_t size, std::size_t filled) {
+  const auto* bytes = static_cast<const std::uint8_t*>(block);
+  for (std::size_t at = 0; at < std::min(size, filled - 1); at += 4093) {
+    if (bytes[at] != static_cast<std::uint8_t>(at / 4093 + 1)) return false;
+  }
+  return size < filled || bytes[filled - 1] == 0xA5;
+}
+
+TEST(MappedBlocks, StartOnABoundaryZeroFilled) {
+  for (const std::size_t size : {kMappedBlock, kMappedBlock + 1, 5 * kMappedBlock + 16}) {
+    SCOPED_TRACE(size);
+    auto* block = static_cast<std::uint8_t*>(map_block(size));
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(on_boundary(block));
+    EXPECT_EQ(block[0], 0);
+    EXPECT_EQ(block[size / 2], 0);
+    EXPECT_EQ(block[size - 1], 0);
+    fill(block, size);
+    EXPECT_TRUE(holds_fill(block, size, size));
+    unmap_block(block, size);
+  }
+}
+
+TEST(MappedBlocks, GrowOnABoundaryKeepingTheirBytes) {
+  // Grown wherever the kernel leaves room (in place when nothing follows
+  // the block); with a mapping right after the block, which leaves it no
+  // room but to move; and with its owner's advice on part of it, which
+  // splits its mapping in two.
+  enum class Around { Nothing, Neighbour, PartAdvised };
+  const std::pair<Around, const char*> cases[] = {{Around::Nothing, "nothing placed after it"},
+                                                  {Around::Neighbour, "a mapping right after it"},
+                                                  {Around::PartAdvised, "advised in part"}};
+  for (const auto& [around, name] : cases) {
+    SCOPED_TRACE(name);
+    std::size_t size = kMappedBlock + 100;
+    void* block = map_block(size);
+    ASSERT_NE(block, nullptr);
+    fill(block, size);
+    for (int round = 0; round < 4; ++round) {
+      void* neighbour = MAP_FAILED;
+      if (around == Around::Neighbour) {
+        const std::size_t length = (size + kMappedBlock - 1) / kMappedBlock * kMappedBlock;
+        neighbour = ::mmap(static_cast<std::uint8_t*>(block) + length, 4096, PROT_READ,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+      } else if (around == Around::PartAdvised) {
+        ::madvise(block, (size + 4095) / 4096 * 4096, MADV_HUGEPAGE);
+      }
+      void* grown = remap_block(block, size, size * 2);
+      if (neighbour != MAP_FAILED) ::munmap(neighbour, 4096);
+      ASSERT_NE(grown, nullptr) << "round " << round;
+      if (neighbour != MAP_FAILED) {
+        EXPECT_NE(grown, block) << "round " << round;
+      }
+      EXPECT_TRUE(on_boundary(grown)) << "round " << round;
+      EXPECT_TRUE(holds_fill(grown, size, size)) << "round " << round;
+      block = grown;
+      size *= 2;
+      fill(block, size);
+    }
+    void* shrunk = remap_block(block, size, kMappedBlock + 1);
+    ASSERT_EQ(shrunk, block);
+    EXPECT_TRUE(holds_fill(shrunk, kMappedBlock + 1, size)) << "the first bytes stay";
+    unmap_block(shrunk, kMappedBlock + 1);
+  }
+}
+
+TEST(MappedBlocks, RefuseSizesPastTheAddressSpace) {
+  EXPECT_EQ(map_block(SIZE_MAX - 10), nullptr);
+  void* block = map_block(kMappedBlock);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(remap_block(block, kMappedBlock, SIZE_MAX - 10), nullptr);
+  static_cast<std::uint8_t*>(block)[0] = 7;
+  EXPECT_EQ(static_cast<std::uint8_t*>(block)[0], 7) << "the block stays usable";
+  unmap_block(block, kMappedBlock);
 }
 
 }  // namespace
