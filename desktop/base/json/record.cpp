@@ -134,7 +134,7 @@ Status read_record(Source& in, const RecordShape& shape, FunctionRef<Status(std:
 }
 
 std::shared_ptr<const RecordData> make_record_data(std::string_view name, std::vector<MemberSlot> members,
-                                                   const RecordOptions& options) {
+                                                   const RecordOptions& options, RecordCheck check) {
   std::vector<std::string_view> names;
   std::vector<Presence> presence;
   names.reserve(members.size());
@@ -146,10 +146,11 @@ std::shared_ptr<const RecordData> make_record_data(std::string_view name, std::v
   auto data = std::make_shared<RecordData>();
   data->shape = make_record_shape(name, std::move(names), std::move(presence), options);
   data->members = std::move(members);
+  data->check = std::move(check);
   return data;
 }
 
-Status read_record(Source& in, const RecordData& data, void* out, FunctionRef<Status()> check) {
+Status read_record(Source& in, const RecordData& data, void* out) {
   auto* const record = static_cast<unsigned char*>(out);
   return read_record(
       in, data.shape,
@@ -157,7 +158,7 @@ Status read_record(Source& in, const RecordData& data, void* out, FunctionRef<St
         const MemberSlot& member = data.members[index];
         return member.read(source, record + member.offset);
       },
-      check);
+      [&]() -> Status { return data.check ? data.check(out) : Status{}; });
 }
 
 }  // namespace florn::json::internal

@@ -224,17 +224,23 @@ RecordShape make_record_shape(std::string_view name, std::vector<std::string_vie
 Status read_record(Source& in, const RecordShape& shape, FunctionRef<Status(std::size_t, Source&)> member,
                    FunctionRef<Status()> check);
 
-// What a record reads by, whatever its type: its shape and its members.
+// Runs on the record read, at its address.
+using RecordCheck = std::function<Status(void* record)>;
+
+// What a record reads by, whatever its type: its shape, its members and its
+// check.
 struct RecordData {
   RecordShape shape;
   std::vector<MemberSlot> members;
+  RecordCheck check;
 };
 
 std::shared_ptr<const RecordData> make_record_data(std::string_view name, std::vector<MemberSlot> members,
-                                                   const RecordOptions& options);
+                                                   const RecordOptions& options, RecordCheck check = {});
 
-// Reads a record into `out` (a T{} of the record's type), then runs `check`.
-Status read_record(Source& in, const RecordData& data, void* out, FunctionRef<Status()> check);
+// Reads a record into `out` (a T{} of the record's type), then runs its
+// check.
+Status read_record(Source& in, const RecordData& data, void* out);
 
 // Builds a record from members already taken apart from their type
 // (params::RecordSpec does, for its own declarations).
@@ -247,20 +253,21 @@ class Record {
  public:
   using Check = std::function<Status(T&)>;
 
-  Record(std::string_view name, std::initializer_list<Member<T>> members, RecordOptions options = {},
-         Check check = {})
-      : data_(internal::make_record_data(name, slots(members), options)), check_(std::move(check)) {}
+  Record(std::string_view name, std::initializer_list<Member<T>> members, RecordOptions options = {})
+      : data_(internal::make_record_data(name, slots(members), options)) {}
+  Record(std::string_view name, std::initializer_list<Member<T>> members, RecordOptions options, Check check)
+      : data_(internal::make_record_data(name, slots(members), options, erase(std::move(check)))) {}
 
   Record(internal::FromSlots, std::string_view name, std::vector<internal::MemberSlot> members,
-         RecordOptions options = {}, Check check = {})
-      : data_(internal::make_record_data(name, std::move(members), options)), check_(std::move(check)) {}
+         RecordOptions options = {})
+      : data_(internal::make_record_data(name, std::move(members), options)) {}
 
   // "struct Padding" (or "struct variant Union::Variant").
   const std::string& expected() const { return data_->shape.expected; }
 
   Read<T> operator()(Source& in) const {
     T out{};
-    Status done = internal::read_record(in, *data_, &out, [&]() -> Status { return check_ ? check_(out) : Status{}; });
+    Status done = internal::read_record(in, *data_, &out);
     if (!done) return std::unexpected(std::move(done).error());
     return out;
   }
@@ -273,9 +280,13 @@ class Record {
     return out;
   }
 
+  static internal::RecordCheck erase(Check check) {
+    if (!check) return {};
+    return [check = std::move(check)](void* record) { return check(*static_cast<T*>(record)); };
+  }
+
   // Shared, so that copies (a record used as a member's reader) are cheap.
   std::shared_ptr<const internal::RecordData> data_;
-  Check check_;
 };
 
 }  // namespace florn::json
