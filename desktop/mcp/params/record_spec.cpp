@@ -57,6 +57,8 @@ FormBuilder names_form(std::span<const std::string_view> names) {
 
 namespace internal {
 
+json::Value no_form(SchemaGenerator&) { throw std::logic_error("a member without a form of its own"); }
+
 FieldSlot::FieldSlot(json::internal::MemberSlot member, FormBuilder form, FieldWrite write)
     : member_(std::move(member)), form_(std::move(form)), write_(std::move(write)) {}
 
@@ -86,7 +88,8 @@ void FieldSlot::default_value(json::Value value) { step(form_steps::default_valu
 
 void FieldSlot::write(const void* record, json::Value& object) const {
   if (!write_) throw std::logic_error("a member without a writer");
-  write_(record, object);
+  auto value = write_(static_cast<const unsigned char*>(record) + member_.offset);
+  if (value) object.set(std::string(member_.name), std::move(*value));
 }
 
 json::Value FieldSlot::schema(SchemaGenerator& generator) const {

@@ -137,38 +137,22 @@ json::Value write_value(const F& value) {
   }
 }
 
-namespace internal {
-// A member's value writer: the one for a name table's values, the other for
-// any value with a JSON form of its own. Each depends on F alone.
-template <typename F>
-std::function<json::Value(const F&)> names_writer(const json::Names<F>& names) {
-  return [names](const F& value) { return json::Value::string(std::string(names.name(value))); };
-}
-template <typename F>
-std::function<json::Value(const F&)> plain_writer() {
-  return [](const F& value) { return write_value(value); };
-}
-}  // namespace internal
-
-// How a member's value of type F is written when `reader` reads it: by
-// name when the reader is a name table, else by write_value.
-template <typename F, typename R>
-std::function<json::Value(const F&)> value_writer(const R& reader) {
-  if constexpr (std::is_same_v<R, json::Names<F>>) {
-    return internal::names_writer<F>(reader);
-  } else {
-    (void)reader;
-    return internal::plain_writer<F>();
-  }
-}
-
 // Builds a member's form.
 using FormBuilder = std::function<json::Value(SchemaGenerator&)>;
+
+namespace internal {
+template <HasSchema F>
+json::Value subschema_form(SchemaGenerator& generator) {
+  return generator.subschema_for<F>();
+}
+// Throws: the member has no form of its own.
+json::Value no_form(SchemaGenerator& generator);
+}  // namespace internal
 
 // The form of the C++ type F.
 template <HasSchema F>
 FormBuilder form_of() {
-  return [](SchemaGenerator& generator) { return generator.subschema_for<F>(); };
+  return &internal::subschema_form<F>;
 }
 
 // The form of F when it has one; a member of a type without a form of its
@@ -178,7 +162,7 @@ FormBuilder default_form() {
   if constexpr (HasSchema<F>) {
     return form_of<F>();
   } else {
-    return [](SchemaGenerator&) -> json::Value { throw std::logic_error("a member without a form of its own"); };
+    return &internal::no_form;
   }
 }
 
@@ -224,30 +208,45 @@ FormStep default_value(json::Value value);
 // RecordSpec<T> only pass their work on to these, so a record adds next to
 // no code of its own.
 namespace internal {
-// Puts the member of the record at `record` into the object being written,
-// or leaves it out.
-using FieldWrite = std::function<void(const void* record, json::Value& object)>;
+// The JSON form of a member's value, from the field's address; none leaves
+// the member out of the object being written.
+using FieldWrite = std::function<std::optional<json::Value>(const void* field)>;
 
-template <typename F>
-const F& field_at(const void* record, std::ptrdiff_t offset) {
-  return *static_cast<const F*>(static_cast<const void*>(static_cast<const unsigned char*>(record) + offset));
+// `Always`: the field is always written; `WhenPresent`: the field is a
+// std::optional<F>, left out when it holds none.
+enum class Writes { Always, WhenPresent };
+
+template <Writes W, typename F>
+const F* field_value(const void* field) {
+  if constexpr (W == Writes::Always) {
+    return static_cast<const F*>(field);
+  } else {
+    const auto& value = *static_cast<const std::optional<F>*>(field);
+    return value ? &*value : nullptr;
+  }
 }
 
-// Writes the member always.
-template <typename F>
-FieldWrite always_written(std::string_view name, std::ptrdiff_t offset, std::function<json::Value(const F&)> write) {
-  return [name, offset, write = std::move(write)](const void* record, json::Value& object) {
-    object.set(std::string(name), write(field_at<F>(record, offset)));
-  };
+template <Writes W, typename F>
+std::optional<json::Value> write_field(const void* field) {
+  const F* value = field_value<W, F>(field);
+  if (value == nullptr) return std::nullopt;
+  return write_value(*value);
 }
-// Leaves the member out when absent.
-template <typename F>
-FieldWrite written_when_present(std::string_view name, std::ptrdiff_t offset,
-                                std::function<json::Value(const F&)> write) {
-  return [name, offset, write = std::move(write)](const void* record, json::Value& object) {
-    const auto& value = field_at<std::optional<F>>(record, offset);
-    if (value) object.set(std::string(name), write(*value));
-  };
+
+// A member's value is written by name when its reader is a name table,
+// else by write_value.
+template <Writes W, typename F, typename R>
+FieldWrite field_write(const R& reader) {
+  if constexpr (std::is_same_v<R, json::Names<F>>) {
+    return [names = reader](const void* field) -> std::optional<json::Value> {
+      const F* value = field_value<W, F>(field);
+      if (value == nullptr) return std::nullopt;
+      return json::Value::string(std::string(names.name(*value)));
+    };
+  } else {
+    (void)reader;
+    return &write_field<W, F>;
+  }
 }
 
 class FieldSlot {
@@ -391,19 +390,16 @@ concept RecordType = std::is_class_v<T>;
 namespace internal {
 // A member's slot from its field's type and reader alone, so records that
 // hold the same kind of member share its code. `Always`: `reader` reads the
-// field, which is always written; `WhenPresent`: the field is a
-// std::optional<F>, null reads as none, and none is left out when written.
-enum class Writes { Always, WhenPresent };
-
+// field; `WhenPresent`: the field is a std::optional<F> and null reads as
+// none.
 template <Writes W, typename F, typename R>
 FieldSlot member_slot(std::string_view name, json::Presence presence, std::ptrdiff_t offset, R reader) {
   FormBuilder form = form_for_reader<F>(reader);
+  FieldWrite write = field_write<W, F>(reader);
   if constexpr (W == Writes::Always) {
-    FieldWrite write = always_written<F>(name, offset, value_writer<F>(reader));
     return FieldSlot({name, presence, offset, json::internal::field_read<F>(std::move(reader))}, std::move(form),
                      std::move(write));
   } else {
-    FieldWrite write = written_when_present<F>(name, offset, value_writer<F>(reader));
     return FieldSlot(
         {name, presence, offset, json::internal::field_read<std::optional<F>>(json::optional(std::move(reader)))},
         std::move(form), std::move(write));
