@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/json/tree_source.hpp"
+#include "base/json/value_names.hpp"
 #include "base/text/format.hpp"
 #include "base/uuid/uuid.hpp"
 
@@ -220,6 +221,23 @@ Status read_map(Source& in, std::string_view expected,
     return std::unexpected(in.locate(std::move(failed).error()));
   }
   return in.leave_object();
+}
+
+Read<bool> take_null_if_next(Source& in) {
+  auto shape = in.peek();
+  if (!shape) return std::unexpected(std::move(shape).error());
+  if (*shape != Shape::Null) return false;
+  if (auto done = in.take_null(); !done) return std::unexpected(std::move(done).error());
+  return true;
+}
+
+Read<std::size_t> read_name_index(Source& in, std::span<const std::string_view> names) {
+  return in.read_value_name([names](std::string_view name) -> Read<std::size_t> {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name) return i;
+    }
+    return std::unexpected(Error::unknown_variant(name, names));
+  });
 }
 
 }  // namespace internal

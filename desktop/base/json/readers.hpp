@@ -90,6 +90,8 @@ Status read_map(Source& in, std::string_view expected,
 Status read_fixed_sequence(Source& in, std::string_view expected, std::size_t count,
                            FunctionRef<Status(std::size_t, Source&)> element);
 Error parse_failure(Source& in, std::string message);
+// Takes the next value when it is null (true), else leaves it (false).
+Read<bool> take_null_if_next(Source& in);
 
 // A union's result: `walk` finds the alternative (tagged, adjacent or
 // untagged) and calls its argument with the alternative's index and the
@@ -133,12 +135,9 @@ auto list(R element) {
 template <Reader R>
 auto optional(R inner) {
   return [inner = std::move(inner)](Source& in) -> Read<std::optional<ReadValue<R>>> {
-    auto shape = in.peek();
-    if (!shape) return std::unexpected(std::move(shape).error());
-    if (*shape == Shape::Null) {
-      if (auto done = in.take_null(); !done) return std::unexpected(std::move(done).error());
-      return std::optional<ReadValue<R>>();
-    }
+    auto null = internal::take_null_if_next(in);
+    if (!null) return std::unexpected(std::move(null).error());
+    if (*null) return std::optional<ReadValue<R>>();
     auto value = inner(in);
     if (!value) return std::unexpected(std::move(value).error());
     return std::optional<ReadValue<R>>(std::move(*value));

@@ -133,4 +133,32 @@ Status read_record(Source& in, const RecordShape& shape, FunctionRef<Status(std:
   return std::unexpected(in.invalid_type(shape.expected));
 }
 
+std::shared_ptr<const RecordData> make_record_data(std::string_view name, std::vector<MemberSlot> members,
+                                                   const RecordOptions& options, RecordCheck check) {
+  std::vector<std::string_view> names;
+  std::vector<Presence> presence;
+  names.reserve(members.size());
+  presence.reserve(members.size());
+  for (const MemberSlot& member : members) {
+    names.push_back(member.name);
+    presence.push_back(member.presence);
+  }
+  auto data = std::make_shared<RecordData>();
+  data->shape = make_record_shape(name, std::move(names), std::move(presence), options);
+  data->members = std::move(members);
+  data->check = std::move(check);
+  return data;
+}
+
+Status read_record(Source& in, const RecordData& data, void* out) {
+  auto* const record = static_cast<unsigned char*>(out);
+  return read_record(
+      in, data.shape,
+      [&](std::size_t index, Source& source) {
+        const MemberSlot& member = data.members[index];
+        return member.read(source, record + member.offset);
+      },
+      [&]() -> Status { return data.check ? data.check(out) : Status{}; });
+}
+
 }  // namespace florn::json::internal

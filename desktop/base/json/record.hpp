@@ -37,7 +37,9 @@
 // optionals, string maps and types with a static `read_json(Source&)` get
 // their reader from the type; others (usize, paths, names, unions) name it.
 
+#include <bit>
 #include <cstddef>
+#include <initializer_list>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,12 +70,44 @@ struct RecordOptions {
   NullWord null_word = NullWord::UnitValue;
 };
 
-template <typename T>
-struct Member {
+namespace internal {
+// A member's reader writes the value it reads into the field at an address.
+// Its type depends on the field's type and reader alone, never on the record
+// holding the field: records that share a kind of field share its code, and
+// a record's own template code is only what names its type.
+using FieldRead = std::function<Status(Source&, void* field)>;
+
+template <typename F, typename R>
+FieldRead field_read(R reader) {
+  return [reader = std::move(reader)](Source& in, void* field) -> Status {
+    auto value = reader(in);
+    if (!value) return std::unexpected(std::move(value).error());
+    *static_cast<F*>(field) = std::move(*value);
+    return {};
+  };
+}
+
+// The field's place in a T: the Itanium C++ ABI, which GCC and Clang follow,
+// holds a pointer to a data member as that member's offset in bytes.
+template <typename T, typename F>
+std::ptrdiff_t field_offset(F T::*field) {
+  static_assert(sizeof(field) == sizeof(std::ptrdiff_t), "a data member pointer is an offset");
+  return std::bit_cast<std::ptrdiff_t>(field);
+}
+
+// A member of any record, its field by offset.
+struct MemberSlot {
   std::string_view name;
   Presence presence;
-  std::function<Status(Source&, T&)> read;
+  std::ptrdiff_t offset = 0;
+  FieldRead read;
 };
+}  // namespace internal
+
+// A member of the record T (a slot typed by its record, so that members of
+// one record never land in another's list).
+template <typename T>
+struct Member : internal::MemberSlot {};
 
 // --- default readers by field type
 template <typename T>
@@ -128,12 +162,7 @@ auto default_reader() {
 // --- members
 template <typename T, typename F, Reader R>
 Member<T> required(std::string_view name, F T::*field, R reader) {
-  return {name, Presence::Required, [field, reader = std::move(reader)](Source& in, T& out) -> Status {
-            auto value = reader(in);
-            if (!value) return std::unexpected(std::move(value).error());
-            out.*field = std::move(*value);
-            return {};
-          }};
+  return {{name, Presence::Required, internal::field_offset(field), internal::field_read<F>(std::move(reader))}};
 }
 
 template <typename T, typename F>
@@ -195,6 +224,28 @@ RecordShape make_record_shape(std::string_view name, std::vector<std::string_vie
 Status read_record(Source& in, const RecordShape& shape, FunctionRef<Status(std::size_t, Source&)> member,
                    FunctionRef<Status()> check);
 
+// Runs on the record read, at its address.
+using RecordCheck = std::function<Status(void* record)>;
+
+// What a record reads by, whatever its type: its shape, its members and its
+// check.
+struct RecordData {
+  RecordShape shape;
+  std::vector<MemberSlot> members;
+  RecordCheck check;
+};
+
+std::shared_ptr<const RecordData> make_record_data(std::string_view name, std::vector<MemberSlot> members,
+                                                   const RecordOptions& options, RecordCheck check = {});
+
+// Reads a record into `out` (a T{} of the record's type), then runs its
+// check.
+Status read_record(Source& in, const RecordData& data, void* out);
+
+// Builds a record from members already taken apart from their type
+// (params::RecordSpec does, for its own declarations).
+struct FromSlots {};
+
 }  // namespace internal
 
 template <typename T>
@@ -202,41 +253,40 @@ class Record {
  public:
   using Check = std::function<Status(T&)>;
 
-  Record(std::string_view name, std::vector<Member<T>> members, RecordOptions options = {}, Check check = {})
-      : data_(std::make_shared<Data>()) {
-    std::vector<std::string_view> names;
-    std::vector<Presence> presence;
-    for (const Member<T>& member : members) {
-      names.push_back(member.name);
-      presence.push_back(member.presence);
-    }
-    data_->shape = internal::make_record_shape(name, std::move(names), std::move(presence), options);
-    data_->members = std::move(members);
-    data_->check = std::move(check);
-  }
+  Record(std::string_view name, std::initializer_list<Member<T>> members, RecordOptions options = {})
+      : data_(internal::make_record_data(name, slots(members), options)) {}
+  Record(std::string_view name, std::initializer_list<Member<T>> members, RecordOptions options, Check check)
+      : data_(internal::make_record_data(name, slots(members), options, erase(std::move(check)))) {}
+
+  Record(internal::FromSlots, std::string_view name, std::vector<internal::MemberSlot> members,
+         RecordOptions options = {})
+      : data_(internal::make_record_data(name, std::move(members), options)) {}
 
   // "struct Padding" (or "struct variant Union::Variant").
   const std::string& expected() const { return data_->shape.expected; }
 
   Read<T> operator()(Source& in) const {
     T out{};
-    const Data& data = *data_;
-    Status done = internal::read_record(
-        in, data.shape,
-        [&](std::size_t index, Source& source) { return data.members[index].read(source, out); },
-        [&]() -> Status { return data.check ? data.check(out) : Status{}; });
+    Status done = internal::read_record(in, *data_, &out);
     if (!done) return std::unexpected(std::move(done).error());
     return out;
   }
 
  private:
-  struct Data {
-    internal::RecordShape shape;
-    std::vector<Member<T>> members;
-    Check check;
-  };
+  static std::vector<internal::MemberSlot> slots(std::initializer_list<Member<T>> members) {
+    std::vector<internal::MemberSlot> out;
+    out.reserve(members.size());
+    for (const Member<T>& member : members) out.push_back(member);
+    return out;
+  }
+
+  static internal::RecordCheck erase(Check check) {
+    if (!check) return {};
+    return [check = std::move(check)](void* record) { return check(*static_cast<T*>(record)); };
+  }
+
   // Shared, so that copies (a record used as a member's reader) are cheap.
-  std::shared_ptr<Data> data_;
+  std::shared_ptr<const internal::RecordData> data_;
 };
 
 }  // namespace florn::json

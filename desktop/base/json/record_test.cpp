@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -400,6 +402,40 @@ TEST(Record, NestedRecordsReportTheInnerFault) {
                    "invalid type: floating point `2.5`, expected u32",
                    "invalid type: floating point `2.5`, expected u32 at line 1 column 30"},
                   outer);
+}
+
+// Members find their fields by place, whatever their type and wherever the
+// record's layout puts them: after padding, past a base's fields, and in a
+// base reached through the derived record.
+struct Base {
+  std::uint8_t flag = 0;
+  std::string label;
+};
+struct Derived : Base {
+  double weight = 0;
+  std::uint8_t small = 0;
+  std::vector<float> values;
+  std::optional<std::string> note;
+};
+
+TEST(Record, EachMemberReadsIntoItsOwnField) {
+  const Record<Derived> derived{"Derived",
+                                {required("flag", static_cast<std::uint8_t Derived::*>(&Base::flag)),
+                                 required("label", static_cast<std::string Derived::*>(&Base::label)),
+                                 required("weight", &Derived::weight), required("small", &Derived::small),
+                                 required("values", &Derived::values), optional("note", &Derived::note)}};
+  for (const char* text : {R"({"note": "n", "values": [1.5, 2], "small": 7, "weight": 0.25, "label": "l", "flag": 3})",
+                           R"([3, "l", 0.25, 7, [1.5, 2], "n"])"}) {
+    SCOPED_TRACE(text);
+    auto read = decode(*parse(text), derived);
+    ASSERT_TRUE(read) << read.error().message();
+    EXPECT_EQ(read->flag, 3);
+    EXPECT_EQ(read->label, "l");
+    EXPECT_EQ(read->weight, 0.25);
+    EXPECT_EQ(read->small, 7);
+    EXPECT_EQ(read->values, (std::vector<float>{1.5f, 2.0f}));
+    EXPECT_EQ(read->note, std::optional<std::string>("n"));
+  }
 }
 
 TEST(ScalarReaders, SignedIntegersAndDoubles) {

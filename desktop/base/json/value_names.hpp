@@ -18,6 +18,11 @@
 
 namespace florn::json {
 
+namespace internal {
+// The index of the value name read among `names`, whatever their values' type.
+Read<std::size_t> read_name_index(Source& in, std::span<const std::string_view> names);
+}  // namespace internal
+
 template <typename E>
 class Names {
  public:
@@ -40,12 +45,7 @@ class Names {
   E value(std::size_t index) const { return values_[index]; }
 
   Read<E> operator()(Source& in) const {
-    auto index = in.read_value_name([this](std::string_view name) -> Read<std::size_t> {
-      for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (names_[i] == name) return i;
-      }
-      return std::unexpected(Error::unknown_variant(name, names_));
-    });
+    auto index = internal::read_name_index(in, names_);
     if (!index) return std::unexpected(std::move(index).error());
     return values_[*index];
   }

@@ -113,16 +113,26 @@ struct ToolName {
   std::string view() const { return std::string(text, N - 1); }
 };
 
+// The one coroutine of each group's tools; a tool's handler only names it.
+asio::awaitable<json::Value> run_node_tool(McpServer& server, std::string tool, json::Value arguments) {
+  co_return tool_result(co_await nodes::call(server, std::move(tool), std::move(arguments)));
+}
+
+asio::awaitable<json::Value> run_asset_tool(McpServer& server, std::string tool, json::Value arguments) {
+  const bool import_zqv = tool == "import_zqv";
+  ToolOutcome outcome = co_await assets::call(server, std::move(tool), std::move(arguments));
+  if (import_zqv) co_return assets::import_result(std::move(outcome));
+  co_return tool_result(std::move(outcome));
+}
+
 template <ToolName Name>
 asio::awaitable<json::Value> node_handler(McpServer& server, json::Value arguments) {
-  co_return tool_result(co_await nodes::call(server, Name.view(), std::move(arguments)));
+  return run_node_tool(server, Name.view(), std::move(arguments));
 }
 
 template <ToolName Name>
 asio::awaitable<json::Value> asset_handler(McpServer& server, json::Value arguments) {
-  ToolOutcome outcome = co_await assets::call(server, Name.view(), std::move(arguments));
-  if (Name.view() == "import_zqv") co_return assets::import_result(std::move(outcome));
-  co_return tool_result(std::move(outcome));
+  return run_asset_tool(server, Name.view(), std::move(arguments));
 }
 
 // A node or asset tool: schema and decoder from its record T, and the

@@ -1,7 +1,9 @@
 #include "mcp/params/record_spec.hpp"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "mcp/params/schema_keywords.hpp"
 
@@ -43,3 +45,91 @@ FormStep default_value(json::Value value) {
 }
 
 }  // namespace florn::mcp::params::form_steps
+
+namespace florn::mcp::params {
+
+FormBuilder names_form(std::span<const std::string_view> names) {
+  return [names = std::vector<std::string>(names.begin(), names.end())](SchemaGenerator&) {
+    std::vector<std::string_view> views(names.begin(), names.end());
+    return string_enum_form(views);
+  };
+}
+
+namespace internal {
+
+json::Value no_form(SchemaGenerator&) { throw std::logic_error("a member without a form of its own"); }
+
+FieldSlot::FieldSlot(json::internal::MemberSlot member, FormBuilder form, FieldWrite write)
+    : member_(std::move(member)), form_(std::move(form)), write_(std::move(write)) {}
+
+void FieldSlot::step(FormStep step) { steps_.push_back(std::move(step)); }
+
+void FieldSlot::form(FormBuilder form) { form_ = std::move(form); }
+
+void FieldSlot::description(std::string text) { step(form_steps::description(std::move(text))); }
+
+void FieldSlot::length(std::uint64_t least, std::uint64_t most) { step(form_steps::length(least, most)); }
+
+void FieldSlot::keyword(std::string_view type, std::string_view keyword, json::Value value) {
+  step(form_steps::keyword(type, keyword, std::move(value)));
+}
+
+void FieldSlot::range(double least, double most) {
+  keyword("number", "minimum", schema_number(least));
+  keyword("number", "maximum", schema_number(most));
+}
+
+void FieldSlot::exclusive_range(double least, double most) {
+  keyword("number", "exclusiveMinimum", schema_number(least));
+  keyword("number", "exclusiveMaximum", schema_number(most));
+}
+
+void FieldSlot::default_value(json::Value value) { step(form_steps::default_value(std::move(value))); }
+
+void FieldSlot::write(const void* record, json::Value& object) const {
+  if (!write_) throw std::logic_error("a member without a writer");
+  auto value = write_(static_cast<const unsigned char*>(record) + member_.offset);
+  if (value) object.set(std::string(member_.name), std::move(*value));
+}
+
+json::Value FieldSlot::schema(SchemaGenerator& generator) const {
+  json::Value form = form_(generator);
+  for (const FormStep& step : steps_) step(form);
+  return form;
+}
+
+RecordSlots::RecordSlots(std::string_view name, std::string_view id, std::vector<FieldSlot> fields)
+    : name_(name), id_(id), fields_(std::move(fields)) {}
+
+std::vector<std::string_view> RecordSlots::member_names() const {
+  std::vector<std::string_view> names;
+  names.reserve(fields_.size());
+  for (const FieldSlot& field : fields_) names.push_back(field.name());
+  return names;
+}
+
+std::vector<json::internal::MemberSlot> RecordSlots::members() const {
+  std::vector<json::internal::MemberSlot> out;
+  out.reserve(fields_.size());
+  for (const FieldSlot& field : fields_) out.push_back(field.member());
+  return out;
+}
+
+json::Value RecordSlots::write(const void* record) const {
+  json::Value object = json::Value::object({});
+  for (const FieldSlot& field : fields_) field.write(record, object);
+  return object;
+}
+
+json::Value RecordSlots::json_schema(SchemaGenerator& generator) const {
+  std::vector<RecordMemberForm> forms;
+  forms.reserve(fields_.size());
+  for (const FieldSlot& field : fields_) {
+    forms.push_back({std::string(field.name()), field.required(), field.schema(generator)});
+  }
+  return record_form(std::move(forms));
+}
+
+}  // namespace internal
+
+}  // namespace florn::mcp::params

@@ -30,7 +30,9 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -135,25 +137,22 @@ json::Value write_value(const F& value) {
   }
 }
 
-// How a member's value of type F is written when `reader` reads it: by
-// name when the reader is a name table, else by write_value.
-template <typename F, typename R>
-std::function<json::Value(const F&)> value_writer(const R& reader) {
-  if constexpr (std::is_same_v<R, json::Names<F>>) {
-    return [reader](const F& value) { return json::Value::string(std::string(reader.name(value))); };
-  } else {
-    (void)reader;
-    return [](const F& value) { return write_value(value); };
-  }
-}
-
 // Builds a member's form.
 using FormBuilder = std::function<json::Value(SchemaGenerator&)>;
+
+namespace internal {
+template <HasSchema F>
+json::Value subschema_form(SchemaGenerator& generator) {
+  return generator.subschema_for<F>();
+}
+// Throws: the member has no form of its own.
+json::Value no_form(SchemaGenerator& generator);
+}  // namespace internal
 
 // The form of the C++ type F.
 template <HasSchema F>
 FormBuilder form_of() {
-  return [](SchemaGenerator& generator) { return generator.subschema_for<F>(); };
+  return &internal::subschema_form<F>;
 }
 
 // The form of F when it has one; a member of a type without a form of its
@@ -163,7 +162,7 @@ FormBuilder default_form() {
   if constexpr (HasSchema<F>) {
     return form_of<F>();
   } else {
-    return [](SchemaGenerator&) -> json::Value { throw std::logic_error("a member without a form of its own"); };
+    return &internal::no_form;
   }
 }
 
@@ -174,16 +173,15 @@ template <typename E>
 struct IsNames<json::Names<E>> : std::true_type {};
 }  // namespace internal
 
+// A string enumeration of the names (one name: a "const").
+FormBuilder names_form(std::span<const std::string_view> names);
+
 // The form of a member of type F read by `reader`: a name table gives a
 // string enumeration of its names (one name: a "const"), else F's form.
 template <typename F, typename R>
 FormBuilder form_for_reader(const R& reader) {
   if constexpr (internal::IsNames<R>::value) {
-    std::vector<std::string> names(reader.names().begin(), reader.names().end());
-    return [names = std::move(names)](SchemaGenerator&) {
-      std::vector<std::string_view> views(names.begin(), names.end());
-      return string_enum_form(views);
-    };
+    return names_form(reader.names());
   } else {
     (void)reader;
     return default_form<F>();
@@ -205,23 +203,115 @@ FormStep items(FormStep step);
 FormStep default_value(json::Value value);
 }  // namespace form_steps
 
-// One member: how it is decoded and how its form is built.
+// What a member is, whatever record holds it: its decoding (by offset), its
+// form and the steps on it, and its writer. The record's own Field<T> and
+// RecordSpec<T> only pass their work on to these, so a record adds next to
+// no code of its own.
+namespace internal {
+// The JSON form of a member's value, from the field's address; none leaves
+// the member out of the object being written.
+using FieldWrite = std::function<std::optional<json::Value>(const void* field)>;
+
+// `Always`: the field is always written; `WhenPresent`: the field is a
+// std::optional<F>, left out when it holds none.
+enum class Writes { Always, WhenPresent };
+
+template <Writes W, typename F>
+const F* field_value(const void* field) {
+  if constexpr (W == Writes::Always) {
+    return static_cast<const F*>(field);
+  } else {
+    const auto& value = *static_cast<const std::optional<F>*>(field);
+    return value ? &*value : nullptr;
+  }
+}
+
+template <Writes W, typename F>
+std::optional<json::Value> write_field(const void* field) {
+  const F* value = field_value<W, F>(field);
+  if (value == nullptr) return std::nullopt;
+  return write_value(*value);
+}
+
+// A member's value is written by name when its reader is a name table,
+// else by write_value.
+template <Writes W, typename F, typename R>
+FieldWrite field_write(const R& reader) {
+  if constexpr (std::is_same_v<R, json::Names<F>>) {
+    return [names = reader](const void* field) -> std::optional<json::Value> {
+      const F* value = field_value<W, F>(field);
+      if (value == nullptr) return std::nullopt;
+      return json::Value::string(std::string(names.name(*value)));
+    };
+  } else {
+    (void)reader;
+    return &write_field<W, F>;
+  }
+}
+
+class FieldSlot {
+ public:
+  FieldSlot(json::internal::MemberSlot member, FormBuilder form, FieldWrite write);
+
+  void step(FormStep step);
+  void form(FormBuilder form);
+  void description(std::string text);
+  void length(std::uint64_t least, std::uint64_t most);
+  void keyword(std::string_view type, std::string_view keyword, json::Value value);
+  void range(double least, double most);
+  void exclusive_range(double least, double most);
+  void default_value(json::Value value);
+
+  std::string_view name() const { return member_.name; }
+  bool required() const { return member_.presence == json::Presence::Required; }
+  const json::internal::MemberSlot& member() const { return member_; }
+  void write(const void* record, json::Value& object) const;
+  json::Value schema(SchemaGenerator& generator) const;
+
+ private:
+  json::internal::MemberSlot member_;
+  FormBuilder form_;
+  std::vector<FormStep> steps_;
+  FieldWrite write_;
+};
+
+// A record's name, id and members.
+class RecordSlots {
+ public:
+  RecordSlots(std::string_view name, std::string_view id, std::vector<FieldSlot> fields);
+
+  std::string_view name() const { return name_; }
+  std::string_view id() const { return id_; }
+  std::vector<std::string_view> member_names() const;
+  std::vector<json::internal::MemberSlot> members() const;
+  json::Value write(const void* record) const;
+  json::Value json_schema(SchemaGenerator& generator) const;
+
+ private:
+  std::string name_;
+  std::string id_;
+  std::vector<FieldSlot> fields_;
+};
+}  // namespace internal
+
+// One member of the record T: how it is decoded and how its form is built.
 template <typename T>
 class Field {
  public:
   using Form = FormBuilder;
   using Step = FormStep;
-  // Puts the member into the object being written, or leaves it out.
-  using Write = std::function<void(const T&, json::Value&)>;
 
-  Field(json::Member<T> member, Form form, Write write = {})
-      : member_(std::move(member)), form_(std::move(form)), write_(std::move(write)) {}
+  explicit Field(internal::FieldSlot slot) : slot_(std::move(slot)) {}
 
   // --- keywords on the member's form, applied in the order given
-  Field description(std::string text) && { return std::move(*this).step(form_steps::description(std::move(text))); }
+  Field description(std::string text) && {
+    slot_.description(std::move(text));
+    return std::move(*this);
+  }
   // Item counts on a list, lengths on a text; nothing on other forms.
   Field length(std::uint64_t least, std::uint64_t most) && {
-    return std::move(*this).step(form_steps::length(least, most));
+    slot_.length(least, most);
+    return std::move(*this);
   }
   // A numeric bound ("minimum", "maximum", "exclusiveMinimum",
   // "exclusiveMaximum") on a number or integer form.
@@ -233,16 +323,17 @@ class Field {
   // Any keyword, written only where the form has `type` ("number" also
   // reaches "integer" forms).
   Field keyword(std::string_view type, std::string_view keyword, json::Value value) && {
-    return std::move(*this).step(form_steps::keyword(type, keyword, std::move(value)));
+    slot_.keyword(type, keyword, std::move(value));
+    return std::move(*this);
   }
   // Inclusive and exclusive numeric ranges; whole bounds print as integers.
   Field range(double least, double most) && {
-    return std::move(*this).minimum(schema_number(least)).maximum(schema_number(most));
+    slot_.range(least, most);
+    return std::move(*this);
   }
   Field exclusive_range(double least, double most) && {
-    return std::move(*this)
-        .bound("exclusiveMinimum", schema_number(least))
-        .bound("exclusiveMaximum", schema_number(most));
+    slot_.exclusive_range(least, most);
+    return std::move(*this);
   }
   Field min_length(std::uint64_t least) && {
     return std::move(*this).keyword("string", "minLength", json::Value::unsigned_integer(least));
@@ -262,40 +353,31 @@ class Field {
     return std::move(*this).keyword("string", "pattern", json::Value::string(std::string(pattern)));
   }
   Field default_value(json::Value value) && {
-    return std::move(*this).step(form_steps::default_value(std::move(value)));
+    slot_.default_value(std::move(value));
+    return std::move(*this);
   }
   // Any other change to the member's form.
   Field step(Step step) && {
-    steps_.push_back(std::move(step));
+    slot_.step(std::move(step));
     return std::move(*this);
   }
   // Builds the member's form with `form` instead of from its type.
   Field form(Form form) && {
-    form_ = std::move(form);
+    slot_.form(std::move(form));
     return std::move(*this);
   }
 
   // --- queries
-  std::string_view name() const { return member_.name; }
-  bool required() const { return member_.presence == json::Presence::Required; }
-  const json::Member<T>& member() const { return member_; }
+  std::string_view name() const { return slot_.name(); }
+  bool required() const { return slot_.required(); }
+  const internal::FieldSlot& slot() const { return slot_; }
   // Puts the member of `record` into `object`; absent optional members are
   // left out.
-  void write(const T& record, json::Value& object) const {
-    if (!write_) throw std::logic_error("a member without a writer");
-    write_(record, object);
-  }
-  json::Value schema(SchemaGenerator& generator) const {
-    json::Value form = form_(generator);
-    for (const Step& step : steps_) step(form);
-    return form;
-  }
+  void write(const T& record, json::Value& object) const { slot_.write(&record, object); }
+  json::Value schema(SchemaGenerator& generator) const { return slot_.schema(generator); }
 
  private:
-  json::Member<T> member_;
-  Form form_;
-  std::vector<Step> steps_;
-  Write write_;
+  internal::FieldSlot slot_;
 };
 
 // --- members
@@ -306,27 +388,29 @@ template <typename T>
 concept RecordType = std::is_class_v<T>;
 
 namespace internal {
-// Writes the member always.
-template <typename T, typename F, typename R>
-typename Field<T>::Write always_written(std::string_view name, F T::*field, const R& reader) {
-  return [name, field, write = value_writer<F>(reader)](const T& record, json::Value& object) {
-    object.set(std::string(name), write(record.*field));
-  };
-}
-// Leaves the member out when absent.
-template <typename T, typename F, typename R>
-typename Field<T>::Write written_when_present(std::string_view name, std::optional<F> T::*field, const R& reader) {
-  return [name, field, write = value_writer<F>(reader)](const T& record, json::Value& object) {
-    if (record.*field) object.set(std::string(name), write(*(record.*field)));
-  };
+// A member's slot from its field's type and reader alone, so records that
+// hold the same kind of member share its code. `Always`: `reader` reads the
+// field; `WhenPresent`: the field is a std::optional<F> and null reads as
+// none.
+template <Writes W, typename F, typename R>
+FieldSlot member_slot(std::string_view name, json::Presence presence, std::ptrdiff_t offset, R reader) {
+  FormBuilder form = form_for_reader<F>(reader);
+  FieldWrite write = field_write<W, F>(reader);
+  if constexpr (W == Writes::Always) {
+    return FieldSlot({name, presence, offset, json::internal::field_read<F>(std::move(reader))}, std::move(form),
+                     std::move(write));
+  } else {
+    return FieldSlot(
+        {name, presence, offset, json::internal::field_read<std::optional<F>>(json::optional(std::move(reader)))},
+        std::move(form), std::move(write));
+  }
 }
 }  // namespace internal
 
 template <RecordType T, typename F, json::Reader R>
 Field<T> required(std::string_view name, F T::*field, R reader) {
-  auto write = internal::always_written(name, field, reader);
-  auto form = form_for_reader<F>(reader);
-  return Field<T>(json::required(name, field, std::move(reader)), std::move(form), std::move(write));
+  return Field<T>(internal::member_slot<internal::Writes::Always, F>(
+      name, json::Presence::Required, json::internal::field_offset(field), std::move(reader)));
 }
 
 template <RecordType T, typename F>
@@ -337,9 +421,8 @@ Field<T> required(std::string_view name, F T::*field) {
 // Absent, or cut off the array form's end: the field keeps T{}'s value.
 template <RecordType T, typename F, json::Reader R>
 Field<T> defaulted(std::string_view name, F T::*field, R reader) {
-  auto write = internal::always_written(name, field, reader);
-  auto form = form_for_reader<F>(reader);
-  return Field<T>(json::defaulted(name, field, std::move(reader)), std::move(form), std::move(write));
+  return Field<T>(internal::member_slot<internal::Writes::Always, F>(
+      name, json::Presence::Defaulted, json::internal::field_offset(field), std::move(reader)));
 }
 
 template <RecordType T, typename F>
@@ -351,9 +434,8 @@ Field<T> defaulted(std::string_view name, F T::*field) {
 // none; `reader` reads F.
 template <RecordType T, typename F, json::Reader R>
 Field<T> optional(std::string_view name, std::optional<F> T::*field, R reader) {
-  auto write = internal::written_when_present(name, field, reader);
-  auto form = form_for_reader<F>(reader);
-  return Field<T>(json::defaulted(name, field, json::optional(std::move(reader))), std::move(form), std::move(write));
+  return Field<T>(internal::member_slot<internal::Writes::WhenPresent, F>(
+      name, json::Presence::Defaulted, json::internal::field_offset(field), std::move(reader)));
 }
 
 template <RecordType T, typename F>
@@ -366,9 +448,8 @@ Field<T> optional(std::string_view name, std::optional<F> T::*field) {
 // none), so an array may not stop before it.
 template <RecordType T, typename F, json::Reader R>
 Field<T> positional(std::string_view name, std::optional<F> T::*field, R reader) {
-  auto write = internal::written_when_present(name, field, reader);
-  auto form = form_for_reader<F>(reader);
-  return Field<T>(json::optional(name, field, std::move(reader)), std::move(form), std::move(write));
+  return Field<T>(internal::member_slot<internal::Writes::WhenPresent, F>(
+      name, json::Presence::Optional, json::internal::field_offset(field), std::move(reader)));
 }
 
 template <RecordType T, typename F>
@@ -387,53 +468,35 @@ inline constexpr json::RecordOptions kArgumentVariant{
 template <typename T>
 class RecordSpec {
  public:
-  RecordSpec(std::string_view name, std::string_view id, std::vector<Field<T>> fields,
+  RecordSpec(std::string_view name, std::string_view id, std::initializer_list<Field<T>> fields,
              json::RecordOptions options = kParamsRecord)
-      : name_(name), id_(id), fields_(std::move(fields)), reader_(name, members(fields_), options) {}
+      : slots_(name, id, slots(fields)), reader_(json::internal::FromSlots{}, name, slots_.members(), options) {}
 
-  std::string_view name() const { return name_; }
-  std::string_view id() const { return id_; }
+  std::string_view name() const { return slots_.name(); }
+  std::string_view id() const { return slots_.id(); }
   const json::Record<T>& reader() const { return reader_; }
   // The member names in declaration order: the object form's names and the
   // array form's positions.
-  std::vector<std::string_view> member_names() const {
-    std::vector<std::string_view> names;
-    names.reserve(fields_.size());
-    for (const Field<T>& field : fields_) names.push_back(field.name());
-    return names;
-  }
+  std::vector<std::string_view> member_names() const { return slots_.member_names(); }
   json::Read<T> operator()(json::Source& in) const { return reader_(in); }
 
   // The record as an object: members in key order, absent optional ones
   // left out.
-  json::Value write(const T& value) const {
-    json::Value object = json::Value::object({});
-    for (const Field<T>& field : fields_) field.write(value, object);
-    return object;
-  }
+  json::Value write(const T& value) const { return slots_.write(&value); }
 
   // The record form: closed, each member's form in place, "required" in
   // declaration order.
-  json::Value json_schema(SchemaGenerator& generator) const {
-    std::vector<RecordMemberForm> forms;
-    forms.reserve(fields_.size());
-    for (const Field<T>& field : fields_) {
-      forms.push_back({std::string(field.name()), field.required(), field.schema(generator)});
-    }
-    return record_form(std::move(forms));
-  }
+  json::Value json_schema(SchemaGenerator& generator) const { return slots_.json_schema(generator); }
 
  private:
-  static std::vector<json::Member<T>> members(const std::vector<Field<T>>& fields) {
-    std::vector<json::Member<T>> out;
+  static std::vector<internal::FieldSlot> slots(std::initializer_list<Field<T>> fields) {
+    std::vector<internal::FieldSlot> out;
     out.reserve(fields.size());
-    for (const Field<T>& field : fields) out.push_back(field.member());
+    for (const Field<T>& field : fields) out.push_back(field.slot());
     return out;
   }
 
-  std::string name_;
-  std::string id_;
-  std::vector<Field<T>> fields_;
+  internal::RecordSlots slots_;
   json::Record<T> reader_;
 };
 
