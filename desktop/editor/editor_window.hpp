@@ -648,6 +648,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] bool frame_waits_for_client(Instant now);
   static constexpr std::chrono::milliseconds kClientPause{8};
   static constexpr std::chrono::milliseconds kClientFrameLimit{100};
+  // How long after serving a client's request the loop looks for the next
+  // one without sleeping.
+  static constexpr std::chrono::microseconds kClientWatch{250};
   // Whether the first frame of a newly installed document waits at `now`
   // for the images it shows: until none of them is still being read and
   // decoded, or the frame has waited `kImageFrameLimit`. Each image that

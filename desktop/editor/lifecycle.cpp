@@ -130,6 +130,9 @@ void EditorWindow::about_to_wait(shell::ActiveEventLoop& loop) {
     loop.set_control_flow_wait();
   }
   if (outcome.redraw) request_redraw();
+  // A client working through a plan sends its next request right after
+  // reading the answer.
+  if (client_request_served_) loop.watch_until(*client_request_served_ + kClientWatch);
 }
 
 IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {

@@ -7,6 +7,7 @@
 #include <SDL2/SDL_vulkan.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -89,9 +90,17 @@ void stop_waking_on_quit_signals() {
 // Sleeps until the X connection `display` has input, a wake-up was
 // written or `ms` milliseconds passed (no limit when negative), then takes
 // the wake-ups written. A signal ends the sleep too.
-void wait_for_input(int display, int ms) {
+// Until `watch_until` it looks without sleeping, so input that comes by then
+// finds the thread awake.
+void wait_for_input(int display, int ms, std::chrono::steady_clock::time_point watch_until) {
   const int wake = wake_descriptor.load(std::memory_order_acquire);
   std::array<pollfd, 2> fds{{{display, POLLIN, 0}, {wake, POLLIN, 0}}};
+  const auto started = std::chrono::steady_clock::now();
+  if (ms >= 0) watch_until = std::min(watch_until, started + std::chrono::milliseconds(ms));
+  while (std::chrono::steady_clock::now() < watch_until) {
+    if (::poll(fds.data(), wake >= 0 ? 2 : 1, 0) != 0) break;
+    ::sched_yield();
+  }
   (void)::poll(fds.data(), wake >= 0 ? 2 : 1, ms);
   if (wake >= 0 && (fds[1].revents & POLLIN) != 0) {
     std::uint64_t count = 0;
@@ -530,7 +539,7 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         ms = static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
       }
-      if (ms != 0) wait_for_input(s.display, ms);
+      if (ms != 0) wait_for_input(s.display, ms, watch_until);
       have = SDL_PollEvent(&event) != 0;
     }
   } else if (control_flow == ControlFlow::wait_until) {
@@ -717,5 +726,6 @@ void ActiveEventLoop::set_control_flow_wait_until(std::chrono::steady_clock::tim
   core_->deadline = deadline;
 }
 void ActiveEventLoop::set_control_flow_poll() { core_->control_flow = ControlFlow::poll; }
+void ActiveEventLoop::watch_until(std::chrono::steady_clock::time_point until) { core_->watch_until = until; }
 
 }  // namespace florn::shell

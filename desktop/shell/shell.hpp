@@ -237,6 +237,10 @@ class ActiveEventLoop {
   void set_control_flow_wait();
   void set_control_flow_wait_until(std::chrono::steady_clock::time_point deadline);
   void set_control_flow_poll();
+  // Until `until`, a wait looks for events without sleeping before it
+  // sleeps: events expected within microseconds then find the loop awake,
+  // which waking a sleeping thread would delay. Past instants: sleep at once.
+  void watch_until(std::chrono::steady_clock::time_point until);
 
  private:
   friend class LoopCore;
@@ -302,6 +306,7 @@ class LoopCore {
   bool exit_requested = false;
   ControlFlow control_flow = ControlFlow::wait;
   std::chrono::steady_clock::time_point deadline;
+  std::chrono::steady_clock::time_point watch_until;
 
  private:
   LoopCore();

@@ -38,7 +38,10 @@ struct Scenario : ApplicationHandler<int> {
   EventLoopProxy<int>* proxy = nullptr;
   std::thread sender;
 
-  enum class Phase { first_frame, resizing, text, typing, clicking, user_events, done } phase = Phase::first_frame;
+  enum class Phase { first_frame, resizing, text, typing, clicking, user_events, watching, done } phase = Phase::first_frame;
+  std::chrono::steady_clock::time_point watching_since;
+  int watched_turns = 0;
+  std::chrono::steady_clock::duration watched_for{};
   // The press of the click sent while the loop was held up: when it
   // happened and when it came.
   std::optional<std::chrono::steady_clock::time_point> press_at;
@@ -288,12 +291,26 @@ struct Scenario : ApplicationHandler<int> {
             if (i % 50 == 0) std::this_thread::sleep_for(2ms);
           }
         });
-        // With nothing else due, only the proxy's wake-ups end the wait.
+        // With nothing else due, only the proxy's wake-ups end the wait;
+        // they end a watch (a wait that does not sleep) just the same.
         loop.set_control_flow_wait();
+        loop.watch_until(std::chrono::steady_clock::now() + 1h);
         return;
       case Phase::user_events:
         loop.set_control_flow_wait();
+        loop.watch_until(std::chrono::steady_clock::now() + 1h);
         if (user_events.size() < 200) return;
+        phase = Phase::watching;
+        watching_since = std::chrono::steady_clock::now();
+        loop.set_control_flow_wait_until(watching_since + 20ms);
+        return;
+      case Phase::watching:
+        // Nothing comes: the wait's deadline ends a longer watch.
+        loop.set_control_flow_wait_until(std::chrono::steady_clock::now() + 20ms);
+        loop.watch_until(std::chrono::steady_clock::now() + 1h);
+        if (++watched_turns < 5) return;
+        watched_for = std::chrono::steady_clock::now() - watching_since;
+        loop.watch_until({});
         phase = Phase::done;
         return loop.exit();
       case Phase::done: return;
@@ -352,6 +369,9 @@ TEST(Window, DrawsPresentsResizesAndDeliversEventsUnderXvfb) {
   std::vector<int> in_order(200);
   std::iota(in_order.begin(), in_order.end(), 0);
   EXPECT_EQ(scenario.user_events, in_order);
+  // Five 20 ms waits under an hour's watch took about 100 ms, not the watch.
+  EXPECT_EQ(scenario.watched_turns, 5);
+  EXPECT_LT(scenario.watched_for, 10s);
 
   // After the loop, a send gives the event back.
   auto refused = proxy.send_event(7);

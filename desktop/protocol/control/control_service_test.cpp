@@ -7,8 +7,9 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <future>
 #include <chrono>
+#include <future>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -452,6 +453,92 @@ TEST(ForwardRequestLine, AWindowDoneBeforeItsOutcomeIsWaitedFor) {
   EXPECT_EQ(forward_request_line("observe\x1fstatus", window.proxy(), {.claim_wait = 5ms, .claimed_wait = 5ms}),
             (ControlOutcome{ControlOutcome::Plain{Reply{Reply::Ok{}}}}));
   answers.join();
+}
+
+// A reader that watches its socket before sleeping reads the same lines as
+// one that sleeps at once: a line sent within the watch or long after it,
+// the end of the stream, and under a deadline (the auth line's) the
+// deadline alone bounds the read.
+TEST(LineReader, AWatchChangesWhenALineIsSeenNotWhatIsRead) {
+  struct Case {
+    const char* name;
+    std::chrono::nanoseconds watch;
+    std::optional<std::chrono::milliseconds> deadline;
+    std::chrono::milliseconds send_after;
+    std::string sent;  // nothing sent: the peer closes instead
+    LineOutcome expected;
+  };
+  const std::vector<Case> cases = {
+      {"a line within the watch", 30s, std::nullopt, 5ms, "observe\x1fstatus\r\n", std::string("observe\x1fstatus")},
+      {"a line after the watch", 1ms, std::nullopt, 100ms, "observe\x1fstatus\n", std::string("observe\x1fstatus")},
+      {"the end within the watch", 30s, std::nullopt, 5ms, "", EndOfStream{}},
+      {"two lines in one chunk", 30s, std::nullopt, 0ms, "a\nb\n", std::string("a")},
+      {"a deadline passed", 30s, 50ms, 30s, "late\n", IoError{ETIMEDOUT}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    LineReader reader(fds[0]);
+    reader.set_watch(c.watch);
+    if (c.deadline) reader.set_deadline(LineReader::Clock::now() + *c.deadline);
+    std::promise<void> read;
+    std::thread peer([&, done = read.get_future()] {
+      if (done.wait_for(c.send_after) == std::future_status::ready) return;
+      if (c.sent.empty()) {
+        ::shutdown(fds[1], SHUT_WR);
+      } else {
+        (void)write_all(fds[1], c.sent);
+      }
+    });
+    const auto start = LineReader::Clock::now();
+    const LineOutcome got = reader.read_line_limited(kRequestLineLimit);
+    const auto took = LineReader::Clock::now() - start;
+    read.set_value();
+    peer.join();
+    if (const auto* error = std::get_if<IoError>(&c.expected)) {
+      ASSERT_TRUE(std::holds_alternative<IoError>(got));
+      EXPECT_EQ(std::get<IoError>(got).code, error->code);
+      EXPECT_LT(took, 10s) << "the deadline, not the watch, ends the read";
+    } else if (const auto* line = std::get_if<std::string>(&c.expected)) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(got));
+      EXPECT_EQ(std::get<std::string>(got), *line);
+    } else {
+      EXPECT_TRUE(std::holds_alternative<EndOfStream>(got));
+    }
+    if (c.sent == "a\nb\n") {
+      const LineOutcome second = reader.read_line_limited(kRequestLineLimit);
+      ASSERT_TRUE(std::holds_alternative<std::string>(second));
+      EXPECT_EQ(std::get<std::string>(second), "b");
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+}
+
+// Watching for the window's answer before sleeping for it shortens no wait
+// and lengthens none: an answer after the watch still comes through, and a
+// watch longer than the wait ends with the wait.
+TEST(ForwardRequestLine, AWatchForTheAnswerKeepsTheWaits) {
+  TestWindow window = TestWindow::make();
+  std::thread late([&] {
+    auto request = window.next_request();
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(request.claim->move(ClaimState::Posted, ClaimState::Claimed));
+    ASSERT_TRUE(request.reply.send(ControlOutcome{ControlOutcome::Plain{Reply{Reply::Ok{}}}}));
+    request.claim->move(ClaimState::Claimed, ClaimState::Done);
+  });
+  EXPECT_EQ(forward_request_line("observe\x1fstatus", window.proxy(), {.claim_wait = 30s, .watch = 1ms}),
+            (ControlOutcome{ControlOutcome::Plain{Reply{Reply::Ok{}}}}));
+  late.join();
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(forward_request_line("observe\x1fstatus", window.proxy(),
+                                 {.claim_wait = 20ms, .claimed_wait = 20ms, .watch = 60s}),
+            (ControlOutcome{ControlOutcome::Plain{Reply::refused(std::string(kNoAnswer))}}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "the claim wait bounds the watch";
+  auto untaken = window.next_request();
+  EXPECT_FALSE(untaken.claim->move(ClaimState::Posted, ClaimState::Claimed)) << "withdrawn requests never run";
 }
 
 TEST(ControlService, KeepsTheRealWaits) {

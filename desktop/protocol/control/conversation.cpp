@@ -43,6 +43,7 @@ void converse(int fd, const ConnectionContext& context) {
     return;
   }
   reader.set_deadline(std::nullopt);
+  reader.set_watch(context.timings.watch);
   const timeval no_timeout{0, 0};
   if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &no_timeout, sizeof no_timeout) != 0) return;
 

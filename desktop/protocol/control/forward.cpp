@@ -1,5 +1,8 @@
 #include "protocol/control/forward.hpp"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <utility>
 
 #include "protocol/wire/escape.hpp"
@@ -18,12 +21,21 @@ ControlOutcome unknown_outcome() {
 }
 
 // Waits until now + `wait`, or without limit when that instant is beyond the
-// clock's range.
+// clock's range; the first `watch` of it without sleeping.
 std::expected<ControlOutcome, base::RecvError> wait_for(base::Receiver<ControlOutcome>& reply,
-                                                        std::chrono::nanoseconds wait) {
+                                                        std::chrono::nanoseconds wait,
+                                                        std::chrono::nanoseconds watch = {}) {
   const auto now = Clock::now();
-  if (wait > Clock::time_point::max() - now) return reply.recv();
-  return reply.recv_until(now + std::chrono::duration_cast<Clock::duration>(wait));
+  const bool bounded = wait <= Clock::time_point::max() - now;
+  const auto deadline = bounded ? now + std::chrono::duration_cast<Clock::duration>(wait) : Clock::time_point::max();
+  const auto watched = now + std::chrono::duration_cast<Clock::duration>(std::min(watch, wait));
+  while (Clock::now() < watched) {
+    auto outcome = reply.try_recv();
+    if (outcome || outcome.error() == base::RecvError::Disconnected) return outcome;
+    // Whatever else is runnable on this CPU goes first.
+    ::sched_yield();
+  }
+  return bounded ? reply.recv_until(deadline) : reply.recv();
 }
 
 }  // namespace
@@ -44,7 +56,7 @@ ControlOutcome forward_request(RequestEnvelope envelope, const EventLoopProxy& p
   // below ends at once as disconnected.
   (void)proxy.send_event(ControlRequestEvent{std::move(envelope), std::move(sender), claim, std::move(socket)});
 
-  auto outcome = wait_for(receiver, timings.claim_wait);
+  auto outcome = wait_for(receiver, timings.claim_wait, timings.watch);
   if (outcome) return std::move(*outcome);
   if (claim->move(ClaimState::Posted, ClaimState::Withdrawn)) return plain(kNoAnswer);
   if (outcome.error() == base::RecvError::Timeout) return await_claimed_reply(receiver, *claim, timings.claimed_wait);

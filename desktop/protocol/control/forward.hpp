@@ -20,6 +20,13 @@ struct ControlTimings {
   std::chrono::nanoseconds claimed_wait = std::chrono::seconds(1);
   // For the whole auth line.
   std::chrono::nanoseconds auth_wait = std::chrono::seconds(1);
+  // How long a connection thread looks for what comes next without
+  // sleeping, before it sleeps for it: the window's answer to a request it
+  // posted, and the next request line of an authenticated client
+  // (`LineReader::set_watch`). A quick edit is answered, and a client
+  // working through a plan sends its next line, within a few tens of
+  // microseconds, less than waking a sleeping thread takes here.
+  std::chrono::nanoseconds watch = std::chrono::microseconds(250);
 };
 
 inline constexpr std::string_view kNoAnswer = "the editor did not answer";

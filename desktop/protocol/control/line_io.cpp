@@ -1,6 +1,7 @@
 #include "protocol/control/line_io.hpp"
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -18,6 +19,25 @@ constexpr std::size_t kInitialLineCapacity = 4096;
 }  // namespace
 
 long LineReader::fill() {
+  buffer_.resize(kChunk);
+  start_ = 0;
+  if (!deadline_ && watch_.count() > 0) {
+    const auto until = Clock::now() + watch_;
+    do {
+      const long got = ::recv(fd_, buffer_.data(), kChunk, MSG_DONTWAIT);
+      if (got >= 0) {
+        buffer_.resize(static_cast<std::size_t>(got));
+        return got;
+      }
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        buffer_.clear();
+        return -1;
+      }
+      // Another thread runnable on this CPU (the client, on a small
+      // machine) goes first.
+      ::sched_yield();
+    } while (Clock::now() < until);
+  }
   for (;;) {
     if (deadline_) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now());

@@ -30,6 +30,11 @@ class LineReader {
 
   // Reads wait at most until `deadline` (in all, not per read); none: no limit.
   void set_deadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
+  // Before a read sleeps, the socket is watched without sleeping for up to
+  // `watch`: a client sending its next line right after the last answer
+  // then finds the reader awake (waking a sleeping thread costs more than
+  // the read itself). Zero (the default): reads sleep at once.
+  void set_watch(std::chrono::nanoseconds watch) { watch_ = watch; }
 
   // One line of at most `limit` content bytes; its LF and one CR before it
   // are dropped. Reads the socket in chunks of up to 8192 bytes.
@@ -41,6 +46,7 @@ class LineReader {
 
   int fd_;
   std::optional<Clock::time_point> deadline_;
+  std::chrono::nanoseconds watch_{0};
   std::string buffer_;
   std::size_t start_ = 0;
 };
