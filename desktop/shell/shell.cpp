@@ -1,4 +1,6 @@
 #include "shell/shell.hpp"
+
+#include "base/system/watch.hpp"
 #include "shell/standard_cursor.hpp"
 
 #include <vulkan/vulkan.h>
@@ -7,7 +9,6 @@
 #include <SDL2/SDL_vulkan.h>
 #include <X11/Xlib.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -97,10 +98,7 @@ void wait_for_input(int display, int ms, std::chrono::steady_clock::time_point w
   std::array<pollfd, 2> fds{{{display, POLLIN, 0}, {wake, POLLIN, 0}}};
   const auto started = std::chrono::steady_clock::now();
   if (ms >= 0) watch_until = std::min(watch_until, started + std::chrono::milliseconds(ms));
-  while (std::chrono::steady_clock::now() < watch_until) {
-    if (::poll(fds.data(), wake >= 0 ? 2 : 1, 0) != 0) break;
-    ::sched_yield();
-  }
+  (void)base::watch_until(watch_until, [&] { return ::poll(fds.data(), wake >= 0 ? 2 : 1, 0) != 0; });
   (void)::poll(fds.data(), wake >= 0 ? 2 : 1, ms);
   if (wake >= 0 && (fds[1].revents & POLLIN) != 0) {
     std::uint64_t count = 0;

@@ -1,10 +1,9 @@
 #include "protocol/control/forward.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <utility>
 
+#include "base/system/watch.hpp"
 #include "protocol/wire/escape.hpp"
 
 namespace florn::protocol::control {
@@ -29,12 +28,12 @@ std::expected<ControlOutcome, base::RecvError> wait_for(base::Receiver<ControlOu
   const bool bounded = wait <= Clock::time_point::max() - now;
   const auto deadline = bounded ? now + std::chrono::duration_cast<Clock::duration>(wait) : Clock::time_point::max();
   const auto watched = now + std::chrono::duration_cast<Clock::duration>(std::min(watch, wait));
-  while (Clock::now() < watched) {
-    auto outcome = reply.try_recv();
-    if (outcome || outcome.error() == base::RecvError::Disconnected) return outcome;
-    // Whatever else is runnable on this CPU goes first.
-    ::sched_yield();
-  }
+  std::expected<ControlOutcome, base::RecvError> outcome = std::unexpected(base::RecvError::Timeout);
+  const bool seen = base::watch_until(watched, [&] {
+    outcome = reply.try_recv();
+    return outcome || outcome.error() == base::RecvError::Disconnected;
+  });
+  if (seen) return outcome;
   return bounded ? reply.recv_until(deadline) : reply.recv();
 }
 

@@ -1,12 +1,12 @@
 #include "protocol/control/line_io.hpp"
 
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "base/system/watch.hpp"
 #include "base/text/utf8.hpp"
 #include "protocol/wire/escape.hpp"
 
@@ -19,24 +19,10 @@ constexpr std::size_t kInitialLineCapacity = 4096;
 }  // namespace
 
 long LineReader::fill() {
-  buffer_.resize(kChunk);
-  start_ = 0;
+  // Watched only without a deadline: the deadline alone bounds a read.
   if (!deadline_ && watch_.count() > 0) {
-    const auto until = Clock::now() + watch_;
-    do {
-      const long got = ::recv(fd_, buffer_.data(), kChunk, MSG_DONTWAIT);
-      if (got >= 0) {
-        buffer_.resize(static_cast<std::size_t>(got));
-        return got;
-      }
-      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        buffer_.clear();
-        return -1;
-      }
-      // Another thread runnable on this CPU (the client, on a small
-      // machine) goes first.
-      ::sched_yield();
-    } while (Clock::now() < until);
+    pollfd waiting{fd_, POLLIN, 0};
+    (void)base::watch_until(Clock::now() + watch_, [&] { return ::poll(&waiting, 1, 0) != 0; });
   }
   for (;;) {
     if (deadline_) {
