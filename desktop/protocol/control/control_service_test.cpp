@@ -243,9 +243,16 @@ TEST(ControlService, LeavingConnectionsTellTheWindow) {
   EXPECT_EQ(release.envelope.request, (Request{Request::AgentPoll{"codex", false}}));
   EXPECT_EQ(release.envelope.version, std::nullopt);
   EXPECT_FALSE(release.reply.receiver_alive());
-  // The slot is free again.
-  Client again(s.port);
-  EXPECT_EQ(again.exchange(kAuth), "ok\n");
+  // The slot is free again: the guard clears it just after its leave
+  // notice, so a client that comes at once may still find it taken.
+  std::string answer;
+  for (const auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+    Client again(s.port);
+    answer = again.exchange(kAuth);
+    if (answer == "ok\n") break;
+  }
+  EXPECT_EQ(answer, "ok\n");
 }
 
 TEST(ControlService, AnUnfinishedRequestClosesTheConnection) {
