@@ -38,6 +38,7 @@ struct BenchNode {
 struct BenchNodeFacts {
   static bool references_style(const BenchNode& node) { return node.styled; }
   static std::optional<SceneId> instanced_scene(const BenchNode&) { return std::nullopt; }
+  static bool is_mask(const BenchNode&) { return false; }
 };
 
 using Nodes = BasicOrderedNodes<BenchNode, BenchNodeFacts>;

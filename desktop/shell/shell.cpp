@@ -38,6 +38,10 @@ std::atomic<bool> loop_created{false};
 // the X server. Made with the loop, kept for the process's life (a late
 // wake-up may still write to it).
 std::atomic<int> wake_descriptor{-1};
+// Set once the loop sleeps on the X connection and the descriptor (a window
+// exists): a wake-up is then the descriptor's write alone. Until then the
+// loop sleeps in SDL, which only an SDL event of its own wakes.
+std::atomic<bool> waits_on_descriptor{false};
 
 void write_wake() {
   const int fd = wake_descriptor.load(std::memory_order_acquire);
@@ -227,9 +231,13 @@ std::vector<std::string> vulkan_instance_extensions() {
 }
 
 void push_wake_event(std::uint32_t type) {
-  SDL_Event event{};
-  event.type = type;
-  SDL_PushEvent(&event);
+  // An SDL event once the loop waits on the descriptor would only cost the
+  // loop one more pass over the X connection.
+  if (!waits_on_descriptor.load(std::memory_order_acquire)) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+  }
   write_wake();
 }
 
@@ -511,6 +519,7 @@ std::expected<std::shared_ptr<Window>, ShellError> LoopCore::create_window(const
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
       state->display = ConnectionNumber(info.info.x11.display);
+      waits_on_descriptor.store(true, std::memory_order_release);
     }
   }
   Window::Impl* raw = impl.get();

@@ -5,8 +5,9 @@
 // everything, and an edit copies only the shard table, one shard, the chunk
 // list, one chunk and one record. It also keeps the set of nodes that
 // reference a style, per-scene counts of scene-instance nodes, and a stamp
-// renewed on every change. `Facts` tells the container those two facts of a
-// record (see `NodeIndexFacts`); start with `insert`, `edit` and `remove`.
+// renewed on every change, and counts the mask nodes. `Facts` tells the
+// container those facts of a record (see `NodeIndexFacts`); start with
+// `insert`, `edit` and `remove`.
 
 #include <concepts>
 #include <cstddef>
@@ -28,11 +29,13 @@
 namespace florn::domain {
 
 // What the container must know of a record to keep its indexes: whether it
-// references at least one style, and which scene it instances, if any.
+// references at least one style, which scene it instances, if any, and
+// whether it is a mask.
 template <typename Facts, typename Record>
 concept NodeIndexFacts = requires(const Record& node) {
   { Facts::references_style(node) } -> std::same_as<bool>;
   { Facts::instanced_scene(node) } -> std::same_as<std::optional<SceneId>>;
+  { Facts::is_mask(node) } -> std::same_as<bool>;
 };
 
 template <std::copyable Record, NodeIndexFacts<Record> Facts>
@@ -91,6 +94,8 @@ class BasicOrderedNodes {
   [[nodiscard]] const base::Shared<std::map<SceneId, std::uint64_t>>& shared_instances() const {
     return instances_;
   }
+  // How many nodes are masks: with none, no node is masked.
+  [[nodiscard]] std::size_t mask_count() const { return masks_; }
 
   [[nodiscard]] const Order& order() const { return order_; }
   [[nodiscard]] const Shards& shards() const { return shards_; }
@@ -150,10 +155,11 @@ class BasicOrderedNodes {
   struct IndexFacts {
     bool styled = false;
     std::optional<SceneId> scene;
+    bool mask = false;
   };
 
   static IndexFacts facts_of(const Record& node) {
-    return IndexFacts{Facts::references_style(node), Facts::instanced_scene(node)};
+    return IndexFacts{Facts::references_style(node), Facts::instanced_scene(node), Facts::is_mask(node)};
   }
   // An owned record from a holder no longer stored: moved out when unique.
   static Record owned(base::Shared<Record>&& node) { return std::move(node.make_mut()); }
@@ -168,6 +174,7 @@ class BasicOrderedNodes {
   base::Shared<std::map<SceneId, std::uint64_t>> instances_;
   std::uint64_t number_ = 0;
   std::size_t len_ = 0;
+  std::size_t masks_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -315,6 +322,15 @@ void BasicOrderedNodes<Record, Facts>::update_indexes(const NodeId& id,
         counts.erase(it);
     }
     if (new_scene) ++counts[*new_scene];
+  }
+  const bool was_mask = before && before->mask;
+  const bool is_mask = after && after->mask;
+  if (was_mask != is_mask) {
+    if (is_mask) {
+      ++masks_;
+    } else {
+      --masks_;
+    }
   }
   const bool was_styled = before && before->styled;
   const bool is_styled = after && after->styled;

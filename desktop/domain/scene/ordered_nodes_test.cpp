@@ -28,6 +28,7 @@ struct TestNode {
 struct TestNodeFacts {
   static bool references_style(const TestNode& node) { return node.styled; }
   static std::optional<SceneId> instanced_scene(const TestNode& node) { return node.instance_of; }
+  static bool is_mask(const TestNode&) { return false; }
 };
 
 using TestNodes = BasicOrderedNodes<TestNode, TestNodeFacts>;

@@ -1,7 +1,7 @@
 #pragma once
 // `OrderedNodes`: the node container of a scene, the persistent container
 // of ordered_nodes.hpp holding `Node` records. `NodeFacts` tells it which
-// nodes reference a style and which scene a node instances.
+// nodes reference a style, which scene a node instances and which are masks.
 
 #include <optional>
 
@@ -17,6 +17,7 @@ struct NodeFacts {
   [[nodiscard]] static bool references_style(const Node& node);
   // The scene a scene-instance node draws; none for other kinds.
   [[nodiscard]] static std::optional<SceneId> instanced_scene(const Node& node);
+  [[nodiscard]] static bool is_mask(const Node& node) { return node.mask; }
 };
 
 using OrderedNodes = BasicOrderedNodes<Node, NodeFacts>;

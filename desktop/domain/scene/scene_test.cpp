@@ -463,6 +463,29 @@ TEST(Scene, StyledIndexFollowsStylesAndSpanColourStyles) {
   EXPECT_EQ(scene.nodes().styled(), std::set<NodeId>{styled_frame.id});
 }
 
+TEST(Scene, MaskCountFollowsInsertsEditsRemovalsAndCopies) {
+  Scene scene = Scene::new_with_root("Page", flat_camera());
+  Node mask = node_of(NodeData{Frame::with_size(1, 1)});
+  mask.mask = true;
+  const Node plain = node_of(NodeData{Frame::with_size(1, 1)});
+  for (const Node& node : {mask, plain}) ASSERT_TRUE(scene.push_root(node).has_value());
+  EXPECT_EQ(scene.nodes().mask_count(), 1U);
+
+  const auto set_mask = [&](const NodeId& id, bool on) {
+    ASSERT_TRUE(scene.edit_node(id, [on](Node& node) { node.mask = on; }).has_value());
+  };
+  set_mask(plain.id, true);
+  EXPECT_EQ(scene.nodes().mask_count(), 2U);
+  set_mask(plain.id, true);
+  EXPECT_EQ(scene.nodes().mask_count(), 2U) << "an edit that keeps the mask counts it once";
+  const Scene before = scene;
+  set_mask(mask.id, false);
+  EXPECT_EQ(scene.nodes().mask_count(), 1U);
+  EXPECT_EQ(before.nodes().mask_count(), 2U) << "a copy keeps its own count";
+  ASSERT_TRUE(scene.remove(plain.id).has_value());
+  EXPECT_EQ(scene.nodes().mask_count(), 0U);
+}
+
 // ---------------------------------------------------------------------------
 // Edit command setters
 

@@ -149,6 +149,7 @@ protocol::ControlOutcome::Versioned EditorWindow::run_claimed_request(const Requ
   }
 
   const bool had_drag = gizmo_drag_;
+  refresh_final_.reset();
   protocol::Reply reply = control(request);
   // A press under control that opened a gizmo drag binds the drag to the
   // version it ran under; the drag's end forgets it.
@@ -163,7 +164,7 @@ protocol::ControlOutcome::Versioned EditorWindow::run_claimed_request(const Requ
       client_pointer_.reset();
       client_pointer_placed_ = true;
     }
-    document_changed();
+    if (refresh_final_ != document_refreshes_) document_changed();
   }
   if (!refused && targets) queue_target_highlight(*targets);
   return versioned(std::move(reply));

@@ -181,6 +181,7 @@ void EditorWindow::document_changed() {
     sync_agent_threads();
   }
   request_redraw();
+  ++document_refreshes_;
 }
 
 void EditorWindow::drop_gone_selection() {

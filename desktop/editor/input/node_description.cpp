@@ -60,9 +60,10 @@ protocol::ResolvedAppearance appearance_of(const domain::Node& node) {
   return look;
 }
 
-// The nearest visible mask below the node among its siblings.
+// The nearest visible mask below the node among its siblings. A scene
+// without masks is answered without walking the siblings.
 std::optional<domain::NodeId> mask_below(const domain::Scene& scene, const domain::Node& node) {
-  if (node.mask || !node.parent) return std::nullopt;
+  if (node.mask || !node.parent || scene.nodes().mask_count() == 0) return std::nullopt;
   const domain::Node* parent = scene.node(*node.parent);
   if (parent == nullptr) return std::nullopt;
   const auto& siblings = parent->children;

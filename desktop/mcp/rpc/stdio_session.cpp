@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "base/json/text_reader.hpp"
+#include "base/system/watch.hpp"
 #include "base/json/writer.hpp"
 #include "base/text/format.hpp"
 
@@ -208,6 +209,25 @@ class LineCutter {
 };
 
 constexpr std::size_t kInputChunk = 65536;
+
+// How long the context thread looks for its next event without sleeping
+// once its handlers are done: a client working through a plan sends its next
+// request, and the editor answers a quick one, within this.
+constexpr std::chrono::microseconds kWatch{250};
+
+// Runs the context until it is stopped; whenever nothing is ready it looks
+// again (timers and descriptors too) for `kWatch` before it sleeps, so an
+// answer or a request that comes by then finds the thread awake.
+void run_watched(asio::io_context& io) {
+  while (!io.stopped()) {
+    if (io.poll() > 0) continue;
+    if (io.stopped()) return;
+    if (base::watch_until(std::chrono::steady_clock::now() + kWatch, [&io] { return io.poll() > 0 || io.stopped(); })) {
+      continue;
+    }
+    (void)io.run_one();
+  }
+}
 
 // Reads lines on a thread of its own, blocked in read(), and hands each to
 // `deliver`; `finished` once at end of input or a read failure.
@@ -579,7 +599,7 @@ std::expected<void, std::string> serve_stdio(int input_fd, int output_fd, Method
     }).detach();
   };
   if (!input->start(input_fd, read_on_thread)) read_on_thread();
-  io->run();
+  run_watched(*io);
   input->close();
   if (on_stop) on_stop();
   output->close(limits.drain);

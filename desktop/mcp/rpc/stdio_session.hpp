@@ -4,8 +4,9 @@
 // and a task per request; it reads input itself when the input is a pipe or
 // a socket (a plain thread reads any other input) and writes each answer
 // itself when the reader has room for it (a thread of its own writes what
-// would wait). The program supplies the answers to tools/list and
-// tools/call.
+// would wait). Once its handlers are done the context thread looks for the
+// next event a moment (250 µs) before it sleeps. The program supplies the
+// answers to tools/list and tools/call.
 
 #include <asio/awaitable.hpp>
 #include <chrono>
