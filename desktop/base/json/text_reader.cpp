@@ -661,22 +661,41 @@ class TreeBuilder {
   static bool opens_container(char c) { return c == '[' || c == '{'; }
 
   // Compact text has none; an indented line has one line feed and a run
-  // of spaces, stepped over out of line. `guess` is the indent last seen
-  // where these blanks stand (the lines of one depth are indented alike).
-  [[gnu::always_inline]] void skip_blanks(std::uint8_t& guess) {
+  // of spaces. The indent last seen after a line feed at `depth` is the
+  // guess for the next one (the lines of a depth are indented alike); any
+  // other run is stepped over out of line.
+  [[gnu::always_inline]] void skip_blanks(std::size_t depth) {
     if (at_ == end_ || static_cast<unsigned char>(*at_) > ' ') return;
     // The space after a member's colon.
     if (*at_ == ' ' && end_ - at_ >= 2 && static_cast<unsigned char>(at_[1]) > ' ') {
       ++at_;
       return;
     }
-    skip_blank_run(guess);
+#if defined(__SSE2__)
+    // A line feed and the indent guessed: the next position is taken from
+    // the guess, so that what is read next need not wait for the check.
+    if (*at_ == '\n' && end_ - at_ > 32) {
+      const char* const at = at_ + 1;
+      const std::uint32_t guessed = indents_[depth % indents_.size()];
+      const __m128i space = _mm_set1_epi8(' ');
+      const auto spaces =
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), space))) |
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), space)))
+              << 16;
+      // Spaces up to the guess, then a byte that is no blank.
+      if ((~spaces & ((2u << guessed) - 1)) == 1u << guessed && static_cast<unsigned char>(at[guessed]) > ' ') {
+        at_ = at + guessed;
+        return;
+      }
+    }
+#endif
+    skip_blank_run(depth);
   }
-  void skip_blanks() { skip_blanks(other_indent_); }
-  // The indent of the lines of a depth's elements or members, as last seen.
-  std::uint8_t& indent(std::size_t depth) { return indents_[depth % indents_.size()]; }
+  [[gnu::always_inline]] void skip_blanks() { skip_blanks(depth_); }
 
-  [[gnu::noinline]] void skip_blank_run(std::uint8_t& guess) {
+  [[gnu::noinline]] void skip_blank_run(std::size_t depth) {
+    // The indent of the lines of a depth's elements or members, as last seen.
+    std::uint8_t& guess = indents_[depth % indents_.size()];
 #if defined(__SSE2__)
     // A line feed and spaces, or spaces alone, as writers indent: one
     // comparison a block of 32, which holds most indents whole.
@@ -695,14 +714,6 @@ class TreeBuilder {
         }
         const auto count = static_cast<unsigned>(__builtin_ctz(others));
         if (static_cast<unsigned char>(at[count]) > ' ') {
-          // The next position is taken from the guess when it holds, so
-          // that what is read next need not wait for the comparison.
-          std::size_t guessed = guess;
-          if (count == guessed && at == at_ + 1) {
-            asm("" : "+r"(guessed));
-            at_ = at + guessed;
-            return;
-          }
           if (at == at_ + 1) guess = static_cast<std::uint8_t>(count);
           at_ = at + count;
           return;
@@ -790,6 +801,25 @@ class TreeBuilder {
   bool string(TreeScratch::Name& out, std::string& decoded) {
     bool non_ascii = false;
     const char* const start = at_;
+#if defined(__SSE2__)
+    // Most names and many strings are shorter than a block: plain ASCII up
+    // to a quote within the first sixteen bytes.
+    if (end_ - start >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+      const __m128i control = _mm_set1_epi8(0x1F);
+      const __m128i flagged =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                       _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+      const auto stops = static_cast<unsigned>(_mm_movemask_epi8(flagged));
+      const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(stops | 0x10000u));
+      if (first < 16 && start[first] == '"' && (highs & ((1u << first) - 1)) == 0) {
+        out = {start, 0, first};
+        at_ = start + first + 1;
+        return true;
+      }
+    }
+#endif
     const char* stop = internal::plain_run(start, end_, non_ascii);
     if (stop == end_) return false;
     if (*stop == '"') {
@@ -865,7 +895,10 @@ class TreeBuilder {
     const auto used = static_cast<std::size_t>(put - decoded.data());
     decoded.resize(used);
     out = {nullptr, offset, used - offset};
-    return !non_ascii || internal::is_valid_utf8(view(out, decoded));
+    // The raw text is checked: escapes are ASCII and decode to whole
+    // characters, so the decoded string is valid UTF-8 exactly when the
+    // raw one is, and ASCII is checked a word at a time.
+    return !non_ascii || internal::is_valid_utf8(std::string_view(start, from));
   }
 
   bool hex4(std::uint32_t& value) {
@@ -932,14 +965,14 @@ class TreeBuilder {
   bool array(Value& out) {
     if (++depth_ > max_depth_) return false;
     ++at_;
-    skip_blanks(indent(depth_));
+    skip_blanks(depth_);
     std::vector<Value>& stack = scratch_.values;
     const std::size_t base = stack.size();
     if (at_ != end_ && *at_ == ']') {
       ++at_;
     } else {
       while (true) {
-        skip_blanks(indent(depth_));
+        skip_blanks(depth_);
         if (at_ == end_) return false;
         if (opens_container(*at_)) {
           // The stack may grow while the element is read.
@@ -949,7 +982,7 @@ class TreeBuilder {
         } else if (!scalar(stack.emplace_back())) {
           return false;
         }
-        skip_blanks(indent(depth_ - 1));
+        skip_blanks(depth_ - 1);
         if (at_ == end_) return false;
         if (*at_ == ',') {
           ++at_;
@@ -971,7 +1004,7 @@ class TreeBuilder {
   bool object(Value& out) {
     if (++depth_ > max_depth_) return false;
     ++at_;
-    skip_blanks(indent(depth_));
+    skip_blanks(depth_);
     std::vector<TreeScratch::Member>& stack = scratch_.members;
     std::string& names = scratch_.names;
     const std::size_t base = stack.size();
@@ -997,11 +1030,11 @@ class TreeBuilder {
         } else if (!scalar(stack.back().value)) {
           return false;
         }
-        skip_blanks(indent(depth_ - 1));
+        skip_blanks(depth_ - 1);
         if (at_ == end_) return false;
         if (*at_ == ',') {
           ++at_;
-          skip_blanks(indent(depth_));
+          skip_blanks(depth_);
           continue;
         }
         if (*at_ != '}') return false;
@@ -1121,7 +1154,6 @@ class TreeBuilder {
   std::size_t max_depth_;
   bool in_order_;
   std::array<std::uint8_t, 32> indents_{};
-  std::uint8_t other_indent_ = 0;
   TreeScratch scratch_;
 };
 
