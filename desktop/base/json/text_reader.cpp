@@ -678,10 +678,10 @@ class TreeBuilder {
       const char* const at = at_ + 1;
       const std::uint32_t guessed = indents_[depth % indents_.size()];
       const __m128i space = _mm_set1_epi8(' ');
-      const auto spaces =
-          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), space))) |
-          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), space)))
-              << 16;
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+      const auto spaces = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, space))) |
+                          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, space))) << 16;
       // Spaces up to the guess, then a byte that is no blank.
       if ((~spaces & ((2u << guessed) - 1)) == 1u << guessed && static_cast<unsigned char>(at[guessed]) > ' ') {
         at_ = at + guessed;
@@ -807,9 +807,10 @@ class TreeBuilder {
     if (end_ - start >= 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
       const __m128i control = _mm_set1_epi8(0x1F);
+      const __m128i quotes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+      const __m128i backslashes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
       const __m128i flagged =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                       _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+          _mm_or_si128(_mm_or_si128(quotes, backslashes), _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
       const auto stops = static_cast<unsigned>(_mm_movemask_epi8(flagged));
       const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes));
       const unsigned first = static_cast<unsigned>(__builtin_ctz(stops | 0x10000u));
