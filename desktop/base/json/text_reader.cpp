@@ -661,35 +661,64 @@ class TreeBuilder {
   static bool opens_container(char c) { return c == '[' || c == '{'; }
 
   // Compact text has none; an indented line has one line feed and a run
-  // of spaces, stepped over out of line.
-  [[gnu::always_inline]] void skip_blanks() {
+  // of spaces. The indent last seen after a line feed at `depth` is the
+  // guess for the next one (the lines of a depth are indented alike); any
+  // other run is stepped over out of line.
+  [[gnu::always_inline]] void skip_blanks(std::size_t depth) {
     if (at_ == end_ || static_cast<unsigned char>(*at_) > ' ') return;
     // The space after a member's colon.
     if (*at_ == ' ' && end_ - at_ >= 2 && static_cast<unsigned char>(at_[1]) > ' ') {
       ++at_;
       return;
     }
-    skip_blank_run();
+#if defined(__SSE2__)
+    // A line feed and the indent guessed: the next position is taken from
+    // the guess, so that what is read next need not wait for the check.
+    if (*at_ == '\n' && end_ - at_ > 32) {
+      const char* const at = at_ + 1;
+      const std::uint32_t guessed = indents_[depth % indents_.size()];
+      const __m128i space = _mm_set1_epi8(' ');
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+      const auto spaces = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, space))) |
+                          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, space))) << 16;
+      // Spaces up to the guess, then a byte that is no blank.
+      if ((~spaces & ((2u << guessed) - 1)) == 1u << guessed && static_cast<unsigned char>(at[guessed]) > ' ') {
+        at_ = at + guessed;
+        return;
+      }
+    }
+#endif
+    skip_blank_run(depth);
   }
+  [[gnu::always_inline]] void skip_blanks() { skip_blanks(depth_); }
 
-  [[gnu::noinline]] void skip_blank_run() {
+  [[gnu::noinline]] void skip_blank_run(std::size_t depth) {
+    // The indent of the lines of a depth's elements or members, as last seen.
+    std::uint8_t& guess = indents_[depth % indents_.size()];
 #if defined(__SSE2__)
     // A line feed and spaces, or spaces alone, as writers indent: one
-    // comparison a block.
+    // comparison a block of 32, which holds most indents whole.
     if (*at_ == '\n' || *at_ == ' ') {
       const char* at = at_ + (*at_ == '\n' ? 1 : 0);
-      while (end_ - at >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFFFFu;
+      const __m128i space = _mm_set1_epi8(' ');
+      while (end_ - at >= 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+        const auto spaces = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, space))) |
+                            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, space))) << 16;
+        const std::uint32_t others = ~spaces;
         if (others == 0) {
-          at += 16;
+          at += 32;
           continue;
         }
-        at += __builtin_ctz(others);
-        if (static_cast<unsigned char>(*at) > ' ') {
-          at_ = at;
+        const auto count = static_cast<unsigned>(__builtin_ctz(others));
+        if (static_cast<unsigned char>(at[count]) > ' ') {
+          if (at == at_ + 1) guess = static_cast<std::uint8_t>(count);
+          at_ = at + count;
           return;
         }
+        at += count;
         break;
       }
       at_ = at;
@@ -772,6 +801,26 @@ class TreeBuilder {
   bool string(TreeScratch::Name& out, std::string& decoded) {
     bool non_ascii = false;
     const char* const start = at_;
+#if defined(__SSE2__)
+    // Most names and many strings are shorter than a block: plain ASCII up
+    // to a quote within the first sixteen bytes.
+    if (end_ - start >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+      const __m128i control = _mm_set1_epi8(0x1F);
+      const __m128i quotes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+      const __m128i backslashes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+      const __m128i flagged =
+          _mm_or_si128(_mm_or_si128(quotes, backslashes), _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+      const auto stops = static_cast<unsigned>(_mm_movemask_epi8(flagged));
+      const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(stops | 0x10000u));
+      if (first < 16 && start[first] == '"' && (highs & ((1u << first) - 1)) == 0) {
+        out = {start, 0, first};
+        at_ = start + first + 1;
+        return true;
+      }
+    }
+#endif
     const char* stop = internal::plain_run(start, end_, non_ascii);
     if (stop == end_) return false;
     if (*stop == '"') {
@@ -780,36 +829,77 @@ class TreeBuilder {
       return !non_ascii || internal::is_valid_utf8(std::string_view(start, stop));
     }
     if (*stop != '\\') return false;  // a control character
-    // Escapes: the raw text is found first (an escape never decodes to more
-    // bytes than it takes), then decoded into that room at once.
-    while (*stop == '\\') {
-      if (end_ - stop < 2) return false;
-      stop = internal::plain_run(stop + 2, end_, non_ascii);
-      if (stop == end_) return false;
-    }
-    if (*stop != '"') return false;
-    const char* const close = stop;
+    return escaped_string(start, stop, non_ascii, out, decoded);
+  }
+
+  // The string from `start` has an escape at `from`: decoded in one pass
+  // at the end of `decoded`, its plain runs copied a block at a time. An
+  // escape never decodes to more bytes than it takes, so the room needed
+  // is bounded by the bytes read so far, and `decoded` grows as they do.
+  [[gnu::noinline]] bool escaped_string(const char* start, const char* from, bool non_ascii, TreeScratch::Name& out,
+                                        std::string& decoded) {
     const std::size_t offset = decoded.size();
-    bool ok = true;
-    decoded.resize_and_overwrite(offset + static_cast<std::size_t>(close - start), [&](char* text, std::size_t) {
-      char* put = text + offset;
-      for (const char* from = start; from != close;) {
-        if (*from != '\\') {
-          *put++ = *from++;
-          continue;
+    // Room for the bytes read so far, an escape's and a block's worth.
+    constexpr std::size_t kSlack = 32;
+    auto grow = [&](std::size_t used, std::size_t needed) {
+      decoded.resize_and_overwrite(std::max(needed, 2 * decoded.size()), [](char*, std::size_t n) { return n; });
+      return decoded.data() + used;
+    };
+    const auto plain = static_cast<std::size_t>(from - start);
+    char* put = grow(offset, offset + plain + kSlack);
+    std::memcpy(put, start, plain);
+    put += plain;
+    while (true) {
+      // At a quote, a backslash or a control character.
+      if (*from == '"') break;
+      if (*from != '\\' || end_ - from < 2) return false;
+      at_ = from + 1;
+      if (!escape(put)) return false;
+      from = at_;
+      // The plain run that follows.
+      while (true) {
+        const auto used = static_cast<std::size_t>(put - decoded.data());
+        if (used + kSlack > decoded.size()) put = grow(used, used + kSlack);
+#if defined(__SSE2__)
+        if (end_ - from >= 16) {
+          const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(put), bytes);
+          const __m128i control = _mm_set1_epi8(0x1F);
+          const __m128i flagged = _mm_or_si128(
+              _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+              _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+          const auto stops = static_cast<unsigned>(_mm_movemask_epi8(flagged));
+          const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+          if (stops == 0) {
+            non_ascii |= highs != 0;
+            from += 16;
+            put += 16;
+            continue;
+          }
+          const int first = __builtin_ctz(stops);
+          non_ascii |= (highs & ((1u << first) - 1)) != 0;
+          from += first;
+          put += first;
+          break;
         }
-        at_ = from + 1;
-        if (!escape(put)) {
-          ok = false;
-          return offset;
-        }
-        from = at_;
+#endif
+        // Near the end of the text: a byte at a time.
+        const char* const run = from;
+        from = internal::plain_run(from, end_, non_ascii);
+        if (from == end_) return false;
+        std::memcpy(put, run, static_cast<std::size_t>(from - run));
+        put += from - run;
+        break;
       }
-      return static_cast<std::size_t>(put - text);
-    });
-    at_ = close + 1;
-    out = {nullptr, offset, decoded.size() - offset};
-    return ok && (!non_ascii || internal::is_valid_utf8(view(out, decoded)));
+    }
+    at_ = from + 1;
+    const auto used = static_cast<std::size_t>(put - decoded.data());
+    decoded.resize(used);
+    out = {nullptr, offset, used - offset};
+    // The raw text is checked: escapes are ASCII and decode to whole
+    // characters, so the decoded string is valid UTF-8 exactly when the
+    // raw one is, and ASCII is checked a word at a time.
+    return !non_ascii || internal::is_valid_utf8(std::string_view(start, from));
   }
 
   bool hex4(std::uint32_t& value) {
@@ -825,8 +915,8 @@ class TreeBuilder {
     return true;
   }
 
-  // After a backslash, before the string's closing quote (so that every
-  // escape is whole or faulty within it): the decoded bytes at `out`.
+  // After a backslash, with at least its next byte in the text: the
+  // decoded bytes at `out`, which has room for four.
   bool escape(char*& out) {
     switch (*at_++) {
       case '"': *out++ = '"'; return true;
@@ -876,14 +966,14 @@ class TreeBuilder {
   bool array(Value& out) {
     if (++depth_ > max_depth_) return false;
     ++at_;
-    skip_blanks();
+    skip_blanks(depth_);
     std::vector<Value>& stack = scratch_.values;
     const std::size_t base = stack.size();
     if (at_ != end_ && *at_ == ']') {
       ++at_;
     } else {
       while (true) {
-        skip_blanks();
+        skip_blanks(depth_);
         if (at_ == end_) return false;
         if (opens_container(*at_)) {
           // The stack may grow while the element is read.
@@ -893,7 +983,7 @@ class TreeBuilder {
         } else if (!scalar(stack.emplace_back())) {
           return false;
         }
-        skip_blanks();
+        skip_blanks(depth_ - 1);
         if (at_ == end_) return false;
         if (*at_ == ',') {
           ++at_;
@@ -915,7 +1005,7 @@ class TreeBuilder {
   bool object(Value& out) {
     if (++depth_ > max_depth_) return false;
     ++at_;
-    skip_blanks();
+    skip_blanks(depth_);
     std::vector<TreeScratch::Member>& stack = scratch_.members;
     std::string& names = scratch_.names;
     const std::size_t base = stack.size();
@@ -941,11 +1031,11 @@ class TreeBuilder {
         } else if (!scalar(stack.back().value)) {
           return false;
         }
-        skip_blanks();
+        skip_blanks(depth_ - 1);
         if (at_ == end_) return false;
         if (*at_ == ',') {
           ++at_;
-          skip_blanks();
+          skip_blanks(depth_);
           continue;
         }
         if (*at_ != '}') return false;
@@ -1064,6 +1154,7 @@ class TreeBuilder {
   std::size_t depth_;
   std::size_t max_depth_;
   bool in_order_;
+  std::array<std::uint8_t, 32> indents_{};
   TreeScratch scratch_;
 };
 

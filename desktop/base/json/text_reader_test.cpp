@@ -127,6 +127,81 @@ TEST(TextReader, ObjectsSortTheirMembersAndKeepTheLastOfARepeatedName) {
   EXPECT_EQ(members[3].value, Value::unsigned_integer(5));
 }
 
+// Strings with escapes are decoded a block of the text at a time: escapes,
+// raw UTF-8 and faults read alike wherever the blocks fall, the string's
+// end close to the text's end included.
+TEST(TextReader, EscapedStringsReadAlikeWhereverTheirBlocksFall) {
+  struct Piece {
+    std::string text;
+    std::string decoded;
+  };
+  const Piece pieces[] = {{R"(\u00e9)", "\xC3\xA9"},   {R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
+                          {R"(\n)", "\n"},             {R"(\")", "\""},
+                          {R"(\\)", "\\"},           {"\xE3\x81\x82", "\xE3\x81\x82"},
+                          {"plain text.", "plain text."}};
+  for (std::size_t lead = 0; lead < 40; ++lead) {
+    for (std::size_t first = 0; first < std::size(pieces); ++first) {
+      std::string text = "\"" + std::string(lead, 'a');
+      std::string decoded(lead, 'a');
+      for (std::size_t i = 0; i < 6; ++i) {
+        const Piece& piece = pieces[(first + i * 3) % std::size(pieces)];
+        text += piece.text;
+        decoded += piece.decoded;
+      }
+      text += '"';
+      for (const std::string& whole : {text, "[" + text + ", 1]   ", "{" + text + ": " + text + "}"}) {
+        auto value = parse(whole);
+        ASSERT_TRUE(value) << whole << ": " << value.error().message();
+        const Value expected = whole[0] == '"'   ? Value::string(decoded)
+                               : whole[0] == '[' ? Value::array({Value::string(decoded), Value::unsigned_integer(1)})
+                                                 : Value::object({{decoded, Value::string(decoded)}});
+        EXPECT_EQ(*value, expected) << whole;
+      }
+      // A stray continuation byte, a truncated character, a control
+      // character and a bad escape after the escapes, at the text's end and
+      // a block before it.
+      const std::string body = text.substr(0, text.size() - 1);
+      auto at = [&](std::size_t column) { return " at line 1 column " + std::to_string(body.size() + column); };
+      for (const std::string after : {"", "                    "}) {
+        EXPECT_EQ(failure(body + "\x80\"" + after), "invalid unicode code point" + at(2));
+        EXPECT_EQ(failure(body + "\xE3\x81\\n\"" + after), "invalid unicode code point" + at(5));
+        EXPECT_EQ(failure(body + "\x01\"" + after),
+                  "control character (\\u0000-\\u001F) found while parsing a string" + at(1));
+        EXPECT_EQ(failure(body + "\\q\"" + after), "invalid escape" + at(2));
+      }
+      EXPECT_EQ(failure(body), "EOF while parsing a string" + at(0));
+    }
+  }
+}
+
+// Indented text is read with the indent last seen at each depth as a guess:
+// indents that change from line to line, run past a block, or hold tabs and
+// carriage returns read as written. Every line starts with a number of
+// several digits, so that a byte too many stepped over reads as another
+// number rather than as a fault.
+TEST(TextReader, IndentsOfEveryWidthReadAsWritten) {
+  for (const int width : {1, 2, 4, 15, 16, 17, 31, 32, 33, 40}) {
+    for (const char* after_indent : {"", "\t", " \t", "\r"}) {
+      std::string text = "{\"n\": [";
+      Value::Array numbers;
+      for (int line = 0; line < 12; ++line) {
+        if (line > 0) text += ',';
+        text += '\n';
+        // The indent is one longer on every other line.
+        text.append(static_cast<std::size_t>(width + line % 2), ' ');
+        text += after_indent;
+        const auto number = static_cast<std::uint64_t>(1234 + 37 * line);
+        text += std::to_string(number);
+        numbers.push_back(Value::unsigned_integer(number));
+      }
+      text += "]}\n";
+      auto value = parse(text);
+      ASSERT_TRUE(value) << text << ": " << value.error().message();
+      EXPECT_EQ(*value, Value::object({{"n", Value::array(std::move(numbers))}})) << text;
+    }
+  }
+}
+
 // Names with escapes are decoded aside while the objects they belong to
 // are still open; inner objects decode theirs in between. After a text that
 // fails inside such a name, the next text reads clean.

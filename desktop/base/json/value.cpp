@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace florn::json {
 
 namespace {
 
 bool by_name(const Value::Member& a, const Value::Member& b) { return a.name < b.name; }
+
+// Ends a vector's life as its destructor would, its elements destroyed from
+// the last to the first: a tree's storage is then freed in the reverse of
+// the order the reader allocated it, which the C library's allocator takes
+// back faster (it merges fewer free neighbours into large free chunks).
+template <typename T>
+void destroy_backwards(std::vector<T>& elements) noexcept {
+  T* const first = elements.data();
+  for (T* element = first + elements.size(); element != first;) std::destroy_at(--element);
+  if (first != nullptr) std::allocator<T>().deallocate(first, elements.capacity());
+}
 
 }  // namespace
 
@@ -29,8 +41,8 @@ void Value::release() noexcept {
     case Kind::Negative:
     case Kind::Double: return;
     case Kind::String: string_.~basic_string(); return;
-    case Kind::Array: array_.~Array(); return;
-    case Kind::Object: object_.~Object(); return;
+    case Kind::Array: destroy_backwards(array_); return;
+    case Kind::Object: destroy_backwards(object_); return;
   }
   std::unreachable();
 }
