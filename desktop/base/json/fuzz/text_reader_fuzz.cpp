@@ -1,5 +1,6 @@
 // libFuzzer target for the JSON text reader and the readers built on it.
-// Every input is parsed as a value tree and as buffered content, skipped,
+// Every input is parsed as a value tree and as buffered content, walked by
+// the pull reader (which must agree with what the tree parse accepts), skipped,
 // and decoded by a small record with a tagged union, a value name and the
 // scalar readers; whatever parses must write and parse back to an equal tree.
 // CI replays its seeds; `scripts/fuzz json SECONDS` runs it here, and the
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "base/json/decode.hpp"
+#include "base/json/error.hpp"
 #include "base/json/record.hpp"
 #include "base/json/tagged_union.hpp"
+#include "base/json/text_reader.hpp"
 #include "base/json/value_names.hpp"
 #include "base/json/writer.hpp"
 
@@ -69,6 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto content = parse_buffered(text);
   if (content) (void)decode(*content, shape_reader());
   if (value.has_value() != content.has_value()) std::abort();
+  // The tree is built by a fast path that hands every fault to the pull
+  // reader; the pull reader's own walk over the text must agree with what
+  // the fast path accepted: whatever parses is well-formed, and what is
+  // well-formed parses unless it nests too deep or holds a number too large.
+  TextReader walker(text);
+  const bool well_formed = walker.skip_value().has_value() && walker.finish().has_value();
+  if (value && !well_formed) std::abort();
+  if (!value && well_formed) {
+    const std::string message = value.error().message();
+    if (message.find(syntax_text(Syntax::RecursionLimitExceeded)) == std::string::npos &&
+        message.find(syntax_text(Syntax::NumberOutOfRange)) == std::string::npos) {
+      std::abort();
+    }
+  }
   TextReader skipper(text, 4);
   if (skipper.skip_value()) (void)skipper.finish();
   auto typed = decode_text(text, shape_reader());
