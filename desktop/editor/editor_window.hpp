@@ -1204,9 +1204,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   bool under_control_ = false;
   // The client pointer was placed or cleared during the current run.
   bool client_pointer_placed_ = false;
-  // The refreshes `document_changed` has made. A run whose last refresh
-  // follows everything it changed (an edit answered with its node) marks
-  // that refresh here, and the control road does not refresh once more.
+  // The refreshes `document_changed` has made. An edit answered with its
+  // node marks its refresh here, the last thing it changed; a client's
+  // request that was that edit alone is then not refreshed once more.
   std::uint64_t document_refreshes_ = 0;
   std::optional<std::uint64_t> refresh_final_;
   // The version a gizmo drag opened by a control press runs under; none for

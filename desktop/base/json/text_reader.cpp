@@ -805,14 +805,7 @@ class TreeBuilder {
     // Most names and many strings are shorter than a block: plain ASCII up
     // to a quote within the first sixteen bytes.
     if (end_ - start >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-      const __m128i control = _mm_set1_epi8(0x1F);
-      const __m128i quotes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
-      const __m128i backslashes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
-      const __m128i flagged =
-          _mm_or_si128(_mm_or_si128(quotes, backslashes), _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
-      const auto stops = static_cast<unsigned>(_mm_movemask_epi8(flagged));
-      const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+      const auto [stops, highs] = internal::scan_block(start);
       const unsigned first = static_cast<unsigned>(__builtin_ctz(stops | 0x10000u));
       if (first < 16 && start[first] == '"' && (highs & ((1u << first) - 1)) == 0) {
         out = {start, 0, first};
@@ -862,14 +855,8 @@ class TreeBuilder {
         if (used + kSlack > decoded.size()) put = grow(used, used + kSlack);
 #if defined(__SSE2__)
         if (end_ - from >= 16) {
-          const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(put), bytes);
-          const __m128i control = _mm_set1_epi8(0x1F);
-          const __m128i flagged = _mm_or_si128(
-              _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-              _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
-          const auto stops = static_cast<unsigned>(_mm_movemask_epi8(flagged));
-          const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+          std::memcpy(put, from, 16);
+          const auto [stops, highs] = internal::scan_block(from);
           if (stops == 0) {
             non_ascii |= highs != 0;
             from += 16;
@@ -883,7 +870,7 @@ class TreeBuilder {
           break;
         }
 #endif
-        // Near the end of the text: a byte at a time.
+        // Near the end of the text, without whole blocks.
         const char* const run = from;
         from = internal::plain_run(from, end_, non_ascii);
         if (from == end_) return false;

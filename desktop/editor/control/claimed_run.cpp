@@ -164,7 +164,10 @@ protocol::ControlOutcome::Versioned EditorWindow::run_claimed_request(const Requ
       client_pointer_.reset();
       client_pointer_placed_ = true;
     }
-    if (refresh_final_ != document_refreshes_) document_changed();
+    // An edit request answered with its node ended in its own refresh
+    // (handlers that call the same edit may change more after it).
+    const bool refreshed = holds<protocol::Edit>(request) && refresh_final_ == document_refreshes_;
+    if (!refreshed) document_changed();
   }
   if (!refused && targets) queue_target_highlight(*targets);
   return versioned(std::move(reply));

@@ -13,21 +13,30 @@
 
 namespace florn::json::internal {
 
+#if defined(__SSE2__)
+// Sixteen string bytes at `at`: bit i of `stops` is set where byte i is a
+// quote, a backslash or below 0x20, bit i of `highs` where it is above 0x7F.
+struct Block {
+  unsigned stops;
+  unsigned highs;
+};
+inline Block scan_block(const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i control = _mm_set1_epi8(0x1F);
+  // A byte is at most 0x1F exactly when the unsigned maximum with 0x1F is 0x1F.
+  const __m128i flagged =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                   _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+  return {static_cast<unsigned>(_mm_movemask_epi8(flagged)), static_cast<unsigned>(_mm_movemask_epi8(bytes))};
+}
+#endif
+
 // From `at` to the first quote, backslash or byte below 0x20, or `end`.
 // `non_ascii` is set when the run holds a byte above 0x7F.
 inline const char* plain_run(const char* at, const char* end, bool& non_ascii) {
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i control = _mm_set1_epi8(0x1F);
   while (end - at >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    // A byte is at most 0x1F exactly when the unsigned maximum with 0x1F is 0x1F.
-    const __m128i flagged =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-                     _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
-    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(flagged));
-    const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    const auto [stops, highs] = scan_block(at);
     if (stops != 0) {
       const int first = __builtin_ctz(stops);
       non_ascii |= (highs & ((1u << first) - 1)) != 0;
