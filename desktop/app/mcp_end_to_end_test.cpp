@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -177,14 +178,16 @@ class McpEndToEnd : public LiveEditor {
     std::filesystem::remove(folder_ / "control.token");
   }
 
-  // "Page" holding the frame `name`, saved as `relative`.
-  void save_page_with(const std::string& relative, const std::string& name) const {
+  // "Page" holding the frames `names`, bottom first, saved as `relative`.
+  void save_page_with(const std::string& relative, std::initializer_list<std::string> names) const {
     domain::Document document = domain::Document::untitled();
     domain::Scene page =
         domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-    domain::Node frame =
-        renderer::scene_draw::new_node_owned_name(name, domain::NodeData{domain::Frame::with_size(200, 120)});
-    ASSERT_TRUE(page.insert(page.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()).has_value());
+    for (const std::string& name : names) {
+      domain::Node frame =
+          renderer::scene_draw::new_node_owned_name(name, domain::NodeData{domain::Frame::with_size(200, 120)});
+      ASSERT_TRUE(page.insert(page.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()).has_value());
+    }
     document.add_scene(std::move(page));
     ASSERT_TRUE(store()->save(at(relative), document, nullptr));
   }
@@ -878,7 +881,7 @@ std::vector<std::string> listed_names(Control& control) {
 }
 
 TEST_F(McpEndToEnd, ASecondClientHearsTheEditorIsBusyAndIsServedOnceTheFirstLeaves) {
-  save_page_with("busy.florn", "Hero");
+  save_page_with("busy.florn", {"Hero"});
   auto [editor, window] = open_from_recents("busy", "busy.florn");
   ASSERT_NE(window, 0u) << editor->output();
   const ScriptRun run = run_client_script("two_clients.mjs");
@@ -899,7 +902,7 @@ TEST_F(McpEndToEnd, ASecondClientHearsTheEditorIsBusyAndIsServedOnceTheFirstLeav
 }
 
 TEST_F(McpEndToEnd, EnterFromAClientCommitsTheLayerRenameAPersonTyped) {
-  save_page_with("rename.florn", "Hero");
+  save_page_with("rename.florn", {"Hero"});
   auto [editor, window] = open_from_recents("rename", "rename.florn");
   ASSERT_NE(window, 0u) << editor->output();
   auto opened = store()->open(at("rename.florn"));
@@ -955,6 +958,49 @@ TEST_F(McpEndToEnd, EnterFromAClientCommitsTheLayerRenameAPersonTyped) {
   std::vector<std::string> names;
   for (const json::Value& node : listing.find("nodes")->as_array()) names.push_back(node.find("name")->as_string());
   EXPECT_EQ(names, std::vector<std::string>{"Banner"}) << run.out << editor->output();
+}
+
+// A client that makes the bottom frame a mask reads the frame above it as
+// masked by it; once the client clears the mask and the scene has none,
+// the frame above reads as masked by nothing.
+TEST_F(McpEndToEnd, AMaskAClientSetsAndClearsIsReadOnTheFrameAboveIt) {
+  save_page_with("masks.florn", {"Base", "Top"});
+  auto [editor, window] = open_from_recents("masks", "masks.florn");
+  ASSERT_NE(window, 0u) << editor->output();
+  // The listed nodes by name, as the client read them.
+  const auto listed = [](const json::Value& answer) {
+    std::map<std::string, json::Value> nodes;
+    const json::Value listing = printed(answer.find("text")->as_string());
+    if (const json::Value* all = listing.find("nodes")) {
+      for (const json::Value& node : all->as_array()) nodes.emplace(node.find("name")->as_string(), node);
+    }
+    return nodes;
+  };
+  const ScriptRun first = run_client_script("call_tools.mjs", {R"([{"tool":"get_nodes","arguments":{}}])"});
+  if (first.status == -1 && first.err.find("npm ci") != std::string::npos) GTEST_SKIP() << first.err;
+  ASSERT_EQ(first.status, 0) << first.out << first.err << editor->output();
+  const auto before = listed(printed(first.out).as_array().at(0));
+  ASSERT_TRUE(before.contains("Base") && before.contains("Top")) << first.out;
+  EXPECT_EQ(before.at("Top").find("masked_by"), nullptr) << first.out;
+  const std::string base = before.at("Base").find("handle")->as_string();
+
+  const std::string calls = R"([{"tool":"set_node_mask","arguments":{"handle":")" + base +
+                            R"(","mask":true}},{"tool":"get_nodes","arguments":{}},)" +
+                            R"({"tool":"set_node_mask","arguments":{"handle":")" + base +
+                            R"(","mask":false}},{"tool":"get_nodes","arguments":{}}])";
+  const ScriptRun run = run_client_script("call_tools.mjs", {calls});
+  ASSERT_EQ(run.status, 0) << run.out << run.err << editor->output();
+  const json::Value answers = printed(run.out);
+  ASSERT_EQ(answers.as_array().size(), 4U) << run.out;
+  for (const json::Value& answer : answers.as_array()) EXPECT_FALSE(answer.find("isError")->as_bool()) << run.out;
+  const auto masked = listed(answers.as_array().at(1));
+  ASSERT_TRUE(masked.contains("Top")) << run.out;
+  const json::Value* masked_by = masked.at("Top").find("masked_by");
+  ASSERT_NE(masked_by, nullptr) << run.out;
+  EXPECT_EQ(masked_by->as_string(), base) << run.out;
+  const auto cleared = listed(answers.as_array().at(3));
+  ASSERT_TRUE(cleared.contains("Top")) << run.out;
+  EXPECT_EQ(cleared.at("Top").find("masked_by"), nullptr) << run.out;
 }
 
 }  // namespace
