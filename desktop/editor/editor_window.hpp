@@ -435,6 +435,9 @@ struct SceneNote {
 struct ShownLayerView {
   std::vector<domain::NodeId> nodes;
   std::optional<std::uint64_t> fingerprint;
+  // The build of the memo's rows these nodes were copied from, if they were:
+  // while the memo holds that build, its nodes are these.
+  std::optional<std::uint64_t> memo_build;
 };
 
 // One edit of a batch translated against the document: the node it acts on
@@ -1785,6 +1788,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
     std::vector<domain::NodeId> selection;
     std::vector<domain::NodeId> nodes;  // the rows' nodes, in row order
     std::optional<std::uint64_t> post;  // the outbox's number for this event
+    std::uint64_t build = 0;            // `layer_row_builds_` when the rows were built
   };
   mutable std::optional<LayerRowsMemo> layer_rows_memo_;
   // How many times the memo's rows were built afresh.

@@ -777,7 +777,8 @@ const protocol::Event& EditorWindow::layers_event() const {
   protocol::Event::Layers layers{base::Shared<std::vector<protocol::Layer>>(std::move(rows))};
   layer_rows_memo_ = LayerRowsMemo{fingerprint,         collapsed_layers_, protocol::Event{std::move(layers)},
                                    scene.id(),          scene.root(),      outline_stamps_.of(scene),
-                                   selection_,          std::move(nodes)};
+                                   selection_,          std::move(nodes),  std::nullopt,
+                                   layer_row_builds_};
   return layer_rows_memo_->event;
 }
 

@@ -78,7 +78,11 @@ void EditorWindow::note_layer_view(const protocol::Event& layers) {
                          open_scene_index().has_value();
   if (!memo_rows && fingerprint) listed = layer_row_nodes(*fingerprint);
   const std::vector<domain::NodeId>& nodes = memo_rows ? layer_rows_memo_->nodes : listed;
-  const bool same_nodes = layer_view_ && layer_view_->nodes == nodes;
+  // Rows the memo kept under a new stamp (a paint, a move) are the ones
+  // noted from it before: no need to compare every row's node.
+  const std::optional<std::uint64_t> build = memo_rows ? std::optional(layer_rows_memo_->build) : std::nullopt;
+  const bool same_nodes =
+      layer_view_ && ((build && layer_view_->memo_build == build) || layer_view_->nodes == nodes);
   // The same rows under a new stamp: one command quoting the old stamp may
   // still pass.
   if (same_nodes && fingerprint && layer_view_->fingerprint && *layer_view_->fingerprint != *fingerprint) {
@@ -88,9 +92,10 @@ void EditorWindow::note_layer_view(const protocol::Event& layers) {
   }
   if (same_nodes) {
     layer_view_->fingerprint = fingerprint;
+    if (build) layer_view_->memo_build = build;
     return;
   }
-  layer_view_ = ShownLayerView{memo_rows ? nodes : std::move(listed), fingerprint};
+  layer_view_ = ShownLayerView{memo_rows ? nodes : std::move(listed), fingerprint, build};
 }
 
 Reply EditorWindow::apply_layer_command(const protocol::Command& command) {

@@ -185,6 +185,26 @@ TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
             "layer view is stale or row is outside the displayed model");
 }
 
+// The rows' nodes move: the stamp they were shown under no longer passes,
+// even though the rows were built from the same memo just before.
+TEST(LayerCommands, AStampFromBeforeAnEditThatMovesRowsIsRefused) {
+  LayeredPage page;
+  EditorWindow& w = *page.window;
+  w.post_omnibar_context();
+  // A paint first, so the memo's rows go on under a new stamp once.
+  w.set_selection({page.frame});
+  ASSERT_EQ(refusal_of(w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
+  w.post_omnibar_context();
+  const std::uint64_t before = page.view();
+  // The path to the end of the top level: every row below it moves.
+  ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{before, page.row(page.path), std::nullopt, false, false})), "");
+  ASSERT_EQ(page.top_level().back(), "P");
+  (void)page.layers_posted();
+  EXPECT_EQ(refusal_of(page.run(C::RenameLayer{before, page.row(page.group), "Late"})),
+            "layer view is stale or row is outside the displayed model");
+  EXPECT_EQ(page.node(page.group).name, "G");
+}
+
 TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
   LayeredPage page;
   EditorWindow& w = *page.window;
