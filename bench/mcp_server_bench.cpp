@@ -56,6 +56,7 @@
 #include "mcp/session/encode.hpp"
 #include "mcp/session/schema_defaults.hpp"
 #include "protocol/codec/reply.hpp"
+#include "protocol/control/forward.hpp"
 #include "protocol/control/envelope.hpp"
 #include "protocol/control/line_io.hpp"
 #include "protocol/testing/loopback.hpp"
@@ -361,7 +362,9 @@ class RawControl {
   void forget_version() { version_.reset(); }
 
  private:
-  explicit RawControl(int fd) : fd_(fd), reader_(fd) {}
+  // It looks for each answer without sleeping for as long as the MCP
+  // server's own client does (its context thread's watch) before it sleeps.
+  explicit RawControl(int fd) : fd_(fd), reader_(fd) { reader_.set_watch(protocol::control::ControlTimings{}.watch); }
   std::string line() {
     auto read = reader_.read_line_limited(std::size_t{1} << 26);
     if (auto* text = std::get_if<std::string>(&read)) return std::move(*text);
@@ -804,9 +807,12 @@ std::optional<std::uint64_t> frames_drawn() {
 }
 
 // Bursts of `edit` (true when served), after `connect` has made its side
-// the connected one and one edit was served untimed.
-template <typename Connect, typename Edit>
-void edit_burst(benchmark::State& state, const std::string& what, Connect connect, Edit edit) {
+// the connected one and one edit was served untimed. `prepare(n)` is the
+// text edit `n` sends, made before its burst as in the other live figures
+// and as the in-process side decodes its requests before it times them:
+// what is timed is the exchange, not the client composing its lines.
+template <typename Connect, typename Prepare, typename Edit>
+void edit_burst(benchmark::State& state, const std::string& what, Connect connect, Prepare prepare, Edit edit) {
   LiveRun& live = LiveRun::get();
   if (!live.failure().empty()) {
     state.SkipWithError(live.failure().c_str());
@@ -822,13 +828,16 @@ void edit_burst(benchmark::State& state, const std::string& what, Connect connec
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const std::optional<std::uint64_t> before = frames_drawn();
     bool warm = connect();
-    for (int attempt = 0; attempt < 50 && warm && !edit(n++); ++attempt) {
+    for (int attempt = 0; attempt < 50 && warm && !edit(prepare(n++)); ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    std::vector<std::string> texts;
+    texts.reserve(kBurst);
+    for (std::size_t k = 0; k < kBurst; ++k) texts.push_back(prepare(n++));
     state.ResumeTiming();
     for (std::size_t k = 0; k < kBurst && warm; ++k) {
       const auto start = std::chrono::steady_clock::now();
-      warm = edit(n++);
+      warm = edit(texts[k]);
       micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     state.PauseTiming();
@@ -859,13 +868,15 @@ void BM_Live_RawEditBurst100(benchmark::State& state) {
         if (raw != nullptr) raw->forget_version();
         return raw != nullptr;
       },
-      [](std::size_t n) { return LiveRun::get().raw()->send(tool_line("set_node_opacity", burst_arguments(n)), true); });
+      [](std::size_t n) { return tool_line("set_node_opacity", burst_arguments(n)); },
+      [](const std::string& line) { return LiveRun::get().raw()->send(line, true); });
 }
 void BM_Live_McpEditBurst100(benchmark::State& state) {
   edit_burst(
       state, "set_node_opacity", [] { return &LiveRun::get().mcp() != nullptr; },
-      [](std::size_t n) {
-        const std::string& answer = LiveRun::get().mcp().ask(tools_call("set_node_opacity", burst_arguments(n)));
+      [](std::size_t n) { return tools_call("set_node_opacity", burst_arguments(n)); },
+      [](const std::string& call) {
+        const std::string& answer = LiveRun::get().mcp().ask(call);
         if (!LiveRun::refused(answer)) return true;
         last_refusal = answer;
         return false;
