@@ -7,6 +7,7 @@
 
 #include "editor/control/internal/request_kinds.hpp"
 #include "editor/editor_window.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
 namespace {
@@ -100,6 +101,9 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   if (!protocol::answer_claimed(event, protocol::ControlOutcome{std::move(outcome)})) {
     spdlog::debug("a control client left before its reply");
   }
+  // The layout versions the request's lookups put out of the cache are
+  // freed while the reply is on its way, not before it leaves.
+  renderer::layout::release_retired();
   if (created) leave_welcome_after_reply(*created);
   // What the request changed may have moved a handle under the pointer.
   update_cursor();

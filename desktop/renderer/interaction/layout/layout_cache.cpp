@@ -45,6 +45,13 @@ Cache& cache() {
 
 thread_local Lookup last = Lookup::Resolved;
 
+// The versions this thread's last new version put out of the cache. Freeing
+// one gives back every layout table no newer version shares, which can take
+// longer than the update that made the new version: they are freed when the
+// thread next makes a version or calls `release_retired`, not under the lock
+// and not before the caller has used what it looked up.
+thread_local std::vector<std::unique_ptr<Entry>> retired;
+
 bool sizing_differs(const domain::AxisSizing& a, const domain::AxisSizing& b) {
   const auto bound_differs = [](const std::optional<float>& x, const std::optional<float>& y) {
     if (x.has_value() != y.has_value()) return true;
@@ -129,6 +136,15 @@ SharedLayout of(const domain::Scene& scene) {
     last = Lookup::Resolved;
   }
 
+  // What the last new version put out goes now; what this one puts out is
+  // kept aside, not destroyed under the lock.
+  retired.clear();
+  auto take_out = [&](std::vector<std::unique_ptr<Entry>>& list, auto&& which) {
+    for (auto& entry : list) {
+      if (which(*entry)) retired.push_back(std::move(entry));
+    }
+    std::erase(list, nullptr);
+  };
   {
     const std::unique_lock write(c.lock);
     std::size_t total = 0;
@@ -149,12 +165,12 @@ SharedLayout of(const domain::Scene& scene) {
       }
       if (oldest_scene != nullptr) {
         const auto it = c.scenes.find(*oldest_scene);
-        std::erase_if(it->second, [&](const auto& e) { return e->stamp == oldest_stamp; });
+        take_out(it->second, [&](const Entry& e) { return e.stamp == oldest_stamp; });
         if (it->second.empty()) c.scenes.erase(it);
       }
     }
     auto& list = c.scenes[scene.id()];
-    std::erase_if(list, [&](const auto& e) { return e->stamp == stamp; });
+    take_out(list, [&](const Entry& e) { return e.stamp == stamp; });
     if (list.size() >= per_scene) {
       std::size_t least = 0;
       for (std::size_t i = 1; i < list.size(); ++i) {
@@ -162,6 +178,7 @@ SharedLayout of(const domain::Scene& scene) {
           least = i;
         }
       }
+      retired.push_back(std::move(list[least]));
       list[least] = std::move(list.back());
       list.pop_back();
     }
@@ -169,6 +186,8 @@ SharedLayout of(const domain::Scene& scene) {
   }
   return made;
 }
+
+void release_retired() { cache_detail::retired.clear(); }
 
 base::Affine2 local_of(const std::optional<domain::layout::ResolvedFrame>& frame, const domain::Node& node) {
   base::Affine2 local = node.transform.to_affine_2d();

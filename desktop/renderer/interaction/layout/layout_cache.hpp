@@ -25,6 +25,12 @@ using SharedLayout = std::shared_ptr<const Resolved>;
 // from any thread. The scene is resolved (or updated) with no lock held.
 [[nodiscard]] SharedLayout of(const domain::Scene& scene);
 
+// Frees the versions the calling thread's lookups put out of the cache,
+// which the next lookup that makes a version would free otherwise: a caller
+// that answers someone with what it looked up frees them once the answer is
+// out.
+void release_retired();
+
 // The node's world transform: `parent` composed with the node's local one
 // (turn about z and x/y scale from its transform; as translation the
 // frame's position when there is a frame, else the node's own x and y).

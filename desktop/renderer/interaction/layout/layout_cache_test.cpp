@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -109,6 +110,40 @@ TEST(LayoutOf, AFifthVersionEvictsTheLeastRecentlyUsed) {
   EXPECT_EQ(last_lookup(), Lookup::Cached);
   (void)of(versions[1]);
   EXPECT_NE(last_lookup(), Lookup::Cached);
+}
+
+TEST(LayoutOf, AVersionPutOutIsFreedOnceTheCallerIsDoneOrByTheThreadsNextLookup) {
+  Page page;
+  std::vector<domain::Scene> versions{page.scene};
+  for (int i = 1; i < 6; ++i) {
+    domain::Scene next = versions.back();
+    ASSERT_TRUE(domain::set_size(next, page.box, {100.0F + static_cast<float>(i), 50}));
+    versions.push_back(next);
+  }
+  // Only the cache holds these layouts.
+  std::vector<std::weak_ptr<const Resolved>> layouts;
+  for (std::size_t i = 0; i < 4; ++i) layouts.emplace_back(of(versions[i]));
+
+  // The fifth version puts out the first, which lives on until the caller
+  // has answered with what it looked up.
+  EXPECT_EQ(*of(versions[4]), fresh(versions[4]));
+  EXPECT_EQ(cached_versions(page.scene.id()), 4U);
+  EXPECT_FALSE(layouts[0].expired());
+  release_retired();
+  EXPECT_TRUE(layouts[0].expired());
+
+  // A cached answer frees nothing; without a release, the next new version
+  // frees what the last one put out.
+  EXPECT_EQ(*of(versions[5]), fresh(versions[5]));
+  (void)of(versions[5]);
+  EXPECT_EQ(last_lookup(), Lookup::Cached);
+  EXPECT_FALSE(layouts[1].expired());
+  EXPECT_EQ(*of(versions[0]), fresh(versions[0]));
+  EXPECT_NE(last_lookup(), Lookup::Cached);
+  EXPECT_TRUE(layouts[1].expired());
+  EXPECT_FALSE(layouts[2].expired());
+  release_retired();
+  EXPECT_TRUE(layouts[2].expired());
 }
 
 TEST(LayoutOf, AFullCacheEvictsTheGloballyLeastRecentlyUsed) {
