@@ -91,14 +91,21 @@ TEST(LayoutOf, StructuralAndDoubleEditsResolveAnew) {
   EXPECT_EQ(last_lookup(), Lookup::Resolved);
 }
 
-TEST(LayoutOf, AFifthVersionEvictsTheLeastRecentlyUsed) {
-  Page page;
+// The page and `count - 1` versions after it, each with the box a little
+// wider than in the one before.
+std::vector<domain::Scene> resized_versions(const Page& page, int count) {
   std::vector<domain::Scene> versions{page.scene};
-  for (int i = 1; i < 5; ++i) {
+  for (int i = 1; i < count; ++i) {
     domain::Scene next = versions.back();
-    ASSERT_TRUE(domain::set_size(next, page.box, {100.0F + static_cast<float>(i), 50}));
+    EXPECT_TRUE(domain::set_size(next, page.box, {100.0F + static_cast<float>(i), 50}));
     versions.push_back(next);
   }
+  return versions;
+}
+
+TEST(LayoutOf, AFifthVersionEvictsTheLeastRecentlyUsed) {
+  Page page;
+  const std::vector<domain::Scene> versions = resized_versions(page, 5);
   for (int i = 0; i < 4; ++i) (void)of(versions[static_cast<std::size_t>(i)]);
   EXPECT_EQ(cached_versions(page.scene.id()), 4U);
   // Version 0 is used again, so version 1 is now the least recent.
@@ -114,12 +121,7 @@ TEST(LayoutOf, AFifthVersionEvictsTheLeastRecentlyUsed) {
 
 TEST(LayoutOf, AVersionPutOutIsFreedOnceTheCallerIsDoneOrByTheThreadsNextLookup) {
   Page page;
-  std::vector<domain::Scene> versions{page.scene};
-  for (int i = 1; i < 6; ++i) {
-    domain::Scene next = versions.back();
-    ASSERT_TRUE(domain::set_size(next, page.box, {100.0F + static_cast<float>(i), 50}));
-    versions.push_back(next);
-  }
+  const std::vector<domain::Scene> versions = resized_versions(page, 6);
   // Only the cache holds these layouts.
   std::vector<std::weak_ptr<const Resolved>> layouts;
   for (std::size_t i = 0; i < 4; ++i) layouts.emplace_back(of(versions[i]));
