@@ -3,8 +3,9 @@
 // container — 256 copy-on-write hash shards chosen by the id's last byte, all
 // starting as one shared empty shard with one random seed — plus an entry
 // count kept on every insertion and removal. Copying a map copies one
-// reference and the count; a write copies the shard table and the one shard
-// it touches, so an incremental update copies only the shards it rewrites.
+// reference and the count; a write copies the shard table, one group of its
+// shards and the one shard it touches, so an incremental update copies only
+// the shards it rewrites.
 
 #include <cstddef>
 #include <optional>

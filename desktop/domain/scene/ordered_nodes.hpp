@@ -2,12 +2,12 @@
 // `BasicOrderedNodes<Record, Facts>`: a scene's persistent node container.
 // Nodes are found by id in 256 hash shards and walked in ascending id order
 // through a list of chunks; both hold the same shared records. Copies share
-// everything, and an edit copies only the shard table, one shard, the chunk
-// list, one chunk and one record. It also keeps the set of nodes that
-// reference a style, per-scene counts of scene-instance nodes, and a stamp
-// renewed on every change, and counts the mask nodes. `Facts` tells the
-// container those facts of a record (see `NodeIndexFacts`); start with
-// `insert`, `edit` and `remove`.
+// everything, and an edit copies only the shard table and one group of its
+// shards, one shard, the chunk list, one chunk and one record. It also keeps
+// the set of nodes that reference a style, per-scene counts of scene-instance
+// nodes, and a stamp renewed on every change, and counts the mask nodes.
+// `Facts` tells the container those facts of a record (see `NodeIndexFacts`);
+// start with `insert`, `edit` and `remove`.
 
 #include <concepts>
 #include <cstddef>

@@ -389,6 +389,51 @@ TEST(OrderedNodes, OneEditOnACopyTouchesOneChunkOneShardAndOneNode) {
   EXPECT_TRUE(original.indexes_agree());
 }
 
+// Shards that sit side by side in the table are written through copies of
+// one another, each copy renaming its own nodes, inserting one and removing
+// one; every container still reads each shard as the one it holds, and each
+// node under its own name.
+TEST(OrderedNodes, CopiesEditedInNeighbouringShardsEachReadTheirOwnShards) {
+  std::vector<TestNodes> generations{ascending(600)};
+  for (std::uint32_t g = 1; g <= 6; ++g) {
+    TestNodes next = generations.back();
+    for (std::uint32_t n = g; n < 600; n += 7) {
+      if (next.get(id_at(n)) != nullptr) rename(next, id_at(n), "g" + std::to_string(g));
+    }
+    next.insert(id_at(1000 + g), node_at(1000 + g, "new"));
+    next.remove(id_at(g * 50));
+    generations.push_back(std::move(next));
+  }
+  for (std::size_t g = 0; g < generations.size(); ++g) {
+    const TestNodes& nodes = generations[g];
+    SCOPED_TRACE(g);
+    EXPECT_TRUE(nodes.indexes_agree());
+    for (std::size_t k = 0; k < 256; ++k) {
+      ASSERT_EQ(&nodes.shards().shard(k), &*nodes.shards().shared_shard(k));
+    }
+    for (std::uint32_t n = 0; n < 600; ++n) {
+      std::string name;
+      bool present = true;
+      for (std::uint32_t earlier = 1; earlier <= g; ++earlier) {
+        if (present && n >= earlier && (n - earlier) % 7 == 0) name = "g" + std::to_string(earlier);
+        if (n == earlier * 50) present = false;
+      }
+      const TestNode* node = nodes.get(id_at(n));
+      ASSERT_EQ(node != nullptr, present) << n;
+      if (node != nullptr) {
+        EXPECT_EQ(node->name, name) << n;
+      }
+    }
+    for (std::uint32_t earlier = 1; earlier <= 6; ++earlier) {
+      const TestNode* added = nodes.get(id_at(1000 + earlier));
+      ASSERT_EQ(added != nullptr, earlier <= g) << earlier;
+      if (added != nullptr) {
+        EXPECT_EQ(added->name, "new");
+      }
+    }
+  }
+}
+
 TEST(OrderedNodes, EditingACopyLeavesTheOriginalAlone) {
   TestNodes original = ascending(700);
   const SceneId scene = SceneId::fresh();

@@ -27,7 +27,7 @@ void append_fixed(std::string& out, double value, int digits) {
   out.append(buffer.data(), result.ptr);
 }
 
-void append_f32(std::string& out, float value) { out += base::display_f32(value); }
+void append_f32(std::string& out, float value) { base::append_display_f32(out, value); }
 
 std::optional<float> next_f32_field(FieldIter& fields) { return fields.next().and_then(parse_f32); }
 

@@ -1,9 +1,14 @@
 #pragma once
 // `NodeShards<V>`: a node-keyed table cut into 256 shard maps, the shard of an
-// id chosen by its last byte. The table and each shard are copy-on-write:
-// copying a `NodeShards` copies one reference, and a write copies at most the
-// table of 256 references and the one shard it touches. A new table's slots
-// all refer to one empty map carrying the table's fresh seed.
+// id chosen by its last byte. The shards sit in 16 groups of 16, the group of
+// a shard chosen by the byte's high half. The table, each group and each shard
+// are copy-on-write: copying a `NodeShards` copies one reference, and a write
+// copies at most the table of 16 group references, the group of 16 shard
+// references and the one shard it touches. Copying a reference counts it
+// atomically, on a count that other threads' copies of the table share, so a
+// write touches 32 counts rather than one for each of the 256 shards. A new
+// table's groups all refer to one group whose slots all refer to one empty
+// map carrying the table's fresh seed.
 
 #include <array>
 #include <cstddef>
@@ -28,9 +33,9 @@ class NodeShards {
 
   [[nodiscard]] static std::size_t shard_index(const NodeId& id) { return id.bytes()[15]; }
 
-  [[nodiscard]] const Shard& shard(std::size_t index) const { return *(*table_)[index]; }
+  [[nodiscard]] const Shard& shard(std::size_t index) const { return *table_->shards[index]; }
   [[nodiscard]] const base::Shared<Shard>& shared_shard(std::size_t index) const {
-    return (*table_)[index];
+    return (*table_->groups[index / kGroupSize])[index % kGroupSize];
   }
 
   [[nodiscard]] const V* find(const NodeId& id) const { return shard(shard_index(id)).find(id); }
@@ -54,17 +59,37 @@ class NodeShards {
   }
 
  private:
-  using Table = std::array<base::Shared<Shard>, kShardCount>;
+  static constexpr std::size_t kGroupSize = 16;
+  static constexpr std::size_t kGroupCount = kShardCount / kGroupSize;
+  using Group = std::array<base::Shared<Shard>, kGroupSize>;
+  struct Table {
+    std::array<base::Shared<Group>, kGroupCount> groups;
+    // Each slot's shard as its group holds it, so that a read goes through
+    // one reference, not two.
+    std::array<const Shard*, kShardCount> shards;
+  };
 
-  explicit NodeShards(const base::Shared<Shard>& empty)
-      : table_(filled(empty, std::make_index_sequence<kShardCount>{})) {}
-
-  template <std::size_t... I>
-  static base::Shared<Table> filled(const base::Shared<Shard>& empty, std::index_sequence<I...>) {
-    return base::Shared<Table>(Table{((void)I, empty)...});
+  explicit NodeShards(const base::Shared<Shard>& empty) : table_(Table{empty_groups(empty), {}}) {
+    table_.make_mut().shards.fill(&*empty);
   }
 
-  Shard& writable_shard(std::size_t index) { return table_.make_mut()[index].make_mut(); }
+  static std::array<base::Shared<Group>, kGroupCount> empty_groups(const base::Shared<Shard>& empty) {
+    const base::Shared<Group> group(filled<Group>(empty, std::make_index_sequence<kGroupSize>{}));
+    return filled<std::array<base::Shared<Group>, kGroupCount>>(group, std::make_index_sequence<kGroupCount>{});
+  }
+
+  // An array of `Slots` whose every slot holds `value`.
+  template <typename Slots, typename Slot, std::size_t... I>
+  static Slots filled(const Slot& value, std::index_sequence<I...>) {
+    return Slots{((void)I, value)...};
+  }
+
+  Shard& writable_shard(std::size_t index) {
+    Table& table = table_.make_mut();
+    Shard& shard = table.groups[index / kGroupSize].make_mut()[index % kGroupSize].make_mut();
+    table.shards[index] = &shard;
+    return shard;
+  }
 
   base::Shared<Table> table_;
 };
