@@ -3,11 +3,14 @@
 // a fixed precision, optional flags and numbers, counts that must be exact,
 // style kind lists, and the appending of fields to a line being built.
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/text/format.hpp"
@@ -26,7 +29,17 @@ void append_f32(std::string& out, float value);
 template <typename T>
 void append_number(std::string& out, T value) {
   out += '\x1f';
-  fmt::format_to(std::back_inserter(out), "{}", value);
+  // Integers as std::to_chars writes them, which is what fmt writes too;
+  // `bool` and the character types keep fmt's own forms.
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+                !std::is_same_v<T, char32_t>) {
+    std::array<char, 24> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), written.ptr);
+  } else {
+    fmt::format_to(std::back_inserter(out), "{}", value);
+  }
 }
 // US and the identity; US alone when there is none.
 template <typename Id>

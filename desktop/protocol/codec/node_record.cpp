@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/text/float_text.hpp"
 #include "base/text/format.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/codec/event_fields.hpp"
@@ -349,7 +350,12 @@ std::optional<std::optional<std::array<float, 4>>> decode_corner_radii(std::stri
 
 std::string encode_corner_radii(const std::optional<std::array<float, 4>>& radii) {
   if (!radii) return "-";
-  return fmt::format("{}", fmt::join(format_f32_list(*radii), ","));
+  std::string text;
+  for (std::size_t i = 0; i < radii->size(); ++i) {
+    if (i > 0) text += ',';
+    base::append_display_f32(text, (*radii)[i]);
+  }
+  return text;
 }
 
 std::optional<float> parse_rotation_degrees(std::string_view text) {
