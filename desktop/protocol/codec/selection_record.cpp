@@ -2,6 +2,7 @@
 
 #include "base/text/format.hpp"
 #include "protocol/codec/event_fields.hpp"
+#include "protocol/codec/node_record.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/paint_text.hpp"
@@ -20,7 +21,7 @@ void append_selection(std::string& out, const Selection& selection) {
   out += kUnitSeparator;
   if (selection.opacity) append_f32(out, *selection.opacity);
   out += kUnitSeparator;
-  if (const auto& radii = selection.corner_radius) out += fmt::format("{}", fmt::join(format_f32_list(*radii), ","));
+  if (selection.corner_radius) out += encode_corner_radii(selection.corner_radius);
   for (const auto& flag : {selection.visible, selection.locked, selection.clips_content}) {
     append_field(out, flag ? flag_text(*flag) : "");
   }
