@@ -10,6 +10,7 @@
 #include "domain/scene/wire_names.hpp"
 #include "protocol/codec/field_rules.hpp"
 #include "protocol/wire/escape.hpp"
+#include "protocol/wire/fields.hpp"
 #include "protocol/wire/id_text.hpp"
 #include "protocol/wire/ids.hpp"
 #include "protocol/wire/numbers.hpp"
@@ -494,14 +495,7 @@ void append_patch(std::string& out, const InteractionPatch& patch) {
   append(out, "invalid", "");
 }
 
-std::string dash_text(const std::vector<float>& dashes) {
-  std::string out;
-  for (std::size_t i = 0; i < dashes.size(); ++i) {
-    if (i > 0) out += ',';
-    base::append_display_f32(out, dashes[i]);
-  }
-  return out;
-}
+std::string dash_text(const std::vector<float>& dashes) { return join_f32(dashes, ','); }
 
 // The verb a command of kind T is written with.
 template <typename T>

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/text/float_text.hpp"
 #include "base/text/format.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "protocol/codec/event_fields.hpp"
@@ -350,12 +349,7 @@ std::optional<std::optional<std::array<float, 4>>> decode_corner_radii(std::stri
 
 std::string encode_corner_radii(const std::optional<std::array<float, 4>>& radii) {
   if (!radii) return "-";
-  std::string text;
-  for (std::size_t i = 0; i < radii->size(); ++i) {
-    if (i > 0) text += ',';
-    base::append_display_f32(text, (*radii)[i]);
-  }
-  return text;
+  return join_f32(*radii, ',');
 }
 
 std::optional<float> parse_rotation_degrees(std::string_view text) {

@@ -36,4 +36,13 @@ std::vector<std::string> format_f32_list(std::span<const float> values) {
   return out;
 }
 
+std::string join_f32(std::span<const float> values, char separator) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += separator;
+    base::append_display_f32(out, values[i]);
+  }
+  return out;
+}
+
 }  // namespace florn::protocol

@@ -63,5 +63,7 @@ inline void append_field(std::string& out, std::string_view field) {
 
 // Each float in its shortest positional text ("1", "0.5", "-0").
 std::vector<std::string> format_f32_list(std::span<const float> values);
+// The same texts in one, `separator` between them ("1,0.5,-0").
+std::string join_f32(std::span<const float> values, char separator);
 
 }  // namespace florn::protocol

@@ -7,6 +7,7 @@
 #include "base/text/float_text.hpp"
 #include "base/text/format.hpp"
 #include "domain/scene/wire_names.hpp"
+#include "protocol/wire/fields.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "protocol/wire/separators.hpp"
 #include "protocol/wire/word_table.hpp"
@@ -202,14 +203,7 @@ std::optional<PaintList> decode_paint_list(std::string_view text) {
   return PaintList{std::move(paints)};
 }
 
-std::string encode_dash_list(std::span<const float> dashes) {
-  std::string out;
-  for (std::size_t i = 0; i < dashes.size(); ++i) {
-    if (i > 0) out += ';';
-    base::append_display_f32(out, dashes[i]);
-  }
-  return out;
-}
+std::string encode_dash_list(std::span<const float> dashes) { return join_f32(dashes, ';'); }
 
 std::optional<std::vector<float>> decode_dash_list(std::string_view text) {
   std::vector<float> dashes;
