@@ -162,7 +162,7 @@ std::string png_base64(std::uint32_t width, std::uint32_t height, std::uint8_t s
 
 TEST(NativeTools, KeepsFourImagesWithinOneBudget) {
   Tools tools;
-  std::vector<json::Value> items = {json::Value::object(
+  json::Value::Array items = {json::Value::object(
       {{"text", json::Value::string("six pictures")}, {"type", json::Value::string("text")}})};
   for (std::uint8_t i = 0; i < 6; ++i) items.push_back(image_item(png_base64(10, 10, static_cast<std::uint8_t>(i * 9))));
   items.push_back(image_item(png_base64(10, 10, 1), "image/jpeg"));
@@ -180,7 +180,7 @@ TEST(NativeTools, KeepsFourImagesWithinOneBudget) {
       {"type": "image", "mimeType": "image/png", "data": "iVBORw0KGgo"}]})"));
   EXPECT_TRUE(second.is_error);
   EXPECT_EQ(text_of(second), "[image omitted: image resolver unavailable]");
-  std::vector<json::Value> large = {image_item(png_base64(1920, 1080, 3)), image_item(png_base64(10, 10, 4))};
+  json::Value::Array large = {image_item(png_base64(1920, 1080, 3)), image_item(png_base64(10, 10, 4))};
   const auto third = tools.convert(json::Value::object({{"content", json::Value::array(std::move(large))}}));
   ASSERT_EQ(third.parts.size(), 2U);
   EXPECT_TRUE(std::holds_alternative<ToolPart::Image>(third.parts[0].kind));

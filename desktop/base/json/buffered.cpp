@@ -20,7 +20,7 @@ Value sorted_copy(const Value& value) {
       return Value::array(std::move(elements));
     }
     case Value::Kind::Object: {
-      std::vector<Value::Member> members;
+      Value::Object members;
       members.reserve(value.as_object().size());
       for (const Value::Member& member : value.as_object()) {
         members.push_back({member.name, sorted_copy(member.value)});

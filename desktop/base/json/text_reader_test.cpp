@@ -250,7 +250,7 @@ TEST(TextReader, ObjectsOfOneShapeAndTheirLookalikesSortAsEachSays) {
     } else {
       for (std::size_t k = 0, count = 2 + random() % 4; k < count; ++k) picked.push_back(random() % std::size(names));
     }
-    std::vector<Value::Member> members;
+    Value::Object members;
     text += i > 0 ? ",{" : "{";
     for (std::size_t k = 0; k < picked.size(); ++k) {
       const std::uint64_t number = static_cast<std::uint64_t>(i) * 10 + k;

@@ -10,17 +10,6 @@ namespace {
 
 bool by_name(const Value::Member& a, const Value::Member& b) { return a.name < b.name; }
 
-// Ends a vector's life as its destructor would, its elements destroyed from
-// the last to the first: a tree's storage is then freed in the reverse of
-// the order the reader allocated it, which the C library's allocator takes
-// back faster (it merges fewer free neighbours into large free chunks).
-template <typename T>
-void destroy_backwards(std::vector<T>& elements) noexcept {
-  T* const first = elements.data();
-  for (T* element = first + elements.size(); element != first;) std::destroy_at(--element);
-  if (first != nullptr) std::allocator<T>().deallocate(first, elements.capacity());
-}
-
 }  // namespace
 
 Value::Value(const Value& other) { copy(other); }
@@ -41,8 +30,8 @@ void Value::release() noexcept {
     case Kind::Negative:
     case Kind::Double: return;
     case Kind::String: string_.~basic_string(); return;
-    case Kind::Array: destroy_backwards(array_); return;
-    case Kind::Object: destroy_backwards(object_); return;
+    case Kind::Array: array_.~Array(); return;
+    case Kind::Object: object_.~Object(); return;
   }
   std::unreachable();
 }
@@ -93,7 +82,7 @@ Value Value::array(Array elements) {
   return v;
 }
 
-Value Value::object(std::vector<Member> members) {
+Value Value::object(Object members) {
   // Fast path: writers and our own files give sorted, unique names.
   bool strictly_sorted = true;
   for (std::size_t i = 1; i < members.size(); ++i) {
@@ -105,7 +94,7 @@ Value Value::object(std::vector<Member> members) {
   if (!strictly_sorted) {
     std::stable_sort(members.begin(), members.end(), by_name);
     // Of equal names keep the last, which the stable sort left last.
-    std::vector<Member> unique;
+    Object unique;
     unique.reserve(members.size());
     for (std::size_t i = 0; i < members.size(); ++i) {
       if (i + 1 < members.size() && members[i + 1].name == members[i].name) continue;

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/json/internal/tree_blocks.hpp"
+
 namespace florn::json {
 
 namespace internal {
@@ -23,9 +25,10 @@ class Value {
   // Declaration order is the index order of the storage below.
   enum class Kind : std::uint8_t { Null, Bool, Unsigned, Negative, Double, String, Array, Object };
   struct Member;
-  using Array = std::vector<Value>;
+  // Their storage comes from tree blocks (internal/tree_blocks.hpp).
+  using Array = std::vector<Value, internal::TreeAllocator<Value>>;
   // Sorted by name in byte order; names unique.
-  using Object = std::vector<Member>;
+  using Object = std::vector<Member, internal::TreeAllocator<Member>>;
 
   // Null.
   Value() noexcept {}
@@ -49,7 +52,7 @@ class Value {
   static Value string(std::string text);
   static Value array(Array elements);
   // Sorts the members by name; of a repeated name the last member is kept.
-  static Value object(std::vector<Member> members);
+  static Value object(Object members);
   // Keeps the members exactly as given, repeated names included. Only
   // buffered content (buffered.hpp) holds such objects.
   static Value object_in_order(Object members);

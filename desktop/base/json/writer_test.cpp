@@ -149,7 +149,7 @@ class RandomValues {
         return Value::array(std::move(elements));
       }
       default: {
-        std::vector<Value::Member> members;
+        Value::Object members;
         for (int i = pick(0, 4); i > 0; --i) members.push_back({random_text(), make(depth - 1)});
         return Value::object(std::move(members));
       }

@@ -5,7 +5,7 @@
 
 namespace florn::infrastructure::format {
 
-void camera_members_to_json(const domain::Camera& camera, std::vector<json::Value::Member>& object) {
+void camera_members_to_json(const domain::Camera& camera, json::Value::Object& object) {
   object.push_back({"fieldOfViewY", f32_value(camera.field_of_view_y)});
   object.push_back({"near", f32_value(camera.near)});
   object.push_back({"far", f32_value(camera.far)});

@@ -11,7 +11,7 @@
 
 namespace florn::infrastructure::format {
 
-void camera_members_to_json(const domain::Camera& camera, std::vector<json::Value::Member>& object);
+void camera_members_to_json(const domain::Camera& camera, json::Value::Object& object);
 // "struct Camera".
 const json::Record<domain::Camera>& camera_reader();
 

@@ -58,7 +58,7 @@ const json::Record<SchemaEnvelope>& envelope_reader() {
 }  // namespace
 
 base::Result<json::Value, DocumentWriteError> document_to_json_value(const domain::Document& document) {
-  std::vector<Value::Member> object;
+  Value::Object object;
   object.push_back({"id", id_value(document.id())});
   object.push_back({"name", Value::string(document.name())});
   object.push_back({"schemaVersion", Value::unsigned_integer(document.schema_version())});

@@ -58,7 +58,7 @@ json::Record<Blur> blur_record(std::string_view name) {
 
 json::Value effect_to_json_value(const domain::Effect& effect) { return std::visit(EffectWriter{}, effect.kind); }
 
-void effects_member_to_json(std::vector<json::Value::Member>& object, std::span<const domain::Effect> effects) {
+void effects_member_to_json(json::Value::Object& object, std::span<const domain::Effect> effects) {
   Value::Array out;
   out.reserve(effects.size());
   for (const Effect& effect : effects) out.push_back(effect_to_json_value(effect));

@@ -17,7 +17,7 @@ namespace florn::infrastructure::format {
 json::Value effect_to_json_value(const domain::Effect& effect);
 // Sets "effects" on `object` to one effect object per effect, in order
 // ([] for none: the node writer calls it only for a non-empty list).
-void effects_member_to_json(std::vector<json::Value::Member>& object, std::span<const domain::Effect> effects);
+void effects_member_to_json(json::Value::Object& object, std::span<const domain::Effect> effects);
 
 const json::Union<domain::Effect::Kind>& effect_kind_reader();
 // One effect ("internally tagged enum Effect").

@@ -8,7 +8,7 @@ namespace florn::infrastructure::format {
 
 using json::Value;
 
-void environment_members_to_json(const domain::Environment& environment, std::vector<json::Value::Member>& object) {
+void environment_members_to_json(const domain::Environment& environment, json::Value::Object& object) {
   object.push_back({"hdri", environment.hdri ? Value::string(environment.hdri->to_string()) : Value::null()});
   object.push_back({"intensity", f32_value(environment.intensity)});
   object.push_back({"rotation", f32_value(environment.rotation)});

@@ -12,7 +12,7 @@
 
 namespace florn::infrastructure::format {
 
-void environment_members_to_json(const domain::Environment& environment, std::vector<json::Value::Member>& object);
+void environment_members_to_json(const domain::Environment& environment, json::Value::Object& object);
 // "struct Environment"; the background's tag may also be its index.
 const json::Record<domain::Environment>& environment_reader();
 

@@ -26,7 +26,7 @@ json::Read<ScrollStart> read_scroll_start(json::Source& in) {
 
 }  // namespace
 
-void frame_members_to_json(const domain::Frame& frame, std::vector<json::Value::Member>& object) {
+void frame_members_to_json(const domain::Frame& frame, json::Value::Object& object) {
   object.push_back({"size", vec2_value(frame.size)});
   object.push_back({"fill", paints_to_json_value(frame.fill)});
   if (!frame.strokes.empty()) strokes_member_to_json(object, frame.strokes);

@@ -15,7 +15,7 @@
 namespace florn::infrastructure::format {
 
 // Adds the frame's members, each under its omission rule.
-void frame_members_to_json(const domain::Frame& frame, std::vector<json::Value::Member>& object);
+void frame_members_to_json(const domain::Frame& frame, json::Value::Object& object);
 
 // "struct variant"-less record "Frame": size, fill, cornerRadius and
 // clipsContent required; the rest defaulted or optional.

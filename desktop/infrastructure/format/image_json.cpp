@@ -23,7 +23,7 @@ base::Result<domain::ImageSourceName, domain::InvalidImageSourceName> parse_sour
 
 }  // namespace
 
-void image_members_to_json(const domain::Image& image, std::vector<json::Value::Member>& object) {
+void image_members_to_json(const domain::Image& image, json::Value::Object& object) {
   object.push_back({"asset", Value::string(image.asset.to_string())});
   object.push_back({"size", vec2_value(image.size)});
   if (image.source_name) object.push_back({"sourceName", Value::string(image.source_name->as_str())});

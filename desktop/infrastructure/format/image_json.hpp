@@ -14,7 +14,7 @@ namespace florn::infrastructure::format {
 
 // "asset" and "size" always; "sourceName", "strokes" and "cornerRadius"
 // only when there is something to say.
-void image_members_to_json(const domain::Image& image, std::vector<json::Value::Member>& object);
+void image_members_to_json(const domain::Image& image, json::Value::Object& object);
 
 // The payload record "Image": asset and size required.
 const json::Record<domain::Image>& image_reader();

@@ -26,7 +26,7 @@ bool axis_is_default(const domain::AxisSizing& axis) {
 }  // namespace
 
 json::Value auto_layout_to_json_value(const domain::AutoLayout& layout) {
-  std::vector<Value::Member> members;
+  Value::Object members;
   if (layout.direction != domain::LayoutDirection::Horizontal) {
     members.push_back({"direction", name_value(layout.direction)});
   }
@@ -56,23 +56,23 @@ bool corner_radius_is_zero(const domain::CornerRadius& radius) {
 }
 
 json::Value axis_sizing_to_json_value(const domain::AxisSizing& axis) {
-  std::vector<Value::Member> members;
+  Value::Object members;
   if (axis.mode != domain::SizingMode::Fixed) members.push_back({"mode", name_value(axis.mode)});
   if (axis.min) members.push_back({"min", f32_value(*axis.min)});
   if (axis.max) members.push_back({"max", f32_value(*axis.max)});
   return Value::object(std::move(members));
 }
 
-void sizing_member_to_json(std::vector<json::Value::Member>& object, const domain::Sizing& sizing) {
-  std::vector<Value::Member> members;
+void sizing_member_to_json(json::Value::Object& object, const domain::Sizing& sizing) {
+  Value::Object members;
   if (!axis_is_default(sizing.width)) members.push_back({"width", axis_sizing_to_json_value(sizing.width)});
   if (!axis_is_default(sizing.height)) members.push_back({"height", axis_sizing_to_json_value(sizing.height)});
   if (members.empty()) return;
   object.push_back({"sizing", Value::object(std::move(members))});
 }
 
-void constraints_member_to_json(std::vector<json::Value::Member>& object, const domain::Constraints& constraints) {
-  std::vector<Value::Member> members;
+void constraints_member_to_json(json::Value::Object& object, const domain::Constraints& constraints) {
+  Value::Object members;
   if (constraints.horizontal != domain::Anchor::Start) {
     members.push_back({"horizontal", name_value(constraints.horizontal)});
   }

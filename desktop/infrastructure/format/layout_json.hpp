@@ -25,10 +25,10 @@ bool corner_radius_is_zero(const domain::CornerRadius& radius);
 json::Value axis_sizing_to_json_value(const domain::AxisSizing& axis);
 // Puts "sizing" with the axes that differ from the default axis; nothing
 // when both are at it.
-void sizing_member_to_json(std::vector<json::Value::Member>& object, const domain::Sizing& sizing);
+void sizing_member_to_json(json::Value::Object& object, const domain::Sizing& sizing);
 // Puts "constraints" with the anchors that are not start; nothing when
 // both are.
-void constraints_member_to_json(std::vector<json::Value::Member>& object, const domain::Constraints& constraints);
+void constraints_member_to_json(json::Value::Object& object, const domain::Constraints& constraints);
 
 const json::Record<domain::AutoLayout>& auto_layout_reader();
 const json::Record<domain::Padding>& padding_reader();

@@ -67,7 +67,7 @@ TEST(LayoutJson, CornerRadiiAreAlwaysWholeAndSizingOnlyWhereItDiffers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    std::vector<json::Value::Member> object;
+    json::Value::Object object;
     sizing_member_to_json(object, c.sizing);
     EXPECT_EQ(compact(json::Value::object(std::move(object))), c.expected);
     if (c.expected == "{}") continue;
@@ -75,7 +75,7 @@ TEST(LayoutJson, CornerRadiiAreAlwaysWholeAndSizingOnlyWhereItDiffers) {
     ASSERT_TRUE(read) << read.error().message();
     EXPECT_EQ(*read, c.sizing);
   }
-  std::vector<json::Value::Member> object;
+  json::Value::Object object;
   constraints_member_to_json(object, {domain::Anchor::Start, domain::Anchor::End});
   EXPECT_EQ(compact(json::Value::object(std::move(object))), R"({"constraints":{"vertical":"end"}})");
 }

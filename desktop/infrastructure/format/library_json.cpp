@@ -16,7 +16,7 @@ using domain::LibrarySource;
 using json::Value;
 
 struct SourceWriter {
-  std::vector<Value::Member>& object;
+  Value::Object& object;
   void operator()(const LibrarySource::BuiltIn& built_in) const {
     type_tag_to_json_member(object, "builtIn");
     object.push_back({"value", Value::string(built_in.name)});
@@ -58,7 +58,7 @@ const json::Record<LibraryRef>& library_reader() {
 
 }  // namespace
 
-void type_tag_to_json_member(std::vector<json::Value::Member>& object, std::string_view name) {
+void type_tag_to_json_member(json::Value::Object& object, std::string_view name) {
   object.push_back({"type", Value::string(std::string(name))});
 }
 
@@ -66,7 +66,7 @@ json::Value libraries_to_json_value(std::span<const domain::LibraryRef> librarie
   Value::Array out;
   out.reserve(libraries.size());
   for (const LibraryRef& library : libraries) {
-    std::vector<Value::Member> source;
+    Value::Object source;
     std::visit(SourceWriter{source}, library.source.kind);
     out.push_back(Value::object({{"name", Value::string(library.name)}, {"source", Value::object(std::move(source))}}));
   }

@@ -14,7 +14,7 @@
 namespace florn::infrastructure::format {
 
 // Sets member "type" of `object` to the variant name `name`.
-void type_tag_to_json_member(std::vector<json::Value::Member>& object, std::string_view name);
+void type_tag_to_json_member(json::Value::Object& object, std::string_view name);
 // One object per library, in order; [] for none.
 json::Value libraries_to_json_value(std::span<const domain::LibraryRef> libraries);
 

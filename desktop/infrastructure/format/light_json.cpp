@@ -51,7 +51,7 @@ const json::Union<LightKind::Kind>& light_kind_union() {
 
 }  // namespace
 
-void light_members_to_json(const domain::Light& light, std::vector<json::Value::Member>& object) {
+void light_members_to_json(const domain::Light& light, json::Value::Object& object) {
   object.push_back({"kind", std::visit(KindWriter{}, light.kind.kind)});
   object.push_back({"color", rgba_to_json_value(light.color)});
   object.push_back({"intensity", f32_value(light.intensity)});

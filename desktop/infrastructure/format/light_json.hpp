@@ -13,7 +13,7 @@
 namespace florn::infrastructure::format {
 
 // Adds "kind", "color", "intensity" and "castsShadows" after "type".
-void light_members_to_json(const domain::Light& light, std::vector<json::Value::Member>& object);
+void light_members_to_json(const domain::Light& light, json::Value::Object& object);
 
 // "struct Light"; the kind's tag may also be its index.
 const json::Record<domain::Light>& light_reader();

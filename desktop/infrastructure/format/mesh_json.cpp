@@ -19,7 +19,7 @@ using domain::MeshSource;
 using domain::TextureSource;
 using json::Value;
 
-Value tagged(std::string_view type, std::vector<Value::Member> members) {
+Value tagged(std::string_view type, Value::Object members) {
   members.push_back({"type", Value::string(std::string(type))});
   return Value::object(std::move(members));
 }
@@ -121,7 +121,7 @@ json::Value material_to_json_value(const domain::Material& material) {
                         {"opacity", f32_value(material.opacity)}});
 }
 
-void mesh_members_to_json(const domain::Mesh& mesh, std::vector<json::Value::Member>& object) {
+void mesh_members_to_json(const domain::Mesh& mesh, json::Value::Object& object) {
   object.push_back({"source", mesh_source_to_json_value(mesh.source)});
   object.push_back({"material", material_to_json_value(mesh.material)});
   object.push_back({"shading", name_value(mesh.shading)});

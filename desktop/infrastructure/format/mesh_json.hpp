@@ -16,7 +16,7 @@
 namespace florn::infrastructure::format {
 
 // Adds "source", "material" and "shading" after the payload's "type".
-void mesh_members_to_json(const domain::Mesh& mesh, std::vector<json::Value::Member>& object);
+void mesh_members_to_json(const domain::Mesh& mesh, json::Value::Object& object);
 json::Value mesh_source_to_json_value(const domain::MeshSource& source);
 json::Value material_to_json_value(const domain::Material& material);
 json::Value texture_source_to_json_value(const domain::TextureSource& texture);

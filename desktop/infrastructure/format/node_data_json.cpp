@@ -40,7 +40,7 @@ bool is_known_kind(std::string_view name) {
 // Writes the members of a known kind after its "type". A kind without a
 // writer yet refuses, so that a save never drops what it cannot write.
 struct PayloadWriter {
-  std::vector<Value::Member>& object;
+  Value::Object& object;
 
   base::Result<void, DocumentWriteError> operator()(const domain::UnknownNode&) const { std::unreachable(); }
   base::Result<void, DocumentWriteError> operator()(const domain::Group&) const { return {}; }
@@ -101,7 +101,7 @@ base::Result<Value, DocumentWriteError> unknown_to_json_value(const domain::Unkn
 base::Result<json::Value, DocumentWriteError> node_data_to_json_value(const domain::NodeData& data) {
   if (const auto* unknown = data.get_if<domain::UnknownNode>()) return unknown_to_json_value(*unknown);
   const std::size_t index = data.kind.index() - 1;
-  std::vector<Value::Member> object;
+  Value::Object object;
   object.push_back({"type", Value::string(std::string(kKindNames[index]))});
   FLORN_TRY_VOID(std::visit(PayloadWriter{object}, data.kind));
   return Value::object(std::move(object));

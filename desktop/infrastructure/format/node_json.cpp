@@ -39,28 +39,28 @@ Value ids_value(const std::vector<domain::NodeId>& ids) {
   return Value::array(std::move(out));
 }
 
-void styles_member_to_json(std::vector<Value::Member>& object, const domain::StyleRefs& styles) {
+void styles_member_to_json(Value::Object& object, const domain::StyleRefs& styles) {
   if (styles.empty()) return;
-  std::vector<Value::Member> members;
+  Value::Object members;
   for (const auto& [kind, id] : styles) {
     members.push_back({std::string(names_of<domain::StyleKind>().name(kind)), id_value(id)});
   }
   object.push_back({"styles", Value::object(std::move(members))});
 }
 
-void exports_member_to_json(std::vector<Value::Member>& object, const std::vector<domain::ExportSetting>& exports) {
+void exports_member_to_json(Value::Object& object, const std::vector<domain::ExportSetting>& exports) {
   if (exports.empty()) return;
   Value::Array out;
   out.reserve(exports.size());
   for (const domain::ExportSetting& setting : exports) {
-    std::vector<Value::Member> members{{"format", name_value(setting.format)}, {"scale", f32_value(setting.scale)}};
+    Value::Object members{{"format", name_value(setting.format)}, {"scale", f32_value(setting.scale)}};
     if (!setting.suffix.empty()) members.push_back({"suffix", Value::string(setting.suffix)});
     out.push_back(Value::object(std::move(members)));
   }
   object.push_back({"exports", Value::array(std::move(out))});
 }
 
-void texts_member_to_json(std::vector<Value::Member>& object, std::string name,
+void texts_member_to_json(Value::Object& object, std::string name,
                           const std::vector<std::string>& texts) {
   if (texts.empty()) return;
   Value::Array out;
@@ -69,9 +69,9 @@ void texts_member_to_json(std::vector<Value::Member>& object, std::string name,
   object.push_back({std::move(name), Value::array(std::move(out))});
 }
 
-void source_member_to_json(std::vector<Value::Member>& object, const std::map<std::string, std::string>& source) {
+void source_member_to_json(Value::Object& object, const std::map<std::string, std::string>& source) {
   if (source.empty()) return;
-  std::vector<Value::Member> members;
+  Value::Object members;
   for (const auto& [key, text] : source) members.push_back({key, Value::string(text)});
   object.push_back({"source", Value::object(std::move(members))});
 }
@@ -128,7 +128,7 @@ json::Read<domain::StyleRefs> read_style_refs(json::Source& in) {
 }  // namespace
 
 base::Result<json::Value, DocumentWriteError> node_to_json_value(const domain::Node& node) {
-  std::vector<Value::Member> object;
+  Value::Object object;
   object.push_back({"id", id_value(node.id)});
   object.push_back({"name", Value::string(node.name)});
   object.push_back({"transform", transform_to_json_value(node.transform)});
@@ -157,10 +157,10 @@ base::Result<json::Value, DocumentWriteError> node_to_json_value(const domain::N
   return Value::object(std::move(object));
 }
 
-base::Result<void, DocumentWriteError> nodes_member_to_json(std::vector<json::Value::Member>& object,
+base::Result<void, DocumentWriteError> nodes_member_to_json(json::Value::Object& object,
                                                             std::string name, const domain::OrderedNodes& nodes) {
   if (!nodes.indexes_agree()) return std::unexpected(DocumentWriteError{DocumentWriteError::Kind::IndexesDisagree});
-  std::vector<Value::Member> records;
+  Value::Object records;
   records.reserve(nodes.size());
   for (const auto& entry : nodes) {
     FLORN_TRY(Value record, node_to_json_value(*entry.node));

@@ -23,7 +23,7 @@ namespace florn::infrastructure::format {
 // Puts `name` on `object`: one member per node, named by its id text. A
 // container whose indexes disagree fails before any record is built; on
 // failure nothing is put.
-[[nodiscard]] base::Result<void, DocumentWriteError> nodes_member_to_json(std::vector<json::Value::Member>& object,
+[[nodiscard]] base::Result<void, DocumentWriteError> nodes_member_to_json(json::Value::Object& object,
                                                                           std::string name,
                                                                           const domain::OrderedNodes& nodes);
 

@@ -268,7 +268,7 @@ TEST(NodeJson, TheNodesObjectChecksItsNamesAndIds) {
   second.id = domain::NodeId::fresh();
   nodes.insert(second.id, second);
   nodes.insert(first.id, first);
-  std::vector<json::Value::Member> object;
+  json::Value::Object object;
   ASSERT_TRUE(nodes_member_to_json(object, "nodes", nodes));
   EXPECT_EQ(member_names(object[0].value), (std::vector<std::string>{first.id.to_string(), second.id.to_string()}));
   auto read = read_from(compact(object[0].value), &read_nodes, Context::Tree);

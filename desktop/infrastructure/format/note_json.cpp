@@ -61,7 +61,7 @@ json::Value comment_target_to_json_value(const domain::CommentTarget& target) {
       {{"node", target.node ? id_value(*target.node) : Value::null()}, {"point", vec2_value(target.point)}});
 }
 
-void note_members_to_json(const domain::Note& note, std::vector<json::Value::Member>& object) {
+void note_members_to_json(const domain::Note& note, json::Value::Object& object) {
   object.push_back({"kind", name_value(note.kind)});
   object.push_back({"text", Value::string(note.text)});
   if (!note.thread.empty()) {

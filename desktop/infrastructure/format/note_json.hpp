@@ -20,7 +20,7 @@ json::Value comment_message_to_json_value(const domain::CommentMessage& message)
 json::Value comment_target_to_json_value(const domain::CommentTarget& target);
 // Adds the note's members: "thread" only when it is not empty and "target"
 // only when there is one; the rest always.
-void note_members_to_json(const domain::Note& note, std::vector<json::Value::Member>& object);
+void note_members_to_json(const domain::Note& note, json::Value::Object& object);
 
 // "struct CommentMessage": no member required; a found null reads "unit
 // value", and only "turn" takes it (as none). At most five elements in the

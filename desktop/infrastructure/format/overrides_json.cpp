@@ -21,7 +21,7 @@ using domain::OverrideValueWire;
 using json::Value;
 
 struct WireWriter {
-  std::vector<Value::Member>& object;
+  Value::Object& object;
 
   void operator()(const OverrideValue::Text& text) const {
     object.push_back({"type", Value::string("text")});
@@ -113,7 +113,7 @@ json::Value overrides_to_json_value(const domain::Overrides& overrides) {
   Value::Array out;
   out.reserve(overrides.size());
   for (const auto& [entry, value] : overrides) {
-    std::vector<Value::Member> object;
+    Value::Object object;
     if (entry.path.size() == 1) {
       object.push_back({"node", id_value(entry.path.front())});
     } else {

@@ -42,7 +42,7 @@ Value mesh_points_to_json_value(const std::vector<domain::MeshPoint>& points) {
 }
 
 struct PaintWriter {
-  std::vector<Value::Member>& members;
+  Value::Object& members;
 
   void operator()(const Paint::Solid& solid) const {
     members.push_back({"type", Value::string("solid")});
@@ -124,7 +124,7 @@ json::Value rgba_to_json_value(const domain::Rgba& color) {
 }
 
 json::Value paint_to_json_value(const domain::Paint& paint) {
-  std::vector<Value::Member> members;
+  Value::Object members;
   std::visit(PaintWriter{members}, paint.kind);
   if (!paint.enabled()) members.push_back({"enabled", Value::boolean(false)});
   return Value::object(std::move(members));

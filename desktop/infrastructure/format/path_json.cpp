@@ -77,7 +77,7 @@ json::Value subpaths_to_json_value(std::span<const domain::Subpath> subpaths) {
   return Value::array(std::move(out));
 }
 
-void path_members_to_json(const domain::Path& path, std::vector<json::Value::Member>& object) {
+void path_members_to_json(const domain::Path& path, json::Value::Object& object) {
   if (path.shape) object.push_back({"shape", shape_to_json_value(*path.shape)});
   if (path.shape_size) object.push_back({"shapeSize", vec2_value(*path.shape_size)});
   if (path.nonzero) object.push_back({"nonzero", Value::boolean(true)});

@@ -27,7 +27,7 @@ json::Value subpath_to_json_value(const domain::Subpath& subpath);
 json::Value subpaths_to_json_value(std::span<const domain::Subpath> subpaths);
 // Adds the path's members: "subpaths" and "fill" always, the others only
 // when they differ from what an absent member reads as.
-void path_members_to_json(const domain::Path& path, std::vector<json::Value::Member>& object);
+void path_members_to_json(const domain::Path& path, json::Value::Object& object);
 
 // "internally tagged enum Segment"; every member of a variant required.
 const json::Union<domain::Segment::Kind>& segment_kind_reader();

@@ -62,7 +62,7 @@ struct ActionWriter {
 };
 
 Value transition_to_json_value(const Transition& transition) {
-  std::vector<Value::Member> members{{"durationMs", Value::unsigned_integer(transition.duration_ms)},
+  Value::Object members{{"durationMs", Value::unsigned_integer(transition.duration_ms)},
                                      {"easing", name_value(transition.easing)}};
   if (transition.kind != domain::TransitionKind::Dissolve) members.push_back({"kind", name_value(transition.kind)});
   if (transition.direction != domain::TransitionDirection::Left) {
@@ -173,7 +173,7 @@ json::Status check_sticky(ScrollPosition::Sticky& sticky) {
 }  // namespace
 
 json::Value interaction_to_json_value(const domain::Interaction& interaction) {
-  std::vector<Value::Member> members{{"trigger", std::visit(TriggerWriter{}, interaction.trigger.kind)},
+  Value::Object members{{"trigger", std::visit(TriggerWriter{}, interaction.trigger.kind)},
                                      {"action", std::visit(ActionWriter{}, interaction.action.kind)}};
   if (interaction.transition != Transition{}) {
     members.push_back({"transition", transition_to_json_value(interaction.transition)});
@@ -181,7 +181,7 @@ json::Value interaction_to_json_value(const domain::Interaction& interaction) {
   return Value::object(std::move(members));
 }
 
-void interactions_member_to_json(std::vector<json::Value::Member>& object,
+void interactions_member_to_json(json::Value::Object& object,
                                  std::span<const domain::Interaction> interactions) {
   if (interactions.empty()) return;
   Value::Array out;
@@ -190,7 +190,7 @@ void interactions_member_to_json(std::vector<json::Value::Member>& object,
   object.push_back({"interactions", Value::array(std::move(out))});
 }
 
-void scroll_position_member_to_json(std::vector<json::Value::Member>& object, const domain::ScrollPosition& position) {
+void scroll_position_member_to_json(json::Value::Object& object, const domain::ScrollPosition& position) {
   if (std::holds_alternative<ScrollPosition::Fixed>(position.kind)) {
     object.push_back({"scrollPosition", type_only("fixed")});
     return;

@@ -17,10 +17,10 @@ namespace florn::infrastructure::format {
 
 json::Value interaction_to_json_value(const domain::Interaction& interaction);
 // Puts "interactions" when there is at least one.
-void interactions_member_to_json(std::vector<json::Value::Member>& object,
+void interactions_member_to_json(json::Value::Object& object,
                                  std::span<const domain::Interaction> interactions);
 // Puts "scrollPosition" unless it is scroll-with-parent.
-void scroll_position_member_to_json(std::vector<json::Value::Member>& object, const domain::ScrollPosition& position);
+void scroll_position_member_to_json(json::Value::Object& object, const domain::ScrollPosition& position);
 
 const json::Record<domain::Interaction>& interaction_reader();
 // An array of interactions ("a sequence").

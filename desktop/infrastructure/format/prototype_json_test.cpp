@@ -68,7 +68,7 @@ TEST(PrototypeJson, InteractionsWriteTheirShortestFormAndReadBack) {
 }
 
 TEST(PrototypeJson, ScrollPositionsWriteOnlyWhenTheyDifferAndCheckTheStickyOffset) {
-  std::vector<json::Value::Member> object;
+  json::Value::Object object;
   scroll_position_member_to_json(object, ScrollPosition{});
   EXPECT_TRUE(object.empty());
   const ScrollPosition sticky{ScrollPosition::Sticky{StickyEdge::Top, 0.0F, StickyUntil::ParentEnds}};

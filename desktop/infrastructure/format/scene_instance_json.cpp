@@ -14,7 +14,7 @@ namespace florn::infrastructure::format {
 using json::Value;
 
 void scene_instance_members_to_json(const domain::SceneInstance& instance,
-                                    std::vector<json::Value::Member>& object) {
+                                    json::Value::Object& object) {
   object.push_back({"scene", id_value(instance.scene)});
   object.push_back({"size", vec2_value(instance.size)});
   object.push_back({"interaction", name_value(instance.interaction)});

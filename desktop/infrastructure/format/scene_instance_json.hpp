@@ -13,7 +13,7 @@
 
 namespace florn::infrastructure::format {
 
-void scene_instance_members_to_json(const domain::SceneInstance& instance, std::vector<json::Value::Member>& object);
+void scene_instance_members_to_json(const domain::SceneInstance& instance, json::Value::Object& object);
 // "struct SceneInstance": scene, size, interaction, background and quality
 // required, checked in that order.
 const json::Record<domain::SceneInstance>& scene_instance_reader();

@@ -113,7 +113,7 @@ const json::Record<SceneRecord>& scene_record_reader() {
 }  // namespace
 
 base::Result<json::Value, DocumentWriteError> scene_to_json_value(const domain::Scene& scene) {
-  std::vector<Value::Member> object;
+  Value::Object object;
   object.push_back({"id", id_value(scene.id())});
   object.push_back({"name", Value::string(scene.name())});
   object.push_back({"kind", name_value(scene.kind())});

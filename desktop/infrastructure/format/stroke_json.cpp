@@ -12,7 +12,7 @@ namespace florn::infrastructure::format {
 using json::Value;
 
 json::Value stroke_to_json_value(const domain::Stroke& stroke) {
-  std::vector<Value::Member> members;
+  Value::Object members;
   members.push_back({"paints", paints_to_json_value(stroke.paints)});
   members.push_back({"width", f32_value(stroke.width)});
   // Always written, the default included.
@@ -32,7 +32,7 @@ json::Value stroke_to_json_value(const domain::Stroke& stroke) {
   return Value::object(std::move(members));
 }
 
-void strokes_member_to_json(std::vector<json::Value::Member>& object, std::span<const domain::Stroke> strokes) {
+void strokes_member_to_json(json::Value::Object& object, std::span<const domain::Stroke> strokes) {
   Value::Array out;
   out.reserve(strokes.size());
   for (const domain::Stroke& stroke : strokes) out.push_back(stroke_to_json_value(stroke));

@@ -16,7 +16,7 @@ namespace florn::infrastructure::format {
 json::Value stroke_to_json_value(const domain::Stroke& stroke);
 // Sets "strokes" on `object` (one stroke object per stroke, in order); the
 // payload writers call it only for a non-empty list.
-void strokes_member_to_json(std::vector<json::Value::Member>& object, std::span<const domain::Stroke> strokes);
+void strokes_member_to_json(json::Value::Object& object, std::span<const domain::Stroke> strokes);
 
 const json::Record<domain::Stroke>& stroke_reader();
 // An array of strokes ("a sequence"); the first fault ends it.

@@ -21,7 +21,7 @@ using domain::StyleValueWire;
 using json::Value;
 
 struct WireWriter {
-  std::vector<Value::Member>& object;
+  Value::Object& object;
 
   void operator()(const StyleValueWire::Color& color) const {
     object.push_back({"kind", Value::string("color")});
@@ -98,7 +98,7 @@ const json::Record<StyleEntry>& entry_reader() {
 
 }  // namespace
 
-void style_value_to_json_members(const domain::StyleValue& value, std::vector<json::Value::Member>& object) {
+void style_value_to_json_members(const domain::StyleValue& value, json::Value::Object& object) {
   std::visit(WireWriter{object}, StyleValueWire::from(value).kind);
 }
 
@@ -106,7 +106,7 @@ json::Value styles_to_json_value(const domain::Styles& styles) {
   Value::Array out;
   out.reserve(styles.size());
   for (const auto& [id, style] : styles) {
-    std::vector<Value::Member> object;
+    Value::Object object;
     object.push_back({"id", id_value(style.id)});
     object.push_back({"name", Value::string(style.name)});
     style_value_to_json_members(style.value, object);

@@ -15,7 +15,7 @@
 namespace florn::infrastructure::format {
 
 // Adds "kind" and the kind's members to `object`.
-void style_value_to_json_members(const domain::StyleValue& value, std::vector<json::Value::Member>& object);
+void style_value_to_json_members(const domain::StyleValue& value, json::Value::Object& object);
 // One entry per style in ascending id order; [] for an empty table.
 json::Value styles_to_json_value(const domain::Styles& styles);
 

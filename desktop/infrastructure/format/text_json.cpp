@@ -49,7 +49,7 @@ const json::Union<LineHeight::Kind>& line_height_kind_reader() {
 }  // namespace
 
 json::Value text_span_to_json_value(const domain::TextSpan& span) {
-  std::vector<Value::Member> object;
+  Value::Object object;
   object.push_back({"text", Value::string(span.text)});
   text_style_member_to_json(object, "style", span.style);
   if (span.color_style) object.push_back({"colorStyle", id_value(*span.color_style)});
@@ -60,7 +60,7 @@ json::Value line_height_to_json_value(const domain::LineHeight& line_height) {
   return std::visit(LineHeightWriter{}, line_height.kind);
 }
 
-void text_members_to_json(const domain::Text& text, std::vector<json::Value::Member>& object) {
+void text_members_to_json(const domain::Text& text, json::Value::Object& object) {
   Value::Array spans;
   spans.reserve(text.spans.size());
   for (const TextSpan& span : text.spans) spans.push_back(text_span_to_json_value(span));

@@ -24,7 +24,7 @@ json::Value text_span_to_json_value(const domain::TextSpan& span);
 json::Value line_height_to_json_value(const domain::LineHeight& line_height);
 // Adds the text's members: "spans" always, every other one only when it
 // differs from what an absent member reads as.
-void text_members_to_json(const domain::Text& text, std::vector<json::Value::Member>& object);
+void text_members_to_json(const domain::Text& text, json::Value::Object& object);
 
 // "struct TextSpan": text and style required; colorStyle null or absent is
 // none, and the array form may end before it.

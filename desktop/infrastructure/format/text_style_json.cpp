@@ -11,7 +11,7 @@ namespace florn::infrastructure::format {
 using json::Value;
 
 json::Value text_style_to_json_value(const domain::TextStyle& style) {
-  std::vector<Value::Member> object;
+  Value::Object object;
   object.push_back({"family", Value::string(style.family)});
   object.push_back({"size", f32_value(style.size)});
   if (style.weight != domain::FontWeight::Regular) object.push_back({"weight", name_value(style.weight)});
@@ -22,7 +22,7 @@ json::Value text_style_to_json_value(const domain::TextStyle& style) {
   return Value::object(std::move(object));
 }
 
-void text_style_member_to_json(std::vector<json::Value::Member>& object, std::string name,
+void text_style_member_to_json(json::Value::Object& object, std::string name,
                                const domain::TextStyle& style) {
   object.push_back({std::move(name), text_style_to_json_value(style)});
 }

@@ -15,7 +15,7 @@ namespace florn::infrastructure::format {
 
 json::Value text_style_to_json_value(const domain::TextStyle& style);
 // Sets member `name` of `object` to the text style object.
-void text_style_member_to_json(std::vector<json::Value::Member>& object, std::string name,
+void text_style_member_to_json(json::Value::Object& object, std::string name,
                                const domain::TextStyle& style);
 
 // Inside a tagged record: a found null reads "null".

@@ -42,7 +42,7 @@ json::Value themes_to_json_value(std::span<const domain::Theme> themes) {
     Value::Array styles;
     styles.reserve(theme.styles.size());
     for (const ThemeStyle& style : theme.styles) {
-      std::vector<Value::Member> value;
+      Value::Object value;
       style_value_to_json_members(style.value, value);
       styles.push_back(Value::object({{"name", Value::string(style.name)}, {"value", Value::object(std::move(value))}}));
     }

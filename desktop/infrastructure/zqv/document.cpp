@@ -25,7 +25,7 @@ json::Status assign(json::Read<T> read, T& out) {
 json::Status variable_members(json::Source& in, Variable& out) {
   bool has_type = false;
   bool has_value = false;
-  std::vector<json::Value::Member> members;
+  json::Value::Object members;
   while (true) {
     auto key = in.next_key();
     if (!key) return std::unexpected(std::move(key).error());

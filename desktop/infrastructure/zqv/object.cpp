@@ -14,7 +14,7 @@ json::Status read_members(json::Source& in, Object& out) {
   bool has_id = false;
   bool has_type = false;
   bool has_children = false;
-  std::vector<json::Value::Member> members;
+  json::Value::Object members;
   const auto once = [](bool& seen, std::string_view name) -> json::Status {
     if (seen) return std::unexpected(json::Error::duplicate_field(name));
     seen = true;

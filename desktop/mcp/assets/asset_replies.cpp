@@ -117,7 +117,7 @@ std::string_view resource_name(protocol::LimitResource resource) {
   std::unreachable();
 }
 
-Value error_of(std::string_view kind, std::vector<Value::Member> members = {}) {
+Value error_of(std::string_view kind, Value::Object members = {}) {
   members.push_back({"kind", Value::string(std::string(kind))});
   return Value::object({{"error", Value::object(std::move(members))}, {"kind", Value::string("error")}});
 }

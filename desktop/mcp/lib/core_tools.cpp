@@ -17,7 +17,7 @@ asio::awaitable<json::Value> run_session_tool(McpServer& server, std::string_vie
   const bool replaced = outcome.has_value() && (tool == "open_project" || tool == "new_project");
   json::Value result = tool_result(std::move(outcome));
   if (!replaced) co_return result;
-  std::vector<json::Value> content = result.find("content")->as_array();
+  json::Value::Array content = result.find("content")->as_array();
   content.insert(content.begin(), json::Value::object({{"text", json::Value::string(std::string(kDocumentReplacedNote))},
                                                        {"type", json::Value::string("text")}}));
   co_return json::Value::object({{"content", json::Value::array(std::move(content))},

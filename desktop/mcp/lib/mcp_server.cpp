@@ -38,7 +38,7 @@ ToolRegistry build_registry() {
 
 // One annotation member: absent or null is not given; a wrong kind is a fault.
 void take_annotation(std::string_view tool, std::string_view name, const json::Value* value,
-                     json::Value::Kind kind, std::vector<json::Value::Member>& into) {
+                     json::Value::Kind kind, json::Value::Object& into) {
   if (value == nullptr || value->is_null()) return;
   if (value->kind() != kind) manifest_fault(tool, fmt::format("has a wrongly typed annotation {}", name));
   into.push_back({std::string(name), *value});
@@ -47,7 +47,7 @@ void take_annotation(std::string_view tool, std::string_view name, const json::V
 // The manifest's "annotations" as the tool annotations: an object, or an
 // array of the title and the four hints in that order.
 json::Value read_annotations(std::string_view tool, const json::Value* annotations) {
-  std::vector<json::Value::Member> members;
+  json::Value::Object members;
   if (annotations != nullptr && annotations->kind() == json::Value::Kind::Object) {
     take_annotation(tool, "title", annotations->find("title"), json::Value::Kind::String, members);
     for (const std::string_view hint : kHints) {
@@ -200,7 +200,7 @@ McpServer McpServer::with_link(std::shared_ptr<control::EditorLink> link) {
 }
 
 json::Value ToolRecord::to_json() const {
-  std::vector<json::Value::Member> record = {
+  json::Value::Object record = {
       {"name", json::Value::string(name)},
       {"inputSchema", *input_schema},
       {"annotations", annotations},

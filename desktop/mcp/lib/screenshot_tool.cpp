@@ -42,7 +42,7 @@ asio::thread_pool& blocking_pool() {
 }
 
 json::Value texts(const std::vector<std::string>& items) {
-  std::vector<json::Value> values;
+  json::Value::Array values;
   values.reserve(items.size());
   for (const std::string& item : items) values.push_back(json::Value::string(item));
   return json::Value::array(std::move(values));
@@ -55,7 +55,7 @@ json::Value capture_json(const protocol::CaptureReport& report) {
     written.surfaces.push_back({static_cast<readback::Surface>(surface.kind), surface.rect});
   }
   json::Value surfaces_and_warning = readback::write_capture_report(written);
-  std::vector<json::Value::Member> members = {
+  json::Value::Object members = {
       {"excluded", texts(report.excluded)},
       {"included", texts(report.included)},
       {"source", json::Value::string(report.source)},

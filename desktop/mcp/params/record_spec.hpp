@@ -528,7 +528,7 @@ template <UnionValue U>
 struct SchemaTraits<U> {
   static json::Value form(SchemaGenerator& generator) {
     return []<typename... A>(SchemaGenerator& g, std::type_identity<std::variant<A...>>) {
-      std::vector<json::Value> alternatives;
+      json::Value::Array alternatives;
       alternatives.reserve(sizeof...(A));
       (alternatives.push_back(g.template subschema_for<A>()), ...);
       constexpr bool tagged = (SpecifiedRecord<A> && ...);

@@ -50,7 +50,7 @@ json::Value list_form(json::Value element) {
   return json::Value::object({{"items", std::move(element)}, {"type", json::Value::string("array")}});
 }
 
-json::Value tuple_form(std::vector<json::Value> elements) {
+json::Value tuple_form(json::Value::Array elements) {
   const std::uint64_t count = elements.size();
   return json::Value::object({
       {"items", json::Value::boolean(false)},
@@ -61,11 +61,11 @@ json::Value tuple_form(std::vector<json::Value> elements) {
   });
 }
 
-json::Value union_form(std::vector<json::Value> alternatives) {
+json::Value union_form(json::Value::Array alternatives) {
   return json::Value::object({{"anyOf", json::Value::array(std::move(alternatives))}});
 }
 
-json::Value tagged_union_form(std::vector<json::Value> alternatives) {
+json::Value tagged_union_form(json::Value::Array alternatives) {
   json::Value form = union_form(std::move(alternatives));
   any_of_to_one_of(form);
   return form;
@@ -82,7 +82,7 @@ json::Value record_form(std::vector<RecordMemberForm> members) {
   json::Value form =
       json::Value::object({{"additionalProperties", json::Value::boolean(false)}, {"type", json::Value::string("object")}});
   if (members.empty()) return form;
-  std::vector<json::Value::Member> properties;
+  json::Value::Object properties;
   properties.reserve(members.size());
   json::Value::Array required;
   for (RecordMemberForm& member : members) {

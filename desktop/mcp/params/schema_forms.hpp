@@ -64,14 +64,14 @@ json::Value string_enum_form(std::span<const std::string_view> values);
 json::Value list_form(json::Value element);
 // {"items": false, "maxItems": n, "minItems": n, "prefixItems": [...],
 // "type": "array"}.
-json::Value tuple_form(std::vector<json::Value> elements);
+json::Value tuple_form(json::Value::Array elements);
 
 // --- unions
 // {"anyOf": [alternatives in order]}.
-json::Value union_form(std::vector<json::Value> alternatives);
+json::Value union_form(json::Value::Array alternatives);
 // A union of records told apart by a one-value tag member:
 // {"oneOf": [alternatives in order]}.
-json::Value tagged_union_form(std::vector<json::Value> alternatives);
+json::Value tagged_union_form(json::Value::Array alternatives);
 // {"anyOf": [form, {"type": "null"}]}.
 json::Value nullable_form(json::Value form);
 

@@ -133,7 +133,7 @@ struct SchemaTraits<std::optional<E>> {
 template <HasSchema E, std::size_t N>
 struct SchemaTraits<std::array<E, N>> {
   static json::Value form(SchemaGenerator& generator) {
-    std::vector<json::Value> elements;
+    json::Value::Array elements;
     elements.reserve(N);
     for (std::size_t i = 0; i < N; ++i) elements.push_back(generator.subschema_for<E>());
     return tuple_form(std::move(elements));

@@ -48,7 +48,7 @@ json::Value scenes_json(std::span<const protocol::SceneHandleRow> rows, const st
 }
 
 json::Value capabilities_json(const protocol::CapabilityReport& report) {
-  std::vector<json::Value::Member> members;
+  json::Value::Object members;
   for (std::size_t i = 0; i < kListNames.size(); ++i) {
     json::Value::Array words;
     for (const auto& word : report.lists[i]) words.push_back(text(word));

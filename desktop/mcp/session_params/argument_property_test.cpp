@@ -76,7 +76,7 @@ class Generator {
   // order, so the draws are the same for both forms.
   json::Value record(std::initializer_list<std::pair<std::string_view, std::optional<json::Value>>> members) {
     if (form_ == Form::Object) {
-      std::vector<json::Value::Member> present;
+      json::Value::Object present;
       for (const auto& [key, value] : members) {
         if (value) present.push_back({std::string(key), *value});
       }

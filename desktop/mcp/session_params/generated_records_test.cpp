@@ -77,7 +77,7 @@ class FormValues {
 
   // A record's object form, with every member when `all`.
   Value object(const Value& form, bool all) {
-    std::vector<Value::Member> members;
+    Value::Object members;
     const Value* properties = form.find("properties");
     if (properties == nullptr) return Value::object({});
     for (const auto& member : properties->as_object()) {

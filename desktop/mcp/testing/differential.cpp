@@ -132,7 +132,7 @@ std::string tolerated_class(const json::Value& labels, bool refused_here, bool v
 
 std::expected<json::Value, std::string> generate_cases(const std::vector<ToolSchema>& schemas, std::uint64_t seed,
                                                        int rounds) {
-  std::vector<json::Value::Member> members;
+  json::Value::Object members;
   for (const ToolSchema& entry : schemas) members.push_back({entry.tool, *entry.schema});
   auto cases = run_script("schema_cases.mjs", json::Value::object(std::move(members)),
                           {std::to_string(seed), std::to_string(rounds)});
@@ -142,7 +142,7 @@ std::expected<json::Value, std::string> generate_cases(const std::vector<ToolSch
 
 std::expected<AjvCheck, std::string> check_with_ajv(const std::vector<ToolSchema>& schemas,
                                                     const std::vector<ToolValue>& values) {
-  std::vector<json::Value::Member> by_tool;
+  json::Value::Object by_tool;
   for (const ToolSchema& entry : schemas) by_tool.push_back({entry.tool, *entry.schema});
   json::Value::Array listed;
   listed.reserve(values.size());

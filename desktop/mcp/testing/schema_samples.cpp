@@ -97,21 +97,21 @@ Value PaintSample::json_schema(params::SchemaGenerator& generator) {
                                      {"type", Value::string("string")}})},
       {"opacity", false, std::move(opacity)},
   });
-  std::vector<Value> alternatives;
+  Value::Array alternatives;
   alternatives.push_back(std::move(solid));
   alternatives.push_back(std::move(image));
   return params::tagged_union_form(std::move(alternatives));
 }
 
 Value OriginSample::json_schema(params::SchemaGenerator& generator) {
-  std::vector<Value> alternatives;
+  Value::Array alternatives;
   alternatives.push_back(enum_form({"centre"}));
   alternatives.push_back(generator.subschema_for<Point>());
   return params::union_form(std::move(alternatives));
 }
 
 Value ClicksSample::json_schema(params::SchemaGenerator&) {
-  std::vector<Value> alternatives;
+  Value::Array alternatives;
   for (std::uint64_t clicks = 1; clicks <= 3; ++clicks) {
     alternatives.push_back(Value::object({{"const", Value::unsigned_integer(clicks)}, {"type", Value::string("number")}}));
   }
@@ -121,14 +121,14 @@ Value ClicksSample::json_schema(params::SchemaGenerator&) {
 Value RadiusSample::json_schema(params::SchemaGenerator& generator) {
   Value one = params::number_form();
   one.set("minimum", Value::unsigned_integer(0));
-  std::vector<Value> alternatives;
+  Value::Array alternatives;
   alternatives.push_back(std::move(one));
   alternatives.push_back(generator.subschema_for<std::array<double, 4>>());
   return params::union_form(std::move(alternatives));
 }
 
 Value ShapeSample::json_schema(params::SchemaGenerator&) {
-  std::vector<Value> shapes;
+  Value::Array shapes;
   shapes.push_back(params::record_form({
       {"kind", true, enum_form({"rect"})},
       {"width", true, number_between(0, 100000)},

@@ -61,7 +61,7 @@ class Resolver {
   json::Value resolve(const json::Value& value, const std::string& path) {
     switch (value.kind()) {
       case json::Value::Kind::Object: {
-        std::vector<json::Value::Member> members;
+        json::Value::Object members;
         members.reserve(value.as_object().size());
         for (const auto& member : value.as_object()) {
           members.push_back({member.name, resolve(member.value, fmt::format("{}/{}", path, member.name))});

@@ -1,0 +1,51 @@
+#pragma once
+// Storage for the vectors of value trees: arrays' elements and objects'
+// members. A tree is made a container at a time and dropped whole, so its
+// containers are cut one after another from blocks of 32 KiB each thread
+// fills in turn, and a block goes back to the heap when the last container
+// cut from it is freed, on whichever thread that happens. Making a
+// container is then a pointer bump and freeing one a single count; the
+// containers of a tree lie side by side in the order they were read.
+//
+// The price is the space a container keeps alive: a block stays as long as
+// any container cut from it, so a small container kept long keeps its
+// block's 32 KiB. Containers larger than an eighth of a block come from
+// the heap as before.
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+
+namespace florn::json::internal {
+
+// `bytes` of storage aligned for any type of at most 16-byte alignment.
+void* tree_allocate(std::size_t bytes);
+// Storage `tree_allocate` gave for the same `bytes`; any thread may free it.
+void tree_deallocate(void* at, std::size_t bytes) noexcept;
+// The blocks taken from the heap and not yet given back, of every thread.
+std::size_t tree_blocks_alive() noexcept;
+
+template <typename T>
+struct TreeAllocator {
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using is_always_equal = std::true_type;
+
+  TreeAllocator() noexcept = default;
+  template <typename U>
+  TreeAllocator(const TreeAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    static_assert(alignof(T) <= 16);
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(tree_allocate(n * sizeof(T)));
+  }
+  void deallocate(T* at, std::size_t n) noexcept { tree_deallocate(at, n * sizeof(T)); }
+
+  template <typename U>
+  friend bool operator==(const TreeAllocator&, const TreeAllocator<U>&) noexcept {
+    return true;
+  }
+};
+
+}  // namespace florn::json::internal
