@@ -10,6 +10,18 @@ namespace {
 
 bool by_name(const Value::Member& a, const Value::Member& b) { return a.name < b.name; }
 
+// Ends a vector's life as its destructor would, its elements destroyed from
+// the last to the first: the long strings of a tree come from the C
+// library's heap, which takes them back faster in the reverse of the order
+// the reader allocated them (it merges fewer free neighbours into large
+// free chunks).
+template <typename T, typename A>
+void destroy_backwards(std::vector<T, A>& elements) noexcept {
+  T* const first = elements.data();
+  for (T* element = first + elements.size(); element != first;) std::destroy_at(--element);
+  if (first != nullptr) A().deallocate(first, elements.capacity());
+}
+
 }  // namespace
 
 Value::Value(const Value& other) { copy(other); }
@@ -30,8 +42,8 @@ void Value::release() noexcept {
     case Kind::Negative:
     case Kind::Double: return;
     case Kind::String: string_.~basic_string(); return;
-    case Kind::Array: array_.~Array(); return;
-    case Kind::Object: object_.~Object(); return;
+    case Kind::Array: destroy_backwards(array_); return;
+    case Kind::Object: destroy_backwards(object_); return;
   }
   std::unreachable();
 }

@@ -18,7 +18,7 @@ namespace {
 
 // Blocks are aligned to their size, so a container's block is found from
 // its address alone.
-constexpr std::size_t kBlockBytes = std::size_t{32} << 10;
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
 constexpr std::size_t kLargest = kBlockBytes / 8;
 constexpr std::size_t kGrain = 16;
 
