@@ -17,8 +17,10 @@ namespace florn::json::internal {
 namespace {
 
 // Blocks are aligned to their size, so a container's block is found from
-// its address alone.
-constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+// its address alone. The C library serves an aligned 32 KiB from its heap;
+// at 64 KiB the aligned request passes its threshold for mapping memory of
+// its own, and every block became a mapping made and unmade with its tree.
+constexpr std::size_t kBlockBytes = std::size_t{32} << 10;
 constexpr std::size_t kLargest = kBlockBytes / 8;
 constexpr std::size_t kGrain = 16;
 
