@@ -322,9 +322,8 @@ class Sink {
   char* end_;
 };
 
-// The whole-value path: a plain recursion, without the streaming state.
-template <Layout kLayout>
-void write_tree(Sink& out, const Value& value, FloatPolicy floats, std::size_t depth) {
+// A value that holds no other, written where it is met.
+[[gnu::always_inline]] inline void write_scalar(Sink& out, const Value& value, FloatPolicy floats) {
   switch (value.kind()) {
     case Value::Kind::Null:
       out.room(4);
@@ -346,6 +345,25 @@ void write_tree(Sink& out, const Value& value, FloatPolicy floats, std::size_t d
     case Value::Kind::String:
       out.escaped(value.as_string());
       return;
+    case Value::Kind::Array:
+    case Value::Kind::Object: break;
+  }
+  std::unreachable();
+}
+
+// The whole-value path: a plain recursion, without the streaming state. An
+// element or member that holds no other is written without a call, as most
+// of a tree's values are.
+template <Layout kLayout>
+void write_tree(Sink& out, const Value& value, FloatPolicy floats, std::size_t depth) {
+  auto part = [&](const Value& inner) {
+    if (inner.kind() < Value::Kind::Array) {
+      write_scalar(out, inner, floats);
+    } else {
+      write_tree<kLayout>(out, inner, floats, depth + 1);
+    }
+  };
+  switch (value.kind()) {
     case Value::Kind::Array: {
       const Value::Array& elements = value.as_array();
       out.room(1);
@@ -356,7 +374,7 @@ void write_tree(Sink& out, const Value& value, FloatPolicy floats, std::size_t d
           out.put(',');
         }
         if constexpr (kLayout == Layout::Pretty) out.indent(depth + 1);
-        write_tree<kLayout>(out, elements[i], floats, depth + 1);
+        part(elements[i]);
       }
       if (kLayout == Layout::Pretty && !elements.empty()) out.indent(depth);
       out.room(1);
@@ -376,43 +394,50 @@ void write_tree(Sink& out, const Value& value, FloatPolicy floats, std::size_t d
         out.escaped(members[i].name);
         out.room(2);
         out.put(kLayout == Layout::Pretty ? std::string_view(": ") : std::string_view(":"));
-        write_tree<kLayout>(out, members[i].value, floats, depth + 1);
+        part(members[i].value);
       }
       if (kLayout == Layout::Pretty && !members.empty()) out.indent(depth);
       out.room(1);
       out.put('}');
       return;
     }
+    default: write_scalar(out, value, floats); return;
   }
-  std::unreachable();
 }
 
 // An upper estimate of the text's length, so that the output is reserved
 // once: growing a text of hundreds of megabytes step by step costs more than
 // this walk. Numbers count at their longest; escapes are not counted.
+std::size_t estimate_size(const Value& value, Layout layout, std::size_t depth);
+
+// A member's or element's estimate: scalars and strings are counted where
+// they are met, without a call, as most of a tree's values are.
+[[gnu::always_inline]] inline std::size_t estimate_part(const Value& value, Layout layout, std::size_t depth) {
+  // Null, bool, the two integers and double, in the kinds' order.
+  static constexpr std::size_t kScalars[] = {4, 5, 20, 20, 24};
+  const Value::Kind kind = value.kind();
+  if (kind < Value::Kind::String) return kScalars[static_cast<std::size_t>(kind)];
+  if (kind == Value::Kind::String) return value.as_string().size() + 2;
+  return estimate_size(value, layout, depth);
+}
+
 std::size_t estimate_size(const Value& value, Layout layout, std::size_t depth) {
   const std::size_t line = layout == Layout::Pretty ? 1 + (depth + 1) * 2 : 0;
   switch (value.kind()) {
-    case Value::Kind::Null: return 4;
-    case Value::Kind::Bool: return 5;
-    case Value::Kind::Unsigned:
-    case Value::Kind::Negative: return 20;
-    case Value::Kind::Double: return 24;
-    case Value::Kind::String: return value.as_string().size() + 2;
     case Value::Kind::Array: {
       std::size_t size = 2 + line;
-      for (const Value& element : value.as_array()) size += 1 + line + estimate_size(element, layout, depth + 1);
+      for (const Value& element : value.as_array()) size += 1 + line + estimate_part(element, layout, depth + 1);
       return size;
     }
     case Value::Kind::Object: {
       std::size_t size = 2 + line;
       for (const Value::Member& member : value.as_object()) {
-        size += 5 + line + member.name.size() + estimate_size(member.value, layout, depth + 1);
+        size += 5 + line + member.name.size() + estimate_part(member.value, layout, depth + 1);
       }
       return size;
     }
+    default: return estimate_part(value, layout, depth);
   }
-  std::unreachable();
 }
 
 }  // namespace
