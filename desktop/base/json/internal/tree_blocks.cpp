@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -16,22 +17,28 @@ namespace florn::json::internal {
 
 namespace {
 
-// Blocks are aligned to their size, so a container's block is found from
-// its address alone. The C library serves an aligned 32 KiB from its heap;
-// at 64 KiB the aligned request passes its threshold for mapping memory of
-// its own, and every block became a mapping made and unmade with its tree.
-constexpr std::size_t kBlockBytes = std::size_t{32} << 10;
+// Blocks come from the C library's heap as they are: each container is
+// preceded by the address of its block. Blocks aligned to their size would
+// let the address be dropped, but the heap serves an aligned request by
+// cutting it from one twice as large, and what it leaves around each block
+// raised a large document's peak memory by two thirds. 64 KiB stays below
+// the heap's threshold for mapping memory of its own (128 KiB), so blocks
+// are reused from the heap rather than mapped and faulted in afresh.
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
 constexpr std::size_t kLargest = kBlockBytes / 8;
-constexpr std::size_t kGrain = 16;
+constexpr std::size_t kGrain = 8;
 
 // The block's head: how many of its containers are alive, plus a bias
 // while a thread still cuts from it. The filling thread counts what it cuts
 // without touching the head and takes the bias off, less its count, when it
 // moves on; each free takes one off. Whoever brings it to zero frees it.
 constexpr std::int64_t kFilling = std::int64_t{1} << 62;
-struct alignas(64) Head {
+struct alignas(16) Head {
   std::atomic<std::int64_t> live{kFilling};
 };
+
+// Before each container: its block.
+constexpr std::size_t kBack = sizeof(Head*);
 
 std::atomic<std::size_t> blocks_alive{0};
 
@@ -41,7 +48,7 @@ void drop(Head* head, std::int64_t count) noexcept {
   if (head->live.fetch_sub(count, std::memory_order_acq_rel) != count) return;
   head->~Head();
   FLORN_UNPOISON(head, kBlockBytes);
-  ::operator delete(static_cast<void*>(head), std::align_val_t{kBlockBytes});
+  ::operator delete(static_cast<void*>(head));
   blocks_alive.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -53,7 +60,7 @@ struct Filling {
   std::int64_t cut = 0;
 
   void start() {
-    void* block = ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
+    void* block = ::operator new(kBlockBytes);
     blocks_alive.fetch_add(1, std::memory_order_relaxed);
     head = new (block) Head();
     next = static_cast<char*>(block) + sizeof(Head);
@@ -77,12 +84,15 @@ void* tree_allocate(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   if (bytes > kLargest) return ::operator new(bytes);
   Filling& f = filling;
-  const std::size_t taken = rounded(bytes);
+  const std::size_t taken = kBack + rounded(bytes);
   if (static_cast<std::size_t>(f.end - f.next) < taken) {
     f.finish();
     f.start();
   }
-  void* at = f.next;
+  char* const at = f.next + kBack;
+  FLORN_UNPOISON(f.next, kBack);
+  std::memcpy(f.next, &f.head, kBack);
+  FLORN_POISON(f.next, kBack);
   f.next += taken;
   ++f.cut;
   FLORN_UNPOISON(at, bytes);
@@ -95,8 +105,12 @@ void tree_deallocate(void* at, std::size_t bytes) noexcept {
     ::operator delete(at);
     return;
   }
-  FLORN_POISON(at, bytes);
-  drop(reinterpret_cast<Head*>(reinterpret_cast<std::uintptr_t>(at) & ~(kBlockBytes - 1)), 1);
+  char* const back = static_cast<char*>(at) - kBack;
+  FLORN_UNPOISON(back, kBack);
+  Head* head = nullptr;
+  std::memcpy(&head, back, kBack);
+  FLORN_POISON(back, kBack + bytes);
+  drop(head, 1);
 }
 
 std::size_t tree_blocks_alive() noexcept { return blocks_alive.load(std::memory_order_relaxed); }

@@ -18,7 +18,7 @@
 
 namespace florn::json::internal {
 
-// `bytes` of storage aligned for any type of at most 16-byte alignment.
+// `bytes` of storage aligned for any type of at most 8-byte alignment.
 void* tree_allocate(std::size_t bytes);
 // Storage `tree_allocate` gave for the same `bytes`; any thread may free it.
 void tree_deallocate(void* at, std::size_t bytes) noexcept;
@@ -36,7 +36,7 @@ struct TreeAllocator {
   TreeAllocator(const TreeAllocator<U>&) noexcept {}
 
   T* allocate(std::size_t n) {
-    static_assert(alignof(T) <= 16);
+    static_assert(alignof(T) <= 8);
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     return static_cast<T*>(tree_allocate(n * sizeof(T)));
   }
