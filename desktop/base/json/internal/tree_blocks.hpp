@@ -1,7 +1,7 @@
 #pragma once
 // Storage for the vectors of value trees: arrays' elements and objects'
 // members. A tree is made a container at a time and dropped whole, so its
-// containers are cut one after another from blocks of 32 KiB each thread
+// containers are cut one after another from blocks of 64 KiB each thread
 // fills in turn, and a block goes back to the heap when the last container
 // cut from it is freed, on whichever thread that happens. Making a
 // container is then a pointer bump and freeing one a single count; the
@@ -9,7 +9,7 @@
 //
 // The price is the space a container keeps alive: a block stays as long as
 // any container cut from it, so a small container kept long keeps its
-// block's 32 KiB. Containers larger than an eighth of a block come from
+// block's 64 KiB. Containers larger than an eighth of a block come from
 // the heap as before.
 
 #include <cstddef>
