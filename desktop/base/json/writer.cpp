@@ -405,9 +405,6 @@ void write_tree(Sink& out, const Value& value, FloatPolicy floats, std::size_t d
   }
 }
 
-// An upper estimate of the text's length, so that the output is reserved
-// once: growing a text of hundreds of megabytes step by step costs more than
-// this walk. Numbers count at their longest; escapes are not counted.
 std::size_t estimate_size(const Value& value, Layout layout, std::size_t depth);
 
 // A member's or element's estimate: scalars and strings are counted where
@@ -421,6 +418,9 @@ std::size_t estimate_size(const Value& value, Layout layout, std::size_t depth);
   return estimate_size(value, layout, depth);
 }
 
+// An upper estimate of the text's length, so that the output is reserved
+// once: growing a text of hundreds of megabytes step by step costs more than
+// this walk. Numbers count at their longest; escapes are not counted.
 std::size_t estimate_size(const Value& value, Layout layout, std::size_t depth) {
   const std::size_t line = layout == Layout::Pretty ? 1 + (depth + 1) * 2 : 0;
   switch (value.kind()) {
