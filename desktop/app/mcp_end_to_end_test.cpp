@@ -601,16 +601,16 @@ TEST_F(McpEndToEnd, AnExportedPosterDrawsEachButtonInstanceFillingItsBoxWithItsS
         at = at->kind() == json::Value::Kind::Array && index < at->as_array().size() ? &at->as_array()[index] : nullptr;
       }
     }
-    return at != nullptr && at->kind() == json::Value::Kind::String ? at->as_string() : std::string();
+    return at != nullptr && at->kind() == json::Value::Kind::String ? std::string(at->as_string()) : std::string();
   };
   const Answer created = tool_call_until_served(tools, "new_project", R"({"discard":true,"name":"Poster"})");
   ASSERT_FALSE(created.refused) << created.text << editor->output();
-  const std::string approved = text_at(answer("list_project_roots", "{}"), {"roots", std::size_t{0}, "id"});
+  const std::string approved(text_at(answer("list_project_roots", "{}"), {"roots", std::size_t{0}, "id"}));
   // Edits are taken once the window has grown out of the welcome screen.
   const Answer scene = tool_call_until_served(tools, "create_scene", R"({"name":"Button"})");
   ASSERT_FALSE(scene.refused) << scene.text << editor->output();
-  const std::string page = text_at(scene.value(), {"scenes", std::size_t{0}, "handle"});
-  const std::string component = text_at(scene.value(), {"scenes", std::size_t{1}, "handle"});
+  const std::string page(text_at(scene.value(), {"scenes", std::size_t{0}, "handle"}));
+  const std::string component(text_at(scene.value(), {"scenes", std::size_t{1}, "handle"}));
   ASSERT_FALSE(page.empty()) << scene.text;
   ASSERT_FALSE(component.empty()) << scene.text;
 
@@ -758,7 +758,7 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
   ASSERT_TRUE(frame.has_value()) << frame.error();
   // The editor answers a creation with the node it made.
   ASSERT_NE(frame->find("handle"), nullptr) << json::to_text(frame->value());
-  const std::string handle = frame->find("handle")->as_string();
+  const std::string handle(frame->find("handle")->as_string());
   const auto filled = call(tools, "set_node_fill",
                            fmt::format(R"({{"node":"{}","colors":[{{"red":1.0,"green":0.0,"blue":0.0,"alpha":1.0}}]}})", handle));
   ASSERT_TRUE(filled.has_value()) << filled.error();
@@ -769,7 +769,7 @@ TEST_F(McpEndToEnd, SessionCallsCarryADocumentToTheSavedPackage) {
                                       R"({{"kind":"setNodeName","node":"{0}","name":"Moved"}}]}})",
                                       handle));
   ASSERT_TRUE(batch.has_value()) << batch.error();
-  const std::string spare_handle = spare->find("handle")->as_string();
+  const std::string spare_handle(spare->find("handle")->as_string());
   const auto deleted = call(tools, "delete_node", fmt::format(R"({{"node":"{}"}})", spare_handle));
   ASSERT_TRUE(deleted.has_value()) << deleted.error();
   EXPECT_EQ(deleted->find("message")->as_string(), "Deleted " + spare_handle + ".");
@@ -826,7 +826,7 @@ TEST_F(McpEndToEnd, KilledRunsAreListedAdoptedSavedAndDiscardedThroughTheRecover
   ASSERT_NE(offer.find("states"), nullptr) << offered.text;
   ASSERT_EQ(offer.find("states")->as_array().size(), 1U) << offered.text;
   const json::Value& first = offer.find("states")->as_array().at(0);
-  const std::string kept_id = first.find("recovery")->as_string();
+  const std::string kept_id(first.find("recovery")->as_string());
   const bool kept_first = first.find("name")->as_string() == "Kept";
   const std::string kept_work = kept_first ? "Unsaved kept" : "Unsaved dropped";
   const std::string other_work = kept_first ? "Unsaved dropped" : "Unsaved kept";
@@ -860,7 +860,7 @@ TEST_F(McpEndToEnd, KilledRunsAreListedAdoptedSavedAndDiscardedThroughTheRecover
 }
 
 // A JSON text as the script printed it; null when it is none.
-json::Value printed(const std::string& text) {
+json::Value printed(std::string_view text) {
   auto parsed = json::parse(text);
   return parsed ? std::move(*parsed) : json::Value::null();
 }
@@ -956,7 +956,7 @@ TEST_F(McpEndToEnd, EnterFromAClientCommitsTheLayerRenameAPersonTyped) {
   const json::Value listing = printed(answers.as_array().at(1).find("text")->as_string());
   ASSERT_NE(listing.find("nodes"), nullptr) << run.out;
   std::vector<std::string> names;
-  for (const json::Value& node : listing.find("nodes")->as_array()) names.push_back(node.find("name")->as_string());
+  for (const json::Value& node : listing.find("nodes")->as_array()) names.emplace_back(node.find("name")->as_string());
   EXPECT_EQ(names, std::vector<std::string>{"Banner"}) << run.out << editor->output();
 }
 
@@ -982,7 +982,7 @@ TEST_F(McpEndToEnd, AMaskAClientSetsAndClearsIsReadOnTheFrameAboveIt) {
   const auto before = listed(printed(first.out).as_array().at(0));
   ASSERT_TRUE(before.contains("Base") && before.contains("Top")) << first.out;
   EXPECT_EQ(before.at("Top").find("masked_by"), nullptr) << first.out;
-  const std::string base = before.at("Base").find("handle")->as_string();
+  const std::string base(before.at("Base").find("handle")->as_string());
 
   const std::string calls = R"([{"tool":"set_node_mask","arguments":{"handle":")" + base +
                             R"(","mask":true}},{"tool":"get_nodes","arguments":{}},)" +

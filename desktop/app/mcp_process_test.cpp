@@ -388,7 +388,7 @@ TEST(McpProcess, GeneratedCasesGetTheSameVerdictThroughTheProcess) {
   // of each tool keep the run short.
   std::set<std::pair<std::string, bool>> taken;
   for (const json::Value& item : cases->as_array()) {
-    const std::string& tool = item.find("tool")->as_string();
+    const std::string tool(item.find("tool")->as_string());
     const json::Value& value = *item.find("value");
     const bool refused = !mcp::check_tool_arguments(tool, value, *schema_of.at(tool)).empty();
     if (!taken.emplace(tool, refused).second) continue;

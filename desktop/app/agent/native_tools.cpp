@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/steady_timer.hpp>
@@ -36,10 +38,10 @@ bool read_only(const json::Value& annotations) {
   return hint != nullptr && hint->kind() == json::Value::Kind::Bool && hint->as_bool();
 }
 
-const std::string* text_member(const json::Value& item, std::string_view name) {
+std::optional<std::string_view> text_member(const json::Value& item, std::string_view name) {
   const json::Value* member = item.find(name);
-  if (member == nullptr || member->kind() != json::Value::Kind::String) return nullptr;
-  return &member->as_string();
+  if (member == nullptr || member->kind() != json::Value::Kind::String) return std::nullopt;
+  return member->as_string();
 }
 
 ToolPart text_part(std::string_view text) { return ToolPart{ToolPart::Text{std::string(text)}}; }
@@ -151,21 +153,21 @@ asio::awaitable<ToolResult> NativeTools::convert(json::Value outcome) const {
   std::uint64_t budget = kImagePixelLimit;
   std::size_t images = 0;
   for (const json::Value& item : content->as_array()) {
-    const std::string* type = text_member(item, "type");
-    if (type != nullptr && *type == "text") {
-      const std::string* text = text_member(item, "text");
-      result.parts.push_back(text_part(text != nullptr ? *text : ""));
+    const std::optional<std::string_view> type = text_member(item, "type");
+    if (type.has_value() && *type == "text") {
+      const std::optional<std::string_view> text = text_member(item, "text");
+      result.parts.push_back(text_part(std::string(text.value_or(""))));
       continue;
     }
-    if (type == nullptr || *type != "image") {
+    if (!type || *type != "image") {
       result.parts.push_back(text_part(kUnsupportedContent));
       continue;
     }
     ++images;
-    const std::string* mime = text_member(item, "mimeType");
-    const std::string* data = text_member(item, "data");
+    const std::optional<std::string_view> mime = text_member(item, "mimeType");
+    const std::optional<std::string_view> data = text_member(item, "data");
     std::optional<ToolPart::Image> kept;
-    if (images <= kImagesPerCall && budget > 0 && mime != nullptr && *mime == "image/png" && data != nullptr &&
+    if (images <= kImagesPerCall && budget > 0 && mime.has_value() && *mime == "image/png" && data.has_value() &&
         images_ != nullptr) {
       if (auto png = base::base64_decode_strict(*data)) {
         auto storing = images_->store(std::move(*png), budget);

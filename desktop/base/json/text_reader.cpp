@@ -785,8 +785,8 @@ class TreeBuilder {
     text.clear();
     TreeScratch::Name content;
     if (!string(content, text)) return false;
-    new (&out.string_) std::string(view(content, text));
-    out.kind_ = Value::Kind::String;
+    const std::string_view read = view(content, text);
+    std::memcpy(out.become_string(read.size()), read.data(), read.size());
     return true;
   }
 
@@ -846,9 +846,14 @@ class TreeBuilder {
       // At a quote, a backslash or a control character.
       if (*from == '"') break;
       if (*from != '\\' || end_ - from < 2) return false;
-      at_ = from + 1;
-      if (!escape(put)) return false;
-      from = at_;
+      ++from;
+      if (!escape(from, end_, put)) return false;
+      // Escapes back to back, as text in other scripts is often written.
+      if (from != end_ && *from == '\\') {
+        const auto used = static_cast<std::size_t>(put - decoded.data());
+        if (used + kSlack > decoded.size()) put = grow(used, used + kSlack);
+        continue;
+      }
       // The plain run that follows.
       while (true) {
         const auto used = static_cast<std::size_t>(put - decoded.data());
@@ -889,44 +894,49 @@ class TreeBuilder {
     return !non_ascii || internal::is_valid_utf8(std::string_view(start, from));
   }
 
-  bool hex4(std::uint32_t& value) {
-    if (end_ - at_ < 4) return false;
-    const int a = hex_value(at_[0]);
-    const int b = hex_value(at_[1]);
-    const int c = hex_value(at_[2]);
-    const int d = hex_value(at_[3]);
+  // The four hex digits at `in`, which moves past them.
+  static bool hex4(const char*& in, const char* end, std::uint32_t& value) {
+    if (end - in < 4) return false;
+    const int a = hex_value(in[0]);
+    const int b = hex_value(in[1]);
+    const int c = hex_value(in[2]);
+    const int d = hex_value(in[3]);
     // A non-digit is -1, which sets the sign of the union.
     if ((a | b | c | d) < 0) return false;
     value = static_cast<std::uint32_t>(a << 12 | b << 8 | c << 4 | d);
-    at_ += 4;
+    in += 4;
     return true;
   }
 
-  // After a backslash, with at least its next byte in the text: the
-  // decoded bytes at `out`, which has room for four.
-  bool escape(char*& out) {
-    switch (*at_++) {
-      case '"': *out++ = '"'; return true;
-      case '\\': *out++ = '\\'; return true;
-      case '/': *out++ = '/'; return true;
-      case 'b': *out++ = '\b'; return true;
-      case 'f': *out++ = '\f'; return true;
-      case 'n': *out++ = '\n'; return true;
-      case 'r': *out++ = '\r'; return true;
-      case 't': *out++ = '\t'; return true;
-      case 'u': break;
-      default: return false;
+  // After a backslash, with at least its next byte before `end`: the
+  // decoded bytes at `out`, which has room for four, and `in` past the
+  // escape. Cursors are locals, not members: a member would be read again
+  // after every byte written through `out`, which may point anywhere.
+  static bool escape(const char*& in, const char* end, char*& out) {
+    const char kind = *in++;
+    if (kind != 'u') {
+      switch (kind) {
+        case '"': *out++ = '"'; return true;
+        case '\\': *out++ = '\\'; return true;
+        case '/': *out++ = '/'; return true;
+        case 'b': *out++ = '\b'; return true;
+        case 'f': *out++ = '\f'; return true;
+        case 'n': *out++ = '\n'; return true;
+        case 'r': *out++ = '\r'; return true;
+        case 't': *out++ = '\t'; return true;
+        default: return false;
+      }
     }
     std::uint32_t first = 0;
-    if (!hex4(first) || (first >= 0xDC00 && first <= 0xDFFF)) return false;
+    if (!hex4(in, end, first) || (first >= 0xDC00 && first <= 0xDFFF)) return false;
     if (first < 0xD800 || first > 0xDBFF) {
       out = put_utf8(out, first);
       return true;
     }
     std::uint32_t second = 0;
-    if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
-    at_ += 2;
-    if (!hex4(second) || second < 0xDC00 || second > 0xDFFF) return false;
+    if (end - in < 2 || in[0] != '\\' || in[1] != 'u') return false;
+    in += 2;
+    if (!hex4(in, end, second) || second < 0xDC00 || second > 0xDFFF) return false;
     out = put_utf8(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
     return true;
   }
@@ -1049,38 +1059,49 @@ class TreeBuilder {
     return true;
   }
 
-  // Moves `from` into `to`, a null value, and leaves `from` null: what a
-  // moved-from string or vector holds needs no destruction.
+  // Moves `from` into `to`, a null value, and leaves `from` null. No kind
+  // of value points into itself, so every kind is copied as it lies,
+  // without a branch on the kind.
   static void relocate(Value& from, Value& to) {
-    if (from.kind_ != Value::Kind::String) {
-      // A kind and at most eight plain bytes, or a vector, which holds no
-      // pointer into itself: copied as they lie, without a branch on the
-      // kind. A string may point into itself and is moved.
-      std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(Value));
-      from.kind_ = Value::Kind::Null;
-      return;
-    }
-    to.take(from);
+    std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(Value));
     from.kind_ = Value::Kind::Null;
   }
   // The name becomes a string in place, in the member made for it.
   void relocate(TreeScratch::Member& from, Value::Object& to) {
     Value::Member& member = to.emplace_back();
-    std::destroy_at(&member.name);
-    std::construct_at(&member.name, view(from.name, scratch_.names));
+    const std::string_view name = view(from.name, scratch_.names);
+    // An empty name holds no storage, and is written over.
+    std::memcpy(member.name.text_.become_string(name.size()), name.data(), name.size());
     relocate(from.value, member.value);
   }
 
   // A name's first eight bytes as a big-endian number, zeros past its end.
+  // Short names are put together from loads of their own bytes: copying
+  // them into a zeroed word and reading it back would wait for the copy.
   static std::uint64_t name_prefix(std::string_view name) {
-    std::uint64_t prefix = 0;
-    if (name.size() >= 8) {
-      std::memcpy(&prefix, name.data(), 8);
-    } else {
-      std::memcpy(&prefix, name.data(), name.size());
+    const char* const at = name.data();
+    const std::size_t size = name.size();
+    auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])} << (56 - 8 * i); };
+    if (size >= 8) {
+      std::uint64_t prefix = 0;
+      std::memcpy(&prefix, at, 8);
+      if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+      return prefix;
     }
-    if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
-    return prefix;
+    if (size >= 4) {
+      // The first four bytes and the last four, which overlap or meet.
+      std::uint32_t head = 0;
+      std::uint32_t tail = 0;
+      std::memcpy(&head, at, 4);
+      std::memcpy(&tail, at + size - 4, 4);
+      if constexpr (std::endian::native == std::endian::little) {
+        head = __builtin_bswap32(head);
+        tail = __builtin_bswap32(tail);
+      }
+      return std::uint64_t{head} << 32 | std::uint64_t{tail} << (64 - 8 * size);
+    }
+    if (size == 0) return 0;
+    return byte(0) | byte(size / 2) | byte(size - 1);
   }
 
   // The members in byte order of their names; of a repeated name the last.

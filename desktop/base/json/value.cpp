@@ -11,10 +11,8 @@ namespace {
 bool by_name(const Value::Member& a, const Value::Member& b) { return a.name < b.name; }
 
 // Ends a vector's life as its destructor would, its elements destroyed from
-// the last to the first: the long strings of a tree come from the C
-// library's heap, which takes them back faster in the reverse of the order
-// the reader allocated them (it merges fewer free neighbours into large
-// free chunks).
+// the last to the first, the reverse of the order the reader made them in:
+// for a large document that measured faster than first to last.
 template <typename T, typename A>
 void destroy_backwards(std::vector<T, A>& elements) noexcept {
   T* const first = elements.data();
@@ -41,7 +39,9 @@ void Value::release() noexcept {
     case Kind::Unsigned:
     case Kind::Negative:
     case Kind::Double: return;
-    case Kind::String: string_.~basic_string(); return;
+    case Kind::String:
+      if (inline_size_ == kLongString) internal::tree_deallocate(long_.data, long_.size);
+      return;
     case Kind::Array: destroy_backwards(array_); return;
     case Kind::Object: destroy_backwards(object_); return;
   }
@@ -82,9 +82,10 @@ Value Value::from_f32(float value) {
   return floating(static_cast<double>(value));
 }
 
-Value Value::string(std::string text) {
+Value Value::string(std::string_view text) {
   Value v;
-  v.become_string() = std::move(text);
+  char* const at = v.become_string(text.size());
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
   return v;
 }
 
@@ -137,10 +138,10 @@ const Value* Value::find(std::string_view name) const {
   return &it->value;
 }
 
-void Value::set(std::string name, Value value) {
+void Value::set(Name name, Value value) {
   Object& members = as_object();
   auto it = std::lower_bound(members.begin(), members.end(), name,
-                             [](const Member& m, const std::string& n) { return m.name < n; });
+                             [](const Member& m, const Name& n) { return m.name < n; });
   if (it != members.end() && it->name == name) {
     it->value = std::move(value);
     return;
@@ -166,7 +167,7 @@ bool Value::operator==(const Value& other) const {
     case Kind::Unsigned: return unsigned_ == other.unsigned_;
     case Kind::Negative: return negative_ == other.negative_;
     case Kind::Double: return double_ == other.double_;
-    case Kind::String: return string_ == other.string_;
+    case Kind::String: return as_string() == other.as_string();
     case Kind::Array: return array_ == other.array_;
     case Kind::Object: return object_ == other.object_;
   }

@@ -1,13 +1,19 @@
 #pragma once
 // `Value`: a parsed JSON value. Numbers keep the kind they were read as
 // (non-negative integer, negative integer, double) and objects hold their
-// members sorted by name as unsigned bytes, one member a name. Text becomes a
-// Value through `parse` (text_reader.hpp) and goes back through writer.hpp.
+// members sorted by name as unsigned bytes, one member a name. A string of up
+// to `kInlineString` bytes lies in the value itself, a longer one in a tree
+// block (internal/tree_blocks.hpp) like the containers. Text becomes a Value
+// through `parse` (text_reader.hpp) and goes back through writer.hpp.
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -24,16 +30,20 @@ class Value {
  public:
   // Declaration order is the index order of the storage below.
   enum class Kind : std::uint8_t { Null, Bool, Unsigned, Negative, Double, String, Array, Object };
+  class Name;
   struct Member;
   // Their storage comes from tree blocks (internal/tree_blocks.hpp).
   using Array = std::vector<Value, internal::TreeAllocator<Value>>;
   // Sorted by name in byte order; names unique.
   using Object = std::vector<Member, internal::TreeAllocator<Member>>;
+  // The longest string held without storage of its own.
+  static constexpr std::size_t kInlineString = 24;
 
   // Null.
   Value() noexcept {}
   Value(const Value& other);
-  // The moved-from value keeps its kind, its string or elements taken.
+  // The moved-from value keeps its kind, its string (left empty) or
+  // elements taken.
   Value(Value&& other) noexcept { take(other); }
   Value& operator=(const Value& other);
   Value& operator=(Value&& other) noexcept;
@@ -49,7 +59,7 @@ class Value {
   static Value floating(double value);
   // The widened double; null when `value` is infinite or NaN.
   static Value from_f32(float value);
-  static Value string(std::string text);
+  static Value string(std::string_view text);
   static Value array(Array elements);
   // Sorts the members by name; of a repeated name the last member is kept.
   static Value object(Object members);
@@ -66,7 +76,8 @@ class Value {
   std::uint64_t as_unsigned() const;
   std::int64_t as_negative() const;
   double as_double() const;
-  const std::string& as_string() const;
+  // Valid while the value lives unchanged where it is.
+  std::string_view as_string() const;
   const Array& as_array() const;
   Array& as_array();
   const Object& as_object() const;
@@ -77,7 +88,7 @@ class Value {
   // The member of that name, or null when absent or not an object.
   const Value* find(std::string_view name) const;
   // Sets a member, replacing one of the same name; the value must be an object.
-  void set(std::string name, Value value);
+  void set(Name name, Value value);
   // Takes a member out and returns it; null when absent.
   Value remove(std::string_view name);
 
@@ -88,8 +99,14 @@ class Value {
   // The text reader's builder makes values in place.
   friend class internal::TreeBuilder;
 
-  // Strings, arrays and objects own storage; the other kinds are plain.
-  bool holds_storage() const { return kind_ >= Kind::String; }
+  // Long strings, arrays and objects own storage; the other kinds are plain.
+  bool holds_storage() const {
+    // The kind alone decides for most values: a value just emptied had its
+    // kind written as one byte, and reading kind and size as one word could
+    // not take that byte from the pending write and would wait for it.
+    if (kind_ < Kind::String) return false;
+    return kind_ != Kind::String || inline_size_ == kLongString;
+  }
   // Into this value, which holds no storage: `other`'s kind and contents,
   // moved from an rvalue, else copied.
   template <typename Other>
@@ -99,11 +116,22 @@ class Value {
 
   // Destroys the string, array or object held; the kind is left as it was.
   void release() noexcept;
-  // On a null value: the kind given, its storage empty.
-  std::string& become_string() {
+  // On a null value: a string of `size` bytes, to be written at the place
+  // returned.
+  char* become_string(std::size_t size) {
     kind_ = Kind::String;
-    return *new (&string_) std::string();
+    if (size <= kInlineString) {
+      inline_size_ = static_cast<std::uint8_t>(size);
+      return inline_;
+    }
+    inline_size_ = kLongString;
+    char* const data = static_cast<char*>(internal::tree_allocate(size));
+    new (&long_) LongString{data, size};
+    return data;
   }
+  // A string's bytes and size, wherever they are held.
+  const char* string_data() const { return inline_size_ == kLongString ? long_.data : inline_; }
+  std::size_t string_size() const { return inline_size_ == kLongString ? long_.size : inline_size_; }
   Array& become_array() {
     kind_ = Kind::Array;
     return *new (&array_) Array();
@@ -113,21 +141,75 @@ class Value {
     return *new (&object_) Object();
   }
 
-  // One member of the union is alive, the one `kind_` names (none for null).
+  // A string longer than `kInlineString`, its bytes in a tree block.
+  struct LongString {
+    char* data;
+    std::size_t size;
+  };
+  static constexpr std::uint8_t kLongString = 0xFF;
+
+  // One member of the union is alive, the one `kind_` names (none for null);
+  // of a string, `inline_` or `long_` as `inline_size_` says.
   Kind kind_ = Kind::Null;
+  // A string's size when it is held inline, else `kLongString`.
+  std::uint8_t inline_size_ = 0;
   union {
     bool bool_;
     std::uint64_t unsigned_;
     std::int64_t negative_;
     double double_;
-    std::string string_;
+    char inline_[kInlineString];
+    LongString long_;
     Array array_;
     Object object_;
   };
 };
 
+static_assert(sizeof(Value) == 32);
+
+// A member's name: text held as a string value is, up to `kInlineString`
+// bytes in itself and a longer one in a tree block. It reads as a
+// `std::string_view`.
+class Value::Name {
+ public:
+  // Empty.
+  Name() noexcept { text_.become_string(0); }
+  Name(std::string_view text) : text_(Value::string(text)) {}
+  Name(const char* text) : Name(std::string_view(text)) {}
+  Name(const std::string& text) : Name(std::string_view(text)) {}
+
+  std::string_view view() const { return {text_.string_data(), text_.string_size()}; }
+  operator std::string_view() const { return view(); }
+  std::string str() const { return std::string(view()); }
+
+  template <typename Stream>
+  friend auto operator<<(Stream& out, const Name& name) -> decltype(out << std::string_view()) {
+    return out << name.view();
+  }
+
+  friend bool operator==(const Name& a, const Name& b) { return a.view() == b.view(); }
+  friend auto operator<=>(const Name& a, const Name& b) { return a.view() <=> b.view(); }
+  // Against any text: a string, a view or a literal.
+  template <typename Text>
+    requires std::is_convertible_v<const Text&, std::string_view>
+  friend bool operator==(const Name& a, const Text& b) {
+    return a.view() == std::string_view(b);
+  }
+  template <typename Text>
+    requires std::is_convertible_v<const Text&, std::string_view>
+  friend auto operator<=>(const Name& a, const Text& b) {
+    return a.view() <=> std::string_view(b);
+  }
+
+ private:
+  // The text reader's builder makes names in place.
+  friend class internal::TreeBuilder;
+  // Always a string.
+  Value text_;
+};
+
 struct Value::Member {
-  std::string name;
+  Name name;
   Value value;
   bool operator==(const Member&) const = default;
 };
@@ -143,7 +225,16 @@ template <typename Other>
     case Kind::Unsigned: unsigned_ = other.unsigned_; break;
     case Kind::Negative: negative_ = other.negative_; break;
     case Kind::Double: double_ = other.double_; break;
-    case Kind::String: new (&string_) std::string(std::forward<Other>(other).string_); break;
+    case Kind::String:
+      if constexpr (std::is_rvalue_reference_v<Other&&>) {
+        // Taken as it lies: neither form points into the value.
+        std::memcpy(inline_, other.inline_, kInlineString);
+        inline_size_ = other.inline_size_;
+        other.inline_size_ = 0;
+      } else {
+        std::memcpy(become_string(other.string_size()), other.string_data(), other.string_size());
+      }
+      break;
     case Kind::Array: new (&array_) Array(std::forward<Other>(other).array_); break;
     case Kind::Object: new (&object_) Object(std::forward<Other>(other).object_); break;
   }
@@ -181,9 +272,9 @@ inline double Value::as_double() const {
   if (kind_ != Kind::Double) [[unlikely]] throw std::bad_variant_access();
   return double_;
 }
-inline const std::string& Value::as_string() const {
+inline std::string_view Value::as_string() const {
   if (kind_ != Kind::String) [[unlikely]] throw std::bad_variant_access();
-  return string_;
+  return {string_data(), string_size()};
 }
 inline const Value::Array& Value::as_array() const {
   if (kind_ != Kind::Array) [[unlikely]] throw std::bad_variant_access();

@@ -432,7 +432,7 @@ std::size_t estimate_size(const Value& value, Layout layout, std::size_t depth) 
     case Value::Kind::Object: {
       std::size_t size = 2 + line;
       for (const Value::Member& member : value.as_object()) {
-        size += 5 + line + member.name.size() + estimate_part(member.value, layout, depth + 1);
+        size += 5 + line + member.name.view().size() + estimate_part(member.value, layout, depth + 1);
       }
       return size;
     }

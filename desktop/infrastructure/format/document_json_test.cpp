@@ -231,7 +231,7 @@ TEST(DocumentJson, TheFirstFaultEndsTheWholeRead) {
   json::Value nodes = *late.find("nodes");
   json::Value root = *nodes.find(late.find("root")->as_string());
   root.set("opacity", json::Value::string("1"));
-  nodes.set(late.find("root")->as_string(), std::move(root));
+  nodes.set(std::string(late.find("root")->as_string()), std::move(root));
   late.set("nodes", std::move(nodes));
   last.set("scenes", std::move(scenes));
   auto read = document_from_json_value(*value);

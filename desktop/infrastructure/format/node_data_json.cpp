@@ -152,7 +152,7 @@ json::Read<domain::NodeData> read_node_data(json::Source& in) {
     if (!kind) return std::unexpected(in.locate(std::move(kind).error()));
     return NodeData{std::move(*kind)};
   }
-  domain::UnknownNode unknown{type->as_string(), *payload};
+  domain::UnknownNode unknown{std::string(type->as_string()), *payload};
   unknown.payload.remove("type");
   return NodeData{std::move(unknown)};
 }

@@ -23,7 +23,7 @@ using testing::value_of;
 
 std::vector<std::string> member_names(const json::Value& object) {
   std::vector<std::string> names;
-  for (const auto& member : object.as_object()) names.push_back(member.name);
+  for (const auto& member : object.as_object()) names.emplace_back(member.name);
   return names;
 }
 

@@ -71,7 +71,7 @@ std::optional<std::array<const Value*, N>> fields(const Value& record,
 
 std::optional<std::string> text_of(const Value& value) {
   if (value.kind() != Value::Kind::String) return std::nullopt;
-  return value.as_string();
+  return std::string(value.as_string());
 }
 
 std::optional<std::uint64_t> u64_of(const Value& value) {

@@ -88,7 +88,7 @@ json::Read<std::vector<TaggedPart>> read_tagged_parts(json::Source& in) {
           json::Error::invalid_value(json::Found::map(), "map with a single key", source.null_word())));
     }
     json::Value::Member& member = value->root().as_object().front();
-    return TaggedPart{std::move(member.name), json::Buffered(std::move(member.value))};
+    return TaggedPart{member.name.str(), json::Buffered(std::move(member.value))};
   };
   static const auto reader = json::list(element);
   return reader(in);

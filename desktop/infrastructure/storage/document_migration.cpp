@@ -18,7 +18,7 @@ Value* migration_member(Value& object, std::string_view name) {
 std::string migration_type_of(const Value& data) {
   const Value* type = data.find("type");
   if (type == nullptr || type->kind() != Value::Kind::String) return {};
-  return type->as_string();
+  return std::string(type->as_string());
 }
 
 // Calls `visit` with each node's "data" object of every well-formed scene.
@@ -136,7 +136,7 @@ void migration_step_7(Value& document) {
     if (!migration_is_object(scene)) continue;
     const Value* id = scene.find("id");
     if (id == nullptr || id->kind() != Value::Kind::String) continue;
-    scene.set("file", Value::string("scenes/" + id->as_string() + ".json"));
+    scene.set("file", Value::string("scenes/" + std::string(id->as_string()) + ".json"));
   }
 }
 

@@ -185,8 +185,8 @@ base::Result<domain::Document, DocumentPackageError> DocumentPackage::load() con
         if (id == nullptr || id->kind() != json::Value::Kind::String) {
           return std::unexpected(package_malformed("v8 scene index requires id", document_path));
         }
-        const std::string file_text = file->as_string();
-        if (file_text != "scenes/" + id->as_string() + ".json") {
+        const std::string file_text(file->as_string());
+        if (file_text != "scenes/" + std::string(id->as_string()) + ".json") {
           return std::unexpected(package_malformed("scene file must match its scene id", document_path));
         }
         const std::uint64_t left = consumed >= kDocumentReadBudget ? 0 : kDocumentReadBudget - consumed;
@@ -272,7 +272,7 @@ base::Result<std::vector<PackageFile>, format::DocumentWriteError> package_files
   if (scenes != nullptr && scenes->kind() == json::Value::Kind::Array) {
     for (json::Value& scene : scenes->as_array()) {
       json::Value index = json::Value::object({});
-      const std::string id = scene.find("id") != nullptr ? scene.find("id")->as_string() : std::string();
+      const std::string id = scene.find("id") != nullptr ? std::string(scene.find("id")->as_string()) : std::string();
       const std::string file = "scenes/" + id + ".json";
       for (const char* name : {"id", "name", "kind"}) {
         if (scene.find(name) != nullptr) index.set(name, scene.remove(name));

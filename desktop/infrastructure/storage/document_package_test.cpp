@@ -56,7 +56,7 @@ TEST(PackageFiles, ScenesFirstThenAnIndexOfFourMembers) {
   const auto index = *json::parse(files[2].bytes);
   for (const auto& entry : index.find("scenes")->as_array()) {
     std::vector<std::string> names;
-    for (const auto& member : entry.as_object()) names.push_back(member.name);
+    for (const auto& member : entry.as_object()) names.emplace_back(member.name);
     EXPECT_EQ(names, (std::vector<std::string>{"file", "id", "kind", "name"}));
   }
 }

@@ -83,7 +83,7 @@ const json::Value* ObjectReader::peek(std::string_view name) const {
 std::string ObjectReader::read_string(std::string_view name, std::string fallback) {
   json::Value value = take(name);
   if (value.is_null()) return fallback;
-  if (value.kind() == json::Value::Kind::String) return value.as_string();
+  if (value.kind() == json::Value::Kind::String) return std::string(value.as_string());
   warnings_.push_back({member_path(name), fmt::format("expected string, got {}; default used", compact(value))});
   return fallback;
 }

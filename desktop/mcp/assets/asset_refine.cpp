@@ -1,6 +1,7 @@
 #include "mcp/assets/asset_refine.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,10 @@ using params::Messages;
 constexpr std::size_t kMaxName = 256;
 
 // The member `name` when it is a string, else null.
-const std::string* string_member(const Value& object, std::string_view name) {
+std::optional<std::string_view> string_member(const Value& object, std::string_view name) {
   const Value* member = object.find(name);
-  if (member == nullptr || member->kind() != Value::Kind::String) return nullptr;
-  return &member->as_string();
+  if (member == nullptr || member->kind() != Value::Kind::String) return std::nullopt;
+  return member->as_string();
 }
 
 bool is_theme_tool(std::string_view tool) {
@@ -83,10 +84,10 @@ bool is_document_path(std::string_view path) {
 void check_builtin_source(const Value& arguments, Messages& messages) {
   const Value* source = arguments.find("source");
   if (source == nullptr || source->kind() != Value::Kind::Object) return;
-  const std::string* type = string_member(*source, "type");
-  if (type == nullptr || *type != "builtIn") return;
-  const std::string* value = string_member(*source, "value");
-  if (value != nullptr && *value == "lucide") return;
+  const std::optional<std::string_view> type = string_member(*source, "type");
+  if (!type || *type != "builtIn") return;
+  const std::optional<std::string_view> value = string_member(*source, "value");
+  if (value.has_value() && *value == "lucide") return;
   std::erase_if(messages, [](const std::string& line) {
     return line.starts_with("  source.type: Invalid discriminator") || line.starts_with("  source.value:");
   });
@@ -100,16 +101,16 @@ void check_builtin_source(const Value& arguments, Messages& messages) {
 }
 
 void check_theme_name(const Value& arguments, Messages& messages) {
-  const std::string* name = string_member(arguments, "name");
-  if (name == nullptr) return;
+  const std::optional<std::string_view> name = string_member(arguments, "name");
+  if (!name) return;
   if (js_trim(*name).empty() || base::char_count(*name) > kMaxName) {
     messages.push_back("  name: theme name must contain 1–256 Unicode characters");
   }
 }
 
 void check_library_name(std::string_view tool, const Value& arguments, Messages& messages) {
-  const std::string* given = string_member(arguments, "name");
-  if (given == nullptr) return;
+  const std::optional<std::string_view> given = string_member(arguments, "name");
+  if (!given) return;
   std::string_view name = *given;
   const bool attach = tool == "attach_library";
   if (attach) {
@@ -127,9 +128,9 @@ void check_library_name(std::string_view tool, const Value& arguments, Messages&
 void check_file_source(const Value& arguments, Messages& messages) {
   const Value* source = arguments.find("source");
   if (source == nullptr || source->kind() != Value::Kind::Object) return;
-  const std::string* type = string_member(*source, "type");
-  const std::string* value = string_member(*source, "value");
-  if (type == nullptr || *type != "file" || value == nullptr) return;
+  const std::optional<std::string_view> type = string_member(*source, "type");
+  const std::optional<std::string_view> value = string_member(*source, "value");
+  if (!type || *type != "file" || !value) return;
   if (base::holds_control_character(*value) || value->size() <= 6 || !value->ends_with(".florn")) {
     messages.push_back("  source.value: Invalid string: must match pattern /^[^\\p{Cc}]+\\.florn$/u");
   }
@@ -141,27 +142,27 @@ void refine(std::string_view tool, const json::Value& arguments, params::Message
   if (arguments.kind() != Value::Kind::Object) return;
   if (tool == "attach_library") check_builtin_source(arguments, messages);
   if (is_theme_tool(tool)) {
-    const std::string* view = string_member(arguments, "view");
-    if (view != nullptr && !is_view_stamp(*view)) {
+    const std::optional<std::string_view> view = string_member(arguments, "view");
+    if (view.has_value() && !is_view_stamp(*view)) {
       messages.push_back("  view: Invalid string: must match pattern /^(0|[1-9][0-9]*)$/u");
     }
   }
   if (tool == "create_theme") check_theme_name(arguments, messages);
   const std::string_view relative_member = tool == "export_html" ? "path" : "relative";
   if (tool == "import_image" || tool == "import_svg" || tool == "export_html") {
-    const std::string* path = string_member(arguments, relative_member);
-    if (path != nullptr && !is_portable_relative(*path)) {
+    const std::optional<std::string_view> path = string_member(arguments, relative_member);
+    if (path.has_value() && !is_portable_relative(*path)) {
       messages.push_back(fmt::format("  {}: expected a portable relative path using forward slashes and no dot segments",
                                      relative_member));
     }
   }
   if (tool == "export_html") {
-    const std::string* path = string_member(arguments, "path");
-    if (path != nullptr && !is_portable_folder(*path)) messages.push_back("  path: expected a portable folder path");
+    const std::optional<std::string_view> path = string_member(arguments, "path");
+    if (path.has_value() && !is_portable_folder(*path)) messages.push_back("  path: expected a portable folder path");
   }
   if (tool == "import_zqv") {
-    const std::string* path = string_member(arguments, "path");
-    if (path != nullptr && !is_document_path(*path)) {
+    const std::optional<std::string_view> path = string_member(arguments, "path");
+    if (path.has_value() && !is_document_path(*path)) {
       messages.push_back("  path: A relative .zqv path beneath an approved root");
     }
   }

@@ -60,7 +60,7 @@ std::string outcome_of(const rpc::MethodResult& result) {
   if (!result) return fmt::format("rpc {} {}", result.error().code, result.error().message);
   std::string out = result->find("isError")->as_bool() ? "error:" : "ok:";
   for (const json::Value& item : result->find("content")->as_array()) {
-    out += " " + item.find("text")->as_string();
+    out += " " + std::string(item.find("text")->as_string());
   }
   return out;
 }
@@ -70,7 +70,7 @@ std::string message_of(const std::string& outcome) {
   if (!outcome.starts_with("ok: ")) return outcome;
   const json::Value answer = json_of(outcome.substr(4));
   const json::Value* message = answer.find("message");
-  return message != nullptr && answer.find("version") != nullptr ? message->as_string() : outcome;
+  return message != nullptr && answer.find("version") != nullptr ? std::string(message->as_string()) : outcome;
 }
 
 // The request of an envelope line as it was sent: after "observe", or after

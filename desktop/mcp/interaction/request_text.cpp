@@ -33,7 +33,7 @@ const json::Value* number_member(const json::Value& arguments, std::string_view 
 // An integer member in its JSON form.
 std::optional<std::string> integer_member(const json::Value& arguments, std::string_view name) {
   const json::Value* value = arguments.find(name);
-  if (value == nullptr || (value->kind() != Kind::Unsigned && value->kind() != Kind::Negative)) return std::nullopt;
+  if (!value || (value->kind() != Kind::Unsigned && value->kind() != Kind::Negative)) return std::nullopt;
   return json::to_text(*value);
 }
 
@@ -52,7 +52,7 @@ struct Builder {
 
   std::string num(std::string_view name) {
     const json::Value* value = number_member(arguments, name);
-    if (value == nullptr) {
+    if (!value) {
       broken = true;
       return {};
     }
@@ -60,12 +60,12 @@ struct Builder {
   }
   std::string text(std::string_view name) { return text_in(arguments, name); }
   std::string text_in(const json::Value& object, std::string_view name) {
-    const std::string* value = str_member(object, name);
-    if (value == nullptr) {
+    const std::optional<std::string_view> value = str_member(object, name);
+    if (!value) {
       broken = true;
       return {};
     }
-    return *value;
+    return std::string(*value);
   }
   std::string integer(std::string_view name) {
     auto value = integer_member(arguments, name);
@@ -86,7 +86,7 @@ struct Builder {
   const json::Value& object(std::string_view name) {
     static const json::Value kNone;
     const json::Value* value = arguments.find(name);
-    if (value == nullptr || value->kind() != Kind::Object) {
+    if (!value || value->kind() != Kind::Object) {
       broken = true;
       return kNone;
     }
@@ -167,8 +167,8 @@ std::optional<CallPlan> canvas_plan(std::string_view tool, const json::Value& ar
   }
   if (tool == "press_key") {
     const std::string key = editor_key_name(b.text("key"));
-    const std::string* action = str_member(arguments, "action");
-    const std::string act = action != nullptr ? *action : "tap";
+    const std::optional<std::string_view> action = str_member(arguments, "action");
+    const std::string act(action.value_or("tap"));
     if (key.empty()) b.broken = true;
     return key_sequence(arguments, {key}, act, fmt::format("{} {}.", act, key));
   }
@@ -280,16 +280,17 @@ std::vector<std::string> keys(std::string_view text) {
   return out;
 }
 
-const std::string* str_member(const json::Value& arguments, std::string_view name) {
-  if (arguments.kind() != Kind::Object) return nullptr;
+std::optional<std::string_view> str_member(const json::Value& arguments, std::string_view name) {
+  if (arguments.kind() != Kind::Object) return std::nullopt;
   const json::Value* value = arguments.find(name);
-  return value != nullptr && value->kind() == Kind::String ? &value->as_string() : nullptr;
+  if (value == nullptr || value->kind() != Kind::String) return std::nullopt;
+  return value->as_string();
 }
 
 std::optional<std::string> runtime_token(const json::Value& arguments) {
-  const std::string* session = str_member(arguments, "prototypeSession");
-  const std::string* revision = str_member(arguments, "prototypeRevision");
-  if (session == nullptr || revision == nullptr) return std::nullopt;
+  const std::optional<std::string_view> session = str_member(arguments, "prototypeSession");
+  const std::optional<std::string_view> revision = str_member(arguments, "prototypeRevision");
+  if (!session || !revision) return std::nullopt;
   return line(*session, *revision);
 }
 

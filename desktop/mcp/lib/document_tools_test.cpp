@@ -447,7 +447,7 @@ TEST(ScreenshotTool, AnswersTheDescriptionThenTheShrunkPng) {
   ASSERT_EQ(content.size(), 2u);
   const json::Value description = json_of(content[0].find("text")->as_string());
   std::vector<std::string> names;
-  for (const auto& member : description.as_object()) names.push_back(member.name);
+  for (const auto& member : description.as_object()) names.emplace_back(member.name);
   EXPECT_EQ(names, (std::vector<std::string>{"capture", "height", "note", "path", "version", "width"}));
   EXPECT_EQ(description.find("width")->as_unsigned(), 2880u);
   EXPECT_EQ(description.find("path")->as_string(), bmp);

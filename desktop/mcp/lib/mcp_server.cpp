@@ -155,7 +155,7 @@ std::optional<std::string> text_member(std::string_view source) {
   if (!source.starts_with('"')) return std::nullopt;
   auto value = json::parse(source);
   if (!value) malformed_manifest(value.error());
-  return value->as_string();
+  return std::string(value->as_string());
 }
 
 // The record of the registration `entry` named `name`, joined with its
@@ -283,7 +283,7 @@ asio::awaitable<rpc::MethodResult> McpServer::call_tool(json::Value params, rpc:
   json::Value arguments = params.remove("arguments");
   std::optional<json::Value> given;
   if (!arguments.is_null()) given = std::move(arguments);
-  co_return co_await run_tool_call(name.as_string(), std::move(given));
+  co_return co_await run_tool_call(std::string(name.as_string()), std::move(given));
 }
 
 asio::awaitable<rpc::MethodResult> McpServer::run_tool_call(std::string name, std::optional<json::Value> arguments) {

@@ -84,7 +84,7 @@ TEST(McpServer, ListsEveryToolOnceByNameWithTheManifestsWords) {
   std::map<std::string, std::size_t> combinations;
   for (std::size_t i = 0; i < tools.size(); ++i) {
     const json::Value& tool = tools[i];
-    const std::string& name = tool.find("name")->as_string();
+    const std::string_view name = tool.find("name")->as_string();
     SCOPED_TRACE(name);
     if (i > 0) {
       EXPECT_LT(tools[i - 1].find("name")->as_string(), name);
@@ -136,7 +136,7 @@ TEST(McpServer, WrittenListAndOneRecordLookupsMatchTheList) {
 TEST(McpServer, ToolRecordsCarryTheirTitlesAndDescriptions) {
   const testing::Folder folder;
   std::map<std::string, json::Value> by_name;
-  for (auto& tool : listed(server_without_editor(folder))) by_name[tool.find("name")->as_string()] = tool;
+  for (auto& tool : listed(server_without_editor(folder))) by_name[std::string(tool.find("name")->as_string())] = tool;
   for (const std::string_view untitled : {"list_scenes", "create_frame", "undo", "press_key"}) {
     EXPECT_EQ(by_name[std::string(untitled)].find("title"), nullptr) << untitled;
   }
@@ -177,13 +177,13 @@ void collect_words(const json::Value& schema, SchemaWords& out) {
   for (const auto& member : schema.as_object()) {
     if (member.name == "properties" && member.value.kind() == json::Value::Kind::Object) {
       for (const auto& property : member.value.as_object()) {
-        out.members.insert(property.name);
+        out.members.emplace(property.name);
         collect_words(property.value, out);
       }
     } else if (member.name == "enum" || member.name == "const") {
       const json::Value::Array one{member.value};
       for (const json::Value& word : member.name == "enum" ? member.value.as_array() : one) {
-        if (word.kind() == json::Value::Kind::String) out.values.insert(word.as_string());
+        if (word.kind() == json::Value::Kind::String) out.values.insert(std::string(word.as_string()));
       }
     } else if (member.name != "default" && member.name != "description") {
       collect_words(member.value, out);
@@ -211,13 +211,13 @@ TEST(McpServer, EveryDescriptionNamesOnlyWhatItsSchemaOffers) {
   const testing::Folder folder;
   const auto tools = listed(server_without_editor(folder));
   std::set<std::string> names;
-  for (const json::Value& tool : tools) names.insert(tool.find("name")->as_string());
+  for (const json::Value& tool : tools) names.insert(std::string(tool.find("name")->as_string()));
   for (const json::Value& tool : tools) {
-    const std::string& name = tool.find("name")->as_string();
+    const std::string_view name = tool.find("name")->as_string();
     SCOPED_TRACE(name);
     SchemaWords words;
     collect_words(*tool.find("inputSchema"), words);
-    const std::string& description = tool.find("description")->as_string();
+    const std::string_view description = tool.find("description")->as_string();
     const auto members = marked(description, '`');
     const auto values = marked(description, '"');
     ASSERT_TRUE(members.has_value()) << "an unpaired backtick in: " << description;
@@ -285,7 +285,7 @@ TEST(McpServer, DescriptionsPromiseWhatTheToolsDo) {
   const testing::Folder folder;
   std::map<std::string, std::string> descriptions;
   for (const json::Value& tool : listed(server_without_editor(folder))) {
-    descriptions[tool.find("name")->as_string()] = tool.find("description")->as_string();
+    descriptions[std::string(tool.find("name")->as_string())] = std::string(tool.find("description")->as_string());
   }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tool);

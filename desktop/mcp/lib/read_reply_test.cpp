@@ -37,7 +37,7 @@ const std::string kStamp =
 
 std::string names_of(const json::Value& object) {
   std::string out;
-  for (const auto& member : object.as_object()) out += member.name + " ";
+  for (const auto& member : object.as_object()) (out += member.name) += " ";
   return out;
 }
 

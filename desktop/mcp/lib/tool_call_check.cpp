@@ -37,7 +37,7 @@ std::string_view kind_label(const json::Value& arguments, std::uint64_t index) {
   }
   const json::Value* kind = edits->as_array()[index].find("kind");
   if (kind == nullptr || kind->kind() != json::Value::Kind::String) return "unknown";
-  const std::string& text = kind->as_string();
+  const std::string_view text = kind->as_string();
   if (text.empty() || text.size() > kMaxKindLabel || !is_ascii_letter(text.front())) return "unknown";
   for (const char c : text) {
     if (!is_ascii_letter(c) && !is_ascii_digit(c)) return "unknown";

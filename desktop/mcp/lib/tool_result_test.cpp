@@ -17,7 +17,7 @@ namespace florn::mcp {
 namespace FLORN_UNIT {
 
 std::string text_of(const json::Value& result) {
-  return result.find("content")->as_array().at(0).find("text")->as_string();
+  return std::string(result.find("content")->as_array().at(0).find("text")->as_string());
 }
 
 TEST(ToolResult, WritesSuccessAsIndentedJsonWithShortFloats) {

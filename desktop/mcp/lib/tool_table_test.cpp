@@ -44,7 +44,7 @@ TEST(ToolTable, NamesAreExactlyTheManifestsAndEachEntryIsComplete) {
   ASSERT_TRUE(tool_manifest_text().ends_with("]\n"));
   std::set<std::string> listed;
   for (const json::Value& entry : manifest.as_array()) {
-    const std::string& name = entry.find("name")->as_string();
+    const std::string name(entry.find("name")->as_string());
     EXPECT_TRUE(listed.insert(name).second) << name;
     EXPECT_NE(find_tool(name), nullptr) << name;
     const auto& description = entry.find("description")->as_string();
@@ -101,7 +101,7 @@ TEST(ToolTable, SixToolsPublishTheEmbeddedSchemas) {
                                               "set_scroll_position"}));
   for (const auto& [name, schema] : map.as_object()) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(embedded.contains(name));
+    EXPECT_TRUE(embedded.contains(name.str()));
     EXPECT_EQ(*input_schema(*find_tool(name)), schema);
     EXPECT_EQ(schema.find("$schema")->as_string(), "https://json-schema.org/draft/2020-12/schema");
     EXPECT_EQ(*schema.find("additionalProperties"), json::Value::boolean(false));

@@ -57,7 +57,7 @@ struct Linked {
   ToolOutcome outcome(const std::string& tool, const std::string& arguments) {
     const json::Value out = result(tool, arguments);
     const json::Value& content = out.find("content")->as_array().back();
-    const std::string& text = content.find("text")->as_string();
+    const std::string text(content.find("text")->as_string());
     if (out.find("isError")->as_bool()) return std::unexpected(text);
     return json_of(text);
   }

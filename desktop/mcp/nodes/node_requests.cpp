@@ -141,7 +141,7 @@ std::string field_text(const json::Value& value) {
     case Value::Kind::Bool:
       return value.as_bool() ? "1" : "0";
     case Value::Kind::String:
-      return value.as_string();
+      return std::string(value.as_string());
     case Value::Kind::Unsigned:
     case Value::Kind::Negative:
     case Value::Kind::Double:
@@ -167,7 +167,7 @@ std::string encode_shape(const json::Value& shape) {
   if (shape.kind() != Value::Kind::Object) return "";
   const Value& kind = member(shape, "kind");
   if (kind.kind() != Value::Kind::String || kind.as_string().empty()) return "";
-  std::string out = kind.as_string();
+  std::string out(kind.as_string());
   std::vector<std::string_view> parameters;
   if (out == "ellipse") parameters = {"start", "sweep", "ratio"};
   if (out == "polygon") parameters = {"sides", "radius"};

@@ -142,7 +142,7 @@ bool fits_u32(std::string_view digits) {
 void check_root(const json::Value& arguments, Messages& messages) {
   const json::Value* root = string_member(arguments, "root");
   if (root == nullptr) return;
-  const std::string& text = root->as_string();
+  const std::string_view text = root->as_string();
   const bool decimal = !text.empty() && text.front() != '0' &&
                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!decimal) {

@@ -55,13 +55,13 @@ struct Keywords {
   const json::Value* one_of = nullptr;
   const json::Value* any_of = nullptr;
   const json::Value* prefix_items = nullptr;
-  const std::string* type = nullptr;
+  const json::Value* type = nullptr;
   const json::Value* properties = nullptr;
   const json::Value* required = nullptr;
   const json::Value* min_length = nullptr;
   const json::Value* max_length = nullptr;
   const json::Value* options = nullptr;
-  const std::string* pattern = nullptr;
+  const json::Value* pattern = nullptr;
   const json::Value* min_items = nullptr;
   const json::Value* max_items = nullptr;
   const json::Value* items = nullptr;
@@ -72,16 +72,14 @@ struct Keywords {
 };
 
 const json::Value* if_kind(const json::Value& value, Kind kind) { return value.kind() == kind ? &value : nullptr; }
-const std::string* if_string(const json::Value& value) {
-  return value.kind() == Kind::String ? &value.as_string() : nullptr;
-}
+const json::Value* if_string(const json::Value& value) { return if_kind(value, Kind::String); }
 const json::Value* if_number(const json::Value& value) { return value.is_number() ? &value : nullptr; }
 
 Keywords keywords_of(const json::Value& schema) {
   Keywords out;
   if (schema.kind() != Kind::Object) return out;
   for (const json::Value::Member& member : schema.as_object()) {
-    const std::string& name = member.name;
+    const std::string_view name = member.name;
     const json::Value& value = member.value;
     if (name == "type") out.type = if_string(value);
     else if (name == "pattern") out.pattern = if_string(value);
@@ -104,7 +102,7 @@ Keywords keywords_of(const json::Value& schema) {
   return out;
 }
 
-const std::string* type_of(const json::Value& schema) {
+const json::Value* type_of(const json::Value& schema) {
   const json::Value* type = schema.find("type");
   return type != nullptr ? if_string(*type) : nullptr;
 }
@@ -222,7 +220,7 @@ class Validator {
   // Step 3; false when the walk of this value stops.
   bool walk_members(const Keywords& schema, const json::Value& value);
   void common_tests(const Keywords& schema, const json::Value& value);
-  void string_tests(const Keywords& schema, const std::string& text);
+  void string_tests(const Keywords& schema, std::string_view text);
   void array_tests(const Keywords& schema, const json::Value::Array& elements);
   void number_tests(const Keywords& schema, const json::Value& value);
 
@@ -258,7 +256,7 @@ bool Validator::choose_variant(const json::Value*& schema, Keywords& keywords, c
 
 void Validator::discriminator_line(const json::Value::Array& variants) {
   const json::Value* properties = variants.empty() ? nullptr : variants.front().find("properties");
-  const std::string* tag = nullptr;
+  const json::Value::Name* tag = nullptr;
   if (properties != nullptr && properties->kind() == Kind::Object) {
     for (const json::Value::Member& member : properties->as_object()) {
       if (member.value.find("const") != nullptr) {
@@ -291,14 +289,15 @@ void Validator::walk(const json::Value& root_schema, const json::Value& value) {
   Keywords keywords = keywords_of(root_schema);
   if (!choose_variant(schema, keywords, value)) return;
   // Step 2: the kind.
-  const std::string* type = keywords.type;
-  if (type != nullptr && !kind_matches(*type, value)) {
-    std::string_view expected = *type;
+  const json::Value* type = keywords.type;
+  if (type != nullptr && !kind_matches(type->as_string(), value)) {
+    std::string_view expected = type->as_string();
     if (expected == "integer") expected = value.is_number() ? "int" : "number";
     line("{}: Invalid input: expected {}, received {}", expected, kind_name(value));
     return;
   }
-  if (value.kind() == Kind::Object && (type == nullptr || *type == "object" || !names_a_kind(*type))) {
+  if (value.kind() == Kind::Object &&
+      (type == nullptr || type->as_string() == "object" || !names_a_kind(type->as_string()))) {
     if (!walk_members(keywords, value)) return;
   }
   common_tests(keywords, value);
@@ -321,8 +320,8 @@ bool Validator::walk_members(const Keywords& schema, const json::Value& value) {
     }
     if (!required_holds(schema, property.name)) continue;
     std::string_view expected = "object";
-    if (const std::string* type = type_of(property.value); type != nullptr) {
-      expected = *type == "integer" ? std::string_view("number") : std::string_view(*type);
+    if (const json::Value* type = type_of(property.value)) {
+      expected = type->as_string() == "integer" ? std::string_view("number") : type->as_string();
     }
     messages_.push_back(fmt::format("  {}: Invalid input: expected {}, received undefined",
                                     member_path(path_, property.name), expected));
@@ -360,14 +359,14 @@ void Validator::common_tests(const Keywords& schema, const json::Value& value) {
   if (value.kind() == Kind::String) string_tests(schema, value.as_string());
 }
 
-void Validator::string_tests(const Keywords& schema, const std::string& text) {
-  const std::string* pattern = schema.pattern;
-  if (pattern == nullptr) return;
-  if (*pattern == kAssetPattern) {
+void Validator::string_tests(const Keywords& schema, std::string_view text) {
+  if (schema.pattern == nullptr) return;
+  const std::string_view pattern = schema.pattern->as_string();
+  if (pattern == kAssetPattern) {
     if (!is_asset_id(text)) line("{}: expected b3- followed by 64 lowercase hex digits");
     return;
   }
-  if (pattern->size() >= 15 && pattern->starts_with(kHandlePrefix) && !is_handle(text)) {
+  if (pattern.size() >= 15 && pattern.starts_with(kHandlePrefix) && !is_handle(text)) {
     const HandleKind kind = handle_kind(path_);
     line("{}: must be a {} handle from {}", kind.kind, kind.source);
   }
@@ -395,7 +394,7 @@ void Validator::array_tests(const Keywords& schema, const json::Value::Array& el
 // Step 6: the safe integer range and the numeric bounds.
 void Validator::number_tests(const Keywords& schema, const json::Value& value) {
   const double x = as_f64(value);
-  if (schema.type != nullptr && *schema.type == "integer") {
+  if (schema.type != nullptr && schema.type->as_string() == "integer") {
     if (x > kMaxSafe) {
       line("{}: Too big: expected int to be <=9007199254740991");
       return;

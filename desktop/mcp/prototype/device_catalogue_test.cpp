@@ -39,7 +39,7 @@ TEST(DeviceCatalogue, RowsAndShapes) {
   EXPECT_EQ(text_of(*row(catalogue, "tv")->find("buttons")), "[]");
   for (const json::Value& device : devices) {
     const json::Value& cutout = *device.find("cutout");
-    const std::string& type = cutout.find("type")->as_string();
+    const std::string_view type = cutout.find("type")->as_string();
     SCOPED_TRACE(device.find("id")->as_string());
     EXPECT_EQ(cutout.find("radius") != nullptr, type == "notch");
     EXPECT_EQ(cutout.find("y") != nullptr, type == "island");
@@ -50,7 +50,7 @@ TEST(DeviceCatalogue, RowsAndShapes) {
 
 TEST(DeviceCatalogue, ToolResultShortensAndRepeatsExactly) {
   const json::Value result = tool_result(device_catalogue());
-  const std::string text = result.find("content")->as_array()[0].find("text")->as_string();
+  const std::string text(result.find("content")->as_array()[0].find("text")->as_string());
   EXPECT_NE(text.find(R"("screenSize": [
         390,
         844

@@ -416,8 +416,8 @@ class Session : public std::enable_shared_from_this<Session> {
       return output_->push(error_line(id && valid_id ? *id : "null", {kInvalidRequest, "Invalid Request"}));
     }
     json::Value params = parsed->remove("params");
-    if (!id) return on_notification(method->as_string(), params);
-    on_request(*id, method->as_string(), std::move(params));
+    if (!id) return on_notification(std::string(method->as_string()), params);
+    on_request(*id, std::string(method->as_string()), std::move(params));
   }
 
   void on_end() {

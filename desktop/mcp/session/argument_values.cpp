@@ -26,7 +26,7 @@ std::vector<std::string> values_to_texts(std::span<const json::Value> values) {
         texts.emplace_back(value.as_bool() ? "1" : "0");
         break;
       case json::Value::Kind::String:
-        texts.push_back(value.as_string());
+        texts.push_back(std::string(value.as_string()));
         break;
       case json::Value::Kind::Unsigned:
       case json::Value::Kind::Negative:

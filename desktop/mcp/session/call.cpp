@@ -47,7 +47,8 @@ asio::awaitable<ToolOutcome> call_locked(control::ControlClient& client, const s
       co_return std::unexpected(std::string("Expected an acknowledgement from the editor"));
     }
     const json::Value* node = arguments.find("node");
-    const std::string handle = node != nullptr && node->kind() == Kind::String ? node->as_string() : std::string();
+    const std::string handle =
+        node != nullptr && node->kind() == Kind::String ? std::string(node->as_string()) : std::string();
     co_return json::Value::object({{"message", json::Value::string(fmt::format("Deleted {}.", handle))},
                                    {"version", readback::version(answer->version)}});
   }

@@ -121,7 +121,7 @@ bool paints_well_formed(const json::Value& paints) {
   for (const auto& paint : paints.as_array()) {
     const json::Value& type = at(paint, "type");
     if (type.kind() != Kind::String) return false;
-    const std::string& word = type.as_string();
+    const std::string_view word = type.as_string();
     if (word != "solid" && word != "image" && word != "gradient" && word != "meshGradient") return false;
     if (word == "gradient" && at(paint, "stops").kind() != Kind::Array) return false;
     if (word == "meshGradient") {
@@ -147,7 +147,7 @@ Line& text_style_fields(Line& line, const json::Value& style, std::string_view p
     return line.refuse(fmt::format("The member \"{}\" must hold a \"family\" text.", path));
   }
   std::vector<json::Value> values = text_style_values(style);
-  line.text(values[0].as_string());
+  line.text(std::string(values[0].as_string()));
   values.erase(values.begin());
   return line.add_all(std::move(values));
 }
@@ -431,7 +431,7 @@ Encoded set_node_exports(const json::Value& args) {
     if (!suffix.is_null() && suffix.kind() != Kind::String) {
       return line.refuse("The member \"suffix\" of an export setting must be a text.").finish();
     }
-    const std::string text = suffix.is_null() ? std::string() : suffix.as_string();
+    const std::string text = suffix.is_null() ? std::string() : std::string(suffix.as_string());
     if (!usable_suffix(text)) {
       return std::unexpected(fmt::format("export suffix {} is not usable in a file name: \"request:setNodeExports\"",
                                          json_quote_text(text)));
@@ -464,7 +464,7 @@ Encoded create_path(const json::Value& args) {
             static_cast<unsigned char>(type.as_string()[0]) >= 0x80) {
           return line.refuse("The member \"type\" of a segment must name a segment.").finish();
         }
-        const std::string& word = type.as_string();
+        const std::string_view word = type.as_string();
         line.add(json::Value::string(word.substr(0, 1)));
         if (word == "line") {
           point_fields(line, at(segment, "to"));
@@ -498,7 +498,7 @@ Encoded add_interaction(const json::Value& args) {
   const json::Value& action = at(args, "action");
   const json::Value& action_type = at(action, "type");
   if (action_type.kind() != Kind::String) return line.refuse("The member \"action/type\" must be a text.").finish();
-  const std::string& action_word = action_type.as_string();
+  const std::string_view action_word = action_type.as_string();
   if (action_word == "navigate") {
     line.add(json::Value::string("navigate")).copy(action, "to/type");
     const json::Value& to = at(action, "to");
@@ -518,8 +518,8 @@ Encoded add_interaction(const json::Value& args) {
   const json::Value& transition = at(args, "transition");
   const json::Value& kind = at(transition, "kind");
   const json::Value& direction = at(transition, "direction");
-  const std::string k = kind.kind() == Kind::String ? kind.as_string() : "dissolve";
-  const std::string d = direction.kind() == Kind::String ? direction.as_string() : "left";
+  const std::string k = kind.kind() == Kind::String ? std::string(kind.as_string()) : "dissolve";
+  const std::string d = direction.kind() == Kind::String ? std::string(direction.as_string()) : "left";
   if (k == "dissolve" && d == "left") return line.finish();
   line.add(has(transition, "kind") ? kind : json::Value::string("dissolve"));
   line.add(has(transition, "direction") ? direction : json::Value::string("left"));

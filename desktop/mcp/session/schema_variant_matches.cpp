@@ -18,7 +18,7 @@ bool constants_match(const json::Value& properties, const json::Value& value) {
 
 bool type_fits(const json::Value& type, const json::Value& value) {
   if (type.kind() != Kind::String) return true;
-  const std::string& name = type.as_string();
+  const std::string_view name = type.as_string();
   if (name == "null") return value.kind() == Kind::Null;
   if (name == "boolean") return value.kind() == Kind::Bool;
   if (name == "string") return value.kind() == Kind::String;

@@ -113,7 +113,7 @@ std::string field_text(const json::Value& value) {
   switch (value.kind()) {
     case Kind::Null: return {};
     case Kind::Bool: return value.as_bool() ? "1" : "0";
-    case Kind::String: return value.as_string();
+    case Kind::String: return std::string(value.as_string());
     case Kind::Unsigned:
     case Kind::Negative:
     case Kind::Double:

@@ -64,7 +64,7 @@ class FormValues {
     }
     const Value* type = form.find("type");
     if (type == nullptr) throw std::logic_error("a form without a type: " + text_of(form));
-    const std::string& kind = type->as_string();
+    const std::string kind(type->as_string());
     if (kind == "null") return Value::null();
     if (kind == "boolean") return Value::boolean(below(2) == 1);
     if (kind == "string") return Value::string(text(form));
@@ -129,7 +129,7 @@ class FormValues {
   std::string text(const Value& form) {
     const Value* pattern = form.find("pattern");
     if (pattern != nullptr) {
-      const std::string& wanted = pattern->as_string();
+      const std::string wanted(pattern->as_string());
       constexpr std::string_view kMixed = "0123456789abcdefABCDEF";
       if (wanted == kHandlePattern) {
         return hex(8, kMixed) + "-" + hex(4, kMixed) + "-" + hex(4, kMixed) + "-" + hex(4, kMixed) + "-" +

@@ -155,7 +155,7 @@ std::expected<AjvCheck, std::string> check_with_ajv(const std::vector<ToolSchema
   if (!output) return std::unexpected(std::move(output.error()));
   AjvCheck check;
   check.compiled = static_cast<std::size_t>(output->find("compiled")->as_unsigned());
-  for (const json::Value& fault : output->find("faults")->as_array()) check.faults.push_back(fault.as_string());
+  for (const json::Value& fault : output->find("faults")->as_array()) check.faults.emplace_back(fault.as_string());
   return check;
 }
 
@@ -170,7 +170,7 @@ DifferentialReport run_differential(const std::vector<ToolSchema>& schemas, std:
   for (const ToolSchema& entry : schemas) by_tool[entry.tool] = entry.schema.get();
   for (const json::Value& item : cases->as_array()) {
     ++report.cases;
-    const std::string& tool = item.find("tool")->as_string();
+    const std::string tool(item.find("tool")->as_string());
     const json::Value& value = *item.find("value");
     const json::Value& labels = *item.find("labels");
     const bool accepted_by_ajv = item.find("valid")->as_bool();

@@ -131,7 +131,7 @@ TEST(SceneValue, FloatsWidenExactlyAndDefaultsAreLeftOut) {
   // A plain node writes exactly its eight members.
   const json::Value& root = *nodes->find(scene.root().to_string());
   std::vector<std::string> names;
-  for (const json::Value::Member& member : root.as_object()) names.push_back(member.name);
+  for (const json::Value::Member& member : root.as_object()) names.emplace_back(member.name);
   EXPECT_EQ(names,
             (std::vector<std::string>{"children", "data", "id", "locked", "name", "parent", "transform", "visible"}));
   EXPECT_TRUE(root.find("parent")->is_null());

@@ -121,7 +121,7 @@ std::optional<std::string> text_member(const Value& value, std::string_view name
   if (value.kind() != Value::Kind::Object) return std::nullopt;
   const Value* member = value.find(name);
   if (member == nullptr || member->kind() != Value::Kind::String) return std::nullopt;
-  return member->as_string();
+  return std::string(member->as_string());
 }
 
 bool append_text_member(Value& value, std::string_view name, std::string_view text) {
@@ -129,7 +129,7 @@ bool append_text_member(Value& value, std::string_view name, std::string_view te
   for (Value::Member& member : value.as_object()) {
     if (member.name != name) continue;
     if (member.value.kind() == Value::Kind::String) {
-      std::string joined = member.value.as_string();
+      std::string joined(member.value.as_string());
       joined += text;
       member.value = Value::string(std::move(joined));
     } else {
@@ -228,7 +228,7 @@ bool StreamDecoder::decode_event(std::string_view text) {
   Value& event = *parsed;
   const Value* type = event.find("type");
   if (type == nullptr || type->kind() != Value::Kind::String) return false;
-  const std::string& kind = type->as_string();
+  const std::string_view kind = type->as_string();
   if (kind == "message_start") return on_message_start(event);
   if (kind == "content_block_start") return on_block_start(event, text);
   if (kind == "content_block_delta") return on_block_delta(event);
@@ -308,13 +308,11 @@ bool StreamDecoder::on_block_delta(Value& event) {
   Value delta = event.remove("delta");
   auto type = text_member(delta, "type");
   if (!type) return false;
-  // The piece is moved out of the event: it is copied once, into the block.
+  // The piece, copied out of the event.
   const auto take = [&](std::string_view member) -> std::optional<std::string> {
     const Value* found = delta.kind() == Value::Kind::Object ? delta.find(member) : nullptr;
     if (found == nullptr || found->kind() != Value::Kind::String) return std::nullopt;
-    Value removed = delta.remove(member);
-    // `removed` is our own non-const value: its text may be moved out.
-    return std::optional<std::string>(std::move(const_cast<std::string&>(removed.as_string())));
+    return std::string(found->as_string());
   };
   // Pieces gather beside the value and are folded into it when the block
   // stops: appending to the value itself would copy the whole text each time.

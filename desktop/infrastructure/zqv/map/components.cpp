@@ -147,7 +147,7 @@ void set_descendant_overrides(Mapper& mapper, domain::Overrides& overrides, cons
     if (member == "fill") {
       made = domain::OverrideValue{domain::OverrideValue::Fill{map_fills(mapper, resolved, fmt::format("{}/fill", path))}};
     } else if (member == "content" && resolved.kind() == json::Value::Kind::String) {
-      made = domain::OverrideValue{domain::OverrideValue::Text{resolved.as_string()}};
+      made = domain::OverrideValue{domain::OverrideValue::Text{std::string(resolved.as_string())}};
     } else if (member == "enabled" && resolved.kind() == json::Value::Kind::Bool) {
       made = domain::OverrideValue{domain::OverrideValue::Visible{resolved.as_bool()}};
     } else if (member == "opacity" && resolved.is_number()) {
@@ -215,8 +215,9 @@ Mapped<domain::SceneId> Mapper::component_scene(const std::string& id, std::size
   Object copy = component->second;
   copy.members.remove("reusable");
   const json::Value* name = copy.members.find("name");
-  domain::Scene scene = domain::Scene::new_with_root(
-      name != nullptr && name->kind() == json::Value::Kind::String ? name->as_string() : id, page_camera());
+  std::string root_name =
+      name != nullptr && name->kind() == json::Value::Kind::String ? std::string(name->as_string()) : id;
+  domain::Scene scene = domain::Scene::new_with_root(std::move(root_name), page_camera());
   const ThemeSelection selection = theme;
   auto mapped = map_node(copy, scene, scene.root(), selection, false, false, depth + 1);
   if (!mapped) return std::unexpected(std::move(mapped).error());
@@ -308,7 +309,8 @@ Mapped<domain::NodeData> Mapper::map_instance(const Object& object, ObjectReader
   std::vector<Entry> entries;
   if (has_descendants) {
     for (const auto& override_entry : descendants->as_object()) {
-      Entry entry{override_entry.name, fmt::format("{}/descendants/{}", instance_path, override_entry.name), {}, {}};
+      Entry entry{override_entry.name.str(), fmt::format("{}/descendants/{}", instance_path, override_entry.name),
+                  {}, {}};
       const Object* current = &component;
       domain::SceneId current_scene = *scene_id;
       FoundOverride found;
@@ -413,7 +415,7 @@ Mapped<domain::NodeData> Mapper::map_instance(const Object& object, ObjectReader
   const json::Value* label_value = object.members.find("name");
   const std::string label = label_value != nullptr && label_value->kind() == json::Value::Kind::String &&
                                     !label_value->as_string().empty()
-                                ? label_value->as_string()
+                                ? std::string(label_value->as_string())
                                 : object.id;
   const std::string base_name = fmt::format("{} · {}", component_name->second, label);
   std::string name = base_name;

@@ -56,7 +56,7 @@ Mapped<domain::NodeId> Mapper::map_node(const Object& object, domain::Scene& sce
     if (theme_member->kind() == json::Value::Kind::Object) {
       for (const auto& member : theme_member->as_object()) {
         if (member.value.kind() == json::Value::Kind::String) {
-          selection.insert_or_assign(member.name, member.value.as_string());
+          selection.insert_or_assign(member.name.str(), member.value.as_string());
         }
       }
       warn(path + "/theme", "subtree theme evaluated once; document themes cannot override a subtree");
@@ -205,7 +205,7 @@ Mapped<domain::NodeId> Mapper::map_node(const Object& object, domain::Scene& sce
   if (const json::Value* own_fill = object.members.find("fill");
       own_fill != nullptr && own_fill->kind() == json::Value::Kind::String && own_fill->as_string().size() >= 2 &&
       own_fill->as_string().front() == '$') {
-    const std::string variable_name = own_fill->as_string().substr(1);
+    const std::string variable_name(own_fill->as_string().substr(1));
     const auto variable = variables.find(variable_name);
     const bool colour_variable = variable != variables.end() && variable->second.type == "color";
     const auto style = colour_styles.find(variable_name);

@@ -83,9 +83,9 @@ class Resolver {
 
  private:
   json::Value resolve_string(const json::Value& value, const std::string& path) {
-    const std::string& text = value.as_string();
+    const std::string_view text = value.as_string();
     if (text.empty() || text.front() != '$') return value;
-    const std::string_view name = std::string_view(text).substr(1);
+    const std::string_view name = text.substr(1);
     const auto variable = mapper_.variables.find(name);
     const bool reference =
         variable != mapper_.variables.end() || (!name.empty() && (is_ascii_letter(name.front()) || name.front() == '_'));

@@ -69,7 +69,7 @@ std::optional<Refusal> check_buffer_sources(std::span<const std::uint8_t> bytes)
     if (list[i].kind() != json::Value::Kind::Object) continue;
     const json::Value* uri = list[i].find("uri");
     if (uri == nullptr) continue;
-    const std::string text = uri->kind() == json::Value::Kind::String ? uri->as_string() : std::string{};
+    const std::string text = uri->kind() == json::Value::Kind::String ? std::string(uri->as_string()) : std::string{};
     return fmt::format("buffer {} lives outside the file at `{}`; only self-contained `.glb` is supported", i,
                        text);
   }
