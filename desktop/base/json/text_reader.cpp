@@ -583,14 +583,10 @@ struct TreeScratch {
     std::size_t offset;
     std::size_t size;
   };
-  // A member of an object still open: its value is made in place, its name
-  // becomes a string only in the object's own vector.
-  struct Member {
-    Name name;
-    Value value;
-  };
   std::vector<Value> values;
-  std::vector<Member> members;
+  // The members of the objects still open, made in place: closing an
+  // object moves them as they lie.
+  std::vector<Value::Member> members;
   std::vector<Key> order;
   // The names of the members being sorted.
   std::vector<std::string_view> sorted_names;
@@ -603,9 +599,7 @@ struct TreeScratch {
     std::vector<std::uint32_t> order;
   };
   std::array<Remembered, 8> remembered;
-  // Decoded names with escapes, of the objects still open.
-  std::string names;
-  // A string value with escapes, as it is decoded.
+  // A string or name with escapes, as it is decoded.
   std::string text;
 };
 
@@ -635,11 +629,10 @@ class TreeBuilder {
   ~TreeBuilder() {
     scratch_.values.clear();
     scratch_.members.clear();
-    scratch_.names.clear();
     scratch_.text.clear();
     if (scratch_.values.capacity() <= kKeptTreeScratch && scratch_.members.capacity() <= kKeptTreeScratch &&
         scratch_.order.capacity() <= kKeptTreeScratch && scratch_.sorted_names.capacity() <= kKeptTreeScratch &&
-        scratch_.names.capacity() <= kKeptTreeText && scratch_.text.capacity() <= kKeptTreeText) {
+        scratch_.text.capacity() <= kKeptTreeText) {
       spare_tree_scratch = std::move(scratch_);
     }
   }
@@ -779,15 +772,29 @@ class TreeBuilder {
     return true;
   }
 
-  // After the opening quote, into a null value: the string, made in place.
+  // After the opening quote, into a null value or an empty string: the
+  // string, made in place.
   bool string_value(Value& out) {
     std::string& text = scratch_.text;
     text.clear();
     TreeScratch::Name content;
     if (!string(content, text)) return false;
     const std::string_view read = view(content, text);
-    std::memcpy(out.become_string(read.size()), read.data(), read.size());
+    copy_string(out.become_string(read.size()), read, content.raw != nullptr ? end_ : text.data() + text.size());
     return true;
+  }
+
+  // The bytes of `text` at `to`, where `become_string` put them: a short
+  // string is copied as one whole inline buffer when that much can be read
+  // before `limit`, which needs no call and no branch on its size (the
+  // bytes past its end are never read back).
+  static void copy_string(char* to, std::string_view text, const char* limit) {
+    if (text.size() <= Value::kInlineString &&
+        static_cast<std::size_t>(limit - text.data()) >= Value::kInlineString) {
+      std::memcpy(to, text.data(), Value::kInlineString);
+      return;
+    }
+    std::memcpy(to, text.data(), text.size());
   }
 
   // A name or string as read, as a view; valid until `decoded` changes.
@@ -1003,10 +1010,8 @@ class TreeBuilder {
     if (++depth_ > max_depth_) return false;
     ++at_;
     skip_blanks(depth_);
-    std::vector<TreeScratch::Member>& stack = scratch_.members;
-    std::string& names = scratch_.names;
+    std::vector<Value::Member>& stack = scratch_.members;
     const std::size_t base = stack.size();
-    const std::size_t names_base = names.size();
     if (at_ != end_ && *at_ == '}') {
       ++at_;
     } else {
@@ -1014,7 +1019,8 @@ class TreeBuilder {
         if (at_ == end_ || *at_ != '"') return false;
         ++at_;
         const std::size_t index = stack.size();
-        if (!string(stack.emplace_back().name, names)) return false;
+        // An empty name holds no storage, and is written over.
+        if (!string_value(stack.emplace_back().name.text_)) return false;
         skip_blanks();
         if (at_ == end_ || *at_ != ':') return false;
         ++at_;
@@ -1045,7 +1051,7 @@ class TreeBuilder {
     const std::size_t count = stack.size() - base;
     bool sorted = true;
     for (std::size_t i = 1; i < count && sorted; ++i) {
-      sorted = name_less(view(first[i - 1].name, names), view(first[i].name, names));
+      sorted = name_less(first[i - 1].name.view(), first[i].name.view());
     }
     Value::Object& members = out.become_object();
     if (in_order_ || sorted) {
@@ -1055,7 +1061,6 @@ class TreeBuilder {
       sort_members(first, count, members);
     }
     stack.resize(base);
-    names.resize(names_base);
     return true;
   }
 
@@ -1066,12 +1071,12 @@ class TreeBuilder {
     std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(Value));
     from.kind_ = Value::Kind::Null;
   }
-  // The name becomes a string in place, in the member made for it.
-  void relocate(TreeScratch::Member& from, Value::Object& to) {
+  // Name and value as they lie; `from` is left an empty name and null.
+  static void relocate(Value::Member& from, Value::Object& to) {
     Value::Member& member = to.emplace_back();
-    const std::string_view name = view(from.name, scratch_.names);
-    // An empty name holds no storage, and is written over.
-    std::memcpy(member.name.text_.become_string(name.size()), name.data(), name.size());
+    relocate(from.name.text_, member.name.text_);
+    from.name.text_.kind_ = Value::Kind::String;
+    from.name.text_.inline_size_ = 0;
     relocate(from.value, member.value);
   }
 
@@ -1105,14 +1110,14 @@ class TreeBuilder {
   }
 
   // The members in byte order of their names; of a repeated name the last.
-  void sort_members(std::vector<TreeScratch::Member>::iterator first, std::size_t count, Value::Object& members) {
+  void sort_members(std::vector<Value::Member>::iterator first, std::size_t count, Value::Object& members) {
     std::vector<TreeScratch::Key>& order = scratch_.order;
     std::vector<std::string_view>& names = scratch_.sorted_names;
     order.resize(count);
     names.resize(count);
     std::uint64_t hash = count;
     for (std::size_t i = 0; i < count; ++i) {
-      names[i] = view(first[i].name, scratch_.names);
+      names[i] = first[i].name.view();
       order[i] = {name_prefix(names[i]), static_cast<std::uint32_t>(i)};
       hash = (std::rotl(hash, 5) ^ order[i].prefix ^ names[i].size()) * 0x9E3779B97F4A7C15ULL;
     }

@@ -125,6 +125,14 @@ TEST(TextReader, ObjectsSortTheirMembersAndKeepTheLastOfARepeatedName) {
   EXPECT_EQ(members[2].name, "a");
   EXPECT_EQ(members[3].name, "b");
   EXPECT_EQ(members[3].value, Value::unsigned_integer(5));
+
+  // Names too long to lie in a value, one of them repeated, in an object
+  // inside an array so that the members are moved twice.
+  const std::string longer(40, 'n');
+  auto nested = parse(R"([{")" + longer + R"(z": 1, ")" + longer + R"(a": 2, ")" + longer + R"(z": 3}])");
+  ASSERT_TRUE(nested) << nested.error().message();
+  EXPECT_EQ(*nested, Value::array({Value::object({{longer + "a", Value::unsigned_integer(2)},
+                                                  {longer + "z", Value::unsigned_integer(3)}})}));
 }
 
 // Strings with escapes are decoded a block of the text at a time: escapes,
@@ -202,8 +210,8 @@ TEST(TextReader, IndentsOfEveryWidthReadAsWritten) {
   }
 }
 
-// Names with escapes are decoded aside while the objects they belong to
-// are still open; inner objects decode theirs in between. After a text that
+// Names with escapes are decoded while the objects they belong to are
+// still open; inner objects decode theirs in between. After a text that
 // fails inside such a name, the next text reads clean.
 TEST(TextReader, EscapedNamesSurviveInnerObjectsAndFailedTexts) {
   const std::string text =
