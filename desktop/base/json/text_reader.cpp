@@ -1075,8 +1075,7 @@ class TreeBuilder {
   static void relocate(Value::Member& from, Value::Object& to) {
     Value::Member& member = to.emplace_back();
     relocate(from.name.text_, member.name.text_);
-    from.name.text_.kind_ = Value::Kind::String;
-    from.name.text_.inline_size_ = 0;
+    from.name.text_.become_string(0);
     relocate(from.value, member.value);
   }
 

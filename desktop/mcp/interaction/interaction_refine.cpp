@@ -84,13 +84,6 @@ std::size_t position_in(Members list, std::string_view name) {
   return found == list.end() ? kNotFound : static_cast<std::size_t>(found - list.begin());
 }
 
-std::optional<std::string_view> string_member(const json::Value& arguments, std::string_view name) {
-  if (arguments.kind() != json::Value::Kind::Object) return std::nullopt;
-  const json::Value* member = arguments.find(name);
-  if (member == nullptr || member->kind() != json::Value::Kind::String) return std::nullopt;
-  return member->as_string();
-}
-
 // Unicode scalar values in valid UTF-8 (JSON strings are).
 std::size_t char_count(std::string_view text) {
   return static_cast<std::size_t>(
@@ -154,14 +147,14 @@ void collect_new_lines(std::string_view tool, const json::Value& arguments, para
       found.emplace_back(kCountLine);
     }
   }
-  if (const std::optional<std::string_view> revision = string_member(arguments, "prototypeRevision")) {
+  if (const std::optional<std::string_view> revision = str_member(arguments, "prototypeRevision")) {
     if (const auto problem = revision_problem(*revision)) found.emplace_back(*problem);
   }
-  if (const auto recovery = string_member(arguments, "recovery"); recovery && !is_hyphenated_uuid(*recovery)) {
+  if (const auto recovery = str_member(arguments, "recovery"); recovery && !is_hyphenated_uuid(*recovery)) {
     found.emplace_back(kRecoveryLine);
   }
   if (tool == "press_key") {
-    if (const auto key = string_member(arguments, "key"); key && !is_key_name(*key)) {
+    if (const auto key = str_member(arguments, "key"); key && !is_key_name(*key)) {
       found.emplace_back(kKeyLine);
     }
   }
@@ -210,7 +203,7 @@ void refine(std::string_view tool, const json::Value& arguments, params::Message
   const auto members = tool_members(tool);
   if (!members) return;
   if (tool == "type_text") {
-    const std::optional<std::string_view> text = string_member(arguments, "text");
+    const std::optional<std::string_view> text = str_member(arguments, "text");
     if (text.has_value() && char_count(*text) <= kTextLimit) {
       std::erase_if(messages, [](const std::string& line) { return line.starts_with(kTextTooBig); });
     }

@@ -33,7 +33,7 @@ const json::Value* number_member(const json::Value& arguments, std::string_view 
 // An integer member in its JSON form.
 std::optional<std::string> integer_member(const json::Value& arguments, std::string_view name) {
   const json::Value* value = arguments.find(name);
-  if (!value || (value->kind() != Kind::Unsigned && value->kind() != Kind::Negative)) return std::nullopt;
+  if (value == nullptr || (value->kind() != Kind::Unsigned && value->kind() != Kind::Negative)) return std::nullopt;
   return json::to_text(*value);
 }
 
@@ -52,7 +52,7 @@ struct Builder {
 
   std::string num(std::string_view name) {
     const json::Value* value = number_member(arguments, name);
-    if (!value) {
+    if (value == nullptr) {
       broken = true;
       return {};
     }
@@ -86,7 +86,7 @@ struct Builder {
   const json::Value& object(std::string_view name) {
     static const json::Value kNone;
     const json::Value* value = arguments.find(name);
-    if (!value || value->kind() != Kind::Object) {
+    if (value == nullptr || value->kind() != Kind::Object) {
       broken = true;
       return kNone;
     }
