@@ -9,7 +9,9 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <fast_float/fast_float.h>
@@ -566,6 +568,65 @@ bool name_less(std::string_view a, std::string_view b) {
 
 namespace internal {
 
+// The elements or members of the containers still open, made in place at
+// the top. No kind of value points into itself, so entries are moved as
+// their bytes lie: growing copies them, and a closing container copies its
+// entries out whole and then forgets them, which leaves nothing to destroy.
+template <typename T>
+class ScratchStack {
+ public:
+  ScratchStack() noexcept = default;
+  ScratchStack(ScratchStack&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  ScratchStack& operator=(ScratchStack&& other) noexcept {
+    if (this != &other) {
+      clear();
+      ::operator delete(data_);
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+  }
+  ~ScratchStack() {
+    clear();
+    ::operator delete(data_);
+  }
+
+  T& emplace_back() {
+    if (size_ == capacity_) grow();
+    return *new (data_ + size_++) T();
+  }
+  T& operator[](std::size_t i) { return data_[i]; }
+  T& back() { return data_[size_ - 1]; }
+  T* at(std::size_t i) { return data_ + i; }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+
+  // Drops the entries from `base` on, whose contents were moved out.
+  void forget_from(std::size_t base) { size_ = base; }
+  void clear() noexcept {
+    std::destroy(data_, data_ + size_);
+    size_ = 0;
+  }
+
+ private:
+  void grow() {
+    const std::size_t capacity = std::max<std::size_t>(64, 2 * capacity_);
+    T* const larger = static_cast<T*>(::operator new(capacity * sizeof(T)));
+    if (size_ != 0) std::memcpy(static_cast<void*>(larger), static_cast<const void*>(data_), size_ * sizeof(T));
+    ::operator delete(data_);
+    data_ = larger;
+    capacity_ = capacity;
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // Elements and members of the containers still open, for one builder at a
 // time on a thread; kept between parses while they are small, so that
 // short texts allocate nothing but their values.
@@ -583,10 +644,8 @@ struct TreeScratch {
     std::size_t offset;
     std::size_t size;
   };
-  std::vector<Value> values;
-  // The members of the objects still open, made in place: closing an
-  // object moves them as they lie.
-  std::vector<Value::Member> members;
+  ScratchStack<Value> values;
+  ScratchStack<Value::Member> members;
   std::vector<Key> order;
   // The names of the members being sorted.
   std::vector<std::string_view> sorted_names;
@@ -971,7 +1030,7 @@ class TreeBuilder {
     if (++depth_ > max_depth_) return false;
     ++at_;
     skip_blanks(depth_);
-    std::vector<Value>& stack = scratch_.values;
+    ScratchStack<Value>& stack = scratch_.values;
     const std::size_t base = stack.size();
     if (at_ != end_ && *at_ == ']') {
       ++at_;
@@ -1000,9 +1059,12 @@ class TreeBuilder {
     }
     --depth_;
     Value::Array& elements = out.become_array();
-    elements.reserve(stack.size() - base);
-    for (std::size_t i = base; i < stack.size(); ++i) relocate(stack[i], elements.emplace_back());
-    stack.resize(base);
+    const std::size_t count = stack.size() - base;
+    if (count != 0) {
+      elements.resize(count);
+      relocate(stack.at(base), elements.data(), count);
+    }
+    stack.forget_from(base);
     return true;
   }
 
@@ -1010,7 +1072,7 @@ class TreeBuilder {
     if (++depth_ > max_depth_) return false;
     ++at_;
     skip_blanks(depth_);
-    std::vector<Value::Member>& stack = scratch_.members;
+    ScratchStack<Value::Member>& stack = scratch_.members;
     const std::size_t base = stack.size();
     if (at_ != end_ && *at_ == '}') {
       ++at_;
@@ -1047,7 +1109,7 @@ class TreeBuilder {
       }
     }
     --depth_;
-    const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
+    Value::Member* const first = stack.at(base);
     const std::size_t count = stack.size() - base;
     bool sorted = true;
     for (std::size_t i = 1; i < count && sorted; ++i) {
@@ -1055,12 +1117,14 @@ class TreeBuilder {
     }
     Value::Object& members = out.become_object();
     if (in_order_ || sorted) {
-      members.reserve(count);
-      for (std::size_t i = 0; i < count; ++i) relocate(first[i], members);
+      if (count != 0) {
+        members.resize(count);
+        relocate(first, members.data(), count);
+      }
     } else {
       sort_members(first, count, members);
     }
-    stack.resize(base);
+    stack.forget_from(base);
     return true;
   }
 
@@ -1071,12 +1135,11 @@ class TreeBuilder {
     std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(Value));
     from.kind_ = Value::Kind::Null;
   }
-  // Name and value as they lie; `from` is left an empty name and null.
-  static void relocate(Value::Member& from, Value::Object& to) {
-    Value::Member& member = to.emplace_back();
-    relocate(from.name.text_, member.name.text_);
-    from.name.text_.become_string(0);
-    relocate(from.value, member.value);
+  // `count` entries of a scratch stack over as many made at `to`, as they
+  // lie; the entries are left to be forgotten.
+  template <typename T>
+  static void relocate(T* from, T* to, std::size_t count) {
+    std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
   }
 
   // A name's first eight bytes as a big-endian number, zeros past its end.
@@ -1108,8 +1171,9 @@ class TreeBuilder {
     return byte(0) | byte(size / 2) | byte(size - 1);
   }
 
-  // The members in byte order of their names; of a repeated name the last.
-  void sort_members(std::vector<Value::Member>::iterator first, std::size_t count, Value::Object& members) {
+  // The members in byte order of their names; of a repeated name the last,
+  // the others destroyed. The members at `first` are left to be forgotten.
+  void sort_members(Value::Member* first, std::size_t count, Value::Object& members) {
     std::vector<TreeScratch::Key>& order = scratch_.order;
     std::vector<std::string_view>& names = scratch_.sorted_names;
     order.resize(count);
@@ -1132,8 +1196,8 @@ class TreeBuilder {
       bool holds = true;
       for (std::size_t i = 1; i < count && holds; ++i) holds = rises(known[i - 1], known[i]);
       if (holds) {
-        members.reserve(count);
-        for (const std::uint32_t index : known) relocate(first[index], members);
+        members.resize(count);
+        for (std::size_t i = 0; i < count; ++i) relocate(first + known[i], &members[i], 1);
         return;
       }
     }
@@ -1155,9 +1219,15 @@ class TreeBuilder {
       remembered.order.resize(count);
       for (std::size_t i = 0; i < count; ++i) remembered.order[i] = order[i].index;
     }
-    members.reserve(unique);
+    members.resize(unique);
+    Value::Member* to = members.data();
     for (std::size_t i = 0; i < count; ++i) {
-      if (last_of_name(i)) relocate(first[order[i].index], members);
+      Value::Member* const from = first + order[i].index;
+      if (last_of_name(i)) {
+        relocate(from, to++, 1);
+      } else {
+        std::destroy_at(from);
+      }
     }
   }
 

@@ -95,6 +95,30 @@ TEST(TreeBlocks, APartKeptFromATreeOutlivesTheRestAndItsNeighbours) {
   EXPECT_LE(internal::tree_blocks_alive(), before + 1);
 }
 
+// What the reader makes and then does not keep goes back too: the earlier
+// values of a repeated name, and what was read before a fault.
+TEST(TreeBlocks, ValuesTheReaderDropsGiveBackTheirBlocks) {
+  const std::size_t before = internal::tree_blocks_alive();
+  std::string repeated = "[";
+  for (int n = 0; n < 2000; ++n) {
+    if (n > 0) repeated += ',';
+    repeated += "{\"tags\":[\"first of the tags of record " + std::to_string(n) + "\",{\"w\":1}],\"id\":" +
+                std::to_string(n) + ",\"tags\":\"kept\"}";
+  }
+  repeated += "]";
+  {
+    const Value tree = parsed(repeated);
+    ASSERT_EQ(tree.as_array().size(), 2000u);
+    EXPECT_EQ(tree.as_array()[1234], Value::object({{"id", Value::unsigned_integer(1234)}, {"tags", Value::string("kept")}}));
+  }
+  EXPECT_LE(internal::tree_blocks_alive(), before + 1);
+  const std::string whole = records_text(3000);
+  for (const std::size_t cut : {std::size_t{1}, whole.size() / 2}) {
+    EXPECT_FALSE(parse(std::string_view(whole).substr(0, whole.size() - cut)));
+    EXPECT_LE(internal::tree_blocks_alive(), before + 1) << cut;
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Storage in a block that is freed, or past a container's end, is poisoned
 // as the heap's would be: the sanitizer still reports reading it.
