@@ -10,6 +10,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "base/json/members.hpp"
 #include "base/text/base64.hpp"
 #include "base/text/format.hpp"
 #include "mcp/lib/mcp_server.hpp"
@@ -36,12 +37,6 @@ bool read_only(const json::Value& annotations) {
   if (annotations.kind() != json::Value::Kind::Object) return false;
   const json::Value* hint = annotations.find("readOnlyHint");
   return hint != nullptr && hint->kind() == json::Value::Kind::Bool && hint->as_bool();
-}
-
-std::optional<std::string_view> text_member(const json::Value& item, std::string_view name) {
-  const json::Value* member = item.find(name);
-  if (member == nullptr || member->kind() != json::Value::Kind::String) return std::nullopt;
-  return member->as_string();
 }
 
 ToolPart text_part(std::string_view text) { return ToolPart{ToolPart::Text{std::string(text)}}; }
@@ -153,9 +148,9 @@ asio::awaitable<ToolResult> NativeTools::convert(json::Value outcome) const {
   std::uint64_t budget = kImagePixelLimit;
   std::size_t images = 0;
   for (const json::Value& item : content->as_array()) {
-    const std::optional<std::string_view> type = text_member(item, "type");
+    const std::optional<std::string_view> type = json::string_member(item, "type");
     if (type.has_value() && *type == "text") {
-      const std::optional<std::string_view> text = text_member(item, "text");
+      const std::optional<std::string_view> text = json::string_member(item, "text");
       result.parts.push_back(text_part(std::string(text.value_or(""))));
       continue;
     }
@@ -164,8 +159,8 @@ asio::awaitable<ToolResult> NativeTools::convert(json::Value outcome) const {
       continue;
     }
     ++images;
-    const std::optional<std::string_view> mime = text_member(item, "mimeType");
-    const std::optional<std::string_view> data = text_member(item, "data");
+    const std::optional<std::string_view> mime = json::string_member(item, "mimeType");
+    const std::optional<std::string_view> data = json::string_member(item, "data");
     std::optional<ToolPart::Image> kept;
     if (images <= kImagesPerCall && budget > 0 && mime.has_value() && *mime == "image/png" && data.has_value() &&
         images_ != nullptr) {

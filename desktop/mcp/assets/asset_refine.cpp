@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json/members.hpp"
 #include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
 #include "base/text/utf8.hpp"
@@ -16,17 +17,11 @@ namespace florn::mcp::assets {
 
 namespace {
 
+using json::string_member;
 using json::Value;
 using params::Messages;
 
 constexpr std::size_t kMaxName = 256;
-
-// The member `name` when it is a string, else null.
-std::optional<std::string_view> string_member(const Value& object, std::string_view name) {
-  const Value* member = object.find(name);
-  if (member == nullptr || member->kind() != Value::Kind::String) return std::nullopt;
-  return member->as_string();
-}
 
 bool is_theme_tool(std::string_view tool) {
   return tool == "apply_theme" || tool == "create_theme" || tool == "import_theme" || tool == "export_theme";

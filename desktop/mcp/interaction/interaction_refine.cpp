@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/json/members.hpp"
 #include "mcp/interaction/request_text.hpp"
 
 namespace florn::mcp::interaction {
@@ -147,14 +148,14 @@ void collect_new_lines(std::string_view tool, const json::Value& arguments, para
       found.emplace_back(kCountLine);
     }
   }
-  if (const std::optional<std::string_view> revision = str_member(arguments, "prototypeRevision")) {
+  if (const std::optional<std::string_view> revision = json::string_member(arguments, "prototypeRevision")) {
     if (const auto problem = revision_problem(*revision)) found.emplace_back(*problem);
   }
-  if (const auto recovery = str_member(arguments, "recovery"); recovery && !is_hyphenated_uuid(*recovery)) {
+  if (const auto recovery = json::string_member(arguments, "recovery"); recovery && !is_hyphenated_uuid(*recovery)) {
     found.emplace_back(kRecoveryLine);
   }
   if (tool == "press_key") {
-    if (const auto key = str_member(arguments, "key"); key && !is_key_name(*key)) {
+    if (const auto key = json::string_member(arguments, "key"); key && !is_key_name(*key)) {
       found.emplace_back(kKeyLine);
     }
   }
@@ -203,7 +204,7 @@ void refine(std::string_view tool, const json::Value& arguments, params::Message
   const auto members = tool_members(tool);
   if (!members) return;
   if (tool == "type_text") {
-    const std::optional<std::string_view> text = str_member(arguments, "text");
+    const std::optional<std::string_view> text = json::string_member(arguments, "text");
     if (text.has_value() && char_count(*text) <= kTextLimit) {
       std::erase_if(messages, [](const std::string& line) { return line.starts_with(kTextTooBig); });
     }

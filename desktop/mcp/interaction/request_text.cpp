@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/json/members.hpp"
 #include "base/json/writer.hpp"
 #include "base/text/float_text.hpp"
 #include "base/text/format.hpp"
@@ -60,7 +61,7 @@ struct Builder {
   }
   std::string text(std::string_view name) { return text_in(arguments, name); }
   std::string text_in(const json::Value& object, std::string_view name) {
-    const std::optional<std::string_view> value = str_member(object, name);
+    const std::optional<std::string_view> value = json::string_member(object, name);
     if (!value) {
       broken = true;
       return {};
@@ -167,7 +168,7 @@ std::optional<CallPlan> canvas_plan(std::string_view tool, const json::Value& ar
   }
   if (tool == "press_key") {
     const std::string key = editor_key_name(b.text("key"));
-    const std::optional<std::string_view> action = str_member(arguments, "action");
+    const std::optional<std::string_view> action = json::string_member(arguments, "action");
     const std::string act(action.value_or("tap"));
     if (key.empty()) b.broken = true;
     return key_sequence(arguments, {key}, act, fmt::format("{} {}.", act, key));
@@ -280,16 +281,9 @@ std::vector<std::string> keys(std::string_view text) {
   return out;
 }
 
-std::optional<std::string_view> str_member(const json::Value& arguments, std::string_view name) {
-  if (arguments.kind() != Kind::Object) return std::nullopt;
-  const json::Value* value = arguments.find(name);
-  if (value == nullptr || value->kind() != Kind::String) return std::nullopt;
-  return value->as_string();
-}
-
 std::optional<std::string> runtime_token(const json::Value& arguments) {
-  const std::optional<std::string_view> session = str_member(arguments, "prototypeSession");
-  const std::optional<std::string_view> revision = str_member(arguments, "prototypeRevision");
+  const std::optional<std::string_view> session = json::string_member(arguments, "prototypeSession");
+  const std::optional<std::string_view> revision = json::string_member(arguments, "prototypeRevision");
   if (!session || !revision) return std::nullopt;
   return line(*session, *revision);
 }

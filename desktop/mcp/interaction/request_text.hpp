@@ -33,8 +33,6 @@ std::string modifiers(const json::Value& modifiers);
 // sequence several. `text` is valid UTF-8.
 std::vector<std::string> keys(std::string_view text);
 
-// The text of a string member; null when it is absent or not a string.
-std::optional<std::string_view> str_member(const json::Value& arguments, std::string_view name);
 // "{prototypeSession}␟{prototypeRevision}"; nothing unless both are strings.
 std::optional<std::string> runtime_token(const json::Value& arguments);
 

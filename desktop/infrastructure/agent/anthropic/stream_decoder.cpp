@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json/members.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
 
@@ -118,10 +119,9 @@ std::optional<std::string_view> raw_member(std::string_view text, std::string_vi
 }  // namespace
 
 std::optional<std::string> text_member(const Value& value, std::string_view name) {
-  if (value.kind() != Value::Kind::Object) return std::nullopt;
-  const Value* member = value.find(name);
-  if (member == nullptr || member->kind() != Value::Kind::String) return std::nullopt;
-  return std::string(member->as_string());
+  const std::optional<std::string_view> text = json::string_member(value, name);
+  if (!text) return std::nullopt;
+  return std::string(*text);
 }
 
 bool append_text_member(Value& value, std::string_view name, std::string_view text) {
