@@ -637,9 +637,9 @@ struct TreeScratch {
     std::uint64_t prefix;
     std::uint32_t index;
   };
-  // A member name as read: a stretch of the text, or, when it had
-  // escapes, of `names`, where it was decoded.
-  struct Name {
+  // A string or name as read: a stretch of the text, or, when it had
+  // escapes, of `text`, where it was decoded.
+  struct ReadString {
     const char* raw;
     std::size_t offset;
     std::size_t size;
@@ -836,7 +836,7 @@ class TreeBuilder {
   bool string_value(Value& out) {
     std::string& text = scratch_.text;
     text.clear();
-    TreeScratch::Name content;
+    TreeScratch::ReadString content;
     if (!string(content, text)) return false;
     const std::string_view read = view(content, text);
     copy_string(out.become_string(read.size()), read, content.raw != nullptr ? end_ : text.data() + text.size());
@@ -857,14 +857,14 @@ class TreeBuilder {
   }
 
   // A name or string as read, as a view; valid until `decoded` changes.
-  static std::string_view view(const TreeScratch::Name& name, const std::string& decoded) {
+  static std::string_view view(const TreeScratch::ReadString& name, const std::string& decoded) {
     return {name.raw != nullptr ? name.raw : decoded.data() + name.offset, name.size};
   }
 
   // After the opening quote: the text up to the closing one, decoded. A
   // string without escapes stays where it is in the text; one with escapes
   // is decoded at the end of `decoded`.
-  bool string(TreeScratch::Name& out, std::string& decoded) {
+  bool string(TreeScratch::ReadString& out, std::string& decoded) {
     bool non_ascii = false;
     const char* const start = at_;
 #if defined(__SSE2__)
@@ -895,8 +895,8 @@ class TreeBuilder {
   // at the end of `decoded`, its plain runs copied a block at a time. An
   // escape never decodes to more bytes than it takes, so the room needed
   // is bounded by the bytes read so far, and `decoded` grows as they do.
-  [[gnu::noinline]] bool escaped_string(const char* start, const char* from, bool non_ascii, TreeScratch::Name& out,
-                                        std::string& decoded) {
+  [[gnu::noinline]] bool escaped_string(const char* start, const char* from, bool non_ascii,
+                                        TreeScratch::ReadString& out, std::string& decoded) {
     const std::size_t offset = decoded.size();
     // Room for the bytes read so far, an escape's and a block's worth.
     constexpr std::size_t kSlack = 32;

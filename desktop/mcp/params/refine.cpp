@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/json/members.hpp"
 #include "base/text/format.hpp"
 
 namespace florn::mcp::params {
@@ -26,14 +29,8 @@ void add_line(Messages& messages, std::string_view path, std::string_view text) 
 // ---------------------------------------------------------------------------
 // Nested limits
 
-const json::Value* string_member(const json::Value& object, std::string_view name) {
-  const json::Value* member = object.find(name);
-  return member != nullptr && member->kind() == Kind::String ? member : nullptr;
-}
-
 bool has_text(const json::Value& object, std::string_view name, std::string_view text) {
-  const json::Value* member = string_member(object, name);
-  return member != nullptr && member->as_string() == text;
+  return json::string_member(object, name) == text;
 }
 
 std::size_t scalar_count(std::string_view text) {
@@ -68,8 +65,8 @@ void check_segments(const json::Value& object, std::string& path, Messages& mess
 
 void check_note(const json::Value& object, std::string& path, Messages& messages) {
   if (!has_text(object, "kind", "createNote") && !has_text(object, "kind", "setNoteText")) return;
-  const json::Value* text = string_member(object, "text");
-  if (text == nullptr || text->as_string().size() <= kMaxNoteBytes) return;
+  const std::optional<std::string_view> text = json::string_member(object, "text");
+  if (!text || text->size() <= kMaxNoteBytes) return;
   add_line(messages, member_path(path, "text"), "Note text must fit 4096 UTF-8 bytes");
 }
 
@@ -140,9 +137,9 @@ bool fits_u32(std::string_view digits) {
 }
 
 void check_root(const json::Value& arguments, Messages& messages) {
-  const json::Value* root = string_member(arguments, "root");
-  if (root == nullptr) return;
-  const std::string_view text = root->as_string();
+  const std::optional<std::string_view> root = json::string_member(arguments, "root");
+  if (!root) return;
+  const std::string_view text = *root;
   const bool decimal = !text.empty() && text.front() != '0' &&
                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!decimal) {
@@ -236,8 +233,8 @@ void check_paths(std::string_view tool_name, const json::Value& arguments, Messa
                                  [&](const PathTool& entry) { return entry.tool == tool_name; });
   if (tool == kPathTools.end()) return;
   for (std::string_view member : {std::string_view("path"), std::string_view("relative")}) {
-    if (const json::Value* path = string_member(arguments, member); path != nullptr) {
-      check_path(*tool, member, path->as_string(), messages);
+    if (const std::optional<std::string_view> path = json::string_member(arguments, member)) {
+      check_path(*tool, member, *path, messages);
     }
   }
 }
