@@ -42,6 +42,14 @@ std::atomic<int> wake_descriptor{-1};
 // exists): a wake-up is then the descriptor's write alone. Until then the
 // loop sleeps in SDL, which only an SDL event of its own wakes.
 std::atomic<bool> waits_on_descriptor{false};
+// While the loop watches without sleeping (`wait_for_input`), a wake-up is
+// only the flag: the loop sees it on its next look, and the write, a system
+// call for the waking thread and another for the loop, is left out. Both
+// sides order the flags sequentially: the loop stops watching before it
+// looks at the flag a last time, the waker raises the flag before it looks
+// whether the loop still watches, so one of them always sees the other.
+std::atomic<bool> loop_watching{false};
+std::atomic<bool> wake_raised{false};
 
 void write_wake() {
   const int fd = wake_descriptor.load(std::memory_order_acquire);
@@ -92,22 +100,36 @@ void stop_waking_on_quit_signals() {
   }
 }
 
-// Sleeps until the X connection `display` has input, a wake-up was
-// written or `ms` milliseconds passed (no limit when negative), then takes
-// the wake-ups written. A signal ends the sleep too.
-// Until `watch_until` it looks without sleeping, so input that comes by then
-// finds the thread awake.
-void wait_for_input(int display, int ms, std::chrono::steady_clock::time_point watch_until) {
+// Sleeps until the X connection `display` has input, a wake-up came or
+// `ms` milliseconds passed (no limit when negative), then takes the wake-ups
+// written. A signal ends the sleep too. Until `watch_until` it looks without
+// sleeping, so input that comes by then finds the thread awake. False when
+// only a wake-up ended the wait: the X connection has nothing new then.
+bool wait_for_input(int display, int ms, std::chrono::steady_clock::time_point watch_until) {
   const int wake = wake_descriptor.load(std::memory_order_acquire);
   std::array<pollfd, 2> fds{{{display, POLLIN, 0}, {wake, POLLIN, 0}}};
+  const nfds_t watched = wake >= 0 ? 2 : 1;
   const auto started = std::chrono::steady_clock::now();
   if (ms >= 0) watch_until = std::min(watch_until, started + std::chrono::milliseconds(ms));
-  (void)base::watch_until(watch_until, [&] { return ::poll(fds.data(), wake >= 0 ? 2 : 1, 0) != 0; });
-  (void)::poll(fds.data(), wake >= 0 ? 2 : 1, ms);
+  bool raised = false;
+  bool ready = false;
+  if (started < watch_until) {
+    loop_watching.store(true);
+    ready = base::watch_until(watch_until, [&] {
+      raised = wake_raised.load();
+      return raised || ::poll(fds.data(), watched, 0) != 0;
+    });
+    loop_watching.store(false);
+  }
+  raised = raised || wake_raised.load();
+  if (!ready && !raised) (void)::poll(fds.data(), watched, ms);
+  wake_raised.store(false);
   if (wake >= 0 && (fds[1].revents & POLLIN) != 0) {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t taken = ::read(wake, &count, sizeof count);
   }
+  const bool woken = raised || (fds[1].revents & POLLIN) != 0;
+  return !woken || (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0;
 }
 
 Modifiers modifiers_of(std::uint16_t mod) {
@@ -238,7 +260,8 @@ void push_wake_event(std::uint32_t type) {
     event.type = type;
     SDL_PushEvent(&event);
   }
-  write_wake();
+  wake_raised.store(true);
+  if (!loop_watching.load()) write_wake();
 }
 
 // --- cursors
@@ -546,8 +569,9 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         ms = static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
       }
-      if (ms != 0) wait_for_input(s.display, ms, watch_until);
-      have = SDL_PollEvent(&event) != 0;
+      // A wait a wake-up alone ended leaves SDL and the connection as the
+      // look before it found them: empty.
+      if (ms != 0 && wait_for_input(s.display, ms, watch_until)) have = SDL_PollEvent(&event) != 0;
     }
   } else if (control_flow == ControlFlow::wait_until) {
     const auto now = std::chrono::steady_clock::now();

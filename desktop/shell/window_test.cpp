@@ -38,7 +38,11 @@ struct Scenario : ApplicationHandler<int> {
   EventLoopProxy<int>* proxy = nullptr;
   std::thread sender;
 
-  enum class Phase { first_frame, resizing, text, typing, clicking, user_events, watching, done } phase = Phase::first_frame;
+  enum class Phase { first_frame, resizing, text, typing, clicking, user_events, short_watches, watching, done } phase =
+      Phase::first_frame;
+  // The longest turn while short watches and sleeps took turns.
+  std::chrono::steady_clock::time_point last_turn;
+  std::chrono::steady_clock::duration longest_turn{};
   std::chrono::steady_clock::time_point watching_since;
   int watched_turns = 0;
   std::chrono::steady_clock::duration watched_for{};
@@ -300,10 +304,36 @@ struct Scenario : ApplicationHandler<int> {
         loop.set_control_flow_wait();
         loop.watch_until(std::chrono::steady_clock::now() + 1h);
         if (user_events.size() < 200) return;
+        sender.join();
+        // Events sent as the loop goes from a short watch to a sleep and
+        // back: each wakes it, watching or asleep, so no turn lasts until
+        // its deadline.
+        sender = std::thread([proxy = *proxy] {
+          for (int i = 1000; i < 1400; ++i) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(i % 7 * 10);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            if (!proxy.send_event(i)) return;
+            if (i % 20 == 0) std::this_thread::sleep_for(1ms);
+          }
+        });
+        phase = Phase::short_watches;
+        last_turn = std::chrono::steady_clock::now();
+        loop.set_control_flow_wait_until(last_turn + 15s);
+        loop.watch_until(last_turn + 15us);
+        return;
+      case Phase::short_watches: {
+        const auto now = std::chrono::steady_clock::now();
+        longest_turn = std::max(longest_turn, now - last_turn);
+        last_turn = now;
+        loop.set_control_flow_wait_until(now + 15s);
+        loop.watch_until(now + 15us);
+        if (user_events.size() < 600) return;
         phase = Phase::watching;
         watching_since = std::chrono::steady_clock::now();
         loop.set_control_flow_wait_until(watching_since + 20ms);
         return;
+      }
       case Phase::watching:
         // Nothing comes: the wait's deadline ends a longer watch.
         loop.set_control_flow_wait_until(std::chrono::steady_clock::now() + 20ms);
@@ -366,9 +396,13 @@ TEST(Window, DrawsPresentsResizesAndDeliversEventsUnderXvfb) {
   // the X server's time (the keys read on time before it set the clocks).
   ASSERT_TRUE(scenario.press_at.has_value());
   EXPECT_GE(scenario.press_delivered - *scenario.press_at, 1000ms);
-  std::vector<int> in_order(200);
-  std::iota(in_order.begin(), in_order.end(), 0);
+  std::vector<int> in_order(600);
+  std::iota(in_order.begin(), in_order.begin() + 200, 0);
+  std::iota(in_order.begin() + 200, in_order.end(), 1000);
   EXPECT_EQ(scenario.user_events, in_order);
+  // A wake-up lost between a watch and a sleep would have held a turn until
+  // its 15 s deadline.
+  EXPECT_LT(scenario.longest_turn, 7500ms);
   // Five 20 ms waits under an hour's watch took about 100 ms, not the watch.
   EXPECT_EQ(scenario.watched_turns, 5);
   EXPECT_LT(scenario.watched_for, 10s);
