@@ -1,6 +1,7 @@
 // The reply codec: a "state" reply holding a "nodes" event of 1000 full node
 // records through `Reply::decode`, beside only splitting the same text into
-// owned fields at GS, RS and US.
+// owned fields at GS, RS and US; and the answer to a one-node edit as the
+// window writes its line and as a client reads that line back.
 
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include "protocol/codec/reply.hpp"
+#include "protocol/control/user_event.hpp"
+#include "protocol/wire/escape.hpp"
 #include "protocol/testing/node_records.hpp"
 #include "protocol/wire/fields.hpp"
 #include "protocol/wire/separators.hpp"
@@ -54,6 +57,30 @@ void BM_SplitStateIntoOwnedFields(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_SplitStateIntoOwnedFields)->Unit(benchmark::kMillisecond);
+
+// The outcome of an edit answered with its node, in its version.
+ControlOutcome node_outcome() {
+  Event::Node node{florn::base::Shared<NodeView>(testing_records::full_frame(7))};
+  ProjectVersion version{florn::base::Uuid::parse("0190a000-0000-7000-8000-0000000000aa").value(),
+                         florn::domain::DocumentId::from_str("0190a000-0000-7000-8000-0000000000bb").value(), 42};
+  return ControlOutcome{ControlOutcome::Versioned{Reply{Reply::State{{Event{std::move(node)}}}}, version}};
+}
+
+void BM_NodeAnswerLine(benchmark::State& state) {
+  const ControlOutcome outcome = node_outcome();
+  for (auto _ : state) benchmark::DoNotOptimize(outcome_line(outcome));
+}
+BENCHMARK(BM_NodeAnswerLine)->Unit(benchmark::kMicrosecond);
+
+void BM_NodeAnswerRead(benchmark::State& state) {
+  std::string line = outcome_line(node_outcome());
+  line.pop_back();
+  if (!std::holds_alternative<ControlResult::Versioned>(decode_control_result(unescape_line(line)).value)) {
+    state.SkipWithError("the answer does not read");
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(decode_control_result(unescape_line(line)));
+}
+BENCHMARK(BM_NodeAnswerRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
