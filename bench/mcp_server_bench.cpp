@@ -742,9 +742,12 @@ BENCHMARK(BM_Live_RawClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTi
 // iteration is one burst of 100, and the editor is left to settle between
 // bursts. Beside them the same edits applied in process: the window's
 // synchronous road (`handle_control_event`) over the same document in a
-// window without a native window, so with no frame to draw. Each side
-// reports p50, p90 and p99 of an edit, its p50 over the in-process p50, and
-// the frames the editor drew per burst (its status before and after).
+// window without a native window, so with no frame to draw; 100 of them
+// before each burst, once the editor has settled, so that both sides of the
+// ratio meet the machine as it is then. Each side reports p50, p90 and p99
+// of an edit, its p50 over the in-process p50 of the same run (and over
+// the warm one of `BM_InProcessEdit`), and the frames the editor drew per
+// burst (its status before and after).
 
 constexpr std::size_t kBurst = 100;
 
@@ -761,26 +764,39 @@ double percentile_of(std::vector<double> values, double rank) {
   return values[std::min(values.size() - 1, static_cast<std::size_t>(double(values.size()) * rank))];
 }
 
-// p50 of the same edits in process, in microseconds; measured once.
+// The same edits applied in process, edit `n` as the bursts' edit `n`, in
+// one window without a native window for the whole run; each timed one is
+// appended to `micros`, in microseconds.
+void time_in_process_edits(std::size_t count, std::vector<double>& micros) {
+  static const std::unique_ptr<renderer::window::EditorWindow> editor =
+      renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, LiveRun::get().document());
+  static std::size_t n = 0;
+  for (std::size_t k = 0; k < count; ++k, ++n) {
+    auto request = protocol::Request::decode(tool_line("set_node_opacity", burst_arguments(n)));
+    if (!request) throw std::runtime_error("the opacity line does not decode");
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    const auto start = std::chrono::steady_clock::now();
+    editor->handle_control_event(renderer::window::ControlEvent{
+        protocol::RequestEnvelope{std::move(*request), editor->project_version()}, std::move(sender),
+        protocol::ControlClaim::posted()});
+    auto outcome = receiver.try_recv();
+    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    const auto* versioned = outcome ? std::get_if<protocol::ControlOutcome::Versioned>(&outcome->value) : nullptr;
+    if (versioned == nullptr || std::holds_alternative<protocol::Reply::Refused>(versioned->reply.value)) {
+      throw std::runtime_error("the in-process edit was refused");
+    }
+  }
+}
+
+// p50 of 500 in-process edits, in microseconds; measured once, with the
+// live editor settled after opening its document (its first frames take
+// the same cores).
 double in_process_edit_p50_us() {
   static const double p50 = [] {
-    auto editor = renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, LiveRun::get().document());
+    (void)LiveRun::get();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     std::vector<double> micros;
-    for (std::size_t n = 0; n < 5 * kBurst; ++n) {
-      auto request = protocol::Request::decode(tool_line("set_node_opacity", burst_arguments(n)));
-      if (!request) throw std::runtime_error("the opacity line does not decode");
-      auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-      const auto start = std::chrono::steady_clock::now();
-      editor->handle_control_event(renderer::window::ControlEvent{
-          protocol::RequestEnvelope{std::move(*request), editor->project_version()}, std::move(sender),
-          protocol::ControlClaim::posted()});
-      auto outcome = receiver.try_recv();
-      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-      const auto* versioned = outcome ? std::get_if<protocol::ControlOutcome::Versioned>(&outcome->value) : nullptr;
-      if (versioned == nullptr || std::holds_alternative<protocol::Reply::Refused>(versioned->reply.value)) {
-        throw std::runtime_error("the in-process edit was refused");
-      }
-    }
+    time_in_process_edits(5 * kBurst, micros);
     return percentile_of(micros, 0.5);
   }();
   return p50;
@@ -818,14 +834,15 @@ void edit_burst(benchmark::State& state, const std::string& what, Connect connec
     state.SkipWithError(live.failure().c_str());
     return;
   }
-  const double floor_us = in_process_edit_p50_us();
   static std::size_t n = 0;
   std::vector<double> micros;
+  std::vector<double> in_process_micros;
   std::uint64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     // A quiet editor at the start of every burst, as between a client's plans.
     std::this_thread::sleep_for(std::chrono::seconds(2));
+    time_in_process_edits(kBurst, in_process_micros);
     const std::optional<std::uint64_t> before = frames_drawn();
     bool warm = connect();
     for (int attempt = 0; attempt < 50 && warm && !edit(prepare(n++)); ++attempt) {
@@ -852,11 +869,15 @@ void edit_burst(benchmark::State& state, const std::string& what, Connect connec
     state.ResumeTiming();
   }
   const double p50 = percentile_of(micros, 0.5);
+  const double floor_us = percentile_of(in_process_micros, 0.5);
   state.counters["p50_us"] = p50;
   state.counters["p90_us"] = percentile_of(micros, 0.9);
   state.counters["p99_us"] = percentile_of(micros, 0.99);
   state.counters["in_process_p50_us"] = floor_us;
   state.counters["ratio_p50"] = p50 / floor_us;
+  // Beside the in-process edits timed warm, 500 in a row.
+  state.counters["in_process_warm_p50_us"] = in_process_edit_p50_us();
+  state.counters["ratio_p50_warm"] = p50 / in_process_edit_p50_us();
   state.counters["frames_per_burst"] = double(frames) / double(state.iterations());
 }
 
