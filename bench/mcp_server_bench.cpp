@@ -876,8 +876,9 @@ void edit_burst(benchmark::State& state, const std::string& what, Connect connec
   state.counters["in_process_p50_us"] = floor_us;
   state.counters["ratio_p50"] = p50 / floor_us;
   // Beside the in-process edits timed warm, 500 in a row.
-  state.counters["in_process_warm_p50_us"] = in_process_edit_p50_us();
-  state.counters["ratio_p50_warm"] = p50 / in_process_edit_p50_us();
+  const double warm_us = in_process_edit_p50_us();
+  state.counters["in_process_warm_p50_us"] = warm_us;
+  state.counters["ratio_p50_warm"] = p50 / warm_us;
   state.counters["frames_per_burst"] = double(frames) / double(state.iterations());
 }
 
