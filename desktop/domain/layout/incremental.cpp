@@ -1,6 +1,8 @@
 #include "domain/layout/incremental.hpp"
 
+#include <type_traits>
 #include <unordered_set>
+#include <variant>
 
 #include "domain/layout/internal/relayout_chain.hpp"
 
@@ -45,6 +47,35 @@ std::vector<NodeId> invalidated_nodes(const Scene& scene, const LayoutChange& ch
     }
   }
   return out;
+}
+
+bool same_layout_inputs(const Node& before, const Node& after) {
+  if (before.data.kind.index() != after.data.kind.index()) return false;
+  // `after` with everything no pass reads taken from `before`: equal to
+  // `before` only when nothing else differs, whatever fields nodes gain.
+  Node probe = after;
+  probe.name = before.name;
+  probe.locked = before.locked;
+  probe.opacity = before.opacity;
+  probe.blend_mode = before.blend_mode;
+  probe.effects = before.effects;
+  probe.interactions = before.interactions;
+  probe.exports = before.exports;
+  std::visit(
+      [&](auto& payload) {
+        using K = std::decay_t<decltype(payload)>;
+        const K& old = std::get<K>(before.data.kind);
+        if constexpr (std::is_same_v<K, Frame> || std::is_same_v<K, Path>) payload.fill = old.fill;
+        if constexpr (std::is_same_v<K, Frame> || std::is_same_v<K, Path> || std::is_same_v<K, Image> ||
+                      std::is_same_v<K, SceneInstance>) {
+          payload.strokes = old.strokes;
+        }
+        if constexpr (std::is_same_v<K, Frame> || std::is_same_v<K, Image> || std::is_same_v<K, SceneInstance>) {
+          payload.corner_radius = old.corner_radius;
+        }
+      },
+      probe.data.kind);
+  return probe == before;
 }
 
 }  // namespace florn::domain::layout::incremental

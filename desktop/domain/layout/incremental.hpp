@@ -15,4 +15,11 @@ namespace florn::domain::layout::incremental {
 // is not in the scene gives nothing.
 [[nodiscard]] std::vector<NodeId> invalidated_nodes(const Scene& scene, const LayoutChange& change);
 
+// Whether two versions of one node give the layout passes the same inputs:
+// they differ at most in what no pass reads (name, lock, opacity, blend
+// mode, effects, interactions, exports, and the fills, strokes and corner
+// radii of the kinds that have them). A scene whose one changed node
+// differs only so keeps its resolved layout as it was.
+[[nodiscard]] bool same_layout_inputs(const Node& before, const Node& after);
+
 }  // namespace florn::domain::layout::incremental

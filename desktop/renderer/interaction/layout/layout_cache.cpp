@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "domain/layout/incremental.hpp"
 #include "domain/layout/layout_change.hpp"
 #include "domain/layout/resolve.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -60,11 +61,18 @@ bool sizing_differs(const domain::AxisSizing& a, const domain::AxisSizing& b) {
   return a.mode != b.mode || bound_differs(a.min, b.min) || bound_differs(a.max, b.max);
 }
 
-// The one node in which `scene` differs from `base`, with the change kind;
-// none when they differ in no node, in more than one, or structurally.
-std::optional<domain::layout::LayoutChange> single_change(const domain::Scene& base, const domain::Scene& scene) {
+// The one node in which a version differs from a cached one, with the
+// change kind, and whether the layout passes read the same of it in both.
+struct SingleChange {
+  domain::layout::LayoutChange change;
+  bool same_inputs = false;
+};
+
+// The one node in which `scene` differs from `base`; none when they differ
+// in no node, in more than one, or structurally.
+std::optional<SingleChange> single_change(const domain::Scene& base, const domain::Scene& scene) {
   if (base.nodes().size() != scene.nodes().size() || base.root() != scene.root()) return std::nullopt;
-  std::optional<domain::layout::LayoutChange> change;
+  std::optional<SingleChange> change;
   for (const auto pair : scene.nodes_beside(base)) {
     if (same_object(pair.other.node, pair.node.node)) continue;
     if (change.has_value()) return std::nullopt;
@@ -76,9 +84,11 @@ std::optional<domain::layout::LayoutChange> single_change(const domain::Scene& b
     const bool flow = sizing_differs(old_node.sizing.width, new_node.sizing.width) ||
                       sizing_differs(old_node.sizing.height, new_node.sizing.height) ||
                       old_node.visible != new_node.visible || old_node.layout_position != new_node.layout_position;
-    change = domain::layout::LayoutChange{
-        flow ? domain::layout::LayoutChange::Kind::FlowChanged : domain::layout::LayoutChange::Kind::NodeChanged,
-        new_node.id};
+    change = SingleChange{
+        domain::layout::LayoutChange{
+            flow ? domain::layout::LayoutChange::Kind::FlowChanged : domain::layout::LayoutChange::Kind::NodeChanged,
+            new_node.id},
+        !flow && domain::layout::incremental::same_layout_inputs(old_node, new_node)};
   }
   return change;
 }
@@ -92,7 +102,7 @@ SharedLayout of(const domain::Scene& scene) {
   const std::uint64_t stamp = scene.stamp();
 
   SharedLayout base;
-  std::optional<domain::layout::LayoutChange> change;
+  std::optional<SingleChange> change;
   {
     const std::shared_lock read(c.lock);
     const auto found = c.scenes.find(scene.id());
@@ -125,12 +135,15 @@ SharedLayout of(const domain::Scene& scene) {
 
   Shaper shaper;
   SharedLayout made;
-  if (base != nullptr) {
+  if (base != nullptr && change->same_inputs) {
+    made = base;
+    last = Lookup::Carried;
+  } else if (base != nullptr) {
     Resolved copy = *base;
-    copy.update(scene, *change, shaper);
+    copy.update(scene, change->change, shaper);
     made = std::make_shared<const Resolved>(std::move(copy));
-    last = change->kind == domain::layout::LayoutChange::Kind::FlowChanged ? Lookup::UpdatedFlow
-                                                                            : Lookup::UpdatedProperty;
+    last = change->change.kind == domain::layout::LayoutChange::Kind::FlowChanged ? Lookup::UpdatedFlow
+                                                                                   : Lookup::UpdatedProperty;
   } else {
     made = std::make_shared<const Resolved>(domain::layout::resolve(scene, shaper));
     last = Lookup::Resolved;

@@ -2,7 +2,8 @@
 // `layout::of`: the process-wide cache of resolved layouts every part of the
 // renderer reads a scene's layout through. A scene that differs from a
 // cached version in exactly one node is updated from it instead of being
-// resolved again. Also `world_of` (a node's world transform from its
+// resolved again, or shares its layout when the layout reads nothing that
+// changed. Also `world_of` (a node's world transform from its
 // resolved position) and `is_placed`.
 
 #include <cstddef>
@@ -44,10 +45,12 @@ void release_retired();
 // Whether auto layout positions the node; false for a node not in the scene.
 [[nodiscard]] bool is_placed(const domain::Scene& scene, const domain::NodeId& node);
 
-// How the calling thread's last `of` answered: from the cache, by updating
-// a cached version after a change of kind 0 (a property) or 1 (sizing,
-// visibility or layout position), or by resolving from scratch.
-enum class Lookup : std::uint8_t { Cached, UpdatedProperty, UpdatedFlow, Resolved };
+// How the calling thread's last `of` answered: from the cache, with a
+// cached version's layout carried over unchanged (its one changed node
+// differs in nothing the layout reads), by updating a cached version after
+// a change of kind 0 (a property) or 1 (sizing, visibility or layout
+// position), or by resolving from scratch.
+enum class Lookup : std::uint8_t { Cached, Carried, UpdatedProperty, UpdatedFlow, Resolved };
 [[nodiscard]] Lookup last_lookup();
 
 // Cache figures, for tests: entries over all scenes, and versions of one.

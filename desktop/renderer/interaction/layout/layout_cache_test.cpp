@@ -13,6 +13,8 @@
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/layout_setters.hpp"
+#include "domain/scene/node_setters.hpp"
+#include "domain/scene/text_setters.hpp"
 #include "renderer/passes/text/measure.hpp"
 
 namespace florn::renderer::layout {
@@ -56,13 +58,7 @@ TEST(LayoutOf, SingleNodeEditsUpdateTheLastVersion) {
   Page page;
   (void)of(page.scene);
 
-  // A fill edit: kind 0.
-  ASSERT_TRUE(domain::set_fill(page.scene, page.box, domain::Paint::one(domain::Rgba{1, 0, 0, 1})));
-  const auto after_fill = of(page.scene);
-  EXPECT_EQ(last_lookup(), Lookup::UpdatedProperty);
-  EXPECT_EQ(*after_fill, fresh(page.scene));
-
-  // A size edit that keeps sizing: still kind 0, and the column moves on.
+  // A size edit that keeps sizing: kind 0, and the column moves on.
   ASSERT_TRUE(domain::set_size(page.scene, page.box, {120, 70}));
   EXPECT_EQ(*of(page.scene), fresh(page.scene));
   EXPECT_EQ(last_lookup(), Lookup::UpdatedProperty);
@@ -75,6 +71,64 @@ TEST(LayoutOf, SingleNodeEditsUpdateTheLastVersion) {
   EXPECT_EQ(last_lookup(), Lookup::UpdatedFlow);
   EXPECT_EQ(*after_sizing, fresh(page.scene));
   EXPECT_EQ(after_sizing->get(page.box)->width, 300.0F);
+}
+
+// Edits of one node that the layout passes do not read share the cached
+// layout; any edit it reads, alone or beside one it does not, updates it.
+TEST(LayoutOf, EditsTheLayoutDoesNotReadShareTheCachedLayout) {
+  using Edit = bool (*)(Page&);
+  struct Case {
+    const char* what;
+    Edit edit;
+    Lookup expected;
+  };
+  static constexpr domain::Rgba kRed{1, 0, 0, 1};
+  const Case cases[] = {
+      {"fill", [](Page& p) { return domain::set_fill(p.scene, p.box, domain::Paint::one(kRed)).has_value(); },
+       Lookup::Carried},
+      {"opacity", [](Page& p) { return domain::set_opacity(p.scene, p.box, 0.4F).has_value(); }, Lookup::Carried},
+      {"name", [](Page& p) { return domain::set_name(p.scene, p.box, "Renamed").has_value(); }, Lookup::Carried},
+      {"lock", [](Page& p) { return domain::set_locked(p.scene, p.box, true).has_value(); }, Lookup::Carried},
+      {"blend mode",
+       [](Page& p) { return domain::set_blend_mode(p.scene, p.box, domain::BlendMode::Multiply).has_value(); },
+       Lookup::Carried},
+      {"effects",
+       [](Page& p) {
+         return domain::set_effects(p.scene, p.box, {domain::Effect{domain::Effect::LayerBlur{4}}}).has_value();
+       },
+       Lookup::Carried},
+      {"strokes",
+       [](Page& p) { return domain::set_strokes(p.scene, p.box, {domain::Stroke::solid(kRed, 3)}).has_value(); },
+       Lookup::Carried},
+      {"corner radius",
+       [](Page& p) { return domain::set_corner_radius(p.scene, p.box, {4, 4, 4, 4}).has_value(); }, Lookup::Carried},
+      {"size", [](Page& p) { return domain::set_size(p.scene, p.box, {120, 70}).has_value(); },
+       Lookup::UpdatedProperty},
+      {"text", [](Page& p) { return domain::set_text(p.scene, p.label, "A much longer greeting").has_value(); },
+       Lookup::UpdatedProperty},
+      {"fill and size",
+       [](Page& p) {
+         return domain::set_fill(p.scene, p.box, domain::Paint::one(kRed)).has_value() &&
+                domain::set_size(p.scene, p.box, {60, 90}).has_value();
+       },
+       Lookup::UpdatedProperty},
+      {"opacity and visibility",
+       [](Page& p) {
+         return domain::set_opacity(p.scene, p.box, 0.5F).has_value() &&
+                domain::set_visible(p.scene, p.box, false).has_value();
+       },
+       Lookup::UpdatedFlow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page page;
+    const auto before = of(page.scene);
+    ASSERT_TRUE(c.edit(page));
+    const auto after = of(page.scene);
+    EXPECT_EQ(last_lookup(), c.expected);
+    EXPECT_EQ(*after, fresh(page.scene));
+    EXPECT_EQ(after.get() == before.get(), c.expected == Lookup::Carried);
+  }
 }
 
 TEST(LayoutOf, StructuralAndDoubleEditsResolveAnew) {
