@@ -1,13 +1,15 @@
 // The undo history on large documents: the resident memory that 200 undo
 // steps of single-node edits add to a 100 000-node document (beside the
-// document's own), and the time of undoing and redoing one step as the
-// document grows.
+// document's own), the time of undoing and redoing one step as the
+// document grows, and of one more step on a full history as its limit
+// grows.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -142,3 +144,41 @@ BENCHMARK(BM_UndoRedoOneStep)->Arg(1000)->Arg(10000)->Arg(100000);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// One single-node step applied to a full history, whose oldest entry then
+// drops out, with the editor's limit of 200 and with a limit of 20 000, on
+// a 10 000-node document: µs per step of each and their ratio, which stays
+// near 1 while dropping the oldest entry moves none of the others.
+void BM_ApplyToAFullHistory(benchmark::State& state) {
+  BigDocument big = make_document(10000);
+  constexpr std::uint64_t kLongLimit = 20000;
+  History editor(kEditorLimit);
+  History long_history(kLongLimit);
+  std::size_t next = 0;
+  const auto step = [&](History& history) {
+    const float opacity = 0.25F + 0.5F * static_cast<float>(next / big.frames.size() % 2);
+    if (!history.apply(big.document, SetOpacity{big.scene, big.frames[next % big.frames.size()], opacity})) {
+      std::abort();
+    }
+    ++next;
+  };
+  for (std::uint64_t k = 0; k < kEditorLimit; ++k) step(editor);
+  for (std::uint64_t k = 0; k < kLongLimit; ++k) step(long_history);
+  constexpr int kSteps = 200;
+  double editor_us = 0;
+  double long_us = 0;
+  const auto timed = [&](History& history) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < kSteps; ++k) step(history);
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kSteps;
+  };
+  for (auto _ : state) {
+    editor_us += timed(editor);
+    long_us += timed(long_history);
+  }
+  const auto rounds = static_cast<double>(state.iterations());
+  state.counters["limit_200_us"] = editor_us / rounds;
+  state.counters["limit_20000_us"] = long_us / rounds;
+  state.counters["ratio"] = long_us / editor_us;
+}
+BENCHMARK(BM_ApplyToAFullHistory)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -199,7 +199,7 @@ base::Result<void, DocumentError> History::apply(Document& document, Command com
 
 void History::push(HistoryEntry reversal) {
   undo_.push_back(std::move(reversal));
-  if (undo_.size() > limit_) undo_.erase(undo_.begin());
+  if (undo_.size() > limit_) undo_.pop_front();
   redo_.clear();
 }
 

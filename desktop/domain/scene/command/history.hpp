@@ -6,6 +6,7 @@
 // never copied at all: a reversal holds only the values an edit replaced.
 
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <utility>
 #include <vector>
@@ -35,9 +36,9 @@ class History {
   // ---------------------------------------------------------------- queries
 
   // The steps that can be undone, oldest first.
-  [[nodiscard]] const std::vector<HistoryEntry>& undo_entries() const { return undo_; }
+  [[nodiscard]] const std::deque<HistoryEntry>& undo_entries() const { return undo_; }
   // The steps that can be redone, the one redone next last.
-  [[nodiscard]] const std::vector<HistoryEntry>& redo_entries() const { return redo_; }
+  [[nodiscard]] const std::deque<HistoryEntry>& redo_entries() const { return redo_; }
   [[nodiscard]] std::uint64_t limit() const { return limit_; }
 
   // --------------------------------------------------------------- mutators
@@ -80,8 +81,10 @@ class History {
   static void record_into_batch(std::vector<HistoryEntry>& entries, TransformRun& run, HistoryEntry entry);
 
  private:
-  std::vector<HistoryEntry> undo_;
-  std::vector<HistoryEntry> redo_;
+  // Double-ended, so that dropping the oldest step past the limit moves
+  // none of the others.
+  std::deque<HistoryEntry> undo_;
+  std::deque<HistoryEntry> redo_;
   std::uint64_t limit_;
 };
 
