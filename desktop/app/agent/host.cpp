@@ -283,7 +283,7 @@ void Host::attach_control(protocol::InProcessControl control) const {
   (void)jobs_.send(HostJob{HostJob::Control{std::move(control)}});
 }
 
-std::vector<NativeModel> Host::models() const { return renderer::window::native_models(is_connected()); }
+const std::vector<NativeModel>& Host::models() const { return renderer::window::native_models(is_connected()); }
 
 std::expected<void, std::string> Host::submit(NativeTurn turn) const {
   if (!is_native_model(turn.model)) return std::unexpected(std::string(kBackendRoute));

@@ -114,7 +114,7 @@ class Host final : public AgentPort {
   [[nodiscard]] bool is_connected() const override { return connected_->load(std::memory_order_acquire); }
   [[nodiscard]] std::optional<std::string> unavailable_reason() const override { return std::nullopt; }
   void set_wake(protocol::AgentWake::Callback callback) const override { wake_.set(std::move(callback)); }
-  [[nodiscard]] std::vector<NativeModel> models() const override;
+  [[nodiscard]] const std::vector<NativeModel>& models() const override;
   [[nodiscard]] std::expected<void, std::string> submit(renderer::window::NativeTurn turn) const override;
   void cancel(std::string_view turn_id) const override;
   void resolve_approval(std::string_view approval_id, bool allowed, bool always) const override;

@@ -72,8 +72,9 @@ struct AgentEvent {
   bool operator==(const AgentEvent&) const = default;
 };
 
-// The four native models in catalogue order, all with `available`.
-[[nodiscard]] std::vector<NativeModel> native_models(bool available);
+// The four native models in catalogue order, all with `available`: one
+// table for each, made once.
+[[nodiscard]] const std::vector<NativeModel>& native_models(bool available);
 
 class AgentPort {
  public:
@@ -88,7 +89,7 @@ class AgentPort {
   [[nodiscard]] virtual std::optional<std::string> unavailable_reason() const = 0;
   // Replaces the callback the agent calls after queuing each event.
   virtual void set_wake(protocol::AgentWake::Callback callback) const = 0;
-  [[nodiscard]] virtual std::vector<NativeModel> models() const = 0;
+  [[nodiscard]] virtual const std::vector<NativeModel>& models() const = 0;
   // Queues the turn, or the text of why it cannot run.
   [[nodiscard]] virtual std::expected<void, std::string> submit(NativeTurn turn) const = 0;
   // Cancels a running turn; an unknown id does nothing.
@@ -112,7 +113,7 @@ class UnavailableAgent final : public AgentPort {
     return std::string(kAgentUnavailable);
   }
   void set_wake(protocol::AgentWake::Callback callback) const override { wake_.set(std::move(callback)); }
-  [[nodiscard]] std::vector<NativeModel> models() const override { return native_models(false); }
+  [[nodiscard]] const std::vector<NativeModel>& models() const override { return native_models(false); }
   [[nodiscard]] std::expected<void, std::string> submit(NativeTurn) const override {
     return std::unexpected(std::string(kAgentUnavailable));
   }

@@ -40,7 +40,7 @@ class KeyRecordingPort final : public AgentPort {
   bool is_connected() const override { return true; }
   std::optional<std::string> unavailable_reason() const override { return std::nullopt; }
   void set_wake(protocol::AgentWake::Callback) const override {}
-  std::vector<NativeModel> models() const override { return native_models(true); }
+  const std::vector<NativeModel>& models() const override { return native_models(true); }
   std::expected<void, std::string> submit(NativeTurn) const override { return {}; }
   void cancel(std::string_view) const override {}
   void resolve_approval(std::string_view, bool, bool) const override {}

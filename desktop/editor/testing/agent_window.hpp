@@ -63,7 +63,7 @@ class ScriptedPort final : public AgentPort {
   }
   [[nodiscard]] std::optional<std::string> unavailable_reason() const override { return std::nullopt; }
   void set_wake(protocol::AgentWake::Callback callback) const override { wake_.set(std::move(callback)); }
-  [[nodiscard]] std::vector<NativeModel> models() const override { return native_models(is_connected()); }
+  [[nodiscard]] const std::vector<NativeModel>& models() const override { return native_models(is_connected()); }
   [[nodiscard]] std::expected<void, std::string> submit(NativeTurn turn) const override {
     std::lock_guard lock(lock_);
     submitted_.push_back(turn);
