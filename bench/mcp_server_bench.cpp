@@ -609,8 +609,8 @@ template <auto encode = &mcp::nodes::encode>
 std::string tool_line(const std::string& tool, const std::string& text) {
   static const mcp::McpServer records(mcp::control::ControlConfig{});
   json::Value arguments = arguments_of(text);
-  const std::optional<mcp::ToolRecord> record = records.tool(tool);
-  if (!record) throw std::runtime_error("no such tool: " + tool);
+  const mcp::ToolRecord* record = records.tool(tool);
+  if (record == nullptr) throw std::runtime_error("no such tool: " + tool);
   if (record->input_schema != nullptr) mcp::session::defaults(*record->input_schema, arguments);
   return line_of(encode(tool, arguments));
 }

@@ -54,8 +54,8 @@ ToolOutcome reply_json(protocol::Reply reply, const protocol::ProjectVersion& ve
 }
 
 asio::awaitable<ToolOutcome> call(McpServer& server, std::string tool, json::Value arguments) {
-  const std::optional<ToolRecord> record = server.tool(tool);
-  if (!record) co_return std::unexpected(fmt::format("No such tool: {}", tool));
+  const ToolRecord* record = server.tool(tool);
+  if (record == nullptr) co_return std::unexpected(fmt::format("No such tool: {}", tool));
   if (arguments.kind() != json::Value::Kind::Object) arguments = json::Value::object({});
   if (record->input_schema != nullptr) defaults(*record->input_schema, arguments);
   if (tool == "attach_library") {

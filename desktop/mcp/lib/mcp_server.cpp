@@ -255,11 +255,11 @@ std::shared_ptr<const McpServer::ToolList> McpServer::build_tool_list(const Tool
 
 std::vector<ToolRecord> McpServer::tools() const { return list_->records; }
 
-std::optional<ToolRecord> McpServer::tool(std::string_view name) const {
+const ToolRecord* McpServer::tool(std::string_view name) const {
   const auto& records = list_->records;
   const auto found = std::ranges::lower_bound(records, name, std::less<>{}, &ToolRecord::name);
-  if (found == records.end() || found->name != name) return std::nullopt;
-  return *found;
+  if (found == records.end() || found->name != name) return nullptr;
+  return &*found;
 }
 
 json::Value McpServer::list_tools() const {
@@ -288,8 +288,8 @@ asio::awaitable<rpc::MethodResult> McpServer::call_tool(json::Value params, rpc:
 
 asio::awaitable<rpc::MethodResult> McpServer::run_tool_call(std::string name, std::optional<json::Value> arguments) {
   using namespace mcp_server_detail;
-  std::optional<ToolRecord> record = tool(name);
-  const std::shared_ptr<const json::Value> schema = record ? std::move(record->input_schema) : nullptr;
+  const ToolRecord* record = tool(name);
+  const std::shared_ptr<const json::Value> schema = record != nullptr ? record->input_schema : nullptr;
   if (schema == nullptr) co_return std::unexpected(rpc::RpcError{kInvalidParams, fmt::format("No such tool: {}", name)});
   json::Value object = arguments ? std::move(*arguments) : json::Value::object({});
   const params::Messages lines = check_tool_arguments(name, object, *schema);

@@ -62,9 +62,9 @@ class McpServer {
   // manifest that does not fit the registry is a programming fault
   // (std::logic_error, thrown when the server is built).
   std::vector<ToolRecord> tools() const;
-  // The record `tools()` holds for `name`, or nothing for a name that is not
-  // registered.
-  std::optional<ToolRecord> tool(std::string_view name) const;
+  // The record `tools()` holds for `name`, or null for a name that is not
+  // registered; it lives as long as the server.
+  const ToolRecord* tool(std::string_view name) const;
   // tools/list: the whole list in one answer (a cursor is not looked at).
   json::Value list_tools() const;
   // The compact text of the answer's "tools" array, written from the

@@ -124,13 +124,13 @@ TEST(McpServer, WrittenListAndOneRecordLookupsMatchTheList) {
   const McpServer server = server_without_editor(folder);
   EXPECT_EQ(text_of(server.list_tools()), R"({"tools":)" + server.tool_list_text() + "}");
   for (const ToolRecord& record : server.tools()) {
-    const auto one = server.tool(record.name);
-    ASSERT_TRUE(one.has_value()) << record.name;
+    const ToolRecord* one = server.tool(record.name);
+    ASSERT_NE(one, nullptr) << record.name;
     EXPECT_EQ(text_of(one->to_json()), text_of(record.to_json()));
     EXPECT_EQ(one->input_schema, record.input_schema) << "schemas are shared, not copied";
   }
-  EXPECT_FALSE(server.tool("Screenshot").has_value());
-  EXPECT_FALSE(server.tool("get_state ").has_value());
+  EXPECT_EQ(server.tool("Screenshot"), nullptr);
+  EXPECT_EQ(server.tool("get_state "), nullptr);
 }
 
 TEST(McpServer, ToolRecordsCarryTheirTitlesAndDescriptions) {

@@ -50,8 +50,8 @@ asio::awaitable<ToolOutcome> call_locked(control::ControlClient& client, const s
 }  // namespace
 
 asio::awaitable<ToolOutcome> call(McpServer& server, std::string tool, json::Value arguments) {
-  const std::optional<ToolRecord> record = server.tool(tool);
-  if (!record) co_return std::unexpected(fmt::format("No such tool: {}", tool));
+  const ToolRecord* record = server.tool(tool);
+  if (record == nullptr) co_return std::unexpected(fmt::format("No such tool: {}", tool));
   if (arguments.kind() != json::Value::Kind::Object) arguments = json::Value::object({});
   if (record->input_schema != nullptr) session::defaults(*record->input_schema, arguments);
   const std::shared_ptr<control::LinkState> link = server.link_state();

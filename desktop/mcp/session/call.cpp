@@ -58,8 +58,8 @@ asio::awaitable<ToolOutcome> call_locked(control::ControlClient& client, const s
 }  // namespace
 
 asio::awaitable<ToolOutcome> call(McpServer& server, std::string tool, json::Value arguments) {
-  const std::optional<ToolRecord> record = server.tool(tool);
-  if (!record) co_return std::unexpected(fmt::format("No such tool: {}", tool));
+  const ToolRecord* record = server.tool(tool);
+  if (record == nullptr) co_return std::unexpected(fmt::format("No such tool: {}", tool));
   if (arguments.kind() != Kind::Object) arguments = json::Value::object({});
   if (record->input_schema != nullptr) defaults(*record->input_schema, arguments);
   // Keeps the shared state alive while this call waits or runs.
