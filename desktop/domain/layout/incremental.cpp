@@ -1,10 +1,9 @@
 #include "domain/layout/incremental.hpp"
 
-#include <type_traits>
 #include <unordered_set>
-#include <variant>
 
 #include "domain/layout/internal/relayout_chain.hpp"
+#include "domain/scene/payload_members.hpp"
 
 namespace florn::domain::layout::incremental {
 
@@ -61,20 +60,10 @@ bool same_layout_inputs(const Node& before, const Node& after) {
   probe.effects = before.effects;
   probe.interactions = before.interactions;
   probe.exports = before.exports;
-  std::visit(
-      [&](auto& payload) {
-        using K = std::decay_t<decltype(payload)>;
-        const K& old = std::get<K>(before.data.kind);
-        if constexpr (std::is_same_v<K, Frame> || std::is_same_v<K, Path>) payload.fill = old.fill;
-        if constexpr (std::is_same_v<K, Frame> || std::is_same_v<K, Path> || std::is_same_v<K, Image> ||
-                      std::is_same_v<K, SceneInstance>) {
-          payload.strokes = old.strokes;
-        }
-        if constexpr (std::is_same_v<K, Frame> || std::is_same_v<K, Image> || std::is_same_v<K, SceneInstance>) {
-          payload.corner_radius = old.corner_radius;
-        }
-      },
-      probe.data.kind);
+  // The kinds are alike, so each member is found in both or in neither.
+  if (auto* fill = fill_of(probe.data)) *fill = *fill_of(before.data);
+  if (auto* strokes = strokes_of(probe.data)) *strokes = *strokes_of(before.data);
+  if (auto* radius = corner_radius_of(probe.data)) *radius = *corner_radius_of(before.data);
   return probe == before;
 }
 

@@ -1,44 +1,15 @@
 #include "domain/scene/appearance_setters.hpp"
 
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "domain/scene/internal/setter_checks.hpp"
 #include "domain/scene/internal/stroke_rules.hpp"
+#include "domain/scene/payload_members.hpp"
 
 namespace florn::domain {
 
 namespace {
-
-// A payload member of the kinds that store it, else null; const follows
-// the payload's.
-template <typename Data, typename T>
-using Member = std::conditional_t<std::is_const_v<Data>, const T, T>;
-
-template <typename Data>
-Member<Data, std::vector<Paint>>* fill_of(Data& data) {
-  if (auto* frame = data.template get_if<Frame>()) return &frame->fill;
-  if (auto* path = data.template get_if<Path>()) return &path->fill;
-  return nullptr;
-}
-
-template <typename Data>
-Member<Data, std::vector<Stroke>>* strokes_of(Data& data) {
-  if (auto* frame = data.template get_if<Frame>()) return &frame->strokes;
-  if (auto* path = data.template get_if<Path>()) return &path->strokes;
-  if (auto* image = data.template get_if<Image>()) return &image->strokes;
-  if (auto* instance = data.template get_if<SceneInstance>()) return &instance->strokes;
-  return nullptr;
-}
-
-template <typename Data>
-Member<Data, CornerRadius>* corner_radius_of(Data& data) {
-  if (auto* frame = data.template get_if<Frame>()) return &frame->corner_radius;
-  if (auto* image = data.template get_if<Image>()) return &image->corner_radius;
-  if (auto* instance = data.template get_if<SceneInstance>()) return &instance->corner_radius;
-  return nullptr;
-}
 
 // The kind rule of a payload member that `member` finds: refused with
 // `PropertyNotStored` and `phrase` where the kind has none.

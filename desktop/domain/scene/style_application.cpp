@@ -13,6 +13,7 @@
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/node_data.hpp"
 #include "domain/scene/node_setters.hpp"
+#include "domain/scene/payload_members.hpp"
 #include "domain/scene/text_setters.hpp"
 
 namespace florn::domain::styles {
@@ -34,14 +35,6 @@ std::pair<const StyleValue*, bool> chosen_value(const Style& style, const Theme*
     }
   }
   return {&style.value, false};
-}
-
-const std::vector<Stroke>* strokes_of(const Node& node) {
-  if (const auto* frame = node.data.get_if<Frame>()) return &frame->strokes;
-  if (const auto* path = node.data.get_if<Path>()) return &path->strokes;
-  if (const auto* image = node.data.get_if<Image>()) return &image->strokes;
-  if (const auto* instance = node.data.get_if<SceneInstance>()) return &instance->strokes;
-  return nullptr;
 }
 
 void write_spans(Scene& scene, const NodeId& node, std::vector<TextSpan> spans) {
@@ -91,7 +84,7 @@ void apply_style_value(Scene& scene, const NodeId& node, StyleKind slot, const S
       return;
     }
     case StyleKind::StrokeColor: {
-      const std::vector<Stroke>* stored = strokes_of(*record);
+      const std::vector<Stroke>* stored = strokes_of(record->data);
       if (stored == nullptr) return;
       const std::vector<Paint>& paints = std::get<StyleValue::Color>(value.kind).paints;
       std::vector<Stroke> strokes = *stored;

@@ -80,12 +80,4 @@ struct SelectedNode {
 [[nodiscard]] std::optional<base::Affine2> stored_world_transform(const domain::Scene& scene,
                                                                   const domain::NodeId& node);
 
-// The fills of the node kinds that keep their own (frames and paths) and
-// the strokes of frames, paths, images and scene instances; none for any
-// other kind.
-[[nodiscard]] const std::vector<domain::Paint>* own_fills(const domain::NodeData& data);
-[[nodiscard]] std::vector<domain::Paint>* own_fills(domain::NodeData& data);
-[[nodiscard]] const std::vector<domain::Stroke>* own_strokes(const domain::NodeData& data);
-[[nodiscard]] std::vector<domain::Stroke>* own_strokes(domain::NodeData& data);
-
 }  // namespace florn::renderer::window

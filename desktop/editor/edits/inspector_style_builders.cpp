@@ -12,6 +12,7 @@
 
 #include "domain/document/document.hpp"
 #include "domain/paint/effect.hpp"
+#include "domain/scene/payload_members.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/rules/edit_rules.hpp"
@@ -479,7 +480,7 @@ std::optional<Edits> paint_property_edits(const SelectedNode& selected, const P&
 
   domain::NodeData data = node->data;
   if (is_stroke_property(property)) {
-    std::vector<domain::Stroke>* strokes = own_strokes(data);
+    std::vector<domain::Stroke>* strokes = domain::strokes_of(data);
     if (strokes == nullptr || !apply_stroke_property(*strokes, property)) return std::nullopt;
     return Edits{Edit{Edit::Strokes{node->id, std::move(*strokes)}}};
   }
@@ -489,7 +490,7 @@ std::optional<Edits> paint_property_edits(const SelectedNode& selected, const P&
   Edits edits;
   if (stack == -1) {
     const auto* styled = style_value_of<domain::StyleValue::Color>(*node, domain::StyleKind::Color, document);
-    std::vector<domain::Paint>* own = own_fills(data);
+    std::vector<domain::Paint>* own = domain::fill_of(data);
     if (styled == nullptr && own == nullptr) return std::nullopt;
     std::vector<domain::Paint> list = styled != nullptr ? styled->paints : *own;
     if (!apply_paint_property(list, property)) return std::nullopt;
@@ -499,7 +500,7 @@ std::optional<Edits> paint_property_edits(const SelectedNode& selected, const P&
     edits.push_back(Edit{Edit::Paints{node->id, std::move(list)}});
     return edits;
   }
-  std::vector<domain::Stroke>* strokes = own_strokes(data);
+  std::vector<domain::Stroke>* strokes = domain::strokes_of(data);
   if (strokes == nullptr || static_cast<std::size_t>(stack) >= strokes->size()) return std::nullopt;
   if (const auto* styled = style_value_of<domain::StyleValue::Color>(*node, domain::StyleKind::StrokeColor, document)) {
     for (domain::Stroke& stroke : *strokes) stroke.paints = styled->paints;
@@ -510,28 +511,6 @@ std::optional<Edits> paint_property_edits(const SelectedNode& selected, const P&
   }
   edits.push_back(Edit{Edit::Strokes{node->id, std::move(*strokes)}});
   return edits;
-}
-
-const std::vector<domain::Paint>* own_fills(const domain::NodeData& data) {
-  if (const auto* frame = data.get_if<domain::Frame>()) return &frame->fill;
-  if (const auto* path = data.get_if<domain::Path>()) return &path->fill;
-  return nullptr;
-}
-
-std::vector<domain::Paint>* own_fills(domain::NodeData& data) {
-  return const_cast<std::vector<domain::Paint>*>(own_fills(std::as_const(data)));
-}
-
-const std::vector<domain::Stroke>* own_strokes(const domain::NodeData& data) {
-  if (const auto* frame = data.get_if<domain::Frame>()) return &frame->strokes;
-  if (const auto* path = data.get_if<domain::Path>()) return &path->strokes;
-  if (const auto* image = data.get_if<domain::Image>()) return &image->strokes;
-  if (const auto* instance = data.get_if<domain::SceneInstance>()) return &instance->strokes;
-  return nullptr;
-}
-
-std::vector<domain::Stroke>* own_strokes(domain::NodeData& data) {
-  return const_cast<std::vector<domain::Stroke>*>(own_strokes(std::as_const(data)));
 }
 
 }  // namespace florn::renderer::window

@@ -15,6 +15,7 @@
 #include "domain/layout/resize_answer.hpp"
 #include "domain/layout/resolved.hpp"
 #include "domain/scene/node.hpp"
+#include "domain/scene/payload_members.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/text_payload.hpp"
 #include "editor/edits/inspector_builders.hpp"
@@ -246,12 +247,12 @@ std::optional<protocol::Property> inspector_property_value(const ProbeScene& whe
     if (stack == -1) {
       takes = fill_kind(data) || (kind == kind_of<P::PaintColor> && data.get_if<domain::Text>() != nullptr);
     } else if (stack >= 0) {
-      takes = own_strokes(data) != nullptr;
+      takes = domain::strokes_of(data) != nullptr;
     }
     return takes ? std::optional<P>(std::move(probe)) : std::nullopt;
   }
   if (within(kind, kStrokesFirst, kStrokesLast)) {
-    const bool takes = kind >= kind_of<P::StrokeCap> ? paths : own_strokes(data) != nullptr;
+    const bool takes = kind >= kind_of<P::StrokeCap> ? paths : domain::strokes_of(data) != nullptr;
     return takes ? std::optional<P>(std::move(probe)) : std::nullopt;
   }
   return std::visit(
@@ -386,7 +387,7 @@ std::optional<std::vector<std::vector<domain::Paint>>> inspected_fill_lists(
         }
       }
     }
-    const std::vector<domain::Paint>* fills = own_fills(node->data);
+    const std::vector<domain::Paint>* fills = domain::fill_of(node->data);
     if (fills == nullptr) return std::nullopt;
     out.push_back(*fills);
   }
@@ -429,7 +430,7 @@ InspectorView inspector_view(const domain::Document& document, const std::option
   std::vector<std::vector<domain::Stroke>> strokes;
   bool all_strokes = true;
   for (const domain::Node* node : nodes) {
-    const std::vector<domain::Stroke>* own = own_strokes(node->data);
+    const std::vector<domain::Stroke>* own = domain::strokes_of(node->data);
     if (own == nullptr) {
       all_strokes = false;
       break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/payload_members.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/editor_window.hpp"
@@ -47,20 +48,6 @@ template <class K>
 constexpr bool kInteractionKind = std::is_same_v<K, C::SelectionInteraction> ||
                                   std::is_same_v<K, C::SelectionInteractionAdd> ||
                                   std::is_same_v<K, C::SelectionInteractionRemove>;
-
-const std::vector<domain::Paint>* fills_of(const domain::Node& node) {
-  if (const auto* frame = node.data.get_if<domain::Frame>()) return &frame->fill;
-  if (const auto* path = node.data.get_if<domain::Path>()) return &path->fill;
-  return nullptr;
-}
-
-std::vector<domain::Stroke> strokes_of(const domain::Node& node) {
-  if (const auto* frame = node.data.get_if<domain::Frame>()) return frame->strokes;
-  if (const auto* path = node.data.get_if<domain::Path>()) return path->strokes;
-  if (const auto* image = node.data.get_if<domain::Image>()) return image->strokes;
-  if (const auto* instance = node.data.get_if<domain::SceneInstance>()) return instance->strokes;
-  return {};
-}
 
 std::size_t patch_fields(const protocol::InteractionPatch& patch) {
   return (patch.trigger ? 1U : 0U) + (patch.action ? 1U : 0U) + (patch.easing ? 1U : 0U) +
@@ -131,7 +118,8 @@ Reply EditorWindow::execute_inspector_command(const protocol::Command& command) 
           if constexpr (kPaintKind<K>) {
             const domain::Node* shown = drawn->node(id);
             if (shown == nullptr) return wide_refusal(kVanished);
-            std::vector<domain::Stroke> strokes = strokes_of(*node);
+            const auto* stored = domain::strokes_of(node->data);
+            std::vector<domain::Stroke> strokes = stored != nullptr ? *stored : std::vector<domain::Stroke>{};
             if constexpr (std::is_same_v<K, C::SelectionDashes>) {
               if (node->data.get_if<domain::Path>() == nullptr) return wide_refusal(kDashesNeedPaths);
               if (kind.stroke >= strokes.size()) return wide_refusal(kStaleStroke);
@@ -140,10 +128,10 @@ Reply EditorWindow::execute_inspector_command(const protocol::Command& command) 
               return std::nullopt;
             } else {
               std::vector<domain::Paint> fills;
-              if (const auto* own = fills_of(*shown)) fills = *own;
+              if (const auto* own = domain::fill_of(shown->data)) fills = *own;
               std::vector<domain::Paint>* list = nullptr;
               if (kind.target == -1) {
-                if (fills_of(*node) == nullptr) return wide_refusal(kPaintTarget);
+                if (domain::fill_of(node->data) == nullptr) return wide_refusal(kPaintTarget);
                 list = &fills;
               } else if (kind.target < -1) {
                 return wide_refusal(kPaintTarget);

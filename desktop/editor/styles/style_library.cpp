@@ -15,6 +15,7 @@
 #include "application/themes/builtin_themes.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/payload_members.hpp"
 #include "domain/scene/style_kind.hpp"
 #include "editor/editor_window.hpp"
 
@@ -55,31 +56,17 @@ bool style_carries(const domain::Node& node, StyleKind slot) {
   return domain::node_may_wear(node.data.node_kind(), style_slot_for(node, slot));
 }
 
-const std::vector<domain::Paint>* style_fill_of(const domain::Node& node) {
-  if (const auto* frame = node.data.get_if<domain::Frame>()) return &frame->fill;
-  if (const auto* path = node.data.get_if<domain::Path>()) return &path->fill;
-  return nullptr;
-}
-
-const std::vector<domain::Stroke>* style_strokes_of(const domain::Node& node) {
-  if (const auto* frame = node.data.get_if<domain::Frame>()) return &frame->strokes;
-  if (const auto* path = node.data.get_if<domain::Path>()) return &path->strokes;
-  if (const auto* image = node.data.get_if<domain::Image>()) return &image->strokes;
-  if (const auto* instance = node.data.get_if<domain::SceneInstance>()) return &instance->strokes;
-  return nullptr;
-}
-
 // The node's own value of a slot it carries; none when there is none.
 std::optional<domain::StyleValue> style_own_value(const domain::Node& node, StyleKind slot) {
   using V = domain::StyleValue;
   switch (slot) {
     case StyleKind::Color: {
-      const auto* fill = style_fill_of(node);
+      const auto* fill = domain::fill_of(node.data);
       if (fill == nullptr) return std::nullopt;
       return V{V::Color{*fill}};
     }
     case StyleKind::StrokeColor: {
-      const auto* strokes = style_strokes_of(node);
+      const auto* strokes = domain::strokes_of(node.data);
       if (strokes == nullptr || strokes->empty()) return std::nullopt;
       return V{V::Color{strokes->front().paints}};
     }

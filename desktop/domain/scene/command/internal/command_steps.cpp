@@ -5,6 +5,7 @@
 
 #include "domain/scene/node.hpp"
 #include "domain/scene/node_data.hpp"
+#include "domain/scene/payload_members.hpp"
 
 namespace florn::domain::command::internal {
 
@@ -47,11 +48,8 @@ bool keeps_own_value(const NodeData& data, StyleKind slot) {
 
 // The strokes of the kinds that keep them; empty for any other kind.
 std::vector<Stroke> own_strokes(const NodeData& data) {
-  if (const auto* frame = data.get_if<Frame>()) return frame->strokes;
-  if (const auto* path = data.get_if<Path>()) return path->strokes;
-  if (const auto* image = data.get_if<Image>()) return image->strokes;
-  if (const auto* instance = data.get_if<SceneInstance>()) return instance->strokes;
-  return {};
+  const std::vector<Stroke>* strokes = strokes_of(data);
+  return strokes != nullptr ? *strokes : std::vector<Stroke>{};
 }
 
 }  // namespace
