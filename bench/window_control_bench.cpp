@@ -5,7 +5,8 @@
 // comes back as a "result" line. Reports p50 and p99 in microseconds, to be
 // read beside control_bench's round trip through its bare test window.
 // Then "status" with 1 and 10 000 nodes open: over the port, the window's
-// share in process, and the codec alone.
+// share in process, and the codec alone. Last, the window's share of a
+// one-node edit with 1 000 and 40 000 nodes open.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,9 +19,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -200,6 +203,69 @@ void BM_StatusCodec(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatusCodec)->Arg(1)->Arg(10000);
+
+// A one-node edit's window share in a small and a large scene, in one run:
+// the opacity of the next node, posted as a client's edit and answered on
+// its channel, with 1 000 and with 40 000 nodes open. Each side is timed
+// per edit after one untimed edit has resolved its layout; the counters
+// give each p50 in microseconds and the large over the small, which stays
+// near 1 when nothing an edit does walks the whole scene.
+class OpacityEdits {
+ public:
+  explicit OpacityEdits(std::int64_t count) {
+    domain::Document document = document_with(count);
+    const domain::Scene& scene = document.scenes().front();
+    for (const auto& [id, node] : scene.nodes()) {
+      if (id != scene.root()) ids_.push_back(id);
+    }
+    editor_ = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    (void)edit();
+  }
+
+  // One edit, in microseconds.
+  double edit() {
+    const float opacity = 0.3F + 0.1F * static_cast<float>((n_ / ids_.size()) % 5);
+    const protocol::Request request{protocol::Edit{protocol::Edit::Opacity{ids_[n_++ % ids_.size()], opacity}}};
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    const auto start = Clock::now();
+    editor_->handle_control_event(window::ControlEvent{protocol::RequestEnvelope{request, editor_->project_version()},
+                                                       std::move(sender), protocol::ControlClaim::posted()});
+    const auto outcome = receiver.try_recv();
+    const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    const auto* versioned = outcome ? std::get_if<protocol::ControlOutcome::Versioned>(&outcome->value) : nullptr;
+    if (versioned == nullptr || std::holds_alternative<protocol::Reply::Refused>(versioned->reply.value)) {
+      throw std::runtime_error("the opacity edit was refused");
+    }
+    return micros;
+  }
+
+ private:
+  std::vector<domain::NodeId> ids_;
+  std::unique_ptr<window::EditorWindow> editor_;
+  std::size_t n_ = 0;
+};
+
+double median_of(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+void BM_OpacityEditByNodeCount(benchmark::State& state) {
+  OpacityEdits small(1000);
+  OpacityEdits large(40000);
+  std::vector<double> small_micros;
+  std::vector<double> large_micros;
+  for (auto _ : state) {
+    small_micros.push_back(small.edit());
+    large_micros.push_back(large.edit());
+  }
+  const double small_p50 = median_of(small_micros);
+  const double large_p50 = median_of(large_micros);
+  state.counters["p50_us_1000"] = small_p50;
+  state.counters["p50_us_40000"] = large_p50;
+  state.counters["ratio"] = large_p50 / small_p50;
+}
+BENCHMARK(BM_OpacityEditByNodeCount)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

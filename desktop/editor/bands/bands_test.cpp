@@ -397,26 +397,31 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
   EXPECT_EQ(rows, window_rows_from_scratch());
 }
 
-// Each edit stamps the rows anew. The outbox's pending post of the last
-// stamp is replaced by the new one, so the rows are stamped where they are,
-// not copied, and only the newest stamp is pending.
-TEST_F(WindowBands, AnEditStampsTheLayerRowsInPlace) {
+// Each edit stamps the list anew, and only the newest stamp is pending. The
+// rows themselves are neither copied nor written: an edit of one node in a
+// large scene costs no walk over every row.
+TEST_F(WindowBands, AnEditStampsTheLayerListWithoutTouchingItsRows) {
   const domain::SceneId scene = *window->open_scene();
-  const auto pending_rows = [&] {
+  const auto pending = [&] {
     std::vector<protocol::Event> events = protocol::Outbox(window->outbox()).take();
+    std::vector<protocol::Event::Layers> lists;
     for (protocol::Event& event : events) {
-      if (auto* rows = std::get_if<protocol::Event::Layers>(&event.value)) return std::move(rows->rows);
+      if (auto* list = std::get_if<protocol::Event::Layers>(&event.value)) lists.push_back(std::move(*list));
     }
-    return base::Shared<std::vector<protocol::Layer>>();
+    return lists;
   };
   ASSERT_TRUE(window->apply_command(domain::command::SetOpacity{scene, ids.a, 0.5F}));
-  const protocol::Layer* storage = pending_rows()->data();
+  const std::vector<protocol::Event::Layers> first = pending();
+  ASSERT_EQ(first.size(), 1u);
+  const std::vector<protocol::Layer> listed = *first[0].rows;
   for (const float opacity : {0.25F, 0.75F}) {
     ASSERT_TRUE(window->apply_command(domain::command::SetOpacity{scene, ids.a, opacity}));
-    const auto rows = pending_rows();
-    ASSERT_EQ(rows->size(), 3u);
-    EXPECT_EQ(rows->data(), storage);
-    for (const protocol::Layer& row : *rows) EXPECT_EQ(row.view, window->context_fingerprint());
+    const std::vector<protocol::Event::Layers> lists = pending();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].view, window->context_fingerprint());
+    EXPECT_NE(lists[0].view, first[0].view);
+    EXPECT_EQ(lists[0].rows->data(), first[0].rows->data()) << "the same rows, not a copy";
+    EXPECT_EQ(*lists[0].rows, listed);
   }
 }
 
@@ -497,7 +502,9 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
       EXPECT_EQ(rows[i].locked, fresh[i].locked);
       EXPECT_EQ(rows[i].selected, fresh[i].selected);
       EXPECT_EQ(rows[i].depth, fresh[i].depth);
-      EXPECT_EQ(rows[i].view, window->context_fingerprint());
+    }
+    if (!rows.empty()) {
+      EXPECT_EQ(std::get<protocol::Event::Layers>(event.value).view, window->context_fingerprint());
     }
   }
 }
@@ -897,7 +904,7 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   EXPECT_EQ((*layers->rows)[1].name, "B");
   EXPECT_TRUE((*layers->rows)[1].selected);
   EXPECT_FALSE((*layers->rows)[0].selected);
-  EXPECT_EQ((*layers->rows)[0].view, window->context_fingerprint());
+  EXPECT_EQ(layers->view, window->context_fingerprint());
 
   const protocol::Event key = Testing::inspector_key(*window);
   const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);

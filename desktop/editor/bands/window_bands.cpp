@@ -47,13 +47,12 @@ void feed_u64(std::vector<std::uint8_t>& out, std::uint64_t value) {
 // The open scene's layer rows in the left panel's order (every node
 // listed) with their nodes, in one walk: each node is looked up once.
 void layer_list(const domain::Scene& scene, std::span<const domain::NodeId> selection,
-                std::span<const domain::NodeId> collapsed, std::uint64_t fingerprint,
-                std::vector<protocol::Layer>& rows, std::vector<domain::NodeId>& nodes) {
+                std::span<const domain::NodeId> collapsed, std::vector<protocol::Layer>& rows,
+                std::vector<domain::NodeId>& nodes) {
   const NodeMembership selected(selection);
   const NodeMembership closed(collapsed);
   walk_layers(scene, [&](const domain::Node& node, std::uint64_t depth) {
     protocol::Layer& layer = rows.emplace_back();
-    layer.view = fingerprint;
     layer.visible = node.visible;
     layer.locked = node.locked;
     if (!node.children.empty()) layer.expanded = !closed.contains(node.id);
@@ -63,6 +62,11 @@ void layer_list(const domain::Scene& scene, std::span<const domain::NodeId> sele
     layer.selected = selected.contains(node.id);
     nodes.push_back(node.id);
   });
+}
+
+// A list without rows carries no stamp: the wire writes it with each row.
+void stamp_layers(protocol::Event::Layers& layers, std::uint64_t fingerprint) {
+  layers.view = layers.rows->empty() ? 0 : fingerprint;
 }
 
 // A pointer over a tool button's hot zone starts the hover that opens its
@@ -746,12 +750,11 @@ const protocol::Event& EditorWindow::layers_event() const {
   if (layer_rows_memo_ && layer_rows_memo_->collapsed == collapsed_layers_) {
     LayerRowsMemo& memo = *layer_rows_memo_;
     if (memo.fingerprint == fingerprint) return memo.event;
-    // The same rows under the new stamp.
+    // The same rows under the new stamp: the rows themselves stay as they
+    // are, shared with every copy of the list.
     if (memo.selection == selection_ && memo.scene == scene.id() && memo.root == scene.root() &&
         memo.outline == outline_stamps_.of(scene)) {
-      for (protocol::Layer& layer : std::get<protocol::Event::Layers>(memo.event.value).rows.make_mut()) {
-        layer.view = fingerprint;
-      }
+      stamp_layers(std::get<protocol::Event::Layers>(memo.event.value), fingerprint);
       memo.fingerprint = fingerprint;
       memo.post.reset();
       return memo.event;
@@ -772,9 +775,10 @@ const protocol::Event& EditorWindow::layers_event() const {
   }
   nodes.reserve(scene.nodes().size());
   rows.reserve(scene.nodes().size());
-  layer_list(scene, selection_, collapsed_layers_, fingerprint, rows, nodes);
+  layer_list(scene, selection_, collapsed_layers_, rows, nodes);
   ++layer_row_builds_;
   protocol::Event::Layers layers{base::Shared<std::vector<protocol::Layer>>(std::move(rows))};
+  stamp_layers(layers, fingerprint);
   layer_rows_memo_ = LayerRowsMemo{fingerprint,         collapsed_layers_, protocol::Event{std::move(layers)},
                                    scene.id(),          scene.root(),      outline_stamps_.of(scene),
                                    selection_,          std::move(nodes),  std::nullopt,

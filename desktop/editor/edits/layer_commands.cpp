@@ -69,7 +69,7 @@ void EditorWindow::note_layer_view(const protocol::Event& layers) {
   const auto* shown = std::get_if<protocol::Event::Layers>(&layers.value);
   if (shown == nullptr) return;
   const std::optional<std::uint64_t> fingerprint =
-      shown->rows->empty() ? std::nullopt : std::optional<std::uint64_t>(shown->rows->front().view);
+      shown->rows->empty() ? std::nullopt : std::optional<std::uint64_t>(shown->view);
   // The view noted already: one stamp always names the same rows.
   if (fingerprint && layer_view_ && layer_view_->fingerprint == fingerprint) return;
   // The rows' nodes: the memo's own when it holds these rows, read in place.

@@ -232,32 +232,33 @@ TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
 TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
   LayeredPage page;
   EditorWindow& w = *page.window;
-  const auto status_rows = [&]() {
+  const auto status_layers = [&]() {
     const protocol::Reply reply = w.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
     const auto& state = std::get<protocol::Reply::State>(reply.value);
     for (const protocol::Event& event : state.events) {
-      if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) return layers->rows;
+      if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) return *layers;
     }
     ADD_FAILURE() << "no layers in the status reply";
-    return base::Shared<std::vector<protocol::Layer>>{};
+    return protocol::Event::Layers{};
   };
-  const auto first = status_rows();
-  const std::vector<protocol::Layer> given = *first;
+  const protocol::Event::Layers first = status_layers();
+  const std::vector<protocol::Layer> given = *first.rows;
   ASSERT_FALSE(given.empty());
 
   // The same rows under a new stamp: an edit that leaves the rows as they are.
   w.set_selection({page.frame});
-  const auto selected = status_rows();
-  const std::vector<protocol::Layer> selected_rows = *selected;
+  const protocol::Event::Layers selected = status_layers();
+  const std::vector<protocol::Layer> selected_rows = *selected.rows;
   ASSERT_EQ(refusal_of(w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
-  const auto restamped = status_rows();
-  EXPECT_NE(restamped->front().view, selected_rows.front().view);
-  EXPECT_EQ(*selected, selected_rows);
+  const protocol::Event::Layers restamped = status_layers();
+  EXPECT_NE(restamped.view, selected.view);
+  EXPECT_EQ(*restamped.rows, selected_rows);
+  EXPECT_EQ(*selected.rows, selected_rows);
   // Rows built afresh for another selection.
   w.set_selection({});
-  (void)status_rows();
-  EXPECT_EQ(*first, given);
-  EXPECT_TRUE(std::ranges::none_of(*first, [](const protocol::Layer& row) { return row.selected; }));
+  (void)status_layers();
+  EXPECT_EQ(*first.rows, given);
+  EXPECT_TRUE(std::ranges::none_of(*first.rows, [](const protocol::Layer& row) { return row.selected; }));
 }
 
 TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {

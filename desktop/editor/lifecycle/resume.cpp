@@ -243,8 +243,7 @@ void EditorWindow::request_present() {
 
 void EditorWindow::post_omnibar_context() {
   // The rows' pending post is replaced below. Vacated first, it no longer
-  // shares the rows, so a new stamp is written into them in place rather
-  // than into a copy of every row.
+  // shares the rows, so rows listed afresh reuse their storage.
   if (layer_rows_memo_ && layer_rows_memo_->post) outbox_.vacate(layer_rows_memo_->event, *layer_rows_memo_->post);
   const protocol::Event& layers = layers_event();
   note_layer_view(layers);

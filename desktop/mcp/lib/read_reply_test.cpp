@@ -154,9 +154,7 @@ TEST(StateJson, RefusesMissingEventsInOrderAndWritesTheRest) {
   status.scene = -1;
   status.three_d = true;
   const Event status_event{Event::StatusChanged{base::Shared<protocol::Status>(status)}};
-  protocol::Layer row;
-  row.view = 17;
-  const Event layers{Event::Layers{base::Shared(std::vector<protocol::Layer>{row}), 0}};
+  const Event layers{Event::Layers{base::Shared(std::vector<protocol::Layer>{protocol::Layer{}}), 0, 17}};
   const Event tool{Event::ToolChanged{}};
   struct Case {
     std::vector<Event> events;
@@ -381,21 +379,21 @@ protocol::Status status_2d() {
   return status;
 }
 
+// The largest stamp, which the answer writes as a string.
+constexpr std::uint64_t kAllOnes = std::numeric_limits<std::uint64_t>::max();
+
 std::vector<protocol::Layer> layer_rows() {
   protocol::Layer frame;
-  frame.view = 17;
   frame.name = "Frame \"1\"";
   frame.icon = "frame";
   frame.selected = true;
   protocol::Layer text;
-  text.view = std::numeric_limits<std::uint64_t>::max();
   text.visible = false;
   text.locked = true;
   text.expanded = false;
   text.icon = "text";
   text.depth = 255;
   protocol::Layer group = frame;
-  group.view = 0;
   group.expanded = true;
   group.selected = false;
   group.depth = 1;
@@ -410,7 +408,7 @@ Event status_event(const protocol::Status& status) {
 // 2D scene with a full selection, a 3D scene without one, and a bare
 // selection whose optional parts are all absent.
 TEST(ReadReply, StateResultsMatchTheirGoldenText) {
-  const Event layers{Event::Layers{base::Shared(layer_rows()), 3}};
+  const Event layers{Event::Layers{base::Shared(layer_rows()), 3, kAllOnes}};
   protocol::Status three_d;
   three_d.three_d = true;
   three_d.scene = -1;
@@ -452,7 +450,8 @@ TEST(ReadbackWriters, WriteTheTextOfTheirValues) {
   for (const protocol::Selection& selection : {full_selection(), protocol::Selection{}}) {
     agree([&](readback::JsonOut& out) { readback::write_selection(out, selection); });
   }
-  const std::vector<Event> events = {status_event(status_2d()), Event{Event::Layers{base::Shared(layer_rows()), 3}},
+  const std::vector<Event> events = {status_event(status_2d()),
+                                     Event{Event::Layers{base::Shared(layer_rows()), 3, kAllOnes}},
                                      Event{Event::ToolChanged{}}};
   agree([&](readback::JsonOut& out) { ASSERT_TRUE(readback::write_state(out, events, stamp).has_value()); });
   // The value forms of single records.

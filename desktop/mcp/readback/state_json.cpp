@@ -126,7 +126,7 @@ void write_layers(JsonOut& out, const protocol::Event::Layers& layers) {
     out.key("locked").boolean(row.locked);
     out.key("name").string(row.name);
     out.key("selected").boolean(row.selected);
-    write_decimal(out.key("view"), row.view);
+    write_decimal(out.key("view"), layers.view);
     out.key("visible").boolean(row.visible);
     out.end_object();
   }

@@ -140,7 +140,7 @@ void write(std::string& out, const Event::Layers& e) {
     append_field(out, row.icon);
     append_number(out, row.depth);
     append_field(out, flag_text(row.selected));
-    append_number(out, row.view);
+    append_number(out, e.view);
     append_field(out, flag_text(row.visible));
     append_field(out, flag_text(row.locked));
     append_field(out, row.expanded ? flag_text(*row.expanded) : "");
@@ -342,7 +342,13 @@ std::optional<Event> read_layers(std::string_view text) {
     if (!name || !icon || !depth || !selected || !view || !visible || !locked || !expanded || !fields.done()) {
       return std::nullopt;
     }
-    rows.push_back({*view, *visible, *locked, *expanded, std::move(*name), std::string(*icon), *depth, *selected});
+    // Every row of one list carries the list's stamp.
+    if (rows.empty()) {
+      layers.view = *view;
+    } else if (*view != layers.view) {
+      return std::nullopt;
+    }
+    rows.push_back({*visible, *locked, *expanded, std::move(*name), std::string(*icon), *depth, *selected});
   }
   return Event{std::move(layers)};
 }

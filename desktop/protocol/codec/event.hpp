@@ -85,9 +85,9 @@ struct StyleLibraryView {
   bool operator==(const StyleLibraryView&) const = default;
 };
 
-// One row of the layer list, in display order.
+// One row of the layer list, in display order. The stamp of the view the
+// row belongs to is its list's (`Event::Layers::view`).
 struct Layer {
-  std::uint64_t view = 0;
   bool visible = true;
   bool locked = false;
   // Absent when the node cannot be expanded.
@@ -166,7 +166,14 @@ struct Event {
     // status reply) holds the same rows.
     base::Shared<std::vector<Layer>> rows;
     std::uint64_t hidden = 0;
-    bool operator==(const Layers&) const = default;
+    // The stamp of the view the rows were listed under, written with every
+    // row on the wire. Held once, so a new stamp over the same rows neither
+    // writes nor copies them. A list without rows carries none (0).
+    std::uint64_t view = 0;
+    // The stamp first: lists of two views differ without a look at a row.
+    bool operator==(const Layers& other) const {
+      return view == other.view && hidden == other.hidden && rows == other.rows;
+    }
   };
   struct StatusChanged {
     base::Shared<Status> status;

@@ -64,9 +64,10 @@ TEST(WireDescriptions, EventsAreTheVariantTheyHoldWithSharedRecordsShownWhole) {
       {description_of(Event{Event::ToolChanged{Tool::Frame}}), "ToolChanged { tool: Frame }"},
       {description_of(Event{Event::Appearance{application::ThemeChoice{}, true}}),
        "Appearance { choice: System, dark: true }"},
-      {description_of(Event{Event::Layers{base::Shared(std::vector<Layer>{Layer{3, true, false, std::nullopt, "Card", "frame", 1, true}}), 2}}),
-       R"(Layers { rows: [Layer { view: 3, visible: true, locked: false, expanded: None, name: "Card", )"
-       R"(icon: "frame", depth: 1, selected: true }], hidden: 2 })"},
+      {description_of(Event{Event::Layers{
+           base::Shared(std::vector<Layer>{Layer{true, false, std::nullopt, "Card", "frame", 1, true}}), 2, 3}}),
+       R"(Layers { rows: [Layer { visible: true, locked: false, expanded: None, name: "Card", )"
+       R"(icon: "frame", depth: 1, selected: true }], hidden: 2, view: 3 })"},
       {description_of(Event{Event::StatusChanged{base::Shared<Status>(status)}}),
        R"(StatusChanged { status: Status { editing_path: None, scene: 0, scene_name: "Page", three_d: false, )"
        "frames: 0, quads: 0, glyphs: 0, mesh_triangles: 0, instance_targets_rendered: 0, cpu_ms: 0.0, cpu_p50_ms: "

@@ -122,9 +122,9 @@ class Generator {
         return Event{Event::ToolChanged{Tool::Text}};
       case 12:
         return Event{Event::Layers{
-            base::Shared(std::vector<Layer>{{below(3), coin(), coin(), coin() ? std::optional(coin()) : std::nullopt,
-                                             text(), word(), static_cast<std::uint8_t>(below(256)), coin()}}),
-            below(4)}};
+            base::Shared(std::vector<Layer>{{coin(), coin(), coin() ? std::optional(coin()) : std::nullopt, text(),
+                                             word(), static_cast<std::uint8_t>(below(256)), coin()}}),
+            below(4), below(3)}};
       case 13: {
         Status s;
         s.scene = static_cast<std::int32_t>(below(5)) - 1;

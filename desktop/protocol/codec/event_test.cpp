@@ -115,11 +115,22 @@ TEST(Event, StatusTimingsAndTrailingFields) {
 }
 
 TEST(Event, LayersAndStyleLibraryRows) {
-  Event::Layers layers{base::Shared(std::vector<Layer>{{5, true, false, std::nullopt, "a\x1f" "b", "frame", 2, true},
-                                                     {5, false, true, false, "", "text", 0, false}}),
-                       3};
+  Event::Layers layers{base::Shared(std::vector<Layer>{{true, false, std::nullopt, "a\x1f" "b", "frame", 2, true},
+                                                     {false, true, false, "", "text", 0, false}}),
+                       3, 5};
   const Event event{layers};
   EXPECT_EQ(Event::decode(event.encode()), event);
+  // Every row carries its list's stamp; rows of one list that disagree on it
+  // are no list the editor writes.
+  const std::string line = event.encode();
+  const std::size_t second = line.rfind(US + "5" + US);
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_GT(second, line.rfind(RS));
+  std::string mixed = line;
+  mixed[second + 1] = '6';
+  EXPECT_EQ(Event::decode(mixed), std::nullopt);
+  // A list without rows writes no stamp and reads back without one.
+  EXPECT_EQ(Event::decode(line.substr(0, line.find(RS))), (Event{Event::Layers{{}, 3}}));
   StyleLibraryView library{1,
                            {domain::StyleKind::Color, domain::StyleKind::TextColor},
                            {},

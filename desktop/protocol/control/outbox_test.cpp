@@ -115,9 +115,10 @@ TEST(Outbox, APostStaysTheLastOfItsClassUntilAnotherOfItsClassOrAReset) {
   EXPECT_FALSE(outbox.last_posted(scene, second));
 }
 
-Event layers(std::uint64_t view, std::size_t count) {
+// `count` rows, each at depth `depth`.
+Event layers(std::uint8_t depth, std::size_t count) {
   std::vector<Layer> rows(count);
-  for (Layer& row : rows) row.view = view;
+  for (Layer& row : rows) row.depth = depth;
   return Event{Event::Layers{base::Shared<std::vector<Layer>>(std::move(rows))}};
 }
 
@@ -131,7 +132,7 @@ TEST(Outbox, AVacatedPostLetsGoOfItsEventAndKeepsItsPlace) {
   outbox.vacate(rows, posted);
   EXPECT_TRUE(shared.is_unique()) << "the outbox holds the rows no more";
   EXPECT_FALSE(outbox.last_posted(rows, posted)) << "posting them again is no repeat";
-  for (Layer& row : shared.make_mut()) row.view = 2;
+  for (Layer& row : shared.make_mut()) row.depth = 2;
   (void)outbox.post(rows);
   const std::vector<Event> taken = outbox.take();
   EXPECT_EQ(verbs(taken), (std::vector<std::string_view>{rows.verb(), status(1).verb()}));
