@@ -7,8 +7,9 @@
 // canvas adding an instance, Hide from an unselected layer row's context
 // menu hiding that layer, the top bar's Prototype switch showing the
 // inspector's prototype section, whose Overflow menu opens on its first
-// choice, and Shift+Tab from the top bar reaching the omnibar's context
-// row, whose focused chip Enter drops. Every position comes from the
+// choice, Shift+Tab from the top bar reaching the omnibar's context row,
+// whose focused chip Enter drops, and a client hiding a layer row under the
+// stamp a status read gave it after an edit, which the row's eye shows. Every position comes from the
 // panels' own layout of the same document, and every result is read from
 // the saved package (or, for the context row, from the screen).
 
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,15 @@ class PanelsEndToEnd : public LiveEditor {
         if (model->rows[i].name == name) found = i;
       }
       return found;
+    }
+    // A point on the row named `name`, in window points, clear of its
+    // disclosure and its eye and lock buttons.
+    [[nodiscard]] std::optional<std::pair<float, float>> row_point(std::string_view name) const {
+      const std::optional<std::size_t> index = row_named(name);
+      if (!index) return std::nullopt;
+      const auto row = bands.left_panel().bounds(fmt::format("left-panel/row/{}", *index));
+      if (!row) return std::nullopt;
+      return std::pair{bands.left_panel_rect().x + row->x + 60.0F, renderer::window::Bands::kTopBarHeight + mid_y(*row)};
     }
     renderer::window::BandsSource source;
     renderer::window::Bands bands;
@@ -276,6 +287,59 @@ TEST_F(PanelsEndToEnd, HideFromAnUnselectedLayerRowsContextMenuHidesThatLayer) {
   editor->kill(SIGTERM);
 }
 
+// A client's edit that leaves the layer rows as they are (an opacity)
+// gives the list a new stamp without listing its rows again. The client
+// then reads the rows and their stamp from a status read and hides Hero's
+// row quoting them: the command is taken, the person sees the row's eye
+// show it hidden, and the file the person saves holds both edits.
+TEST_F(PanelsEndToEnd, AClientHidesALayerRowUnderTheStampAStatusReadGaveAfterAnEdit) {
+  ASSERT_TRUE(store()->save(at(kPackage), prepared_document(), nullptr));
+  auto [editor, window] = open_from_recents("row-stamp", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+  ASSERT_TRUE(wait_for_token()) << editor->output();
+  Control control(port(), token());
+  const domain::Document document = saved();
+  Layout layout(document, window_size(window), title());
+  const domain::Node* hero = named(document.scenes().front(), "Hero");
+  ASSERT_NE(hero, nullptr);
+  const std::optional<std::size_t> index = layout.row_named("Hero");
+  ASSERT_TRUE(index.has_value());
+  const auto eye = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}/eye", *index));
+  ASSERT_TRUE(eye.has_value());
+  const ui::Rect eye_box{eye->x, renderer::window::Bands::kTopBarHeight + eye->y, eye->width, eye->height};
+  settle(window, eye_box);
+  const auto shown = look(window, eye_box);
+
+  const protocol::Reply edited =
+      control.ask_until_served(protocol::Request{protocol::Edit{protocol::Edit::Opacity{hero->id, 0.5F}}});
+  ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(edited.value)) << refusal_of(edited);
+  const protocol::Reply status =
+      control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}}, false);
+  const auto* state = std::get_if<protocol::Reply::State>(&status.value);
+  ASSERT_NE(state, nullptr) << refusal_of(status);
+  std::optional<protocol::Event::Layers> layers;
+  for (const protocol::Event& event : state->events) {
+    if (const auto* list = std::get_if<protocol::Event::Layers>(&event.value)) layers = *list;
+  }
+  ASSERT_TRUE(layers.has_value());
+  const auto row = std::ranges::find(*layers->rows, std::string("Hero"), &protocol::Layer::name);
+  ASSERT_NE(row, layers->rows->end());
+  const auto at = static_cast<std::uint64_t>(row - layers->rows->begin());
+  const protocol::Reply hidden = control.ask_until_served(
+      protocol::Request{protocol::Command{protocol::Command::LayerVisible{layers->view, at, false}}});
+  ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(hidden.value)) << refusal_of(hidden);
+  EXPECT_TRUE(changes(window, eye_box, shown)) << "the row's eye shows Hero hidden" << editor->output();
+
+  ASSERT_TRUE(save_with_keys(window, *editor, kPackage)) << editor->output();
+  const domain::Document now = saved();
+  const domain::Node* saved_hero = named(now.scenes().front(), "Hero");
+  ASSERT_NE(saved_hero, nullptr);
+  EXPECT_FALSE(saved_hero->visible) << editor->output();
+  EXPECT_EQ(saved_hero->opacity, 0.5F);
+  EXPECT_TRUE(named(now.scenes().front(), "Footer")->visible);
+  editor->kill(SIGTERM);
+}
+
 // A click on a layer row selects its layer as a client would: a hidden
 // layer's row selects nothing. The Libraries tab offers the built-in
 // icons; its Attach attaches them to the saved document.
@@ -295,15 +359,8 @@ TEST_F(PanelsEndToEnd, LayerRowClicksSelectWhatCanBeSelectedAndTheLibrariesTabAt
   const domain::Document document = saved();
   Layout layout(document, window_size(window), title());
   const float top = renderer::window::Bands::kTopBarHeight;
-  const auto row_point = [&](std::string_view name) -> std::optional<std::pair<float, float>> {
-    const std::optional<std::size_t> index = layout.row_named(name);
-    if (!index) return std::nullopt;
-    const auto row = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}", *index));
-    if (!row) return std::nullopt;
-    return std::pair{layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row)};
-  };
-  const auto hero = row_point("Hero");
-  const auto hidden = row_point("Ghost");
+  const auto hero = layout.row_point("Hero");
+  const auto hidden = layout.row_point("Ghost");
   ASSERT_TRUE(hero && hidden);
   const domain::NodeId hero_id = named(document.scenes().front(), "Hero")->id;
 
