@@ -48,7 +48,7 @@ class QueuedPort final : public AgentPort {
   [[nodiscard]] bool is_connected() const override { return true; }
   [[nodiscard]] std::optional<std::string> unavailable_reason() const override { return std::nullopt; }
   void set_wake(protocol::AgentWake::Callback) const override {}
-  [[nodiscard]] std::vector<NativeModel> models() const override { return native_models(true); }
+  [[nodiscard]] const std::vector<NativeModel>& models() const override { return native_models(true); }
   [[nodiscard]] std::expected<void, std::string> submit(NativeTurn) const override { return {}; }
   void cancel(std::string_view) const override {}
   void resolve_approval(std::string_view, bool, bool) const override {}
