@@ -33,6 +33,27 @@ TEST(InstanceEdits, OverrideValueAndPathAreCheckedBeforeTheNode) {
                  fmt::format("node {} is not in this scene", missing.debug()));
 }
 
+// Every road that sets an override (the control port, MCP, the agent's
+// tools) ends here, so a value the document could not store and read back
+// never reaches it.
+TEST(InstanceEdits, OverrideValuesADocumentCannotStoreAreRefused) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const std::vector<OverrideValue> values{
+      opacity(inf),
+      opacity(-inf),
+      OverrideValue{OverrideValue::Fill{Paint::one(Rgba{0, inf, 0, 1})}},
+      OverrideValue{OverrideValue::Fill{Paint::one(Rgba{0, 0, 0, -inf})}},
+      OverrideValue{OverrideValue::CornerRadius{{0, inf, 0, 0}}},
+  };
+  SetterScene s;
+  const Scene before = s.scene;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(i);
+    expect_refused(before, s.scene, set_override(s.scene, s.instance, {NodeId::fresh()}, values[i]),
+                   "an override value is not a number a document may hold");
+  }
+}
+
 TEST(InstanceEdits, OverridesAreSetAndClearedOnInstancesOnly) {
   SetterScene s;
   const NodeId a = NodeId::fresh();

@@ -14,6 +14,7 @@
 
 #include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
+#include "base/variant/overloaded.hpp"
 #include "domain/scene/node_kind.hpp"
 
 namespace florn::domain {
@@ -48,6 +49,9 @@ constexpr std::string_view opacity = "opacity must be finite and between zero an
 constexpr std::string_view too_many_exports = "a node carries no more export settings than this build accepts";
 constexpr std::string_view export_setting = "an export setting needs a scale above zero and a portable suffix";
 constexpr std::string_view sizing_finite = "sizing bounds must be finite";
+constexpr std::string_view effect =
+    "an effect needs a blur in 0..=256 and, for a shadow, an offset and spread within 10000 and colour channels "
+    "between zero and one";
 
 constexpr std::string_view child_repeated = "child {} is listed more than once";
 constexpr std::string_view child_missing = "child {} does not exist";
@@ -215,6 +219,7 @@ class Checker {
     }
     if (!unit(node.opacity)) report(p + ".opacity", msg::opacity);
     check_exports(p, node.exports);
+    check_effects(p, node.effects);
     check_sizing(p, node.sizing);
     check_payload(p, node.data);
     check_children(p, key, node);
@@ -245,6 +250,12 @@ class Checker {
     }
   }
 
+  void check_effects(const std::string& p, const std::vector<Effect>& effects) {
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+      if (!effects[i].is_valid()) report(fmt::format("{}.effects[{}]", p, i), msg::effect);
+    }
+  }
+
   // Bounds that are not finite could not be stored and read back.
   void check_sizing(const std::string& p, const Sizing& sizing) {
     const auto axis_finite = [](const AxisSizing& axis) {
@@ -263,12 +274,13 @@ class Checker {
     if (!colour.channels_in_unit_range()) report(std::move(path), msg::colour);
   }
 
-  void check_paints(const std::string& x, const std::vector<Paint>& paints) {
+  // `list` is the path of the list itself, as "nodes.<id>.data.paints".
+  void check_paints(const std::string& list, const std::vector<Paint>& paints) {
     for (std::size_t i = 0; i < paints.size(); ++i) {
       const Paint& paint = paints[i];
       std::size_t j = 0;
       const auto colour_at = [&](const Rgba& colour) {
-        check_colour(fmt::format("{}.data.paints[{}].colors[{}]", x, i, j++), colour);
+        check_colour(fmt::format("{}[{}].colors[{}]", list, i, j++), colour);
       };
       std::visit(
           [&](const auto& kind) {
@@ -284,14 +296,14 @@ class Checker {
             }
           },
           paint.kind);
-      if (!paint.is_valid()) report(fmt::format("{}.data.paints[{}]", x, i), msg::paint);
+      if (!paint.is_valid()) report(fmt::format("{}[{}]", list, i), msg::paint);
     }
   }
 
-  void check_corner_radius(const std::string& p, const CornerRadius& r) {
+  void check_corner_radius(std::string path, const CornerRadius& r) {
     if (!non_negative(r.top_left) || !non_negative(r.top_right) || !non_negative(r.bottom_right) ||
         !non_negative(r.bottom_left)) {
-      report(p + ".data.cornerRadius", msg::corner_radius);
+      report(std::move(path), msg::corner_radius);
     }
   }
 
@@ -307,7 +319,7 @@ class Checker {
       if (!finite(stroke.miter_limit) || stroke.miter_limit < 1.0F) report(sp + ".miterLimit", msg::miter_limit);
       check_dashes(sp, stroke.dashes);
       if (!finite(stroke.dash_offset)) report(sp + ".dashOffset", msg::dash_offset);
-      check_paints(sp, stroke.paints);
+      check_paints(sp + ".data.paints", stroke.paints);
     }
   }
 
@@ -350,9 +362,9 @@ class Checker {
 
   void check_kind(const std::string& p, const Frame& frame) {
     check_size(p, frame.size);
-    check_paints(p, frame.fill);
+    check_paints(p + ".data.paints", frame.fill);
     check_strokes(p, frame.strokes, StrokeKind::Ring);
-    check_corner_radius(p, frame.corner_radius);
+    check_corner_radius(p + ".data.cornerRadius", frame.corner_radius);
     if (frame.auto_layout) {
       const AutoLayout& layout = *frame.auto_layout;
       const Padding& pad = layout.padding;
@@ -415,7 +427,7 @@ class Checker {
     for (std::size_t i = 0; i < path.subpaths.size(); ++i) {
       if (!subpath_finite(path.subpaths[i])) report(fmt::format("{}.data.subpaths[{}]", p, i), msg::path_points);
     }
-    check_paints(p, path.fill);
+    check_paints(p + ".data.paints", path.fill);
     check_strokes(p, path.strokes, StrokeKind::Path);
     if (path.subpaths.empty() || path.strokes.empty() || !has_open_contour(path.subpaths)) return;
     for (std::size_t i = 0; i < path.strokes.size(); ++i) {
@@ -445,7 +457,7 @@ class Checker {
   void check_kind(const std::string& p, const Image& image) {
     check_size(p, image.size);
     check_strokes(p, image.strokes, StrokeKind::Ring);
-    check_corner_radius(p, image.corner_radius);
+    check_corner_radius(p + ".data.cornerRadius", image.corner_radius);
   }
 
   void check_kind(const std::string& p, const Mesh& mesh) {
@@ -507,7 +519,37 @@ class Checker {
     }
     check_background(p, instance.background);
     check_strokes(p, instance.strokes, StrokeKind::Ring);
-    check_corner_radius(p, instance.corner_radius);
+    check_corner_radius(p + ".data.cornerRadius", instance.corner_radius);
+    check_overrides(p, instance.overrides);
+  }
+
+  // Each override in table order (the order the document stores them in),
+  // at the member its stored form writes: a fill of enabled solid paints
+  // as "colors", any other fill as "paints".
+  void check_overrides(const std::string& p, const Overrides& overrides) {
+    std::size_t k = 0;
+    for (const auto& [entry, value] : overrides) {
+      const std::string op = fmt::format("{}.data.overrides[{}]", p, k++);
+      std::visit(base::Overloaded{
+                     [&](const OverrideValue::Text& text) { check_utf8(op + ".content", text.text); },
+                     [&](const OverrideValue::Fill& fill) {
+                       const auto colours = solid_paint_colors(fill.paints);
+                       if (!colours) {
+                         check_paints(op + ".paints", fill.paints);
+                         return;
+                       }
+                       for (std::size_t j = 0; j < colours->size(); ++j) {
+                         check_colour(fmt::format("{}.colors[{}]", op, j), (*colours)[j]);
+                       }
+                     },
+                     [](const OverrideValue::Visible&) {},
+                     [&](const OverrideValue::Opacity& opacity) {
+                       if (!unit(opacity.opacity)) report(op + ".opacity", msg::opacity);
+                     },
+                     [&](const OverrideValue::CornerRadius& radius) { check_corner_radius(op + ".radius", radius.radius); },
+                 },
+                 value.kind);
+    }
   }
 
   // ------------------------------------------------------------ tree links

@@ -457,6 +457,9 @@ TEST(SceneValidation, NonFiniteValuesThatCannotBeStoredAreReported) {
     change(t);
     return with_data(1, NodeData{t});
   };
+  const std::string effect =
+      "an effect needs a blur in 0..=256 and, for a shadow, an offset and spread within 10000 and colour channels "
+      "between zero and one";
   const std::vector<Case> cases{
       {"letter spacing",
        [&] { return text([](Text& t) { t.spans[0].style.letter_spacing = nan; }); },
@@ -489,6 +492,48 @@ TEST(SceneValidation, NonFiniteValuesThatCannotBeStoredAreReported) {
          return with_data(1, NodeData{note});
        },
        {{".data.target.point", "a note's target point must be finite"}}},
+      {"effects",
+       [&] {
+         Node n = group_node(id_of(1), std::nullopt);
+         n.effects = {Effect{Effect::LayerBlur{inf}},
+                      Effect{Effect::DropShadow{{0, 4}, 8, 0, Rgba{0, 0, 0, 0.5F}}},
+                      Effect{Effect::InnerShadow{{0, 1e30F}, 8, 0, Rgba{0, 0, 0, 0.5F}}},
+                      Effect{Effect::DropShadow{{0, 4}, 8, 0, Rgba{0, 0, 0, inf}}}};
+         return n;
+       },
+       {{".effects[0]", effect},
+        {".effects[2]", effect},
+        {".effects[3]", effect}}},
+      {"instance overrides, at the members they are stored under, in table order",
+       [&] {
+         SceneInstance instance;
+         instance.size = {10, 10};
+         Overrides& table = instance.overrides;
+         const Rgba red{1, 0, 0, 1};
+         // Set out of order: the table orders them by path, then by key.
+         table.set({id_of(14)}, OverrideValue{OverrideValue::Text{"\xff"}});
+         table.set({id_of(13)}, OverrideValue{OverrideValue::CornerRadius{{0, 0, -inf, 0}}});
+         table.set({id_of(10)}, OverrideValue{OverrideValue::Opacity{inf}});
+         table.set({id_of(10)}, OverrideValue{OverrideValue::Visible{false}});
+         table.set({id_of(11), id_of(2)}, OverrideValue{OverrideValue::Fill{{Paint{Paint::Solid{red}},
+                                                                                Paint{Paint::Solid{{0, inf, 0, 1}}}}}});
+         Gradient ramp;
+         ramp.center = {0.5F, 0.5F};
+         ramp.size = {1, 1};
+         ramp.rotation = inf;
+         ramp.stops = {{red, 0}, {{0, 0, 1, nan}, 1}};
+         table.set({id_of(12)}, OverrideValue{OverrideValue::Fill{{Paint{Paint::Solid{red, false}},
+                                                                     Paint{Paint::Gradient{ramp}}}}});
+         table.set({id_of(15)}, OverrideValue{OverrideValue::Opacity{1}});
+         return with_data(1, NodeData{instance});
+       },
+       {{".data.overrides[1].opacity", "opacity must be finite and between zero and one"},
+        {".data.overrides[2].colors[1]", "colour channels must be finite and between zero and one"},
+        {".data.overrides[3].paints[1].colors[1]", "colour channels must be finite and between zero and one"},
+        {".data.overrides[3].paints[1]",
+         "a gradient needs finite placement and 1..=32 stops at non-decreasing positions in 0..=1"},
+        {".data.overrides[4].radius", "corner radii must be finite and non-negative"},
+        {".data.overrides[5].content", "text is not valid UTF-8"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -194,6 +194,11 @@ std::string FileRecoveryStore::debug_description() const {
 base::Result<void, RecoveryError> FileRecoveryStore::write_state(
     const domain::Document& document, const std::optional<application::documents::PackageLocator>& locator,
     const std::optional<std::string>& origin) const {
+  // The state is read back through the package's checks; one they would
+  // refuse is not written, so the previous state stays the one offered.
+  if (auto storable = storage::check_storable(document, display_path_ / state_name(session_)); !storable) {
+    return std::unexpected(Cases::Write{storable.error().message()});
+  }
   auto value = format::document_to_json_value(document);
   if (!value) return std::unexpected(Cases::Write{value.error().message()});
   if (origin && !base::is_valid_utf8(*origin)) {

@@ -276,6 +276,39 @@ TEST(FileRecoveryStore, AStateWhoseDocumentDoesNotDecodeIsListedButNotRead) {
                                            (scratch.path() / state_file(3)).string() + "\" is not readable as one: missing field `id`");
 }
 
+// A state whose document the reader would refuse (here an override's
+// opacity beyond the f32 range, written as null) is never written: the
+// state before it stays the one offered after a crash.
+TEST(FileRecoveryStore, AStateItsReaderWouldRefuseIsNotWritten) {
+  ScratchFolder scratch;
+  auto store = *FileRecoveryStore::open_as(scratch.path(), session_id(1));
+  ASSERT_TRUE(store->record(journal_document(1), std::nullopt));
+
+  const domain::Document good = journal_document(2);
+  domain::SceneInstance instance;
+  instance.scene = good.scenes()[1].id();
+  instance.size = {10, 10};
+  instance.overrides.set({domain::NodeId::fresh()},
+                         domain::OverrideValue{domain::OverrideValue::Opacity{std::numeric_limits<float>::infinity()}});
+  const domain::Node node = domain::layout::testing::make_node(domain::NodeData{instance});
+  std::vector<domain::Scene> scenes = good.scenes();
+  ASSERT_TRUE(scenes[0].push_root(node));
+  const domain::Document bad(good.id(), good.schema_version(), good.name(), scenes, good.styles(), good.pixel_grid(),
+                             good.snap_to_pixel(), good.themes(), good.active_theme_name(), good.libraries());
+  const std::string before = scratch.get(state_file(1));
+  auto refused = store->record(bad, std::nullopt);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(),
+            fmt::format("recovery state could not be written: the document at \"{}\" failed structural validation: "
+                        "[DocumentValidationError {{ location: \"scenes[0].nodes.{}.data.overrides[0].opacity\", "
+                        "problem: \"opacity must be finite and between zero and one\" }}]",
+                        (scratch.path() / state_file(1)).string(), node.id));
+  EXPECT_EQ(scratch.get(state_file(1)), before);
+  auto kept = store->read_state(session_id(1));
+  ASSERT_TRUE(kept) << kept.error().message();
+  EXPECT_EQ(kept->name, "Doc 1");
+}
+
 TEST(FileRecoveryStore, RecordedAssetsAreCopiedAndChecked) {
   ScratchFolder scratch;
   auto store = *FileRecoveryStore::open_as(scratch.path(), session_id(1));

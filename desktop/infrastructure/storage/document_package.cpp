@@ -49,6 +49,15 @@ json::Value* package_member(json::Value& object, std::string_view name) {
   return const_cast<json::Value*>(std::as_const(object).find(name));
 }
 
+base::Result<void, DocumentPackageError> refuse_problems(const domain::Document& document,
+                                                         const std::filesystem::path& path) {
+  const auto problems = document.validation_problems();
+  if (problems.empty()) return {};
+  std::vector<DocumentValidationError> list;
+  for (const auto& problem : problems) list.push_back({problem.path, problem.message});
+  return std::unexpected(Cases::Invalid{path, std::move(list)});
+}
+
 }  // namespace
 
 std::string Cases::Prepare::message() const {
@@ -299,13 +308,19 @@ base::Result<domain::Document, DocumentPackageError> decode_document_value(json:
   document_migration::migrate(value, version);
   auto document = format::document_from_json_value(value);
   if (!document) return std::unexpected(Cases::Malformed{document.error(), path});
-  const auto problems = document->validation_problems();
-  if (!problems.empty()) {
-    std::vector<DocumentValidationError> list;
-    for (const auto& problem : problems) list.push_back({problem.path, problem.message});
-    return std::unexpected(Cases::Invalid{path, std::move(list)});
-  }
+  FLORN_TRY_VOID(refuse_problems(*document, path));
   return std::move(*document);
+}
+
+base::Result<void, DocumentPackageError> check_storable(const domain::Document& document,
+                                                        const std::filesystem::path& path) {
+  constexpr std::uint32_t current = domain::Document::current_schema_version;
+  if (document.schema_version() != current) {
+    return std::unexpected(Cases::Unsupported{
+        domain::DocumentError(domain::DocumentErrorCases::UnsupportedSchemaVersion{document.schema_version(), current}),
+        path});
+  }
+  return refuse_problems(document, path);
 }
 
 }  // namespace florn::infrastructure::storage

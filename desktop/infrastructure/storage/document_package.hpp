@@ -158,6 +158,13 @@ struct PackageFile {
 [[nodiscard]] base::Result<std::vector<PackageFile>, format::DocumentWriteError> package_files_of(
     const domain::Document& document);
 
+// Refuses what `decode_document_value` would refuse once the document is
+// written: a schema other than the current one, or any structural
+// validation problem. Every writer of a document runs it first, so nothing
+// written fails to read back. Errors name `path`.
+[[nodiscard]] base::Result<void, DocumentPackageError> check_storable(const domain::Document& document,
+                                                                     const std::filesystem::path& path);
+
 // Decodes a document value whose scenes are inline: the version window,
 // migration, the record and structural validation. Errors name `path`.
 [[nodiscard]] base::Result<domain::Document, DocumentPackageError> decode_document_value(

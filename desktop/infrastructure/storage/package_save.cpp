@@ -138,18 +138,7 @@ void remove_abandoned_saves(int parent) {
 
 base::Result<std::vector<PackageFile>, DocumentPackageError> files_for_save(const domain::Document& document,
                                                                            const std::filesystem::path& path) {
-  constexpr std::uint32_t current = domain::Document::current_schema_version;
-  if (document.schema_version() != current) {
-    return std::unexpected(Cases::Unsupported{
-        domain::DocumentError(domain::DocumentErrorCases::UnsupportedSchemaVersion{document.schema_version(), current}),
-        path});
-  }
-  const auto problems = document.validation_problems();
-  if (!problems.empty()) {
-    std::vector<DocumentValidationError> list;
-    for (const auto& problem : problems) list.push_back({problem.path, problem.message});
-    return std::unexpected(Cases::Invalid{path, std::move(list)});
-  }
+  FLORN_TRY_VOID(check_storable(document, path));
   auto files = package_files_of(document);
   if (!files) return std::unexpected(Cases::Malformed{json::Error::custom(files.error().message()), path});
   std::uint64_t total = 0;
