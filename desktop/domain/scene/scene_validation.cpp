@@ -49,9 +49,7 @@ constexpr std::string_view opacity = "opacity must be finite and between zero an
 constexpr std::string_view too_many_exports = "a node carries no more export settings than this build accepts";
 constexpr std::string_view export_setting = "an export setting needs a scale above zero and a portable suffix";
 constexpr std::string_view sizing_finite = "sizing bounds must be finite";
-constexpr std::string_view effect =
-    "an effect needs a blur in 0..=256 and, for a shadow, an offset and spread within 10000 and colour channels "
-    "between zero and one";
+constexpr std::string_view effect_finite = "an effect's numbers must be finite";
 
 constexpr std::string_view child_repeated = "child {} is listed more than once";
 constexpr std::string_view child_missing = "child {} does not exist";
@@ -250,10 +248,25 @@ class Checker {
     }
   }
 
+  // Only what could not be stored and read back: an imported blur past the
+  // editor's own range still opens.
   void check_effects(const std::string& p, const std::vector<Effect>& effects) {
     for (std::size_t i = 0; i < effects.size(); ++i) {
-      if (!effects[i].is_valid()) report(fmt::format("{}.effects[{}]", p, i), msg::effect);
+      if (!effect_finite(effects[i])) report(fmt::format("{}.effects[{}]", p, i), msg::effect_finite);
     }
+  }
+
+  static bool effect_finite(const Effect& effect) {
+    return std::visit(base::Overloaded{
+                          [](const Effect::LayerBlur& blur) { return finite(blur.radius); },
+                          [](const Effect::BackgroundBlur& blur) { return finite(blur.radius); },
+                          [](const auto& shadow) {
+                            const Rgba& c = shadow.color;
+                            return finite(shadow.offset) && finite(shadow.blur) && finite(shadow.spread) &&
+                                   finite(c.red) && finite(c.green) && finite(c.blue) && finite(c.alpha);
+                          },
+                      },
+                      effect.kind);
   }
 
   // Bounds that are not finite could not be stored and read back.

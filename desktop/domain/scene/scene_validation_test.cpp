@@ -457,9 +457,7 @@ TEST(SceneValidation, NonFiniteValuesThatCannotBeStoredAreReported) {
     change(t);
     return with_data(1, NodeData{t});
   };
-  const std::string effect =
-      "an effect needs a blur in 0..=256 and, for a shadow, an offset and spread within 10000 and colour channels "
-      "between zero and one";
+  const std::string effect = "an effect's numbers must be finite";
   const std::vector<Case> cases{
       {"letter spacing",
        [&] { return text([](Text& t) { t.spans[0].style.letter_spacing = nan; }); },
@@ -495,10 +493,13 @@ TEST(SceneValidation, NonFiniteValuesThatCannotBeStoredAreReported) {
       {"effects",
        [&] {
          Node n = group_node(id_of(1), std::nullopt);
+         // Past the editor's own ranges but finite, as an import may
+         // leave them: stored and read back as they are.
          n.effects = {Effect{Effect::LayerBlur{inf}},
-                      Effect{Effect::DropShadow{{0, 4}, 8, 0, Rgba{0, 0, 0, 0.5F}}},
-                      Effect{Effect::InnerShadow{{0, 1e30F}, 8, 0, Rgba{0, 0, 0, 0.5F}}},
-                      Effect{Effect::DropShadow{{0, 4}, 8, 0, Rgba{0, 0, 0, inf}}}};
+                      Effect{Effect::DropShadow{{0, 1e30F}, 400, -20000, Rgba{0, 0, 0, 2}}},
+                      Effect{Effect::InnerShadow{{nan, 0}, 8, 0, Rgba{0, 0, 0, 0.5F}}},
+                      Effect{Effect::DropShadow{{0, 4}, 8, 0, Rgba{0, 0, 0, -inf}}},
+                      Effect{Effect::BackgroundBlur{300}}};
          return n;
        },
        {{".effects[0]", effect},

@@ -207,12 +207,10 @@ TEST(ScopedPackageStore, ANumberPastTheF32RangeIsRefusedAtItsMemberOrReadsBackEq
       {"nodes.{instance}.data.overrides[5].paints[0].gradient.rotation",
        overrides +
            "[5].paints[0]: a gradient needs finite placement and 1..=32 stops at non-decreasing positions in 0..=1"},
-      {"nodes.{frame}.effects[0].blur",
-       "scenes[0].nodes.{frame}.effects[0]: an effect needs a blur in 0..=256 and, for a shadow, an offset and "
-       "spread within 10000 and colour channels between zero and one"},
-      {"nodes.{frame}.effects[3].radius",
-       "scenes[0].nodes.{frame}.effects[3]: an effect needs a blur in 0..=256 and, for a shadow, an offset and "
-       "spread within 10000 and colour channels between zero and one"},
+      {"nodes.{frame}.effects[0].blur", "scenes[0].nodes.{frame}.effects[0]: an effect's numbers must be finite"},
+      {"nodes.{frame}.effects[1].color.alpha",
+       "scenes[0].nodes.{frame}.effects[1]: an effect's numbers must be finite"},
+      {"nodes.{frame}.effects[3].radius", "scenes[0].nodes.{frame}.effects[3]: an effect's numbers must be finite"},
   };
   for (const auto& [member, problem] : cases) {
     for (const char* sign : {"", "-"}) {
