@@ -559,7 +559,9 @@ class Checker {
                      [&](const OverrideValue::Opacity& opacity) {
                        if (!unit(opacity.opacity)) report(op + ".opacity", msg::opacity);
                      },
-                     [&](const OverrideValue::CornerRadius& radius) { check_corner_radius(op + ".radius", radius.radius); },
+                     [&](const OverrideValue::CornerRadius& radius) {
+                       check_corner_radius(op + ".radius", radius.radius);
+                     },
                  },
                  value.kind);
     }

@@ -125,7 +125,8 @@ std::string outcome(const ScopedPackageStore& store, const std::string& package,
   if (!opened) {
     std::string text = opened.error().message();
     const std::string place = (root / package).string();
-    if (const std::size_t found = text.find(place); found != std::string::npos) text.replace(found, place.size(), "…");
+    const std::size_t found = text.find(place);
+    if (found != std::string::npos) text.replace(found, place.size(), "…");
     return named(text);
   }
   auto saved = store.save(at(package), opened->document, opened->assets);

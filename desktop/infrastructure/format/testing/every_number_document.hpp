@@ -29,7 +29,8 @@ inline const std::vector<std::uint8_t>& every_number_asset() {
 // Scenes built node by node under a root group.
 class EveryNumberScene {
  public:
-  EveryNumberScene(std::uint8_t scene, std::uint8_t root) : scene_(domain::SceneId::from_uuid(every_number_uuid(scene))) {
+  EveryNumberScene(std::uint8_t scene, std::uint8_t root)
+      : scene_(domain::SceneId::from_uuid(every_number_uuid(scene))) {
     domain::Node node;
     node.id = every_number_node(root);
     node.name = "Root";
@@ -176,11 +177,13 @@ inline domain::Document every_number_document() {
   instance.corner_radius = {3.0F, 3.0F, 3.0F, 3.0F};
   const NodeId card = every_number_node(21);
   instance.overrides.set({card}, OverrideValue{OverrideValue::Text{"Replaced"}});
-  instance.overrides.set({card}, OverrideValue{OverrideValue::Fill{{Paint{Paint::Solid{red}}, Paint{Paint::Solid{blue}}}}});
+  instance.overrides.set({card},
+                         OverrideValue{OverrideValue::Fill{{Paint{Paint::Solid{red}}, Paint{Paint::Solid{blue}}}}});
   instance.overrides.set({card}, OverrideValue{OverrideValue::Visible{false}});
   instance.overrides.set({card}, OverrideValue{OverrideValue::Opacity{0.25F}});
   instance.overrides.set({card}, OverrideValue{OverrideValue::CornerRadius{{1.0F, 2.0F, 3.0F, 4.0F}}});
-  instance.overrides.set({every_number_node(23), card}, OverrideValue{OverrideValue::Fill{{Paint{Paint::Gradient{ramp}}}}});
+  instance.overrides.set({every_number_node(23), card},
+                         OverrideValue{OverrideValue::Fill{{Paint{Paint::Gradient{ramp}}}}});
   page.add(23, "Instance", NodeData{instance});
 
   PrototypeDevice device;
