@@ -87,6 +87,14 @@ std::uint64_t resident_mb(pid_t pid) {
   return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) / (1024 * 1024);
 }
 
+// Runs `target` on a copy of `input` in a heap block of exactly its size, so
+// the sanitizer catches a read even one byte past the input's end (a string's
+// or a grown vector's spare capacity would hide it).
+void run_exact(Target target, std::string_view input) {
+  const std::vector<std::uint8_t> bytes(input.begin(), input.end());
+  target(bytes.data(), bytes.size());
+}
+
 [[noreturn]] void child_loop(Target target, const RunOptions& options, Shared* shared) {
   Mutator mutator(options.seeds, options.tokens, options.max_len, options.random_seed);
   // The seeds first, as they are; then mutations until the time is up.
@@ -98,9 +106,7 @@ std::uint64_t resident_mb(pid_t pid) {
     std::copy(input.begin(), input.end(), input_bytes(shared));
     shared->size.store(input.size(), std::memory_order_relaxed);
     shared->started.fetch_add(1, std::memory_order_release);
-    // A fresh copy, so a read past the input's end is caught.
-    std::vector<std::uint8_t> bytes(input.begin(), input.end());
-    target(bytes.data(), bytes.size());
+    run_exact(target, input);
     shared->finished.fetch_add(1, std::memory_order_release);
   }
   // An orderly exit, so the leak check at exit runs.
@@ -326,11 +332,11 @@ std::expected<std::size_t, std::string> fuzz_replay(Target target, const std::ve
   for (const auto& file : files) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::unexpected(file.string() + " could not be read");
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::fprintf(stderr, "replaying %s\n", file.c_str());
     // SIGALRM's default action ends the process: an input that hangs fails.
     ::alarm(static_cast<unsigned>(time_limit.count()));
-    target(bytes.data(), bytes.size());
+    run_exact(target, input);
     ::alarm(0);
   }
   return files.size();

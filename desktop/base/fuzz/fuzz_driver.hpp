@@ -1,7 +1,7 @@
 #pragma once
-// A small mutation fuzzer for targets written against libFuzzer's entry
-// point (`int(const uint8_t*, size_t)`), for builds without clang's
-// libFuzzer. `fuzz_run` mutates the seed inputs (bit flips, byte values,
+// The project's mutation fuzzer, for targets written against the usual
+// fuzzing entry point (`int LLVMFuzzerTestOneInput(const uint8_t*, size_t)`),
+// built with the project's own compiler and sanitizers. `fuzz_run` mutates the seed inputs (bit flips, byte values,
 // inserts, deletes, copies, splices, dictionary tokens) in a child process
 // and saves the input that crashes it, outlasts the time limit or outgrows
 // the memory limit. `fuzz_replay` runs saved inputs once each, in process.
@@ -70,8 +70,9 @@ struct RunReport {
 [[nodiscard]] std::expected<std::vector<std::filesystem::path>, std::string> input_files(
     const std::vector<std::filesystem::path>& paths);
 
-// Runs every input once; an input running past `time_limit` ends the
-// process. The number of inputs run, or the first that could not be read.
+// Runs every input once, each in a heap block of exactly its size (as
+// `fuzz_run` does), so a read past its end is caught; an input running past
+// `time_limit` ends the process. The number of inputs run, or the first that could not be read.
 [[nodiscard]] std::expected<std::size_t, std::string> fuzz_replay(Target target,
                                                                   const std::vector<std::filesystem::path>& files,
                                                                   std::chrono::seconds time_limit);

@@ -57,6 +57,13 @@ int grows_on_more(const std::uint8_t* data, std::size_t size) {
 
 int reads_anything(const std::uint8_t*, std::size_t) { return 0; }
 
+// Reads the byte just past the input, as a reader forgetting a header would.
+int reads_one_past(const std::uint8_t* data, std::size_t size) {
+  volatile std::uint8_t past = data[size];
+  (void)past;
+  return 0;
+}
+
 TEST(FuzzDictionary, ReadsQuotedTokensAndRefusesOtherLines) {
   const auto read = parse_dictionary(
       "# comment\n\n\"plain\"\nkw_1=\"a\\\"b\\\\c\"\n  \"\\x00\\xFF\" \r\n\"\"\n");
@@ -146,6 +153,23 @@ TEST(FuzzRun, ACleanRunCountsItsInputs) {
   EXPECT_GT(report.inputs, 100u);
   EXPECT_GE(report.seconds, 1.0);
   EXPECT_TRUE(std::filesystem::is_empty(findings.path));
+}
+
+// A replayed input sits in a block of exactly its size: a read one byte past
+// it is a sanitizer report, not a read of spare capacity. Five bytes read
+// through a stream iterator would leave three spare in a grown vector.
+TEST(FuzzReplay, AReadPastTheInputFailsTheReplay) {
+#if defined(__SANITIZE_ADDRESS__)
+  Findings folder;
+  const std::filesystem::path file = folder.path / "five";
+  std::ofstream(file, std::ios::binary) << "12345";
+  const auto clean = fuzz_replay(&reads_anything, {file}, std::chrono::seconds(30));
+  ASSERT_TRUE(clean) << clean.error();
+  EXPECT_EQ(*clean, 1u);
+  EXPECT_DEATH((void)fuzz_replay(&reads_one_past, {file}, std::chrono::seconds(30)), "heap-buffer-overflow");
+#else
+  GTEST_SKIP() << "a read past the input is caught by AddressSanitizer only";
+#endif
 }
 
 }  // namespace

@@ -36,6 +36,36 @@ bool is_binary(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
 }
 
+// The binary container's layout, checked before the reader sees the bytes:
+// the length its header gives within the bytes given, and every chunk's
+// 8-byte header and data within that length. (The reader's own check of the
+// binary chunk leaves out the chunk's header, and a chunk cut short by up to
+// 8 bytes would have it read past the end.)
+std::optional<Refusal> check_container_layout(std::span<const std::uint8_t> bytes) {
+  if (!is_binary(bytes)) return std::nullopt;
+  if (bytes.size() < 12) {
+    return fmt::format("its binary header is cut short: it takes 12 bytes and the file has {}", bytes.size());
+  }
+  const std::uint64_t length = read_u32(bytes, 8);
+  if (length > bytes.size()) {
+    return fmt::format("its binary header gives a length of {} bytes, but the file has {}", length, bytes.size());
+  }
+  std::size_t chunk = 0;
+  for (std::uint64_t at = 12; at < length; ++chunk) {
+    if (length - at < 8) {
+      return fmt::format("chunk {} at byte {} is cut short: its 8-byte header runs past the {} bytes the file's header gives",
+                         chunk, at, length);
+    }
+    const std::uint64_t end = at + 8 + read_u32(bytes, static_cast<std::size_t>(at));
+    if (end > length) {
+      return fmt::format("chunk {} at byte {} ends at byte {}, past the {} bytes the file's header gives", chunk, at,
+                         end, length);
+    }
+    at = end;
+  }
+  return std::nullopt;
+}
+
 // The JSON text and whether a binary chunk follows, when the container is
 // well formed; the reader words every other container fault.
 struct Container {
@@ -557,6 +587,7 @@ base::Result<ImportedParts, Refusal> walk_scene(const tinygltf::Model& model) {
 base::Result<ImportedParts, ImportError> parse(const domain::AssetId& asset, std::span<const std::uint8_t> bytes) {
   const auto refuse = [&](Refusal reason) { return std::unexpected(ImportError::NotGltf{asset, std::move(reason)}); };
   if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return refuse("the file is larger than 4 GiB");
+  if (auto refusal = check_container_layout(bytes)) return refuse(std::move(*refusal));
   if (auto refusal = check_buffer_sources(bytes)) return refuse(std::move(*refusal));
   tinygltf::Model model;
   std::string error;

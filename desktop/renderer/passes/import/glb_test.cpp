@@ -232,6 +232,50 @@ TEST(GlbParse, MalformedFilesAreRefusedWithoutReadingOutOfBounds) {
   }
 }
 
+// The container's layout is checked before the reader sees it. A binary
+// chunk cut short by its last 1, 4 or 8 bytes, the header's length following
+// the cut, would have the reader take the chunk's data up to 8 bytes past the
+// end (each case is a block of exactly its size, so the sanitizer would say).
+TEST(GlbParse, AContainerWhoseChunksRunPastItsLengthIsRefused) {
+  const std::vector<std::uint8_t> whole = Doc{}.bytes();
+  const auto set_length = [](std::vector<std::uint8_t>& bytes, std::size_t length) {
+    for (int i = 0; i < 4; ++i) bytes[8 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+  };
+  const std::size_t bin_at = 20 + (whole[12] | whole[13] << 8 | whole[14] << 16 | whole[15] << 24);
+  for (const std::size_t cut : {1, 4, 8}) {
+    SCOPED_TRACE(cut);
+    std::vector<std::uint8_t> bytes(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(cut));
+    set_length(bytes, bytes.size());
+    EXPECT_EQ(reason_of(glb::parse(asset, bytes)),
+              fmt::format("chunk 1 at byte {} ends at byte {}, past the {} bytes the file's header gives", bin_at,
+                          whole.size(), bytes.size()));
+  }
+  {
+    // The binary chunk's own header cut in half.
+    std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(bin_at + 4));
+    set_length(bytes, bytes.size());
+    const auto result = glb::parse(asset, bytes);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(),
+              fmt::format("the imported mesh `{}` is not a glTF file this can read: chunk 1 at byte {} is cut short: "
+                          "its 8-byte header runs past the {} bytes the file's header gives",
+                          asset, bin_at, bytes.size()));
+  }
+  {
+    // The header's length past the bytes given; bytes past it are ignored.
+    std::vector<std::uint8_t> bytes = whole;
+    set_length(bytes, whole.size() + 1);
+    EXPECT_EQ(reason_of(glb::parse(asset, bytes)),
+              fmt::format("its binary header gives a length of {} bytes, but the file has {}", whole.size() + 1,
+                          whole.size()));
+    bytes.push_back(0);
+    set_length(bytes, whole.size());
+    EXPECT_TRUE(glb::parse(asset, bytes));
+  }
+  EXPECT_EQ(reason_of(glb::parse(asset, std::vector<std::uint8_t>(whole.begin(), whole.begin() + 11))),
+            "its binary header is cut short: it takes 12 bytes and the file has 11");
+}
+
 TEST(GlbParse, ManyInstancesOfABigMeshAreRefusedBeforeDecoding) {
   // 4000 nodes instance one mesh: each instance decodes again and counts.
   Doc doc;
