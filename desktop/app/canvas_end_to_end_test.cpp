@@ -1315,7 +1315,7 @@ class ColourEndToEnd : public CanvasEndToEnd {
     const ScriptRun client = run_client_script(
         "colour_road.mjs",
         {R"({"fills":[],"board":"Board","exports":["board.png","board.jpeg","board.webp","board.pdf"],"html":"site"})"});
-    if (client.status == -1 && client.err.find("npm ci") != std::string::npos) GTEST_SKIP() << client.err;
+    FLORN_SKIP_WITHOUT_SDK_CLIENT(client);
     ASSERT_EQ(client.status, 0) << client.out << client.err << editor.output();
     expect_exports_show(probes, board_width);
 
@@ -1491,7 +1491,7 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
   // The editor takes one controller at a time: the client's turn.
   run.control.reset();
   const ScriptRun client = run_client_script("colour_road.mjs", {plan});
-  if (client.status == -1 && client.err.find("npm ci") != std::string::npos) GTEST_SKIP() << client.err;
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(client);
   ASSERT_EQ(client.status, 0) << client.out << client.err << editor.output();
 
   // The canvas, once the pointer is off the board and the picker closed.

@@ -271,7 +271,7 @@ TEST_F(EditorEndToEnd, AnImportedImageIsDrawnWhenAClientOpensItsProjectFromTheWe
       "tool_calls.mjs",
       {R"([{"tool":"list_project_roots"},)"
        R"({"tool":"open_project","args":{"root":"$0.roots.0.id","path":"photo.florn","discard":true}}])"});
-  if (client.status == -1 && client.err.find("npm ci") != std::string::npos) GTEST_SKIP() << client.err;
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(client);
   ASSERT_EQ(client.status, 0) << client.out << client.err;
   ASSERT_NE(client.out.find(R"({"tool":"open_project","isError":false)"), std::string::npos) << client.out;
   EXPECT_TRUE(shows_picture(editor->window())) << editor->output();

@@ -695,7 +695,7 @@ TEST_F(McpEndToEnd, TheSdkClientRunsTheToolTableAgainstTheEditor) {
   auto editor = launch("table");
   ASSERT_TRUE(wait_for_token()) << editor->output();
   const ScriptRun run = run_client_script("tool_table.mjs");
-  if (run.status == -1 && run.err.find("npm ci") != std::string::npos) GTEST_SKIP() << run.err;
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(run);
   EXPECT_EQ(run.status, 0) << run.out << run.err << editor->output();
   EXPECT_NE(run.out.find("ok argument check"), std::string::npos) << run.out;
   // Rows still waiting for their tool's call path are listed, not hidden.
@@ -885,7 +885,7 @@ TEST_F(McpEndToEnd, ASecondClientHearsTheEditorIsBusyAndIsServedOnceTheFirstLeav
   auto [editor, window] = open_from_recents("busy", "busy.florn");
   ASSERT_NE(window, 0u) << editor->output();
   const ScriptRun run = run_client_script("two_clients.mjs");
-  if (run.status == -1 && run.err.find("npm ci") != std::string::npos) GTEST_SKIP() << run.err;
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(run);
   ASSERT_EQ(run.status, 0) << run.out << run.err << editor->output();
   const json::Value seen = printed(run.out);
   ASSERT_NE(seen.find("after"), nullptr) << run.out;
@@ -945,7 +945,7 @@ TEST_F(McpEndToEnd, EnterFromAClientCommitsTheLayerRenameAPersonTyped) {
   // The client's Enter, named as a person reads it, commits the rename.
   const ScriptRun run = run_client_script(
       "call_tools.mjs", {R"([{"tool":"press_key","arguments":{"key":"Enter"}},{"tool":"get_nodes","arguments":{}}])"});
-  if (run.status == -1 && run.err.find("npm ci") != std::string::npos) GTEST_SKIP() << run.err;
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(run);
   ASSERT_EQ(run.status, 0) << run.out << run.err << editor->output();
   const json::Value answers = printed(run.out);
   ASSERT_EQ(answers.kind(), json::Value::Kind::Array) << run.out;
@@ -977,7 +977,7 @@ TEST_F(McpEndToEnd, AMaskAClientSetsAndClearsIsReadOnTheFrameAboveIt) {
     return nodes;
   };
   const ScriptRun first = run_client_script("call_tools.mjs", {R"([{"tool":"get_nodes","arguments":{}}])"});
-  if (first.status == -1 && first.err.find("npm ci") != std::string::npos) GTEST_SKIP() << first.err;
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(first);
   ASSERT_EQ(first.status, 0) << first.out << first.err << editor->output();
   const auto before = listed(printed(first.out).as_array().at(0));
   ASSERT_TRUE(before.contains("Base") && before.contains("Top")) << first.out;

@@ -23,6 +23,7 @@
 #include "base/text/format.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/tool_call_check.hpp"
+#include "mcp/testing/client_folder.hpp"
 #include "mcp/testing/differential.hpp"
 #include "mcp/testing/json_text.hpp"
 #include "mcp/testing/stand_in_editor.hpp"
@@ -344,9 +345,9 @@ TEST(McpProcess, InputEndingWhileTheEditorConnectionIsOpenEndsCleanly) {
 }
 
 TEST(McpProcess, TheSdkClientSeesTheWholeToolSurface) {
-  const std::string client_dir = florn::app::testing::mcp_client_folder();
-  ASSERT_TRUE(fs::exists(fs::path(client_dir) / "node_modules" / "@modelcontextprotocol"))
-      << "the npm test folder is not installed: run `npm ci` in " << client_dir;
+  const std::string client_dir = mcp::testing::client_folder();
+  const std::string missing = mcp::testing::client_packages_missing();
+  ASSERT_TRUE(missing.empty()) << missing;
   const std::string out = (fs::temp_directory_path() / fmt::format("florn-sdk-{}.txt", ::getpid())).string();
   std::string script = client_dir + "/sdk_session.mjs";
   std::string program = florn::app::testing::florn_executable();

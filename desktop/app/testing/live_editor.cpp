@@ -19,6 +19,7 @@
 #include "base/text/format.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
+#include "mcp/testing/client_folder.hpp"
 #include "protocol/control/conversation.hpp"
 #include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
@@ -311,9 +312,10 @@ bool LiveEditor::wait_for_token(Clock::duration patience) const {
 
 ScriptRun LiveEditor::run_client_script(const std::string& script, const std::vector<std::string>& arguments) const {
   ScriptRun outcome;
-  const fs::path client = mcp_client_folder();
-  if (!fs::exists(client / "node_modules" / "@modelcontextprotocol")) {
-    outcome.err = "the npm test folder is not installed: run `npm ci` in " + client.string();
+  const fs::path client = mcp::testing::client_folder();
+  outcome.err = mcp::testing::client_packages_missing();
+  if (!outcome.err.empty()) {
+    outcome.client_missing = true;
     return outcome;
   }
   std::vector<std::string> args = {"node", (client / script).string(), florn_executable()};

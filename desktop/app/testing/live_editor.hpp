@@ -128,7 +128,17 @@ struct ScriptRun {
   int status = -1;  // the exit status; -1 when it did not run or exit
   std::string out;
   std::string err;
+  // The SDK client's packages are not installed: `err` says how to install
+  // them, and the script did not run.
+  bool client_missing = false;
 };
+
+// Ends the running test as skipped, saying why and how to install the SDK
+// client, when `run` could not start for want of it.
+#define FLORN_SKIP_WITHOUT_SDK_CLIENT(run) \
+  if (!(run).client_missing) {                \
+  } else                                      \
+    GTEST_SKIP() << (run).err
 
 [[nodiscard]] std::string refusal_of(const protocol::Reply& reply);
 

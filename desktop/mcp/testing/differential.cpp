@@ -17,6 +17,7 @@
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
 #include "base/text/format.hpp"
+#include "mcp/testing/client_folder.hpp"
 #include "mcp/params/refine.hpp"
 #include "mcp/params/validate.hpp"
 
@@ -27,8 +28,6 @@ namespace florn::mcp::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kClientDir = FLORN_MCP_CLIENT_DIR;
 
 // A private folder removed with its contents.
 class TempFolder {
@@ -62,7 +61,7 @@ std::string read_file(const fs::path& path) {
 // returns the exit status (-1 when it did not exit normally).
 int run_node(std::string_view script, const std::vector<std::string>& args, const fs::path& out,
              const fs::path& err) {
-  const std::string path = std::string(kClientDir) + "/" + std::string(script);
+  const std::string path = std::string(client_folder()) + "/" + std::string(script);
   std::vector<const char*> argv = {"node", path.c_str()};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   argv.push_back(nullptr);
@@ -71,7 +70,7 @@ int run_node(std::string_view script, const std::vector<std::string>& args, cons
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, kClientDir);
+  posix_spawn_file_actions_addchdir_np(&actions, client_folder());
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, "node", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -84,8 +83,9 @@ int run_node(std::string_view script, const std::vector<std::string>& args, cons
 }
 
 std::expected<void, std::string> client_installed() {
-  if (fs::exists(fs::path(kClientDir) / "node_modules" / "ajv")) return {};
-  return std::unexpected(fmt::format("the npm test folder is not installed: run `npm ci` in {}", kClientDir));
+  std::string missing = client_packages_missing();
+  if (missing.empty()) return {};
+  return std::unexpected(std::move(missing));
 }
 
 // Runs `script` on `input` written to a file; returns its output as JSON.
