@@ -1,8 +1,9 @@
-# Fuzz targets. Each reader of outside input keeps its libFuzzer target in a
-# `fuzz/` folder beside it; the targets also join one executable of this
-# build, florn_fuzz, each under its own name (its entry point renamed), with
-# the mutation driver of base/fuzz/ in place of libFuzzer. CTest replays
-# every target's seed corpus; scripts/fuzz runs one target for a while.
+# Fuzz targets. Each reader of outside input keeps its fuzz target (an
+# `LLVMFuzzerTestOneInput` entry point) and its seed corpus in a `fuzz/`
+# folder beside it; the targets join one executable of this build,
+# florn_fuzz, each under its own name (its entry point renamed), run by the
+# mutation driver of base/fuzz/. CTest replays every target's seed corpus,
+# findings kept there included; scripts/fuzz runs one target for a while.
 
 # florn_fuzz_target(<name> SOURCE file [CORPUS folder] [DICTIONARY file]
 #                   [MAX_LEN bytes] DEPS targets...)

@@ -1,4 +1,4 @@
-// `florn_fuzz`: runs the readers' fuzz targets without libFuzzer.
+// `florn_fuzz`: runs the readers' fuzz targets with the project's driver.
 //   florn_fuzz list
 //   florn_fuzz replay TARGET PATH...     each input once (files or folders),
 //                                        after reading the dictionary

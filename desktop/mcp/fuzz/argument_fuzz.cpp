@@ -1,11 +1,10 @@
-// libFuzzer target for the decoders of nested tool arguments. Each input is
+// Fuzz target for the decoders of nested tool arguments. Each input is
 // parsed (with the reader's depth limit) and handed to every entry point,
 // from the value tree and as buffered content read in place. Decoders must
 // not crash, leak or hit undefined behaviour, and every refusal must be one
 // of the argument templates, without a position; what decodes must write
 // back to a value that decodes equal. CI replays its seeds;
-// `scripts/fuzz mcp_arguments SECONDS` runs it here, and the script beside
-// this file with libFuzzer: desktop/mcp/fuzz/run.sh [seconds]
+// `scripts/fuzz mcp_arguments SECONDS` runs it for a while.
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-// libFuzzer target for the image decoders of raster intake: any bytes are
+// Fuzz target for the image decoders of raster intake: any bytes are
 // identified and decoded as PNG, JPEG or WebP, and through the PNG decoder
 // alone. Nothing may crash, hang or leak; an image that decodes has sides
 // within the limits and exactly four bytes a pixel, came from bytes that

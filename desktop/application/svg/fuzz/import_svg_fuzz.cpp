@@ -1,4 +1,4 @@
-// libFuzzer target for SVG import: any bytes either refuse or give nodes
+// Fuzz target for SVG import: any bytes either refuse or give nodes
 // with parents first, at most 100000 path items and every coordinate within
 // the importer's limit.
 

@@ -1,10 +1,9 @@
-// libFuzzer target for the JSON text reader and the readers built on it.
+// Fuzz target for the JSON text reader and the readers built on it.
 // Every input is parsed as a value tree and as buffered content, walked by
 // the pull reader (which must agree with what the tree parse accepts), skipped,
 // and decoded by a small record with a tagged union, a value name and the
 // scalar readers; whatever parses must write and parse back to an equal tree.
-// CI replays its seeds; `scripts/fuzz json SECONDS` runs it here, and the
-// script beside this file with libFuzzer: desktop/base/json/fuzz/run.sh [seconds]
+// CI replays its seeds; `scripts/fuzz json SECONDS` runs it for a while.
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// libFuzzer target for what the editor reads at start besides documents:
+// Fuzz target for what the editor reads at start besides documents:
 // the configuration from the environment and the recent list. Line n of the
 // input is the value of the n-th FLORN_* variable (unset past the last
 // line); the whole input is the recent list's file. Nothing may crash,

@@ -1,4 +1,4 @@
-// libFuzzer target for the Tovrek importer: any text goes through
+// Fuzz target for the Tovrek importer: any text goes through
 // `import_zqv` with the test assets (fixed families, icons and text
 // metrics; one image, "sub/a.png"). Nothing may crash, leak or hang, and
 // every document it accepts must pass the whole-document validation.

@@ -1,4 +1,4 @@
-// libFuzzer target for the JSON bodies of control lines: any text goes
+// Fuzz target for the JSON bodies of control lines: any text goes
 // through every body reader; whatever one reads must write back to text
 // that reads to the same record, and nothing may crash or leak.
 

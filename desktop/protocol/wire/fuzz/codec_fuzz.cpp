@@ -1,4 +1,4 @@
-// libFuzzer target for the message codecs and the value readers: any line
+// Fuzz target for the message codecs and the value readers: any line
 // goes through the request, command and property readers and every value
 // reader. Whatever reads is written back, and that text must read again
 // and write the same text (so floats compare by their written bits).

@@ -1,4 +1,4 @@
-// libFuzzer target for the edit codec: any text goes through `Edit::decode`,
+// Fuzz target for the edit codec: any text goes through `Edit::decode`,
 // alone and as the one edit of a batch. Whatever reads is written back, and
 // that text must read again and write the same text (so floats compare by
 // their written bits).

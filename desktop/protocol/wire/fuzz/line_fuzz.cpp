@@ -1,4 +1,4 @@
-// libFuzzer target for the control line readers: any bytes go through both
+// Fuzz target for the control line readers: any bytes go through both
 // unescapers, the auth check, the envelope reader and the result reader.
 // Escaping must give every input back; nothing may crash or leak.
 

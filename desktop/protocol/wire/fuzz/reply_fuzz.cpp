@@ -1,4 +1,4 @@
-// libFuzzer target for the event and reply codecs and the record readers:
+// Fuzz target for the event and reply codecs and the record readers:
 // any text goes through `Event::decode`, `Reply::decode`, the node and path
 // record readers and `decode_control_result`. Whatever reads is written
 // back, and that text must read again and write the same text.

@@ -1,7 +1,7 @@
 #pragma once
 // What every protocol fuzz target checks: whatever reads is written back,
 // and that text must read again and write the same text. A broken round
-// trip aborts, which libFuzzer reports with the input.
+// trip aborts, which the fuzz driver reports with the input.
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-// libFuzzer target: `glb::parse` on arbitrary bytes must refuse or succeed,
+// Fuzz target: `glb::parse` on arbitrary bytes must refuse or succeed,
 // never read out of bounds, loop or crash.
 #include <cstddef>
 #include <cstdint>
