@@ -47,6 +47,7 @@
 #include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 #include "shell/testing/child_process.hpp"
 #include "shell/testing/xvfb.hpp"
+#include "smoke.hpp"
 
 // Last: Xlib's macros (None, Bool) would break the test headers above.
 #include <X11/Xlib.h>
@@ -203,20 +204,20 @@ void run_warm(benchmark::State& state, const char* path, bool (*shown)(const Ses
 }
 
 void BM_BareWindowFirstFrame(benchmark::State& state) { run(state, FLORN_FIRST_FRAME_BARE, bare_frame); }
-BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(florn::bench::iterations(5));
 
 void BM_EditorFirstWelcomeFrame(benchmark::State& state) { run(state, FLORN_EXECUTABLE, welcome_frame); }
-BENCHMARK(BM_EditorFirstWelcomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_EditorFirstWelcomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(florn::bench::iterations(5));
 
 void BM_BareWindowFirstFrameWarmDriverCache(benchmark::State& state) {
   run_warm(state, FLORN_FIRST_FRAME_BARE, bare_frame);
 }
-BENCHMARK(BM_BareWindowFirstFrameWarmDriverCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BareWindowFirstFrameWarmDriverCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(florn::bench::iterations(5));
 
 void BM_EditorFirstWelcomeFrameWarmDriverCache(benchmark::State& state) {
   run_warm(state, FLORN_EXECUTABLE, welcome_frame);
 }
-BENCHMARK(BM_EditorFirstWelcomeFrameWarmDriverCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_EditorFirstWelcomeFrameWarmDriverCache)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(florn::bench::iterations(5));
 
 // --- an opened document's first complete frame
 //
@@ -469,8 +470,8 @@ void open_bench(benchmark::State& state) {
     state.counters["from_welcome_ratio"] = run.from_welcome_ms() / read_ms;
   }
 }
-BENCHMARK(open_bench)->Name("BM_OpenToFirstCompleteFrame")->Arg(700)->Arg(10000)->Unit(benchmark::kMillisecond)
-    ->UseManualTime()->Iterations(3);
+BENCHMARK(open_bench)->Name("BM_OpenToFirstCompleteFrame")->Apply(florn::bench::sizes<700, 10000>)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(florn::bench::iterations(3));
 
 }  // namespace
 

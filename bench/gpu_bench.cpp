@@ -206,7 +206,8 @@ void BM_ThousandDrawsRawVulkan(benchmark::State& state) {
   Context& c = Context::get();
   DrawSetup s = DrawSetup::make(c.device);
   RawCommands raw(c.device);
-  const VkPipeline pipeline = s.pipeline.shared_->pipeline;
+  // Pipelines are built on first use; the raw draws use it first here.
+  const VkPipeline pipeline = s.pipeline.shared_->ensure_built();
   const VkPipelineLayout layout = s.pipeline.shared_->layout->layout;
   for (auto _ : state) {
     raw.begin();

@@ -25,6 +25,7 @@
 #include "domain/scene/node.hpp"
 #include "domain/scene/node_data.hpp"
 #include "domain/scene/scene.hpp"
+#include "smoke.hpp"
 
 namespace {
 
@@ -125,7 +126,7 @@ void BM_HistoryMemory(benchmark::State& state) {
     benchmark::DoNotOptimize(copies.data());
   }
 }
-BENCHMARK(BM_HistoryMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryMemory)->Arg(100000)->Iterations(florn::bench::iterations(1))->Unit(benchmark::kMillisecond);
 
 // Undoing and redoing one single-node step, as the document grows.
 void BM_UndoRedoOneStep(benchmark::State& state) {
@@ -181,4 +182,4 @@ void BM_ApplyToAFullHistory(benchmark::State& state) {
   state.counters["limit_20000_us"] = long_us / rounds;
   state.counters["ratio"] = long_us / editor_us;
 }
-BENCHMARK(BM_ApplyToAFullHistory)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyToAFullHistory)->Iterations(florn::bench::iterations(20))->Unit(benchmark::kMillisecond);

@@ -22,13 +22,15 @@
 #include "infrastructure/storage/export_png.hpp"
 
 #include "grouped_document.hpp"
+#include "smoke.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace florn;
 
-constexpr std::size_t kNodes = 100000;
+// The smoke pass records a smaller document and encodes a smaller image.
+const std::size_t kNodes = florn::bench::size<std::size_t>(100000, 5000);
 
 struct JournalFixture {
   fs::path folder;
@@ -59,7 +61,7 @@ void BM_JournalRecord(benchmark::State& state) {
   }
   state.counters["bytes"] = double(fs::file_size(f.folder / "recovery" / (f.store->session().to_string() + ".recovery.json")));
 }
-BENCHMARK(BM_JournalRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_JournalRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(10));
 
 // arg 1: the folder is synced after the rename too, as the journal does.
 void BM_PlainJsonWriteSyncRename(benchmark::State& state) {
@@ -79,9 +81,9 @@ void BM_PlainJsonWriteSyncRename(benchmark::State& state) {
   }
   ::close(folder);
 }
-BENCHMARK(BM_PlainJsonWriteSyncRename)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_PlainJsonWriteSyncRename)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(10));
 
-constexpr std::uint32_t kEdge = 4096;
+const std::uint32_t kEdge = florn::bench::size<std::uint32_t>(4096, 512);
 
 const std::vector<std::uint8_t>& png_pixels() {
   static const auto* pixels = [] {
@@ -108,7 +110,7 @@ void BM_ExportPng(benchmark::State& state) {
   }
   state.counters["bytes"] = double(size);
 }
-BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(3));
 
 void BM_LibpngPaethLevel6(benchmark::State& state) {
   const auto& pixels = png_pixels();
@@ -140,7 +142,7 @@ void BM_LibpngPaethLevel6(benchmark::State& state) {
   }
   state.counters["bytes"] = double(size);
 }
-BENCHMARK(BM_LibpngPaethLevel6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LibpngPaethLevel6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(3));
 
 }  // namespace
 

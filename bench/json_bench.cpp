@@ -30,6 +30,7 @@
 #include "base/uuid/uuid.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/format/testing/document_maker.hpp"
+#include "smoke.hpp"
 
 namespace {
 
@@ -259,7 +260,8 @@ std::string project_document_text() {
   using namespace florn;
   domain::Document document = domain::Document::untitled();
   std::size_t bytes = 0;
-  for (std::uint32_t seed = 1; bytes < (20u << 20); ++seed) {
+  // The smoke pass gathers about 1 MB.
+  for (std::uint32_t seed = 1; bytes < florn::bench::size(20u << 20, 1u << 20); ++seed) {
     infrastructure::format::testing::DocumentMaker maker(seed);
     const domain::Document made = maker.document();
     for (const domain::Scene& scene : made.scenes()) document.add_scene(scene);
@@ -429,7 +431,9 @@ class DocumentMaker {
 const std::string& document_text() {
   static const std::string text = [] {
     DocumentMaker maker(7);
-    return florn::json::to_text(maker.document(26u << 20), {.layout = florn::json::Layout::Compact});
+    // About 1 MB in the smoke pass.
+    return florn::json::to_text(maker.document(florn::bench::size(26u << 20, 1u << 20)),
+                                {.layout = florn::json::Layout::Compact});
   }();
   return text;
 }

@@ -62,6 +62,7 @@
 #include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/testing/node_records.hpp"
+#include "smoke.hpp"
 
 extern char** environ;
 
@@ -281,12 +282,12 @@ void BM_ScreenshotTranscode_Compress2(benchmark::State& state) {
 
 BENCHMARK(BM_ScreenshotTranscode_BmpToPng)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
+    ->Repetitions(florn::bench::repetitions(15))
     ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.5); })
     ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); });
 BENCHMARK(BM_ScreenshotTranscode_Compress2)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
+    ->Repetitions(florn::bench::repetitions(15))
     ->ComputeStatistics("p50", [](const std::vector<double>& v) { return percentile(v, 0.5); })
     ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); });
 
@@ -691,10 +692,10 @@ void BM_Live_RawSetNodePaints(benchmark::State& state) { node_tool_raw(state, "s
 
 // --- 68: type_text of 64 characters (128 key lines) and click
 
-// "q" is bound to nothing without modifiers: the keys reach the canvas and
-// change no document.
+// "v" chooses the move tool, the one already chosen: the keys reach the
+// canvas and change no document (an unbound key is refused).
 std::array<std::string, 2> type_arguments() {
-  const std::string text(64, 'q');
+  const std::string text(64, 'v');
   return {fmt::format(R"({{"text":"{}"}})", text), fmt::format(R"({{"text":"{}"}})", text)};
 }
 // Empty canvas beside the frames, so a click selects nothing new.
@@ -720,20 +721,20 @@ void BM_Live_RawKeyLines128(benchmark::State& state) {
 void BM_Live_McpClick(benchmark::State& state) { mcp_tool(state, "click", click_arguments()); }
 void BM_Live_RawClick(benchmark::State& state) { raw_lines(state, "click", planned_lines("click", click_arguments())); }
 
-BENCHMARK(BM_Live_NodeCallSetNodeOpacity)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_RawSetNodeOpacity)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_McpGetState)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_RawStatus)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_McpSetNodeFill)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_RawSetNodeFill)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_McpMoveNode)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_RawMoveNode)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_McpSetNodePaints)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_RawSetNodePaints)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_McpTypeText64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_Live_RawKeyLines128)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_Live_McpClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_Live_RawClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Live_NodeCallSetNodeOpacity)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_RawSetNodeOpacity)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_McpGetState)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_RawStatus)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_McpSetNodeFill)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_RawSetNodeFill)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_McpMoveNode)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_RawMoveNode)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_McpSetNodePaints)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_RawSetNodePaints)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_McpTypeText64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(20));
+BENCHMARK(BM_Live_RawKeyLines128)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(20));
+BENCHMARK(BM_Live_McpClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
+BENCHMARK(BM_Live_RawClick)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(florn::bench::min_time(3));
 
 // --- a hundred one-node edits back to back
 //
@@ -904,9 +905,9 @@ void BM_Live_McpEditBurst100(benchmark::State& state) {
         return false;
       });
 }
-BENCHMARK(BM_InProcessEdit)->Unit(benchmark::kMicrosecond)->Iterations(1);
-BENCHMARK(BM_Live_RawEditBurst100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Live_McpEditBurst100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_InProcessEdit)->Unit(benchmark::kMicrosecond)->Iterations(florn::bench::iterations(1));
+BENCHMARK(BM_Live_RawEditBurst100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(5));
+BENCHMARK(BM_Live_McpEditBurst100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(5));
 
 // --- 65: a State reply of 1 000 node records read back as the tool's JSON
 // (`read_reply`, then shortened and pretty-printed) beside decoding its line

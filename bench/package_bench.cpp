@@ -24,6 +24,7 @@
 #include "infrastructure/storage/document_package.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/storage/zip_container.hpp"
+#include "smoke.hpp"
 
 namespace {
 
@@ -89,11 +90,16 @@ struct Fixture {
     // Sized from a sample so the package stays within 95 % of the limit.
     const auto size_of = [](const Document& d) {
       std::uint64_t total = 0;
-      for (const auto& file : *package_files_of(d)) total += file.bytes.size();
+      // Held by name: a range over `*package_files_of(d)` would outlive the
+      // result it points into.
+      const auto sample = package_files_of(d);
+      for (const auto& file : *sample) total += file.bytes.size();
       return total;
     };
     const double per_rectangle = double(size_of(make_document(4000))) / 4000.0;
-    rectangles = std::min<std::size_t>(kWantedRectangles, std::size_t(0.95 * double(kDocumentReadBudget) / per_rectangle) / 1000 * 1000);
+    // The smoke pass saves and opens a small package of the same shape.
+    rectangles = std::min<std::size_t>(florn::bench::size<std::size_t>(kWantedRectangles, 2000),
+                                       std::size_t(0.95 * double(kDocumentReadBudget) / per_rectangle) / 1000 * 1000);
     document = make_document(rectangles);
     files = *package_files_of(document);
     for (const auto& file : files) bytes += file.bytes.size();
@@ -135,7 +141,7 @@ void BM_ZipContainerCommit(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
-BENCHMARK(BM_ZipContainerCommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ZipContainerCommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(5));
 
 // arg 1: followed by the full sync of the archive and its folder that our
 // commit makes before it publishes.
@@ -156,7 +162,7 @@ void BM_ZipCommandLine(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
-BENCHMARK(BM_ZipCommandLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ZipCommandLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(5));
 
 void BM_ZipContainerReadAll(benchmark::State& state) {
   Fixture& f = fixture();
@@ -173,7 +179,7 @@ void BM_ZipContainerReadAll(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
-BENCHMARK(BM_ZipContainerReadAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ZipContainerReadAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(5));
 
 void BM_UnzipCommandLine(benchmark::State& state) {
   Fixture& f = fixture();
@@ -183,7 +189,7 @@ void BM_UnzipCommandLine(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
-BENCHMARK(BM_UnzipCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_UnzipCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(5));
 
 // arg 0: folder package, 1: zip package.
 void BM_DocumentStoreSave(benchmark::State& state) {
@@ -204,7 +210,7 @@ void BM_DocumentStoreSave(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_DocumentStoreSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DocumentStoreSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(3));
 
 void BM_DocumentStoreOpen(benchmark::State& state) {
   Fixture& f = fixture();
@@ -221,7 +227,7 @@ void BM_DocumentStoreOpen(benchmark::State& state) {
     benchmark::DoNotOptimize(opened->document.scenes().size());
   }
 }
-BENCHMARK(BM_DocumentStoreOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DocumentStoreOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(florn::bench::iterations(3));
 
 }  // namespace
 

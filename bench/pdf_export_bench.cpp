@@ -21,6 +21,7 @@
 #include "application/pdf/testing/pdf_fixtures.hpp"
 #include "application/pdf/testing/test_pdf_resources.hpp"
 #include "base/math/srgb.hpp"
+#include "smoke.hpp"
 
 namespace {
 
@@ -184,7 +185,7 @@ void BM_PdftoppmOurFile(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_PdftoppmOurFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PdftoppmOurFile)->Unit(benchmark::kMillisecond)->Iterations(florn::bench::iterations(3));
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "application/raster/decode.hpp"
 #include "application/raster/testing/image_writers.hpp"
 #include "infrastructure/raster/process_raster_decoder.hpp"
+#include "smoke.hpp"
 
 extern char** environ;
 
@@ -284,7 +285,7 @@ const bool kWorkerPairs = [] {
       benchmark::RegisterBenchmark(title.c_str(), BM_WorkerBesideInProcess, format, side)
           ->Unit(benchmark::kMillisecond)
           ->UseManualTime()
-          ->MinTime(3.0);
+          ->MinTime(florn::bench::min_time(3.0));
     }
   }
   return true;

@@ -19,6 +19,7 @@
 #include "infrastructure/recovery/file_recovery_store.hpp"
 
 #include "grouped_document.hpp"
+#include "smoke.hpp"
 
 namespace {
 
@@ -72,7 +73,7 @@ void BM_RecoveryWorkerRecord(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_RecoveryWorkerRecord)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_RecoveryWorkerRecord)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(florn::bench::iterations(10));
 
 }  // namespace
 
