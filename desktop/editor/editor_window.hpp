@@ -1207,11 +1207,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   bool under_control_ = false;
   // The client pointer was placed or cleared during the current run.
   bool client_pointer_placed_ = false;
-  // The refreshes `document_changed` has made. An edit answered with its
-  // node marks its refresh here, the last thing it changed; a client's
-  // request that was that edit alone is then not refreshed once more.
+  // The refreshes `document_changed` has made, and the revision the last
+  // one saw: a client's request whose change already refreshed the window
+  // at the revision it ends on is not refreshed once more.
   std::uint64_t document_refreshes_ = 0;
-  std::optional<std::uint64_t> refresh_final_;
+  std::uint64_t refreshed_revision_ = 0;
   // The version a gizmo drag opened by a control press runs under; none for
   // a drag of the local pointer.
   std::optional<protocol::ProjectVersion> control_drag_version_;

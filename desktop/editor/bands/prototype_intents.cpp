@@ -271,7 +271,6 @@ LayerPrototypeOutcome apply_layer_prototype_intent(EditorWindow& window, const u
       outcome.refusal = applied.error().message();
       return outcome;
     }
-    window.document_changed();
     return outcome;
   }
   outcome.refusal = refusal_of(window.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}));

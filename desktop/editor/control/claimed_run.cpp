@@ -149,7 +149,7 @@ protocol::ControlOutcome::Versioned EditorWindow::run_claimed_request(const Requ
   }
 
   const bool had_drag = gizmo_drag_;
-  refresh_final_.reset();
+  const std::uint64_t refreshes = document_refreshes_;
   protocol::Reply reply = control(request);
   // A press under control that opened a gizmo drag binds the drag to the
   // version it ran under; the drag's end forgets it.
@@ -164,9 +164,9 @@ protocol::ControlOutcome::Versioned EditorWindow::run_claimed_request(const Requ
       client_pointer_.reset();
       client_pointer_placed_ = true;
     }
-    // An edit request answered with its node ended in its own refresh
-    // (handlers that call the same edit may change more after it).
-    const bool refreshed = holds<protocol::Edit>(request) && refresh_final_ == document_refreshes_;
+    // A change refreshes the window as it lands; the run refreshes it only
+    // when nothing did since the document last changed.
+    const bool refreshed = document_refreshes_ != refreshes && refreshed_revision_ == revision_;
     if (!refreshed) document_changed();
   }
   if (!refused && targets) queue_target_highlight(*targets);

@@ -158,7 +158,6 @@ Reply EditorWindow::append_comment_reply(const base::Uuid& comment, const std::s
   auto applied = apply_command(domain::command::SetTurnMessage{found.scene->id(), id, std::move(turn),
                                                                note->thread.size(), std::move(message)});
   if (!applied) return Reply::refused(applied.error().message());
-  document_changed();
   return Reply{Reply::Ok{}};
 }
 
@@ -170,7 +169,6 @@ Reply EditorWindow::set_comment_resolved(const base::Uuid& comment, bool resolve
   auto applied = apply_command(domain::command::SetCommentState{
       found.scene->id(), id, resolved ? domain::CommentState::Resolved : domain::CommentState::Open});
   if (!applied) return Reply::refused(applied.error().message());
-  document_changed();
   return Reply{Reply::Ok{}};
 }
 

@@ -2,6 +2,7 @@
 // version checks, the save-commit rule, the dispatch shortcuts, the read
 // queries, comments and prototype playback under its token.
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -163,6 +164,47 @@ TEST(ClaimedRun, ADocumentChangeAnswersAtTheNextRevisionAndARefusalAtTheSame) {
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(refusal(missing->reply), "Unknown comment handle; call list_comments for a current comment handle.");
   EXPECT_EQ(missing->version, after);
+}
+
+// Each client change refreshes what derives from the document once: the
+// scene list the refresh posts is posted one time per change.
+TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
+  using protocol::Edit;
+  struct Case {
+    const char* what;
+    std::function<Request(const Flow&)> request;
+  };
+  const Case cases[] = {
+      {"a node edit", [](const Flow& f) { return Request{Edit{Edit::Opacity{f.home, 0.5F}}}; }},
+      {"a scene edit", [](const Flow&) { return Request{Edit{Edit::NewScene{1, "Second"}}}; }},
+      {"a batch edit",
+       [](const Flow& f) {
+         std::vector<Edit> members;
+         members.push_back(Edit{Edit::Opacity{f.home, 0.25F}});
+         members.push_back(Edit{Edit::Opacity{f.details, 0.75F}});
+         return Request{Edit{Edit::Batch{std::move(members)}}};
+       }},
+      {"a property of the selection", [](const Flow&) { return opacity(0.5F); }},
+      {"a key that nudges the selection", [](const Flow&) { return Request{Command{Command::Key{"arrowright", true}}}; }},
+      {"a comment resolved", [](const Flow& f) { return Request{Request::CommentResolve{f.comment.uuid(), true}}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Flow flow = flow_document();
+    auto window = make_window(flow.document);
+    window->set_selection({flow.home});
+    (void)window->outbox().take();
+    const auto before = window->project_version();
+    auto done = run(*window, c.request(flow), before);
+    ASSERT_TRUE(done.has_value());
+    ASSERT_EQ(refusal(done->reply), "");
+    ASSERT_GT(done->version.revision, before.revision) << "the request changed nothing";
+    std::size_t scene_lists = 0;
+    for (const protocol::Event& event : window->outbox().take()) {
+      scene_lists += std::holds_alternative<protocol::Event::Scenes>(event.value) ? 1 : 0;
+    }
+    EXPECT_EQ(scene_lists, 1U) << "the refresh posts the scene list";
+  }
 }
 
 // What a request of a named client aims at in the open 2D scene: its

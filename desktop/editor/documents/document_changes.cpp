@@ -182,6 +182,7 @@ void EditorWindow::document_changed() {
   }
   request_redraw();
   ++document_refreshes_;
+  refreshed_revision_ = revision_;
 }
 
 void EditorWindow::drop_gone_selection() {

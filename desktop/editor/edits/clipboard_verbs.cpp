@@ -49,7 +49,6 @@ protocol::Reply EditorWindow::edit_paste(const std::optional<domain::NodeId>& pa
   const domain::NodeId root = prepared->root;
   auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
   if (!done) return Reply::refused(done.error().message());
-  document_changed();
   return describe_node_reply(target, root);
 }
 
@@ -62,7 +61,6 @@ protocol::Reply EditorWindow::edit_duplicate(const domain::NodeId& node) {
   const domain::NodeId root = prepared->root;
   auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
   if (!done) return Reply::refused(done.error().message());
-  document_changed();
   return describe_node_reply(target, root);
 }
 
@@ -82,7 +80,7 @@ protocol::Reply EditorWindow::edit_erase(const domain::NodeId& node) {
   if (kept != selection_) set_selection(std::move(kept));
   hover_.reset();
   if (entered_container_ == node) entered_container_.reset();
-  document_changed();
+  request_redraw();
   spdlog::info("node erased through the control surface node={}", node);
   return Reply{Reply::Ok{}};
 }

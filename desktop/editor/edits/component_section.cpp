@@ -136,7 +136,6 @@ Reply EditorWindow::apply_component_command(const protocol::Command& command) {
     if (clears.empty()) return Reply{Reply::Ok{}};
     auto applied = apply_command(cmd::Batch(std::move(clears)));
     if (!applied) return Reply::refused(applied.error().message());
-    document_changed();
     return Reply{Reply::Ok{}};
   }
   const auto& swap = std::get<C::ComponentSwap>(command.value);

@@ -189,8 +189,6 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
               forget_concealed_nodes(scene_id);
               document_changed();
             }
-            // Describing the node changes nothing: the refresh stands.
-            refresh_final_ = document_refreshes_;
             return describe_node_reply(scene_id, change.subject);
           }
         }

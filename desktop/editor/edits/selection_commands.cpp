@@ -237,7 +237,6 @@ Reply EditorWindow::execute_inspector_command(const protocol::Command& command) 
   std::vector<domain::NodeId> named = selection_;
   auto applied = apply_command(cmd::Batch(std::move(commands)));
   if (!applied) return Reply::refused(applied.error().message());
-  document_changed();
   return Reply{Reply::Batched{std::move(named)}};
 }
 

@@ -106,7 +106,6 @@ Reply EditorWindow::apply_theme_action(const P& property) {
       steps.push_back(cmd::SetActiveTheme{chosen.name});
       auto applied = apply_command(cmd::Batch(std::move(steps)));
       if (!applied) return Reply::refused(applied.error().message());
-      document_changed();
       return served();
     }
     if (const auto* exported = std::get_if<P::ThemeExport>(&property.value)) {
@@ -142,7 +141,6 @@ Reply EditorWindow::apply_theme_action(const P& property) {
     themes.push_back(std::move(*added));
     auto applied = apply_command(cmd::SetThemes{std::move(themes)});
     if (!applied) return Reply::refused(applied.error().message());
-    document_changed();
     return served();
   }();
 

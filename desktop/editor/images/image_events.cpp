@@ -241,7 +241,6 @@ void EditorWindow::finish_svg_import(image_assets::SvgOutcome outcome) {
   const domain::NodeId root = placement.root;
   auto applied = apply_command(std::move(placement.command));
   if (!applied) return answer(refused(applied.error().message()));
-  document_changed();
   answer(protocol::Reply{protocol::Reply::Batched{{root}}});
 }
 

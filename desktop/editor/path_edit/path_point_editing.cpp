@@ -165,7 +165,6 @@ PathEditOutcome apply_path_edit(PathEditHost& host, std::vector<domain::Subpath>
   if (auto applied = host.apply_command(std::move(command)); !applied) {
     return std::unexpected(refusal(std::move(applied.error())));
   }
-  host.document_changed();
   return {};
 }
 

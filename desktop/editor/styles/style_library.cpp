@@ -255,7 +255,6 @@ Reply apply_command_batch(EditorWindow& window, std::vector<cmd::Command> comman
   if (commands.empty()) return Reply{Reply::Ok{}};
   auto applied = window.apply_command(cmd::Command(cmd::Batch(std::move(commands))));
   if (!applied) return Reply::refused(applied.error().message());
-  window.document_changed();
   return Reply{Reply::Ok{}};
 }
 
