@@ -163,6 +163,46 @@ TEST(TextEntry, RunsOfTypingAreStepsByPauseAndKind) {
   }
 }
 
+// A client types, then thinks past the run's pause: the run closes by
+// itself in the window's idle pass, but the text the client saw is the
+// text there is, so the version it holds still lets its next key in.
+TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
+  TwoTexts page;
+  page.open(110);
+  ASSERT_NE(page.window->text_entry(), nullptr);
+  const auto ask = [&](std::string key, const protocol::ProjectVersion& version) {
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    page.window->handle_control_event(renderer::window::ControlEvent{
+        protocol::RequestEnvelope{protocol::Request{C::Key{std::move(key), true}}, version}, std::move(sender),
+        protocol::ControlClaim::posted()});
+    auto outcome = receiver.try_recv();
+    EXPECT_TRUE(outcome.has_value());
+    const auto* versioned = outcome ? std::get_if<protocol::ControlOutcome::Versioned>(&outcome->value) : nullptr;
+    EXPECT_NE(versioned, nullptr);
+    return versioned != nullptr ? *versioned : protocol::ControlOutcome::Versioned{};
+  };
+  const auto typed = ask("d", page.window->project_version());
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Ok>(typed.reply.value));
+  EXPECT_EQ(typed.version, page.window->project_version());
+
+  page.later(std::chrono::milliseconds(800));
+  (void)page.window->idle_pass(nullptr, page.now);
+  ASSERT_EQ(page.steps(), 1U) << "the pause closed the run";
+  EXPECT_EQ(page.content_of(page.text), "Typed");
+  EXPECT_EQ(page.window->project_version(), typed.version) << "closing the run changed no text";
+
+  const auto next = ask("e", typed.version);
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(next.reply.value));
+  EXPECT_EQ(page.content_of(page.text), "Typede");
+  EXPECT_GT(next.version.revision, typed.version.revision);
+
+  // Undoing the run is a change of text like any other.
+  page.keys({"escape"});
+  const auto before_undo = page.window->project_version();
+  page.window->undo();
+  EXPECT_GT(page.window->project_version().revision, before_undo.revision);
+}
+
 TEST(TextEntry, ACompositionIsShownMarkedAndItsCommitIsAStepOfItsOwn) {
   TwoTexts page;
   page.open(110);

@@ -73,12 +73,12 @@ std::expected<void, MutationError> EditorWindow::commit_gesture() {
     return std::unexpected(MutationError::Document{applied.error()});
   }
   outline_stamps_.after(document_, outline);
-  const bool exhausted = revision_ == kLastRevision;
-  if (!exhausted) ++revision_;
+  // Each preview moved the revision as it showed, and the step lands the
+  // document the last one showed: a client that saw it still quotes the
+  // version it read, however late the gesture closes.
   mark_dirty();
   settle_active_scene(before);
   document_changed();
-  if (exhausted) return std::unexpected(MutationError::RevisionExhausted{});
   return {};
 }
 
