@@ -268,24 +268,23 @@ struct AgentPanel {
   std::optional<std::pair<base::Uuid, domain::DocumentId>> seen_project;
 };
 
-// A hover over a top-bar tool button: when it started (panel clock) and
-// which flyouts it arms.
-struct FlyoutHover {
+// How long a press on a top-bar tool button is held before its flyout opens.
+inline constexpr std::uint64_t kFlyoutHoldMs = 400;
+
+// A press held on a top-bar tool button: when it began (panel clock).
+struct FlyoutHold {
   std::optional<std::uint64_t> shape_started_ms;
   std::optional<std::uint64_t> move_started_ms;
 };
 
 struct ToolFlyouts {
-  FlyoutHover hover;
+  FlyoutHold hold;
+  // Which flyout the hold opens.
   bool shape_armed = false;
   bool move_armed = false;
+  // The lists as the bands show them.
   bool shape_open = false;
   bool move_open = false;
-  bool shape_just_opened = false;
-  bool move_just_opened = false;
-  // The top bar's flyout markers ("rectangle", "select").
-  bool rectangle_marker = false;
-  bool select_marker = false;
 };
 
 // A client's drag recorded so that it can be rewound when the client
@@ -1520,6 +1519,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // A pointer event (window points) or key offered to the panels and their
   // floating menu; true when a panel took it. The general input handler
   // calls these before the canvas gets the event.
+  // Opens the flyouts a press held on their tool button for `now_ms`
+  // (panel clock) arms, ending the hold; whether one opened.
+  bool open_held_tool_flyouts(std::uint64_t now_ms);
   bool band_pointer(const ui::PointerEvent& event);
   bool band_key(const ui::KeyEvent& event);
   [[nodiscard]] const Bands& bands() const { return bands_; }

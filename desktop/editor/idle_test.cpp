@@ -52,39 +52,40 @@ TEST(IdlePass, AQueuedToastTakesOverAtExpiryForExactlyFiveSeconds) {
   EXPECT_FALSE(gone.wake_at.has_value());
 }
 
-TEST(IdlePass, AToolFlyoutOpensAfter400MillisecondsOfHoverNot399) {
+TEST(IdlePass, AHeldToolButtonOpensItsFlyoutAfter400MillisecondsNot399) {
   auto w = untitled();
+  Testing::size(*w, 1200, 800);
+  w->sync_bands();
   const auto t0 = std::chrono::steady_clock::now();
   auto& flyouts = Testing::flyouts(*w);
-  flyouts.hover.shape_started_ms = window::panel_clock_ms_at(t0);
+  flyouts.hold.shape_started_ms = window::panel_clock_ms_at(t0);
   flyouts.shape_armed = true;
 
   auto at_399 = w->idle_pass(nullptr, t0 + milliseconds(399));
   EXPECT_FALSE(flyouts.shape_open);
-  EXPECT_FALSE(flyouts.rectangle_marker);
-  EXPECT_EQ(at_399.wake_at, t0 + milliseconds(400)) << "the hover's end wakes the loop";
+  EXPECT_EQ(at_399.wake_at, t0 + milliseconds(400)) << "the hold's end wakes the loop";
 
   auto at_400 = w->idle_pass(nullptr, t0 + milliseconds(400));
   EXPECT_TRUE(flyouts.shape_open);
-  EXPECT_TRUE(flyouts.shape_just_opened);
-  EXPECT_TRUE(flyouts.rectangle_marker) << "the top bar's marker turns on";
-  EXPECT_FALSE(flyouts.select_marker);
+  EXPECT_TRUE(w->bands().shape_flyout_open());
+  EXPECT_FALSE(flyouts.move_open);
   EXPECT_TRUE(at_400.redraw);
-  EXPECT_FALSE(flyouts.hover.shape_started_ms.has_value());
+  EXPECT_FALSE(flyouts.hold.shape_started_ms.has_value());
   EXPECT_FALSE(at_400.wake_at.has_value());
 }
 
-TEST(IdlePass, AHoverOverAnOpenFlyoutOnlyClearsTheHover) {
+TEST(IdlePass, AHoldOverAnOpenFlyoutOnlyEndsTheHold) {
   auto w = untitled();
+  Testing::size(*w, 1200, 800);
+  w->sync_bands();
   const auto t0 = std::chrono::steady_clock::now();
   auto& flyouts = Testing::flyouts(*w);
-  flyouts.hover.move_started_ms = window::panel_clock_ms_at(t0);
+  flyouts.hold.move_started_ms = window::panel_clock_ms_at(t0);
   flyouts.move_armed = true;
   flyouts.move_open = true;
   auto outcome = w->idle_pass(nullptr, t0 + milliseconds(450));
   EXPECT_FALSE(outcome.redraw);
-  EXPECT_FALSE(flyouts.move_just_opened);
-  EXPECT_FALSE(flyouts.hover.move_started_ms.has_value());
+  EXPECT_FALSE(flyouts.hold.move_started_ms.has_value());
 }
 
 TEST(IdlePass, ABlinkingCaretWakesAtItsNextPhaseAndRedrawsEveryPass) {

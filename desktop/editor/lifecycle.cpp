@@ -20,7 +20,6 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds kTextEntryIdle{750};
-constexpr std::uint64_t kFlyoutDelayMs = 400;
 constexpr std::uint64_t kPrototypeTickMs = 16;
 
 // The image worker's context for the open project.
@@ -148,29 +147,8 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 5.
   const std::uint64_t clock_ms = panel_clock_ms_at(now);
   band_clock_ms_ = clock_ms;
-  // 6. Tool flyouts open after a 400 ms hover.
-  const auto hover_start = flyouts_.hover.shape_started_ms ? flyouts_.hover.shape_started_ms
-                                                           : flyouts_.hover.move_started_ms;
-  if (hover_start && clock_ms >= *hover_start && clock_ms - *hover_start >= kFlyoutDelayMs) {
-    bool opened = false;
-    if (flyouts_.shape_armed && !flyouts_.shape_open) {
-      flyouts_.shape_open = true;
-      flyouts_.shape_just_opened = true;
-      opened = true;
-    }
-    if (flyouts_.move_armed && !flyouts_.move_open) {
-      flyouts_.move_open = true;
-      flyouts_.move_just_opened = true;
-      opened = true;
-    }
-    flyouts_.hover = FlyoutHover{};
-    bands_.set_flyout_hold(false);
-    if (opened) {
-      flyouts_.select_marker = flyouts_.move_open;
-      flyouts_.rectangle_marker = flyouts_.shape_open;
-      outcome.redraw = true;
-    }
-  }
+  // 6. A tool button's flyout opens once its press has been held 400 ms.
+  if (open_held_tool_flyouts(clock_ms)) outcome.redraw = true;
   // 7.
   update_tooltip(clock_ms, false);
   // 8.
@@ -234,11 +212,11 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     const std::uint64_t left = *tooltip_due_ms_ > clock_ms ? *tooltip_due_ms_ - clock_ms : 0;
     earliest(wake, now + milliseconds(left));
   }
-  const auto pending_hover = flyouts_.hover.shape_started_ms ? flyouts_.hover.shape_started_ms
-                                                             : flyouts_.hover.move_started_ms;
-  if (pending_hover) {
-    const std::uint64_t passed = clock_ms > *pending_hover ? clock_ms - *pending_hover : 0;
-    earliest(wake, now + milliseconds(passed >= kFlyoutDelayMs ? 0 : kFlyoutDelayMs - passed));
+  const auto pending_hold = flyouts_.hold.shape_started_ms ? flyouts_.hold.shape_started_ms
+                                                           : flyouts_.hold.move_started_ms;
+  if (pending_hold) {
+    const std::uint64_t passed = clock_ms > *pending_hold ? clock_ms - *pending_hold : 0;
+    earliest(wake, now + milliseconds(passed >= kFlyoutHoldMs ? 0 : kFlyoutHoldMs - passed));
   }
   // A frame waiting for a client's pause is asked for once the wait is over.
   if (frame_waiting_since_ && client_request_served_ && !present_) {

@@ -757,6 +757,20 @@ void Bands::open_tool_flyout(std::string_view tool) {
   rebuild_tool_flyouts();
 }
 
+bool Bands::open_held_tool_flyout(std::string_view tool) {
+  // The button's own press ends there: the list takes the rest of it, and
+  // its release on the button keeps the list open.
+  if (pointer_holder_ == BandSlot::TopBar) {
+    (void)send_pointer(BandSlot::TopBar, ui::PointerEvent::cancel());
+    pointer_holder_.reset();
+  }
+  open_tool_flyout(tool);
+  ui::top_bar::ShapeFlyout& flyout = tool == "select" ? move_flyout_ : shape_flyout_;
+  if (!flyout.open) return false;
+  flyout.armed = true;
+  return true;
+}
+
 void Bands::close_tool_flyouts() {
   if (shape_flyout_.open) shape_flyout_.close();
   if (move_flyout_.open) move_flyout_.close();

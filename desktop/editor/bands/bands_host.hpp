@@ -262,6 +262,9 @@ class Bands {
   // takes the pointer and the keys first, and closes when a row is chosen,
   // on a press outside it, on Escape and with the floating menus.
   void open_tool_flyout(std::string_view tool);
+  // Opens the tool's list at the end of a press held on its button; whether
+  // it opened.
+  bool open_held_tool_flyout(std::string_view tool);
   void close_tool_flyouts();
   [[nodiscard]] bool move_flyout_open() const { return move_flyout_.open; }
   [[nodiscard]] bool shape_flyout_open() const { return shape_flyout_.open; }

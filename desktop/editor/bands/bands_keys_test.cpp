@@ -3,7 +3,7 @@
 // focus from band to band, tool letters on a focused tool button, undo and
 // redo while an inspector control has the focus, taking the keyboard from
 // every band; and the device picker, the recent devices and the tool
-// flyouts' hover reached through the window's own input road.
+// flyouts' press and hold reached through the window's own input road.
 
 #include <algorithm>
 #include <chrono>
@@ -314,54 +314,91 @@ TEST_F(PanelKeys, AFieldsGestureIsDroppedWhileTheModelMenuIsOpen) {
 
 // ---------------------------------------------------------------- flyouts
 
-TEST_F(PanelKeys, HoveringTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399) {
+TEST_F(PanelKeys, HoldingTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399) {
   const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
   ASSERT_TRUE(button.has_value());
+  const float x = button->x + 10.0F;
+  const float y = button->y + 10.0F;
   const auto t0 = std::chrono::steady_clock::now();
   Testing::pin_clock(*window, t0);
-  // The pointer reaches the button through the window's own input road.
-  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0, button->y + 10.0}});
   const ToolFlyouts& flyouts = window->tool_flyouts();
-  ASSERT_TRUE(flyouts.hover.shape_started_ms.has_value());
-  EXPECT_TRUE(flyouts.shape_armed);
-  EXPECT_TRUE(bands().covers(600, 400)) << "a pending hover keeps the canvas from the pointer";
-  EXPECT_TRUE(bands().flyout_hold());
 
+  // Resting on the button opens nothing, however long.
+  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
+  EXPECT_FALSE(flyouts.hold.shape_started_ms.has_value());
+  (void)window->idle_pass(nullptr, t0 + milliseconds(2000));
+  EXPECT_FALSE(bands().shape_flyout_open());
+
+  // A press starts the hold; at 399 ms nothing, at 400 ms the list.
+  window->route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0}});
+  ASSERT_TRUE(flyouts.hold.shape_started_ms.has_value());
+  EXPECT_TRUE(flyouts.shape_armed);
+  EXPECT_TRUE(bands().covers(600, 400)) << "a pending hold keeps the canvas from the pointer";
   (void)window->idle_pass(nullptr, t0 + milliseconds(399));
-  EXPECT_FALSE(flyouts.shape_open);
-  EXPECT_TRUE(bands().covers(600, 400));
+  EXPECT_FALSE(bands().shape_flyout_open());
   (void)window->idle_pass(nullptr, t0 + milliseconds(400));
+  EXPECT_TRUE(bands().shape_flyout_open());
   EXPECT_TRUE(flyouts.shape_open);
   EXPECT_FALSE(bands().flyout_hold());
   EXPECT_FALSE(flyouts.move_open);
-  window->sync_bands();
-  EXPECT_TRUE(bands().shape_flyout_open());
   EXPECT_EQ(top_bar().roles.get(ui::role_id("top-bar/tool-rectangle/chevron"))->open, ui::Tri::On);
   const std::optional<ui::Rect> list = bands().tool_flyout_rect();
   ASSERT_TRUE(list.has_value());
   EXPECT_EQ(*list, (ui::Rect{button->x, 52.0F, 168.0F, 176.0F}));
-  EXPECT_TRUE(bands().covers(600, 400)) << "an open flyout keeps the canvas from the pointer";
 
-  // Leaving the button closes it; a short hover opens nothing.
+  // Its release on the button keeps the list; the tool stays Move. Moving
+  // away keeps it too.
+  window->route_window_input(
+      shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left, t0 + milliseconds(450)}});
+  EXPECT_TRUE(bands().shape_flyout_open());
+  EXPECT_EQ(window->tool(), protocol::Tool::Select);
   window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{600.0, 400.0}});
-  EXPECT_FALSE(flyouts.shape_open);
-  EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_FALSE(bands().covers(600, 400));
-  EXPECT_FALSE(flyouts.hover.shape_started_ms.has_value());
-  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0, button->y + 10.0}});
-  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{600.0, 400.0}});
-  (void)window->idle_pass(nullptr, t0 + milliseconds(1000));
-  EXPECT_FALSE(flyouts.shape_open);
+  EXPECT_TRUE(bands().shape_flyout_open());
+  EXPECT_TRUE(bands().covers(600, 400)) << "an open flyout keeps the canvas from the pointer";
+}
+
+// Presses and releases timed by when they happened, routed whenever the
+// window got to them: a quick click read late is a click that picks the
+// shape tool; a press held 400 ms opens the list, even with no idle pass
+// between.
+TEST_F(PanelKeys, APressOnTheRectangleButtonIsAClickOrAHoldByItsOwnTimes) {
+  const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
+  ASSERT_TRUE(button.has_value());
+  struct Case {
+    const char* what;
+    milliseconds held;      // between the press and the release, by their own times
+    milliseconds routed;    // between them by the window's clock
+    bool opens;
+  };
+  const Case cases[] = {
+      {"a click read 2 s late", milliseconds(100), milliseconds(2000), false},
+      {"held 399 ms", milliseconds(399), milliseconds(399), false},
+      {"held 400 ms, routed at once", milliseconds(400), milliseconds(0), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const auto t0 = std::chrono::steady_clock::now();
+    Testing::pin_clock(*window, t0);
+    window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0, button->y + 10.0}});
+    window->route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0}});
+    Testing::pin_clock(*window, t0 + c.routed);
+    window->route_window_input(
+        shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left, t0 + c.held}});
+    window->sync_bands();
+    EXPECT_EQ(bands().shape_flyout_open(), c.opens);
+    EXPECT_EQ(window->tool(), c.opens ? protocol::Tool::Select : protocol::Tool::Rectangle);
+    EXPECT_FALSE(window->tool_flyouts().hold.shape_started_ms.has_value()) << "the release ends the hold";
+  }
 }
 
 TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutside) {
   const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
-  ASSERT_TRUE(button.has_value());
+  const std::optional<ui::Rect> chevron = top_bar().bounds(ui::role_id("top-bar/tool-rectangle/chevron"));
+  ASSERT_TRUE(button && chevron);
   const auto open = [&] {
-    const auto t0 = std::chrono::steady_clock::now();
-    Testing::pin_clock(*window, t0);
-    window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0, button->y + 10.0}});
-    (void)window->idle_pass(nullptr, t0 + milliseconds(400));
+    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
+    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
     window->sync_bands();
     return bands().shape_flyout_open();
   };
@@ -384,6 +421,13 @@ TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutsid
   EXPECT_FALSE(bands().shape_flyout_open());
   EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
   EXPECT_EQ(window->tool(), protocol::Tool::Ellipse);
+
+  // So does a press on the chevron that opened it.
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
+  EXPECT_FALSE(bands().shape_flyout_open());
+  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
+  EXPECT_FALSE(bands().shape_flyout_open());
 
   // Escape closes it too.
   ASSERT_TRUE(open());

@@ -69,40 +69,16 @@ void stamp_layers(protocol::Event::Layers& layers, std::uint64_t fingerprint) {
   layers.view = layers.rows->empty() ? 0 : fingerprint;
 }
 
-// A pointer over a tool button's hot zone starts the hover that opens its
-// flyout (the select button's move flyout, the rectangle button's shape
-// flyout) once it has lasted long enough; leaving the zone ends the hover
-// and closes the other button's flyout. A flyout already open keeps its
-// hover unarmed.
-void hover_tool_flyouts(ToolFlyouts& flyouts, std::optional<std::string_view> zone, std::uint64_t now_ms) {
-  const bool over_shape = zone == std::string_view("rectangle");
-  const bool over_move = zone == std::string_view("select");
-  if (!over_shape) flyouts.shape_open = false;
-  if (!over_move) flyouts.move_open = false;
-  flyouts.rectangle_marker = flyouts.shape_open;
-  flyouts.select_marker = flyouts.move_open;
-  const bool shape = over_shape && !flyouts.shape_open;
-  const bool move = over_move && !flyouts.move_open;
-  if (shape) {
-    if (!flyouts.hover.shape_started_ms) flyouts.hover = FlyoutHover{now_ms, std::nullopt};
-    flyouts.shape_armed = true;
-    flyouts.move_armed = false;
-    return;
-  }
-  if (move) {
-    if (!flyouts.hover.move_started_ms) flyouts.hover = FlyoutHover{std::nullopt, now_ms};
-    flyouts.move_armed = true;
-    flyouts.shape_armed = false;
-    return;
-  }
-  flyouts.hover = FlyoutHover{};
-  flyouts.shape_armed = false;
-  flyouts.move_armed = false;
+// Whether a press held on a tool button is under way and will open its
+// flyout.
+bool flyout_hold_pending(const ToolFlyouts& flyouts) {
+  return flyouts.hold.shape_started_ms.has_value() || flyouts.hold.move_started_ms.has_value();
 }
 
-// Whether a hover on a tool button is under way and will open its flyout.
-bool flyout_hold_pending(const ToolFlyouts& flyouts) {
-  return flyouts.hover.shape_started_ms.has_value() || flyouts.hover.move_started_ms.has_value();
+void end_flyout_hold(ToolFlyouts& flyouts) {
+  flyouts.hold = FlyoutHold{};
+  flyouts.shape_armed = false;
+  flyouts.move_armed = false;
 }
 
 // The window's flyout state as the bands left it (a row chosen, a press
@@ -110,8 +86,6 @@ bool flyout_hold_pending(const ToolFlyouts& flyouts) {
 void follow_tool_flyouts(ToolFlyouts& flyouts, const Bands& bands) {
   flyouts.shape_open = bands.shape_flyout_open();
   flyouts.move_open = bands.move_flyout_open();
-  flyouts.rectangle_marker = flyouts.shape_open;
-  flyouts.select_marker = flyouts.move_open;
 }
 
 }  // namespace
@@ -155,9 +129,6 @@ void EditorWindow::sync_bands() {
   source.width = static_cast<float>(size.width / scale_factor_);
   source.height = static_cast<float>(size.height / scale_factor_);
   if (bands_.sync(source)) request_redraw();
-  // A flyout the idle pass opened shows from this frame on.
-  if (std::exchange(flyouts_.shape_just_opened, false)) bands_.open_tool_flyout("rectangle");
-  if (std::exchange(flyouts_.move_just_opened, false)) bands_.open_tool_flyout("select");
   follow_tool_flyouts(flyouts_, bands_);
   // What a blur of the bands answered (a field's edit given up).
   if (std::vector<ui::Intent> pending = bands_.take_pending(); !pending.empty()) {
@@ -167,27 +138,52 @@ void EditorWindow::sync_bands() {
   sync_agent_menus();
 }
 
+bool EditorWindow::open_held_tool_flyouts(std::uint64_t now_ms) {
+  const std::optional<std::uint64_t> start =
+      flyouts_.hold.shape_started_ms ? flyouts_.hold.shape_started_ms : flyouts_.hold.move_started_ms;
+  if (!start || now_ms < *start || now_ms - *start < kFlyoutHoldMs) return false;
+  bool opened = false;
+  if (flyouts_.shape_armed && !flyouts_.shape_open) opened = bands_.open_held_tool_flyout("rectangle");
+  if (flyouts_.move_armed && !flyouts_.move_open) opened = bands_.open_held_tool_flyout("select") || opened;
+  end_flyout_hold(flyouts_);
+  bands_.set_flyout_hold(false);
+  follow_tool_flyouts(flyouts_, bands_);
+  return opened;
+}
+
 bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
+  using Kind = ui::PointerEvent::Kind;
   // A running component drag takes the pointer first.
   if (component_drag_pointer(event)) return true;
-  if (event.kind == ui::PointerEvent::Kind::Move || event.kind == ui::PointerEvent::Kind::Cancel) {
-    const std::optional<std::string_view> zone =
-        event.kind == ui::PointerEvent::Kind::Move && !bands_.floating_open() && !bands_.project_menu_open()
-            ? bands_.tool_zone_at(event.x, event.y)
-            : std::nullopt;
-    hover_tool_flyouts(flyouts_, zone, panel_clock_ms_at(window_now()));
-    if (!flyouts_.shape_open && !flyouts_.move_open && (bands_.shape_flyout_open() || bands_.move_flyout_open())) {
-      bands_.close_tool_flyouts();
-    }
-  } else if (event.kind == ui::PointerEvent::Kind::Press) {
-    // A press ends a hover: a held button never opens a flyout under it.
-    flyouts_.hover = FlyoutHover{};
-    flyouts_.shape_armed = false;
-    flyouts_.move_armed = false;
-  }
-  bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
+  // A tool button held long enough opens its list before the event lands,
+  // timed by when the event happened: a quick click read late behind a
+  // long frame stays a click.
+  if (open_held_tool_flyouts(panel_clock_ms_at(event.at.value_or(window_now())))) request_redraw();
+  // A press that closes a menu or a list starts no hold.
+  const bool nothing_open = !bands_.floating_open() && !bands_.project_menu_open() && !flyouts_.shape_open &&
+                            !flyouts_.move_open;
   Bands::Routed routed = bands_.pointer(event);
   follow_tool_flyouts(flyouts_, bands_);
+  // A press on a tool button that left its list closed (not its chevron)
+  // starts the hold that opens the list; its release or a leave ends it.
+  if (event.kind == Kind::Press) {
+    end_flyout_hold(flyouts_);
+    const std::optional<std::string_view> zone =
+        nothing_open && routed.consumed && !flyouts_.shape_open && !flyouts_.move_open
+            ? bands_.tool_zone_at(event.x, event.y)
+            : std::nullopt;
+    const std::uint64_t at_ms = panel_clock_ms_at(event.at.value_or(window_now()));
+    if (zone == std::string_view("rectangle")) {
+      flyouts_.hold.shape_started_ms = at_ms;
+      flyouts_.shape_armed = true;
+    } else if (zone == std::string_view("select")) {
+      flyouts_.hold.move_started_ms = at_ms;
+      flyouts_.move_armed = true;
+    }
+  } else if (event.kind == Kind::Release || event.kind == Kind::Cancel) {
+    end_flyout_hold(flyouts_);
+  }
+  bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
   // The second press of a double click on a layer row begins its rename.
   if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed &&
       panel_press_.press(event.at.value_or(window_now()), base::Vec2{event.x, event.y})) {
