@@ -492,7 +492,7 @@ TEST_F(AgentEndToEnd, TheReplyFieldCopiesAndPastesWithKeysAndCutsFromItsTextMenu
   keys(window, {"c"});
   ASSERT_TRUE(editor->wait_for_log("tool changed tool=comment")) << editor->output();
   const Popover popover = popover_of_new_comment(x, y);
-  ASSERT_TRUE(click_until_changed(window, x, y, popover.inside)) << "no popover shows beside the pin";
+  ASSERT_TRUE(click_changes(window, x, y, popover.inside)) << "no popover shows beside the pin";
   settle(window, popover.inside);
 
   // The new comment's reply field has the keyboard.

@@ -617,7 +617,7 @@ TEST_F(CanvasEndToEnd, ThePrototypeSwitchShowsLinksWhoseMarksSelectTheirSourceAn
   ASSERT_TRUE(prototype.has_value());
 
   // In design mode the click on the mark is a click on Cover.
-  ASSERT_TRUE(click_until_selected(control, run.window, start, {cover.id})) << editor.output();
+  ASSERT_TRUE(click_selects(control, run.window, start, {cover.id})) << editor.output();
   // Prototype mode: the mark is the link's, and selects its source.
   const auto deadline = Clock::now() + kPatience;
   bool source_selected = false;
@@ -633,7 +633,7 @@ TEST_F(CanvasEndToEnd, ThePrototypeSwitchShowsLinksWhoseMarksSelectTheirSourceAn
   }
   ASSERT_TRUE(source_selected) << editor.output();
   // The arrowhead selects the destination.
-  EXPECT_TRUE(click_until_selected(control, run.window, arrowhead, {next.id})) << editor.output();
+  EXPECT_TRUE(click_selects(control, run.window, arrowhead, {next.id})) << editor.output();
   editor.kill(SIGTERM);
 }
 
@@ -790,7 +790,7 @@ TEST_F(CanvasEndToEnd, HandlesShowTheirCursorTheMenuClosesOnAReleaseAndANudgeMov
   const auto resizing = [&](const shell::testing::CursorImage& shown) { return shown == *east_west; };
   const auto not_resizing = [&](const shell::testing::CursorImage& shown) { return shown != *east_west; };
 
-  ASSERT_TRUE(click_until_selected(control, window, run.on_screen({50, 50}), {box.id})) << editor.output();
+  ASSERT_TRUE(click_selects(control, window, run.on_screen({50, 50}), {box.id})) << editor.output();
   const std::pair<float, float> edge = run.on_screen({100, 50});
   move(window, edge.first, edge.second);
   EXPECT_TRUE(cursor_becomes(resizing)) << "the right edge's handle shows the east-west arrow";
@@ -1628,6 +1628,33 @@ std::size_t differing(const std::vector<std::array<std::uint8_t, 3>>& a,
   return n;
 }
 
+// A double click on a layer row whose second press the window reads long
+// after it happened, behind a window busy in between, still opens the
+// row's name for renaming: clicks are timed by when they happened.
+TEST_F(CanvasEndToEnd, ADoubleClickReadLateBehindABusyWindowStillRenamesTheRow) {
+  const Loop l = loop_document();
+  Opened run = open_fitted("busy", "loop.florn", l.document);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const Mirror shown(l.document, l.scene, {}, run.size);
+  const ui::Rect row = shown.row(0);
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(row), mid_y(row)}, {l.empty})) << editor.output();
+  // Well past a double click's limit, so the next click starts a new one.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  settle(window, row);
+  const auto row_before = look(window, row);
+  double_click_while_busy(window, mid_x(row), mid_y(row), editor, std::chrono::milliseconds(1500));
+  ASSERT_TRUE(changes(window, row, row_before)) << "no name field opens";
+  keys(window, {"ctrl+a"});
+  type(window, "Late");
+  keys(window, {"Return"});
+  ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
+  auto opened = store()->open(at("loop.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_EQ(opened->document.scenes().front().node(l.empty)->name, "Late") << editor.output();
+}
+
 TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotatesMovesRecoloursAndQuits) {
   const Loop l = loop_document();
   Opened run = open_fitted("loop", "loop.florn", l.document);
@@ -1650,7 +1677,7 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   // the row takes the letter, the Frame tool is not chosen.
   const Mirror shown(l.document, l.scene, {}, size);
   const ui::Rect row = shown.row(0);
-  ASSERT_TRUE(click_until_selected(control, window, {mid_x(row), mid_y(row)}, {l.empty})) << editor.output();
+  ASSERT_TRUE(click_selects(control, window, {mid_x(row), mid_y(row)}, {l.empty})) << editor.output();
   const auto frame_button = shown.bands.top_bar().bounds(ui::role_id("top-bar/tool-frame"));
   ASSERT_TRUE(frame_button.has_value());
   const auto button_before = look(window, *frame_button);
@@ -1663,7 +1690,8 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   // A double click on the row's name renames it: "Headline", then Return.
   const auto row_before = look(window, row);
   double_click(window, mid_x(row), mid_y(row));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Typed once the name shows as a field.
+  ASSERT_TRUE(changes(window, row, row_before)) << "no name field opens";
   keys(window, {"ctrl+a"});
   type(window, "Headline");
   keys(window, {"Return"});
@@ -1697,7 +1725,7 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
 
   // Just beyond the frame's top-right corner, a drag turns it.
   const std::pair<float, float> free_part = on_screen({600, 170});
-  ASSERT_TRUE(click_until_selected(control, window, free_part, {l.empty})) << editor.output();
+  ASSERT_TRUE(click_selects(control, window, free_part, {l.empty})) << editor.output();
   const std::pair<float, float> corner = on_screen({660, 0});
   const std::pair<float, float> beyond{corner.first + 12, corner.second - 12};
   const std::pair<float, float> centre = on_screen({510, 100});

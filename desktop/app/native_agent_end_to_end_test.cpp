@@ -180,9 +180,9 @@ class NativeAgentEndToEnd : public LiveEditor {
                         bool paste = false) const {
     const ui::Rect connect = welcome_connect();
     const ui::Rect row = onboarding_box(fmt::format("onboarding/provider/{}/connect", kNativeRow));
-    EXPECT_TRUE(click_until_changed(window, mid_x(connect), mid_y(connect), row)) << "no onboarding screen";
+    EXPECT_TRUE(click_changes(window, mid_x(connect), mid_y(connect), row)) << "no onboarding screen";
     const ui::Rect field = onboarding_box("onboarding/key", kNativeRow);
-    EXPECT_TRUE(click_until_changed(window, mid_x(row), mid_y(row), field)) << "no key form";
+    EXPECT_TRUE(click_changes(window, mid_x(row), mid_y(row), field)) << "no key form";
     if (paste) {
       EXPECT_EQ(std::system(fmt::format("printf %s '{}' | xclip -selection clipboard", key).c_str()), 0);
       const auto [width, height] = window_size(window);
@@ -362,10 +362,10 @@ TEST_F(OnboardingEndToEnd, AKeyTypedForABackEndRowOnTheOnboardingScreenGoesToThe
   rows.rows_known = true;
   const ui::Rect connect = welcome_connect();
   const ui::Rect row = onboarding_box(rows, "onboarding/provider/3/connect");
-  EXPECT_TRUE(click_until_changed(window, mid_x(connect), mid_y(connect), row)) << "no onboarding screen";
+  EXPECT_TRUE(click_changes(window, mid_x(connect), mid_y(connect), row)) << "no onboarding screen";
   // The back end's row shows once its rows are fetched.
   const ui::Rect field = onboarding_box(rows, "onboarding/key", 3);
-  EXPECT_TRUE(click_until_changed(window, mid_x(row), mid_y(row), field)) << "no key form";
+  EXPECT_TRUE(click_changes(window, mid_x(row), mid_y(row), field)) << "no key form";
   type(window, "sk-other-3");
   keys(window, {"Return"});
   const auto deadline = Clock::now() + kPatience;

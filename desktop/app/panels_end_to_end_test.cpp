@@ -365,7 +365,7 @@ TEST_F(PanelsEndToEnd, LayerRowClicksSelectWhatCanBeSelectedAndTheLibrariesTabAt
   const domain::NodeId hero_id = named(document.scenes().front(), "Hero")->id;
 
   // Hero's row selects Hero; the hidden layer's row then selects nothing.
-  ASSERT_TRUE(click_until_selected(control, window, *hero, {hero_id})) << editor->output();
+  ASSERT_TRUE(click_selects(control, window, *hero, {hero_id})) << editor->output();
   click(window, hidden->first, hidden->second);
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_TRUE(control.selected().empty()) << "Ghost is hidden: its row selects nothing";
@@ -493,7 +493,7 @@ TEST_F(PanelsEndToEnd, ShiftTabFromTheTopBarReachesTheContextRowWhoseEnterDropsT
   // project's rows are there selects nothing.
   Control control(port(), token());
   const std::vector<domain::NodeId> wanted{named(document.scenes().front(), "Hero")->id};
-  ASSERT_TRUE(click_until_selected(control, window, {layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row)},
+  ASSERT_TRUE(click_selects(control, window, {layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row)},
                                    wanted))
       << editor->output();
   settle(window, bottom);

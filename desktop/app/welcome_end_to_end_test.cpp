@@ -115,13 +115,13 @@ class WelcomeEndToEnd : public LiveEditor {
   SheetLayout open_sheet(std::uint64_t window, std::optional<shell::testing::Screenshot>* form = nullptr) {
     const ui::Rect new_project = welcome_box(ui::WelcomeModel{}, "welcome/new");
     const ui::Rect choose = welcome_box(creating(), "welcome/choose");
-    EXPECT_TRUE(click_until_changed(window, mid_x(new_project), mid_y(new_project), choose)) << "no form";
+    EXPECT_TRUE(click_changes(window, mid_x(new_project), mid_y(new_project), choose)) << "no form";
     const SheetLayout sheet = grant_sheet(home());
     if (form != nullptr) {
       settle(window, {0.0F, 0.0F, 720.0F, 480.0F});
       if (auto shot = screenshot(window)) *form = std::move(*shot);
     }
-    EXPECT_TRUE(click_until_changed(window, mid_x(choose), mid_y(choose), sheet.row0)) << "no sheet";
+    EXPECT_TRUE(click_changes(window, mid_x(choose), mid_y(choose), sheet.row0)) << "no sheet";
     return sheet;
   }
 

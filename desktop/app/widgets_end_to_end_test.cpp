@@ -476,16 +476,16 @@ TEST_F(WidgetsEndToEnd, TheDevicePickerListsTheDeviceChosenLastFirst) {
   ASSERT_NE(first_rows[1].device->id, phone) << "the first row alone would not tell the lists apart";
 
   // Prototype mode: the inspector shows its prototype section.
-  ASSERT_TRUE(click_until_changed(window, mid_x(*prototype), mid_y(*prototype), column)) << editor->output();
+  ASSERT_TRUE(click_changes(window, mid_x(*prototype), mid_y(*prototype), column)) << editor->output();
   settle(window, column);
   // Opens the picker from the Device row and clicks `role` in it, each
   // click repeated until the screen shows it.
   const auto choose = [&](const ui::Rect& placed, const std::string& role) {
     const auto at = row_middle(placed, role);
     ASSERT_TRUE(at.has_value()) << role;
-    ASSERT_TRUE(click_until_changed(window, mid_x(anchor), mid_y(anchor), placed)) << editor->output();
+    ASSERT_TRUE(click_changes(window, mid_x(anchor), mid_y(anchor), placed)) << editor->output();
     settle(window, placed);
-    ASSERT_TRUE(click_until_changed(window, at->first, at->second, placed)) << role << editor->output();
+    ASSERT_TRUE(click_changes(window, at->first, at->second, placed)) << role << editor->output();
     settle(window, placed);
   };
   ASSERT_NO_FATAL_FAILURE(choose(picker({}, std::nullopt), "prototype-popup/list/row/3"));

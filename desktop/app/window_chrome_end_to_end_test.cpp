@@ -150,7 +150,7 @@ TEST_F(WindowChromeEndToEnd, ChevronFlyoutProjectMenuInspectorFieldsAndTextMenuL
   // the button becomes the chosen tool.
   const ui::Rect face{rectangle->x + 2.0F, rectangle->y + 2.0F, 4.0F, 4.0F};
   const auto idle_face = look(window, face);
-  ASSERT_TRUE(click_until_changed(window, mid_x(*chevron), mid_y(*chevron), list)) << editor->output();
+  ASSERT_TRUE(click_changes(window, mid_x(*chevron), mid_y(*chevron), list)) << editor->output();
   settle(window, list);
   {
     const auto shot = screenshot(window);
@@ -189,7 +189,7 @@ TEST_F(WindowChromeEndToEnd, ChevronFlyoutProjectMenuInspectorFieldsAndTextMenuL
   const auto menu = plain.bands.project_menu_rect();
   ASSERT_TRUE(menu.has_value());
   settle(window, *menu);
-  ASSERT_TRUE(click_until_changed(window, crumb->x + 12.0F, mid_y(*crumb), *menu)) << editor->output();
+  ASSERT_TRUE(click_changes(window, crumb->x + 12.0F, mid_y(*crumb), *menu)) << editor->output();
   settle(window, *menu);
   {
     const auto shot = screenshot(window);
@@ -350,7 +350,7 @@ TEST_F(WindowChromeEndToEnd, WelcomePlaceholderThenAFrameAndAnImageTogetherThenA
   creating.creating = true;
   band.rebuild(creating);
   const ui::Rect value = role_box(band.surface, "welcome/name/value");
-  ASSERT_TRUE(click_until_changed(welcome, mid_x(new_project), mid_y(new_project), value)) << editor->output();
+  ASSERT_TRUE(click_changes(welcome, mid_x(new_project), mid_y(new_project), value)) << editor->output();
   settle(welcome, value);
   {
     const auto shot = screenshot(welcome);
@@ -484,7 +484,7 @@ TEST_F(WindowChromeEndToEnd, AFrameAndItsImageFromTheLayersShowWhatTheyShareAndE
   const auto card_row = row_of(card_id);
   const auto picture_row = row_of(picture_id);
   ASSERT_TRUE(card_row && picture_row) << "the layer panel lists the frame and its image";
-  ASSERT_TRUE(click_until_selected(control, window, {mid_x(*card_row), mid_y(*card_row)}, {card_id}))
+  ASSERT_TRUE(click_selects(control, window, {mid_x(*card_row), mid_y(*card_row)}, {card_id}))
       << editor->output();
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   const auto both_by = Clock::now() + kPatience;
@@ -519,7 +519,7 @@ TEST_F(WindowChromeEndToEnd, AFrameAndItsImageFromTheLayersShowWhatTheyShareAndE
   const auto sy = [&](float y) { return (y - view.target[1]) * view.zoom + view.viewport[1] * 0.5F; };
   const std::pair<float, float> on_shape{sx(200.0F), sy(0.0F)};
   // A click on the canvas picks the rectangle alone.
-  ASSERT_TRUE(click_until_selected(control, window, on_shape, {shape_id})) << editor->output();
+  ASSERT_TRUE(click_selects(control, window, on_shape, {shape_id})) << editor->output();
   const Panels alone(document, {shape_id}, w, h, title);
   const auto plus = wheel_inspector_to(window, alone.source, "inspector/effects/add");
   ASSERT_TRUE(plus.has_value()) << "no Effects + in view";

@@ -572,6 +572,19 @@ void LiveEditor::double_click(std::uint64_t window, float x, float y) {
   run(command);
 }
 
+void LiveEditor::double_click_while_busy(std::uint64_t window, float x, float y, const EditorProcess& editor,
+                                         Clock::duration busy) {
+  click(window, x, y);
+  // Time for the window to read the first press, then it stops: the second
+  // waits in the X server meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (editor.pid() <= 0) return;
+  ::kill(editor.pid(), SIGSTOP);
+  click(window, x, y);
+  std::this_thread::sleep_for(busy);
+  ::kill(editor.pid(), SIGCONT);
+}
+
 void LiveEditor::click(std::uint64_t window, float x, float y, const std::vector<std::string>& held) {
   auto command = pointer_to(window, static_cast<int>(x), static_cast<int>(y));
   for (const std::string& key : held) command.insert(command.end(), {"keydown", key});
@@ -662,28 +675,24 @@ bool LiveEditor::changes(std::uint64_t window, const ui::Rect& box,
   return false;
 }
 
-bool LiveEditor::click_until_selected(Control& control, std::uint64_t window, std::pair<float, float> at,
-                                      const std::vector<domain::NodeId>& wanted) {
+bool LiveEditor::click_selects(Control& control, std::uint64_t window, std::pair<float, float> at,
+                               const std::vector<domain::NodeId>& wanted) {
+  click(window, at.first, at.second);
   const auto deadline = Clock::now() + kPatience;
   while (Clock::now() < deadline) {
-    click(window, at.first, at.second);
-    const auto shown = Clock::now() + std::chrono::seconds(2);
-    while (Clock::now() < shown) {
-      if (control.selected() == wanted) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    if (control.selected() == wanted) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
 }
 
-bool LiveEditor::click_until_changed(std::uint64_t window, float x, float y, const ui::Rect& box) const {
+bool LiveEditor::click_changes(std::uint64_t window, float x, float y, const ui::Rect& box) const {
+  // What is clicked has finished showing first (a screen still loading
+  // draws its controls as loading and takes no click).
+  settle(window, {x - 16.0F, y - 8.0F, 32.0F, 16.0F});
   const auto before = look(window, box);
-  const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline) {
-    click(window, x, y);
-    if (changes(window, box, before, std::chrono::seconds(3))) return true;
-  }
-  return false;
+  click(window, x, y);
+  return changes(window, box, before, kPatience);
 }
 
 std::optional<ui::Rect> LiveEditor::wheel_inspector_to(std::uint64_t window,

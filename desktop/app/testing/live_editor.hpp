@@ -234,6 +234,12 @@ class LiveEditor : public ::testing::Test {
   static void move(std::uint64_t window, float x, float y);
   // Two primary clicks at (x, y) in quick succession: a double click.
   static void double_click(std::uint64_t window, float x, float y);
+  // A double click at (x, y) whose second click comes while `editor` is
+  // stopped, as a window busy with a long frame is, and is read only when
+  // it goes on `busy` later: the two presses happen close together and
+  // are handled far apart.
+  static void double_click_while_busy(std::uint64_t window, float x, float y, const EditorProcess& editor,
+                                      Clock::duration busy);
   // The same click with `held` keys ("shift", "ctrl") down around it.
   static void click(std::uint64_t window, float x, float y, const std::vector<std::string>& held);
   // A primary-button drag from `from` to `to` (window points) in `steps`
@@ -266,15 +272,13 @@ class LiveEditor : public ::testing::Test {
   [[nodiscard]] bool changes(std::uint64_t window, const ui::Rect& box,
                              const std::vector<std::array<std::uint8_t, 3>>& before,
                              Clock::duration patience = std::chrono::seconds(30)) const;
-  // Clicks (x, y) until `box` changes: a click made while the screen was
-  // still busy with its first findings is ignored by it, as by a person's
-  // screen.
-  [[nodiscard]] bool click_until_changed(std::uint64_t window, float x, float y, const ui::Rect& box) const;
-  // Clicks (x, y) until the control port reads `wanted` as the selection,
-  // each click given two seconds to show (longer than a double click's
-  // limit, so no click pairs with the one before); whether it came.
-  static bool click_until_selected(Control& control, std::uint64_t window, std::pair<float, float> at,
-                                   const std::vector<domain::NodeId>& wanted);
+  // Once the spot at (x, y) holds still, clicks it once and waits, as a
+  // person watching the screen does, until `box` changes; whether it did.
+  [[nodiscard]] bool click_changes(std::uint64_t window, float x, float y, const ui::Rect& box) const;
+  // Clicks (x, y) once and waits until the control port reads `wanted` as
+  // the selection; whether it came.
+  static bool click_selects(Control& control, std::uint64_t window, std::pair<float, float> at,
+                            const std::vector<domain::NodeId>& wanted);
   // Where the inspector shows `role` once a person has wheeled it into
   // view: the window's inspector is wheeled back to its top, then down as
   // many notches as a mirror of the panels laid out from `source` needs

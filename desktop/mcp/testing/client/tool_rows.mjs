@@ -613,8 +613,9 @@ export const rows = [
   },
   { tool: "click", label: "click twice on the text", args: { x: "$iAt.typing.x", y: "$iAt.typing.y", count: 2 }, expect: { check: (v) => (/^Clicked at /.test(v.message ?? "") ? stamped(v) : `message ${v.message}`) } },
   { tool: "press_key", label: "press_key end of line", args: { key: "arrowright" }, expect: { check: stamped } },
-  // The pause outlasts the 750 ms after which the typed run commits by
-  // itself, moving the revision on before the next key.
+  // The pause outlasts the 750 ms after which the typed run closes by
+  // itself; closing it changes no text, so the next key quotes the version
+  // this answer carried.
   { tool: "type_text", args: { text: "d😀" }, expect: { match: { message: "Typed 2 characters." }, check: stamped }, pause: 1500 },
   { tool: "press_key", args: { key: "escape" }, expect: { match: { message: "tap escape." }, check: stamped } },
   {
