@@ -1231,10 +1231,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // nothing while a gesture, a save commit, playback or a gizmo drag is
   // open, or for any other node.
   void begin_text_entry(const domain::NodeId& node);
-  // One change: an insertion of `typed` or a deletion (by words with
-  // `by_word`), joining the open run unless the kind changed, 750 ms
-  // passed or `commit_after` is set. A refused replacement ends the entry.
-  void edit_text_entry(TextEntryEdit kind, std::string_view typed, bool by_word, bool commit_after);
+  // One change made `at`: an insertion of `typed` or a deletion (by words
+  // with `by_word`), joining the open run unless the kind changed, 750 ms
+  // passed since the run began or `commit_after` is set. A refused
+  // replacement ends the entry.
+  void edit_text_entry(TextEntryEdit kind, std::string_view typed, bool by_word, bool commit_after, Instant at);
   // Ends the entry and commits its run; nothing without one.
   void end_text_entry();
   // Commits the entry's open run as one undo step; the entry goes on.

@@ -462,8 +462,9 @@ struct LoopCore::State {
   int display = -1;
   ServerClock server_clock;
   // The X server's time of the button press or release SDL read last, for
-  // the button event it makes of it next.
+  // the button event it makes of it next; the same for a key.
   std::optional<std::uint32_t> button_time;
+  std::optional<std::chrono::steady_clock::time_point> key_time;
   std::vector<WindowId> redraws;
   std::map<WindowId, Window::Impl*> windows;
   // A key press waiting for the text it types.
@@ -596,6 +597,7 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
       case SDL_SYSWMEVENT: {
         // Each X event comes first as itself, then as what SDL makes of it.
         s.button_time.reset();
+        s.key_time.reset();
         const SDL_SysWMmsg* message = event.syswm.msg;
         if (message != nullptr && message->subsystem == SDL_SYSWM_X11) {
           const XEvent& x = message->msg.x11.event;
@@ -606,7 +608,7 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
             case ButtonPress:
             case ButtonRelease: s.button_time = x.xbutton.time; break;
             case KeyPress:
-            case KeyRelease: (void)s.server_clock.at(x.xkey.time, now); break;
+            case KeyRelease: s.key_time = s.server_clock.at(x.xkey.time, now); break;
             case MotionNotify: (void)s.server_clock.at(x.xmotion.time, now); break;
             case EnterNotify:
             case LeaveNotify: (void)s.server_clock.at(x.xcrossing.time, now); break;
@@ -668,6 +670,7 @@ void LoopCore::pump(const std::function<void(WindowId, const WindowEvent&)>& emi
         key.pressed = event.type == SDL_KEYDOWN;
         key.repeat = event.key.repeat != 0;
         key.modifiers = modifiers_of(event.key.keysym.mod);
+        key.at = std::exchange(s.key_time, std::nullopt);
         if (key.pressed && !s.composing) {
           // The text a press types arrives as the next event; hold the press for it.
           s.held_key = std::pair{event.key.windowID, std::move(key)};

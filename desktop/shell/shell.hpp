@@ -84,12 +84,15 @@ struct Resized { PhysicalSize size; };
 struct Moved { std::int32_t x = 0, y = 0; };
 struct CloseRequested {};
 struct Focused { bool gained = false; };
+// `at`: when the key went down or up (the X server's time of it on the
+// steady clock); unset when the event does not say.
 struct KeyboardInput {
   LogicalKey key;
   std::optional<std::string> text;  // what the press types, merged in
   bool pressed = false;
   bool repeat = false;
   Modifiers modifiers = 0;
+  std::optional<std::chrono::steady_clock::time_point> at;
 };
 struct ModifiersChanged { Modifiers modifiers = 0; };
 // Input-method composition: the text being composed (empty ends it), with

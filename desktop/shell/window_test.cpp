@@ -55,6 +55,8 @@ struct Scenario : ApplicationHandler<int> {
   std::vector<std::string> failures;
   std::vector<int> user_events;
   std::vector<std::string> text_log;
+  // For each key press heard, whether it carried its own time.
+  std::vector<bool> press_timed;
   bool saw_resize = false;
   bool saw_outdated = false;
   int redraws = 0;
@@ -180,6 +182,7 @@ struct Scenario : ApplicationHandler<int> {
       text_log.push_back("commit " + commit->text);
     } else if (const auto* key = std::get_if<events::KeyboardInput>(&event)) {
       const auto* name = std::get_if<std::string>(&key->key);
+      if (key->pressed) press_timed.push_back(key->at.has_value());
       text_log.push_back(fmt::format("key {} {} text {} mods {:#x}", name ? *name : "named", key->pressed ? "down" : "up",
                                      key->text.value_or("-"), key->modifiers));
     }
@@ -392,6 +395,10 @@ TEST(Window, DrawsPresentsResizesAndDeliversEventsUnderXvfb) {
       "key named down text - mods 0x0", "key named down text - mods 0x800", "key v down text - mods 0x800",
   };
   EXPECT_EQ(scenario.presses(), typed);
+  // Keys from the X server carry its time of them; keys pushed into SDL's
+  // queue do not say.
+  const std::vector<bool> timed = {false, false, true, true, true, true, true, true, true, true};
+  EXPECT_EQ(scenario.press_timed, timed);
   // The click's press is placed before the loop read it, 1.5 s late, by
   // the X server's time (the keys read on time before it set the clocks).
   ASSERT_TRUE(scenario.press_at.has_value());

@@ -182,9 +182,9 @@ bool EditorWindow::text_entry_fits() const {
 
 // ------------------------------------------------------------ changes
 
-void EditorWindow::edit_text_entry(TextEntryEdit kind, std::string_view typed, bool by_word, bool commit_after) {
+void EditorWindow::edit_text_entry(TextEntryEdit kind, std::string_view typed, bool by_word, bool commit_after,
+                                   Instant now) {
   if (!text_entry_) return;
-  const Instant now = window_now();
   if (text_entry_instant_ &&
       (commit_after || kind != text_entry_->run_kind || now - *text_entry_instant_ >= kRunPause)) {
     commit_text_entry();
@@ -268,7 +268,7 @@ bool EditorWindow::text_entry_composition(const shell::WindowEvent& event) {
     return true;
   }
   text_entry_->composing = false;
-  edit_text_entry(TextEntryEdit::Insert, commit->text, false, true);
+  edit_text_entry(TextEntryEdit::Insert, commit->text, false, true, window_now());
   return true;
 }
 
@@ -325,16 +325,19 @@ bool EditorWindow::text_entry_key(const shell::events::KeyboardInput& key) {
     end_text_entry();
     return false;
   }
+  // A run is timed by when its keys were pressed: keys typed quickly but
+  // read late behind a long frame stay one run.
+  const Instant at = key.at.value_or(window_now());
   if (named(key.key, shell::NamedKey::enter)) {
-    edit_text_entry(TextEntryEdit::Insert, "\n", false, false);
+    edit_text_entry(TextEntryEdit::Insert, "\n", false, false, at);
   } else if (named(key.key, shell::NamedKey::tab)) {
-    edit_text_entry(TextEntryEdit::Insert, "\t", false, false);
+    edit_text_entry(TextEntryEdit::Insert, "\t", false, false, at);
   } else if (named(key.key, shell::NamedKey::backspace)) {
-    edit_text_entry(TextEntryEdit::DeleteBackward, {}, alt, false);
+    edit_text_entry(TextEntryEdit::DeleteBackward, {}, alt, false, at);
   } else if (named(key.key, shell::NamedKey::delete_key)) {
-    edit_text_entry(TextEntryEdit::DeleteForward, {}, alt, false);
+    edit_text_entry(TextEntryEdit::DeleteForward, {}, alt, false, at);
   } else if (key.text && !key.text->empty()) {
-    edit_text_entry(TextEntryEdit::Insert, *key.text, false, false);
+    edit_text_entry(TextEntryEdit::Insert, *key.text, false, false, at);
   }
   return true;
 }

@@ -163,6 +163,43 @@ TEST(TextEntry, RunsOfTypingAreStepsByPauseAndKind) {
   }
 }
 
+// Keys typed by a person are timed by when they were pressed, not by when
+// the window read them: two presses 100 ms apart read 2 s apart behind a
+// long frame are one run; 800 ms apart, read together, two.
+TEST(TextEntry, TypedKeysJoinARunByWhenTheyWerePressed) {
+  struct Case {
+    const char* what;
+    std::chrono::milliseconds apart;   // by the keys' own times
+    std::chrono::milliseconds routed;  // by the window's clock
+    std::size_t steps;
+  };
+  const Case cases[] = {
+      {"100 ms apart, read 2 s apart", std::chrono::milliseconds(100), std::chrono::milliseconds(2000), 1},
+      {"800 ms apart, read together", std::chrono::milliseconds(800), std::chrono::milliseconds(0), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwoTexts page;
+    page.open(110);
+    ASSERT_NE(page.window->text_entry(), nullptr);
+    const renderer::window::Instant t0 = page.now;
+    const auto press = [&](const char* letter, renderer::window::Instant at) {
+      shell::events::KeyboardInput key;
+      key.key = std::string(letter);
+      key.text = std::string(letter);
+      key.pressed = true;
+      key.at = at;
+      page.route(key);
+    };
+    press("a", t0);
+    page.later(c.routed);
+    press("b", t0 + c.apart);
+    page.keys({"escape"});
+    EXPECT_EQ(page.content_of(page.text), "Typeab");
+    EXPECT_EQ(page.steps(), c.steps);
+  }
+}
+
 // A client types, then thinks past the run's pause: the run closes by
 // itself in the window's idle pass, but the text the client saw is the
 // text there is, so the version it holds still lets its next key in.
