@@ -79,14 +79,14 @@ class Listener {
   Listener(testing::WindowLoop& loop, protocol::control::ControlTimings timings)
       : running_(std::make_shared<std::atomic<bool>>(true)),
         connections_(std::make_shared<std::atomic<std::uint32_t>>(0)) {
-    const protocol::LoopbackListener socket = protocol::listen_loopback(16);
+    const protocol::LoopbackListener socket = protocol::listen_loopback(control::kListenBacklog);
     EXPECT_GE(socket.fd, 0);
     port_ = socket.port;
     control::ListenerState state{socket.fd,
                                  running_,
                                  connections_,
-                                 std::make_shared<std::atomic<bool>>(false),
-                                 std::make_shared<std::atomic<bool>>(false),
+                                 std::make_shared<protocol::control::ControllerSlot>(),
+                                 std::make_shared<protocol::control::ControllerSlot>(),
                                  control_proxy(loop.proxy()),
                                  control_proxy(loop.proxy()),
                                  std::make_shared<const std::string>(kToken),
@@ -136,25 +136,95 @@ void deliver_next(testing::WindowLoop& loop, EditorWindow& window) {
   (void)window.handle_user_event(std::move(*event));
 }
 
-TEST(ControlListener, NinthConnectionIsRefusedUntilOneEnds) {
+TEST(ControlListener, SilentConnectionsMakeWayOldestFirstAndNeverForAController) {
   testing::WindowLoop loop;
-  // Silent clients keep their permits for the whole auth wait.
+  // Silent clients would keep their places for the whole auth wait.
   Listener listener(loop, {.auth_wait = 60s});
-  std::vector<std::unique_ptr<Client>> clients;
-  for (int i = 0; i < 8; ++i) clients.push_back(std::make_unique<Client>(listener.port()));
-  ASSERT_TRUE(listener.connections_reach(8));
+  Client controller(listener.port());
+  controller.send(kAuth);
+  ASSERT_EQ(controller.line(), "ok");
 
-  Client ninth(listener.port());
-  EXPECT_EQ(ninth.line(), refusal("authentication failed"));
-  EXPECT_EQ(ninth.line(), "<eof>");
+  std::vector<std::unique_ptr<Client>> silent;
+  for (std::size_t i = 0; i < control::kMaxGreetings; ++i) silent.push_back(std::make_unique<Client>(listener.port()));
+  // Each newcomer past the room pushes out the one that has waited longest.
+  for (std::size_t i = 0; i < 3; ++i) {
+    silent.push_back(std::make_unique<Client>(listener.port()));
+    EXPECT_EQ(silent[i]->line(), refusal("the editor is busy with other connections; try again"));
+    EXPECT_EQ(silent[i]->line(), "<eof>");
+  }
+  // The rest are still heard: the oldest of them signs in.
+  silent[3]->send(kOmnibarAuth);
+  EXPECT_EQ(silent[3]->line(), "ok");
 
-  clients.front()->close();
-  ASSERT_TRUE(listener.connections_reach(7));
-  Client late(listener.port());
-  late.send(kAuth);
-  EXPECT_EQ(late.line(), "ok");
-  clients.clear();
-  late.close();
+  // The controller kept its place through all of it.
+  auto window = make_window();
+  controller.send(observe_line(kLibraries));
+  deliver_next(loop, *window);
+  EXPECT_TRUE(controller.line().starts_with("result\x1f"));
+}
+
+TEST(ControlListener, AClientIsServedBesideAFloodOfSilentConnections) {
+  testing::WindowLoop loop;
+  Listener listener(loop, {});
+  auto window = make_window();
+
+  // Four threads keep opening connections that never speak, one about
+  // every millisecond each, keeping their last few open, until the clients
+  // below are done (bounded anyway, and below what the system queues for
+  // the listener).
+  std::atomic<bool> done = false;
+  std::atomic<int> opened = 0;
+  std::vector<std::thread> flood;
+  for (int t = 0; t < 4; ++t) {
+    flood.emplace_back([&] {
+      std::vector<int> open;
+      for (int i = 0; i < 800 && !done; ++i) {
+        const int fd = protocol::connect_loopback(listener.port(), 5s);
+        if (fd >= 0) open.push_back(fd), ++opened;
+        if (open.size() > 16) {
+          ::close(open.front());
+          open.erase(open.begin());
+        }
+        std::this_thread::sleep_for(1ms);
+      }
+      for (const int fd : open) ::close(fd);
+    });
+  }
+  // Enough silent connections to fill every place there is.
+  while (opened < 64) std::this_thread::sleep_for(1ms);
+
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    const auto start = std::chrono::steady_clock::now();
+    Client client(listener.port());
+    client.send(kAuth);
+    ASSERT_EQ(client.line(), "ok");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    client.send(observe_line(kLibraries));
+    deliver_next(loop, *window);
+    EXPECT_TRUE(client.line().starts_with("result\x1f"));
+    client.close();
+    // Its leave notice.
+    auto left = loop.next(30s);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_TRUE(std::holds_alternative<ControllerLeftEvent>(*left));
+  }
+  done = true;
+  for (auto& thread : flood) thread.join();
+}
+
+TEST(ControlListener, AControllerThatClosesAndReconnectsAtOnceIsNeverRefused) {
+  testing::WindowLoop loop;
+  Listener listener(loop, {});
+  for (int i = 0; i < 5000; ++i) {
+    Client client(listener.port());
+    client.send(kAuth);
+    const std::string answer = client.line();
+    if (answer != "ok") {
+      ADD_FAILURE() << "reconnection " << i << ": " << answer;
+      break;
+    }
+  }
 }
 
 TEST(ControlListener, RolesAreCheckedAndGatedRequestsAnsweredByTheWindow) {

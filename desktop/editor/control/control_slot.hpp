@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editor/events/user_event.hpp"
+#include "protocol/control/controller_slot.hpp"
 #include "editor/window_config.hpp"
 #include "editor/window_error.hpp"
 
@@ -57,8 +58,8 @@ struct ListenerInputs {
   std::shared_ptr<std::atomic<bool>> running;
   std::shared_ptr<std::atomic<std::uint32_t>> connections;
   // Set while a connection of that role holds its controller slot.
-  std::shared_ptr<std::atomic<bool>> standard_slot;
-  std::shared_ptr<std::atomic<bool>> omnibar_slot;
+  std::shared_ptr<protocol::control::ControllerSlot> standard_slot;
+  std::shared_ptr<protocol::control::ControllerSlot> omnibar_slot;
   // One carries requests and the omnibar role's leave notice, the other
   // the standard role's leave notice.
   EventProxy requests;

@@ -14,6 +14,7 @@
 
 #include "base/text/format.hpp"
 #include "editor/control/control_slot.hpp"
+#include "editor/control/listener.hpp"
 
 namespace florn::renderer::window {
 
@@ -62,7 +63,7 @@ std::expected<std::optional<ControlSlot>, ControlError> open_control_surface(con
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener.get(), 128) != 0) {
+      ::listen(listener.get(), control::kListenBacklog) != 0) {
     return std::unexpected(ControlError::Bind{port, os_error(errno)});
   }
   sockaddr_in bound{};
@@ -77,8 +78,8 @@ std::expected<std::optional<ControlSlot>, ControlError> open_control_surface(con
   ListenerInputs inputs;
   inputs.running = std::make_shared<std::atomic<bool>>(true);
   inputs.connections = std::make_shared<std::atomic<std::uint32_t>>(0);
-  inputs.standard_slot = std::make_shared<std::atomic<bool>>(false);
-  inputs.omnibar_slot = std::make_shared<std::atomic<bool>>(false);
+  inputs.standard_slot = std::make_shared<protocol::control::ControllerSlot>();
+  inputs.omnibar_slot = std::make_shared<protocol::control::ControllerSlot>();
   inputs.requests = proxy;
   inputs.leaves = proxy;
   inputs.token = std::make_shared<const std::string>(*config.control_token);

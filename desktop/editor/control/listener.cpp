@@ -1,13 +1,18 @@
 #include "editor/control/listener.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -16,6 +21,9 @@
 
 namespace florn::renderer::control {
 namespace {
+
+namespace wire = protocol::control;
+using Clock = std::chrono::steady_clock;
 
 // One unit of the connection count and the accepted socket; releasing it
 // gives both back.
@@ -50,45 +58,133 @@ bool take_permit(std::atomic<std::uint32_t>& connections) {
   return false;
 }
 
-// Body of "florn-control-client".
-void serve_connection(Permit permit, const ListenerState& state) {
+// Body of "florn-control-client": a connection whose greeting passed.
+void serve_connection(Permit permit, wire::Greeting role, const ListenerState& state) {
   ::pthread_setname_np(::pthread_self(), "florn-control-c");
-  protocol::control::converse(
-      permit.fd(), protocol::control::ConnectionContext{*state.token, *state.running, *state.standard_slot,
-                                                        *state.omnibar_slot, state.requests, state.leaves,
-                                                        state.timings});
+  wire::LineReader reader(permit.fd());
+  wire::serve_greeted(permit.fd(), reader, role,
+                      wire::ConnectionContext{*state.token, *state.running, *state.standard_slot,
+                                              *state.omnibar_slot, state.requests, state.leaves, state.timings});
+}
+
+// A connection that has not signed in yet. The listener reads its greeting
+// as it arrives, so a crowd of silent connections costs no threads, and a
+// client that has spoken is judged before newcomers can push it out.
+struct Pending {
+  int fd = -1;
+  Clock::time_point deadline;
+  std::string bytes;
+};
+
+// Reads what has arrived of the greeting, never past its line: what follows
+// is the connection's first request. The read outcome once the line is
+// complete, the stream has ended or the bound has passed; none while more
+// is to come.
+std::optional<wire::LineOutcome> read_greeting(Pending& pending) {
+  char chunk[wire::kAuthLineLimit + 2];
+  const std::size_t room = sizeof chunk - pending.bytes.size();
+  const long seen = ::recv(pending.fd, chunk, room, MSG_PEEK | MSG_DONTWAIT);
+  if (seen < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return std::nullopt;
+    return wire::IoError{errno};
+  }
+  if (seen == 0) return wire::finish_line(std::move(pending.bytes), false, wire::kAuthLineLimit);
+  const std::string_view peeked(chunk, static_cast<std::size_t>(seen));
+  const std::size_t lf = peeked.find('\n');
+  const std::size_t take = lf == std::string_view::npos ? peeked.size() : lf + 1;
+  if (::recv(pending.fd, chunk, take, MSG_DONTWAIT) != static_cast<long>(take)) return wire::IoError{errno};
+  pending.bytes.append(chunk, take);
+  if (lf != std::string_view::npos) return wire::finish_line(std::move(pending.bytes), true, wire::kAuthLineLimit);
+  if (pending.bytes.size() >= sizeof chunk) return wire::TooLarge{};
+  return std::nullopt;
+}
+
+// Refuses the connection with `text` and closes it.
+void turn_away(int fd, std::string_view text) {
+  (void)wire::write_refusal(fd, text);
+  ::close(fd);
+}
+
+// A greeting that was read: a refused one is answered and closed; a good
+// one gets its own thread, unless every thread is in use.
+void settle(int fd, const wire::LineOutcome& greeting, const ListenerState& state) {
+  const wire::Greeting role = wire::judge_greeting(greeting, *state.token);
+  if (role == wire::Greeting::Refused) return turn_away(fd, wire::kAuthFailed);
+  if (!take_permit(*state.connections)) return turn_away(fd, wire::kBusy);
+  Permit permit(fd, state.connections);
+  try {
+    std::thread([permit = std::move(permit), role, state]() mutable {
+      serve_connection(std::move(permit), role, state);
+    }).detach();
+  } catch (const std::system_error& error) {
+    // The permit went into the failed thread's closure and is released
+    // with it.
+    spdlog::warn("could not serve a control connection error={}", error.what());
+  }
+}
+
+// Milliseconds until the earliest deadline; -1 (no limit) without one.
+int poll_timeout(const std::vector<Pending>& pending) {
+  if (pending.empty()) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(pending.front().deadline - Clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 60'000));
 }
 
 }  // namespace
 
 void accept_connections(ListenerState state) {
+  // The accept after a poll must not wait for a connection that was
+  // reset in between.
+  (void)::fcntl(state.socket, F_SETFL, ::fcntl(state.socket, F_GETFL) | O_NONBLOCK);
+  // Oldest first; every connection has the same wait, so also by deadline.
+  std::vector<Pending> pending;
+  std::vector<pollfd> looks;
   for (;;) {
-    const int fd = ::accept4(state.socket, nullptr, nullptr, SOCK_CLOEXEC);
-    if (!state.running->load()) {
-      if (fd >= 0) ::close(fd);
-      break;
+    looks.assign(1, pollfd{state.socket, POLLIN, 0});
+    for (const Pending& connection : pending) looks.push_back(pollfd{connection.fd, POLLIN, 0});
+    const int ready = ::poll(looks.data(), looks.size(), poll_timeout(pending));
+    if (!state.running->load()) break;
+    if (ready < 0 && errno != EINTR) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
     }
+
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      if (looks[i + 1].revents == 0) continue;
+      auto greeting = read_greeting(pending[i]);
+      if (!greeting) continue;
+      settle(std::exchange(pending[i].fd, -1), *greeting, state);
+    }
+    const auto now = Clock::now();
+    for (Pending& connection : pending) {
+      if (connection.fd >= 0 && now >= connection.deadline) turn_away(std::exchange(connection.fd, -1), wire::kAuthFailed);
+    }
+    std::erase_if(pending, [](const Pending& connection) { return connection.fd < 0; });
+
+    if ((looks[0].revents & POLLIN) == 0) continue;
+    const int fd = ::accept4(state.socket, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
       // Dropped without a word; a lasting fault (out of descriptors) must
       // not spin the thread.
-      if (errno != EINTR && errno != ECONNABORTED) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       continue;
     }
-    if (!take_permit(*state.connections)) {
-      (void)protocol::control::write_refusal(fd, protocol::control::kAuthFailed);
-      ::close(fd);
-      continue;
+    Pending& arrived = pending.emplace_back(Pending{fd, Clock::now() + state.timings.auth_wait, {}});
+    // A client that sent its greeting with its connection is judged at once.
+    if (auto greeting = read_greeting(arrived)) {
+      settle(fd, *greeting, state);
+      pending.pop_back();
     }
-    Permit permit(fd, state.connections);
-    try {
-      std::thread([permit = std::move(permit), state]() mutable { serve_connection(std::move(permit), state); })
-          .detach();
-    } catch (const std::system_error& error) {
-      // The permit went into the failed thread's closure and is released
-      // with it.
-      spdlog::warn("could not serve a control connection error={}", error.what());
+    // Silent connections have a small room; the one that has had the
+    // longest to speak makes way. A signed-in controller never does.
+    if (pending.size() > kMaxGreetings) {
+      turn_away(pending.front().fd, wire::kBusy);
+      pending.erase(pending.begin());
     }
   }
+  for (const Pending& connection : pending) ::close(connection.fd);
   ::close(state.socket);
 }
 

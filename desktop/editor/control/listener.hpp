@@ -1,26 +1,35 @@
 #pragma once
 // The editor's control listener: the "florn-control" thread accepts
-// loopback connections and gives each its own detached
-// "florn-control-client" thread, at most `kMaxConnections` at once; one
-// more is answered "authentication failed" and closed before anything is
-// read. Every connection holds a permit (one unit of the shared count and
-// its socket) until it ends. The conversation itself, with the controller
-// slots and the leave notices, is the control protocol's `converse`.
-// Start with `start_listener`.
+// loopback connections and reads their greetings itself, at most
+// `kMaxGreetings` at once (a newcomer pushes out the connection that has
+// waited longest, which is told the editor is busy); each connection whose
+// greeting carries the token gets its own detached "florn-control-client"
+// thread, at most `kMaxConnections` at once. Every such thread holds a
+// permit (one unit of the shared count and its socket) until it ends. The
+// rest of the conversation, with the controller slots and the leave
+// notices, is the control protocol's `serve_greeted`. Start with
+// `start_listener`.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
 #include <system_error>
 
+#include "protocol/control/controller_slot.hpp"
 #include "protocol/control/forward.hpp"
 #include "protocol/control/user_event.hpp"
 
 namespace florn::renderer::control {
 
 inline constexpr std::uint32_t kMaxConnections = 8;
+// Connections that have not signed in yet, each for at most the auth wait.
+inline constexpr std::size_t kMaxGreetings = 6;
+// Room in the system's queue of connections not yet accepted, so a burst
+// of them is taken in turn rather than dropped.
+inline constexpr int kListenBacklog = 4096;
 
 // Shared by reference counting between the listener, every connection
 // thread and the window's control slot.
@@ -32,8 +41,8 @@ struct ListenerState {
   std::shared_ptr<std::atomic<bool>> running;
   // Connections holding a permit; never more than `kMaxConnections`.
   std::shared_ptr<std::atomic<std::uint32_t>> connections;
-  std::shared_ptr<std::atomic<bool>> standard_slot;
-  std::shared_ptr<std::atomic<bool>> omnibar_slot;
+  std::shared_ptr<protocol::control::ControllerSlot> standard_slot;
+  std::shared_ptr<protocol::control::ControllerSlot> omnibar_slot;
   // Requests and the omnibar role's leave notice; the standard role's.
   protocol::EventLoopProxy requests;
   protocol::EventLoopProxy leaves;

@@ -36,9 +36,15 @@ constexpr std::string_view kRefusedCredential =
     "The editor refused the Florn control credential. Restart Florn and this MCP server together.";
 constexpr std::string_view kBusyEditor =
     "another MCP client is controlling this editor; try again when it disconnects";
+constexpr std::string_view kCrowdedEditor = "the editor is busy with other connections; try again in a moment";
 constexpr std::size_t kCredentialSize = 65;
 
 std::string error_text(const std::error_code& error) { return error.message(); }
+
+// Whether the unescaped reply is the refusal for `reason`.
+bool is_refusal(const std::string& answer, std::string_view reason) {
+  return answer == fmt::format("no{}{}", protocol::kUnitSeparator, reason);
+}
 
 bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
@@ -125,10 +131,12 @@ asio::awaitable<std::expected<void, std::string>> ControlClient::connect() {
   const std::string answer = protocol::unescape_line(*reply);
   if (answer != "ok") {
     drop_connection();
-    // The editor holds one controller at a time: a refusal for that reason
-    // is no fault of the credential.
-    const bool busy = answer == fmt::format("no{}{}", protocol::kUnitSeparator, protocol::control::kAnotherController);
-    co_return std::unexpected(std::string(busy ? kBusyEditor : kRefusedCredential));
+    // The editor holds one controller at a time, and only so many
+    // connections that have not signed in: a refusal for either reason is
+    // no fault of the credential.
+    if (is_refusal(answer, protocol::control::kAnotherController)) co_return std::unexpected(std::string(kBusyEditor));
+    if (is_refusal(answer, protocol::control::kBusy)) co_return std::unexpected(std::string(kCrowdedEditor));
+    co_return std::unexpected(std::string(kRefusedCredential));
   }
   co_return std::expected<void, std::string>{};
 }

@@ -145,7 +145,7 @@ TEST(ControlClient, AuthenticatesWithTheTokenAndRefusesOtherAnswers) {
   EXPECT_TRUE(client.connected());
 
   // Only a refusal of the credential blames it; an editor that already has
-  // a controller says so.
+  // a controller, or too many connections that have not signed in, says so.
   const std::string credential =
       "The editor refused the Florn control credential. Restart Florn and this MCP server together.";
   const std::string busy = "another MCP client is controlling this editor; try again when it disconnects";
@@ -154,6 +154,8 @@ TEST(ControlClient, AuthenticatesWithTheTokenAndRefusesOtherAnswers) {
       {"no\x1f" "authentication failed\n", credential},
       {"no\x1f" "another controller is active\n", busy},
       {"no\x1f" "another controller is active, twice\n", credential},
+      {"no\x1f" "the editor is busy with other connections; try again\n",
+       "the editor is busy with other connections; try again in a moment"},
   };
   for (const auto& [answer, text] : refusals) {
     SCOPED_TRACE(answer);

@@ -112,7 +112,7 @@ void ControlService::accept_loop() {
 void ControlService::converse(Connection& connection) {
   name_thread("florn-control-client");
   control::converse(connection.fd,
-                    ConnectionContext{token_, running_, controller_.held, omnibar_.held, proxy_, proxy_, timings_});
+                    ConnectionContext{token_, running_, controller_, omnibar_, proxy_, proxy_, timings_});
 }
 
 }  // namespace florn::protocol::control

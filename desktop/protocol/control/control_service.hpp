@@ -42,9 +42,6 @@ class ControlService {
     std::thread thread;
     std::atomic<bool> finished = false;
   };
-  struct Slot {
-    std::atomic<bool> held = false;
-  };
 
   void accept_loop();
   void converse(Connection& connection);
@@ -58,8 +55,8 @@ class ControlService {
   std::thread acceptor_;
   std::mutex connections_mutex_;
   std::list<Connection> connections_;
-  Slot controller_;
-  Slot omnibar_;
+  ControllerSlot controller_;
+  ControllerSlot omnibar_;
 };
 
 }  // namespace florn::protocol::control

@@ -26,6 +26,15 @@ bool write_outcome(int fd, ControlOutcome outcome, bool unresolved_poll) {
 
 }  // namespace
 
+Greeting judge_greeting(const LineOutcome& auth, std::string_view token) {
+  const auto* read = std::get_if<std::string>(&auth);
+  std::string_view line = read ? std::string_view(*read) : std::string_view();
+  const bool omnibar = line.ends_with(kOmnibarSuffix);
+  if (omnibar) line.remove_suffix(kOmnibarSuffix.size());
+  if (!authenticates(line, token)) return Greeting::Refused;
+  return omnibar ? Greeting::Omnibar : Greeting::Standard;
+}
+
 void converse(int fd, const ConnectionContext& context) {
   const timeval auth_timeout{1, 0};
   if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &auth_timeout, sizeof auth_timeout) != 0) return;
@@ -34,22 +43,28 @@ void converse(int fd, const ConnectionContext& context) {
   // connection by trickling a byte at a time.
   LineReader reader(fd);
   reader.set_deadline(LineReader::Clock::now() + std::chrono::duration_cast<LineReader::Clock::duration>(context.timings.auth_wait));
-  auto auth = reader.read_line_limited(kAuthLineLimit);
-  std::string line = std::holds_alternative<std::string>(auth) ? std::move(std::get<std::string>(auth)) : std::string();
-  const bool omnibar = line.ends_with(kOmnibarSuffix);
-  if (omnibar) line.resize(line.size() - kOmnibarSuffix.size());
-  if (!authenticates(line, context.token)) {
+  const Greeting role = judge_greeting(reader.read_line_limited(kAuthLineLimit), context.token);
+  if (role == Greeting::Refused) {
     (void)write_refusal(fd, kAuthFailed);
     return;
   }
   reader.set_deadline(std::nullopt);
-  reader.set_watch(context.timings.watch);
   const timeval no_timeout{0, 0};
   if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &no_timeout, sizeof no_timeout) != 0) return;
+  serve_greeted(fd, reader, role, context);
+}
 
-  std::atomic<bool>& slot = omnibar ? context.omnibar_slot : context.standard_slot;
-  bool expected = false;
-  if (!slot.compare_exchange_strong(expected, true)) {
+void serve_greeted(int fd, LineReader& reader, Greeting role, const ConnectionContext& context) {
+  if (role == Greeting::Refused) return;
+  const bool omnibar = role == Greeting::Omnibar;
+  reader.set_watch(context.timings.watch);
+  ControllerSlot& slot = omnibar ? context.omnibar_slot : context.standard_slot;
+  // A holder whose client has gone is still finishing a request at worst:
+  // it lets go within the waits of that request.
+  const auto until = ControllerSlot::Clock::now() +
+                     std::chrono::duration_cast<ControllerSlot::Clock::duration>(
+                         context.timings.claim_wait + context.timings.claimed_wait + std::chrono::seconds(1));
+  if (!slot.take(fd, until)) {
     (void)write_refusal(fd, kAnotherController);
     return;
   }
@@ -106,7 +121,7 @@ void converse(int fd, const ConnectionContext& context) {
   } else {
     (void)context.leaves.send_event(ControllerLeft{});
   }
-  slot = false;
+  slot.release();
 }
 
 }  // namespace florn::protocol::control

@@ -73,6 +73,10 @@ LineOutcome LineReader::read_line_limited(std::size_t limit) {
       break;
     }
   }
+  return finish_line(std::move(line), ended, limit);
+}
+
+LineOutcome finish_line(std::string line, bool ended, std::size_t limit) {
   if (line.empty()) return EndOfStream{};
   if (ended) {
     line.pop_back();

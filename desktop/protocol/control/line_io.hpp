@@ -51,6 +51,10 @@ class LineReader {
   std::size_t start_ = 0;
 };
 
+// What the bytes read for one line come to: `ended` when they end with the
+// LF (which is dropped, with one CR before it); `limit` counts the content.
+LineOutcome finish_line(std::string line, bool ended, std::size_t limit);
+
 // Writes every byte, retrying short and interrupted writes; false on failure.
 bool write_all(int fd, std::string_view bytes);
 // The reply's text, line-escaped, and LF, in one write.
