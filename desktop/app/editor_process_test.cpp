@@ -3,6 +3,7 @@
 // and an orderly quit by SIGTERM under Xvfb on lavapipe.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -153,6 +155,40 @@ TEST(EditorProcess, AnUnusableTokenFileIsAFatalCredentialErrorBeforeAnyLog) {
   EXPECT_TRUE(child.errors().ends_with("\n"));
   EXPECT_EQ(count_of(child.errors(), "\n"), 1U);
   EXPECT_EQ(child.output(), "") << "nothing is logged before the credential";
+}
+
+// A shared temporary folder (no runtime folder) as other users see it.
+fs::path shared_folder(const Sandbox& box) {
+  const fs::path shared = box.root() / "shared";
+  fs::create_directory(shared);
+  ::chmod(shared.c_str(), 01777);
+  return shared;
+}
+
+fs::path own_folder(const fs::path& shared) { return shared / ("florn-" + std::to_string(::geteuid())); }
+
+std::vector<std::string> without_runtime_folder(std::vector<std::string> env) {
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("XDG_RUNTIME_DIR="); });
+  return env;
+}
+
+TEST(EditorProcess, AFolderOfOursThatOthersCouldReachIsRefusedForTheCredential) {
+  Sandbox box;
+  const fs::path shared = shared_folder(box);
+  const fs::path folder = own_folder(shared);
+  fs::create_directory(folder);
+  ::chmod(folder.c_str(), 0755);
+  const auto port = free_port();
+  auto child = start(box, {},
+                     without_runtime_folder(box.environment({fmt::format("FLORN_CONTROL_PORT={}", port),
+                                                             "TMPDIR=" + shared.string()})),
+                     "shared");
+  EXPECT_EQ(child.wait(), 2);
+  EXPECT_EQ(child.errors(),
+            fmt::format("control credential error: the control credential could not be published at \"{}/"
+                        "florn-control-{}.token\": the folder \"{}\" has mode 0755, not 0700\n",
+                        folder.string(), port, folder.string()));
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0755)) << "a folder found is left as it is";
 }
 
 TEST(EditorProcess, AnInvalidSettingIsAFatalConfigurationError) {
@@ -302,6 +338,64 @@ TEST_F(EditorUnderXvfb, TheTokenFileIsPrivateAndSigtermQuitsInOrderRemovingIt) {
   EXPECT_EQ(child.wait(), 0) << child.output() << child.errors();
   EXPECT_FALSE(fs::exists(token)) << "a normal quit removes the token file";
   EXPECT_NE(child.output().find("journalling unsaved work journal="), std::string::npos) << child.output();
+}
+
+TEST_F(EditorUnderXvfb, WithoutARuntimeFolderTheTokenGoesWhereNoOtherUserCanPlantAndTheMcpServerFindsIt) {
+  Sandbox box;
+  const fs::path shared = shared_folder(box);
+  const auto port = free_port();
+  // What another user could leave at the names a shared folder would give.
+  const fs::path planted = shared / fmt::format("florn-control-{}.token", port);
+  std::ofstream(planted) << "theirs\n";
+  (void)::chown(planted.c_str(), 65534, 65534);
+  fs::create_symlink(box.root() / "elsewhere", shared / fmt::format(".florn-control-{}.token.owner", port));
+  const std::vector<std::string> settings = {fmt::format("FLORN_CONTROL_PORT={}", port), "TMPDIR=" + shared.string()};
+
+  auto child = start(box, {}, without_runtime_folder(display_environment(box, settings)), "shared");
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < deadline && child.output().find("control surface open") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const fs::path token = own_folder(shared) / fmt::format("florn-control-{}.token", port);
+  ASSERT_TRUE(fs::exists(token)) << child.output() << child.errors();
+  struct stat info {};
+  ASSERT_EQ(::lstat(own_folder(shared).c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0700U);
+  EXPECT_EQ(slurp(planted), "theirs\n");
+  EXPECT_FALSE(fs::exists(box.root() / "elsewhere"));
+
+  // `Florn mcp`, given only the same port and temporary folder, signs in.
+  int input[2];
+  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  florn::shell::testing::ChildSetup setup;
+  setup.in_fd = input[0];
+  setup.out = box.root() / "mcp.out";
+  setup.err = box.root() / "mcp.err";
+  const pid_t mcp = florn::shell::testing::start_child({florn::app::testing::florn_executable(), "mcp"},
+                                                        without_runtime_folder(box.environment(settings)), setup);
+  ::close(input[0]);
+  const std::string lines =
+      R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-11-25","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})" "\n"
+      R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n"
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_state","arguments":{}}})" "\n";
+  ASSERT_EQ(::write(input[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()))
+      << std::strerror(errno) << slurp(setup.err);
+  const auto answered = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < answered && slurp(setup.out).find(R"("id":1,)") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::close(input[1]);
+  // Signed in: the answer is the editor's own, given on the welcome screen.
+  const std::string answer = slurp(setup.out);
+  EXPECT_NE(answer.find(R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"text":"The editor refused: Choose a project in Welcome before controlling the editor")"),
+            std::string::npos)
+      << answer;
+  EXPECT_TRUE(florn::shell::testing::wait_child(mcp, std::chrono::seconds(30)).has_value());
+
+  ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+  EXPECT_EQ(child.wait(), 0) << child.output() << child.errors();
+  EXPECT_FALSE(fs::exists(token));
 }
 
 TEST_F(EditorUnderXvfb, ATakenPortEndsTheWindowWithTheBindErrorAndStatusOne) {

@@ -1,4 +1,9 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +38,77 @@ TEST(TemporaryFolder, RuntimeThenTmpdirThenTmpIgnoringRelativeValues) {
     environment.set("TMPDIR", c.tmpdir);
     EXPECT_EQ(temporary_folder(), std::filesystem::path(c.expected));
   }
+}
+
+TEST(PrivateTemporaryFolder, TheRuntimeFolderItselfElseOneOfOurOwnInTheSharedOne) {
+  ScopedEnvironment environment;
+  environment.set("XDG_RUNTIME_DIR", "/run/user/7");
+  EXPECT_EQ(private_temporary_folder(), std::filesystem::path("/run/user/7"));
+  EXPECT_EQ(make_private_temporary_folder(), std::filesystem::path("/run/user/7")) << "nothing is made there";
+  environment.set("XDG_RUNTIME_DIR", std::nullopt);
+  environment.set("TMPDIR", "/var/tmp");
+  EXPECT_EQ(private_temporary_folder(), std::filesystem::path("/var/tmp/florn-" + std::to_string(::geteuid())));
+}
+
+TEST(PrivateTemporaryFolder, IsMadePrivateAndAnythingElseInItsPlaceIsRefused) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "florn-shared-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path shared = pattern;
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  ScopedEnvironment environment;
+  environment.set("XDG_RUNTIME_DIR", std::nullopt);
+  environment.set("TMPDIR", shared.string());
+  const fs::path folder = shared / ("florn-" + std::to_string(::geteuid()));
+  const std::string quoted = "\"" + folder.string() + "\"";
+
+  struct Case {
+    const char* name;
+    std::function<void()> plant;  // what another user left in the folder's place
+    std::string error;            // empty: the folder is made (or kept) private
+    bool needs_root = false;
+  };
+  const Case cases[] = {
+      {"nothing there", [] {}, ""},
+      {"our own private folder", [&] { fs::create_directory(folder); ::chmod(folder.c_str(), 0700); }, ""},
+      {"a file", [&] { std::FILE* f = std::fopen(folder.c_str(), "w"); std::fclose(f); }, "is not a folder"},
+      {"a link to a private folder",
+       [&] {
+         fs::create_directory(shared / "elsewhere");
+         ::chmod((shared / "elsewhere").c_str(), 0700);
+         fs::create_directory_symlink(shared / "elsewhere", folder);
+       },
+       "is a link, not a private folder"},
+      {"a folder open to others", [&] { fs::create_directory(folder); ::chmod(folder.c_str(), 0777); },
+       "has mode 0777, not 0700"},
+      {"another user's folder",
+       [&] {
+         fs::create_directory(folder);
+         ::chmod(folder.c_str(), 0700);
+         (void)::chown(folder.c_str(), 65534, 65534);
+       },
+       "belongs to another user", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && ::geteuid() != 0) continue;
+    c.plant();
+    auto made = make_private_temporary_folder();
+    if (c.error.empty()) {
+      ASSERT_TRUE(made.has_value()) << made.error();
+      EXPECT_EQ(*made, folder);
+      struct stat info {};
+      ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+      EXPECT_TRUE(S_ISDIR(info.st_mode));
+      EXPECT_EQ(info.st_mode & 07777, 0700U);
+    } else {
+      ASSERT_FALSE(made.has_value());
+      EXPECT_EQ(made.error(), "the folder " + quoted + " " + c.error);
+    }
+    fs::remove_all(folder);
+    fs::remove_all(shared / "elsewhere");
+  }
+  fs::remove_all(shared);
 }
 
 TEST(UserDataFolder, DataHomeThenHome) {

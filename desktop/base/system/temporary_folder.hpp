@@ -4,13 +4,26 @@
 // each time they are asked for; a value that is not an absolute path counts
 // as unset.
 
+#include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace florn::base {
 
 // `$XDG_RUNTIME_DIR`, else `$TMPDIR`, else "/tmp".
 std::filesystem::path temporary_folder();
+
+// The folder for this user's private files among the temporary ones:
+// `$XDG_RUNTIME_DIR`, which is the user's alone, else "florn-" and the
+// user's id inside `$TMPDIR` or "/tmp", where other users may plant names.
+std::filesystem::path private_temporary_folder();
+
+// Makes that folder, when it is ours to make, and checks it is fit for
+// private files: a folder of this user's, not a link, closed to everyone
+// else (mode 0700). A folder found in another state is left alone and the
+// error says what is wrong with it.
+[[nodiscard]] std::expected<std::filesystem::path, std::string> make_private_temporary_folder();
 
 // `$XDG_DATA_HOME`, else `$HOME/.local/share`; none when neither is an
 // absolute path.

@@ -80,7 +80,7 @@ base::Result<DesktopConfig, ConfigError> DesktopConfig::from_env() {
   if (config.control_port) {
     if (!token) {
       config.control_token_file =
-          base::temporary_folder() / ("florn-control-" + std::to_string(*config.control_port) + ".token");
+          base::private_temporary_folder() / ("florn-control-" + std::to_string(*config.control_port) + ".token");
     } else if (config_absolute(*token)) {
       config.control_token_file = std::filesystem::path(*token);
     } else {

@@ -1,5 +1,7 @@
 #include "infrastructure/config/desktop_config.hpp"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -64,7 +66,13 @@ TEST(DesktopConfig, PortAndTokenFile) {
     CleanEnvironment clean({{"FLORN_CONTROL_PORT", "+04319"}, {"TMPDIR", "/var/tmp"}});
     const auto config = *DesktopConfig::from_env();
     EXPECT_EQ(config.control_port, 4319);
-    EXPECT_EQ(config.control_token_file, std::filesystem::path("/var/tmp/florn-control-4319.token"));
+    // Not a name others could plant in the shared folder: a folder of ours.
+    EXPECT_EQ(config.control_token_file,
+              std::filesystem::path("/var/tmp/florn-" + std::to_string(::geteuid()) + "/florn-control-4319.token"));
+  }
+  {
+    CleanEnvironment clean({{"FLORN_CONTROL_PORT", "4319"}, {"XDG_RUNTIME_DIR", "/run/user/1"}, {"TMPDIR", "/var/tmp"}});
+    EXPECT_EQ(DesktopConfig::from_env()->control_token_file, std::filesystem::path("/run/user/1/florn-control-4319.token"));
   }
   {
     CleanEnvironment clean({{"FLORN_CONTROL_PORT", "65535"}, {"FLORN_CONTROL_TOKEN_FILE", "/t/token"}});

@@ -11,6 +11,7 @@
 
 #include "base/random/random.hpp"
 #include "base/system/constant_time.hpp"
+#include "base/system/temporary_folder.hpp"
 #include "base/text/hex.hpp"
 #include "base/text/quoted.hpp"
 #include "base/text/utf8.hpp"
@@ -117,6 +118,13 @@ base::Result<ControlCredential, ControlCredentialError> ControlCredential::publi
   const std::filesystem::path parent = token_path.parent_path();
   if (!token_path.has_filename() || parent.empty() || parent == token_path) {
     return std::unexpected(Cases::UnusablePath{token_path});
+  }
+  // The default place is a folder of our own among the shared temporary
+  // ones; it is made (or checked) before anything is put in it.
+  if (parent == base::private_temporary_folder()) {
+    if (auto made = base::make_private_temporary_folder(); !made) {
+      return std::unexpected(Cases::Publish{token_path, std::move(made.error())});
+    }
   }
   const std::string name = credential_name_text(token_path.filename().native());
   FLORN_TRY(auto owner, acquire_owner(parent / ("." + name + ".owner"), token_path));

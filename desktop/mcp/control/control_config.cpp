@@ -71,7 +71,7 @@ std::expected<ControlConfig, std::string> ControlConfig::from_lookup(const Looku
     config.token_file = std::move(*token);
   } else {
     const std::string name = "florn-control-" + std::to_string(config.port) + ".token";
-    config.token_file = (base::temporary_folder() / name).string();
+    config.token_file = (base::private_temporary_folder() / name).string();
   }
   if (config.token_file.empty() || config.token_file.front() != '/') {
     return std::unexpected(std::string(kTokenText));

@@ -1,5 +1,7 @@
 #include "mcp/control/control_config.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -33,6 +35,11 @@ TEST(ControlConfig, DefaultsNameThePortInTheTokenFile) {
   const auto custom = read({{"FLORN_CONTROL_PORT", "5000"}});
   ASSERT_TRUE(custom.has_value());
   EXPECT_EQ(custom->token_file, "/run/test-folder/florn-control-5000.token");
+
+  // Without a runtime folder, the editor's own folder in the shared one.
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("TMPDIR", "/var/tmp", 1);
+  EXPECT_EQ(read({})->token_file, "/var/tmp/florn-" + std::to_string(::geteuid()) + "/florn-control-4319.token");
 }
 
 TEST(ControlConfig, ReadsEachVariableOrReportsItsText) {
