@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/system/testing/scoped_environment.hpp"
+#include "base/system/testing/small_disk.hpp"
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -74,6 +75,21 @@ TEST(FileRecoveryStore, ASessionHasOneOwnerAtATime) {
   EXPECT_TRUE(in_child_process([&] { return FileRecoveryStore::open_as(folder, session_id(2)).has_value(); }));
   store->reset();
   EXPECT_TRUE(in_child_process([&] { return FileRecoveryStore::open_as(folder, session_id(1)).has_value(); }));
+}
+
+TEST(FileRecoveryStore, AWriteOntoAFullDiskSaysSoAndKeepsTheLastState) {
+  const base_testing::SmallDisk disk(256 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+  auto store = *FileRecoveryStore::open_as(disk.path() / "recovery", session_id(1));
+  ASSERT_TRUE(store->record(journal_document(1), std::nullopt));
+  disk.fill();
+  auto refused = store->record(journal_document(2), std::nullopt);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), "recovery state could not be written: No space left on device");
+  // The last good state is still what the journal gives back.
+  auto kept = store->read_state(session_id(1));
+  ASSERT_TRUE(kept) << kept.error().message();
+  EXPECT_EQ(kept->name, "Doc 1");
 }
 
 TEST(FileRecoveryStore, StatesAreCompactAndCheckedOnReading) {

@@ -60,26 +60,38 @@ base::Result<void, ExportError> export_check_target(int folder, const std::strin
   return {};
 }
 
+// Writes and flushes a staged file's bytes. A failure here is the
+// storage's own (a full disk, a failing device), not the path's, so its
+// text is the reason shown.
+base::Result<void, ExportError> export_write_synced(int fd, std::span<const std::uint8_t> bytes,
+                                                    const std::string& shown) {
+  auto written = write_all(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (written) written = full_sync(fd);
+  if (!written) return std::unexpected(ExportCases::Write{shown, written.error().message()});
+  return {};
+}
+
 // The staged file of `bytes` beside the destination: its name.
-base::Result<std::string, IoError> export_stage_file(int folder, std::span<const std::uint8_t> bytes) {
+base::Result<std::string, ExportError> export_stage_file(int folder, std::span<const std::uint8_t> bytes,
+                                                         const std::string& shown) {
+  const auto unavailable = [&shown] { return std::unexpected(ExportCases::Write{shown, std::string(kUnavailablePathText)}); };
   for (int attempt = 0; attempt < 16; ++attempt) {
     auto hex = random_hex(16);
-    if (!hex) return std::unexpected(IoError{IoError::Kind::Other, "could not mint staging name: " + hex.error()});
+    if (!hex) return unavailable();
     std::string name = ".florn-export-stage-" + std::to_string(::getpid()) + "-" + *hex;
     auto file = open_beneath(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (!file) {
       if (file.error().kind == IoError::Kind::AlreadyExists) continue;
-      return std::unexpected(file.error());
+      return unavailable();
     }
-    auto written = write_all(file->get(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (written) written = full_sync(file->get());
+    auto written = export_write_synced(file->get(), bytes, shown);
     if (!written) {
       ::unlinkat(folder, name.c_str(), 0);
       return std::unexpected(written.error());
     }
     return name;
   }
-  return std::unexpected(IoError{IoError::Kind::AlreadyExists, "could not reserve an exclusive export staging file"});
+  return unavailable();
 }
 
 }  // namespace
@@ -159,12 +171,11 @@ base::Result<std::unique_ptr<PreparedPngExport>, ExportError> ScopedPackageStore
   auto destination = prepare_destination_parent(handle->first->get(), export_components(locator.path));
   if (!destination) return std::unexpected(ExportCases::Unusable{shown, std::string(kUnavailablePathText)});
   FLORN_TRY_VOID(export_check_target(destination->folder.get(), destination->name, overwrite, shown));
-  auto staging = export_stage_file(destination->folder.get(), bytes);
-  if (!staging) return std::unexpected(ExportCases::Write{shown, std::string(kUnavailablePathText)});
+  FLORN_TRY(auto staging, export_stage_file(destination->folder.get(), bytes, shown));
   ExportArtifact artifact{locator, width, height, bytes.size(), domain::AssetId::from_content(bytes)};
   return std::make_unique<PreparedScopedPng>(std::move(artifact), overwrite,
                                              std::make_shared<OwnedFd>(std::move(destination->folder)),
-                                             std::move(destination->name), std::move(*staging),
+                                             std::move(destination->name), std::move(staging),
                                              std::move(destination->created));
 }
 
@@ -248,15 +259,16 @@ base::Result<std::unique_ptr<PreparedPngExport>, ExportError> ScopedPackageStore
   const auto put64 = [&hashed](std::uint64_t value) {
     for (int i = 0; i < 8; ++i) hashed += static_cast<char>((value >> (8 * i)) & 0xFF);
   };
-  const auto written = [&]() -> base::Result<void, IoError> {
-    FLORN_TRY(auto folder, open_folder_beneath(destination->folder.get(), staging));
-    if (::mkdirat(folder.get(), "assets", 0700) != 0) return std::unexpected(IoError::from_errno(errno));
+  const auto written = [&]() -> base::Result<void, ExportError> {
+    auto folder = open_folder_beneath(destination->folder.get(), staging);
+    if (!folder || ::mkdirat(folder->get(), "assets", 0700) != 0) return unusable();
     for (const auto& [name, bytes] : html.files) {
-      FLORN_TRY(auto inside, prepare_destination_parent(folder.get(), export_components(name)));
-      inside.created.keep();  // the whole staging folder goes on failure
-      FLORN_TRY(auto file, open_beneath(inside.folder.get(), inside.name, O_WRONLY | O_CREAT | O_EXCL, 0666));
-      FLORN_TRY_VOID(write_all(file.get(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-      FLORN_TRY_VOID(full_sync(file.get()));
+      auto inside = prepare_destination_parent(folder->get(), export_components(name));
+      if (!inside) return unusable();
+      inside->created.keep();  // the whole staging folder goes on failure
+      auto file = open_beneath(inside->folder.get(), inside->name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+      if (!file) return unusable();
+      FLORN_TRY_VOID(export_write_synced(file->get(), bytes, shown));
       total += bytes.size();
       put64(name.size());
       hashed += name;
@@ -265,7 +277,7 @@ base::Result<std::unique_ptr<PreparedPngExport>, ExportError> ScopedPackageStore
     }
     return {};
   }();
-  if (!written) return unusable();  // `staged` removes the staging folder and the created parents
+  if (!written) return std::unexpected(written.error());  // `staged` removes the staging folder and the created parents
   const auto* data = reinterpret_cast<const std::uint8_t*>(hashed.data());
   ExportArtifact artifact{locator, export_edge(html.page.width), export_edge(html.page.height), total,
                           domain::AssetId::from_content(std::span(data, hashed.size()))};

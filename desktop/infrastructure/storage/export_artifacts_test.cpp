@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "application/html/html_export.hpp"
 #include "application/raster/decode.hpp"
+#include "base/system/testing/small_disk.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -118,6 +120,39 @@ TEST(ExportArtifacts, FilesNeverReplaceWhatTheyMayNot) {
                 .error()
                 .message(),
             "project root 9 is not approved");
+}
+
+TEST(ExportArtifacts, AFullDiskIsNamedAsTheCauseAndLeavesNothingBehind) {
+  const base_testing::SmallDisk disk(256 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+  auto store = *ScopedPackageStore::open({disk.path()});
+  disk.fill();
+  HtmlFiles html;
+  html.files["index.html"] = std::vector<std::uint8_t>(100, 'h');
+  html.files["styles.css"] = std::vector<std::uint8_t>(100, 'c');
+  struct Case {
+    std::string destination;
+    std::function<base::Result<application::exports::ExportArtifact, application::exports::ExportError>()> run;
+  };
+  const Case cases[] = {
+      {"big.png", [&] { return store->export_png(export_at("big.png"), export_image(64, 64), false); }},
+      {"deep/big.png", [&] { return store->export_png(export_at("deep/big.png"), export_image(64, 64), false); }},
+      {"site", [&] {
+         auto prepared = store->prepare_html(export_at("site"), html);
+         if (!prepared) return base::Result<application::exports::ExportArtifact, application::exports::ExportError>(
+                            std::unexpected(prepared.error()));
+         return std::move(**prepared).commit();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.destination);
+    auto exported = c.run();
+    ASSERT_FALSE(exported.has_value());
+    EXPECT_EQ(exported.error().message(),
+              "export destination \"" + c.destination + "\" could not be written: No space left on device");
+    // No staging file or folder, and no folder made for it, is left.
+    EXPECT_EQ(export_names(disk.path()), std::vector<std::string>{".filler"});
+  }
 }
 
 TEST(ExportArtifacts, PdfFilesNeedOnePageAndAPdfName) {
