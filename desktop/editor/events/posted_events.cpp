@@ -152,6 +152,12 @@ void EditorWindow::handle_recovery(RecoveryEvent event) {
     // A journal write (or a release or discard of the journal's own).
     if (const auto* done = std::get_if<RecoveryOutcome::Done>(&event.outcome.kind); done && !done->result) {
       spdlog::warn("the recovery journal could not be written reason={}", done->result.error());
+      // The person's safety net is gone (a full disk, say): they are told,
+      // as of a failed save, with each write that fails while they work.
+      std::string notice = "Unsaved work is not protected: " + done->result.error();
+      if (!canvas_chrome::Toast::validate(notice)) notice = "Unsaved work is not protected: the recovery journal could not be written";
+      toast_.show(true, std::move(notice), true, std::chrono::steady_clock::now());
+      request_redraw();
     }
     journal_document();
     return;

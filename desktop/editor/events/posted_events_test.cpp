@@ -231,6 +231,14 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
       window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(std::string("disk full"))}}, 1});
   EXPECT_EQ(log.count("the recovery journal could not be written reason=disk full"), 1);
   EXPECT_FALSE(w->recovery_job_in_flight());
+  // The person sees it, as a refusal no ordinary notice covers.
+  EXPECT_EQ(Testing::toast(*w).display_text(), "Unsaved work is not protected: disk full");
+  EXPECT_TRUE(Testing::toast(*w).refused());
+  // A cause too long to show still leaves the notice.
+  (void)w->handle_user_event(window::RecoveryEvent{
+      window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(std::string(300, 'x'))}}, 1});
+  EXPECT_EQ(Testing::toast(*w).display_text(),
+            "Unsaved work is not protected: the recovery journal could not be written");
 
   const auto answer_for = [&](window::RecoveryOutcome outcome,
                               std::optional<window::OperationContext> context) -> protocol::Reply {
