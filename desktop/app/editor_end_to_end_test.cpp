@@ -8,6 +8,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 
 #include "app/testing/live_editor.hpp"
 #include "application/raster/testing/image_writers.hpp"
+#include "base/system/testing/small_disk.hpp"
 #include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
@@ -129,6 +132,56 @@ class EditorEndToEnd : public app::testing::LiveEditor {
     return false;
   }
 };
+
+// Pixels of the notice's light ink (#FAFAFA) in `pixels`.
+std::size_t ink_pixels(const std::vector<std::array<std::uint8_t, 3>>& pixels) {
+  return static_cast<std::size_t>(std::ranges::count_if(pixels, [](const std::array<std::uint8_t, 3>& p) {
+    return std::ranges::all_of(p, [](std::uint8_t c) { return c >= 230; });
+  }));
+}
+
+TEST_F(EditorEndToEnd, WorkOnAFullDiskTellsThePersonTheJournalCannotKeepIt) {
+  const base_testing::SmallDisk disk(1024 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+  domain::Document prepared = domain::Document::untitled();
+  prepared.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  ASSERT_TRUE(store()->save(at("full.florn"), prepared, nullptr));
+  // The journal's folder is on the small disk.
+  std::vector<std::string> env = environment();
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("FLORN_RECOVERY_DIR="); });
+  env.push_back("FLORN_RECOVERY_DIR=" + (disk.path() / "recovery").string());
+  EditorProcess editor(folder_, env, "full");
+  ASSERT_TRUE(editor.wait_for_log("control surface open")) << editor.output();
+  Control control(port(), token());
+  const protocol::Status opened = open_package(control, editor, "full.florn");
+  ASSERT_GT(opened.frames, 0U) << editor.output();
+  const std::uint64_t window = editor.window();
+  ASSERT_NE(window, 0U);
+  const float width = opened.viewport[0];
+  const float height = opened.viewport[1];
+  // Where the notice's line shows: above the prompt strip, in the middle
+  // of the canvas between the panels (window points, scale 1).
+  const ui::Rect line{width / 2.0F - 140.0F, height - 114.0F, 290.0F, 18.0F};
+  settle(window, line);
+  EXPECT_LT(ink_pixels(look(window, line)), 20U);
+  disk.fill();
+
+  // The person draws a rectangle: `r`, then a click on the canvas.
+  keys(window, {"r"});
+  ASSERT_TRUE(editor.wait_for_log("tool changed tool=rectangle")) << editor.output();
+  click(window, width / 2.0F, height / 3.0F);
+  ASSERT_TRUE(editor.wait_for_log("the recovery journal could not be written reason=recovery state could not be "
+                                  "written: No space left on device"))
+      << editor.output();
+  // The notice's text shows over the canvas.
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  std::size_t ink = 0;
+  while (Clock::now() < deadline && ink < 200) {
+    ink = ink_pixels(look(window, line));
+    if (ink < 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_GE(ink, 200U) << "the notice never showed; " << editor.output();
+}
 
 TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenRecoverAKilledRunsWork) {
   // The prepared project and an image beside it.

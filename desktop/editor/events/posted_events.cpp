@@ -154,8 +154,12 @@ void EditorWindow::handle_recovery(RecoveryEvent event) {
       spdlog::warn("the recovery journal could not be written reason={}", done->result.error());
       // The person's safety net is gone (a full disk, say): they are told,
       // as of a failed save, with each write that fails while they work.
-      std::string notice = "Unsaved work is not protected: " + done->result.error();
-      if (!canvas_chrome::Toast::validate(notice)) notice = "Unsaved work is not protected: the recovery journal could not be written";
+      // The one line has room for the cause, which the reason ends with.
+      const std::string& reason = done->result.error();
+      const std::size_t cause = reason.rfind(": ");
+      std::string notice =
+          "Unsaved work at risk: " + (cause == std::string::npos ? reason : reason.substr(cause + 2));
+      if (!canvas_chrome::Toast::validate(notice)) notice = "Unsaved work at risk: the recovery journal could not be written";
       toast_.show(true, std::move(notice), true, std::chrono::steady_clock::now());
       request_redraw();
     }

@@ -231,14 +231,19 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
       window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(std::string("disk full"))}}, 1});
   EXPECT_EQ(log.count("the recovery journal could not be written reason=disk full"), 1);
   EXPECT_FALSE(w->recovery_job_in_flight());
-  // The person sees it, as a refusal no ordinary notice covers.
-  EXPECT_EQ(Testing::toast(*w).display_text(), "Unsaved work is not protected: disk full");
+  // The person sees it, as a refusal no ordinary notice covers, with the
+  // cause the reason ends with.
+  EXPECT_EQ(Testing::toast(*w).display_text(), "Unsaved work at risk: disk full");
   EXPECT_TRUE(Testing::toast(*w).refused());
+  const auto notice_for = [&](std::string reason) {
+    (void)w->handle_user_event(
+        window::RecoveryEvent{window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(reason)}}, 1});
+    return Testing::toast(*w).display_text();
+  };
+  EXPECT_EQ(notice_for("recovery state could not be written: No space left on device"),
+            "Unsaved work at risk: No space left on device");
   // A cause too long to show still leaves the notice.
-  (void)w->handle_user_event(window::RecoveryEvent{
-      window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(std::string(300, 'x'))}}, 1});
-  EXPECT_EQ(Testing::toast(*w).display_text(),
-            "Unsaved work is not protected: the recovery journal could not be written");
+  EXPECT_EQ(notice_for(std::string(300, 'x')), "Unsaved work at risk: the recovery journal could not be written");
 
   const auto answer_for = [&](window::RecoveryOutcome outcome,
                               std::optional<window::OperationContext> context) -> protocol::Reply {
