@@ -129,8 +129,8 @@ void round_trip(benchmark::State& state, const std::string& request, domain::Doc
   control::ListenerState listener{listening_socket(port),
                                   running,
                                   connections,
-                                  std::make_shared<std::atomic<bool>>(false),
-                                  std::make_shared<std::atomic<bool>>(false),
+                                  std::make_shared<protocol::control::ControllerSlot>(),
+                                  std::make_shared<protocol::control::ControllerSlot>(),
                                   window::control_proxy(loop.proxy()),
                                   window::control_proxy(loop.proxy()),
                                   std::make_shared<const std::string>(kToken)};
