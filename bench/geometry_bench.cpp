@@ -89,7 +89,10 @@ std::pair<Operands, int> accepted_stars(int each, double low) {
     bool accepted = true;
     for (const PathOp op : {PathOp::Union, PathOp::Subtract, PathOp::Intersect, PathOp::Exclude}) {
       const auto result = florn::domain::region::combine_paths(operands, op);
-      if (!result && result.error().kind() == florn::domain::RegionError::Kind::TooManyEdges) accepted = false;
+      using Kind = florn::domain::RegionError::Kind;
+      if (!result && (result.error().kind() == Kind::TooManyEdges || result.error().kind() == Kind::TooManyPieces)) {
+        accepted = false;
+      }
     }
     if (accepted) return {std::move(operands), size};
   }

@@ -163,6 +163,11 @@ TEST(ErrorTexts, BooleanOperationRefusals) {
       {domain::RegionError(Kind::EmptyRegion).message(), "the result region is empty; there is no geometry to store"},
       {domain::RegionError(Kind::TooFewPaths).message(),
        "a boolean operation needs at least two paths; one was given"},
+      {domain::RegionError(Kind::TooManyPieces).message(),
+       "the operands' edges cross into more than 16384 pieces; simplify the geometry or combine fewer paths at "
+       "once"},
+      {domain::RegionError(Kind::TooSmall).message(),
+       "the operands measure less than 0.001 units across, too small to combine exactly; scale them up first"},
   });
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/geometry/combine_paths.hpp"
+
 namespace florn::application::svg::internal {
 namespace FLORN_UNIT {
 
@@ -122,6 +124,36 @@ TEST(DecomposeAffine, OuterTimesInnerReproducesTheAffine) {
   EXPECT_EQ(mirror.outer.scale.x, 1.0F);
   EXPECT_EQ(mirror.outer.scale.y, -1.0F);
   EXPECT_NEAR(mirror.outer.rotation.z, 1.0F, kTolerance);  // 180 degrees
+}
+
+// A path whose base runs back over itself, as an SVG file may draw it, keeps
+// its whole outline through a boolean operation: the triangle of area 25
+// meets the band below y = 2 in 16.
+TEST(ParsePathData, DoubledBackBaseCombinesWithItsWholeOutline) {
+  std::size_t counter = 0;
+  const auto triangle = parse_path_data(counter, "M0 0 H4 H2 H10 L5 5 Z");
+  ASSERT_TRUE(triangle.has_value()) << triangle.error().message();
+  const auto band = parse_path_data(counter, "M-1 -1 H11 V2 H-1 Z");
+  ASSERT_TRUE(band.has_value()) << band.error().message();
+  const std::vector<std::vector<domain::Subpath>> operands{*triangle, *band};
+  const auto shoelace = [](const domain::Region& region) {
+    double twice = 0.0;
+    for (const domain::Ring& ring : region.rings) {
+      for (std::size_t i = 0; i < ring.size(); ++i) twice += ring[i].cross(ring[(i + 1) % ring.size()]);
+    }
+    return 0.5 * twice;
+  };
+  struct Case {
+    domain::PathOp op;
+    double area;
+  };
+  for (const Case& c : {Case{domain::PathOp::Intersect, 16}, Case{domain::PathOp::Union, 45},
+                        Case{domain::PathOp::Exclude, 29}}) {
+    SCOPED_TRACE(static_cast<int>(c.op));
+    const auto result = domain::region::combine_paths(operands, c.op);
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    EXPECT_NEAR(shoelace(*result), c.area, 1e-9 * c.area);
+  }
 }
 
 }  // namespace

@@ -133,7 +133,12 @@ class PointGrid {
 // Splitting
 
 // Cuts every edge at its crossings; pieces no longer than ε are merged into
-// their neighbours. False when there would be too many pieces.
+// their neighbours. Then the ends of other edges that lie on an edge's
+// piece (collinear edges overlapping, or an edge stopping on another
+// without a crossing the test could tell) cut that piece there too, unless
+// they lie within ε of its ends, so that overlapping stretches become
+// repeated pieces with the same ends. False when there would be too many
+// pieces.
 bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
            double epsilon, std::vector<RegionEdge>& pieces, std::vector<std::uint32_t>& sources) {
   pieces.reserve(edges.size() + edges.size() / 4);
@@ -155,6 +160,13 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
       }
     }
     at.push_back(1.0);
+    const std::span<const domain::internal::EdgeParams::Touch> touches = params.touches_of(i);
+    std::size_t touch = 0;
+    const auto emit = [&](RegionPoint from, RegionPoint to) {
+      pieces.push_back({from, to});
+      sources.push_back(static_cast<std::uint32_t>(i));
+      return pieces.size() <= static_cast<std::size_t>(piece_limit);
+    };
     double last_param = 0.0;
     RegionPoint last_point = edge.start;
     for (const double param : at) {
@@ -162,9 +174,18 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
       const RegionPoint point =
           param >= 1.0 ? edge.end : edge.start + param * (edge.end - edge.start);
       if (!(point.distance(last_point) > epsilon)) continue;
-      pieces.push_back({last_point, point});
-      sources.push_back(static_cast<std::uint32_t>(i));
-      if (pieces.size() > static_cast<std::size_t>(piece_limit)) return false;
+      // The touches before this cut that lie clear of both its ends.
+      for (; touch < touches.size() && touches[touch].param < param; ++touch) {
+        const RegionPoint on = touches[touch].point;
+        if (!(touches[touch].param > last_param) || !(on.distance(last_point) > epsilon) ||
+            !(on.distance(point) > epsilon)) {
+          continue;
+        }
+        if (!emit(last_point, on)) return false;
+        last_param = touches[touch].param;
+        last_point = on;
+      }
+      if (!emit(last_point, point)) return false;
       last_param = param;
       last_point = point;
     }
@@ -742,7 +763,7 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   std::vector<RegionEdge> pieces;
   std::vector<std::uint32_t> sources;
   if (!split(kept_edges, params, scale.epsilon, pieces, sources)) {
-    return std::unexpected(RegionError::Kind::TooManyEdges);
+    return std::unexpected(RegionError::Kind::TooManyPieces);
   }
   // One lookup of the pieces' ends serves the duplicates and the tracing:
   // a boundary edge starts at an end of its piece.

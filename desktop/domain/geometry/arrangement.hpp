@@ -19,12 +19,12 @@ namespace florn::domain::region {
 using InsideTest = std::function<bool(RegionPoint)>;
 
 // The most pieces the edges may be split into.
-inline constexpr int piece_limit = 16384;
+inline constexpr int piece_limit = RegionError::piece_limit;
 
 // The region bounded by `edges` where `inside` holds. Edges no longer than
 // the snapping distance (1e-9 of the extent) are ignored; more than 4096
-// remaining edges, or more than 16384 pieces after splitting, give
-// `TooManyEdges`; no ring gives `EmptyRegion`.
+// remaining edges give `TooManyEdges`, more than 16384 pieces after
+// splitting `TooManyPieces`; no ring gives `EmptyRegion`.
 [[nodiscard]] base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges,
                                                             const InsideTest& inside);
 

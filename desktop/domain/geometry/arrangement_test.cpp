@@ -88,7 +88,9 @@ TEST(Arrangement, TooManyPiecesAfterSplitting) {
   }
   const auto region = region::arrangement(edges, [](RegionPoint) { return true; });
   ASSERT_FALSE(region.has_value());
-  EXPECT_EQ(region.error().kind(), RegionError::Kind::TooManyEdges);
+  EXPECT_EQ(region.error().message(),
+            "the operands' edges cross into more than 16384 pieces; simplify the geometry or combine fewer "
+            "paths at once");
 }
 
 }  // namespace

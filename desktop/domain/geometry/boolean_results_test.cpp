@@ -209,6 +209,13 @@ std::vector<Case> all_cases() {
         {rect(10, 0, 20, 10), rect(0, 10, 10, 20), rect(20, 10, 30, 20), rect(5, 5, 35, 15)}}},
       {"tiny-and-huge", {{rect(0, 0, 0.01F, 0.01F)}, {rect(-10000, -10000, 10000, 10000)}}},
       {"far-from-origin", {{rect(1e6F, 1e6F, 1e6F + 10, 1e6F + 10)}, {rect(1e6F + 5, 1e6F + 5, 1e6F + 15, 1e6F + 15)}}},
+      // An operand whose base doubles back over itself, and a ring of no area
+      // lying along another operand's edge: collinear edges overlapping.
+      {"doubled-base-and-square",
+       {{polygon({{0, 0}, {4, 0}, {2, 0}, {10, 0}, {5, 5}})}, {polygon({{12, 0}, {12.5F, 0.5F}, {12, 1}, {11.5F, 0.5F}})}}},
+      {"doubled-base-and-band", {{polygon({{0, 0}, {4, 0}, {2, 0}, {10, 0}, {5, 5}})}, {rect(-1, -1, 11, 2)}}},
+      {"flat-ring-on-edge", {{polygon({{0, 4}, {1, 4}, {2, 4}})}, {rect(0, 0, 4, 4)}}},
+      {"tiny-squares", {{rect(0, 0, 1.2e-9F, 1.2e-9F)}, {rect(0.6e-9F, 0.6e-9F, 1.8e-9F, 1.8e-9F)}}},
       {"combs",
        {{polygon({{0, 0}, {40, 0}, {40, 10}, {35, 10}, {35, 2}, {30, 2}, {30, 10}, {25, 10}, {25, 2}, {20, 2},
                   {20, 10}, {15, 10}, {15, 2}, {10, 2}, {10, 10}, {0, 10}})},
@@ -228,6 +235,7 @@ std::vector<Case> all_cases() {
                   {{scribble(random, 0, 0, 50, 50, 9)}, {scribble(random, 0, 0, 50, 50, 8)},
                    {scribble(random, 0, 0, 50, 50, 7)}, {scribble(random, 0, 0, 50, 50, 6)},
                    {scribble(random, 0, 0, 50, 50, 5)}});
+  add_combination(cases, "same-twice-then-far", {{rect(0, 0, 4, 4)}, {rect(0, 0, 4, 4)}, {rect(20, 0, 24, 4)}});
   add_combination(cases, "one-operand", {{rect(0, 0, 10, 10)}});
 
   // The limits: too many edges, and too many pieces.
@@ -280,6 +288,8 @@ std::string summary(const base::Result<Region, RegionError>& result) {
       case RegionError::Kind::TooManyEdges: return "TooManyEdges";
       case RegionError::Kind::EmptyRegion: return "EmptyRegion";
       case RegionError::Kind::TooFewPaths: return "TooFewPaths";
+      case RegionError::Kind::TooManyPieces: return "TooManyPieces";
+      case RegionError::Kind::TooSmall: return "TooSmall";
     }
     return "?";
   }

@@ -20,8 +20,11 @@ namespace florn::domain::region {
 [[nodiscard]] double flattening_tolerance(std::span<const std::vector<Subpath>> operands);
 
 // Folds `op` over the operands from the left: with Subtract, the first minus
-// the second, minus the third. Fewer than two operands give `TooFewPaths`;
-// an arrangement's refusal (`TooManyEdges`, `EmptyRegion`) ends the fold.
+// the second, minus the third. Fewer than two operands give `TooFewPaths`,
+// operands spanning less than `RegionError::smallest_extent` `TooSmall`;
+// too many edges or pieces end the fold; an empty result along the way is
+// carried on as an empty region, and `EmptyRegion` is the answer only when
+// the last result is empty.
 [[nodiscard]] base::Result<Region, RegionError> combine_paths(
     std::span<const std::vector<Subpath>> operands, PathOp op);
 

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "domain/geometry/flatten.hpp"
+#include "domain/geometry/internal/operand_arrangement.hpp"
 #include "domain/geometry/internal/region_printing.hpp"
+#include "domain/geometry/testing/exact_area.hpp"
 
 namespace florn::domain {
 namespace FLORN_UNIT {
@@ -203,6 +206,132 @@ TEST(CombinePaths, TooManyEdges) {
   EXPECT_EQ(result.error().message(),
             "the operands flatten to more than 4096 edges; simplify the geometry or combine fewer "
             "paths at once");
+}
+
+// ---------------------------------------------------------------------------
+// Against the exact referee
+
+using Operands = std::vector<std::vector<Subpath>>;
+
+Subpath polygon(std::vector<Vec2> points) { return Subpath::polyline(points, true); }
+
+// Results are measured against the slab referee: the area the result covers,
+// and the area where it differs from the operation applied to the operands
+// (a result of the right size in the wrong place is caught too).
+constexpr double relative_area_tolerance = 1e-9;
+
+struct Measured {
+  long double area;
+  long double wrong;  // where the result and the exact operation differ
+};
+
+Measured measured(const Operands& operands, PathOp op, const Region& result) {
+  const double tolerance = region::flattening_tolerance(operands);
+  std::vector<std::vector<Ring>> sets{result.rings};
+  for (const auto& operand : operands) sets.push_back(region::flatten(operand, tolerance));
+  const auto folded = [&](std::uint32_t bits) {
+    bool in = (bits & 2U) != 0;
+    for (std::size_t k = 2; k < sets.size(); ++k) in = internal::apply(op, in, ((bits >> k) & 1U) != 0);
+    return in;
+  };
+  return {testing::exact_area({result.rings}, [](std::uint32_t bits) { return bits == 1U; }),
+          testing::exact_area(sets, [&](std::uint32_t bits) { return folded(bits) != ((bits & 1U) != 0); })};
+}
+
+const std::string empty_text = "the result region is empty; there is no geometry to store";
+
+struct ExactCase {
+  std::string label;
+  Operands operands;
+  PathOp op;
+  double area;  // 0: refused as empty
+};
+
+void expect_exact(const std::vector<ExactCase>& cases) {
+  for (const ExactCase& c : cases) {
+    SCOPED_TRACE(c.label + ", operation " + std::to_string(static_cast<int>(c.op)));
+    const auto result = region::combine_paths(c.operands, c.op);
+    if (c.area == 0.0) {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error().message(), empty_text);
+      continue;
+    }
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    const Measured m = measured(c.operands, c.op, *result);
+    EXPECT_NEAR(static_cast<double>(m.area), c.area, relative_area_tolerance * c.area);
+    EXPECT_LE(static_cast<double>(m.wrong), relative_area_tolerance * c.area);
+  }
+}
+
+TEST(CombinePaths, CollinearEdgesOverlappingKeepEveryShape) {
+  // A triangle of area 25 whose base runs to 4, back to 2 and on to 10; a
+  // small diamond beside it (area 0.5); a band over the triangle's foot.
+  const Subpath doubled = polygon({{0, 0}, {4, 0}, {2, 0}, {10, 0}, {5, 5}});
+  const Subpath diamond = polygon({{12, 0}, {12.5F, 0.5F}, {12, 1}, {11.5F, 0.5F}});
+  const Subpath band = rect(-1, -1, 11, 2);
+  // A ring of no area lying along the top edge of a square.
+  const Subpath flat = polygon({{0, 4}, {1, 4}, {2, 4}});
+  const Subpath square = rect(0, 0, 4, 4);
+  expect_exact({
+      {"doubled base and diamond", {{doubled}, {diamond}}, PathOp::Union, 25.5},
+      {"doubled base and diamond", {{doubled}, {diamond}}, PathOp::Subtract, 25},
+      {"doubled base and diamond", {{doubled}, {diamond}}, PathOp::Intersect, 0},
+      {"doubled base and diamond", {{doubled}, {diamond}}, PathOp::Exclude, 25.5},
+      {"doubled base and band", {{doubled}, {band}}, PathOp::Union, 45},
+      {"doubled base and band", {{doubled}, {band}}, PathOp::Subtract, 9},
+      {"doubled base and band", {{doubled}, {band}}, PathOp::Intersect, 16},
+      {"doubled base and band", {{doubled}, {band}}, PathOp::Exclude, 29},
+      {"band and doubled base", {{band}, {doubled}}, PathOp::Subtract, 20},
+      {"flat ring on a square", {{flat}, {square}}, PathOp::Union, 16},
+      {"flat ring on a square", {{flat}, {square}}, PathOp::Subtract, 0},
+      {"flat ring on a square", {{flat}, {square}}, PathOp::Intersect, 0},
+      {"flat ring on a square", {{flat}, {square}}, PathOp::Exclude, 16},
+      {"square under a flat ring", {{square}, {flat}}, PathOp::Union, 16},
+      {"square under a flat ring", {{square}, {flat}}, PathOp::Subtract, 16},
+      {"square under a flat ring", {{square}, {flat}}, PathOp::Exclude, 16},
+  });
+}
+
+TEST(CombinePaths, AnEmptyResultAlongTheFoldIsCarriedOn) {
+  // A square excluded with itself is empty; the fold goes on and the far
+  // square is what is left, in whichever order the three come.
+  const Subpath square = rect(0, 0, 4, 4);
+  const Subpath far = rect(20, 0, 24, 4);
+  expect_exact({
+      {"same, same, far", {{square}, {square}, {far}}, PathOp::Exclude, 16},
+      {"same, far, same", {{square}, {far}, {square}}, PathOp::Exclude, 16},
+      {"far, same, same", {{far}, {square}, {square}}, PathOp::Exclude, 16},
+      {"same, same, far", {{square}, {square}, {far}}, PathOp::Union, 32},
+      // Empty at the end stays refused.
+      {"same, same", {{square}, {square}}, PathOp::Exclude, 0},
+      {"same, same, same, same", {{square}, {square}, {square}, {square}}, PathOp::Exclude, 0},
+      {"same, same, far", {{square}, {square}, {far}}, PathOp::Subtract, 0},
+      {"same, far, same", {{square}, {far}, {square}}, PathOp::Intersect, 0},
+  });
+}
+
+TEST(CombinePaths, OperandsTooSmallToSnapAreRefusedWithTheLimit) {
+  // Two squares of side 1.2e-9 overlapping by a quarter: the snapping
+  // distance never falls below 1e-9, which would swallow them.
+  const float side = 1.2e-9F;
+  const Operands tiny{{rect(0, 0, side, side)}, {rect(side / 2, side / 2, 1.5F * side, 1.5F * side)}};
+  for (const PathOp op : {PathOp::Union, PathOp::Subtract, PathOp::Intersect, PathOp::Exclude}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    const auto result = region::combine_paths(tiny, op);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().message(),
+              "the operands measure less than 0.001 units across, too small to combine exactly; scale them up "
+              "first");
+  }
+  // Just above the limit the shapes combine exactly (a side that halves
+  // and grows by half exactly in f32).
+  const float small = 1.0F / 512.0F;
+  expect_exact({
+      {"small squares", {{rect(0, 0, small, small)}, {rect(small / 2, small / 2, 1.5F * small, 1.5F * small)}},
+       PathOp::Union, 1.75 * double{small} * double{small}},
+      {"small squares", {{rect(0, 0, small, small)}, {rect(small / 2, small / 2, 1.5F * small, 1.5F * small)}},
+       PathOp::Intersect, 0.25 * double{small} * double{small}},
+  });
 }
 
 }  // namespace

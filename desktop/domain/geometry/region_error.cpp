@@ -17,6 +17,16 @@ std::string RegionError::message() const {
       return "the result region is empty; there is no geometry to store";
     case Kind::TooFewPaths:
       return "a boolean operation needs at least two paths; one was given";
+    case Kind::TooManyPieces:
+      return fmt::format(
+          "the operands' edges cross into more than {} pieces; simplify the geometry or combine fewer "
+          "paths at once",
+          piece_limit);
+    case Kind::TooSmall:
+      return fmt::format(
+          "the operands measure less than {} units across, too small to combine exactly; scale them up "
+          "first",
+          smallest_extent);
   }
   std::unreachable();
 }

@@ -23,6 +23,12 @@ TEST(RegionError, EveryVariantHasItsText) {
       {RegionError::Kind::EmptyRegion, "the result region is empty; there is no geometry to store"},
       {RegionError::Kind::TooFewPaths,
        "a boolean operation needs at least two paths; one was given"},
+      {RegionError::Kind::TooManyPieces,
+       "the operands' edges cross into more than 16384 pieces; simplify the geometry or combine fewer "
+       "paths at once"},
+      {RegionError::Kind::TooSmall,
+       "the operands measure less than 0.001 units across, too small to combine exactly; scale them up "
+       "first"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.error.message(), c.message);

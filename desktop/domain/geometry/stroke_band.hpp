@@ -19,7 +19,7 @@ namespace florn::domain::region {
 // them otherwise. A miter reaching farther than `miter_limit` × `width` from
 // its corner is beveled. A width that is not positive and finite, subpaths
 // without a ring, or an empty band give `EmptyRegion`; too many edges give
-// `TooManyEdges`.
+// `TooManyEdges`, too many pieces where they cross `TooManyPieces`.
 [[nodiscard]] base::Result<Region, RegionError> stroke_band(std::span<const Subpath> subpaths,
                                                             bool inside, StrokeJoin join,
                                                             double width, double tolerance,

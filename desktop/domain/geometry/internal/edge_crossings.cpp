@@ -25,6 +25,61 @@ bool cross_edges(const RegionEdge& a, const RegionEdge& b, double parallel, doub
   return !(t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0 || std::isnan(t) || std::isnan(u));
 }
 
+// Where along `e` (0..1) the point `p` lies, when it lies within `epsilon`
+// of the edge and farther than that from both its ends.
+bool touches(const RegionEdge& e, RegionPoint p, double epsilon, double& param) {
+  if (p.x < std::min(e.start.x, e.end.x) - epsilon || p.x > std::max(e.start.x, e.end.x) + epsilon ||
+      p.y < std::min(e.start.y, e.end.y) - epsilon || p.y > std::max(e.start.y, e.end.y) + epsilon) {
+    return false;
+  }
+  const RegionPoint d = e.end - e.start;
+  const double length_squared = d.dot(d);
+  if (!(length_squared > 0.0)) return false;
+  const double t = (p - e.start).dot(d) / length_squared;
+  if (!(t > 0.0 && t < 1.0)) return false;
+  if (!((e.start + t * d).distance(p) <= epsilon)) return false;
+  if (!(p.distance(e.start) > epsilon) || !(p.distance(e.end) > epsilon)) return false;
+  param = t;
+  return true;
+}
+
+// An end of one edge found on another: the edge it touches, and where.
+struct Touching {
+  std::uint32_t edge;
+  EdgeParams::Touch touch;
+};
+
+// The ends of `j` on `i` and of `i` on `j`.
+void touch_pair(std::span<const RegionEdge> edges, std::uint32_t i, std::uint32_t j, double epsilon,
+                std::vector<Touching>& out) {
+  double t = 0.0;
+  for (const RegionPoint p : {edges[j].start, edges[j].end}) {
+    if (touches(edges[i], p, epsilon, t)) out.push_back({i, {t, p}});
+  }
+  for (const RegionPoint p : {edges[i].start, edges[i].end}) {
+    if (touches(edges[j], p, epsilon, t)) out.push_back({j, {t, p}});
+  }
+}
+
+// Files the touches by edge, each edge's in the order of their parameters
+// (then of their points), whatever order they were found in.
+void file_touches(std::vector<Touching>& found, std::size_t count, EdgeParams& params) {
+  std::sort(found.begin(), found.end(), [](const Touching& a, const Touching& b) {
+    if (a.edge != b.edge) return a.edge < b.edge;
+    if (a.touch.param != b.touch.param) return a.touch.param < b.touch.param;
+    if (a.touch.point.x != b.touch.point.x) return a.touch.point.x < b.touch.point.x;
+    return a.touch.point.y < b.touch.point.y;
+  });
+  params.touch_starts.assign(count + 1, 0);
+  params.touches.clear();
+  params.touches.reserve(found.size());
+  for (const Touching& f : found) {
+    ++params.touch_starts[f.edge + 1];
+    params.touches.push_back(f.touch);
+  }
+  for (std::size_t k = 1; k < params.touch_starts.size(); ++k) params.touch_starts[k] += params.touch_starts[k - 1];
+}
+
 // The square of the distance from `p` to the segment.
 double squared_distance(RegionPoint p, const RegionEdge& segment) {
   const RegionPoint v = segment.end - segment.start;
@@ -220,9 +275,11 @@ void swept_pairs(const std::vector<Box>& boxes, Pair pair) {
 
 EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double epsilon) {
   std::vector<std::vector<double>> params(edges.size());
+  std::vector<Touching> touching;
   const double parallel = epsilon * epsilon;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     for (std::size_t j = i + 1; j < edges.size(); ++j) {
+      touch_pair(edges, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), epsilon, touching);
       double t = 0.0;
       double u = 0.0;
       if (!cross_edges(edges[i], edges[j], parallel, t, u)) continue;
@@ -235,6 +292,7 @@ EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double ep
     flat.values.insert(flat.values.end(), at.begin(), at.end());
     flat.starts.push_back(static_cast<std::uint32_t>(flat.values.size()));
   }
+  file_touches(touching, edges.size(), flat);
   return flat;
 }
 
@@ -302,10 +360,12 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
     double u;  // along j
   };
   std::vector<Close> close;
+  std::vector<Touching> touching;
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   const auto test = [&](std::uint32_t a, std::uint32_t b) {
     const std::uint32_t i = std::min(a, b);
     const std::uint32_t j = std::max(a, b);
+    touch_pair(edges, i, j, epsilon, touching);
     double t = 0.0;
     double u = 0.0;
     if (!cross_edges(edges[i], edges[j], parallel, t, u)) {
@@ -370,6 +430,7 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
       }
     }
   }
+  file_touches(touching, edges.size(), params);
   // Filed by edge, then each edge's few put in the order of the other
   // edge, the order the all-pairs loop records them in.
   for (const Found& f : found) ++params.starts[f.edge + 1];

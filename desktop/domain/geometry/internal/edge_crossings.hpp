@@ -44,6 +44,22 @@ struct EdgeParams {
     return {values.data() + starts[edge], values.data() + starts[edge + 1]};
   }
 
+  // The ends of other edges that lie within the snapping distance of edge
+  // k's inside, farther than it from edge k's own ends (an edge that runs
+  // along another, or stops on it, without crossing it as the test tells):
+  // touches[touch_starts[k] .. touch_starts[k + 1]), in no particular order.
+  // Each holds the end and where it falls along edge k (0..1).
+  struct Touch {
+    double param;
+    RegionPoint point;
+  };
+  std::vector<std::uint32_t> touch_starts{0};
+  std::vector<Touch> touches;
+  [[nodiscard]] std::span<const Touch> touches_of(std::size_t edge) const {
+    if (touch_starts.size() <= edge + 1) return {};
+    return {touches.data() + touch_starts[edge], touches.data() + touch_starts[edge + 1]};
+  }
+
   // When asked for: edge k's neighbours, the edges that cross it or may
   // pass within the distance asked for: neighbours[neighbour_starts[k] ..
   // neighbour_starts[k + 1]), those without a parameter (below) first, then

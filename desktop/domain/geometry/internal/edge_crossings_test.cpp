@@ -63,12 +63,10 @@ std::vector<RegionPoint> random_ring(std::mt19937_64& random, RegionPoint centre
   return points;
 }
 
-// Every parameter of every edge the same, bit for bit, in the same order:
-// everything after the crossing step is a function of these alone.
-void expect_same_as_all_pairs(const Edges& edges, std::size_t& crossings_seen) {
-  const double epsilon = epsilon_of(edges);
-  const auto swept = edge_crossings(edges, epsilon);
-  const auto reference = edge_crossings_all_pairs(edges, epsilon);
+// Every parameter of every edge the same, bit for bit, in the same order,
+// and every end found on an edge: everything after the crossing step is a
+// function of these alone.
+void expect_same_params(const EdgeParams& swept, const EdgeParams& reference, std::size_t& crossings_seen) {
   ASSERT_EQ(swept.size(), reference.size());
   for (std::size_t i = 0; i < swept.size(); ++i) {
     ASSERT_EQ(swept[i].size(), reference[i].size()) << "edge " << i;
@@ -77,7 +75,21 @@ void expect_same_as_all_pairs(const Edges& edges, std::size_t& crossings_seen) {
           << "edge " << i << " crossing " << k << ": " << swept[i][k] << " vs " << reference[i][k];
     }
     crossings_seen += swept[i].size();
+    const auto swept_touches = swept.touches_of(i);
+    const auto reference_touches = reference.touches_of(i);
+    ASSERT_EQ(swept_touches.size(), reference_touches.size()) << "edge " << i;
+    for (std::size_t k = 0; k < swept_touches.size(); ++k) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(swept_touches[k].param),
+                std::bit_cast<std::uint64_t>(reference_touches[k].param))
+          << "edge " << i << " touch " << k;
+      ASSERT_EQ(swept_touches[k].point, reference_touches[k].point) << "edge " << i << " touch " << k;
+    }
   }
+}
+
+void expect_same_as_all_pairs(const Edges& edges, std::size_t& crossings_seen) {
+  const double epsilon = epsilon_of(edges);
+  expect_same_params(edge_crossings(edges, epsilon), edge_crossings_all_pairs(edges, epsilon), crossings_seen);
 }
 
 TEST(EdgeCrossings, RandomOverlappingRingsMatchTheAllPairsStep) {
@@ -220,10 +232,37 @@ TEST(EdgeCrossings, CrossingParametersAreWhereTheEdgesMeet) {
   EXPECT_EQ(at(0), std::vector<double>{0.5});
   EXPECT_EQ(at(1), std::vector<double>{0.5});
   EXPECT_TRUE(params[2].empty());
+  EXPECT_TRUE(params.touches.empty());
   // A snapping distance too large to square finitely leaves nothing to cut.
   const auto none = edge_crossings(edges, 1e200);
   ASSERT_EQ(none.size(), 3U);
   EXPECT_TRUE(none.values.empty());
+}
+
+TEST(EdgeCrossings, EndsLyingOnAnotherEdgeAreFoundOnIt) {
+  // A base that doubles back over itself: parallel edges, which the crossing
+  // test passes over, overlap from 2 to 4; and an edge stopping a tenth of
+  // the snapping distance short of another, at an angle.
+  const double epsilon = 1e-6;
+  const Edges edges{{{0, 0}, {4, 0}}, {{4, 0}, {2, 0}}, {{2, 0}, {10, 0}}, {{7, 3}, {7, 1e-7}}};
+  struct Expected {
+    std::size_t edge;
+    std::vector<std::pair<double, RegionPoint>> touches;
+  };
+  const std::vector<Expected> expected{
+      {0, {{0.5, {2, 0}}, {0.5, {2, 0}}}},  // the second's end and the third's start
+      {1, {}},                               // the others' ends there are its own
+      {2, {{0.25, {4, 0}}, {0.25, {4, 0}}, {0.625, {7, 1e-7}}}},
+      {3, {}},
+  };
+  for (const auto& params : {edge_crossings(edges, epsilon), edge_crossings_all_pairs(edges, epsilon)}) {
+    for (const Expected& e : expected) {
+      SCOPED_TRACE(e.edge);
+      std::vector<std::pair<double, RegionPoint>> found;
+      for (const EdgeParams::Touch& t : params.touches_of(e.edge)) found.emplace_back(t.param, t.point);
+      EXPECT_EQ(found, e.touches);
+    }
+  }
 }
 
 }  // namespace
