@@ -1,7 +1,7 @@
 // Boolean path operations beside Clipper (libpolyclipping-dev) on the same
 // flattened operands, each operation's figure registered next to Clipper's
 // so the two run in interleaved rounds of one process:
-//   - stars: two random stars of 500 to 2 000 edges each, offset so that
+//   - stars: two random stars of 50 to 2 000 edges each, offset so that
 //     their outlines cross each other many times: spiky ones (radii from 0.3
 //     to 1 of the largest, whose long spikes cross by the thousand) and round
 //     ones (0.9 to 1); at each size the largest star pair the arrangement's
@@ -291,7 +291,7 @@ BENCHMARK(crossings_all_pairs)->Apply(edge_counts);
 
 int main(int argc, char** argv) {
   for (const auto& [kind, low] : {std::pair{"spiky", 0.3}, std::pair{"round", 0.9}}) {
-    for (const int each : {500, 1000, 1500, 2000}) {
+    for (const int each : {50, 150, 500, 1000, 1500, 2000}) {
       auto [operands, size] = accepted_stars(each, low);
       register_pair(std::string("stars/") + kind + "/" + std::to_string(each) +
                         (size == each ? "" : "(" + std::to_string(size) + ")"),

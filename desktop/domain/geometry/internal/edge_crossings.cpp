@@ -28,14 +28,16 @@ bool cross_edges(const RegionEdge& a, const RegionEdge& b, double parallel, doub
 // Where along `e` (0..1) the point `p` lies, when it lies within `epsilon`
 // of the edge and farther than that from both its ends.
 bool touches(const RegionEdge& e, RegionPoint p, double epsilon, double& param) {
-  if (p.x < std::min(e.start.x, e.end.x) - epsilon || p.x > std::max(e.start.x, e.end.x) + epsilon ||
-      p.y < std::min(e.start.y, e.end.y) - epsilon || p.y > std::max(e.start.y, e.end.y) + epsilon) {
-    return false;
-  }
   const RegionPoint d = e.end - e.start;
+  const RegionPoint r = p - e.start;
   const double length_squared = d.dot(d);
-  if (!(length_squared > 0.0)) return false;
-  const double t = (p - e.start).dot(d) / length_squared;
+  const double along = r.dot(d);
+  // Most ends lie beyond the edge's ends or far from its line: told apart
+  // without dividing (with room for the rounding of both products).
+  if (!(along > 0.0 && along < length_squared)) return false;
+  const double off = d.cross(r);
+  if (off * off > 4.0 * epsilon * epsilon * length_squared) return false;
+  const double t = along / length_squared;
   if (!(t > 0.0 && t < 1.0)) return false;
   if (!((e.start + t * d).distance(p) <= epsilon)) return false;
   if (!(p.distance(e.start) > epsilon) || !(p.distance(e.end) > epsilon)) return false;
@@ -52,6 +54,15 @@ struct Touching {
 // The ends of `j` on `i` and of `i` on `j`.
 void touch_pair(std::span<const RegionEdge> edges, std::uint32_t i, std::uint32_t j, double epsilon,
                 std::vector<Touching>& out) {
+  const RegionEdge& a = edges[i];
+  const RegionEdge& b = edges[j];
+  // Boxes apart by more than ε: no end of one comes that near the other.
+  if (std::max(a.start.x, a.end.x) + epsilon < std::min(b.start.x, b.end.x) ||
+      std::max(b.start.x, b.end.x) + epsilon < std::min(a.start.x, a.end.x) ||
+      std::max(a.start.y, a.end.y) + epsilon < std::min(b.start.y, b.end.y) ||
+      std::max(b.start.y, b.end.y) + epsilon < std::min(a.start.y, a.end.y)) {
+    return;
+  }
   double t = 0.0;
   for (const RegionPoint p : {edges[j].start, edges[j].end}) {
     if (touches(edges[i], p, epsilon, t)) out.push_back({i, {t, p}});
@@ -296,7 +307,7 @@ EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double ep
   return flat;
 }
 
-EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near) {
+EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near, std::size_t few_edges) {
   EdgeParams params;
   params.starts.assign(edges.size() + 1, 0);
   const double parallel = epsilon * epsilon;
@@ -384,7 +395,12 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   };
   if (!boxes.empty()) {
     const auto pair = [&](std::uint32_t k, std::uint32_t m) { test(boxed[k], boxed[m]); };
-    if (!grid_pairs(boxes, segments, margin, pair)) swept_pairs(boxes, pair);
+    if (boxes.size() <= few_edges) {
+      // A few edges are swept along x: cheaper than filing them in a grid.
+      swept_pairs(boxes, pair);
+    } else if (!grid_pairs(boxes, segments, margin, pair)) {
+      swept_pairs(boxes, pair);
+    }
   }
   if (with_neighbours && !unboxed.empty()) close.clear();
   for (const std::uint32_t loose : unboxed) {

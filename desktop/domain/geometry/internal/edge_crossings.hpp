@@ -81,7 +81,12 @@ struct EdgeParams {
 // With `near` above 0, each edge's neighbours are kept too: every edge that
 // comes within `near` of it is among them (edges with a coordinate that is
 // not finite aside).
-[[nodiscard]] EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near = 0.0);
+// Up to `few_edges` edges with finite ends, their boxes are swept along x
+// instead of filed in a grid, which costs more for so few (the answer is
+// the same).
+inline constexpr std::size_t few_edges = 160;
+[[nodiscard]] EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near = 0.0,
+                                        std::size_t few_edges = internal::few_edges);
 
 // The same answer from testing every pair: quadratic, for tests.
 [[nodiscard]] EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double epsilon);

@@ -87,9 +87,16 @@ void expect_same_params(const EdgeParams& swept, const EdgeParams& reference, st
   }
 }
 
+// The grid's road, whatever the count of edges, and the road for few edges.
 void expect_same_as_all_pairs(const Edges& edges, std::size_t& crossings_seen) {
   const double epsilon = epsilon_of(edges);
-  expect_same_params(edge_crossings(edges, epsilon), edge_crossings_all_pairs(edges, epsilon), crossings_seen);
+  const auto reference = edge_crossings_all_pairs(edges, epsilon);
+  {
+    SCOPED_TRACE("gridded");
+    expect_same_params(edge_crossings(edges, epsilon, 0.0, 0), reference, crossings_seen);
+  }
+  SCOPED_TRACE("swept");
+  expect_same_params(edge_crossings(edges, epsilon, 0.0, edges.size()), reference, crossings_seen);
 }
 
 TEST(EdgeCrossings, RandomOverlappingRingsMatchTheAllPairsStep) {
