@@ -27,6 +27,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/picker/font_picker_session.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "ui/band/shape_flyout.hpp"
 #include "ui/roles.hpp"
 
 namespace FLORN_UNIT {
@@ -480,9 +481,9 @@ TEST_F(InspectorEndToEnd, TabWalksIntoTheInspectorsNameFieldWhereTypingRenamesTh
   editor->kill(SIGTERM);
 }
 
-// The pointer resting on the rectangle tool opens its list of shapes below
-// it; moved down into the list, a click on "Ellipse" makes that the tool.
-TEST_F(InspectorEndToEnd, RestingOnTheRectangleToolOpensItsShapesWhereEllipseIsPicked) {
+// A press held on the rectangle tool opens its list of shapes below it;
+// dragged down into the list and let go on "Ellipse", that is the tool.
+TEST_F(InspectorEndToEnd, HoldingTheRectangleToolOpensItsShapesWhereEllipseIsPicked) {
   const Prepared p = prepared_document();
   ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
 
@@ -503,28 +504,26 @@ TEST_F(InspectorEndToEnd, RestingOnTheRectangleToolOpensItsShapesWhereEllipseIsP
   const std::optional<ui::Rect> button = bands.top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
   ASSERT_TRUE(button.has_value());
 
-  // Rest on the button, then go down through the gap into the list, whose
-  // second row is "Ellipse" (rows 34 points apart from 4 into the list).
+  // Press the button and hold it: the list opens under it while the press
+  // lasts; the pointer then goes down through the gap onto its second row,
+  // "Ellipse" (rows 34 points apart from 4 into the list), and lets go there.
+  const ui::Rect list{button->x, ui::top_bar::ShapeFlyout::kListTop, 168.0F, 176.0F};
+  settle(window, list);
+  const auto closed = look(window, list);
+  ASSERT_FALSE(closed.empty());
   const float x = button->x + 10.0F;
-  const auto to = [&](float to_x, float to_y) { move(window, to_x, to_y); };
-  bool picked = false;
-  const auto deadline = Clock::now() + kPatience;
-  while (!picked && Clock::now() < deadline) {
-    to(x, button->y + 10.0F);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    const float row_x = button->x + 84.0F;
+  const float row_x = button->x + 84.0F;
+  bool opened = false;
+  drag(window, {x, button->y + 10.0F}, {x, button->y + 10.0F}, 1, [&] {
+    opened = changes(window, list, closed);
     for (const float y : {button->y + 30.0F, 60.0F, 80.0F, 106.0F}) {
-      to(std::min(row_x, x + (row_x - x) * (y - button->y) / (106.0F - button->y)), y);
+      move(window, std::min(row_x, x + (row_x - x) * (y - button->y) / (106.0F - button->y)), y);
+      // Each move reaches the editor as its own motion, as a hand's does.
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
-    click(window, row_x, 106.0F);
-    picked = editor->wait_for_log("tool changed tool=ellipse", std::chrono::seconds(5));
-    if (!picked) {
-      // Away from the top bar before the next try.
-      to(size->first / 2.0F, size->second / 2.0F);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-  }
+  });
+  EXPECT_TRUE(opened) << "holding the rectangle button opened no list";
+  const bool picked = editor->wait_for_log("tool changed tool=ellipse");
   EXPECT_TRUE(picked) << editor->output();
   editor->kill(SIGTERM);
 }
