@@ -377,6 +377,16 @@ class Queue {
 
 using UncapturedErrorHandler = std::function<void(const GpuError&)>;
 
+// What a device holds for its submissions, for tests and diagnostics: the
+// command pools and binary semaphores made so far (spares included), the
+// submissions not yet retired and the mappings not yet resolved.
+struct DeviceObjectCounts {
+  std::uint64_t command_pools = 0;
+  std::uint64_t semaphores = 0;
+  std::size_t in_flight = 0;
+  std::size_t pending_maps = 0;
+};
+
 class Device {
  public:
   Queue queue() const;
@@ -414,6 +424,9 @@ class Device {
   std::expected<PollStatus, GpuError> poll(const Maintain& maintain = Maintain::poll()) const;
   // The index the next submission would get minus one: the latest submitted.
   SubmissionIndex last_submission() const;
+  // The latest submission the queue has finished (retired or not).
+  SubmissionIndex completed_submission() const;
+  DeviceObjectCounts object_counts() const;
 
   void set_uncaptured_error_handler(UncapturedErrorHandler handler) const;
   // Reports an error to the uncaptured-error handler (logged when none is set).
@@ -429,10 +442,16 @@ class SurfaceTexture {
   // The swapchain still works but no longer matches the surface exactly.
   bool suboptimal = false;
   // Shows the texture; a texture neither presented nor kept is simply dropped.
+  // Like a submission, it lets go of the work the queue has finished.
   void present();
 
   std::shared_ptr<internal::SurfaceShared> surface_;
   std::uint32_t image_index_ = 0;
+
+ private:
+  // The presentation under the surface's lock; the device it went to (none
+  // when the surface was reconfigured since).
+  std::shared_ptr<internal::DeviceShared> present_locked();
 };
 
 class Surface {

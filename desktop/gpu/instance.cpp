@@ -135,6 +135,7 @@ CommandPoolPtr DeviceShared::take_pool() {
   info.queueFamilyIndex = adapter->queue_family;
   auto pool = std::make_unique<CommandPool>();
   if (vkCreateCommandPool(device, &info, nullptr, &pool->pool) != VK_SUCCESS) throw std::bad_alloc();
+  pools_made.fetch_add(1, std::memory_order_relaxed);
   return pool;
 }
 
@@ -174,6 +175,7 @@ VkSemaphore DeviceShared::take_semaphore() {
   VkSemaphoreCreateInfo info{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
   VkSemaphore semaphore = VK_NULL_HANDLE;
   if (vkCreateSemaphore(device, &info, nullptr, &semaphore) != VK_SUCCESS) throw std::bad_alloc();
+  semaphores_made.fetch_add(1, std::memory_order_relaxed);
   return semaphore;
 }
 
@@ -196,23 +198,47 @@ std::uint64_t DeviceShared::completed_value() const {
   return value;
 }
 
+namespace {
+
+// Moves the submissions up to `completed` out of flight, their pools reset
+// and their semaphores spare again; the caller holds the state mutex and
+// lets the entries go after releasing it (their destructors may run Vulkan
+// destroy calls).
+void take_finished(DeviceShared& device, std::uint64_t completed, std::deque<InFlight>& done) {
+  while (!device.in_flight.empty() && device.in_flight.front().index <= completed) {
+    done.push_back(std::move(device.in_flight.front()));
+    device.in_flight.pop_front();
+  }
+  for (InFlight& entry : done) {
+    for (CommandPoolPtr& pool : entry.pools) {
+      vkResetCommandPool(device.device, pool->pool, 0);
+      pool->used = 0;
+      device.free_pools.push_back(std::move(pool));
+    }
+    entry.pools.clear();
+    for (VkSemaphore semaphore : entry.semaphores) device.free_semaphores.push_back(semaphore);
+    entry.semaphores.clear();
+  }
+}
+
+}  // namespace
+
+void DeviceShared::retire_finished() {
+  const std::uint64_t completed = completed_value();
+  std::deque<InFlight> done;
+  {
+    std::lock_guard lock(state_mutex);
+    take_finished(*this, completed, done);
+  }
+  // `done` lets go of what the submissions kept here, outside the lock.
+}
+
 std::vector<std::function<void()>> DeviceShared::retire(std::uint64_t completed) {
   std::vector<std::function<void()>> callbacks;
   std::deque<InFlight> done;
   {
     std::lock_guard lock(state_mutex);
-    while (!in_flight.empty() && in_flight.front().index <= completed) {
-      done.push_back(std::move(in_flight.front()));
-      in_flight.pop_front();
-    }
-    for (InFlight& entry : done) {
-      for (CommandPoolPtr& pool : entry.pools) {
-        vkResetCommandPool(device, pool->pool, 0);
-        pool->used = 0;
-        free_pools.push_back(std::move(pool));
-      }
-      for (VkSemaphore semaphore : entry.semaphores) free_semaphores.push_back(semaphore);
-    }
+    take_finished(*this, completed, done);
     auto it = pending_maps.begin();
     while (it != pending_maps.end()) {
       if (!it->error && it->ready > completed) {
@@ -561,6 +587,15 @@ void Device::set_uncaptured_error_handler(UncapturedErrorHandler handler) const 
 }
 
 void Device::report_error(const GpuError& error) const { owner_->shared->report(error); }
+
+SubmissionIndex Device::completed_submission() const { return {owner_->shared->completed_value()}; }
+
+DeviceObjectCounts Device::object_counts() const {
+  DeviceShared& device = *owner_->shared;
+  std::lock_guard lock(device.state_mutex);
+  return {device.pools_made.load(), device.semaphores_made.load(), device.in_flight.size(),
+          device.pending_maps.size()};
+}
 
 std::expected<PollStatus, GpuError> Device::poll(const Maintain& maintain) const {
   DeviceShared& device = *owner_->shared;

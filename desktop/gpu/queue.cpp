@@ -81,8 +81,9 @@ bool internal::submit_locked(DeviceShared& device, const std::vector<VkCommandBu
   return true;
 }
 
-SubmissionIndex Queue::submit(std::vector<CommandBuffer> buffers) const {
-  DeviceShared& device = *owner_->shared;
+namespace {
+
+SubmissionIndex submit_buffers(DeviceShared& device, std::vector<CommandBuffer>& buffers) {
   std::lock_guard submit_lock(device.submit_mutex);
 
   // Refuse the whole submission before anything changes.
@@ -195,6 +196,18 @@ SubmissionIndex Queue::submit(std::vector<CommandBuffer> buffers) const {
     return {device.last_submitted.load()};
   }
   return {index};
+}
+
+}  // namespace
+
+SubmissionIndex Queue::submit(std::vector<CommandBuffer> buffers) const {
+  DeviceShared& device = *owner_->shared;
+  const SubmissionIndex index = submit_buffers(device, buffers);
+  // What the queue finished meanwhile goes back now: a caller that never
+  // polls (a window presenting frame after frame) keeps no more in flight
+  // than the queue is behind.
+  device.retire_finished();
+  return index;
 }
 
 std::expected<void, GpuError> Queue::write_buffer(const Buffer& buffer, std::uint64_t offset,

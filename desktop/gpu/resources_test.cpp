@@ -1,6 +1,8 @@
 // Buffers, copies, mapping, polling and timestamps on lavapipe.
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -134,6 +136,46 @@ TEST_F(ResourcesTest, AStagingBufferIsRemappedAfterSubmitWhenAWorkerPollsForItsI
   auto wrong = device().poll(Maintain::wait_for({index.value + 100}));
   ASSERT_FALSE(wrong.has_value());
   EXPECT_TRUE(wrong.error().is<GpuErrorCases::WrongSubmissionIndex>());
+}
+
+// A caller that submits frame after frame and never polls (a window that
+// only presents) must not keep every submission's pool: each submission
+// hands back what the queue finished before it, writes through the queue
+// included. A mapping still waits for a poll to complete.
+TEST_F(ResourcesTest, SubmissionsNobodyPollsForHandTheirPoolsBack) {
+  wait_idle();
+  Buffer source = must(device().create_buffer({"source", 256, BufferUsage::copy_src | BufferUsage::copy_dst}));
+  Buffer target = must(device().create_buffer({"target", 256, BufferUsage::copy_dst | BufferUsage::map_read}));
+  const std::array<std::byte, 16> bytes{};
+  const auto finished = [&](SubmissionIndex index) {
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
+    while (device().completed_submission().value < index.value && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::yield();
+    }
+    return device().completed_submission().value >= index.value;
+  };
+  const DeviceObjectCounts before = device().object_counts();
+  constexpr int kSubmissions = 64;
+  for (int i = 0; i < kSubmissions; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(queue().write_buffer(source, 0, bytes).has_value());
+    CommandEncoder encoder = device().create_command_encoder("copy");
+    ASSERT_TRUE(encoder.copy_buffer_to_buffer(source, 0, target, 0, 256).has_value());
+    ASSERT_TRUE(finished(queue().submit({encoder.finish()})));
+  }
+  const DeviceObjectCounts after = device().object_counts();
+  EXPECT_LE(after.command_pools, before.command_pools + 3) << "pools made for " << kSubmissions << " submissions";
+  EXPECT_LE(after.in_flight, 1u) << "only the last submission is still held";
+
+  bool mapped = false;
+  target.map_async(MapMode::read, 0, 0, [&](auto r) { mapped = r.has_value(); });
+  CommandEncoder last = device().create_command_encoder("after the mapping");
+  ASSERT_TRUE(finished(queue().submit({last.finish()})));
+  EXPECT_FALSE(mapped) << "a submission completes no mapping";
+  EXPECT_EQ(device().object_counts().pending_maps, 1u);
+  wait_idle();
+  EXPECT_TRUE(mapped);
+  target.unmap();
 }
 
 TEST_F(ResourcesTest, TimestampsWrittenOutsidePassesResolveAndIncrease) {

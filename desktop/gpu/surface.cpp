@@ -244,14 +244,20 @@ std::expected<SurfaceTexture, SurfaceError> Surface::get_current_texture() const
 
 void SurfaceTexture::present() {
   if (!surface_) return;
+  // What the queue finished meanwhile goes back once the surface is let go.
+  if (const std::shared_ptr<DeviceShared> device = present_locked()) device->retire_finished();
+}
+
+std::shared_ptr<DeviceShared> SurfaceTexture::present_locked() {
   SurfaceShared& s = *surface_;
   std::lock_guard lock(s.mutex);
   if (s.swapchain == VK_NULL_HANDLE || image_index_ >= s.images.size() ||
       s.images[image_index_] != texture.shared_) {
     surface_.reset();
-    return;  // the surface was reconfigured since; the texture is gone
+    return nullptr;  // the surface was reconfigured since; the texture is gone
   }
-  DeviceShared& device = *s.device;
+  std::shared_ptr<DeviceShared> presenting = s.device;
+  DeviceShared& device = *presenting;
   TextureShared& image = *texture.shared_;
   CommandPoolPtr pool = device.take_pool();
   VkCommandBuffer cmd = device.begin_command_buffer(*pool);
@@ -279,7 +285,7 @@ void SurfaceTexture::present() {
   if (!submit_locked(device, {command}, waits, s.present_semaphores[image_index_], std::move(entry),
                      "submitting a frame for presentation")) {
     surface_.reset();
-    return;
+    return presenting;
   }
   VkPresentInfoKHR info{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
   info.waitSemaphoreCount = 1;
@@ -290,6 +296,7 @@ void SurfaceTexture::present() {
   // An outdated or lost surface shows up at the next acquisition.
   vkQueuePresentKHR(device.queue, &info);
   surface_.reset();
+  return presenting;
 }
 
 }  // namespace florn::gpu

@@ -95,6 +95,10 @@ struct DeviceShared {
   std::vector<PendingMap> pending_maps;
   std::vector<CommandPoolPtr> free_pools;
   std::vector<VkSemaphore> free_semaphores;
+  // How many pools and binary semaphores were ever made: with finished
+  // work handed back they stop growing once the busiest frame had its share.
+  std::atomic<std::uint64_t> pools_made{0};
+  std::atomic<std::uint64_t> semaphores_made{0};
 
   std::mutex handler_mutex;
   UncapturedErrorHandler error_handler;
@@ -123,6 +127,11 @@ struct DeviceShared {
   void report(const GpuError& error);
   // Retires submissions up to `completed`; returns the mapping callbacks to run.
   std::vector<std::function<void()>> retire(std::uint64_t completed);
+  // Retires the submissions the queue has finished (their pools and
+  // semaphores back to the spares, what they kept let go) without touching
+  // pending mappings, whose callbacks belong to `Device::poll`. Safe from
+  // any thread; the caller holds neither the submit nor the state mutex.
+  void retire_finished();
   std::uint64_t completed_value() const;
   void wait_idle_and_retire();
 };
