@@ -414,15 +414,7 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
                             overlay_.texts->cache().last_shift(), std::move(states)};
   }
   cache.finish_frame();
-  if (b.target.surface_texture) {
-    const double before = drawable_clock_ ? drawable_clock_() : 0.0;
-    b.target.surface_texture->present();
-    if (drawable_clock_) drawable_wait_ += std::max(drawable_clock_() - before, 0.0);
-  }
-  if (timed) {
-    frame_timer_->collect();
-    if (auto polled = device_.poll(gpu::Maintain::poll()); !polled) device_.report_error(polled.error());
-  }
+  present_frame(b.target, timed);
   // The entry points filled what their content gave; path_tris counts the
   // canvas path renderer alone, never the overlay lists' triangles.
   FrameStats stats = b.stats;

@@ -97,15 +97,7 @@ std::expected<FrameStats, GpuError> Gpu::render_3d(const domain::Document& docum
   if (frame_timer_) frame_timer_->end_frame(encoder);
   submit();
   cache.finish_frame();
-  if (target->surface_texture) {
-    const double before = drawable_clock_ ? drawable_clock_() : 0.0;
-    target->surface_texture->present();
-    if (drawable_clock_) drawable_wait_ += std::max(drawable_clock_() - before, 0.0);
-  }
-  if (frame_timer_) {
-    frame_timer_->collect();
-    if (auto polled = device_.poll(gpu::Maintain::poll()); !polled) device_.report_error(polled.error());
-  }
+  present_frame(*target, frame_timer_.has_value());
 
   FrameStats stats;
   stats.gpu_ms = frame_timer_ ? frame_timer_->last_ms() : std::nullopt;

@@ -252,6 +252,16 @@ std::expected<FrameTarget, GpuError> Gpu::acquire_frame_target(const std::option
   return FrameTarget{std::move(*view), std::move(*texture), std::move(shown)};
 }
 
+void Gpu::present_frame(FrameTarget& target, bool timed) {
+  if (target.surface_texture) {
+    const double before = drawable_clock_ ? drawable_clock_() : 0.0;
+    target.surface_texture->present();
+    if (drawable_clock_) drawable_wait_ += std::max(drawable_clock_() - before, 0.0);
+  }
+  if (timed) frame_timer_->collect();
+  if (auto polled = device_.poll(gpu::Maintain::poll()); !polled) device_.report_error(polled.error());
+}
+
 // ------------------------------------------------------------------ images
 
 std::expected<std::vector<domain::AssetId>, ImageUploadRefusal> Gpu::upload_image(

@@ -308,6 +308,12 @@ class Gpu {
   TileInvalidation track_tiles(const domain::Document& document, const domain::Scene& drawn,
                                const domain::SceneId& scene, const camera::Camera2d& camera, bool& bounded);
   void configure_surface() const;
+  // The end of every presented frame: shows `target`'s surface texture
+  // (time spent presenting added to the drawable wait), collects the frame
+  // timer's reading when `timed`, and polls the device without waiting, so
+  // finished work lets go of what it kept and completed mappings (the
+  // staging belt's returns) come back even when nothing else ever polls.
+  void present_frame(FrameTarget& target, bool timed);
 
   std::shared_ptr<shell::Window> window_;
   std::optional<gpu::Instance> instance_;

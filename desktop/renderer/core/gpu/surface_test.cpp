@@ -321,5 +321,79 @@ TEST(GpuSurface, ImagesResolvedOnlyWhereFramesChangedHoldTheWholePictureTheyShow
   EXPECT_TRUE(scenario.matched) << "the next image holds one of the last pictures whole";
 }
 
+// A window presenting frame after frame, with nobody but the frames
+// themselves polling the device: once the first frames have made their
+// share, what the device holds for its submissions stops growing (pools,
+// acquisition semaphores, submissions in flight, pending mappings of the
+// staging belt).
+struct ManyPresentedFrames : shell::ApplicationHandler<int> {
+  std::vector<std::string> failures;
+  gpu::DeviceObjectCounts warm;
+  gpu::DeviceObjectCounts last;
+  static constexpr int kWarmFrames = 12;
+  static constexpr int kFrames = 72;
+
+  void fail(std::string what) { failures.push_back(std::move(what)); }
+
+  void resumed(shell::ActiveEventLoop& loop) override {
+    run(loop);
+    loop.exit();
+  }
+
+  void run(shell::ActiveEventLoop& loop) {
+    auto window = loop.create_window({"renderer many frames test", 96, 64, true, true, false, std::nullopt});
+    if (!window) return fail("window: " + window.error().message());
+    auto made = Gpu::create(*window, {20.0f, 1.0f, {0x17, 0x17, 0x17}, {0x40, 0x40, 0x40}});
+    if (!made) return fail("gpu: " + made.error().message());
+    Gpu& gpu = *made;
+    const float width = float(gpu.configuration().width);
+    const float height = float(gpu.configuration().height);
+    scene_draw::testing::SceneFixture fixture;
+    fixture.add(scene_draw::testing::at(scene_draw::testing::frame(30, 20, {0.8F, 0.3F, 0.2F, 1.0F}), 10, 10));
+    domain::Document document = domain::Document::untitled();
+    const domain::SceneId scene = document.add_scene(fixture.scene);
+    import::ImportedMeshes meshes;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      // A pan every frame: the scene is drawn again, its lists uploaded
+      // through the staging belt, and an overlay moves over it.
+      const camera::Camera2d camera{{width / 2 + float(frame % 7), height / 2}, {width, height}, 1.0F};
+      selection::OverlayStack stack;
+      scene_draw::QuadDraw q;
+      q.axes = {1, 0, 0, 1};
+      q.place = {4.0F + float(frame % 9) * 5.0F, 8.5F, 9.0F, 7.5F};
+      q.color = {0.1F, 0.9F, 0.4F, 1.0F};
+      stack.layers[0].quads.push_back(q);
+      if (auto shown = gpu.render(document, scene, camera, stack, meshes, std::nullopt); !shown) {
+        return fail("frame: " + shown.error().message());
+      }
+      if (frame + 1 == kWarmFrames) warm = gpu.device().object_counts();
+    }
+    last = gpu.device().object_counts();
+    (void)gpu.device().poll(gpu::Maintain::wait());
+  }
+
+  void user_event(shell::ActiveEventLoop&, int) override {}
+  void window_event(shell::ActiveEventLoop&, shell::WindowId, const shell::WindowEvent&) override {}
+  void about_to_wait(shell::ActiveEventLoop& loop) override { loop.exit(); }
+};
+
+TEST(GpuSurface, PresentedFramesKeepWhatTheDeviceHoldsForThemFlat) {
+  XSession& x = x_session();
+  if (x.missing) GTEST_SKIP() << "Xvfb is not installed, so no window can be opened: " << x.why;
+  ASSERT_TRUE(x.loop.has_value()) << x.why;
+  ManyPresentedFrames scenario;
+  ASSERT_TRUE(x.loop->run_app(scenario).has_value());
+  for (const std::string& f : scenario.failures) ADD_FAILURE() << f;
+  const gpu::DeviceObjectCounts& warm = scenario.warm;
+  const gpu::DeviceObjectCounts& last = scenario.last;
+  const int later = ManyPresentedFrames::kFrames - ManyPresentedFrames::kWarmFrames;
+  // A few spares may still be made while the queue runs behind; one a
+  // frame (or more) is what keeping every frame's share looks like.
+  EXPECT_LE(last.command_pools, warm.command_pools + 4) << "pools made over " << later << " more frames";
+  EXPECT_LE(last.semaphores, warm.semaphores + 4) << "acquisition semaphores made over " << later << " more frames";
+  EXPECT_LE(last.in_flight, 8u) << "submissions still held after " << ManyPresentedFrames::kFrames << " frames";
+  EXPECT_LE(last.pending_maps, 8u) << "mappings still pending after " << ManyPresentedFrames::kFrames << " frames";
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer

@@ -95,11 +95,14 @@ std::expected<ReadbackImage, ReadbackError> PendingReadback::finish(std::chrono:
     }
     device_.report_error(polled.error());
   }
-  if (!outcome->has_value()) {
+  // Another thread's poll (a frame on the main thread) may have completed
+  // the mapping and not yet run its callback: the buffer's state decides.
+  const bool mapped_now = buffer_.map_state() == gpu::MapState::mapped;
+  if (!mapped_now && !outcome->has_value()) {
     buffer_.unmap();
     return std::unexpected(ReadbackErrorCases::NotCompleted{});
   }
-  if (!**outcome) {
+  if (!mapped_now && !**outcome) {
     const std::string detail = (*outcome)->error().message();
     buffer_.unmap();
     return std::unexpected(ReadbackErrorCases::MapFailed{detail});
