@@ -324,12 +324,14 @@ TEST(GpuSurface, ImagesResolvedOnlyWhereFramesChangedHoldTheWholePictureTheyShow
 // A window presenting frame after frame, with nobody but the frames
 // themselves polling the device: once the first frames have made their
 // share, what the device holds for its submissions stops growing (pools,
-// acquisition semaphores, submissions in flight, pending mappings of the
-// staging belt).
+// acquisition semaphores, submissions in flight, pending mappings, and the
+// staging belt's chunks, which come back once re-mapped).
 struct ManyPresentedFrames : shell::ApplicationHandler<int> {
   std::vector<std::string> failures;
   gpu::DeviceObjectCounts warm;
   gpu::DeviceObjectCounts last;
+  std::uint64_t warm_chunks = 0;
+  std::uint64_t last_chunks = 0;
   static constexpr int kWarmFrames = 12;
   static constexpr int kFrames = 72;
 
@@ -366,9 +368,13 @@ struct ManyPresentedFrames : shell::ApplicationHandler<int> {
       if (auto shown = gpu.render(document, scene, camera, stack, meshes, std::nullopt); !shown) {
         return fail("frame: " + shown.error().message());
       }
-      if (frame + 1 == kWarmFrames) warm = gpu.device().object_counts();
+      if (frame + 1 == kWarmFrames) {
+        warm = gpu.device().object_counts();
+        warm_chunks = gpu.canvas_staging().chunks_made();
+      }
     }
     last = gpu.device().object_counts();
+    last_chunks = gpu.canvas_staging().chunks_made();
     (void)gpu.device().poll(gpu::Maintain::wait());
   }
 
@@ -393,6 +399,8 @@ TEST(GpuSurface, PresentedFramesKeepWhatTheDeviceHoldsForThemFlat) {
   EXPECT_LE(last.semaphores, warm.semaphores + 4) << "acquisition semaphores made over " << later << " more frames";
   EXPECT_LE(last.in_flight, 8u) << "submissions still held after " << ManyPresentedFrames::kFrames << " frames";
   EXPECT_LE(last.pending_maps, 8u) << "mappings still pending after " << ManyPresentedFrames::kFrames << " frames";
+  EXPECT_LE(scenario.last_chunks, scenario.warm_chunks + 2)
+      << "staging chunks made over " << later << " more frames: the belt's chunks come back";
 }
 
 }  // namespace FLORN_UNIT

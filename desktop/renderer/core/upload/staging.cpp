@@ -61,6 +61,7 @@ std::optional<Staging::Allocation> Staging::allocate(const gpu::Device& device, 
     device.report_error(buffer.error());
     return std::nullopt;
   }
+  chunks_made_ += 1;
   active_.push_back({std::move(*buffer), chunk_size, 0});
   return place(active_.size() - 1);
 }

@@ -88,6 +88,9 @@ class Staging {
   std::uint64_t in_flight_bytes() const;
   std::uint64_t discard_bytes() const;
   std::uint64_t generation() const { return generation_; }
+  // Chunks this belt has created so far: steady once the chunks it keeps
+  // come back from their re-mapping.
+  std::uint64_t chunks_made() const { return chunks_made_; }
 
  private:
   // Shared with the mapping completions, which may run on another thread.
@@ -103,6 +106,7 @@ class Staging {
   std::vector<StagingChunk> free_;
   std::shared_ptr<Shared> shared_;
   std::uint64_t generation_ = 0;
+  std::uint64_t chunks_made_ = 0;
   std::deque<gpu::SubmissionIndex> submissions_;
 };
 
