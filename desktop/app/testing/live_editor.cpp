@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -40,6 +41,15 @@ namespace florn::app::testing {
 namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------- helpers
+
+std::uint64_t resident_kib(pid_t pid) {
+  std::ifstream status(fmt::format("/proc/{}/status", pid));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,6 +94,20 @@ std::vector<domain::NodeId> Control::selected() {
 std::string refusal_of(const protocol::Reply& reply) {
   const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
   return refused != nullptr ? refused->message : "<not refused>";
+}
+
+std::pair<protocol::Request, bool> client_run_request(std::size_t n, const std::vector<domain::NodeId>& nodes) {
+  const domain::NodeId& node = nodes[n / 7 % nodes.size()];
+  const float shift = static_cast<float>(n / 7 % 2);
+  switch (n % 7) {
+    case 0: return {{protocol::Edit{protocol::Edit::Rename{node, fmt::format("Renamed {}", n)}}}, true};
+    case 1: return {{protocol::Edit{protocol::Edit::Move{node, shift * 10.0F, 0.0F}}}, true};
+    case 2: return {{protocol::Edit{protocol::Edit::Fill{node, {{0.2F, 0.4F, shift, 1.0F}}}}}, true};
+    case 3: return {{protocol::Edit{protocol::Edit::Undo{}}}, true};
+    case 4: return {{protocol::Edit{protocol::Edit::Redo{}}}, true};
+    case 5: return {{protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}}, false};
+    default: return {{protocol::ReadRequest{protocol::ReadRequest::Capabilities{}}}, false};
+  }
 }
 
 bool has_node_named(const domain::Document& document, const std::string& name) {
@@ -296,8 +320,10 @@ std::vector<std::string> LiveEditor::environment() const {
   return env;
 }
 
-std::unique_ptr<EditorProcess> LiveEditor::launch(const std::string& tag) const {
-  return std::make_unique<EditorProcess>(folder_, environment(), tag);
+std::unique_ptr<EditorProcess> LiveEditor::launch(const std::string& tag, const std::vector<std::string>& extra) const {
+  std::vector<std::string> env = environment();
+  env.insert(env.end(), extra.begin(), extra.end());
+  return std::make_unique<EditorProcess>(folder_, env, tag);
 }
 
 bool LiveEditor::wait_for_token(Clock::duration patience) const {
@@ -350,6 +376,21 @@ domain::Document LiveEditor::save_box_package(const std::string& relative) const
   domain::Node box = renderer::scene_draw::new_node_owned_name("Box", domain::NodeData{rectangle});
   box.transform.translation = {-100.0F, -100.0F, 0.0F};
   EXPECT_TRUE(scene.insert(scene.root(), std::move(box), 0).has_value());
+  document.add_scene(std::move(scene));
+  EXPECT_TRUE(store()->save(at(relative), document, nullptr));
+  return document;
+}
+
+domain::Document LiveEditor::save_page_package(const std::string& relative, std::size_t count) const {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (std::size_t i = 0; i < count; ++i) {
+    domain::Frame frame = domain::Frame::with_size(40, 40);
+    frame.fill = domain::Paint::one({0.5F, 0.5F, 0.5F, 1.0F});
+    domain::Node node = renderer::scene_draw::new_node_owned_name(fmt::format("F{}", i), domain::NodeData{frame});
+    node.transform.translation = {static_cast<float>(i % 100) * 50.0F, static_cast<float>(i / 100) * 50.0F, 0.0F};
+    EXPECT_TRUE(scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max()).has_value());
+  }
   document.add_scene(std::move(scene));
   EXPECT_TRUE(store()->save(at(relative), document, nullptr));
   return document;

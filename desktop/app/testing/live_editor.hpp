@@ -56,6 +56,10 @@ int run(const std::vector<std::string>& arguments);
 // What a shell command printed on its standard output.
 [[nodiscard]] std::string capture(const std::string& command);
 
+// The resident memory of process `pid` in KiB (VmRSS of its status); 0 when
+// it cannot be read.
+[[nodiscard]] std::uint64_t resident_kib(pid_t pid);
+
 // One run of the editor: standard output and error go to files beside the
 // test's folders; a run still going when destroyed is killed. `program` is
 // the command line (the built `Florn` alone when empty).
@@ -142,6 +146,13 @@ struct ScriptRun {
 
 [[nodiscard]] std::string refusal_of(const protocol::Reply& reply);
 
+// Request `n` of a client's long run over `nodes` (none empty): a rename, a
+// move, a fill, an undo, a redo, the "project" read and the "capabilities"
+// read, in turn, with whether it is asked as a mutation. Each turn of seven
+// works on the next node and applies three undoable steps.
+[[nodiscard]] std::pair<protocol::Request, bool> client_run_request(std::size_t n,
+                                                                    const std::vector<domain::NodeId>& nodes);
+
 // The middle of a box.
 [[nodiscard]] inline float mid_x(const ui::Rect& box) { return box.x + box.width / 2; }
 [[nodiscard]] inline float mid_y(const ui::Rect& box) { return box.y + box.height / 2; }
@@ -164,8 +175,10 @@ class LiveEditor : public ::testing::Test {
 
   // ------------------------------------------------------------- the run
   [[nodiscard]] std::vector<std::string> environment() const;
-  // A new run of `Florn`; `tag` names its log files.
-  [[nodiscard]] std::unique_ptr<EditorProcess> launch(const std::string& tag) const;
+  // A new run of `Florn`; `tag` names its log files. `extra` entries
+  // ("NAME=value") are added to the run's environment.
+  [[nodiscard]] std::unique_ptr<EditorProcess> launch(const std::string& tag,
+                                                      const std::vector<std::string>& extra = {}) const;
   [[nodiscard]] std::filesystem::path home() const { return folder_ / "home"; }
   [[nodiscard]] std::filesystem::path root() const { return home() / "Projects"; }
   [[nodiscard]] std::filesystem::path recovery() const { return folder_ / "data" / "recovery"; }
@@ -178,6 +191,10 @@ class LiveEditor : public ::testing::Test {
   // the blue 200 × 200 rectangle "Box" centred on the origin; the document
   // as saved.
   domain::Document save_box_package(const std::string& relative) const;
+  // A package `relative` in the approved root with one scene "Page" holding
+  // `count` grey 40 × 40 frames ("F0", "F1", …) in rows of 100, 50 scene
+  // units apart from the origin on; the document as saved.
+  domain::Document save_page_package(const std::string& relative, std::size_t count) const;
   // Lists the packages (paths relative to the approved root) as the recent
   // projects the next run's welcome screen finds, most recent first.
   void set_recent_projects(const std::vector<std::string>& relative) const;

@@ -1,0 +1,257 @@
+// Resident memory of the real `Florn` over a long run, read from outside
+// (`/proc/<pid>/status`, VmRSS) on the live-editor fixture (its own Xvfb on
+// lavapipe, approved root and control port). Two soaks, each sized by its
+// arguments so the smallest is a quick smoke pass:
+//
+// - drawn frames: a document of the given number of frames open, the
+//   pointer moved over the canvas (the X server's own pointer, so the
+//   window draws what a person's hover draws), nodes moved by a client and
+//   the canvas panned, mixed, until the window counted the given number of
+//   presented frames;
+// - control requests: renames, moves, fills, undo and redo steps and the
+//   "project" and "capabilities" reads, in turn, over a client's connection
+//   to a document of the given number of frames.
+//
+// Each soak first runs a tenth of its length unmeasured (caches fill, the
+// driver compiles what it draws with, the history fills), then reads the editor's resident
+// memory after every step; the counters give the mean of the first and of
+// the last quarter of the readings in MiB and their ratio, which stays near
+// 1 when nothing is kept per frame or per request.
+
+#include <sys/types.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/testing/live_editor.hpp"
+#include "base/text/format.hpp"
+
+// Last: Xlib's macros (None, Bool) would break the headers above; its
+// `Status` would hide the window's status record below.
+#include <X11/Xlib.h>
+#undef Status
+
+namespace {
+
+using namespace florn;
+using Clock = std::chrono::steady_clock;
+
+// Mean of the first and the last quarter of `readings` (KiB) in MiB.
+void report_quarters(benchmark::State& state, const std::vector<std::uint64_t>& readings) {
+  if (readings.size() < 4) {
+    state.SkipWithError("too few readings");
+    return;
+  }
+  const std::size_t quarter = readings.size() / 4;
+  const auto mean_mib = [&](std::size_t from) {
+    const double sum = std::accumulate(readings.begin() + from, readings.begin() + from + quarter, 0.0);
+    return sum / double(quarter) / 1024.0;
+  };
+  const double first = mean_mib(0);
+  const double last = mean_mib(readings.size() - quarter);
+  state.counters["rss_first_quarter_mib"] = first;
+  state.counters["rss_last_quarter_mib"] = last;
+  state.counters["ratio"] = last / first;
+}
+
+bool refused(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
+
+// One run of the editor with a page of `nodes` frames open, ended (and its
+// folders removed) when the benchmark that made it is done.
+class SoakRun : public app::testing::LiveEditor {
+ public:
+  void TestBody() override {}
+
+  explicit SoakRun(std::int64_t nodes) { failure_ = start(nodes); }
+  ~SoakRun() override {
+    control_.reset();
+    if (display_ != nullptr) XCloseDisplay(display_);
+    if (editor_ != nullptr) editor_->kill(SIGKILL);
+    editor_.reset();
+    TearDown();
+    server_.reset();
+  }
+
+  [[nodiscard]] const std::string& failure() const { return failure_; }
+  [[nodiscard]] std::uint64_t resident() const { return app::testing::resident_kib(editor_->pid()); }
+  [[nodiscard]] app::testing::Control& control() { return *control_; }
+  [[nodiscard]] const std::vector<domain::NodeId>& ids() const { return ids_; }
+  [[nodiscard]] const protocol::Status& view() const { return view_; }
+  [[nodiscard]] std::string editor_state() const {
+    const std::string out = editor_->output();
+    return out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+  }
+
+  // The X server's pointer moved to (x, y) physical pixels of the window.
+  void warp(int x, int y) const {
+    XWarpPointer(display_, 0, static_cast<::Window>(window_), 0, 0, 0, 0, x, y);
+    XFlush(display_);
+  }
+
+  // The presented frames the window counted so far.
+  [[nodiscard]] std::uint64_t frames() { return status_of(*control_).frames; }
+
+ private:
+  std::string start(std::int64_t nodes) {
+    SetUp();
+    if (server_ == nullptr) return "no Xvfb";
+    const std::string relative = fmt::format("soak-{}.florn", nodes);
+    const domain::Document document = save_page_package(relative, static_cast<std::size_t>(nodes));
+    for (const auto& [id, node] : document.scenes().front().nodes()) {
+      if (id != document.scenes().front().root()) ids_.push_back(id);
+    }
+    editor_ = launch("soak");
+    if (!wait_for_token() || !editor_->wait_for_log("control surface open")) {
+      return "the editor published no token: " + editor_->output();
+    }
+    control_ = std::make_unique<app::testing::Control>(port(), token());
+    view_ = open_package(*control_, *editor_, relative);
+    if (view_.frames == 0) return "the editor did not open the page: " + editor_state();
+    window_ = editor_->window();
+    display_ = XOpenDisplay(server_->display().c_str());
+    if (window_ == 0 || display_ == nullptr) return "no editor window to point at";
+    return {};
+  }
+
+  std::string failure_;
+  std::unique_ptr<app::testing::EditorProcess> editor_;
+  std::unique_ptr<app::testing::Control> control_;
+  std::vector<domain::NodeId> ids_;
+  protocol::Status view_;
+  std::uint64_t window_ = 0;
+  Display* display_ = nullptr;
+};
+
+// --- drawn frames
+
+// One step of the frame soak: a pointer move over the canvas, a client's
+// move of a node, or a pan by a wheel step under control; then the frames
+// the window counted. Throws on a refusal.
+std::uint64_t frame_step(SoakRun& run, std::size_t n) {
+  const protocol::Status& view = run.view();
+  const float width = view.viewport[0];
+  const float height = view.viewport[1];
+  switch (n % 3) {
+    case 0: {
+      // Across the middle of the canvas, between the panels.
+      const float x = width * (0.3F + 0.4F * static_cast<float>((n / 3) % 50) / 50.0F);
+      const float y = height * (0.3F + 0.4F * static_cast<float>((n / 150) % 20) / 20.0F);
+      run.warp(static_cast<int>(x), static_cast<int>(y));
+      break;
+    }
+    case 1: {
+      const domain::NodeId& node = run.ids()[(n / 3) % run.ids().size()];
+      const float x = static_cast<float>((n / 3) % 100) * 50.0F + static_cast<float>(n % 2);
+      const protocol::Request move{protocol::Edit{protocol::Edit::Move{node, x, static_cast<float>((n / 300) % 100) * 50.0F}}};
+      if (const protocol::Reply reply = run.control().ask(move, true); refused(reply)) {
+        throw std::runtime_error("a move was refused: " + app::testing::refusal_of(reply));
+      }
+      break;
+    }
+    default: {
+      // Wheel steps back and forth, so the view stays over the page.
+      const float dy = ((n / 3) % 2 == 0) ? 40.0F : -40.0F;
+      const protocol::Request pan{protocol::Command{protocol::Command::Scroll{width / 2, height / 2, 0, dy}}};
+      if (const protocol::Reply reply = run.control().ask(pan, true); refused(reply)) {
+        throw std::runtime_error("a pan was refused: " + app::testing::refusal_of(reply));
+      }
+      break;
+    }
+  }
+  return run.frames();
+}
+
+// Arguments: presented frames, frames in the page.
+void BM_FrameSoakResidentMemory(benchmark::State& state) {
+  const auto frames = static_cast<std::uint64_t>(state.range(0));
+  SoakRun run(state.range(1));
+  if (!run.failure().empty()) {
+    state.SkipWithError(run.failure().c_str());
+    return;
+  }
+  std::vector<std::uint64_t> readings;
+  try {
+    for (auto _ : state) {
+      std::size_t n = 0;
+      std::uint64_t now = run.frames();
+      const std::uint64_t warmed = now + frames / 10;
+      while (now < warmed) now = frame_step(run, n++);
+      const std::uint64_t measured = now;
+      while (now < measured + frames) {
+        now = frame_step(run, n++);
+        readings.push_back(run.resident());
+      }
+      state.counters["frames"] = static_cast<double>(now - measured);
+    }
+  } catch (const std::exception& failure) {
+    state.SkipWithError((std::string(failure.what()) + "; " + run.editor_state()).c_str());
+    return;
+  }
+  report_quarters(state, readings);
+}
+BENCHMARK(BM_FrameSoakResidentMemory)
+    ->Args({200, 100})
+    ->Args({10000, 10000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// --- control requests
+
+// One request of the request soak (the fixture's client run: edits, undo
+// and redo steps and reads in turn). Throws on a refusal.
+void request_step(SoakRun& run, std::size_t n) {
+  const auto [request, mutate] = app::testing::client_run_request(n, run.ids());
+  if (const protocol::Reply reply = run.control().ask(request, mutate); refused(reply)) {
+    throw std::runtime_error(fmt::format("request {} was refused: {}", n, app::testing::refusal_of(reply)));
+  }
+}
+
+// Arguments: requests, frames in the page. Readings are taken every
+// hundredth of the run.
+void BM_RequestSoakResidentMemory(benchmark::State& state) {
+  const auto requests = static_cast<std::size_t>(state.range(0));
+  SoakRun run(state.range(1));
+  if (!run.failure().empty()) {
+    state.SkipWithError(run.failure().c_str());
+    return;
+  }
+  std::vector<std::uint64_t> readings;
+  const std::size_t every = std::max<std::size_t>(requests / 100, 1);
+  try {
+    for (auto _ : state) {
+      std::size_t n = 0;
+      // At least enough to fill the history to its limit of 200 steps
+      // (three a turn of seven requests), which is kept as intended.
+      for (; n < std::max<std::size_t>(requests / 10, 700); ++n) request_step(run, n);
+      for (std::size_t k = 0; k < requests; ++k, ++n) {
+        request_step(run, n);
+        if (k % every == 0) readings.push_back(run.resident());
+      }
+      state.counters["requests"] = static_cast<double>(requests);
+    }
+  } catch (const std::exception& failure) {
+    state.SkipWithError((std::string(failure.what()) + "; " + run.editor_state()).c_str());
+    return;
+  }
+  report_quarters(state, readings);
+}
+BENCHMARK(BM_RequestSoakResidentMemory)
+    ->Args({1000, 500})
+    ->Args({100000, 500})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,134 @@
+// The editor's resident memory over a long run, in the real `Florn` under
+// Xvfb on lavapipe: a person moving the pointer over a 500-frame page, each
+// move drawing a frame, and a client's edits, undo and redo steps and reads
+// on the same page. Neither may keep memory per frame or per request: the
+// resident memory read in the last quarter of the run stays within a few
+// MiB of the first quarter's (each presented frame used to keep what it
+// submitted: its command pool, its acquisition semaphore and its staging
+// chunks, and the window draws after the requests it serves).
+//
+// The run is sanitized: the editor is started with the address sanitizer's
+// quarantine off, so memory freed is used again as in a plain build rather
+// than held back until the quarantine is full (which alone looks like
+// growth for its first 256 MiB).
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/testing/live_editor.hpp"
+#include "base/text/format.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+using namespace florn;
+using namespace florn::app::testing;
+
+const std::vector<std::string> kPlainAllocator = {"ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0"};
+
+// Mean of a quarter of `readings` (KiB) in MiB, from `from`.
+double quarter_mib(const std::vector<std::uint64_t>& readings, std::size_t from) {
+  const std::size_t quarter = readings.size() / 4;
+  return std::accumulate(readings.begin() + from, readings.begin() + from + quarter, 0.0) / double(quarter) / 1024.0;
+}
+
+// The last quarter of the readings against the first: growth in MiB.
+double growth_mib(const std::vector<std::uint64_t>& readings) {
+  return quarter_mib(readings, readings.size() - readings.size() / 4) - quarter_mib(readings, 0);
+}
+
+// Generous for two busy cores under the sanitizers, where a steady run moves
+// by well under a MiB: a run that kept what each frame submitted grew by
+// about 180 MiB over the moves below and by about 2.5 KiB a request (close
+// to 50 MiB over the requests below).
+constexpr double kAllowedFrameGrowthMib = 32.0;
+constexpr double kAllowedRequestGrowthMib = 10.0;
+
+class MemoryEndToEnd : public LiveEditor {
+ protected:
+  // Starts the editor on a 500-frame page; its ids in document order.
+  void start() {
+    const domain::Document document = save_page_package("page.florn", 500);
+    const domain::Scene& scene = document.scenes().front();
+    for (const auto& [id, node] : scene.nodes()) {
+      if (id != scene.root()) ids_.push_back(id);
+    }
+    editor_ = launch("memory", kPlainAllocator);
+    ASSERT_TRUE(wait_for_token() && editor_->wait_for_log("control surface open")) << editor_->output();
+    control_ = std::make_unique<Control>(port(), token());
+    view_ = open_package(*control_, *editor_, "page.florn");
+    ASSERT_GT(view_.frames, 0U) << editor_->output();
+    window_ = editor_->window();
+    ASSERT_NE(window_, 0U);
+  }
+
+  std::unique_ptr<EditorProcess> editor_;
+  std::unique_ptr<Control> control_;
+  protocol::Status view_;
+  std::uint64_t window_ = 0;
+  std::vector<domain::NodeId> ids_;
+};
+
+TEST_F(MemoryEndToEnd, PointerMovesOverThePageDrawFramesWithoutKeepingMemory) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  // Window points at scale 1: across the canvas between the panels, from
+  // one frame of the page to the next.
+  const float width = view_.viewport[0];
+  const float height = view_.viewport[1];
+  const auto point = [&](std::size_t n) {
+    return std::pair{width * (0.35F + 0.3F * float(n % 20) / 20.0F), height * (0.35F + 0.3F * float(n / 20 % 10) / 10.0F)};
+  };
+  constexpr std::size_t kWarm = 40;
+  constexpr std::size_t kMoves = 240;
+  std::vector<std::uint64_t> readings;
+  std::uint64_t frames = status_of(*control_).frames;
+  const std::uint64_t first = frames;
+  for (std::size_t n = 0; n < kWarm + kMoves; ++n) {
+    const auto [x, y] = point(n);
+    move(window_, x, y);
+    // Until the window's own count of presented frames moves on.
+    const std::uint64_t before = frames;
+    const auto give_up = Clock::now() + kPatience;
+    while (frames == before && Clock::now() < give_up) frames = status_of(*control_).frames;
+    ASSERT_GT(frames, before) << "no frame drawn after move " << n;
+    if (n >= kWarm) readings.push_back(resident_kib(editor_->pid()));
+  }
+  ASSERT_EQ(readings.size(), kMoves);
+  EXPECT_LT(growth_mib(readings), kAllowedFrameGrowthMib)
+      << fmt::format("first quarter {:.1f} MiB, last quarter {:.1f} MiB over {} frames", quarter_mib(readings, 0),
+                     quarter_mib(readings, readings.size() * 3 / 4), frames - first);
+}
+
+TEST_F(MemoryEndToEnd, ClientEditsUndoRedoAndReadsKeepNoMemoryPerRequest) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const auto step = [&](std::size_t n) {
+    const auto [request, mutate] = client_run_request(n, ids_);
+    const protocol::Reply reply = control_->ask(request, mutate);
+    return std::holds_alternative<protocol::Reply::Refused>(reply.value) ? refusal_of(reply) : std::string();
+  };
+  // The warm-up fills the history to its limit of 200 steps (three a turn
+  // of seven requests), which is kept as intended.
+  constexpr std::size_t kWarm = 700;
+  constexpr std::size_t kRequests = 4200;
+  std::vector<std::uint64_t> readings;
+  for (std::size_t n = 0; n < kWarm + kRequests; ++n) {
+    const std::string refusal = step(n);
+    ASSERT_EQ(refusal, "") << "request " << n;
+    if (n >= kWarm && n % 21 == 0) readings.push_back(resident_kib(editor_->pid()));
+  }
+  ASSERT_EQ(readings.size(), kRequests / 21);
+  EXPECT_LT(growth_mib(readings), kAllowedRequestGrowthMib)
+      << fmt::format("first quarter {:.1f} MiB, last quarter {:.1f} MiB over {} requests", quarter_mib(readings, 0),
+                     quarter_mib(readings, readings.size() * 3 / 4), kRequests);
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
