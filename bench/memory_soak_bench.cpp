@@ -201,7 +201,7 @@ void BM_FrameSoakResidentMemory(benchmark::State& state) {
   report_quarters(state, readings);
 }
 BENCHMARK(BM_FrameSoakResidentMemory)
-    ->Args({200, 100})
+    ->Args({60, 100})
     ->Args({10000, 10000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
