@@ -36,6 +36,7 @@
 
 #include "app/testing/live_editor.hpp"
 #include "base/text/format.hpp"
+#include "smoke.hpp"
 
 // Last: Xlib's macros (None, Bool) would break the headers above; its
 // `Status` would hide the window's status record below.
@@ -200,9 +201,14 @@ void BM_FrameSoakResidentMemory(benchmark::State& state) {
   }
   report_quarters(state, readings);
 }
+// The smallest size only in the smoke pass.
+void frame_soak_sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({60, 100});
+  if (!florn::bench::smoke()) benchmark->Args({10000, 10000});
+}
+
 BENCHMARK(BM_FrameSoakResidentMemory)
-    ->Args({60, 100})
-    ->Args({10000, 10000})
+    ->Apply(frame_soak_sizes)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
@@ -246,9 +252,13 @@ void BM_RequestSoakResidentMemory(benchmark::State& state) {
   }
   report_quarters(state, readings);
 }
+void request_soak_sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({1000, 500});
+  if (!florn::bench::smoke()) benchmark->Args({100000, 500});
+}
+
 BENCHMARK(BM_RequestSoakResidentMemory)
-    ->Args({1000, 500})
-    ->Args({100000, 500})
+    ->Apply(request_soak_sizes)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
