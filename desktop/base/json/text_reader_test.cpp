@@ -1,5 +1,6 @@
 #include "base/json/text_reader.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -178,6 +179,106 @@ TEST(TextReader, EscapedStringsReadAlikeWhereverTheirBlocksFall) {
         EXPECT_EQ(failure(body + "\\q\"" + after), "invalid escape" + at(2));
       }
       EXPECT_EQ(failure(body), "EOF while parsing a string" + at(0));
+    }
+  }
+}
+
+// Malformed UTF-8 in a string is refused once the string has closed, at the
+// position just after its closing quote, wherever the sequence lies in the
+// scanner's blocks of sixteen bytes (at every offset within one and across
+// the boundaries); a fault the string meets later (a control character, a
+// bad escape, the text's end) is reported instead. The same in a name, in
+// an array beside other strings, after escapes and on a later line, and
+// alike for the tree, buffered content and a skip.
+TEST(TextReader, MalformedUtf8IsRefusedAfterItsStringWhereverItsBlockFalls) {
+  const std::string malformed[] = {
+      "\xC0\xAF",          "\xC1\xBF",          // overlong, two bytes
+      "\xE0\x80\xAF",      "\xE0\x9F\xBF",      // overlong, three bytes
+      "\xF0\x80\x80\xAF",  "\xF0\x8F\xBF\xBF",  // overlong, four bytes
+      "\xED\xA0\x80",      "\xED\xBF\xBF",      // surrogates
+      "\xF4\x90\x80\x80",  "\xF7\xBF\xBF\xBF",  // past U+10FFFF
+      "\xF8\x88\x80\x80\x80", "\xFE", "\xFF",  // no lead byte of any length
+      "\x80",              "\xBF\xBF",          // continuation bytes alone
+      "\xC3",              "\xE2\x82",          "\xF0\x9F\x98",  // truncated
+      "\xC3\xA9\xA9",      "\xE2\x28\xA1",      "\xF0\x9F\x98\x28",  // a continuation too many, one missing
+  };
+  // Around each sequence: a valid character of every length, so that the
+  // check meets good sequences beside the bad one.
+  const std::string after[] = {"", "z", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "0123456789abcdefghij"};
+  struct Context {
+    std::string before;  // up to the string's opening quote
+    std::string behind;  // after its closing quote
+  };
+  const Context contexts[] = {
+      {"", ""},
+      {"{", ": 1}"},
+      {"[\"ab\\u00e9\", \"\xE2\x82\xAC\", ", "]"},
+      {"{\n  \"k\": \"\\n\",\n  \"v\": ", "\n}"},
+  };
+  auto position = [](std::string_view text) {
+    const std::size_t line_start = text.rfind('\n') == std::string_view::npos ? 0 : text.rfind('\n') + 1;
+    const auto lines = std::count(text.begin(), text.end(), '\n');
+    return " at line " + std::to_string(1 + lines) + " column " + std::to_string(text.size() - line_start);
+  };
+  for (const std::string& bad : malformed) {
+    for (std::size_t lead = 0; lead < 36; ++lead) {
+      for (const std::string& tail : after) {
+        for (const bool escaped : {false, true}) {
+          // An escape before the sequence sends the string down the road of
+          // decoded strings.
+          const std::string body = (escaped ? std::string("\\t") : std::string()) + std::string(lead, 'a') + bad + tail;
+          for (const Context& context : contexts) {
+            const std::string text = context.before + "\"" + body + "\"" + context.behind;
+            SCOPED_TRACE(testing::PrintToString(text));
+            const std::string expected = "invalid unicode code point" + position(context.before + "\"" + body + "\"");
+            EXPECT_EQ(failure(text), expected);
+            auto buffered = parse_buffered(text);
+            ASSERT_FALSE(buffered);
+            EXPECT_EQ(buffered.error().message(), expected);
+            TextReader skipper(text);
+            auto skipped = skipper.skip_value();
+            ASSERT_FALSE(skipped);
+            EXPECT_EQ(skipped.error().message(), expected);
+          }
+          // Faults later in the string come first.
+          const std::string open = "\"" + body;
+          EXPECT_EQ(failure(open + "\x01\""),
+                    "control character (\\u0000-\\u001F) found while parsing a string" + position(open + "\x01"));
+          EXPECT_EQ(failure(open + "\\q\""), "invalid escape" + position(open + "\\q"));
+          EXPECT_EQ(failure(open + "\\ud800\""), "unexpected end of hex escape" + position(open + "\\ud800\""));
+          EXPECT_EQ(failure(open), "EOF while parsing a string" + position(open));
+          // An escape after the sequence does not hide it.
+          EXPECT_EQ(failure(open + "\\n" + tail + "\""), "invalid unicode code point" + position(open + "\\n" + tail + "\""));
+        }
+      }
+    }
+  }
+}
+
+// Well-formed UTF-8 of every length reads back byte for byte at every
+// offset within a block and across the boundaries, the extremes of each
+// length included, alone and beside escapes.
+TEST(TextReader, WellFormedUtf8ReadsBackWhereverItsBlockFalls) {
+  const std::string characters[] = {
+      "\x7F",         "\xC2\x80",         "\xDF\xBF",         "\xE0\xA0\x80",     "\xED\x9F\xBF",
+      "\xEE\x80\x80", "\xEF\xBF\xBF",     "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xE3\x81\x82\xE4\xB8\x80",
+  };
+  for (const std::string& character : characters) {
+    for (std::size_t lead = 0; lead < 36; ++lead) {
+      for (const std::string& tail : {std::string(), std::string("z"), character, std::string(20, 'b')}) {
+        const std::string plain = std::string(lead, 'a') + character + tail;
+        for (const bool escaped : {false, true}) {
+          const std::string written = escaped ? "\\u00e9" + plain + "\\/" : plain;
+          const std::string decoded = escaped ? "\xC3\xA9" + plain + "/" : plain;
+          SCOPED_TRACE(testing::PrintToString(written));
+          auto value = parse("\"" + written + "\"");
+          ASSERT_TRUE(value) << value.error().message();
+          EXPECT_EQ(value->as_string(), decoded);
+          auto object = parse("{\"" + written + "\": [\"" + written + "\"]}");
+          ASSERT_TRUE(object) << object.error().message();
+          EXPECT_EQ(*object, Value::object({{decoded, Value::array({Value::string(decoded)})}}));
+        }
+      }
     }
   }
 }
