@@ -421,11 +421,14 @@ std::expected<std::string_view, Error> TextReader::parse_string() {
   const std::size_t size = text_.size();
   std::size_t start = index_;
   bool escaped = false;
-  bool non_ascii = false;
+  // The raw text is checked: escapes are ASCII and decode to whole
+  // characters, so the decoded string is valid UTF-8 exactly when the raw
+  // one is. A fault is reported once the string has closed.
+  internal::Utf8Check check;
   scratch_.clear();
   while (true) {
     index_ = static_cast<std::size_t>(
-        internal::plain_run(text_.data() + index_, text_.data() + size, non_ascii) - text_.data());
+        internal::plain_run(text_.data() + index_, text_.data() + size, check) - text_.data());
     if (index_ >= size) return std::unexpected(error(Syntax::EofWhileParsingString));
     const char c = text_[index_];
     if (c == '"') {
@@ -437,9 +440,7 @@ std::expected<std::string_view, Error> TextReader::parse_string() {
         result = text_.substr(start, index_ - start);
       }
       ++index_;
-      if (non_ascii && !internal::is_valid_utf8(result)) {
-        return std::unexpected(error(Syntax::InvalidUnicodeCodePoint));
-      }
+      if (check.failed()) return std::unexpected(error(Syntax::InvalidUnicodeCodePoint));
       return result;
     }
     if (c == '\\') {
@@ -865,7 +866,6 @@ class TreeBuilder {
   // string without escapes stays where it is in the text; one with escapes
   // is decoded at the end of `decoded`.
   bool string(TreeScratch::ReadString& out, std::string& decoded) {
-    bool non_ascii = false;
     const char* const start = at_;
 #if defined(__SSE2__)
     // Most names and many strings are shorter than a block: plain ASCII up
@@ -880,22 +880,26 @@ class TreeBuilder {
       }
     }
 #endif
-    const char* stop = internal::plain_run(start, end_, non_ascii);
-    if (stop == end_) return false;
+    // The UTF-8 of the raw text is checked as it is scanned: escapes are
+    // ASCII and decode to whole characters, so the decoded string is valid
+    // exactly when the raw one is.
+    internal::Utf8Check check;
+    const char* stop = internal::plain_run(start, end_, check);
+    if (stop == end_ || check.failed()) return false;
     if (*stop == '"') {
       out = {start, 0, static_cast<std::size_t>(stop - start)};
       at_ = stop + 1;
-      return !non_ascii || internal::is_valid_utf8(std::string_view(start, stop));
+      return true;
     }
     if (*stop != '\\') return false;  // a control character
-    return escaped_string(start, stop, non_ascii, out, decoded);
+    return escaped_string(start, stop, check, out, decoded);
   }
 
   // The string from `start` has an escape at `from`: decoded in one pass
   // at the end of `decoded`, its plain runs copied a block at a time. An
   // escape never decodes to more bytes than it takes, so the room needed
   // is bounded by the bytes read so far, and `decoded` grows as they do.
-  [[gnu::noinline]] bool escaped_string(const char* start, const char* from, bool non_ascii,
+  [[gnu::noinline]] bool escaped_string(const char* start, const char* from, internal::Utf8Check& check,
                                         TreeScratch::ReadString& out, std::string& decoded) {
     const std::size_t offset = decoded.size();
     // Room for the bytes read so far, an escape's and a block's worth.
@@ -929,13 +933,13 @@ class TreeBuilder {
           std::memcpy(put, from, 16);
           const auto [stops, highs] = internal::scan_block(from);
           if (stops == 0) {
-            non_ascii |= highs != 0;
+            check.block(from, highs);
             from += 16;
             put += 16;
             continue;
           }
-          const int first = __builtin_ctz(stops);
-          non_ascii |= (highs & ((1u << first) - 1)) != 0;
+          const auto first = static_cast<unsigned>(__builtin_ctz(stops));
+          check.last_block(from, first, highs);
           from += first;
           put += first;
           break;
@@ -943,7 +947,7 @@ class TreeBuilder {
 #endif
         // Near the end of the text, without whole blocks.
         const char* const run = from;
-        from = internal::plain_run(from, end_, non_ascii);
+        from = internal::plain_run(from, end_, check);
         if (from == end_) return false;
         std::memcpy(put, run, static_cast<std::size_t>(from - run));
         put += from - run;
@@ -954,10 +958,7 @@ class TreeBuilder {
     const auto used = static_cast<std::size_t>(put - decoded.data());
     decoded.resize(used);
     out = {nullptr, offset, used - offset};
-    // The raw text is checked: escapes are ASCII and decode to whole
-    // characters, so the decoded string is valid UTF-8 exactly when the
-    // raw one is, and ASCII is checked a word at a time.
-    return !non_ascii || internal::is_valid_utf8(std::string_view(start, from));
+    return !check.failed();
   }
 
   // The four hex digits at `in`, which moves past them.

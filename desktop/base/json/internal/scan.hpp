@@ -2,10 +2,13 @@
 // The byte scan shared by the text reader and the writer: the end of a run
 // of string bytes that need no attention (no quote, backslash or control
 // character), sixteen bytes at a time with SSE2 where the machine has it,
-// eight at a time in a machine word otherwise.
+// eight at a time in a machine word otherwise. The reader's scan checks
+// the UTF-8 of the run as it goes.
 
 #include <cstdint>
 #include <cstring>
+
+#include "base/json/internal/utf8.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -67,6 +70,32 @@ inline const char* plain_run(const char* at, const char* end, bool& non_ascii) {
     const auto c = static_cast<unsigned char>(*at);
     if (c == '"' || c == '\\' || c < 0x20) break;
     non_ascii |= c >= 0x80;
+  }
+  return at;
+}
+
+// As above, checking the run's UTF-8 with `check` as far as the stop; the
+// run ends there.
+inline const char* plain_run(const char* at, const char* end, Utf8Check& check) {
+#if defined(__SSE2__)
+  while (end - at >= 16) {
+    const auto [stops, highs] = scan_block(at);
+    if (stops != 0) {
+      const auto first = static_cast<unsigned>(__builtin_ctz(stops));
+      check.last_block(at, first, highs);
+      return at + first;
+    }
+    check.block(at, highs);
+    at += 16;
+  }
+#endif
+  bool non_ascii = false;
+  const char* const run = at;
+  at = plain_run(at, end, non_ascii);
+  if (non_ascii) {
+    check.last_bytes(run, at);
+  } else {
+    check.end_run();
   }
   return at;
 }

@@ -23,51 +23,60 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    // Plain ASCII eight bytes at a time.
-    if (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        p += 8;
-        continue;
-      }
-    }
-    const unsigned char b = *p;
-    if (b < 0x80) {
-      ++p;
-      continue;
-    }
-    int length = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if ((b & 0xE0) == 0xC0) {
-      length = 2;
-      c = b & 0x1F;
-      minimum = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      length = 3;
-      c = b & 0x0F;
-      minimum = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      length = 4;
-      c = b & 0x07;
-      minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (end - p < length) return false;
-    for (int i = 1; i < length; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      c = (c << 6) | (p[i] & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    p += length;
+Utf8Classes classify_bytes(const char* at, unsigned count) {
+  Utf8Classes c{};
+  for (unsigned i = 0; i < count; ++i) {
+    const auto b = static_cast<unsigned char>(at[i]);
+    const unsigned bit = 1u << i;
+    if (b < 0x80) continue;
+    c.high |= bit;
+    c.cont |= b <= 0xBF ? bit : 0;
+    c.from_c2 |= b >= 0xC2 ? bit : 0;
+    c.from_e0 |= b >= 0xE0 ? bit : 0;
+    c.from_f0 |= b >= 0xF0 ? bit : 0;
+    c.from_f5 |= b >= 0xF5 ? bit : 0;
+    c.below_90 |= b < 0x90 ? bit : 0;
+    c.below_a0 |= b < 0xA0 ? bit : 0;
+    c.e0 |= b == 0xE0 ? bit : 0;
+    c.ed |= b == 0xED ? bit : 0;
+    c.f0 |= b == 0xF0 ? bit : 0;
+    c.f4 |= b == 0xF4 ? bit : 0;
   }
-  return true;
+  return c;
+}
+
+void Utf8Check::last_bytes(const char* from, const char* to) {
+  while (to - from >= 16) {
+#if defined(__SSE2__)
+    block(from, static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)))));
+#else
+    take(classify_bytes(from, 16), 0xFFFF);
+#endif
+    from += 16;
+  }
+  const auto count = static_cast<unsigned>(to - from);
+  take(classify_bytes(from, count), (1u << count) - 1);
+  end_run();
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  Utf8Check check;
+#if defined(__SSE2__)
+  for (; end - at >= 16; at += 16) {
+    check.block(at, static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)))));
+  }
+#else
+  // Plain ASCII eight bytes at a time, with nothing pending.
+  for (; end - at >= 16; at += 16) {
+    std::uint64_t words[2];
+    std::memcpy(words, at, 16);
+    check.block(at, ((words[0] | words[1]) & 0x8080808080808080ULL) != 0 ? 1u : 0u);
+  }
+#endif
+  check.last_bytes(at, end);
+  return !check.failed();
 }
 
 }  // namespace florn::json::internal

@@ -138,5 +138,24 @@ TEST(Utf8, MixedTextAndItsCorruptionsAnswerAsCharacterByCharacter) {
   EXPECT_GT(invalid, 1000u);
 }
 
+#if defined(__SSE2__)
+// The block classification and the byte one, which the portable build and
+// the ends of runs use, see every byte alike.
+TEST(Utf8, BlocksAndSingleBytesAreClassifiedAlike) {
+  auto same = [](const Utf8Classes& a, const Utf8Classes& b) {
+    return a.high == b.high && a.cont == b.cont && a.from_c2 == b.from_c2 && a.from_e0 == b.from_e0 &&
+           a.from_f0 == b.from_f0 && a.from_f5 == b.from_f5 && a.below_90 == b.below_90 && a.below_a0 == b.below_a0 &&
+           a.e0 == b.e0 && a.ed == b.ed && a.f0 == b.f0 && a.f4 == b.f4;
+  };
+  char block[16];
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (unsigned at = 0; at < 16; ++at) {
+      for (unsigned i = 0; i < 16; ++i) block[i] = static_cast<char>(i == at ? byte : (byte + 37 * i) & 0xFF);
+      ASSERT_TRUE(same(classify_block(block), classify_bytes(block, 16))) << byte << " at " << at;
+    }
+  }
+}
+#endif
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::json::internal
