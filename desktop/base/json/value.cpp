@@ -10,16 +10,6 @@ namespace {
 
 bool by_name(const Value::Member& a, const Value::Member& b) { return a.name < b.name; }
 
-// Ends a vector's life as its destructor would, its elements destroyed from
-// the last to the first, the reverse of the order the reader made them in:
-// for a large document that measured faster than first to last.
-template <typename T, typename A>
-void destroy_backwards(std::vector<T, A>& elements) noexcept {
-  T* const first = elements.data();
-  for (T* element = first + elements.size(); element != first;) std::destroy_at(--element);
-  if (first != nullptr) A().deallocate(first, elements.capacity());
-}
-
 }  // namespace
 
 Value::Value(const Value& other) { copy(other); }
@@ -42,8 +32,48 @@ void Value::release() noexcept {
     case Kind::String:
       if (inline_size_ == kLongString) internal::tree_deallocate(long_.data, long_.size);
       return;
-    case Kind::Array: destroy_backwards(array_); return;
-    case Kind::Object: destroy_backwards(object_); return;
+    case Kind::Array:
+    case Kind::Object: {
+      internal::TreeFrees frees;
+      release_into(frees);
+      return;
+    }
+  }
+  std::unreachable();
+}
+
+// Elements go from the last to the first, the reverse of the order the
+// reader made them in: for a large document that measured faster than
+// first to last. A vector's elements are not destroyed one by one: those
+// that hold storage give it back here, and the others hold nothing.
+void Value::release_into(internal::TreeFrees& frees) noexcept {
+  switch (kind_) {
+    case Kind::Null:
+    case Kind::Bool:
+    case Kind::Unsigned:
+    case Kind::Negative:
+    case Kind::Double: return;
+    case Kind::String:
+      if (inline_size_ == kLongString) frees.free(long_.data, long_.size);
+      return;
+    case Kind::Array: {
+      Value* const first = array_.data();
+      for (Value* element = first + array_.size(); element != first;) {
+        if ((--element)->holds_storage()) element->release_into(frees);
+      }
+      if (first != nullptr) frees.free(first, array_.capacity() * sizeof(Value));
+      return;
+    }
+    case Kind::Object: {
+      Member* const first = object_.data();
+      for (Member* member = first + object_.size(); member != first;) {
+        --member;
+        if (member->value.holds_storage()) member->value.release_into(frees);
+        if (member->name.text_.holds_storage()) member->name.text_.release_into(frees);
+      }
+      if (first != nullptr) frees.free(first, object_.capacity() * sizeof(Member));
+      return;
+    }
   }
   std::unreachable();
 }

@@ -116,6 +116,9 @@ class Value {
 
   // Destroys the string, array or object held; the kind is left as it was.
   void release() noexcept;
+  // The same, its storage and that of everything inside it given back
+  // through `frees`.
+  void release_into(internal::TreeFrees& frees) noexcept;
   // On a null value: a string of `size` bytes, to be written at the place
   // returned.
   char* become_string(std::size_t size) {
@@ -202,8 +205,10 @@ class Value::Name {
   }
 
  private:
-  // The text reader's builder makes names in place.
+  // The text reader's builder makes names in place, and a value drops
+  // its members' names with the rest of its tree.
   friend class internal::TreeBuilder;
+  friend class Value;
   // Always a string.
   Value text_;
 };

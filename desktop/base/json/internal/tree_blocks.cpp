@@ -113,6 +113,32 @@ void tree_deallocate(void* at, std::size_t bytes) noexcept {
   drop(head, 1);
 }
 
+void TreeFrees::free(void* at, std::size_t bytes) noexcept {
+  if (bytes == 0) bytes = 1;
+  if (bytes > kLargest) {
+    ::operator delete(at);
+    return;
+  }
+  char* const back = static_cast<char*>(at) - kBack;
+  FLORN_UNPOISON(back, kBack);
+  Head* head = nullptr;
+  std::memcpy(&head, back, kBack);
+  FLORN_POISON(back, kBack + bytes);
+  if (head == block_) {
+    ++count_;
+    return;
+  }
+  flush();
+  block_ = head;
+  count_ = 1;
+}
+
+void TreeFrees::flush() noexcept {
+  if (block_ != nullptr) drop(static_cast<Head*>(block_), count_);
+  block_ = nullptr;
+  count_ = 0;
+}
+
 std::size_t tree_blocks_alive() noexcept { return blocks_alive.load(std::memory_order_relaxed); }
 
 }  // namespace florn::json::internal

@@ -13,6 +13,7 @@
 // the heap as before.
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 
@@ -24,6 +25,28 @@ void* tree_allocate(std::size_t bytes);
 void tree_deallocate(void* at, std::size_t bytes) noexcept;
 // The blocks taken from the heap and not yet given back, of every thread.
 std::size_t tree_blocks_alive() noexcept;
+
+// The frees of a tree dropped whole: its containers lie side by side, so
+// those freed one after another mostly share a block, whose count is then
+// taken down once for the run of them instead of once each. What is still
+// counted here goes to its block at `flush` or at the end of the batch,
+// which belongs to the one thread that frees through it.
+class TreeFrees {
+ public:
+  TreeFrees() noexcept = default;
+  ~TreeFrees() { flush(); }
+  TreeFrees(const TreeFrees&) = delete;
+  TreeFrees& operator=(const TreeFrees&) = delete;
+
+  // As `tree_deallocate`.
+  void free(void* at, std::size_t bytes) noexcept;
+  void flush() noexcept;
+
+ private:
+  // The block of the frees counted so far, and how many.
+  void* block_ = nullptr;
+  std::int64_t count_ = 0;
+};
 
 template <typename T>
 struct TreeAllocator {

@@ -1,5 +1,7 @@
 #include "base/json/internal/utf8.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -52,10 +54,20 @@ bool valid_by_characters(std::string_view bytes) {
 }
 
 // `bytes` after `lead` ASCII bytes and before `trail` more, so that it lies
-// at every offset of a block and straddles the boundaries.
-std::string placed(std::string_view bytes, std::size_t lead, std::size_t trail) {
-  return std::string(lead, 'a') + std::string(bytes) + std::string(trail, 'b');
-}
+// at every offset of a block and straddles the boundaries. In a buffer of
+// its own, as the cases are many.
+class Placed {
+ public:
+  std::string_view operator()(std::string_view bytes, std::size_t lead, std::size_t trail) {
+    std::fill_n(text_.begin(), lead, 'a');
+    std::copy(bytes.begin(), bytes.end(), text_.begin() + lead);
+    std::fill_n(text_.begin() + lead + bytes.size(), trail, 'b');
+    return {text_.data(), lead + bytes.size() + trail};
+  }
+
+ private:
+  std::array<char, 64> text_{};
+};
 
 TEST(Utf8, EveryTwoByteStringAtEveryOffsetAnswersAsCharacterByCharacter) {
   for (unsigned first = 0; first < 256; ++first) {
@@ -63,9 +75,10 @@ TEST(Utf8, EveryTwoByteStringAtEveryOffsetAnswersAsCharacterByCharacter) {
       const char pair[] = {static_cast<char>(first), static_cast<char>(second)};
       const std::string_view bytes(pair, 2);
       const bool expected = valid_by_characters(bytes);
+      Placed placed;
       for (const std::size_t lead : {0, 7, 14, 15, 16, 31}) {
         for (const std::size_t trail : {0, 1, 17}) {
-          const std::string text = placed(bytes, lead, trail);
+          const std::string_view text = placed(bytes, lead, trail);
           ASSERT_EQ(is_valid_utf8(text), expected) << std::hex << first << " " << second << " at " << lead;
         }
       }
@@ -78,6 +91,7 @@ TEST(Utf8, EveryTwoByteStringAtEveryOffsetAnswersAsCharacterByCharacter) {
 TEST(Utf8, LongerSequencesAtEveryOffsetAnswerAsCharacterByCharacter) {
   const unsigned later[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xE0, 0xF0, 0xFF};
   std::size_t valid = 0;
+  Placed placed;
   auto check = [&](std::string_view sequence, std::initializer_list<std::size_t> leads) {
     const bool expected = valid_by_characters(sequence);
     valid += expected ? 1 : 0;
