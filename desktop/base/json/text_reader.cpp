@@ -663,6 +663,39 @@ struct TreeScratch {
   std::string text;
 };
 
+// The entries of a scratch stack from `first`, in order or in the order
+// of a list of their indices, as a range a container is made from: each
+// entry is made as a copy of its bytes (internal::RelocateFrom), not
+// value-initialized first and then written over.
+template <typename T>
+class Relocating {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = RelocateFrom<T>;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = RelocateFrom<T>;
+
+  Relocating(const T* first, std::size_t at, const std::uint32_t* order = nullptr)
+      : first_(first), order_(order), at_(at) {}
+  RelocateFrom<T> operator*() const { return {first_ + (order_ != nullptr ? order_[at_] : at_)}; }
+  Relocating& operator++() {
+    ++at_;
+    return *this;
+  }
+  Relocating operator++(int) {
+    Relocating before = *this;
+    ++at_;
+    return before;
+  }
+  friend bool operator==(const Relocating& a, const Relocating& b) { return a.at_ == b.at_; }
+
+ private:
+  const T* first_;
+  const std::uint32_t* order_;
+  std::size_t at_;
+};
+
 thread_local TreeScratch spare_tree_scratch;
 constexpr std::size_t kKeptTreeScratch = 1024;
 constexpr std::size_t kKeptTreeText = 64 * 1024;
@@ -1059,12 +1092,13 @@ class TreeBuilder {
       }
     }
     --depth_;
-    Value::Array& elements = out.become_array();
+    const Value* const first = stack.at(base);
     const std::size_t count = stack.size() - base;
-    if (count != 0) {
-      elements.resize(count);
-      relocate(stack.at(base), elements.data(), count);
-    }
+    bool flat = true;
+    for (std::size_t i = 0; i < count; ++i) flat = flat && !owns_storage(first[i]);
+    new (&out.array_) Value::Array(Relocating(first, 0), Relocating(first, count));
+    out.kind_ = Value::Kind::Array;
+    out.flat_ = flat ? 1 : 0;
     stack.forget_from(base);
     return true;
   }
@@ -1118,15 +1152,33 @@ class TreeBuilder {
     }
     Value::Object& members = out.become_object();
     if (in_order_ || sorted) {
-      if (count != 0) {
-        members.resize(count);
-        relocate(first, members.data(), count);
-      }
+      if (count != 0) members = Value::Object(Relocating(first, 0), Relocating(first, count));
     } else {
       sort_members(first, count, members);
     }
+    bool flat = true;
+    for (const Value::Member& member : members) {
+      flat = flat && !owns_storage(member.name.text_) && !owns_storage(member.value);
+    }
+    out.flat_ = flat ? 1 : 0;
     stack.forget_from(base);
     return true;
+  }
+
+  // Whether a value just read holds storage: a long string, or a
+  // container with elements.
+  static bool owns_storage(const Value& value) {
+    switch (value.kind_) {
+      case Value::Kind::String: return value.inline_size_ == Value::kLongString;
+      case Value::Kind::Array: return value.array_.capacity() != 0;
+      case Value::Kind::Object: return value.object_.capacity() != 0;
+      case Value::Kind::Null:
+      case Value::Kind::Bool:
+      case Value::Kind::Unsigned:
+      case Value::Kind::Negative:
+      case Value::Kind::Double: return false;
+    }
+    std::unreachable();
   }
 
   // Moves `from` into `to`, a null value, and leaves `from` null. No kind
@@ -1197,8 +1249,7 @@ class TreeBuilder {
       bool holds = true;
       for (std::size_t i = 1; i < count && holds; ++i) holds = rises(known[i - 1], known[i]);
       if (holds) {
-        members.resize(count);
-        for (std::size_t i = 0; i < count; ++i) relocate(first + known[i], &members[i], 1);
+        members = Value::Object(Relocating(first, 0, known.data()), Relocating(first, count, known.data()));
         return;
       }
     }

@@ -58,6 +58,10 @@ void Value::release_into(internal::TreeFrees& frees) noexcept {
       return;
     case Kind::Array: {
       Value* const first = array_.data();
+      if (flat_ != 0) {
+        if (first != nullptr) frees.free(first, array_.capacity() * sizeof(Value));
+        return;
+      }
       for (Value* element = first + array_.size(); element != first;) {
         if ((--element)->holds_storage()) element->release_into(frees);
       }
@@ -66,6 +70,10 @@ void Value::release_into(internal::TreeFrees& frees) noexcept {
     }
     case Kind::Object: {
       Member* const first = object_.data();
+      if (flat_ != 0) {
+        if (first != nullptr) frees.free(first, object_.capacity() * sizeof(Member));
+        return;
+      }
       for (Member* member = first + object_.size(); member != first;) {
         --member;
         if (member->value.holds_storage()) member->value.release_into(frees);

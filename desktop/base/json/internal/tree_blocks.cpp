@@ -24,8 +24,8 @@ namespace {
 // raised a large document's peak memory by two thirds. 64 KiB stays below
 // the heap's threshold for mapping memory of its own (128 KiB), so blocks
 // are reused from the heap rather than mapped and faulted in afresh.
-constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
-constexpr std::size_t kLargest = kBlockBytes / 8;
+constexpr std::size_t kBlockBytes = TreeFrees::kBlockBytes;
+constexpr std::size_t kLargest = TreeFrees::kLargestInBlock;
 constexpr std::size_t kGrain = 8;
 
 // The block's head: how many of its containers are alive, plus a bias
@@ -113,7 +113,7 @@ void tree_deallocate(void* at, std::size_t bytes) noexcept {
   drop(head, 1);
 }
 
-void TreeFrees::free(void* at, std::size_t bytes) noexcept {
+void TreeFrees::free_in_another_block(void* at, std::size_t bytes) noexcept {
   if (bytes == 0) bytes = 1;
   if (bytes > kLargest) {
     ::operator delete(at);
@@ -124,17 +124,20 @@ void TreeFrees::free(void* at, std::size_t bytes) noexcept {
   Head* head = nullptr;
   std::memcpy(&head, back, kBack);
   FLORN_POISON(back, kBack + bytes);
-  if (head == block_) {
-    ++count_;
-    return;
-  }
   flush();
-  block_ = head;
+  // The head lies at the block's start.
+  block_ = reinterpret_cast<const char*>(head);
   count_ = 1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+void TreeFrees::forget(void* at, std::size_t bytes) noexcept {
+  FLORN_POISON(static_cast<char*>(at) - kBack, kBack + bytes);
+}
+#endif
+
 void TreeFrees::flush() noexcept {
-  if (block_ != nullptr) drop(static_cast<Head*>(block_), count_);
+  if (block_ != nullptr) drop(reinterpret_cast<Head*>(const_cast<char*>(block_)), count_);
   block_ = nullptr;
   count_ = 0;
 }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -38,14 +39,44 @@ class TreeFrees {
   TreeFrees(const TreeFrees&) = delete;
   TreeFrees& operator=(const TreeFrees&) = delete;
 
-  // As `tree_deallocate`.
-  void free(void* at, std::size_t bytes) noexcept;
+  // As `tree_deallocate`. Storage within the block of the frees before is
+  // counted without reading the block's address before it, so a
+  // container freed unvisited is not read at all.
+  void free(void* at, std::size_t bytes) noexcept {
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(at) - reinterpret_cast<std::uintptr_t>(block_);
+    if (block_ != nullptr && bytes <= kLargestInBlock && offset < kBlockBytes) {
+      ++count_;
+      forget(at, bytes);
+      return;
+    }
+    free_in_another_block(at, bytes);
+  }
   void flush() noexcept;
 
+  // The size of a block, and of the largest container cut from one.
+  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+  static constexpr std::size_t kLargestInBlock = kBlockBytes / 8;
+
  private:
+  void free_in_another_block(void* at, std::size_t bytes) noexcept;
+  // Marks the freed storage, for the sanitizer's builds.
+#if defined(__SANITIZE_ADDRESS__)
+  static void forget(void* at, std::size_t bytes) noexcept;
+#else
+  static void forget(void*, std::size_t) noexcept {}
+#endif
+
   // The block of the frees counted so far, and how many.
-  void* block_ = nullptr;
+  const char* block_ = nullptr;
   std::int64_t count_ = 0;
+};
+
+// An entry made as a copy of the bytes of one at `from`, which is then
+// forgotten rather than destroyed: how the reader moves the entries it
+// gathered into their container (no value points into itself).
+template <typename T>
+struct RelocateFrom {
+  const T* from;
 };
 
 template <typename T>
@@ -64,6 +95,11 @@ struct TreeAllocator {
     return static_cast<T*>(tree_allocate(n * sizeof(T)));
   }
   void deallocate(T* at, std::size_t n) noexcept { tree_deallocate(at, n * sizeof(T)); }
+  // Entries made from anything else are constructed as usual.
+  template <typename U>
+  void construct(U* at, RelocateFrom<U> entry) noexcept {
+    std::memcpy(static_cast<void*>(at), static_cast<const void*>(entry.from), sizeof(U));
+  }
 
   template <typename U>
   friend bool operator==(const TreeAllocator&, const TreeAllocator<U>&) noexcept {

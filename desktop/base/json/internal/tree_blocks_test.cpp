@@ -119,6 +119,41 @@ TEST(TreeBlocks, ValuesTheReaderDropsGiveBackTheirBlocks) {
   }
 }
 
+// Containers whose elements hold nothing of their own are dropped without
+// visiting them; one that was changed after it was read, or copied or
+// moved and then changed, has its new elements freed all the same.
+TEST(TreeBlocks, ContainersChangedAfterReadingFreeWhatTheyWereGiven) {
+  const std::size_t before = internal::tree_blocks_alive();
+  const std::string longer(100, 'x');
+  {
+    std::vector<Value> trees;
+    for (int n = 0; n < 300; ++n) trees.push_back(parsed(R"({"a":[1,2,3],"b":{"c":true,"d":"short"},"e":[]})"));
+    for (std::size_t n = 0; n < trees.size(); ++n) {
+      Value& tree = trees[n];
+      switch (n % 5) {
+        case 0: tree.as_object()[0].value.as_array().push_back(Value::string(longer)); break;
+        case 1: tree.as_object()[1].value.set("z", Value::array({Value::string(longer)})); break;
+        case 2: tree.as_object()[2].value.as_array().push_back(parsed(records_text(3))); break;
+        case 3: {
+          // A copy and a move of a container read as having nothing
+          // inside, each then given something.
+          Value copied = tree.as_object()[0].value;
+          copied.as_array().push_back(Value::string(longer));
+          Value moved = std::move(copied);
+          moved.as_array().push_back(Value::string(longer));
+          tree.set("f", std::move(moved));
+          break;
+        }
+        default: tree.as_object()[1].value.as_object()[1].value = Value::string(longer); break;
+      }
+    }
+    EXPECT_EQ(trees[0].find("a")->as_array().back().as_string(), longer);
+    EXPECT_EQ(trees[3].find("f")->as_array().size(), 5u);
+    EXPECT_EQ(trees[4].find("b")->find("d")->as_string(), longer);
+  }
+  EXPECT_LE(internal::tree_blocks_alive(), before + 1);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Storage in a block that is freed, or past a container's end, is poisoned
 // as the heap's would be: the sanitizer still reports reading it.
