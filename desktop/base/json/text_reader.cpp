@@ -652,13 +652,15 @@ struct TreeScratch {
   std::vector<std::string_view> sorted_names;
   // The byte order of the names of objects read before, which records
   // repeat: a hash of the names' prefixes and lengths, and the source
-  // indices in that order, as many as the object had members (none once
-  // the scratch was moved from).
+  // indices in that order, as many as the object had members. One a hash's
+  // top bits, enough for the shapes of records a text holds; made when an
+  // object first needs sorting (none once the scratch was moved from).
   struct Remembered {
     std::uint64_t hash = 0;
     std::vector<std::uint32_t> order;
   };
-  std::array<Remembered, 8> remembered;
+  static constexpr int kRememberedBits = 6;
+  std::unique_ptr<std::array<Remembered, std::size_t{1} << kRememberedBits>> remembered;
   // A string or name with escapes, as it is decoded.
   std::string text;
 };
@@ -1239,7 +1241,8 @@ class TreeBuilder {
     }
     // An order remembered for names that hash alike holds when the names
     // strictly rise along it: then it is the order, and no name repeats.
-    TreeScratch::Remembered& remembered = scratch_.remembered[hash >> 61];
+    if (scratch_.remembered == nullptr) scratch_.remembered = std::make_unique<decltype(scratch_.remembered)::element_type>();
+    TreeScratch::Remembered& remembered = (*scratch_.remembered)[hash >> (64 - TreeScratch::kRememberedBits)];
     auto rises = [&](std::uint32_t a, std::uint32_t b) {
       if (order[a].prefix != order[b].prefix) return order[a].prefix < order[b].prefix;
       return names[a] < names[b];

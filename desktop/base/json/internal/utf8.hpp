@@ -36,8 +36,10 @@ struct Utf8Classes {
 Utf8Classes classify_bytes(const char* at, unsigned count);
 
 #if defined(__SSE2__)
-// The sixteen bytes at `at`, all readable.
-inline Utf8Classes classify_block(const char* at) {
+// The sixteen bytes at `at`, all readable. The ranges of second bytes
+// (`below_90`, `below_a0`) are left empty when nothing of this block reads
+// them, unless `ranges` asks for them: a lead of the block before may.
+inline Utf8Classes classify_block(const char* at, bool ranges) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   // Signed comparisons: the bytes from 0x80 up are the negative ones, in
   // their order.
@@ -50,19 +52,28 @@ inline Utf8Classes classify_block(const char* at) {
   auto equal = [&](int byte) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(byte)))));
   };
-  Utf8Classes c;
+  Utf8Classes c{};
   c.high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
   c.cont = below(0xC0);
   c.from_c2 = above(0xC1) & c.high;
   c.from_e0 = above(0xDF) & c.high;
   c.from_f0 = above(0xEF) & c.high;
   c.from_f5 = above(0xF4) & c.high;
-  c.below_90 = below(0x90);
-  c.below_a0 = below(0xA0);
-  c.e0 = equal(0xE0);
-  c.ed = equal(0xED);
-  c.f0 = equal(0xF0);
-  c.f4 = equal(0xF4);
+  // Most text has none of the four leads with narrower second bytes: one
+  // test for them all, and the ranges only where there are some.
+  const auto lead = [&](int byte) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(byte))); };
+  const __m128i narrower = _mm_or_si128(_mm_or_si128(lead(0xE0), lead(0xED)), _mm_or_si128(lead(0xF0), lead(0xF4)));
+  if (_mm_movemask_epi8(narrower) != 0) {
+    c.e0 = equal(0xE0);
+    c.ed = equal(0xED);
+    c.f0 = equal(0xF0);
+    c.f4 = equal(0xF4);
+    ranges = true;
+  }
+  if (ranges) {
+    c.below_90 = below(0x90);
+    c.below_a0 = below(0xA0);
+  }
   return c;
 }
 #endif
@@ -82,7 +93,7 @@ class Utf8Check {
   [[gnu::always_inline]] void block(const char* at, unsigned highs) {
     if ((highs | carry_) == 0) return;
 #if defined(__SSE2__)
-    take(classify_block(at), 0xFFFF);
+    take(classify_block(at, carry_ > kPending), 0xFFFF);
 #else
     take(classify_bytes(at, 16), 0xFFFF);
 #endif
@@ -94,7 +105,7 @@ class Utf8Check {
     const unsigned used = (1u << count) - 1;
     if (((highs & used) | carry_) == 0) return;
 #if defined(__SSE2__)
-    take(classify_block(at), used);
+    take(classify_block(at, carry_ > kPending), used);
 #else
     take(classify_bytes(at, count), used);
 #endif
@@ -116,7 +127,7 @@ class Utf8Check {
   static constexpr unsigned kAfterE0 = 4, kAfterEd = 5, kAfterF0 = 6, kAfterF4 = 7;
 
   // The bytes of `c` that `used` marks, the first ones of a block.
-  void take(Utf8Classes c, unsigned used) {
+  [[gnu::always_inline]] void take(const Utf8Classes& c, unsigned used) {
     const unsigned lead = c.from_c2 & ~c.from_f5 & used;
     const unsigned three = c.from_e0 & ~c.from_f5 & used;
     const unsigned four = c.from_f0 & ~c.from_f5 & used;

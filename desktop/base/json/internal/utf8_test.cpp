@@ -96,7 +96,7 @@ TEST(Utf8, LongerSequencesAtEveryOffsetAnswerAsCharacterByCharacter) {
     const bool expected = valid_by_characters(sequence);
     valid += expected ? 1 : 0;
     for (const std::size_t lead : leads) {
-      ASSERT_EQ(is_valid_utf8(placed(sequence, lead, 5)), expected) << testing::PrintToString(sequence) << " at " << lead;
+      ASSERT_EQ(is_valid_utf8(placed(sequence, lead, 17)), expected) << testing::PrintToString(sequence) << " at " << lead;
     }
   };
   for (unsigned first = 0xE0; first < 256; ++first) {
@@ -165,7 +165,7 @@ TEST(Utf8, BlocksAndSingleBytesAreClassifiedAlike) {
   for (unsigned byte = 0; byte < 256; ++byte) {
     for (unsigned at = 0; at < 16; ++at) {
       for (unsigned i = 0; i < 16; ++i) block[i] = static_cast<char>(i == at ? byte : (byte + 37 * i) & 0xFF);
-      ASSERT_TRUE(same(classify_block(block), classify_bytes(block, 16))) << byte << " at " << at;
+      ASSERT_TRUE(same(classify_block(block, true), classify_bytes(block, 16))) << byte << " at " << at;
     }
   }
 }
