@@ -1096,11 +1096,8 @@ class TreeBuilder {
     --depth_;
     const Value* const first = stack.at(base);
     const std::size_t count = stack.size() - base;
-    bool flat = true;
-    for (std::size_t i = 0; i < count; ++i) flat = flat && !owns_storage(first[i]);
     new (&out.array_) Value::Array(Relocating(first, 0), Relocating(first, count));
     out.kind_ = Value::Kind::Array;
-    out.flat_ = flat ? 1 : 0;
     stack.forget_from(base);
     return true;
   }
@@ -1158,29 +1155,8 @@ class TreeBuilder {
     } else {
       sort_members(first, count, members);
     }
-    bool flat = true;
-    for (const Value::Member& member : members) {
-      flat = flat && !owns_storage(member.name.text_) && !owns_storage(member.value);
-    }
-    out.flat_ = flat ? 1 : 0;
     stack.forget_from(base);
     return true;
-  }
-
-  // Whether a value just read holds storage: a long string, or a
-  // container with elements.
-  static bool owns_storage(const Value& value) {
-    switch (value.kind_) {
-      case Value::Kind::String: return value.inline_size_ == Value::kLongString;
-      case Value::Kind::Array: return value.array_.capacity() != 0;
-      case Value::Kind::Object: return value.object_.capacity() != 0;
-      case Value::Kind::Null:
-      case Value::Kind::Bool:
-      case Value::Kind::Unsigned:
-      case Value::Kind::Negative:
-      case Value::Kind::Double: return false;
-    }
-    std::unreachable();
   }
 
   // Moves `from` into `to`, a null value, and leaves `from` null. No kind

@@ -10,6 +10,18 @@ namespace {
 
 bool by_name(const Value::Member& a, const Value::Member& b) { return a.name < b.name; }
 
+// The entries of a vector and then its storage. Entries go from the last to
+// the first, the reverse of the order the reader made them in: for a large
+// document that measured faster than first to last. They are not destroyed
+// one by one: those that hold storage give it back through `release`, and
+// the others hold nothing.
+template <typename Entries, typename Release>
+void release_entries(Entries& entries, internal::TreeFrees& frees, Release release) noexcept {
+  auto* const first = entries.data();
+  for (auto* entry = first + entries.size(); entry != first;) release(*--entry);
+  if (first != nullptr) frees.free(first, entries.capacity() * sizeof(*first));
+}
+
 }  // namespace
 
 Value::Value(const Value& other) { copy(other); }
@@ -42,10 +54,6 @@ void Value::release() noexcept {
   std::unreachable();
 }
 
-// Elements go from the last to the first, the reverse of the order the
-// reader made them in: for a large document that measured faster than
-// first to last. A vector's elements are not destroyed one by one: those
-// that hold storage give it back here, and the others hold nothing.
 void Value::release_into(internal::TreeFrees& frees) noexcept {
   switch (kind_) {
     case Kind::Null:
@@ -56,32 +64,17 @@ void Value::release_into(internal::TreeFrees& frees) noexcept {
     case Kind::String:
       if (inline_size_ == kLongString) frees.free(long_.data, long_.size);
       return;
-    case Kind::Array: {
-      Value* const first = array_.data();
-      if (flat_ != 0) {
-        if (first != nullptr) frees.free(first, array_.capacity() * sizeof(Value));
-        return;
-      }
-      for (Value* element = first + array_.size(); element != first;) {
-        if ((--element)->holds_storage()) element->release_into(frees);
-      }
-      if (first != nullptr) frees.free(first, array_.capacity() * sizeof(Value));
+    case Kind::Array:
+      release_entries(array_, frees, [&](Value& element) {
+        if (element.holds_storage()) element.release_into(frees);
+      });
       return;
-    }
-    case Kind::Object: {
-      Member* const first = object_.data();
-      if (flat_ != 0) {
-        if (first != nullptr) frees.free(first, object_.capacity() * sizeof(Member));
-        return;
-      }
-      for (Member* member = first + object_.size(); member != first;) {
-        --member;
-        if (member->value.holds_storage()) member->value.release_into(frees);
-        if (member->name.text_.holds_storage()) member->name.text_.release_into(frees);
-      }
-      if (first != nullptr) frees.free(first, object_.capacity() * sizeof(Member));
+    case Kind::Object:
+      release_entries(object_, frees, [&](Member& member) {
+        if (member.value.holds_storage()) member.value.release_into(frees);
+        if (member.name.text_.holds_storage()) member.name.text_.release_into(frees);
+      });
       return;
-    }
   }
   std::unreachable();
 }

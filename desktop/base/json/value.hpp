@@ -137,12 +137,10 @@ class Value {
   std::size_t string_size() const { return inline_size_ == kLongString ? long_.size : inline_size_; }
   Array& become_array() {
     kind_ = Kind::Array;
-    flat_ = 0;
     return *new (&array_) Array();
   }
   Object& become_object() {
     kind_ = Kind::Object;
-    flat_ = 0;
     return *new (&object_) Object();
   }
 
@@ -158,11 +156,6 @@ class Value {
   Kind kind_ = Kind::Null;
   // A string's size when it is held inline, else `kLongString`.
   std::uint8_t inline_size_ = 0;
-  // Of an array or object: set when none of its elements (or members'
-  // names and values) holds storage of its own, so that dropping it frees
-  // its vector without visiting them. The reader sets it; handing out the
-  // vector to be changed clears it, and a copy or a move keeps it.
-  std::uint8_t flat_ = 0;
   union {
     bool bool_;
     std::uint64_t unsigned_;
@@ -247,14 +240,8 @@ template <typename Other>
         std::memcpy(become_string(other.string_size()), other.string_data(), other.string_size());
       }
       break;
-    case Kind::Array:
-      new (&array_) Array(std::forward<Other>(other).array_);
-      flat_ = other.flat_;
-      break;
-    case Kind::Object:
-      new (&object_) Object(std::forward<Other>(other).object_);
-      flat_ = other.flat_;
-      break;
+    case Kind::Array: new (&array_) Array(std::forward<Other>(other).array_); break;
+    case Kind::Object: new (&object_) Object(std::forward<Other>(other).object_); break;
   }
   kind_ = other.kind_;
 }
@@ -300,7 +287,6 @@ inline const Value::Array& Value::as_array() const {
 }
 inline Value::Array& Value::as_array() {
   if (kind_ != Kind::Array) [[unlikely]] throw std::bad_variant_access();
-  flat_ = 0;
   return array_;
 }
 inline const Value::Object& Value::as_object() const {
@@ -309,7 +295,6 @@ inline const Value::Object& Value::as_object() const {
 }
 inline Value::Object& Value::as_object() {
   if (kind_ != Kind::Object) [[unlikely]] throw std::bad_variant_access();
-  flat_ = 0;
   return object_;
 }
 

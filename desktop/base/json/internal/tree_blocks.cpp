@@ -99,18 +99,28 @@ void* tree_allocate(std::size_t bytes) {
   return at;
 }
 
+namespace {
+
+// The block of storage of at most `kLargest` bytes that `tree_allocate`
+// gave, marking the storage freed.
+Head* block_of_freed(void* at, std::size_t bytes) noexcept {
+  char* const back = static_cast<char*>(at) - kBack;
+  FLORN_UNPOISON(back, kBack);
+  Head* head = nullptr;
+  std::memcpy(&head, back, kBack);
+  FLORN_POISON(back, kBack + bytes);
+  return head;
+}
+
+}  // namespace
+
 void tree_deallocate(void* at, std::size_t bytes) noexcept {
   if (bytes == 0) bytes = 1;
   if (bytes > kLargest) {
     ::operator delete(at);
     return;
   }
-  char* const back = static_cast<char*>(at) - kBack;
-  FLORN_UNPOISON(back, kBack);
-  Head* head = nullptr;
-  std::memcpy(&head, back, kBack);
-  FLORN_POISON(back, kBack + bytes);
-  drop(head, 1);
+  drop(block_of_freed(at, bytes), 1);
 }
 
 void TreeFrees::free_in_another_block(void* at, std::size_t bytes) noexcept {
@@ -119,11 +129,7 @@ void TreeFrees::free_in_another_block(void* at, std::size_t bytes) noexcept {
     ::operator delete(at);
     return;
   }
-  char* const back = static_cast<char*>(at) - kBack;
-  FLORN_UNPOISON(back, kBack);
-  Head* head = nullptr;
-  std::memcpy(&head, back, kBack);
-  FLORN_POISON(back, kBack + bytes);
+  Head* const head = block_of_freed(at, bytes);
   flush();
   // The head lies at the block's start.
   block_ = reinterpret_cast<const char*>(head);

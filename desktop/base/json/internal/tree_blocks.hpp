@@ -40,8 +40,7 @@ class TreeFrees {
   TreeFrees& operator=(const TreeFrees&) = delete;
 
   // As `tree_deallocate`. Storage within the block of the frees before is
-  // counted without reading the block's address before it, so a
-  // container freed unvisited is not read at all.
+  // counted without reading the block's address stored before it.
   void free(void* at, std::size_t bytes) noexcept {
     const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(at) - reinterpret_cast<std::uintptr_t>(block_);
     if (block_ != nullptr && bytes <= kLargestInBlock && offset < kBlockBytes) {

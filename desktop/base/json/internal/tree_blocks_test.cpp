@@ -119,9 +119,9 @@ TEST(TreeBlocks, ValuesTheReaderDropsGiveBackTheirBlocks) {
   }
 }
 
-// Containers whose elements hold nothing of their own are dropped without
-// visiting them; one that was changed after it was read, or copied or
-// moved and then changed, has its new elements freed all the same.
+// Containers that were changed after they were read, or copied or moved
+// and then changed, have their new elements freed with the rest when the
+// tree is dropped in one batch of frees.
 TEST(TreeBlocks, ContainersChangedAfterReadingFreeWhatTheyWereGiven) {
   const std::size_t before = internal::tree_blocks_alive();
   const std::string longer(100, 'x');
