@@ -1,17 +1,21 @@
 // The JSON framework against the packaged libraries on the same bytes.
 //
-// Four texts of the shapes JSON comes in, made below: a social-media feed
+// Five texts of the shapes JSON comes in, made below: a social-media feed
 // (nested objects, many short strings, unicode escapes; ~0.6 MB), an event
 // catalogue (many small objects and integer arrays; ~1.7 MB), a GeoJSON-like
-// polygon list (floating-point numbers; ~2.2 MB) and a ~20 MB project
-// document (random documents of every node kind, written as the document
-// store writes them). Each is parsed into a tree by florn, nlohmann::json
+// polygon list (floating-point numbers; ~2.2 MB), a ~20 MB project document
+// (random documents of every node kind, written as the document store
+// writes them) and a search API's answer (statuses of many members in the
+// API's order, long texts of raw UTF-8 with escapes and surrogate pairs;
+// ~0.6 MB). Each is parsed into a tree by florn, nlohmann::json
 // and simdjson's DOM parser, and pretty-written by florn and nlohmann's
 // `dump(2)`. Then a generated ~50 MB document-shaped text (scenes of nested
 // groups whose nodes carry transforms, paints, paths and many floats):
 // parsing, typed reading through declared records, and writing.
 // Run: build/release/bench/json_bench
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -174,6 +178,164 @@ std::string feed_text() {
   return out.take();
 }
 
+// The answer of a social network's search API as its servers write it: a
+// hundred statuses, each a few dozen members in the API's own order (not
+// sorted), a user of some forty members and, for many, the retweeted status
+// whole with its own user; long texts and descriptions in Japanese as raw
+// UTF-8, accented Latin, emoji both raw and as escaped surrogate pairs,
+// escaped line feeds and slashes, and many ids, counts and flags.
+std::string api_answer_text() {
+  std::mt19937 random(14);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  // Raw UTF-8 of a code point, as the library decodes its escape.
+  auto utf8 = [](std::string& out, char32_t c) {
+    char escaped[24];
+    if (c < 0x10000) {
+      std::snprintf(escaped, sizeof escaped, "\"\\u%04x\"", static_cast<unsigned>(c));
+    } else {
+      const unsigned pair = static_cast<unsigned>(c) - 0x10000;
+      std::snprintf(escaped, sizeof escaped, "\"\\u%04x\\u%04x\"", 0xD800 + (pair >> 10), 0xDC00 + (pair & 0x3FF));
+    }
+    out += florn::json::parse(escaped)->as_string();
+  };
+  // Prose: runs of kana and kanji with ASCII words, punctuation, the odd
+  // accented word, emoji and escapes mixed in, `length` characters long.
+  auto prose = [&](int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+      const int kind = pick(0, 99);
+      if (kind < 55) {
+        utf8(text, static_cast<char32_t>(0x3041 + pick(0, 85)));  // hiragana
+      } else if (kind < 70) {
+        utf8(text, static_cast<char32_t>(0x4E00 + pick(0, 2000)));  // kanji
+      } else if (kind < 75) {
+        utf8(text, static_cast<char32_t>(0x30A1 + pick(0, 85)));  // katakana
+      } else if (kind < 78) {
+        utf8(text, 0x3001 + static_cast<char32_t>(pick(0, 1)));  // 、。
+      } else if (kind < 85) {
+        static const char* kWords[] = {"RT ", "@aym0566x ", "#nikoniko ", "iPhone", " ok ", "lol", "2014"};
+        text += kWords[pick(0, 6)];
+      } else if (kind < 88) {
+        text += "caf\xc3\xa9 ";
+      } else if (kind < 91) {
+        utf8(text, static_cast<char32_t>(0x1F600 + pick(0, 60)));  // a raw emoji
+      } else if (kind < 94) {
+        char pair[16];
+        const int emoji = 0x1F600 + pick(0, 60) - 0x10000;
+        std::snprintf(pair, sizeof pair, "\\u%04x\\u%04x", 0xD800 + (emoji >> 10), 0xDC00 + (emoji & 0x3FF));
+        text += pair;
+      } else if (kind < 96) {
+        char unit[8];
+        std::snprintf(unit, sizeof unit, "\\u%04x", 0x3041 + pick(0, 85));
+        text += unit;
+      } else if (kind < 98) {
+        text += "\\n";
+      } else {
+        text += "\\\"";
+      }
+    }
+    return text;
+  };
+  auto url = [&](std::string_view host) {
+    return "http:\\/\\/" + std::string(host) + "\\/" + std::to_string(pick(100000, 999999)) + "\\/a" +
+           std::to_string(pick(0, 9999));
+  };
+  auto boolean = [&] { return pick(0, 1) ? "true" : "false"; };
+  TextOut out(2);
+  auto user = [&] {
+    const long long id = 1000000LL + pick(0, 1 << 30);
+    out.open('{');
+    out.key("id").number(id).key("id_str").string(std::to_string(id));
+    out.key("name").string(prose(pick(2, 10))).key("screen_name").string("user_" + std::to_string(pick(0, 99999)));
+    out.key("location").string(pick(0, 2) ? prose(pick(2, 8)) : "");
+    out.key("description").string(prose(pick(20, 160)));
+    out.key("url").raw(pick(0, 1) ? "null" : "\"" + url("t.co") + "\"");
+    out.key("entities").open('{').key("description").open('{').key("urls").open('[').close(']').close('}');
+    out.close('}');
+    out.key("protected").raw("false").key("followers_count").number(pick(0, 100000));
+    out.key("friends_count").number(pick(0, 5000)).key("listed_count").number(pick(0, 50));
+    out.key("created_at").string("Sun Jul 24 " + std::to_string(pick(10, 23)) + ":12:08 +0000 2011");
+    out.key("favourites_count").number(pick(0, 9000)).key("utc_offset").raw(pick(0, 1) ? "null" : "32400");
+    out.key("time_zone").raw(pick(0, 1) ? "null" : "\"Tokyo\"").key("geo_enabled").raw(boolean());
+    out.key("verified").raw("false").key("statuses_count").number(pick(0, 90000)).key("lang").string("ja");
+    out.key("contributors_enabled").raw("false").key("is_translator").raw("false");
+    out.key("is_translation_enabled").raw("false").key("profile_background_color").string("C0DEED");
+    out.key("profile_background_image_url").string(url("abs.twimg.com"));
+    out.key("profile_background_image_url_https").string("https:\\/\\/abs.twimg.com\\/images\\/themes\\/theme1\\/bg.png");
+    out.key("profile_background_tile").raw("false").key("profile_image_url").string(url("pbs.twimg.com"));
+    out.key("profile_image_url_https").string(url("pbs.twimg.com"));
+    out.key("profile_banner_url").string(url("pbs.twimg.com"));
+    out.key("profile_link_color").string("0084B4").key("profile_sidebar_border_color").string("C0DEED");
+    out.key("profile_sidebar_fill_color").string("DDEEF6").key("profile_text_color").string("333333");
+    out.key("profile_use_background_image").raw("true").key("default_profile").raw(boolean());
+    out.key("default_profile_image").raw("false").key("following").raw("false");
+    out.key("follow_request_sent").raw("false").key("notifications").raw("false");
+    out.close('}');
+  };
+  auto status = [&](auto& self, long long id, bool retweet) -> void {
+    out.open('{');
+    out.key("metadata").open('{').key("result_type").string("recent").key("iso_language_code").string("ja").close('}');
+    out.key("created_at").string("Sun Aug 31 00:" + std::to_string(pick(10, 59)) + ":15 +0000 2014");
+    out.key("id").number(id).key("id_str").string(std::to_string(id));
+    out.key("text").string(prose(pick(10, 140)));
+    out.key("source").string("<a href=\\\"http:\\/\\/twitter.com\\/download\\/iphone\\\" rel=\\\"nofollow\\\">Twitter for iPhone<\\/a>");
+    out.key("truncated").raw("false");
+    const bool reply = pick(0, 3) == 0;
+    const long long to = 100000000LL + pick(0, 1 << 30);
+    out.key("in_reply_to_status_id").raw(reply ? std::to_string(id - 1000) : "null");
+    out.key("in_reply_to_status_id_str").raw(reply ? "\"" + std::to_string(id - 1000) + "\"" : "null");
+    out.key("in_reply_to_user_id").raw(reply ? std::to_string(to) : "null");
+    out.key("in_reply_to_user_id_str").raw(reply ? "\"" + std::to_string(to) + "\"" : "null");
+    out.key("in_reply_to_screen_name").raw(reply ? "\"aym0566x\"" : "null");
+    out.key("user");
+    user();
+    out.key("geo").raw("null").key("coordinates").raw("null").key("place").raw("null").key("contributors").raw("null");
+    if (retweet) {
+      out.key("retweeted_status");
+      self(self, id - pick(1000, 99999), false);
+    }
+    out.key("retweet_count").number(pick(0, 500)).key("favorite_count").number(pick(0, 500));
+    out.key("entities").open('{');
+    out.key("hashtags").open('[');
+    for (int i = pick(0, 2); i > 0; --i) {
+      const int at = pick(0, 100);
+      out.open('{').key("text").string(prose(pick(2, 6))).key("indices").open('[').number(at).number(at + 5).close(']');
+      out.close('}');
+    }
+    out.close(']').key("symbols").open('[').close(']').key("urls").open('[');
+    for (int i = pick(0, 1); i > 0; --i) {
+      out.open('{').key("url").string(url("t.co")).key("expanded_url").string(url("example.com"));
+      out.key("display_url").string("example.com\\/\xe2\x80\xa6").key("indices").open('[').number(40).number(62);
+      out.close(']').close('}');
+    }
+    out.close(']').key("user_mentions").open('[');
+    for (int i = pick(0, 2); i > 0; --i) {
+      const long long mention = 100000000LL + pick(0, 1 << 30);
+      out.open('{').key("screen_name").string("kumo" + std::to_string(i)).key("name").string(prose(pick(2, 8)));
+      out.key("id").number(mention).key("id_str").string(std::to_string(mention));
+      out.key("indices").open('[').number(3).number(10).close(']').close('}');
+    }
+    out.close(']').close('}');
+    out.key("favorited").raw("false").key("retweeted").raw("false");
+    if (pick(0, 2) == 0) out.key("possibly_sensitive").raw("false");
+    out.key("lang").string("ja");
+    out.close('}');
+  };
+  out.open('{').key("statuses").open('[');
+  long long id = 505874924095815681LL;
+  while (out.size() < 620'000) {
+    status(status, id, pick(0, 2) == 0);
+    id -= pick(1, 99999);
+  }
+  out.close(']');
+  out.key("search_metadata").open('{').key("completed_in").raw("0.087").key("max_id").number(505874924095815681LL);
+  out.key("max_id_str").string("505874924095815681").key("next_results").string("?max_id=505874902620889087&q=%E4%B8%80&count=100&include_entities=1");
+  out.key("query").string("%E4%B8%80").key("refresh_url").string("?since_id=505874924095815681&q=%E4%B8%80&include_entities=1");
+  out.key("count").number(100).key("since_id").number(0).key("since_id_str").string("0").close('}');
+  out.close('}');
+  return out.take();
+}
+
 // A catalogue of events and their performances: many small objects, integer
 // ids and arrays of them, a few names.
 std::string catalogue_text() {
@@ -276,15 +438,16 @@ std::string project_document_text() {
   return json::to_text(*value, {.layout = json::Layout::Pretty}) + "\n";
 }
 
-enum Shape { kFeed, kCatalogue, kPolygons, kProjectDocument };
+enum Shape { kFeed, kCatalogue, kPolygons, kProjectDocument, kApiAnswer };
 
 const std::string& shaped_text(std::int64_t shape) {
-  static const std::string texts[] = {feed_text(), catalogue_text(), polygons_text(), project_document_text()};
+  static const std::string texts[] = {feed_text(), catalogue_text(), polygons_text(), project_document_text(),
+                                      api_answer_text()};
   return texts[shape];
 }
 
 void shape_label(benchmark::State& state) {
-  static const char* kNames[] = {"feed", "catalogue", "polygons", "project_document"};
+  static const char* kNames[] = {"feed", "catalogue", "polygons", "project_document", "api_answer"};
   const std::string& text = shaped_text(state.range(0));
   state.SetLabel(std::string(kNames[state.range(0)]) + " " + std::to_string(text.size() / 1000) + " kB");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -339,11 +502,45 @@ void ShapeWritePrettyNlohmann(benchmark::State& state) {
   shape_label(state);
 }
 
-BENCHMARK(ShapeParseFlorn)->DenseRange(kFeed, kProjectDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(ShapeParseNlohmann)->DenseRange(kFeed, kProjectDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(ShapeParseSimdjsonDom)->DenseRange(kFeed, kProjectDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(ShapeWritePrettyFlorn)->DenseRange(kFeed, kProjectDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(ShapeWritePrettyNlohmann)->DenseRange(kFeed, kProjectDocument)->Unit(benchmark::kMillisecond);
+// The parse's time over simdjson's on the same text, in rounds that
+// alternate the two so that both meet the same state of the machine: the
+// median of the rounds' ratios, with the lowest and the highest. Florn's
+// round includes dropping the tree; simdjson reuses its parser, as a
+// caller that parses again would.
+void ShapeParseOverSimdjson(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::string& text = shaped_text(state.range(0));
+  simdjson::padded_string padded(text);
+  simdjson::dom::parser parser;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    {
+      auto value = florn::json::parse(text);
+      if (!value) state.SkipWithError(value.error().message().c_str());
+      benchmark::DoNotOptimize(value);
+    }
+    const Clock::time_point middle = Clock::now();
+    auto element = parser.parse(padded);
+    if (element.error()) state.SkipWithError("simdjson refused the text");
+    benchmark::DoNotOptimize(element);
+    const Clock::time_point stop = Clock::now();
+    ratios.push_back(std::chrono::duration<double>(middle - start).count() /
+                     std::chrono::duration<double>(stop - middle).count());
+  }
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["ratio"] = ratios[ratios.size() / 2];
+  state.counters["lowest"] = ratios.front();
+  state.counters["highest"] = ratios.back();
+  shape_label(state);
+}
+
+BENCHMARK(ShapeParseFlorn)->DenseRange(kFeed, kApiAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeParseNlohmann)->DenseRange(kFeed, kApiAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeParseSimdjsonDom)->DenseRange(kFeed, kApiAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeParseOverSimdjson)->DenseRange(kFeed, kApiAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeWritePrettyFlorn)->DenseRange(kFeed, kApiAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapeWritePrettyNlohmann)->DenseRange(kFeed, kApiAnswer)->Unit(benchmark::kMillisecond);
 
 // --- the ~50 MB document-shaped text
 
