@@ -652,9 +652,10 @@ struct TreeScratch {
   std::vector<std::string_view> sorted_names;
   // The byte order of the names of objects read before, which records
   // repeat: a hash of the names' prefixes and lengths, and the source
-  // indices in that order, as many as the object had members. One a hash's
-  // top bits, enough for the shapes of records a text holds; made when an
-  // object first needs sorting (none once the scratch was moved from).
+  // indices in that order, as many as the object had members. One slot for
+  // each value of a hash's top bits, enough for the shapes of record a text
+  // holds; made when an object first needs sorting (none once the scratch
+  // was moved from).
   struct Remembered {
     std::uint64_t hash = 0;
     std::vector<std::uint32_t> order;
