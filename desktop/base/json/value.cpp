@@ -34,24 +34,11 @@ Value& Value::operator=(const Value& other) {
 
 void Value::copy(const Value& other) { construct_from(other); }
 
+// A string's storage, or a container's and everything inside it, in one
+// batch of frees.
 void Value::release() noexcept {
-  switch (kind_) {
-    case Kind::Null:
-    case Kind::Bool:
-    case Kind::Unsigned:
-    case Kind::Negative:
-    case Kind::Double: return;
-    case Kind::String:
-      if (inline_size_ == kLongString) internal::tree_deallocate(long_.data, long_.size);
-      return;
-    case Kind::Array:
-    case Kind::Object: {
-      internal::TreeFrees frees;
-      release_into(frees);
-      return;
-    }
-  }
-  std::unreachable();
+  internal::TreeFrees frees;
+  release_into(frees);
 }
 
 void Value::release_into(internal::TreeFrees& frees) noexcept {
