@@ -56,8 +56,8 @@ domain::Bounds activity_world_box(const hit::Hit& h) {
 }
 
 std::array<float, 4> activity_colour(const Palette& palette, std::size_t at, float alpha) {
-  return {srgb_to_linear(palette.bytes[at]), srgb_to_linear(palette.bytes[at + 1]),
-          srgb_to_linear(palette.bytes[at + 2]), alpha};
+  return {colour_unit(palette.bytes[at]), colour_unit(palette.bytes[at + 1]),
+          colour_unit(palette.bytes[at + 2]), alpha};
 }
 
 constexpr std::size_t kActivitySelection = 50;

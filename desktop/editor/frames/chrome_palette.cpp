@@ -6,11 +6,11 @@ namespace florn::renderer::window {
 
 namespace {
 
-std::array<float, 4> chrome_linear3(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return {srgb_to_linear(r), srgb_to_linear(g), srgb_to_linear(b), 1.0F};
+std::array<float, 4> chrome_rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return {colour_unit(r), colour_unit(g), colour_unit(b), 1.0F};
 }
 
-std::array<float, 4> chrome_at(const Palette& p, std::size_t i) { return chrome_linear3(p.bytes[i], p.bytes[i + 1], p.bytes[i + 2]); }
+std::array<float, 4> chrome_at(const Palette& p, std::size_t i) { return chrome_rgb(p.bytes[i], p.bytes[i + 1], p.bytes[i + 2]); }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ canvas_chrome::ChromePalette chrome_palette_of(const Palette& palette) {
     return static_cast<std::uint8_t>((border * p + card * (100 - p) + 50) / 100);
   };
   return {chrome_at(palette, kCard),
-          chrome_linear3(mix(0), mix(1), mix(2)),
+          chrome_rgb(mix(0), mix(1), mix(2)),
           chrome_at(palette, kForeground),
           chrome_at(palette, kPrimary),
           chrome_at(palette, kPrimaryForeground),

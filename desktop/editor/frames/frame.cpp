@@ -101,7 +101,7 @@ void EditorWindow::render_frame_timed(FrameResult& report_out, const std::option
   if (!gpu_) return;
   // The first picture is up (the welcome screen's, most often): what the
   // renderer has not drawn with yet is built off this thread meanwhile.
-  build_pipelines_ahead(gpu_->configuration().format);
+  build_pipelines_ahead(gpu_->canvas_format());
   if (frame_times_.frames == frames_before) return;
   const double present = gpu_->drawable_wait();
   frame_times_.record(cpu_milliseconds(frame_elapsed_ms(began, std::chrono::steady_clock::now()), present));
@@ -387,8 +387,8 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
   const selection::Color select = selection::SelectionStyle::from_palette(theme_palette_).outline;
   constexpr std::size_t kForeground = 35;  // the theme palette's foreground entry
   const auto& bytes = theme_palette_.bytes;
-  const selection::Color foreground = {srgb_to_linear(bytes[kForeground]), srgb_to_linear(bytes[kForeground + 1]),
-                                       srgb_to_linear(bytes[kForeground + 2]), 1.0F};
+  const selection::Color foreground = {colour_unit(bytes[kForeground]), colour_unit(bytes[kForeground + 1]),
+                                       colour_unit(bytes[kForeground + 2]), 1.0F};
   const auto square = [&](base::Vec2 centre, float side, float radius, const selection::Color& colour,
                           float width = 0.0F) {
     scene_draw::QuadDraw q;

@@ -46,14 +46,14 @@ TEST(FrameTimes, PresentingIsLeftOutAndNeverGoesBelowZero) {
 TEST(ChromePalette, MixesTheBorderIntoTheCardByItsPercentage) {
   const canvas_chrome::ChromePalette dark = chrome_palette_of(Palette::dark());
   // Dark: border ff ff ff at 10 % over card 17 17 17: (255 × 10 + 23 × 90 + 50) / 100 = 46.
-  EXPECT_FLOAT_EQ(dark[1][0], srgb_to_linear(46));
-  EXPECT_FLOAT_EQ(dark[0][0], srgb_to_linear(0x17));
-  EXPECT_FLOAT_EQ(dark[2][0], srgb_to_linear(0xfa)) << "foreground";
-  EXPECT_FLOAT_EQ(dark[3][0], srgb_to_linear(0xe5)) << "primary";
-  EXPECT_FLOAT_EQ(dark[6][0], srgb_to_linear(0xa1)) << "muted foreground";
+  EXPECT_FLOAT_EQ(dark[1][0], colour_unit(46));
+  EXPECT_FLOAT_EQ(dark[0][0], colour_unit(0x17));
+  EXPECT_FLOAT_EQ(dark[2][0], colour_unit(0xfa)) << "foreground";
+  EXPECT_FLOAT_EQ(dark[3][0], colour_unit(0xe5)) << "primary";
+  EXPECT_FLOAT_EQ(dark[6][0], colour_unit(0xa1)) << "muted foreground";
   for (const auto& colour : dark) EXPECT_EQ(colour[3], 1.0F);
   const canvas_chrome::ChromePalette light = chrome_palette_of(Palette::light());
-  EXPECT_FLOAT_EQ(light[1][0], srgb_to_linear(0xe5)) << "100 % border";
+  EXPECT_FLOAT_EQ(light[1][0], colour_unit(0xe5)) << "100 % border";
 }
 
 }  // namespace FLORN_UNIT

@@ -26,9 +26,9 @@ namespace florn::renderer::window {
 namespace {
 
 // The surface format a window's renderer gets on the X11 and Wayland
-// surfaces of the drivers we meet (the first sRGB one they offer). Another
-// format only makes the warm-up useless, not wrong.
-constexpr gpu::TextureFormat kLikelyFormat = gpu::TextureFormat::bgra8unorm_srgb;
+// surfaces of the drivers we meet (the plain twin of the first sRGB one they
+// offer). Another format only makes the warm-up useless, not wrong.
+constexpr gpu::TextureFormat kLikelyFormat = gpu::TextureFormat::bgra8unorm;
 // The warm-up frame is drawn at half size: what the driver compiles does
 // not depend on the size, and its rasterising stays short.
 constexpr float kWarmScale = 0.5F;

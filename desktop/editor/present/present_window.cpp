@@ -16,7 +16,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "base/math/srgb.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/frame.hpp"
@@ -334,9 +333,8 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
   if (state->flash_until && Clock::now() >= *state->flash_until) state->flash_until.reset();
   if (state->flash_until) {
     const ui::Rgb selection = palette_.rgb(ui::Token::Selection);
-    const std::array<float, 4> colour{base::decode_srgb(selection.red / 255.0F),
-                                      base::decode_srgb(selection.green / 255.0F),
-                                      base::decode_srgb(selection.blue / 255.0F), kFlashAlpha};
+    const std::array<float, 4> colour{selection.red / 255.0F, selection.green / 255.0F, selection.blue / 255.0F,
+                                      kFlashAlpha};
     if (const domain::Scene* scene = document_.scene(scene_of(playing.screen))) {
       for (const auto& entry : scene->nodes()) {
         const domain::NodeId& id = entry.id;

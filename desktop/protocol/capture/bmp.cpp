@@ -6,12 +6,11 @@
 namespace florn::protocol::capture {
 namespace {
 
+// Captured frames blend encoded colour, so a pixel's encoded channel is its
+// premultiplied byte divided by its coverage.
 std::uint8_t unpremultiply(std::uint8_t byte, float coverage) {
-  const float s = static_cast<float>(byte) / 255.0f;
-  const float linear = s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
-  const float v = std::clamp(linear / coverage, 0.0f, 1.0f);
-  const float encoded = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 0.41666666f) - 0.055f;
-  const float scaled = std::round(std::clamp(encoded, 0.0f, 1.0f) * 255.0f);
+  const float v = std::clamp(static_cast<float>(byte) / 255.0f / coverage, 0.0f, 1.0f);
+  const float scaled = std::round(v * 255.0f);
   return static_cast<std::uint8_t>(std::clamp(scaled, 0.0f, 255.0f));
 }
 

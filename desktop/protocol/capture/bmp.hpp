@@ -10,7 +10,7 @@
 namespace florn::protocol::capture {
 
 // In place, four bytes a pixel; a trailing partial pixel is left alone.
-// Colour is divided by coverage in linear light; alpha 0 gives black and
+// Colour is divided by coverage as encoded; alpha 0 gives black and
 // alpha 255 is left as it is (apart from the optional red/blue swap).
 void normalize_straight_rgba(std::span<std::uint8_t> pixels, bool swap_red_blue);
 

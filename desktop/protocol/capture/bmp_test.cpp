@@ -93,14 +93,15 @@ TEST(Bmp, NetpbmReadsOurFilesBackToTheSourcePixels) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(NormalizeStraightRgba, DividesCoverageInLinearLight) {
+TEST(NormalizeStraightRgba, DividesEncodedColourByCoverage) {
   struct Case {
     std::vector<std::uint8_t> in;
     bool swap;
     std::vector<std::uint8_t> out;
   } cases[] = {
-      {{128, 128, 128, 128}, false, {175, 175, 175, 128}},
-      {{64, 64, 64, 128}, false, {90, 90, 90, 128}},
+      {{128, 128, 128, 128}, false, {255, 255, 255, 128}},
+      {{64, 64, 64, 128}, false, {128, 128, 128, 128}},
+      {{51, 102, 0, 204}, false, {64, 128, 0, 204}},
       {{255, 255, 255, 128}, false, {255, 255, 255, 128}},
       {{9, 8, 7, 0}, false, {0, 0, 0, 0}},
       {{1, 2, 3, 255}, false, {1, 2, 3, 255}},

@@ -39,7 +39,9 @@ florn_gpu_shaders(florn_renderer renderer_shaders SOURCES
   passes/grid/shaders/pixel_grid.frag
   core/frames/shaders/retained_canvas.frag
   core/frames/shaders/sample_resolve.frag
+  core/frames/shaders/sample_resolve_decode.frag
   INCLUDES
+  passes/paint_params/shaders/srgb.glsl
   passes/grid/shaders/grid_uniform.glsl
   passes/grid/shaders/dot_grid_colour.glsl
 )

@@ -59,6 +59,7 @@ florn_gpu_shaders(florn_renderer pass_shaders SOURCES
   passes/blur/shaders/blur_common.glsl
   passes/blur/shaders/composite_common.glsl
   passes/paint_params/shaders/paint.glsl
+  passes/paint_params/shaders/srgb.glsl
   passes/quads/shaders/rounded_box.glsl
   passes/quads/shaders/quad_coverage.glsl
   passes/grid/shaders/grid_uniform.glsl

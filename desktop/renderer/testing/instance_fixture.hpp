@@ -30,9 +30,9 @@ class InstanceFixture : public gpu::testing::GpuTest {
 
   void SetUp() override {
     GpuTest::SetUp();
-    cache_.emplace(must(SceneTextureCache::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4)));
+    cache_.emplace(must(SceneTextureCache::create(device(), gpu::TextureFormat::rgba8unorm, 4)));
     instances_.emplace(
-        must(InstanceRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4, cache_->texture_layout())));
+        must(InstanceRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4, cache_->texture_layout())));
     cache_->tick();
   }
 

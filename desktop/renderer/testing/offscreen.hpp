@@ -17,7 +17,7 @@ struct OffscreenTarget {
   gpu::TextureView stencil_view;
 
   static OffscreenTarget create(const gpu::Device& device, std::uint32_t width, std::uint32_t height,
-                                gpu::TextureFormat format = gpu::TextureFormat::rgba8unorm_srgb);
+                                gpu::TextureFormat format = gpu::TextureFormat::rgba8unorm);
 };
 
 // RGBA bytes of pixel (x, y) in tightly packed rows of `width` pixels.

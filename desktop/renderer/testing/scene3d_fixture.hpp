@@ -31,10 +31,10 @@ class Scene3dFixture : public InstanceFixture {
     InstanceFixture::SetUp();
     shadow_.emplace(must(ShadowMap::create(device())));
     const Environment environment = Environment::from_palette(kBackground, line_color_);
-    mesh_.emplace(must(MeshPass::create(device(), queue(), gpu::TextureFormat::rgba8unorm_srgb, 4, environment,
+    mesh_.emplace(must(MeshPass::create(device(), queue(), gpu::TextureFormat::rgba8unorm, 4, environment,
                                         *shadow_, cache_->texture_layout())));
     ground_.emplace(
-        must(GroundPass::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4, line_color_, *shadow_)));
+        must(GroundPass::create(device(), gpu::TextureFormat::rgba8unorm, 4, line_color_, *shadow_)));
     target_ = OffscreenTarget::create(device(), kSize, kSize);
     depth_ = must(device().create_texture({"test depth", {kSize, kSize, 1}, 1, 4, gpu::TextureFormat::depth32float,
                                            gpu::TextureUsage::render_attachment, {}}));
@@ -95,7 +95,7 @@ class Scene3dFixture : public InstanceFixture {
     {
       gpu::RenderPassColorAttachment clear;
       clear.view = target_.colour_view;
-      clear.clear_value = {clear_linear(kBackground[0]), clear_linear(kBackground[1]), clear_linear(kBackground[2]), 1};
+      clear.clear_value = {kBackground[0] / 255.0, kBackground[1] / 255.0, kBackground[2] / 255.0, 1};
       gpu::RenderPassDepthStencilAttachment depth;
       depth.view = depth_view_;
       depth.depth_clear_value = 1.0F;
@@ -114,11 +114,6 @@ class Scene3dFixture : public InstanceFixture {
     }
     queue().submit({encoder.finish()});
     return read_texture(target_.resolve);
-  }
-
-  static double clear_linear(std::uint8_t byte) {
-    const double v = byte / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
   }
 
   static Rgba background() { return {kBackground[0], kBackground[1], kBackground[2], 255}; }

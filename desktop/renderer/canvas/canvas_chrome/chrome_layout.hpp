@@ -1,7 +1,7 @@
 #pragma once
 // `ChromeLayout`: what the editor window hands the canvas chrome each frame:
 // its size in device pixels, its scale and the widths of its side panels in
-// points; `ChromePalette`: the window's seven linear chrome colours.
+// points; `ChromePalette`: the window's seven chrome colours (encoded).
 
 #include <array>
 

@@ -124,7 +124,7 @@ std::vector<PrototypeLink> prototype_links(const domain::Scene& scene, const cam
 }
 
 std::array<float, 4> selection_color(const application::themes::Palette& palette) {
-  return {renderer::srgb_to_linear(palette[50]), renderer::srgb_to_linear(palette[51]), renderer::srgb_to_linear(palette[52]), 1.0F};
+  return {renderer::colour_unit(palette[50]), renderer::colour_unit(palette[51]), renderer::colour_unit(palette[52]), 1.0F};
 }
 
 scene_draw::Rect pill(selection::Overlay& overlay, const camera::Camera2d& view, float scale,
@@ -163,8 +163,8 @@ selection::Overlay prototype_overlay(const domain::Scene& scene, const camera::C
     }
   }
 
-  // Paths take their paints as sRGB and decode them as they draw, quads
-  // take linear colours: both come out in the selection colour.
+  // Paths take their paints as sRGB, quads their colours as the same
+  // encoded values: both come out in the selection colour.
   const domain::Rgba ink{palette[50] / 255.0F, palette[51] / 255.0F, palette[52] / 255.0F, 1.0F};
   for (const PrototypeLink& link : prototype_links(scene, view, layout, measure)) {
     const float mark = 8.0F * s;

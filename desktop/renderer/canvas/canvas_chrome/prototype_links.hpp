@@ -66,7 +66,7 @@ scene_draw::Rect pill(selection::Overlay& overlay, const camera::Camera2d& view,
                       const std::array<float, 4>& color, const scene_draw::Rect& rect, std::string_view text,
                       bool play);
 
-// The linear colour of the palette's "selection" entry, alpha 1.
+// The colour of the palette's "selection" entry, alpha 1.
 [[nodiscard]] std::array<float, 4> selection_color(const application::themes::Palette& palette);
 
 }  // namespace florn::renderer::canvas_chrome

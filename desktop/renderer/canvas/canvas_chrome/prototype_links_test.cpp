@@ -125,7 +125,7 @@ TEST(PrototypeOverlay, StartPillLinksAndArrowheads) {
   const auto overlay =
       prototype_overlay(fixture.scene, fixture.view, fixture.layout, palette, fixture.home, bytes_wide);
   const std::array<float, 4> ink = selection_color(palette);
-  EXPECT_EQ(ink, (std::array<float, 4>{1.0F, 0.0F, renderer::srgb_to_linear(128), 1.0F}));
+  EXPECT_EQ(ink, (std::array<float, 4>{1.0F, 0.0F, renderer::colour_unit(128), 1.0F}));
 
   // The start pill sits 26 points above the frame, as wide as its text and
   // icon need.

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "base/error/error.hpp"
-#include "base/math/srgb.hpp"
 #include "renderer/passes/quads/preparation.hpp"
 #include "renderer/passes/quads/quad_renderer.hpp"
 #include "shaders/pass_shaders.hpp"
@@ -157,15 +156,14 @@ std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneT
       }
       const scene_draw::Rect r = *target->region;
       const base::Vec2 offset = item.transform.transform_vector({effect.offset_x, effect.offset_y});
-      // The record keeps the colour as the document stores it (sRGB); the
-      // target blends in linear light, like every other colour we draw.
+      // The record keeps the colour as the document stores it (sRGB), which
+      // is what the target holds and blends.
       const float a = effect.color[3];
       records_.push_back({key,
                           {{1, 0, 0, 1},
                            {r.min_x + offset.x, r.min_y + offset.y, std::max(r.max_x - r.min_x, 0.0F),
                             std::max(r.max_y - r.min_y, 0.0F)},
-                           {base::decode_srgb(effect.color[0]) * a, base::decode_srgb(effect.color[1]) * a,
-                            base::decode_srgb(effect.color[2]) * a, a}}});
+                           {effect.color[0] * a, effect.color[1] * a, effect.color[2] * a, a}}});
     }
     ranges_.emplace_back(before, records_.size());
   }

@@ -4,7 +4,6 @@
 
 #include "renderer/canvas/instances/instance_renderer.hpp"
 
-#include "base/math/srgb.hpp"
 #include "base/text/format.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/instance_fixture.hpp"
@@ -82,8 +81,8 @@ TEST_F(InstanceRendererTest, LayersByRegionAndShadowsBySlot) {
   ASSERT_EQ(instances_->record_count(), 2U);
   EXPECT_EQ(instances_->record(0).place, (std::array<float, 4>{10, 20, 0, 10})) << "placed by the region";
   EXPECT_EQ(instances_->record(1).place, (std::array<float, 4>{3, 5, 2, 3})) << "offset by the affine";
-  EXPECT_EQ(instances_->record(1).tint, (std::array<float, 4>{0.5F, base::decode_srgb(0.5F) * 0.5F, 0, 0.5F}))
-      << "the stored sRGB colour, linear and premultiplied";
+  EXPECT_EQ(instances_->record(1).tint, (std::array<float, 4>{0.5F, 0.25F, 0, 0.5F}))
+      << "the stored sRGB colour, premultiplied";
   EXPECT_EQ(instances_->ranges(), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 1}, {1, 1}, {1, 2}}));
 
   // A rendered mask without a region is missing.
@@ -125,9 +124,9 @@ TEST_F(InstanceRendererTest, RestoresTheStraightColourOfATarget) {
   queue().submit({encoder.finish()});
   const auto pixels = must(read_back_texture(device(), queue(), target.resolve));
   // (0.5, 0.5, 0.5, 0.5) out of the shader, blended over transparent black:
-  // colour 0.25 stored as sRGB 137, alpha 128.
+  // colour 0.25 stored as 64, alpha 128.
   const testing::Rgba got = testing::pixel_at(pixels, kSize, 8, 8);
-  EXPECT_TRUE(near(got, {137, 137, 137, 128})) << fmt::format("{} {} {} {}", got.r, got.g, got.b, got.a);
+  EXPECT_TRUE(near(got, {64, 64, 64, 128})) << fmt::format("{} {} {} {}", got.r, got.g, got.b, got.a);
 }
 
 TEST_F(InstanceRendererTest, UploadGrowsToTheNextPowerOfTwo) {

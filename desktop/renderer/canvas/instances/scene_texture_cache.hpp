@@ -134,7 +134,7 @@ class SceneTextureCache {
   std::uint64_t budget_bytes_ = default_budget;
   std::uint64_t frame_ = 0;
   std::uint64_t renders_ = 0;
-  gpu::TextureFormat format_ = gpu::TextureFormat::rgba8unorm_srgb;
+  gpu::TextureFormat format_ = gpu::TextureFormat::rgba8unorm;
   std::uint32_t sample_count_ = 4;
 };
 

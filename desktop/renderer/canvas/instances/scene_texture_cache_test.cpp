@@ -23,7 +23,7 @@ class SceneTextureCacheTest : public gpu::testing::GpuTest {
   }
 
   SceneTextureCache make(std::uint64_t budget = SceneTextureCache::default_budget) {
-    auto made = SceneTextureCache::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4, budget);
+    auto made = SceneTextureCache::create(device(), gpu::TextureFormat::rgba8unorm, 4, budget);
     if (!made) throw std::runtime_error(made.error().message());
     return std::move(*made);
   }

@@ -2,7 +2,7 @@
 // `DrawList`: the 2D draw list every 2D producer fills and every 2D pass
 // reads: item arrays (quads, texts, paths, images, scene instances, clips,
 // layers, shadows) and `ops`, the drawing order over runs of them. Plain
-// data in scene units with linear colours; nested content lists are shared
+// data in scene units with sRGB-encoded colours; nested content lists are shared
 // and copied on write. Start with `DrawList` and its push functions.
 
 #include <array>
@@ -65,7 +65,7 @@ struct DrawOp {
 struct QuadDraw {
   std::array<float, 4> axes{};    // x_axis.xy, y_axis.xy
   std::array<float, 4> place{};   // translation.xy, local width, height
-  std::array<float, 4> color{};   // linear RGBA, alpha × opacity
+  std::array<float, 4> color{};   // sRGB-encoded RGBA, alpha × opacity
   std::array<float, 4> radius{};  // corner radii, clockwise from the top left
   float softness = 0.0F;          // edge falloff width; 0 is a hairline edge
   float stroke_width = 0.0F;      // ring thickness; 0 fills
@@ -80,7 +80,7 @@ struct TextDraw {
   // The runs, spacing, wrapping and alignment, already scaled by the length of
   // the y axis. Shared: the text pass only reads it.
   std::shared_ptr<const text::ShapeRequest> layout;
-  std::vector<std::array<float, 4>> span_colors;  // linear, alpha × opacity
+  std::vector<std::array<float, 4>> span_colors;  // sRGB-encoded, alpha × opacity
   std::optional<float> max_height;
   base::Vec2 position;
   float rotation = 0.0F;  // radians, atan2(x_axis.y, x_axis.x)

@@ -43,7 +43,7 @@ bool own_coverage(const domain::Node& node, float a, float perimeter, Coverage& 
     }
     strokes(frame->strokes, 1.0F);
   } else if (const auto* text = node.data.get_if<domain::Text>(); text && !text->spans.empty()) {
-    const auto c = linear_color(text->spans.front().style.color);
+    const auto c = item_color(text->spans.front().style.color);
     const float n = std::max(0.1746875F * a * c[3], 0.0F);
     o = {c[0] * n, c[1] * n, c[2] * n, n};
   } else if (const auto* path = node.data.get_if<domain::Path>()) {
@@ -98,14 +98,14 @@ std::optional<std::array<float, 4>> paint_average(const domain::Paint& paint) {
     if (items.empty()) return std::nullopt;
     std::array<float, 4> sum{};
     for (const auto& item : items) {
-      const auto c = linear_color(color_of(item));
+      const auto c = item_color(color_of(item));
       for (int i = 0; i < 4; ++i) sum[i] += c[i];
     }
     for (float& v : sum) v /= static_cast<float>(items.size());
     return sum;
   };
   return std::visit(base::Overloaded{
-                        [](const domain::Paint::Solid& s) -> Out { return linear_color(s.color); },
+                        [](const domain::Paint::Solid& s) -> Out { return item_color(s.color); },
                         [&](const domain::Paint::Gradient& g) -> Out {
                           return mean(g.gradient.stops, [](const auto& stop) { return stop.color; });
                         },

@@ -13,9 +13,8 @@
 
 namespace florn::renderer::scene_draw {
 
-std::array<float, 4> linear_color(const domain::Rgba& srgb, float opacity) {
-  const domain::Rgba c = paint_params::linear(srgb);
-  return {c.red, c.green, c.blue, c.alpha * opacity};
+std::array<float, 4> item_color(const domain::Rgba& srgb, float opacity) {
+  return {srgb.red, srgb.green, srgb.blue, srgb.alpha * opacity};
 }
 
 namespace node_painting_detail {
@@ -34,7 +33,7 @@ QuadDraw box_quad(const WorldAffine& affine, base::Vec2 size, std::array<float, 
 bool paint_quad(QuadDraw& quad, const domain::Paint& paint, DrawList& list, float opacity) {
   return std::visit(base::Overloaded{
                         [&](const domain::Paint::Solid& solid) {
-                          quad.color = linear_color(solid.color, opacity);
+                          quad.color = item_color(solid.color, opacity);
                           quad.paint = {0, 0};
                           return true;
                         },
@@ -123,7 +122,7 @@ void paint_text(const domain::Text& text, const WorldAffine& affine, base::Vec2 
   }
   TextDraw draw;
   draw.layout = std::make_shared<const text::ShapeRequest>(text::measure::shape_runs_for(text, size.x, size.y, s));
-  for (const auto& span : text.spans) draw.span_colors.push_back(linear_color(span.style.color, opacity));
+  for (const auto& span : text.spans) draw.span_colors.push_back(item_color(span.style.color, opacity));
   draw.max_height = size.y;
   draw.position = affine.translation();
   draw.rotation = std::atan2(affine.b, affine.a);
@@ -142,7 +141,7 @@ void paint_node(const domain::NodeId& id, const domain::Node& node, const WorldA
                    const auto radius = d::radii(instance.corner_radius);
                    if (const auto* color = std::get_if<domain::Background::Color>(&instance.background.kind)) {
                      QuadDraw quad = d::box_quad(affine, size, radius);
-                     quad.color = linear_color(color->color, opacity);
+                     quad.color = item_color(color->color, opacity);
                      list.push_quad(quad);
                    }
                    list.push_instance({affine, instance.scene, size, instance.overrides.digest(),
@@ -205,7 +204,7 @@ std::vector<TextBar> text_bars(const domain::Text& text, float width, float heig
     const domain::TextSpan& span = text.spans[run];
     const float e = 0.54589844F * span.style.size;
     const float top = baseline + offset - e;
-    bars.push_back({{left, top, right, top + e}, linear_color(span.style.color)});
+    bars.push_back({{left, top, right, top + e}, item_color(span.style.color)});
   };
   const auto& glyphs = shaped.glyphs;
   for (std::size_t i = 0; i < glyphs.size();) {

@@ -15,7 +15,7 @@
 
 namespace florn::renderer::scene_draw {
 
-// A placeholder bar: a rect in local units and a colour (linear RGB, alpha
+// A placeholder bar: a rect in local units and a colour (encoded RGB, alpha
 // as stored in its span).
 struct TextBar {
   Rect rect;
@@ -41,7 +41,8 @@ void push_min_pixel_bar(DrawList& list, const WorldAffine& affine, const Rect& r
 void paint_text_bars(const domain::Scene& scene, const domain::NodeId& id, const domain::Text& text,
                      const WorldAffine& affine, DrawList& list, float width, float height, float opacity);
 
-// sRGB with straight alpha to a linear item colour; alpha times `opacity`.
-[[nodiscard]] std::array<float, 4> linear_color(const domain::Rgba& srgb, float opacity = 1.0F);
+// sRGB with straight alpha to an item colour, still encoded (what 2D
+// targets hold and blend); alpha times `opacity`.
+[[nodiscard]] std::array<float, 4> item_color(const domain::Rgba& srgb, float opacity = 1.0F);
 
 }  // namespace florn::renderer::scene_draw

@@ -19,8 +19,8 @@ namespace note_cards_detail {
 
 constexpr std::size_t max_body_bytes = 4096;
 
-std::array<float, 4> palette_linear(const std::array<std::uint8_t, 3>& rgb, float alpha) {
-  return linear_color({rgb[0] / 255.0F, rgb[1] / 255.0F, rgb[2] / 255.0F, alpha});
+std::array<float, 4> palette_colour(const std::array<std::uint8_t, 3>& rgb, float alpha) {
+  return item_color({rgb[0] / 255.0F, rgb[1] / 255.0F, rgb[2] / 255.0F, alpha});
 }
 
 QuadDraw card_quad(const WorldAffine& affine, base::Vec2 place, base::Vec2 size, std::array<float, 4> color) {
@@ -101,7 +101,7 @@ void overlay_for(const domain::Scene& scene, const DrawList& list, const camera:
     }
     const WorldAffine& a = card.transform;
     const base::Vec2 corner{card.size.x - 68.0F, card.size.y - 40.0F};
-    button.push_quad(card_quad(a, corner, {56, 28}, palette_linear(palette.muted, alpha)));
+    button.push_quad(card_quad(a, corner, {56, 28}, palette_colour(palette.muted, alpha)));
     const auto [lw, lh] = text::measure::measured_size(domain::Text::styled(
         domain::TextSpan{"Run", domain::TextStyle{"Inter", 13, domain::FontWeight::Regular, domain::FontStyle::Normal,
                                                   {0, 0, 0, 1}, 0},
@@ -109,7 +109,7 @@ void overlay_for(const domain::Scene& scene, const DrawList& list, const camera:
     TextDraw label;
     label.layout = std::make_shared<const text::ShapeRequest>(
         text::ShapeRequest::plain("Run", "Inter", 13.0F * a.y_axis().length()));
-    label.span_colors = {palette_linear(palette.foreground, alpha)};
+    label.span_colors = {palette_colour(palette.foreground, alpha)};
     label.position = a.transform_point({corner.x + (56.0F - lw) / 2.0F, corner.y + (28.0F - lh) / 2.0F});
     label.rotation = std::atan2(a.b, a.a);
     button.push_text(std::move(label));
@@ -163,9 +163,9 @@ void theme_note_cards(DrawList& list, const NotePalette& palette) {
   namespace d = note_cards_detail;
   for (const NoteDraw& card : list.notes) {
     const float a = list.quads[card.background_quad].color[3];
-    list.quads[card.background_quad].color = d::palette_linear(palette.card, a);
-    list.quads[card.border_quad].color = d::palette_linear(note_border_mix(palette), a);
-    for (auto& color : list.texts[card.body_text].span_colors) color = d::palette_linear(palette.foreground, a);
+    list.quads[card.background_quad].color = d::palette_colour(palette.card, a);
+    list.quads[card.border_quad].color = d::palette_colour(note_border_mix(palette), a);
+    for (auto& color : list.texts[card.body_text].span_colors) color = d::palette_colour(palette.foreground, a);
     domain::Path& icon = list.paths[card.icon_path].path;
     if (!icon.strokes.empty()) {
       const auto& f = palette.foreground;

@@ -50,7 +50,7 @@ TEST(NoteCards, ThemingMixesTheBorderAndIsIdempotent) {
   DrawList list = card_of(note_node(domain::NoteKind::Prompt, "x"));
   theme_note_cards(list, palette);
   const NoteDraw& card = list.notes[0];
-  EXPECT_EQ(list.quads[card.border_quad].color, linear_color({230 / 255.0F, 230 / 255.0F, 230 / 255.0F, 1}));
+  EXPECT_EQ(list.quads[card.border_quad].color, item_color({230 / 255.0F, 230 / 255.0F, 230 / 255.0F, 1}));
   const DrawList once = list;
   theme_note_cards(list, palette);
   EXPECT_EQ(list, once);

@@ -16,7 +16,7 @@ namespace florn::renderer::scene_draw {
 // The flat colour a clipped frame's content averages to.
 struct FrameSummary {
   Rect rect;                       // the visible content, frame-local units
-  std::array<float, 4> color{};    // average premultiplied linear RGBA over `rect`
+  std::array<float, 4> color{};    // average premultiplied encoded RGBA over `rect`
   std::uint32_t count = 0;         // visible nodes it stands for
 
   friend bool operator==(const FrameSummary&, const FrameSummary&) = default;

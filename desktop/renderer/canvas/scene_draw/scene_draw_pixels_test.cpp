@@ -44,7 +44,7 @@ class SceneDrawPixels : public gpu::testing::GpuTest {
     std::vector<domain::SceneId> ancestors;
     finish_list(0, document, list, ancestors, 0);
 
-    const auto format = gpu::TextureFormat::rgba8unorm_srgb;
+    const auto format = gpu::TextureFormat::rgba8unorm;
     auto quads = QuadRenderer::create(device(), format, 4);
     auto clips = ClipRenderer::create(device(), format, 4);
     auto paths = PathRenderer::create(device(), format, 4);
@@ -163,7 +163,7 @@ TEST_F(SceneDrawPixels, ARealDocumentReachesItsPixels) {
       {"beside the stroke", 24, 50, {0, 0, 0, 0}},
       {"image", 55, 55, {0, 255, 255, 255}},
       {"beside the text", 28, 28, {255, 0, 0, 255}},
-      {"instance at half opacity over white", 80, 16, {188, 255, 188, 255}},
+      {"instance at half opacity over white", 80, 16, {128, 255, 128, 255}},
       {"beside the canvas' content", 80, 48, {0, 0, 0, 0}},
   };
   for (const Probe& p : probes) {

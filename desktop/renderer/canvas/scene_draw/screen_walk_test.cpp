@@ -30,7 +30,7 @@ domain::Node instance_of(const domain::SceneId& scene, float w, float h, float o
 // The number of quads in a list (nested layer contents included) whose red
 // channel is `red`, so each scene of a test shows by its own colour.
 std::size_t quads_of(const DrawList& list, float red) {
-  const float linear = linear_color({red, 0, 0, 1})[0];
+  const float linear = item_color({red, 0, 0, 1})[0];
   std::size_t n = static_cast<std::size_t>(
       std::ranges::count_if(list.quads, [&](const QuadDraw& q) { return std::abs(q.color[0] - linear) < 1e-4F; }));
   for (const LayerDraw& layer : list.layers) n += quads_of(*layer.content, red);

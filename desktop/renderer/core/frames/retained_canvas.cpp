@@ -16,9 +16,8 @@ std::expected<RetainedCanvas, gpu::GpuError> RetainedCanvas::create(const gpu::D
   gpu::TextureDescriptor d;
   d.label = "retained canvas";
   d.size = {canvas.width_, canvas.height_, 1};
-  d.format = configuration.format;
+  d.format = canvas.plain_format_;
   d.usage = gpu::TextureUsage::render_attachment | gpu::TextureUsage::texture_binding;
-  if (canvas.plain_format_ != configuration.format) d.view_formats = {canvas.plain_format_};
   FLORN_TRY(canvas.texture_, device.create_texture(d));
   FLORN_TRY(canvas.view_, canvas.texture_.create_view());
   gpu::TextureViewDescriptor plain;

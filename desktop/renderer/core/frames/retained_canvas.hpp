@@ -17,8 +17,9 @@ namespace florn::renderer {
 
 class RetainedCanvas {
  public:
-  // The image at the surface's size (each side at least 1) and format, and
-  // the copy pipeline for 4-sample targets of that format.
+  // The image at the surface's size (each side at least 1) in the surface's
+  // format without sRGB encoding, and the copy pipeline for 4-sample targets
+  // of that format.
   static std::expected<RetainedCanvas, gpu::GpuError> create(const gpu::Device& device,
                                                              const gpu::SurfaceConfiguration& configuration);
 

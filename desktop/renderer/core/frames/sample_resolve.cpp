@@ -18,6 +18,9 @@ std::expected<SampleResolve, gpu::GpuError> SampleResolve::create(const gpu::Dev
             device.create_shader_module({"sample resolve", &gpu::shaders::renderer_shaders, "grid.vert"}));
   FLORN_TRY(resolve.fragment_,
             device.create_shader_module({"sample resolve", &gpu::shaders::renderer_shaders, "sample_resolve.frag"}));
+  FLORN_TRY(resolve.decoding_fragment_,
+            device.create_shader_module(
+                {"sample resolve", &gpu::shaders::renderer_shaders, "sample_resolve_decode.frag"}));
   return resolve;
 }
 
@@ -30,7 +33,8 @@ void SampleResolve::resolve(const gpu::Device& device, gpu::CommandEncoder& enco
     p.label = "sample resolve";
     p.layout = pipeline_layout_;
     p.vertex.module = vertex_;
-    p.fragment = gpu::FragmentState{fragment_, "main", {gpu::ColorTargetState{format}}};
+    p.fragment = gpu::FragmentState{gpu::is_srgb(format) ? decoding_fragment_ : fragment_, "main",
+                                    {gpu::ColorTargetState{format}}};
     auto made = device.create_render_pipeline(p);
     if (!made) {
       device.report_error(made.error());

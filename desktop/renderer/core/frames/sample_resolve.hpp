@@ -1,7 +1,8 @@
 #pragma once
 // `SampleResolve`: resolves the window's four-sample colour target into a
-// single-sample texture of the same format by drawing the mean of each
-// pixel's samples. Unlike a resolve attachment, whose averaging some drivers
+// single-sample texture by drawing the mean of each pixel's samples. The
+// samples hold encoded colour; a target in an sRGB format is given the mean
+// decoded, so its encoding writes the same bytes a plain target receives. Unlike a resolve attachment, whose averaging some drivers
 // (the CPU rasteriser among them) run through a shader of their own that is
 // compiled anew in every process, this draw's shader is ours and is kept in
 // the driver's shader cache like every other.
@@ -20,7 +21,8 @@ class SampleResolve {
   static std::expected<SampleResolve, gpu::GpuError> create(const gpu::Device& device);
 
   // Records a pass that overwrites `target` with the resolved `samples` (a
-  // four-sample texture of the target's format and size): all of it when
+  // four-sample texture of the target's size, in its format without sRGB
+  // encoding): all of it when
   // `within` is empty, else only inside those rectangles, the rest of the
   // target kept. `samples` keeps its content. Failures go to the device's
   // error report.
@@ -32,6 +34,7 @@ class SampleResolve {
   gpu::PipelineLayout pipeline_layout_;
   gpu::ShaderModule vertex_;
   gpu::ShaderModule fragment_;
+  gpu::ShaderModule decoding_fragment_;
   // One pipeline a target format, made on first use.
   std::map<gpu::TextureFormat, gpu::RenderPipeline> pipelines_;
 };

@@ -452,7 +452,7 @@ TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain
   bounded = false;
   platform::ensure_memory_pressure_watcher();
   tiles_.begin_frame(platform::memory_pressure_generation());
-  TileSettings settings{canvas_tile_key(document, scene, image_upload_generation_, {}), palette_, configuration_.format,
+  TileSettings settings{canvas_tile_key(document, scene, image_upload_generation_, {}), palette_, canvas_format(),
                         scale_factor_};
   tiles_.record_motion(camera);
   const auto layout = layout::of(drawn);
@@ -578,7 +578,7 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
       // A refused preview was logged by the frame that drew the canvas.
       if (auto previewed = with_text_preview(*drawn_ref, scene.id(), text_preview_)) {
         const domain::Scene& drawn = *previewed ? **previewed : *drawn_ref;
-        GpuTileSource source(device_, configuration_.format, document, drawn, passes, renderers,
+        GpuTileSource source(device_, canvas_format(), document, drawn, passes, renderers,
                              canvas_note_palette(palette_));
         tiles_.ensure(source, *plan);
       }
@@ -648,7 +648,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
 
   // Tiles first: they prepare the canvas renderers with lists of their own.
   if (plan) {
-    GpuTileSource source(device_, configuration_.format, document, drawn, passes, renderers, notes);
+    GpuTileSource source(device_, canvas_format(), document, drawn, passes, renderers, notes);
     tiles_.ensure(source, *plan);
   }
 

@@ -6,7 +6,7 @@ namespace florn::renderer {
 
 void clear_target(gpu::CommandEncoder& encoder, const gpu::TextureView& colour, std::uint32_t rgb) {
   const auto channel = [rgb](int shift) {
-    return static_cast<double>(srgb_to_linear(static_cast<std::uint8_t>((rgb >> shift) & 0xFF)));
+    return static_cast<double>(colour_unit(static_cast<std::uint8_t>((rgb >> shift) & 0xFF)));
   };
   gpu::RenderPassDescriptor d;
   d.label = "clear";

@@ -86,14 +86,7 @@ std::expected<FrameStats, GpuError> Gpu::render_3d(const domain::Document& docum
                                                   overlay_preparation_->prepared_lists(passes, lists), stack);
 
   retain_frame_textures(passes);
-  {
-    gpu::RenderPassColorAttachment resolve;
-    resolve.view = *colour;
-    resolve.load_op = gpu::LoadOp::load;
-    resolve.store_op = gpu::StoreOp::discard;
-    resolve.resolve_target = target->view;
-    encoder.begin_render_pass({"resolve", {resolve}, std::nullopt}).end();
-  }
+  sample_resolve_->resolve(device_, encoder, targets_.msaa_colour, target->view);
   if (frame_timer_) frame_timer_->end_frame(encoder);
   submit();
   cache.finish_frame();

@@ -67,7 +67,9 @@ std::expected<PendingReadback, CleanExportError> Gpu::render_clean_export(
 namespace {
 
 // The surface configuration of `window`: an sRGB format when the surface
-// offers one, the first alpha mode, the window's size.
+// offers one, configured as its plain twin when the surface offers that too
+// (the canvas holds encoded bytes, which such a surface shows as they are),
+// the first alpha mode, the window's size.
 gpu::SurfaceConfiguration window_configuration(const shell::Window& window, const gpu::Surface& surface,
                                                const gpu::Adapter& adapter) {
   const gpu::SurfaceCapabilities capabilities = surface.capabilities(adapter);
@@ -76,6 +78,9 @@ gpu::SurfaceConfiguration window_configuration(const shell::Window& window, cons
   configuration.format = srgb != capabilities.formats.end() ? *srgb
                          : capabilities.formats.empty()     ? gpu::TextureFormat::bgra8unorm_srgb
                                                             : capabilities.formats.front();
+  if (std::ranges::find(capabilities.formats, gpu::without_srgb(configuration.format)) != capabilities.formats.end()) {
+    configuration.format = gpu::without_srgb(configuration.format);
+  }
   configuration.alpha_mode =
       capabilities.alpha_modes.empty() ? gpu::CompositeAlphaMode::auto_mode : capabilities.alpha_modes.front();
   const shell::PhysicalSize size = window.inner_size();
@@ -162,7 +167,7 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
   gpu.device_ = std::move(device);
   gpu.queue_ = std::move(queue);
   gpu.configuration_ = std::move(configuration);
-  const gpu::TextureFormat format = gpu.configuration_.format;
+  const gpu::TextureFormat format = gpu.canvas_format();
 
   FLORN_TRY(gpu.dot_grid_, GridRenderer::create(gpu.device_, format, dot_grid_style, false));
   gpu.palette_ = Palette::for_background_red(dot_grid_style.background[0]);
@@ -176,7 +181,7 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
   FLORN_TRY(gpu.overlay_.texts, text::TextRenderer::create(gpu.device_, format, kSampleCount));
   gpu.overlay_preparation_.emplace(format);
   FLORN_TRY(gpu.offscreen_,
-            RendererSet::create(gpu.device_, gpu::TextureFormat::rgba8unorm_srgb, image_budget));
+            RendererSet::create(gpu.device_, gpu::TextureFormat::rgba8unorm, image_budget));
   FLORN_TRY(gpu.canvas_3d_, Scene3dPasses::create(gpu.device_, gpu.queue_, format, dot_grid_style,
                                                   gpu.canvas_.textures->texture_layout()));
   if (gpu.surface_) {

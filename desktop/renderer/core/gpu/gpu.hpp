@@ -119,6 +119,9 @@ class Gpu {
   const gpu::Adapter& adapter() const { return adapter_; }
   bool has_surface() const { return surface_.has_value(); }
   const gpu::SurfaceConfiguration& configuration() const { return configuration_; }
+  // The format every 2D target of the window is drawn in: the surface's
+  // without sRGB encoding, so colours are written and blended encoded.
+  gpu::TextureFormat canvas_format() const { return gpu::without_srgb(configuration_.format); }
   const WindowTargets& targets() const { return targets_; }
   const GridRenderer& dot_grid() const { return dot_grid_; }
   const GridRenderer& pixel_grid() const { return pixel_grid_; }
@@ -138,8 +141,8 @@ class Gpu {
   double drawable_wait() const { return drawable_wait_; }
 
   Staging& canvas_staging() { return canvas_staging_; }
-  // The canvas set (the surface format), the overlay's quads and paths, and
-  // the offscreen set (rgba8unorm-srgb) used by exports.
+  // The canvas set (the canvas format), the overlay's quads and paths, and
+  // the offscreen set (rgba8unorm) used by exports.
   RendererSet& canvas_renderers() { return canvas_; }
   RendererSet& overlay_renderers() { return overlay_; }
   RendererSet& offscreen_renderers() { return offscreen_; }

@@ -50,7 +50,8 @@ TEST_F(GpuRootTest, WithoutASurfaceItSaysSoAndHoldsTheWindowTargets) {
     const gpu::Texture* texture;
     gpu::TextureFormat format;
   };
-  for (const Want& want : {Want{&gpu.targets().msaa_colour, gpu::TextureFormat::rgba8unorm_srgb},
+  // The surface is sRGB; the samples hold encoded colour in its plain twin.
+  for (const Want& want : {Want{&gpu.targets().msaa_colour, gpu::TextureFormat::rgba8unorm},
                            Want{&gpu.targets().depth, gpu::TextureFormat::depth32float},
                            Want{&gpu.targets().clip_stencil, gpu::TextureFormat::stencil8}}) {
     SCOPED_TRACE(gpu::format_name(want.format));
@@ -233,7 +234,7 @@ TEST_F(GpuRootTest, UploadedImagesStayTheSameInBothSetsAndRaiseTheGeneration) {
   EXPECT_EQ(gpu.image_upload_generation(), before + 1);
 }
 
-TEST_F(GpuRootTest, ClearTargetFillsWithTheLinearisedColourAndOpaqueAlpha) {
+TEST_F(GpuRootTest, ClearTargetFillsWithTheEncodedColourAndOpaqueAlpha) {
   struct Case {
     std::uint32_t rgb;
     testing::Rgba want;
@@ -241,7 +242,7 @@ TEST_F(GpuRootTest, ClearTargetFillsWithTheLinearisedColourAndOpaqueAlpha) {
   for (const Case c : {Case{0xFFFFFF, {255, 255, 255, 255}}, Case{0x000000, {0, 0, 0, 255}},
                        Case{0x0080FF, {255, 128, 0, 255}}}) {
     SCOPED_TRACE(c.rgb);
-    auto texture = device().create_texture({"cleared", {4, 4, 1}, 1, 1, gpu::TextureFormat::rgba8unorm_srgb,
+    auto texture = device().create_texture({"cleared", {4, 4, 1}, 1, 1, gpu::TextureFormat::rgba8unorm,
                                             gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src, {}});
     ASSERT_TRUE(texture.has_value());
     gpu::CommandEncoder encoder = device().create_command_encoder("clear test");

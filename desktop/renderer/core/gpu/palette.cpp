@@ -1,7 +1,5 @@
 #include "renderer/core/gpu/palette.hpp"
 
-#include <cmath>
-
 namespace florn::renderer {
 
 Palette Palette::dark() {
@@ -20,8 +18,6 @@ Palette Palette::light() {
 
 Palette Palette::for_background_red(std::uint8_t red) { return red >= 128 ? light() : dark(); }
 
-float srgb_to_linear(std::uint8_t byte) { return srgb_unit_to_linear(static_cast<float>(byte) / 255.0f); }
-
-float srgb_unit_to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float colour_unit(std::uint8_t byte) { return static_cast<float>(byte) / 255.0f; }
 
 }  // namespace florn::renderer

@@ -1,7 +1,7 @@
 #pragma once
 // `Palette`: the editor's 53-byte theme palette (two RGBA then fifteen RGB
 // sRGB colours; the last is the selection colour), with the built-in light
-// and dark palettes, and the sRGB-to-linear conversion of colour bytes.
+// and dark palettes, and the channel value a colour byte becomes.
 
 #include <array>
 #include <cstdint>
@@ -19,9 +19,8 @@ struct Palette {
   bool operator==(const Palette&) const = default;
 };
 
-// The sRGB transfer function: byte / 255 to linear light.
-float srgb_to_linear(std::uint8_t byte);
-// The same for a channel given as 0..1.
-float srgb_unit_to_linear(float channel);
+// A colour byte as the channel a 2D target takes: byte / 255, still
+// sRGB-encoded (every 2D target holds and blends encoded colour).
+float colour_unit(std::uint8_t byte);
 
 }  // namespace florn::renderer

@@ -109,7 +109,8 @@ TEST(GpuSurface, AWindowOfNoSizeGetsAOneByOneSurfaceAndPresents) {
   ASSERT_TRUE(scenario.configured.has_value());
   EXPECT_EQ(scenario.configured->width, std::max<std::uint32_t>(scenario.inner->width, 1));
   EXPECT_EQ(scenario.configured->height, std::max<std::uint32_t>(scenario.inner->height, 1));
-  EXPECT_TRUE(gpu::is_srgb(scenario.configured->format)) << "an sRGB format comes first where offered";
+  EXPECT_FALSE(gpu::is_srgb(scenario.configured->format))
+      << "the plain twin of the first sRGB format, which every surface here offers beside it";
   EXPECT_TRUE(scenario.presented);
   EXPECT_EQ(scenario.waited, 0.25) << "one clock step between the readings around the acquisition";
 }

@@ -23,8 +23,7 @@ gpu::TextureDescriptor window_sized(std::string label, const gpu::SurfaceConfigu
 
 std::expected<gpu::Texture, gpu::GpuError> msaa_colour_target(const gpu::Device& device,
                                                              const gpu::SurfaceConfiguration& configuration) {
-  gpu::TextureDescriptor d = window_sized("msaa colour", configuration, configuration.format);
-  d.view_formats = {gpu::without_srgb(configuration.format)};
+  gpu::TextureDescriptor d = window_sized("msaa colour", configuration, gpu::without_srgb(configuration.format));
   // The frame's final resolve reads the samples in a shader.
   d.usage |= gpu::TextureUsage::texture_binding;
   return device.create_texture(d);

@@ -1,7 +1,8 @@
 #pragma once
 // The window-sized multisampled targets every window frame draws into:
-// "msaa colour" (the surface format, with a view without its sRGB
-// encoding), "depth" and "surface clip stencil", all at 4 samples.
+// "msaa colour" (the surface format without its sRGB encoding: it holds
+// and blends encoded colour), "depth" and "surface clip stencil", all at 4
+// samples.
 
 #include <expected>
 

@@ -206,11 +206,11 @@ std::expected<PendingReadback, CleanExportError> clean_export_pass(
   using gpu::TextureFormat;
   namespace TextureUsage = gpu::TextureUsage;
   auto msaa = clean_export_detail::export_target(device, "clean export MSAA RGBA sRGB", width, height, kSampleCount,
-                                                 TextureFormat::rgba8unorm_srgb, TextureUsage::render_attachment);
+                                                 TextureFormat::rgba8unorm, TextureUsage::render_attachment);
   auto stencil = clean_export_detail::export_target(device, "clean export clip stencil", width, height, kSampleCount,
                                                     TextureFormat::stencil8, TextureUsage::render_attachment);
   auto resolved = clean_export_detail::export_target(device, "clean export resolved RGBA sRGB", width, height, 1,
-                                                     TextureFormat::rgba8unorm_srgb,
+                                                     TextureFormat::rgba8unorm,
                                                      TextureUsage::render_attachment | TextureUsage::copy_src);
   for (const auto* made : {&msaa, &stencil, &resolved}) {
     if (!*made) device.report_error(made->error());

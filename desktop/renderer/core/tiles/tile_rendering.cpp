@@ -109,7 +109,7 @@ void CanvasTiles::reserve_instances(const gpu::Device& device, std::uint64_t cou
 }
 
 void CanvasTiles::make_fill_targets(const gpu::Device& device) {
-  const gpu::TextureFormat format = format_.value_or(gpu::TextureFormat::rgba8unorm_srgb);
+  const gpu::TextureFormat format = format_.value_or(gpu::TextureFormat::rgba8unorm);
   fill_msaa_ = made(device, device.create_texture(tile_rendering_detail::tile_texture(
                                 "tile fill msaa", format, 4, gpu::TextureUsage::render_attachment)));
   fill_stencil_ = made(device, device.create_texture(tile_rendering_detail::tile_texture(

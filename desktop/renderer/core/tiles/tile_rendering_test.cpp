@@ -25,7 +25,7 @@ using scene_draw::testing::at;
 using scene_draw::testing::SceneFixture;
 using tiles_testing::camera_at;
 
-constexpr gpu::TextureFormat kFormat = gpu::TextureFormat::rgba8unorm_srgb;
+constexpr gpu::TextureFormat kFormat = gpu::TextureFormat::rgba8unorm;
 
 
 class TileRenderingTest : public tiles_testing::HeadlessGpuTest {
@@ -220,7 +220,7 @@ TEST_F(TileRenderingTest, AChangedFormatEmptiesTheCacheBeforeAnythingIsRendered)
   ASSERT_EQ(tiles.tiles().size(), 1u);
   const gpu::RenderPipeline first = tiles.pipeline();
 
-  ensure(tiles, scene, TilePlan{}, gpu::TextureFormat::bgra8unorm_srgb);
+  ensure(tiles, scene, TilePlan{}, gpu::TextureFormat::bgra8unorm);
   EXPECT_TRUE(tiles.tiles().empty());
   EXPECT_EQ(tiles.bytes(), 0u);
   EXPECT_NE(tiles.pipeline().shared_, first.shared_);

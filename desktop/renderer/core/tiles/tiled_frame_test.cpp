@@ -298,7 +298,7 @@ TEST_F(TiledFramePixels, TilesWithALiveRegionMatchTheOrdinaryDrawing) {
     TilePlan all = plan;
     all.ring.clear();
     PassSet passes(device(), queue(), staging, renderers);
-    GpuTileSource source(device(), gpu::TextureFormat::rgba8unorm_srgb, document, scene, passes, renderers);
+    GpuTileSource source(device(), gpu::TextureFormat::rgba8unorm, document, scene, passes, renderers);
     tiles.ensure(source, all);  // eight tiles a call
     tiles.ensure(source, all);
     submit_with_staging(queue(), staging, std::move(passes.encoder()));

@@ -7,7 +7,6 @@
 #include <ranges>
 #include <vector>
 
-#include "base/math/srgb.hpp"
 #include "domain/paint/paint.hpp"
 
 namespace florn::renderer::gizmo {
@@ -33,8 +32,8 @@ base::Vec3 normalised_or_zero(base::Vec3 v) {
   return v / len;
 }
 
-Color linear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return {srgb_to_linear(r), srgb_to_linear(g), srgb_to_linear(b), 1.0F};
+Color encoded(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return {colour_unit(r), colour_unit(g), colour_unit(b), 1.0F};
 }
 
 // The ring of handle i in viewport pixels; none when a point does not project.
@@ -101,10 +100,9 @@ struct Painter {
     const base::Vec2 points[3] = {world(a), world(b), world(c)};
     sub_path = domain::Subpath::polyline(points, true);
     path.subpaths = {sub_path};
-    // Quads take linear colours; paths take their paints as sRGB and decode
-    // them as they draw, so the head comes out in the shaft's colour.
-    path.fill = domain::Paint::one(
-        domain::Rgba{base::encode_srgb(color[0]), base::encode_srgb(color[1]), base::encode_srgb(color[2]), color[3]});
+    // Quads and paths take the same encoded colour, so the head comes out in
+    // the shaft's colour.
+    path.fill = domain::Paint::one(domain::Rgba{color[0], color[1], color[2], color[3]});
     out.paths.push_back(scene_draw::PathDraw::chrome(base::Affine2{}, std::move(path)));
   }
 
@@ -135,7 +133,7 @@ GizmoStyle GizmoStyle::from_palette(const Palette& palette) {
   for (std::size_t i = 0; i < 3; ++i) {
     edge[i] = static_cast<std::uint8_t>((p[i] * percent + p[23 + i] * (100 - percent) + 50) / 100);
   }
-  return GizmoStyle{linear(p[35], p[36], p[37]), linear(p[23], p[24], p[25]), linear(edge[0], edge[1], edge[2])};
+  return GizmoStyle{encoded(p[35], p[36], p[37]), encoded(p[23], p[24], p[25]), encoded(edge[0], edge[1], edge[2])};
 }
 
 float Gizmo::reach(std::uint8_t handle) const { return (handles.at(handle).a - centre).length(); }

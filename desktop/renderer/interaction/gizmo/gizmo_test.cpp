@@ -113,7 +113,7 @@ TEST(Gizmo, OverlayDrawsShaftsHeadsLabelsAndTheCentre) {
 TEST(Gizmo, HeadsShowTheShaftsInk) {
   const auto camera = front_camera(10);
   const camera::Camera2d view{{0, 0}, {800, 600}, 1};
-  const GizmoStyle style{{srgb_to_linear(200), srgb_to_linear(40), srgb_to_linear(90), 1}, {0, 0, 0, 1}, {0.5F, 0.5F, 0.5F, 1}};
+  const GizmoStyle style{{colour_unit(200), colour_unit(40), colour_unit(90), 1}, {0, 0, 0, 1}, {0.5F, 0.5F, 0.5F, 1}};
   const auto out = overlay(at({0, 0, 0}, world_axes, Move, camera, 1), camera, view, style, fixed_measure);
   ASSERT_FALSE(out.paths.empty());
   const auto& fill = out.paths[0].path.fill;
@@ -134,8 +134,8 @@ TEST(GizmoStyle, EdgeMixesTheBorderOverTheCard) {
   palette.bytes[35] = 255;  // foreground red
   const auto style = GizmoStyle::from_palette(palette);
   EXPECT_FLOAT_EQ(style.ink[0], 1.0F);
-  EXPECT_FLOAT_EQ(style.edge[0], srgb_to_linear(125));  // (200·25 + 100·75 + 50) ÷ 100
-  EXPECT_FLOAT_EQ(style.fill[0], srgb_to_linear(100));
+  EXPECT_FLOAT_EQ(style.edge[0], colour_unit(125));  // (200·25 + 100·75 + 50) ÷ 100
+  EXPECT_FLOAT_EQ(style.fill[0], colour_unit(100));
 }
 
 }  // namespace FLORN_UNIT

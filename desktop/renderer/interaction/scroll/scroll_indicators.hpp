@@ -11,10 +11,10 @@
 
 namespace florn::renderer::scroll {
 
-// Indicator look: thickness, shortest length, corner radius, linear grey.
+// Indicator look: thickness, shortest length, corner radius, grey.
 inline constexpr float indicator_thickness = 1.5F;
 inline constexpr float indicator_radius = 0.75F;
-inline constexpr float indicator_grey = 0.17144109F;
+inline constexpr float indicator_grey = 115.0F / 255.0F;
 
 // Appends the frame's indicators (vertical first) as quads with a run
 // each, and registers each quad with the frame's scroll-bar setting

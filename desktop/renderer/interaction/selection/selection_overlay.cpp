@@ -85,8 +85,8 @@ std::int64_t saturate_i64(float value) {
 }
 
 SelectionStyle SelectionStyle::from_palette(const Palette& palette) {
-  const Color selection{srgb_to_linear(palette.bytes[50]), srgb_to_linear(palette.bytes[51]),
-                        srgb_to_linear(palette.bytes[52]), 1.0F};
+  const Color selection{colour_unit(palette.bytes[50]), colour_unit(palette.bytes[51]),
+                        colour_unit(palette.bytes[52]), 1.0F};
   return SelectionStyle{selection, selection};
 }
 

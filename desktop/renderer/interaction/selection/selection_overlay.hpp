@@ -24,7 +24,7 @@
 
 namespace florn::renderer::selection {
 
-using Color = std::array<float, 4>;  // linear RGBA
+using Color = std::array<float, 4>;  // sRGB-encoded RGBA
 // Measures a label: (text, size in points) → (width, height) in points.
 using MeasureLabel = std::function<base::Vec2(std::string_view text, float size)>;
 
@@ -32,7 +32,7 @@ struct SelectionStyle {
   Color outline{};
   Color handle{};
 
-  // Both colours: the palette's selection colour in linear light, alpha 1.
+  // Both colours: the palette's selection colour, alpha 1.
   [[nodiscard]] static SelectionStyle from_palette(const Palette& palette);
 
   friend bool operator==(const SelectionStyle&, const SelectionStyle&) = default;

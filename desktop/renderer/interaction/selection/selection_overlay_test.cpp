@@ -126,14 +126,14 @@ TEST(Overlay, MergeAppendsAndTheStackCountsRecordedQuads) {
   EXPECT_EQ(stack.quad_count(), 11U);
 }
 
-TEST(SelectionStyle, SelectionColourInLinearLight) {
+TEST(SelectionStyle, SelectionColourAsThePaletteEncodesIt) {
   Palette palette;
   palette.bytes[50] = 255;
   palette.bytes[51] = 0;
   palette.bytes[52] = 10;
   const auto s = SelectionStyle::from_palette(palette);
   EXPECT_FLOAT_EQ(s.outline[0], 1.0F);
-  EXPECT_FLOAT_EQ(s.outline[2], 10.0F / 255.0F / 12.92F);
+  EXPECT_FLOAT_EQ(s.outline[2], 10.0F / 255.0F);
   EXPECT_EQ(s.outline, s.handle);
 }
 

@@ -81,8 +81,8 @@ class ClipTest : public gpu::testing::GpuTest {
 
   std::vector<std::uint8_t> run(const scene_draw::DrawList& list, std::span<const Step> steps) {
     const camera::Camera2d view{{32, 32}, {kSize, kSize}, 1.0F};
-    ClipRenderer clips = must(ClipRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4));
-    QuadRenderer quads = must(QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4));
+    ClipRenderer clips = must(ClipRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4));
+    QuadRenderer quads = must(QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4));
     QuadDraw content = rect(0, 0, kSize, kSize);
     content.color = {1, 0, 0, 1};
     testing::OffscreenTarget target = testing::OffscreenTarget::create(device(), kSize, kSize);
@@ -157,7 +157,7 @@ TEST_F(ClipTest, BalancedPopsRestoreTheStencil) {
 }
 
 TEST_F(ClipTest, PrepareGathersShapesAndGrowsTheInstanceBuffer) {
-  ClipRenderer clips = must(ClipRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4));
+  ClipRenderer clips = must(ClipRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4));
   scene_draw::DrawList list;
   for (int i = 0; i < 300; ++i) list.push_clip(rect(0, 0, 1, 1));
   domain::Path strokes_only;

@@ -17,7 +17,7 @@ class DrawBatchTest : public testing::InstanceFixture {
  protected:
   void SetUp() override {
     InstanceFixture::SetUp();
-    // One opaque layer texture of linear grey 0.5, covering the whole view.
+    // One opaque layer texture of grey 0.5, covering the whole view.
     const TargetKey key = TargetKey::layer({7});
     cache_->ensure_protecting(device(), key, 4, 4, TargetKind::Plain, {});
     cache_->mark_rendered(key, {});
@@ -32,7 +32,7 @@ class DrawBatchTest : public testing::InstanceFixture {
     queue().submit({encoder.finish()});
   }
 
-  // The centre pixel after flushing `batch` over a linear grey 0.5 backdrop.
+  // The centre pixel after flushing `batch` over a grey 0.5 backdrop.
   testing::Rgba flushed(const DrawBatch& batch) {
     scene_draw::DrawList list;
     scene_draw::LayerDraw layer;
@@ -75,10 +75,10 @@ namespace {
 using namespace FLORN_UNIT;
 
 TEST_F(DrawBatchTest, EmptyBatchesDrawNothing) {
-  // Linear 0.5 is sRGB 188; a drawn layer would show as something else
-  // only under a blend, so check against a layer drawn with screen.
+  // Grey 0.5 is 128; a drawn layer would show as something else only under
+  // a blend, so check against a layer drawn with screen.
   const auto code = static_cast<std::uint8_t>(domain::BlendMode::Screen);
-  const testing::Rgba backdrop{188, 188, 188, 255};
+  const testing::Rgba backdrop{128, 128, 128, 255};
   for (const DrawBatch& batch : {DrawBatch{DrawBatch::None, code, 0, 1, 0}, DrawBatch{DrawBatch::Instances, code, 0, 0, 0},
                                  DrawBatch{DrawBatch::Paths, code, 0, 1, 0}, DrawBatch{DrawBatch::Text, code, 0, 1, 0}}) {
     SCOPED_TRACE(static_cast<int>(batch.kind));
@@ -89,15 +89,15 @@ TEST_F(DrawBatchTest, EmptyBatchesDrawNothing) {
 
 TEST_F(DrawBatchTest, LayerCompositesPickTheirPipelineByBlendMode) {
   const auto mode = [](domain::BlendMode m) { return static_cast<std::uint8_t>(m); };
-  // Normal over the backdrop: the layer's 0.5 (sRGB 188). Darken has no
+  // Normal over the backdrop: the layer's 0.5 (128). Darken has no
   // pipeline of its own and draws like normal. Screen: 1 − 0.5 · 0.5 = 0.75,
-  // sRGB 225.
+  // 191.
   const testing::Rgba normal = flushed({DrawBatch::Instances, mode(domain::BlendMode::Normal), 0, 1, 0});
   const testing::Rgba darken = flushed({DrawBatch::Instances, mode(domain::BlendMode::Darken), 0, 1, 0});
   const testing::Rgba screen = flushed({DrawBatch::Instances, mode(domain::BlendMode::Screen), 0, 1, 0});
-  EXPECT_TRUE(near(normal, {188, 188, 188, 255})) << rgba_text(normal);
+  EXPECT_TRUE(near(normal, {128, 128, 128, 255})) << rgba_text(normal);
   EXPECT_TRUE(near(darken, normal)) << rgba_text(darken);
-  EXPECT_TRUE(near(screen, {225, 225, 225, 255})) << rgba_text(screen);
+  EXPECT_TRUE(near(screen, {191, 191, 191, 255})) << rgba_text(screen);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace florn::renderer {
 
 namespace {
 
-constexpr float kPlaceholderGrey = 0.82f;
+// Linear-light 0.82 encoded (#EAEAEA): the grey an image waiting for its
+// texture has always shown.
+constexpr float kPlaceholderGrey = 0.9163f;
 
 std::uint32_t to_u32(std::uint64_t value) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));

@@ -34,7 +34,7 @@ class PassSetTest : public gpu::testing::GpuTest {
   void SetUp() override {
     GpuTest::SetUp();
     platform::disable_memory_pressure_watcher_for_testing();
-    auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+    auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4);
     ASSERT_TRUE(made.has_value()) << made.error().message();
     quads.emplace(std::move(*made));
   }
@@ -74,7 +74,7 @@ TEST(Placeholders, EachImageGetsAGreyQuadAfterTheListsQuads) {
   EXPECT_EQ(quads[0], list.quads[0]);
   EXPECT_EQ(quads[1].axes, (std::array<float, 4>{2, 0, 0, 3}));
   EXPECT_EQ(quads[1].place, (std::array<float, 4>{10, 20, 4, 5}));
-  EXPECT_EQ(quads[1].color, (std::array<float, 4>{0.82f, 0.82f, 0.82f, 0.5f}));
+  EXPECT_EQ(quads[1].color, (std::array<float, 4>{0.9163f, 0.9163f, 0.9163f, 0.5f}));
   EXPECT_EQ(quads[1].radius, image.radius);
 }
 
@@ -96,7 +96,7 @@ TEST_F(PassSetTest, AListDrawsItsQuadsAndTheImagesPlaceholders) {
   submit_with_staging(queue(), staging, std::move(set.encoder()));
   auto pixels = read_back_texture(device(), queue(), target.resolve);
   ASSERT_TRUE(pixels.has_value());
-  const int grey = static_cast<int>(std::lround((1.055 * std::pow(0.82, 1 / 2.4) - 0.055) * 255));
+  const int grey = static_cast<int>(std::lround(0.9163 * 255));
   struct Probe {
     std::uint32_t x, y;
     testing::Rgba want;
@@ -109,7 +109,7 @@ TEST_F(PassSetTest, AListDrawsItsQuadsAndTheImagesPlaceholders) {
 }
 
 TEST_F(PassSetTest, NestedClipsCutTheirContentAndLeaveTheStencilAtZero) {
-  auto clips = ClipRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+  auto clips = ClipRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4);
   ASSERT_TRUE(clips.has_value()) << clips.error().message();
   PassSet set(device(), queue(), staging, {&*quads, &*clips});
   const camera::Camera2d view{{16, 16}, {kSize, kSize}, 1.0f};
@@ -134,7 +134,7 @@ TEST_F(PassSetTest, NestedClipsCutTheirContentAndLeaveTheStencilAtZero) {
   submit_with_staging(queue(), staging, std::move(set.encoder()));
   auto first = read_back_texture(device(), queue(), target.resolve);
   ASSERT_TRUE(first.has_value());
-  const int grey = static_cast<int>(std::lround((1.055 * std::pow(0.82, 1 / 2.4) - 0.055) * 255));
+  const int grey = static_cast<int>(std::lround(0.9163 * 255));
   struct Probe {
     std::uint32_t x, y;
     testing::Rgba want;
@@ -166,10 +166,10 @@ TEST_F(PassSetTest, NestedClipsCutTheirContentAndLeaveTheStencilAtZero) {
 }
 
 TEST_F(PassSetTest, OffscreenListsWithCompositesNotReadyAreNotDrawnAndGoStale) {
-  auto cache = SceneTextureCache::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+  auto cache = SceneTextureCache::create(device(), gpu::TextureFormat::rgba8unorm, 4);
   ASSERT_TRUE(cache.has_value()) << cache.error().message();
   auto instances =
-      InstanceRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4, cache->texture_layout());
+      InstanceRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4, cache->texture_layout());
   ASSERT_TRUE(instances.has_value()) << instances.error().message();
   PassSet set(device(), queue(), staging, {&*quads, nullptr, nullptr, nullptr, &*instances, &*cache});
   cache->tick();

@@ -57,8 +57,8 @@ std::array<std::byte, GridRenderer::kUniformSize> GridRenderer::uniform_block(co
   put(block, 20, style_.size);
   put(block, 24, style_.dot);
   for (int c = 0; c < 3; ++c) {
-    put(block, 32 + 4 * c, srgb_to_linear(style_.background[c]));
-    put(block, 48 + 4 * c, srgb_to_linear(style_.dot_colour[c]));
+    put(block, 32 + 4 * c, colour_unit(style_.background[c]));
+    put(block, 48 + 4 * c, colour_unit(style_.dot_colour[c]));
   }
   put(block, 44, 1.0f);
   put(block, 60, pixel_ ? style_.dot : 1.0f);

@@ -25,7 +25,7 @@ std::string show(const testing::Rgba& p) { return fmt::format("({}, {}, {}, {})"
 class GridTest : public gpu::testing::GpuTest {
  protected:
   GridRenderer grid(const GridStyle& style, bool pixel) {
-    auto made = GridRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, style, pixel);
+    auto made = GridRenderer::create(device(), gpu::TextureFormat::rgba8unorm, style, pixel);
     if (!made) throw std::runtime_error(made.error().message());
     return std::move(*made);
   }
@@ -53,7 +53,7 @@ class GridTest : public gpu::testing::GpuTest {
   }
 };
 
-TEST_F(GridTest, TheUniformBlockHoldsLinearColoursAndTheView) {
+TEST_F(GridTest, TheUniformBlockHoldsEncodedColoursAndTheView) {
   GridRenderer dots = grid(kStyle, false);
   const auto block = dots.uniform_block(cam(3.0f, 4.0f, 640.0f, 480.0f, 1.5f));
   float f[16];
@@ -66,7 +66,7 @@ TEST_F(GridTest, TheUniformBlockHoldsLinearColoursAndTheView) {
   EXPECT_EQ(f[5], 10.0f);
   EXPECT_EQ(f[6], 2.0f);
   EXPECT_EQ(f[7], 0.0f);
-  EXPECT_NEAR(f[8], std::pow((0x20 / 255.0 + 0.055) / 1.055, 2.4), 1e-6);
+  EXPECT_NEAR(f[8], 0x20 / 255.0, 1e-6);
   EXPECT_EQ(f[11], 1.0f);
   EXPECT_EQ(f[15], 1.0f) << "the dot grid's dots are opaque";
   GridRenderer lines = grid({1.0f, 0.2765f, {0, 0, 0}, {64, 64, 64}}, true);
@@ -137,9 +137,8 @@ TEST_F(GridTest, ThePixelGridDrawsOnePixelLinesEveryZoomPixels) {
   GridRenderer dots = grid(black, false);
   GridRenderer lines = grid({1.0f, 0.2765f, {0, 0, 0}, {64, 64, 64}}, true);
   const auto pixels = draw(dots, cam(0.0f, 0.0f, float(kSize), float(kSize), 4.0f), &lines);
-  // (64, 64, 64) at opacity 0.2765 over black, in linear light.
-  const double linear = std::pow((64 / 255.0 + 0.055) / 1.055, 2.4) * 0.2765;
-  const int line = static_cast<int>(std::lround((1.055 * std::pow(linear, 1 / 2.4) - 0.055) * 255));
+  // (64, 64, 64) at opacity 0.2765 over black, blended as encoded.
+  const int line = static_cast<int>(std::lround(64 * 0.2765));
   const testing::Rgba on{line, line, line, 255};
   const testing::Rgba off{0, 0, 0, 255};
   for (std::uint32_t x = 0; x < 16; ++x) {

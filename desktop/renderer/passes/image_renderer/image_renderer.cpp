@@ -92,8 +92,9 @@ std::expected<std::vector<domain::AssetId>, ImageUploadRefusal> ImageRenderer::u
     evicted = budget_.admit(id, needed, use_counter_);
     for (const domain::AssetId& gone : evicted) textures_.erase(gone);
   }
+  // Sampled as the encoded bytes it holds, like every 2D target's colour.
   auto texture = device.create_texture({"decoded sRGB image", {image.width(), image.height(), 1}, 1, 1,
-                                        gpu::TextureFormat::rgba8unorm_srgb,
+                                        gpu::TextureFormat::rgba8unorm,
                                         gpu::TextureUsage::copy_dst | gpu::TextureUsage::texture_binding, {}});
   if (!texture) {
     device.report_error(texture.error());

@@ -85,7 +85,7 @@ class ImageRendererTest : public gpu::testing::GpuTest {
 };
 
 TEST_F(ImageRendererTest, FitLetterboxesWithClearBarsAndMissingTexturesAreLeftOut) {
-  ImageRenderer images = must(ImageRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4));
+  ImageRenderer images = must(ImageRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4));
   EXPECT_TRUE(must(images.upload(device(), queue(), id(1), two_texels())).empty());
   EXPECT_TRUE(must(images.upload(device(), queue(), id(1), two_texels())).empty()) << "already resident";
   scene_draw::ImageDraw fit;
@@ -108,13 +108,13 @@ TEST_F(ImageRendererTest, FitLetterboxesWithClearBarsAndMissingTexturesAreLeftOu
 }
 
 TEST_F(ImageRendererTest, RefusesImagesLargerThanTheBudgetAndRemoves) {
-  ImageRenderer images = must(ImageRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4, 4));
+  ImageRenderer images = must(ImageRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4, 4));
   const auto refused = images.upload(device(), queue(), id(1), two_texels());
   ASSERT_FALSE(refused);
   EXPECT_EQ(std::get<ImageBudgetRefusal>(refused.error()), (ImageBudgetRefusal{8, 4}));
   EXPECT_TRUE(images.textures().empty());
 
-  ImageRenderer roomy = must(ImageRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4, 8));
+  ImageRenderer roomy = must(ImageRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4, 8));
   ASSERT_TRUE(roomy.upload(device(), queue(), id(1), two_texels()));
   const auto evicted = roomy.upload(device(), queue(), id(2), two_texels());
   ASSERT_TRUE(evicted);

@@ -74,10 +74,6 @@ float layer_scale(const base::Affine2& t) {
   return std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
 }
 
-std::array<float, 4> linear_colour(const std::array<float, 4>& srgb) {
-  return {srgb_unit_to_linear(srgb[0]), srgb_unit_to_linear(srgb[1]), srgb_unit_to_linear(srgb[2]), srgb[3]};
-}
-
 // 6 ÷ the narrowest positive path extent of the silhouette; 0 without one.
 float scale_hint(const scene_draw::DrawList& silhouette) {
   float narrowest = 0.0F;
@@ -219,7 +215,7 @@ std::uint64_t apply_layer_effects(const domain::Document& document, const scene_
         run_pass(passes, effect_layer(node, 0), effect_layer(node, 1), block, &BlurRenderer::silhouette_inverse);
         spread_mask(passes, node, effect_layer(node, 1), width, height, inner, effect.spread * effect_scale);
         blur_target(passes, node, effect_layer(node, 1), width, height, effect.blur * effect_scale);
-        composite_effect(passes, node, width, height, effect_layer(node, 0), linear_colour(effect.color),
+        composite_effect(passes, node, width, height, effect_layer(node, 0), effect.color,
                          inner ? CompositeRequest::Inner : CompositeRequest::Drop);
         break;
       }

@@ -124,13 +124,13 @@ TEST_F(LayerPassTest, AnEditInsideALayerRendersItAndEveryEnclosingLayer) {
   };
   const auto red = frame(nested({1, 0, 0, 1}), view_);
   EXPECT_EQ(frame_counters().layer_renders, 2U);
-  // Half opacity over transparent black: half the linear red, sRGB-encoded.
-  EXPECT_TRUE(testing::near(testing::pixel_at(red, 32, 8, 8), {188, 0, 0, 128}, 3));
+  // Half opacity over transparent black: half the red, as encoded.
+  EXPECT_TRUE(testing::near(testing::pixel_at(red, 32, 8, 8), {128, 0, 0, 128}, 3));
   frame(nested({1, 0, 0, 1}), view_);
   EXPECT_EQ(frame_counters().layer_renders, 0U);
   const auto blue = frame(nested({0, 0, 1, 1}), view_);
   EXPECT_EQ(frame_counters().layer_renders, 2U);
-  EXPECT_TRUE(testing::near(testing::pixel_at(blue, 32, 8, 8), {0, 0, 188, 128}, 3));
+  EXPECT_TRUE(testing::near(testing::pixel_at(blue, 32, 8, 8), {0, 0, 128, 128}, 3));
 }
 
 TEST_F(LayerPassTest, ALayerWaitingForATextureStaysStaleUntilEverythingIsReady) {

@@ -48,7 +48,7 @@ std::expected<PathRenderer, gpu::GpuError> PathRenderer::create(const gpu::Devic
                                                    gpu::BufferUsage::storage | gpu::BufferUsage::copy_dst}));
   FLORN_TRY_VOID(r.rebuild_bind_group(device));
   FLORN_TRY(r.unsampled_texture_,
-            device.create_texture({"path unsampled texture", {1, 1, 1}, 1, 1, gpu::TextureFormat::rgba8unorm_srgb,
+            device.create_texture({"path unsampled texture", {1, 1, 1}, 1, 1, gpu::TextureFormat::rgba8unorm,
                                    gpu::TextureUsage::texture_binding | gpu::TextureUsage::copy_dst, {}}));
   FLORN_TRY(gpu::TextureView unsampled_view, r.unsampled_texture_.create_view());
   FLORN_TRY(gpu::Sampler sampler, device.create_sampler(image_linear_sampler_descriptor()));
@@ -112,8 +112,7 @@ void PathRenderer::add_item(const camera::Camera2d& view, const scene_draw::Path
     const bool drawable = std::visit(
         base::Overloaded{
             [&](const domain::Paint::Solid& solid) {
-              const domain::Rgba c = paint_params::linear(solid.color);
-              vp.color = {c.red, c.green, c.blue, c.alpha};
+              vp.color = {solid.color.red, solid.color.green, solid.color.blue, solid.color.alpha};
               return true;
             },
             [&](const domain::Paint::Gradient& gradient) {

@@ -25,7 +25,7 @@ namespace florn::renderer {
 
 struct PathVertex {
   std::array<float, 2> position{};  // scene units
-  std::array<float, 4> color{};     // linear, item opacity folded into alpha
+  std::array<float, 4> color{};     // encoded sRGB, item opacity folded into alpha
   std::array<float, 2> box_uv{};    // 0..1 across the item's local box
   std::array<std::uint32_t, 2> paint{};
 

@@ -46,7 +46,7 @@ domain::Paint image_paint(domain::AssetId asset, domain::ImageFit fit) {
 class PathTest : public gpu::testing::GpuTest {
  protected:
   PathRenderer make() {
-    auto made = PathRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+    auto made = PathRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4);
     if (!made) throw std::runtime_error(made.error().message());
     return std::move(*made);
   }
@@ -84,7 +84,7 @@ class PathTest : public gpu::testing::GpuTest {
     image.height = 1;
     image.bytes = 8;
     image.texture = must(device().create_texture({"decoded sRGB image", {2, 1, 1}, 1, 1,
-                                                  gpu::TextureFormat::rgba8unorm_srgb,
+                                                  gpu::TextureFormat::rgba8unorm,
                                                   gpu::TextureUsage::copy_dst | gpu::TextureUsage::texture_binding,
                                                   {}}));
     const std::array<std::uint8_t, 8> texels{255, 0, 0, 255, 0, 0, 255, 255};

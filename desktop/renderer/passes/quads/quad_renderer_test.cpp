@@ -54,7 +54,7 @@ class QuadTest : public gpu::testing::GpuTest {
   }
 
   QuadRenderer make() {
-    auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+    auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4);
     if (!made) throw std::runtime_error(made.error().message());
     return std::move(*made);
   }

@@ -127,7 +127,7 @@ class SceneTexture3dTest : public testing::LayerFixture {
  protected:
   void SetUp() override {
     LayerFixture::SetUp();
-    passes_3d_.emplace(must(Scene3dPasses::create(device(), queue(), gpu::TextureFormat::rgba8unorm_srgb,
+    passes_3d_.emplace(must(Scene3dPasses::create(device(), queue(), gpu::TextureFormat::rgba8unorm,
                                                   GridStyle{20, 1, {30, 30, 30}, {90, 90, 90}},
                                                   cache_->texture_layout())));
   }
@@ -202,7 +202,7 @@ class Frame3dTest : public testing::InstanceFixture {
   void SetUp() override {
     InstanceFixture::SetUp();
     gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
+    configuration.format = gpu::TextureFormat::rgba8unorm;
     configuration.width = kSize;
     configuration.height = kSize;
     gpu_.emplace(must(Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,

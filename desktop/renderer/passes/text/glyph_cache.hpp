@@ -28,7 +28,7 @@ struct GlyphInstance {
   std::array<float, 4> placement{};  // run origin; tile corner relative to it (run frame)
   std::array<float, 4> shape{};      // tile size; cos, sin of the rotation
   std::array<float, 4> uv{};         // mask rectangle in the page, 0 … 1
-  std::array<float, 4> color{};      // linear, alpha × opacity
+  std::array<float, 4> color{};      // sRGB-encoded, alpha × opacity
 
   friend bool operator==(const GlyphInstance&, const GlyphInstance&) = default;
 };

@@ -33,7 +33,7 @@ camera::Camera2d view() {
 
 class TextPassTest : public gpu::testing::GpuTest {
  protected:
-  TextRenderer renderer(gpu::TextureFormat format = gpu::TextureFormat::rgba8unorm_srgb) {
+  TextRenderer renderer(gpu::TextureFormat format = gpu::TextureFormat::rgba8unorm) {
     auto made = TextRenderer::create(device(), format, 4);
     if (!made) throw std::runtime_error(made.error().message());
     return std::move(*made);
@@ -170,7 +170,7 @@ std::vector<std::uint8_t> draw_in_left_clip(const gpu::Device& device, const gpu
                                {gpu::VertexFormat::float32x4, 32, 2}, {gpu::VertexFormat::float32x4, 48, 3}}});
   d.primitive.topology = gpu::PrimitiveTopology::triangle_strip;
   d.multisample.count = 4;
-  gpu::ColorTargetState colour{gpu::TextureFormat::rgba8unorm_srgb};
+  gpu::ColorTargetState colour{gpu::TextureFormat::rgba8unorm};
   colour.write_mask = 0;
   d.fragment = gpu::FragmentState{must(device.create_shader_module({"text", &gpu::shaders::text_shaders, "text.frag"})),
                                   "main", {colour}};
@@ -263,7 +263,7 @@ TEST_F(TextPassTest, TiledGlyphsLeaveNoSeam) {
   EXPECT_GT(r.cache().atlas().pages().size(), 1U);
   const testing::Rgba centre = testing::pixel_at(pixels, kWidth, static_cast<std::uint32_t>((left + right) / 2),
                                                  static_cast<std::uint32_t>((top + bottom) / 2));
-  EXPECT_NEAR(centre.r, 188, 3) << "half-covered white over black, sRGB";
+  EXPECT_NEAR(centre.r, 128, 3) << "half-covered white over black, blended as encoded";
   for (auto y = static_cast<std::uint32_t>(top + 2); y + 2 < static_cast<std::uint32_t>(bottom); ++y) {
     for (auto x = static_cast<std::uint32_t>(left + 2); x + 2 < static_cast<std::uint32_t>(right); ++x) {
       const testing::Rgba p = testing::pixel_at(pixels, kWidth, x, y);

@@ -21,13 +21,13 @@ class OverlayFixture : public LayerFixture {
  protected:
   void SetUp() override {
     LayerFixture::SetUp();
-    overlay_quads_.emplace(must(QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4)));
+    overlay_quads_.emplace(must(QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4)));
   }
 
   // Creates the path and text drawers of the stack's own layers.
   void create_drawers() {
-    paths_.emplace(must(PathRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4)));
-    texts_.emplace(must(text::TextRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4)));
+    paths_.emplace(must(PathRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4)));
+    texts_.emplace(must(text::TextRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4)));
   }
 
   // One frame of `stack` through `camera_`: prepared and, when `draw`, drawn
@@ -64,7 +64,7 @@ class OverlayFixture : public LayerFixture {
   }
 
   camera::Camera2d camera_{{32, 32}, {64, 64}, 1.0F};
-  OverlayPreparation preparation_{gpu::TextureFormat::rgba8unorm_srgb};
+  OverlayPreparation preparation_{gpu::TextureFormat::rgba8unorm};
   std::optional<QuadRenderer> overlay_quads_;
   std::optional<PathRenderer> paths_;
   std::optional<text::TextRenderer> texts_;

@@ -34,15 +34,8 @@ struct Colours {
   Colour card, border, foreground, muted, muted_foreground;
 };
 
+// A palette colour as a paint: both are sRGB-encoded, alpha kept.
 domain::Rgba rgba(const Colour& c) { return {c[0], c[1], c[2], c[3]}; }
-// A document colour as quads take it: in linear light, alpha kept.
-domain::Rgba decoded(const domain::Rgba& c) {
-  return {base::decode_srgb(c.red), base::decode_srgb(c.green), base::decode_srgb(c.blue), c.alpha};
-}
-// A palette colour as path paints take it: sRGB-encoded, alpha kept.
-domain::Rgba encoded(const Colour& c) {
-  return {base::encode_srgb(c[0]), base::encode_srgb(c[1]), base::encode_srgb(c[2]), c[3]};
-}
 
 std::pair<float, float> measure(std::string_view text, std::string_view family, float size, std::uint8_t weight) {
   text::ShapeRequest request = text::ShapeRequest::plain(std::string(text), std::string(family), size);
@@ -75,6 +68,24 @@ domain::Paint linear_paint(float rotation, domain::Rgba from, domain::Rgba to) {
   g.size = {1.0F, 1.0F};
   g.rotation = rotation;
   g.stops = {{from, 0.0F}, {to, 1.0F}};
+  return domain::Paint{domain::Paint::Gradient{std::move(g), true}};
+}
+
+// Black over the saturation ramp, darkening it to each row's value. The
+// picker mixes in linear light: a row of value v shows encode(v · c) where
+// the ramp shows encode(c), and encode(v · c) is close to encode(v) ·
+// encode(c), so the black's alpha is 1 − encode(v), in stops an equal
+// step of encoded value apart (top: v = 1).
+domain::Paint value_shade() {
+  constexpr int kSteps = 31;
+  domain::Gradient g;
+  g.kind = domain::GradientKind::Linear;
+  g.center = {0.5F, 0.5F};
+  g.size = {1.0F, 1.0F};
+  for (int k = kSteps; k >= 0; --k) {
+    const float encoded = static_cast<float>(k) / kSteps;
+    g.stops.push_back({{0, 0, 0, 1.0F - encoded}, 1.0F - base::decode_srgb(encoded)});
+  }
   return domain::Paint{domain::Paint::Gradient{std::move(g), true}};
 }
 
@@ -186,7 +197,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
     static const std::vector<domain::GradientStop> no_stops;
     const std::vector<domain::GradientStop>& stops = gradient ? gradient->gradient.stops : no_stops;
     for (std::size_t i = 0; i < 288; ++i) {
-      const domain::Rgba c = decoded(stop_sample(stops, static_cast<float>(i) / 287.0F));
+      const domain::Rgba c = stop_sample(stops, static_cast<float>(i) / 287.0F);
       for (std::size_t row = 0; row < 4; ++row) {
         lists.clipped(16.0F + static_cast<float>(i), 92.0F + 6.0F * static_cast<float>(row), 1.0F, 6.0F,
                       over_checker(checker(i / 6, row, colours), c, c.alpha));
@@ -194,7 +205,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
     }
     for (std::size_t i = 0; i < stops.size(); ++i) {
       const float x = 16.0F + 288.0F * stops[i].position - 6.0F;
-      const domain::Rgba c = decoded(stops[i].color);
+      const domain::Rgba c = stops[i].color;
       lists.clipped(x, 110, 12, 12, {c.red, c.green, c.blue, c.alpha});
       if (i == selected_stop_) {
         lists.clipped(x, 110, 12, 12, colours.foreground, 2.0F);
@@ -207,10 +218,11 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
   // Hue and opacity bars with their markers.
   if (kind_ != PickerKind::Image) {
     for (std::size_t i = 0; i < 288; ++i) {
-      const domain::Rgba c = picker_colour(static_cast<float>(i) / 287.0F * 360.0F, 1.0F, 1.0F, 1.0F);
-      lists.clipped(16.0F + static_cast<float>(i), u + 192.0F, 1.0F, 20.0F, {c.red, c.green, c.blue, 1.0F});
+      // Full saturation and value: the pure hue, as sRGB.
+      const std::array<float, 3> c = pure_hue(static_cast<float>(i) / 287.0F * 360.0F);
+      lists.clipped(16.0F + static_cast<float>(i), u + 192.0F, 1.0F, 20.0F, {c[0], c[1], c[2], 1.0F});
     }
-    const domain::Rgba current = decoded(colour());
+    const domain::Rgba current = colour();
     static constexpr std::array<float, 4> row_heights{6.0F, 6.0F, 6.0F, 2.0F};
     for (std::size_t i = 0; i < 288; ++i) {
       const float a = static_cast<float>(i) / 287.0F;
@@ -237,7 +249,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
       const float x = 16.0F + 32.0F * static_cast<float>(i % 9);
       const float y = sy + 32.0F * static_cast<float>(i / 9) - offset;
       if (!(y >= sy) || !(y + 24.0F <= sy + 56.0F)) continue;
-      const domain::Rgba c = decoded(styles_[i].colour);
+      const domain::Rgba c = styles_[i].colour;
       lists.clipped(x, y, 24, 24, {c.red, c.green, c.blue, c.alpha});
       if (bound_style_ == styles_[i].id) {
         lists.clipped(x, y, 24, 24, colours.foreground, 2.0F);
@@ -270,8 +282,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
     const std::array<float, 3> hue_rgb = pure_hue(hue_);
     domain::Path field;
     field.subpaths = {rectangle(288, 184)};
-    field.fill = {solid_paint({hue_rgb[0], hue_rgb[1], hue_rgb[2], 1.0F}),
-                  linear_paint(270.0F, {1, 1, 1, 1}, {1, 1, 1, 0}), linear_paint(0.0F, {0, 0, 0, 0}, {0, 0, 0, 1})};
+    field.fill = {linear_paint(270.0F, {1, 1, 1, 1}, {hue_rgb[0], hue_rgb[1], hue_rgb[2], 1.0F}), value_shade()};
     lists.path(sv.x, sv.y, std::move(field));
 
     domain::Path marker;
@@ -284,8 +295,8 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
   // Icons.
   static const std::optional<icons::Icon> pipette_icon = icons::icon("pipette");
   static const std::optional<icons::Icon> close_icon = icons::icon("x");
-  if (pipette_icon) lists.path(257, 13, pipette_icon->path(14.0F, encoded(colours.muted_foreground)));
-  if (close_icon) lists.path(285, 13, close_icon->path(14.0F, encoded(colours.muted_foreground)));
+  if (pipette_icon) lists.path(257, 13, pipette_icon->path(14.0F, rgba(colours.muted_foreground)));
+  if (close_icon) lists.path(285, 13, close_icon->path(14.0F, rgba(colours.muted_foreground)));
 
   // Field texts: the last characters that fit.
   for (const surface::Region& region : surface_.regions) {
@@ -365,15 +376,15 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
     lists.quad(m.x, m.y, m.width, m.height, colours.border, 1.0F);
     domain::Path background;
     background.subpaths = {rectangle(m.width, m.height)};
-    background.fill = {solid_paint(encoded(colours.card))};
+    background.fill = {solid_paint(rgba(colours.card))};
     lists.path(m.x, m.y, std::move(background));
     domain::Path row;
     row.subpaths = {rectangle(m.width - 8.0F, 28.0F)};
-    row.fill = {solid_paint(encoded(colours.muted))};
+    row.fill = {solid_paint(rgba(colours.muted))};
     lists.path(m.x + 4.0F, m.y + r, std::move(row));
     domain::Path outline;
     outline.subpaths = {rectangle(m.width, m.height)};
-    outline.strokes = {stroke(encoded(colours.border), 1.0F, domain::StrokeAlignment::Inside)};
+    outline.strokes = {stroke(rgba(colours.border), 1.0F, domain::StrokeAlignment::Inside)};
     lists.path(m.x, m.y, std::move(outline));
     const bool format_menu = *open_menu_ == role::format;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -392,7 +403,7 @@ selection::Overlay ColourPicker::overlay(const canvas_chrome::ChromePalette& pal
       const std::array<base::Vec2, 3> points{base::Vec2{0.0F, 0.0F}, base::Vec2{3.0F, 3.0F}, base::Vec2{6.0F, 0.0F}};
       chevron.subpaths = {domain::Subpath::polyline(points, false)};
     }
-    chevron.strokes = {stroke(encoded(colours.muted_foreground), 1.0F, domain::StrokeAlignment::Center)};
+    chevron.strokes = {stroke(rgba(colours.muted_foreground), 1.0F, domain::StrokeAlignment::Center)};
     lists.path(rect.x + rect.width - 15.0F, rect.y + 12.5F, std::move(chevron));
   }
 

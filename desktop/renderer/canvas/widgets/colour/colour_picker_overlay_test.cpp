@@ -66,11 +66,20 @@ TEST(ColourPickerOverlay, MarkersFollowHueAndAlpha) {
   ASSERT_EQ(first_cell.size(), 1U);
   EXPECT_EQ(first_cell[0].color, kPalette[0]);
 
-  // The saturation-value field: pure hue, white over it, black over that.
+  // The saturation-value field: white to the pure hue across, black over
+  // that, opaque at the bottom.
   const auto& field = overlay.paths.front();
-  ASSERT_EQ(field.path.fill.size(), 3U);
-  EXPECT_EQ(std::get<Paint::Solid>(field.path.fill[0].kind).color, kRed);
-  EXPECT_EQ(std::get<Paint::Gradient>(field.path.fill[1].kind).gradient.rotation, 270.0F);
+  ASSERT_EQ(field.path.fill.size(), 2U);
+  const auto& across = std::get<Paint::Gradient>(field.path.fill[0].kind).gradient;
+  EXPECT_EQ(across.rotation, 270.0F);
+  ASSERT_EQ(across.stops.size(), 2U);
+  EXPECT_EQ(across.stops[0].color, (Rgba{1, 1, 1, 1}));
+  EXPECT_EQ(across.stops[1].color, kRed);
+  const auto& down = std::get<Paint::Gradient>(field.path.fill[1].kind).gradient.stops;
+  ASSERT_FALSE(down.empty());
+  EXPECT_EQ(down.front().color.alpha, 0.0F);
+  EXPECT_EQ(down.back().color.alpha, 1.0F);
+  EXPECT_EQ(down.back().position, 1.0F);
   EXPECT_EQ(field.transform.translation(), (florn::base::Vec2{kOriginX + 16.0F, kOriginY + 92.0F}));
 }
 

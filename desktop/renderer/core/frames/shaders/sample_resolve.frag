@@ -1,8 +1,8 @@
 #version 450
 #extension GL_EXT_samplerless_texture_functions : require
-// The mean of the four samples under this pixel. The samples are read
-// through their own format, so sRGB samples are averaged in linear light and
-// encoded again by the target.
+// The mean of the four samples under this pixel, for a target that holds
+// encoded values as they are (sample_resolve_decode.frag serves a target
+// that encodes what it is given).
 
 layout(set = 0, binding = 0) uniform texture2DMS samples;
 

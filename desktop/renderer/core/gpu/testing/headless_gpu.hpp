@@ -1,5 +1,5 @@
 #pragma once
-// Test helper: a renderer root without a window, drawing rgba8unorm-srgb
+// Test helper: a renderer root without a window, presenting rgba8unorm-srgb
 // frames of the given size; what the driver prints while it starts is kept
 // out of the test's output.
 

@@ -26,7 +26,7 @@ class TransitionPixels : public gpu::testing::GpuTest {
  protected:
   std::vector<std::uint8_t> render(const scene_draw::DrawList& list,
                                    const camera::Camera2d& view = {{kSize / 2.0F, kSize / 2.0F}, {kSize, kSize}, 1.0F}) {
-    auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4);
+    auto made = QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4);
     if (!made) throw std::runtime_error(made.error().message());
     renderer::testing::OffscreenTarget target = renderer::testing::OffscreenTarget::create(device(), kSize, kSize);
     gpu::CommandEncoder encoder = device().create_command_encoder("transition test");

@@ -10,6 +10,6 @@ layout(set = 0, binding = GRID_BINDING, std140) uniform Grid {
   float size;       // lattice spacing in scene units
   float dot_value;  // dot radius in pixels, or the pixel grid's line opacity
   float padding;
-  vec4 background;  // linear
-  vec4 dot_color;   // linear; alpha is the pixel grid's opacity
+  vec4 background;  // sRGB-encoded
+  vec4 dot_color;   // sRGB-encoded; alpha is the pixel grid's opacity
 } grid;

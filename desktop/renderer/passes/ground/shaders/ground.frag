@@ -5,6 +5,7 @@
 // key light's shadow as a dark tint, and writes the plane's depth.
 #include "../../shadow/shaders/key_light.glsl"
 #include "../../shadow/shaders/shadow_receive.glsl"
+#include "../../paint_params/shaders/srgb.glsl"
 
 layout(set = 0, binding = 0) uniform GroundCamera {
   mat4 inverse_view_projection;
@@ -65,7 +66,7 @@ void main() {
   float tint = SHADOW_OPACITY * shadow * fade;
   vec3 lit_line = ground.line_color.rgb * (1.0 - SHADOW_OPACITY * shadow);
   float alpha = line_alpha + tint * (1.0 - line_alpha);
-  out_color = vec4(lit_line * line_alpha / max(alpha, 1e-4), alpha);
+  out_color = vec4(encode_srgb(clamp(lit_line * line_alpha / max(alpha, 1e-4), 0.0, 1.0)), alpha);
 
   vec4 clip = ground.view_projection * vec4(hit, 1.0);
   gl_FragDepth = clamp(clip.z / clip.w, 0.0, 1.0);

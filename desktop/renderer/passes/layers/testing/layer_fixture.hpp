@@ -1,7 +1,7 @@
 #pragma once
 // A GPU fixture for the layer, effect and scene-texture passes on lavapipe:
 // a scene texture cache, the instance, quad, clip and blur renderers at
-// rgba8unorm-srgb with 4 samples, and `frame`, which prepares a list like a
+// rgba8unorm with 4 samples, and `frame`, which prepares a list like a
 // frame does, draws it into a fresh offscreen target and reads it back.
 
 #include <cstdint>
@@ -41,9 +41,9 @@ class LayerFixture : public InstanceFixture {
  protected:
   void SetUp() override {
     InstanceFixture::SetUp();
-    quads_.emplace(must(QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4)));
-    clips_.emplace(must(ClipRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, 4)));
-    blur_.emplace(must(BlurRenderer::create(device(), gpu::TextureFormat::rgba8unorm_srgb, cache_->texture_layout())));
+    quads_.emplace(must(QuadRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4)));
+    clips_.emplace(must(ClipRenderer::create(device(), gpu::TextureFormat::rgba8unorm, 4)));
+    blur_.emplace(must(BlurRenderer::create(device(), gpu::TextureFormat::rgba8unorm, cache_->texture_layout())));
   }
 
   PassRenderers renderers() {

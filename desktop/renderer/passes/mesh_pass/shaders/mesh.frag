@@ -1,10 +1,12 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
 // Cook-Torrance GGX under the key light (shadowed) plus an analytic
-// two-colour environment for the ambient terms.
+// two-colour environment for the ambient terms, in linear light; the
+// target takes the encoded result, and scene textures hold encoded colour.
 #include "../../shadow/shaders/key_light.glsl"
 #include "../../shadow/shaders/shadow_receive.glsl"
 #include "mesh_scene.glsl"
+#include "../../paint_params/shaders/srgb.glsl"
 
 layout(set = 2, binding = 0) uniform texture2D base_texture;
 layout(set = 2, binding = 1) uniform sampler base_sampler;
@@ -33,9 +35,8 @@ void main() {
   float metallic = clamp(v_material.x, 0.0, 1.0);
   float roughness = clamp(v_material.y, MIN_ROUGHNESS, 1.0);
 
-  // Scene textures are sRGB-format: the sample is already linear.
   vec4 base = texture(sampler2D(base_texture, base_sampler), v_uv);
-  vec3 albedo = v_color.rgb * base.rgb;
+  vec3 albedo = v_color.rgb * decode_srgb(base.rgb);
   vec3 F0 = mix(vec3(0.04), albedo, metallic);
 
   float NdotL = max(dot(N, L), 0.0);
@@ -71,5 +72,5 @@ void main() {
   vec3 factor = F0 * scale_bias.x + scale_bias.y;
   vec3 ambient_specular = prefiltered * factor;
 
-  out_color = vec4(direct + ambient_diffuse + ambient_specular, v_color.a);
+  out_color = vec4(encode_srgb(clamp(direct + ambient_diffuse + ambient_specular, 0.0, 1.0)), v_color.a);
 }

@@ -1,6 +1,8 @@
 // Paint evaluation shared by the quad and path shaders: gradients and mesh
 // gradients read from the paint parameter arena at set 0, binding 1.
-// Include after declaring nothing else at that binding.
+// Include after declaring nothing else at that binding. Stops and mesh
+// points arrive in linear light and are interpolated there; the result is
+// encoded, like every other colour a 2D target takes.
 //
 // The mesh-gradient loops stay loops: unrolled, the Newton search alone
 // grows every quad and path shader by a few thousand instructions, and a
@@ -9,6 +11,8 @@
 layout(set = 0, binding = 1, std430) readonly buffer PaintParams {
   vec4 paint_params[];
 };
+
+#include "srgb.glsl"
 
 const uint PAINT_SOLID = 0u;
 const uint PAINT_GRADIENT = 1u;
@@ -97,8 +101,12 @@ vec4 mesh_color(uint o, vec2 uv) {
 
 // The paint at box coordinate uv times the instance or vertex colour;
 // solid paints (and anything this does not evaluate) give the colour alone.
+vec4 encoded(vec4 linear) { return vec4(encode_srgb(clamp(linear.rgb, 0.0, 1.0)), linear.a); }
+
 vec4 paint_color(uvec2 paint, vec2 uv, vec4 color) {
-  if (paint.x == PAINT_MESH) return mesh_color(paint.y, uv) * color;
-  if (paint.x == PAINT_GRADIENT) return gradient_color(paint.y, clamp(gradient_position(paint.y, uv), 0.0, 1.0)) * color;
+  if (paint.x == PAINT_MESH) return encoded(mesh_color(paint.y, uv)) * color;
+  if (paint.x == PAINT_GRADIENT) {
+    return encoded(gradient_color(paint.y, clamp(gradient_position(paint.y, uv), 0.0, 1.0))) * color;
+  }
   return color;
 }
