@@ -965,6 +965,20 @@ std::optional<std::string> off_colour(const std::vector<std::array<std::uint8_t,
   return std::nullopt;
 }
 
+// The mean of `pixels`, channel by channel, rounded; black when empty.
+std::array<std::uint8_t, 3> mean_of(const std::vector<std::array<std::uint8_t, 3>>& pixels) {
+  std::array<double, 3> sum{};
+  for (const auto& p : pixels) {
+    for (std::size_t c = 0; c < 3; ++c) sum[c] += p[c];
+  }
+  std::array<std::uint8_t, 3> mean{};
+  if (pixels.empty()) return mean;
+  for (std::size_t c = 0; c < 3; ++c) {
+    mean[c] = static_cast<std::uint8_t>(std::lround(sum[c] / static_cast<double>(pixels.size())));
+  }
+  return mean;
+}
+
 // The pixels of a decoded image in `box` (image pixels).
 std::vector<std::array<std::uint8_t, 3>> image_pixels(const application::images::DecodedImage& image, int x, int y,
                                                       int w, int h) {
@@ -991,23 +1005,37 @@ std::optional<application::images::DecodedImage> decoded_file(const std::filesys
 
 class ColourEndToEnd : public CanvasEndToEnd {
  protected:
-  // What a picture must show of one node, in scene units: every pixel of
-  // `box` in `hex`, or, for a glyph, enough of them.
+  // How a probe reads its box: every pixel in the colour, enough of them
+  // (a glyph), or their mean (where coverage or a ramp varies pixel by pixel
+  // and only the share of ink is the same in every picture).
+  enum class Reads : std::uint8_t { Every, Enough, Mean };
+
+  // What a picture must show of one node, in scene units: `box` in `hex`,
+  // read as `reads` says.
   struct Probe {
     std::string what;
     ui::Rect box;
     std::string hex;
-    bool glyph = false;  // enough pixels of the colour, rather than every pixel
+    Reads reads = Reads::Every;
+    // Whether Chromium's picture is read too: it draws a thin diagonal
+    // stroke without antialiasing, one whole pixel a row.
+    bool in_chromium = true;
   };
 
   // Nothing when `pixels` show `probe` within `tolerance` levels; else
   // what they show instead.
   static std::optional<std::string> shows(const std::vector<std::array<std::uint8_t, 3>>& pixels, const Probe& probe,
                                           int tolerance) {
-    if (!probe.glyph) return off_colour(pixels, hex_bytes(probe.hex), tolerance);
-    const std::size_t found = matching(pixels, hex_bytes(probe.hex), tolerance);
-    if (found >= kGlyphPixels) return std::nullopt;
-    return fmt::format("{} of {} pixels within ±{} of {}", found, pixels.size(), tolerance, probe.hex);
+    switch (probe.reads) {
+      case Reads::Every: return off_colour(pixels, hex_bytes(probe.hex), tolerance);
+      case Reads::Enough: {
+        const std::size_t found = matching(pixels, hex_bytes(probe.hex), tolerance);
+        if (found >= kGlyphPixels) return std::nullopt;
+        return fmt::format("{} of {} pixels within ±{} of {}", found, pixels.size(), tolerance, probe.hex);
+      }
+      case Reads::Mean: return off_colour({mean_of(pixels)}, hex_bytes(probe.hex), tolerance);
+    }
+    std::unreachable();
   }
 
   // A box of the scene where the window draws it.
@@ -1176,6 +1204,8 @@ class ColourEndToEnd : public CanvasEndToEnd {
   // folder), read by the readers a person opens them with: PNG within ±3
   // levels of every probe, JPEG and WebP ±8, the PDF as poppler draws it
   // and the HTML as Chromium draws it ±3.
+  static constexpr const char* kChromium = "html by chromium";
+
   void expect_exports_show(const std::vector<Probe>& probes, float board_width) {
     struct Export {
       std::string what;
@@ -1198,13 +1228,14 @@ class ColourEndToEnd : public CanvasEndToEnd {
           "'file://{2}/site/index.html' > '{0}/chromium.log' 2>&1",
           folder_.string(), html_shot.string(), out.string(), static_cast<int>(board_width));
       ASSERT_EQ(std::system(command.c_str()), 0) << command;
-      exports.push_back({"html by chromium", html_shot, 3});
+      exports.push_back({kChromium, html_shot, 3});
     }
     for (const Export& e : exports) {
       SCOPED_TRACE(e.what);
       const auto image = decoded_file(e.picture);
       ASSERT_TRUE(image.has_value()) << e.picture;
       for (const Probe& probe : probes) {
+        if (e.what == kChromium && !probe.in_chromium) continue;
         SCOPED_TRACE(probe.what);
         const auto pixels = image_pixels(*image, static_cast<int>(probe.box.x), static_cast<int>(probe.box.y),
                                          static_cast<int>(std::ceil(probe.box.width)),
@@ -1287,11 +1318,11 @@ class ColourEndToEnd : public CanvasEndToEnd {
         ASSERT_TRUE(bounds.has_value());
         probes.push_back({fmt::format("glyph {}", hex),
                           {bounds->min_x, bounds->min_y, bounds->max_x - bounds->min_x, bounds->max_y - bounds->min_y},
-                          hex, true});
+                          hex, Reads::Enough});
         clicked.push_back(stem_of(*bounds));
       } else {
         const float x = 10.0F + kPitch * static_cast<float>(i);
-        probes.push_back({fmt::format("fill {}", hex), {x + 19.0F, 29.0F, 3.0F, 3.0F}, hex, false});
+        probes.push_back({fmt::format("fill {}", hex), {x + 19.0F, 29.0F, 3.0F, 3.0F}, hex});
         clicked.push_back({x + 20.0F, 30.0F});
       }
     }
@@ -1365,7 +1396,7 @@ TEST_F(ColourEndToEnd, AHexTypedIntoTheColourPickerIsDrawnAsTypedAndCtrlZRestore
   // colour row opens.
   typed_then_undone("picker", prepared, glyph.id, stem_of(*bounds), "inspector/fill/text-color",
                     {"glyph", {bounds->min_x, bounds->min_y, bounds->max_x - bounds->min_x, bounds->max_y - bounds->min_y},
-                     "3366E6", true});
+                     "3366E6", Reads::Enough});
 }
 
 // A person selects a rectangle, opens its fill in the picker from the fill
@@ -1385,7 +1416,7 @@ TEST_F(ColourEndToEnd, ARectanglesFillTyped3366ffInThePickerFromItsFillRowIsDraw
   prepared.add_scene(page);
   // Its middle, clear of its outline and handles.
   typed_then_undone("rectangle", prepared, rectangle.id, {200.0F, 200.0F}, "inspector/fill/0/swatch",
-                    {"rectangle", {150.0F, 150.0F, 100.0F, 100.0F}, "3366E6", false});
+                    {"rectangle", {150.0F, 150.0F, 100.0F, 100.0F}, "3366E6"});
 }
 
 // The table of colours typed through the window: into the picker from
@@ -1459,17 +1490,17 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
       ASSERT_TRUE(bounds.has_value());
       probes.push_back({fmt::format("glyph {}", kTypedColours[i]),
                         {bounds->min_x, bounds->min_y, bounds->max_x - bounds->min_x, bounds->max_y - bounds->min_y},
-                        kTypedColours[i], true});
+                        kTypedColours[i], Reads::Enough});
       glyph_colours.push_back(kTypedColours[i]);
     }
     probes.push_back({fmt::format("fill {}", kTypedColours[i]),
-                      {29.0F + kPitch * static_cast<float>(i), fill_row + 19.0F, 3.0F, 3.0F}, kTypedColours[i], false});
+                      {29.0F + kPitch * static_cast<float>(i), fill_row + 19.0F, 3.0F, 3.0F}, kTypedColours[i]});
   }
   const float lower = fill_row + kPitch;
-  probes.push_back({"gradient start", {29.0F, lower + 9.0F, 3.0F, 3.0F}, "3366FF", false});
-  probes.push_back({"gradient end", {29.0F, lower + 79.0F, 3.0F, 3.0F}, "FF5533", false});
-  probes.push_back({"stroke", {63.0F, lower + 19.0F, 3.0F, 3.0F}, "121424", false});
-  probes.push_back({"inside the stroke", {79.0F, lower + 19.0F, 3.0F, 3.0F}, "FFFFFF", false});
+  probes.push_back({"gradient start", {29.0F, lower + 9.0F, 3.0F, 3.0F}, "3366FF"});
+  probes.push_back({"gradient end", {29.0F, lower + 79.0F, 3.0F, 3.0F}, "FF5533"});
+  probes.push_back({"stroke", {63.0F, lower + 19.0F, 3.0F, 3.0F}, "121424"});
+  probes.push_back({"inside the stroke", {79.0F, lower + 19.0F, 3.0F, 3.0F}, "FFFFFF"});
 
   // A person types each colour into the picker opened from the colour row.
   for (std::size_t g = 0; g < glyphs.size(); ++g) {
@@ -1534,6 +1565,96 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
     read_backs.emplace_back(fills[i], hex);
   }
   expect_get_nodes_reads(client.out, read_backs);
+  editor.kill(SIGTERM);
+}
+
+// What is not fully opaque blends as browsers and PDF readers blend it, on
+// the canvas and in every export: black at node opacity 0.6 and a black
+// fill at alpha 0.6 over the white board read #666666; a black-to-white
+// gradient's midpoint reads the midpoint in linear light (#BCBCBC); a
+// 1-unit diagonal line darkens a box around it by the share of the box it
+// covers (an 8 × 8 box crossed corner to corner: 1 − (8 − √½)² ÷ 64 of its
+// area, #D4D4D4 on average); and on the canvas a drop shadow at alpha 0.5
+// reads #808080 clear of its blur.
+TEST_F(ColourEndToEnd, PartlyCoveredColoursBlendAsEncodedOnTheCanvasAndInEveryExport) {
+  constexpr auto kEnd = std::numeric_limits<std::uint64_t>::max();
+  constexpr float kRow = 10.0F;
+  const float board_width = 280.0F;
+  domain::Scene page = domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node board =
+      renderer::scene_draw::new_node_owned_name("Board", domain::NodeData{domain::Frame::with_size(board_width, 110.0F)});
+  const domain::NodeId board_id = board.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(board), kEnd));
+
+  domain::Node faded = colour_cell("Opacity", 10.0F, kRow);
+  std::get<domain::Frame>(faded.data.kind).fill = domain::Paint::one({0.0F, 0.0F, 0.0F, 1.0F});
+  faded.opacity = 0.6F;
+  ASSERT_TRUE(page.insert(board_id, std::move(faded), kEnd));
+  domain::Node translucent = colour_cell("Alpha", 60.0F, kRow);
+  std::get<domain::Frame>(translucent.data.kind).fill = domain::Paint::one({0.0F, 0.0F, 0.0F, 0.6F});
+  ASSERT_TRUE(page.insert(board_id, std::move(translucent), kEnd));
+  // The shadowed cell stands on a white frame of its own beside the board:
+  // a raster export of a frame holding a shadowed node is framed wider
+  // than the frame and drawn smaller, so only the canvas reads it.
+  domain::Node backing =
+      renderer::scene_draw::new_node_owned_name("Backing", domain::NodeData{domain::Frame::with_size(80.0F, 80.0F)});
+  backing.transform.translation = {0.0F, 130.0F, 0};
+  const domain::NodeId backing_id = backing.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(backing), kEnd));
+  domain::Node shadowed = colour_cell("Shadowed", 10.0F, kRow);
+  std::get<domain::Frame>(shadowed.data.kind).fill = domain::Paint::one({1.0F, 1.0F, 1.0F, 1.0F});
+  shadowed.effects = {domain::Effect{domain::Effect::DropShadow{{20.0F, 20.0F}, 2.0F, 0.0F, {0.0F, 0.0F, 0.0F, 0.5F}}}};
+  ASSERT_TRUE(page.insert(backing_id, std::move(shadowed), kEnd));
+  domain::Path diagonal;
+  const base::Vec2 ends[2] = {{0.0F, 0.0F}, {40.0F, 40.0F}};
+  diagonal.subpaths = {domain::Subpath::polyline(ends, false)};
+  diagonal.strokes = {domain::Stroke::solid({0.0F, 0.0F, 0.0F, 1.0F}, 1.0F)};
+  domain::Node line = renderer::scene_draw::new_node_owned_name("Line", domain::NodeData{std::move(diagonal)});
+  line.transform.translation = {180.0F, kRow, 0};
+  ASSERT_TRUE(page.insert(board_id, std::move(line), kEnd));
+  ASSERT_TRUE(page.insert(board_id, colour_cell("Gradient", 230.0F, kRow, 90.0F), kEnd));
+  domain::Document prepared = domain::Document::untitled();
+  prepared.add_scene(page);
+  Opened run = open_fitted("blending", "blending.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+
+  // In board units. The gradient's stops are held flat over 0.3 of each
+  // end, so its ramp runs from 27 to 63 units down the cell and its middle
+  // (board y 55) lies on the line between two rows of pixels.
+  const std::vector<Probe> probes{
+      {"node opacity 0.6", {29.0F, kRow + 19.0F, 3.0F, 3.0F}, "666666"},
+      {"fill alpha 0.6", {79.0F, kRow + 19.0F, 3.0F, 3.0F}, "666666"},
+      {"diagonal line", {192.0F, kRow + 12.0F, 8.0F, 8.0F}, "D4D4D4", Reads::Mean, false},
+      {"gradient midpoint", {248.0F, kRow + 44.0F, 4.0F, 2.0F}, "BCBCBC", Reads::Mean},
+  };
+  const std::vector<Probe> on_canvas_only{
+      {"drop shadow", {57.0F, 130.0F + kRow + 37.0F, 3.0F, 3.0F}, "808080"},
+      {"beside the shadow", {57.0F, 130.0F + kRow + 5.0F, 3.0F, 3.0F}, "FFFFFF"},
+  };
+
+  // A client sets the gradient and exports the board; the editor takes one
+  // controller at a time: the client's turn.
+  run.control.reset();
+  const ScriptRun client = run_client_script(
+      "colour_road.mjs", {R"({"fills":[],"gradient":["Gradient","000000","FFFFFF"],"board":"Board",)"
+                          R"("exports":["board.png","board.jpeg","board.webp","board.pdf"],"html":"site"})"});
+  if (client.status == -1 && client.err.find("npm ci") != std::string::npos) GTEST_SKIP() << client.err;
+  ASSERT_EQ(client.status, 0) << client.out << client.err << editor.output();
+
+  // The canvas, once the pointer is off the board.
+  move(run.window, 4.0F, static_cast<float>(run.size.second) - 4.0F);
+  const std::pair<float, float> corner = run.on_screen({0, 0});
+  settle(run.window, ui::Rect{corner.first, corner.second, board_width, 110.0F});
+  const auto shot = screenshot(run.window);
+  ASSERT_TRUE(shot.has_value()) << shot.error();
+  for (const std::vector<Probe>* set : std::array{&probes, &on_canvas_only}) {
+    for (const Probe& probe : *set) {
+      SCOPED_TRACE(probe.what);
+      EXPECT_EQ(shows(pixels_of(*shot, screen_box(run, probe.box)), probe, 3), std::nullopt) << "canvas";
+    }
+  }
+  expect_exports_show(probes, board_width);
   editor.kill(SIGTERM);
 }
 
