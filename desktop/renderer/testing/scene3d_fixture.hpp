@@ -6,7 +6,6 @@
 // meshes, resolve) and reads it back.
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <span>
 #include <vector>
