@@ -133,10 +133,11 @@ class EditorEndToEnd : public app::testing::LiveEditor {
   }
 };
 
-// Pixels of the notice's light ink (#FAFAFA) in `pixels`.
+// Pixels of the notice's light ink (#FAFAFA) in `pixels`: the glyphs'
+// cores and the edges they cover mostly, blended over the notice's black.
 std::size_t ink_pixels(const std::vector<std::array<std::uint8_t, 3>>& pixels) {
   return static_cast<std::size_t>(std::ranges::count_if(pixels, [](const std::array<std::uint8_t, 3>& p) {
-    return std::ranges::all_of(p, [](std::uint8_t c) { return c >= 230; });
+    return std::ranges::all_of(p, [](std::uint8_t c) { return c >= 180; });
   }));
 }
 

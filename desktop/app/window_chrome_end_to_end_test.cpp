@@ -416,11 +416,21 @@ TEST_F(WindowChromeEndToEnd, WelcomePlaceholderThenAFrameAndAnImageTogetherThenA
   editor->kill(SIGTERM);
 }
 
-// The ink of `box` in a screenshot: where it differs from `paper` by more
-// than 40 in a channel, row by row.
+// The ink of `box` in a screenshot, row by row.
 std::vector<bool> ink_of(const shell::testing::Screenshot& shot, const ui::Rect& box, const Rgb& paper) {
+  // A pixel is ink when it lies nearer the box's strongest ink than the
+  // paper (and unlike the paper by more than 40): an edge pixel counts by
+  // its coverage, whatever colour the glyph is drawn in.
+  const auto distance = [&](const Rgb& seen) {
+    int most = 0;
+    for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(seen[c]) - int(paper[c])));
+    return most;
+  };
+  const auto pixels = pixels_of(shot, box);
+  int strongest = 0;
+  for (const Rgb& seen : pixels) strongest = std::max(strongest, distance(seen));
   std::vector<bool> out;
-  for (const Rgb& seen : pixels_of(shot, box)) out.push_back(!near(seen, paper, 40));
+  for (const Rgb& seen : pixels) out.push_back(distance(seen) > std::max(40, strongest / 2));
   return out;
 }
 
