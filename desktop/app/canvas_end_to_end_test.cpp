@@ -996,13 +996,6 @@ std::vector<std::array<std::uint8_t, 3>> image_pixels(const application::images:
   return out;
 }
 
-std::optional<application::images::DecodedImage> decoded_file(const std::filesystem::path& path) {
-  const std::string bytes = slurp(path);
-  auto image = application::raster::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  if (!image) return std::nullopt;
-  return std::move(*image);
-}
-
 class ColourEndToEnd : public CanvasEndToEnd {
  protected:
   // How a probe reads its box: every pixel in the colour, enough of them
@@ -1209,31 +1202,22 @@ class ColourEndToEnd : public CanvasEndToEnd {
   void expect_exports_show(const std::vector<Probe>& probes, float board_width) {
     struct Export {
       std::string what;
-      std::filesystem::path picture;
+      std::optional<application::images::DecodedImage> picture;
       int tolerance;
     };
     const std::filesystem::path out = root();
-    std::vector<Export> exports{
-        {"png", out / "board.png", 3}, {"jpeg", out / "board.jpeg", 8}, {"webp", out / "board.webp", 8}};
-    const std::filesystem::path rendered = folder_ / "pdf";
-    ASSERT_EQ(florn::app::testing::run(
-                  {"pdftoppm", "-r", "72", "-png", "-singlefile", (out / "board.pdf").string(), rendered.string()}),
-              0);
-    exports.push_back({"pdf by poppler", rendered.string() + ".png", 3});
-    if (std::system("command -v chromium > /dev/null 2>&1") == 0) {
-      const std::filesystem::path html_shot = folder_ / "html.png";
-      const std::string command = fmt::format(
-          "HOME='{0}' chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1 "
-          "--user-data-dir='{0}/chromium-profile' --window-size={3},600 --screenshot='{1}' "
-          "'file://{2}/site/index.html' > '{0}/chromium.log' 2>&1",
-          folder_.string(), html_shot.string(), out.string(), static_cast<int>(board_width));
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-      exports.push_back({kChromium, html_shot, 3});
-    }
+    std::vector<Export> exports;
+    exports.push_back({"png", decoded_file(out / "board.png"), 3});
+    exports.push_back({"jpeg", decoded_file(out / "board.jpeg"), 8});
+    exports.push_back({"webp", decoded_file(out / "board.webp"), 8});
+    exports.push_back({"pdf by poppler", pdf_page(out / "board.pdf"), 3});
+    bool no_browser = false;
+    auto html = browser_shot(out / "site" / "index.html", static_cast<int>(board_width), 600, no_browser);
+    if (!no_browser) exports.push_back({kChromium, std::move(html), 3});
     for (const Export& e : exports) {
       SCOPED_TRACE(e.what);
-      const auto image = decoded_file(e.picture);
-      ASSERT_TRUE(image.has_value()) << e.picture;
+      const auto& image = e.picture;
+      ASSERT_TRUE(image.has_value());
       for (const Probe& probe : probes) {
         if (e.what == kChromium && !probe.in_chromium) continue;
         SCOPED_TRACE(probe.what);

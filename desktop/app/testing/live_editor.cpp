@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/testing/built_paths.hpp"
+#include "application/raster/decode.hpp"
 #include "base/text/format.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -366,6 +367,35 @@ ScriptRun LiveEditor::run_client_script(const std::string& script, const std::ve
   outcome.out = slurp(setup.out);
   outcome.err = slurp(setup.err);
   return outcome;
+}
+
+std::optional<application::images::DecodedImage> LiveEditor::decoded_file(const fs::path& path) {
+  const std::string bytes = slurp(path);
+  auto image = application::raster::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!image) return std::nullopt;
+  return std::move(*image);
+}
+
+std::optional<application::images::DecodedImage> LiveEditor::pdf_page(const fs::path& pdf) const {
+  static int pages = 0;
+  const fs::path drawn = folder_ / fmt::format("pdf-page-{}", pages++);
+  if (run({"pdftoppm", "-r", "72", "-png", "-singlefile", pdf.string(), drawn.string()}) != 0) return std::nullopt;
+  return decoded_file(drawn.string() + ".png");
+}
+
+std::optional<application::images::DecodedImage> LiveEditor::browser_shot(const fs::path& page, int width, int height,
+                                                                         bool& missing) const {
+  missing = std::system("command -v chromium > /dev/null 2>&1") != 0;
+  if (missing) return std::nullopt;
+  static int shots = 0;
+  const fs::path shot = folder_ / fmt::format("browser-{}.png", shots++);
+  const std::string command = fmt::format(
+      "HOME='{0}' chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1 "
+      "--user-data-dir='{0}/chromium-profile' --window-size={3},{4} --screenshot='{1}' 'file://{2}' "
+      "> '{0}/chromium.log' 2>&1",
+      folder_.string(), shot.string(), page.string(), width, height);
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  return decoded_file(shot);
 }
 
 domain::Document LiveEditor::save_box_package(const std::string& relative) const {

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "application/documents/document_store.hpp"
+#include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
@@ -241,6 +242,21 @@ class LiveEditor : public ::testing::Test {
   // when the folder's packages are not installed.
   [[nodiscard]] ScriptRun run_client_script(const std::string& script,
                                             const std::vector<std::string>& arguments = {}) const;
+
+  // ---------------------------------------------- the readers of exports
+  // A picture file decoded whole (PNG, JPEG or WebP); none when it does not
+  // decode.
+  [[nodiscard]] static std::optional<application::images::DecodedImage> decoded_file(
+      const std::filesystem::path& path);
+  // The first page of a PDF file as poppler draws it (`pdftoppm` at 72 dots
+  // an inch: one pixel a point); none when it could not.
+  [[nodiscard]] std::optional<application::images::DecodedImage> pdf_page(const std::filesystem::path& pdf) const;
+  // A page as headless Chromium shows it in a window `width` x `height`
+  // pixels at one pixel a CSS pixel; none when Chromium is not installed
+  // (`missing` set) or drew nothing.
+  [[nodiscard]] std::optional<application::images::DecodedImage> browser_shot(const std::filesystem::path& page,
+                                                                             int width, int height,
+                                                                             bool& missing) const;
 
   // ------------------------------------------------------ a person's input
   // A click of `button` (xdotool's numbers: 1 primary, 3 secondary) at

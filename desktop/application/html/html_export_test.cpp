@@ -257,6 +257,107 @@ TEST(ExportHtml, ClosedPathBecomesInlineSvg) {
             std::string::npos);
 }
 
+TEST(ExportHtml, ShadowBlurIsTheCssRadiusOfTheCanvasDeviation) {
+  Fixture f;
+  Node card = Fixture::named(frame_node(100, 40), "Card");
+  card.effects = {domain::Effect{domain::Effect::DropShadow{{0, 12}, 24, 2, {0, 0, 0, 0.25F}, true}},
+                  domain::Effect{domain::Effect::InnerShadow{{1, 2}, 3, 0, {0, 0, 0, 0.5F}, true}},
+                  domain::Effect{domain::Effect::LayerBlur{5, true}},
+                  domain::Effect{domain::Effect::BackgroundBlur{7, true}}};
+  add(f.scene, f.frame, std::move(card));
+  const std::string css = f.css();
+  // The canvas blurs by a deviation of the effect's blur: a shadow's CSS
+  // blur radius is twice that, filter and backdrop blurs take it as it is.
+  EXPECT_NE(css.find("  box-shadow: inset 1px 2px 6px 0px rgb(0.0000% 0.0000% 0.0000% / 0.5), "
+                     "0px 12px 48px 2px rgb(0.0000% 0.0000% 0.0000% / 0.25);\n"),
+            std::string::npos)
+      << css;
+  EXPECT_NE(css.find("  filter: blur(5px);\n"), std::string::npos) << css;
+  EXPECT_NE(css.find("  backdrop-filter: blur(7px);\n"), std::string::npos) << css;
+}
+
+TEST(ExportHtml, AFlatLineKeepsItsStrokeInsideItsSvgBox) {
+  struct Case {
+    const char* what;
+    std::vector<base::Vec2> points;
+    float stroke;
+    std::string svg;
+  };
+  const std::vector<Case> cases = {
+      {"horizontal", {{0, 0}, {560, 0}}, 2,
+       "viewBox=\"0 -1 560 2\" width=\"560\" height=\"2\" "
+       "style=\"display:block;overflow:visible;position:absolute;left:0px;top:-1px\">"},
+      {"vertical", {{0, 0}, {0, 80}}, 3,
+       "viewBox=\"-1.5 0 3 80\" width=\"3\" height=\"80\" "
+       "style=\"display:block;overflow:visible;position:absolute;left:-1.5px;top:0px\">"},
+      {"with area", {{0, 0}, {40, 20}}, 2,
+       "viewBox=\"0 0 40 20\" width=\"100%\" height=\"100%\" style=\"display:block;overflow:visible\">"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    Node line = path_node("Rule", {domain::Subpath::polyline(c.points, false)}, kRed);
+    auto& path = std::get<domain::Path>(line.data.kind);
+    path.fill.clear();
+    path.strokes = {domain::Stroke::solid({0, 0, 0, 1}, c.stroke)};
+    add(f.scene, f.frame, std::move(line));
+    const auto result = f.run();
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    const std::string html = text_of(*result, "index.html");
+    EXPECT_NE(html.find(c.svg), std::string::npos) << html;
+  }
+}
+
+// A main "Card" scene: a 120 x 40 frame with a drop shadow at (100, 50) of
+// its root; an instance of it on the page sized `width` x `height`.
+struct InstanceCase {
+  Fixture f;
+  explicit InstanceCase(float width, float height, float x = 100, float y = 50) {
+    Scene main = empty_scene();
+    Node card = Fixture::named(make_node(NodeData{domain::Frame::with_size(120, 40)}, x, y), "Card");
+    card.effects = {domain::Effect{domain::Effect::DropShadow{{0, 4}, 8, 0, {0, 0, 0, 0.25F}, true}}};
+    add(main, main.root(), std::move(card));
+    domain::SceneInstance instance;
+    instance.scene = main.id();
+    instance.size = {width, height};
+    add(f.scene, f.frame, Fixture::named(make_node(NodeData{instance}, 20, 20), "Plan"));
+    f.document.add_scene(f.scene);
+    f.document.add_scene(std::move(main));
+  }
+};
+
+TEST(ExportHtml, AnInstanceFitsItsMainIntoItsBoxAndLetsItsShadowShow) {
+  struct Case {
+    const char* what;
+    float width, height, x, y;
+    std::string fit;  // empty: the main's element is not wrapped
+  };
+  const std::vector<Case> cases = {
+      {"at the main's place and size", 120, 40, 0, 0, ""},
+      {"moved in its scene", 120, 40, 100, 50, "matrix(1, 0, 0, 1, -100, -50)"},
+      {"twice as large", 240, 80, 100, 50, "matrix(2, 0, 0, 2, -200, -100)"},
+      {"wider than the main, centred", 240, 40, 0, 0, "matrix(1, 0, 0, 1, 60, 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstanceCase instance(c.width, c.height, c.x, c.y);
+    const auto result = instance.f.run();
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    const std::string css = text_of(*result, "styles.css");
+    const std::string html = text_of(*result, "index.html");
+    const std::size_t rule = css.find(".plan {");
+    ASSERT_NE(rule, std::string::npos) << css;
+    EXPECT_EQ(css.substr(rule, css.find('}', rule) - rule).find("overflow"), std::string::npos) << css;
+    const std::string wrapper =
+        "<div style=\"position:absolute;left:0;top:0;transform-origin:0 0;transform:" + c.fit + "\">";
+    if (c.fit.empty()) {
+      EXPECT_EQ(html.find("transform-origin"), std::string::npos) << html;
+    } else {
+      EXPECT_NE(html.find(wrapper), std::string::npos) << html;
+    }
+  }
+}
+
 TEST(ExportHtml, InstanceChainDeeperThan128IsRefused) {
   domain::Document document = domain::Document::untitled();
   std::vector<Scene> scenes;

@@ -100,10 +100,11 @@ float target_stroke_outset(const Node& node) {
   return domain::strokes_outset(internal::node_strokes(node));
 }
 
-// The page rectangle of `node` in a drawn scene already laid out.
+// The page rectangle of `node` in a drawn scene already laid out; with
+// `drawn_effects`, grown by all its effects draw instead of the page's share.
 std::expected<PageRect, PdfError> bounds_in(const domain::Scene& drawn,
                                             const domain::layout::Resolved& layout,
-                                            const NodeId& id) {
+                                            const NodeId& id, bool drawn_effects = false) {
   const Node* node = drawn.node(id);
   if (node == nullptr) return std::unexpected(refused("missing PDF node"));
   FLORN_TRY(const Ancestry chain, ancestry(drawn, layout, *node, true));
@@ -115,7 +116,7 @@ std::expected<PageRect, PdfError> bounds_in(const domain::Scene& drawn,
   if (!box) return std::unexpected(refused("PDF target has no box"));
 
   const float s = target_stroke_outset(*node);
-  const float e = internal::effect_outset(*node);
+  const float e = drawn_effects ? internal::effect_drawn_outset(*node) : internal::effect_outset(*node);
   std::optional<internal::Rect> rect;
   const float x0 = box->origin.x;
   const float y0 = box->origin.y;
@@ -136,15 +137,29 @@ std::expected<PageRect, PdfError> bounds_in(const domain::Scene& drawn,
   return page;
 }
 
+// The target's rectangle in its scene, drawn and laid out with `measure`.
+std::expected<PageRect, PdfError> laid_out_bounds(const domain::Document& document,
+                                                  const PdfTarget& target,
+                                                  domain::layout::Measure& measure,
+                                                  bool drawn_effects) {
+  const domain::Scene* scene = document.scene(target.scene);
+  if (scene == nullptr) return std::unexpected(refused("missing PDF scene"));
+  const auto drawn = document.drawn(*scene, domain::Overrides{});
+  return bounds_in(*drawn, domain::layout::resolve(*drawn, measure), target.node, drawn_effects);
+}
+
 }  // namespace
 
 std::expected<PageRect, PdfError> target_bounds(const domain::Document& document,
                                                 const PdfTarget& target,
                                                 domain::layout::Measure& measure) {
-  const domain::Scene* scene = document.scene(target.scene);
-  if (scene == nullptr) return std::unexpected(refused("missing PDF scene"));
-  const auto drawn = document.drawn(*scene, domain::Overrides{});
-  return bounds_in(*drawn, domain::layout::resolve(*drawn, measure), target.node);
+  return laid_out_bounds(document, target, measure, false);
+}
+
+std::expected<PageRect, PdfError> effect_raster_bounds(const domain::Document& document,
+                                                       const PdfTarget& target,
+                                                       domain::layout::Measure& measure) {
+  return laid_out_bounds(document, target, measure, true);
 }
 
 std::expected<BackdropNeed, PdfError> collect_backdrops(const domain::Document& document,

@@ -64,6 +64,12 @@ struct PageRect {
                                                               const PdfTarget& target,
                                                               domain::layout::Measure& measure);
 
+// The area an effect raster of `target` covers: its page rectangle grown
+// by everything its effects draw (a blur's tail to three times the blur),
+// so no shadow ends in the raster's edge.
+[[nodiscard]] std::expected<PageRect, PdfError> effect_raster_bounds(const domain::Document& document,
+                                                                     const PdfTarget& target,
+                                                                     domain::layout::Measure& measure);
 // Whether the target's subtree (instances included) holds a blend mode PDF
 // lacks or a background blur, so that the renderer must composite it over
 // a backdrop.

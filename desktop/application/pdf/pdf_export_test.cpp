@@ -246,10 +246,9 @@ TEST(PdfExport, NonFiniteNumbersRefuseTheExport) {
   EXPECT_EQ(exported.error().message(), "PDF export met a number that is not finite");
 }
 
-TEST(PdfDrawing, SceneInstancesFitTheirMainSceneIntoTheirBox) {
-  Page main;
-  main.add(frame_node(0, 0, 10, 10, {1, 0, 0, 1}));
-  Page page;
+// A page holding one 100 x 100 instance of `main`, both in its document;
+// the instance as the export's target.
+PdfTarget instance_page(Page& page, const Page& main) {
   domain::SceneInstance instance;
   instance.scene = main.scene.id();
   instance.size = {100, 100};
@@ -257,8 +256,15 @@ TEST(PdfDrawing, SceneInstancesFitTheirMainSceneIntoTheirBox) {
   page.document = domain::Document::untitled();
   page.document.add_scene(main.scene);
   page.document.add_scene(page.scene);
+  return {page.scene.id(), id};
+}
+
+TEST(PdfDrawing, SceneInstancesFitTheirMainSceneIntoTheirBox) {
+  Page main;
+  main.add(frame_node(0, 0, 10, 10, {1, 0, 0, 1}));
+  Page page;
+  const PdfTarget target = instance_page(page, main);
   TestPdfResources resources;
-  const PdfTarget target{page.scene.id(), id};
   auto exported = export_pdf(page.document, std::span(&target, 1), resources);
   ASSERT_TRUE(exported) << exported.error().message();
   const std::string content = page_content(as_text(exported->bytes));
@@ -266,8 +272,29 @@ TEST(PdfDrawing, SceneInstancesFitTheirMainSceneIntoTheirBox) {
   const auto fitted = content.find("10 0 0 10 0 0 cm\n");
   const auto red = content.find("1 0 0 rg\n0 0 10 10 re\nf\n");
   ASSERT_NE(clip, std::string::npos) << content;
-  EXPECT_LT(clip, fitted);
   EXPECT_LT(fitted, red);
+  // The main's content is not clipped (its shadows reach past the box);
+  // the instance's own strokes are.
+  EXPECT_LT(red, clip);
+}
+
+// A main whose card has a drop shadow fits the card's own box into the
+// instance's, not the box grown by the shadow.
+TEST(PdfDrawing, AnInstanceFitsItsMainsGeometryNotItsShadow) {
+  Page main;
+  Node card = frame_node(0, 0, 10, 10, {1, 0, 0, 1});
+  card.effects = {domain::Effect{domain::Effect::DropShadow{{0, 2}, 4, 0, {0, 0, 0, 0.5F}, true}}};
+  const NodeId card_id = main.add(card);
+  Page page;
+  const PdfTarget target = instance_page(page, main);
+  TestPdfResources resources;
+  auto pixels = images::PixelBuffer::copy_of(std::vector<std::uint8_t>(4, 255));
+  resources.add_raster({main.scene.id(), card_id},
+                       {*images::DecodedImage::new_rgba8_srgb(1, 1, std::move(pixels)), -12, -10, 34, 36});
+  auto exported = export_pdf(page.document, std::span(&target, 1), resources);
+  ASSERT_TRUE(exported) << exported.error().message();
+  const std::string content = page_content(as_text(exported->bytes));
+  EXPECT_NE(content.find("10 0 0 10 0 0 cm\n"), std::string::npos) << content;
 }
 
 TEST(PdfDrawing, BlendsPdfLacksDrawTheWholeTargetFromItsBackdropRaster) {

@@ -377,7 +377,7 @@ std::expected<ExportJob::Pdf, std::string> EditorWindow::render_pdf_effects(cons
   layout::Shaper measure;
   for (const PdfEffectSnapshot& snapshot : *snapshots) {
     const application::pdf::PdfTarget key{snapshot.scene, snapshot.node};
-    auto bounds = application::pdf::target_bounds(*snapshot.document, key, measure);
+    auto bounds = application::pdf::effect_raster_bounds(*snapshot.document, key, measure);
     if (!bounds) return std::unexpected(bounds.error().message());
     auto backdrop = application::pdf::collect_backdrops(*snapshot.document, key);
     if (!backdrop) return std::unexpected(backdrop.error().message());
@@ -400,11 +400,10 @@ std::expected<ExportJob::Pdf, std::string> EditorWindow::render_pdf_effects(cons
     }
     CleanExportRequest render{std::nullopt, static_cast<std::uint32_t>(pixels_x),
                               static_cast<std::uint32_t>(pixels_y), ExportTarget{snapshot.scene, snapshot.node}};
-    std::optional<std::array<float, 4>> frame;
-    if (backdrop->needed) {
-      render.target.node.reset();
-      frame = std::array<float, 4>{x, y, x + width, y + height};
-    }
+    // The node alone, or for a backdrop the whole scene, over exactly the
+    // area the raster is placed on.
+    const std::optional<std::array<float, 4>> frame = std::array<float, 4>{x, y, x + width, y + height};
+    if (backdrop->needed) render.target.node.reset();
     auto readback = gpu_->render_clean_export(*snapshot.document, render, frame);
     if (!readback) return std::unexpected(readback.error().message());
     effects.push_back(EffectReadback{key, x, y, width, height, std::move(*readback)});

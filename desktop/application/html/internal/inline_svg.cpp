@@ -49,6 +49,17 @@ constexpr std::string_view kXhtmlNamespace = "http://www.w3.org/1999/xhtml";
   std::unreachable();
 }
 
+// Half the widest stroke that paints: how far a stroke reaches off a flat
+// outline; 0 without one.
+[[nodiscard]] float flat_axis_pad(const domain::Path& path) {
+  float pad = 0.0F;
+  for (const domain::Stroke& stroke : path.strokes) {
+    if (!std::any_of(stroke.paints.begin(), stroke.paints.end(), usable)) continue;
+    if (std::isfinite(stroke.width)) pad = std::max(pad, stroke.width / 2.0F);
+  }
+  return pad;
+}
+
 }  // namespace
 
 std::string path_data(const std::vector<domain::Subpath>& subpaths) {
@@ -148,6 +159,19 @@ base::Result<std::string, HtmlError> path_svg(HtmlWriter& writer, const domain::
           data, value, n(stroke.width), cap_name(stroke.cap), join_name(stroke.join), n(stroke.miter_limit), dashes,
           n(stroke.dash_offset));
     }
+  }
+  // A browser draws nothing in an SVG without area, so a box flat on an
+  // axis (a line) is widened on it by half the widest stroke, and the
+  // element is moved out by as much to keep the geometry where it was.
+  const float pad_x = box.width > 0.0F ? 0.0F : flat_axis_pad(path);
+  const float pad_y = box.height > 0.0F ? 0.0F : flat_axis_pad(path);
+  if (pad_x > 0.0F || pad_y > 0.0F) {
+    const ViewBox shown{box.x - pad_x, box.y - pad_y, box.width + 2.0F * pad_x, box.height + 2.0F * pad_y};
+    return fmt::format(
+        "<svg xmlns=\"{}\" viewBox=\"{} {} {} {}\" width=\"{}\" height=\"{}\" "
+        "style=\"display:block;overflow:visible;position:absolute;left:{};top:{}\"><defs>{}</defs>{}</svg>",
+        kSvgNamespace, n(shown.x), n(shown.y), n(shown.width), n(shown.height), n(shown.width), n(shown.height),
+        css_length(-pad_x), css_length(-pad_y), defs, body);
   }
   return fmt::format(
       "<svg xmlns=\"{}\" viewBox=\"{} {} {} {}\" width=\"100%\" height=\"100%\" "

@@ -268,9 +268,12 @@ base::Result<void, HtmlError> node_style_css(HtmlWriter& writer, const domain::N
   std::vector<std::string> blurs;
   for (auto it = node.effects.rbegin(); it != node.effects.rend(); ++it) {
     if (!it->enabled()) continue;
+    // The canvas blurs a shadow with a Gaussian whose deviation is the
+    // effect's blur; CSS's shadow blur radius is twice the deviation. A
+    // filter's blur() takes the deviation itself.
     auto shadow = [&](std::string_view inset, const auto& s) {
       shadows.push_back(fmt::format("{}{} {} {} {} {}", inset, css_length(s.offset.x), css_length(s.offset.y),
-                                    css_length(s.blur), css_length(s.spread), css_color(s.color)));
+                                    css_length(2.0F * s.blur), css_length(s.spread), css_color(s.color)));
     };
     if (const auto* drop = std::get_if<domain::Effect::DropShadow>(&it->kind)) shadow("", *drop);
     if (const auto* inner = std::get_if<domain::Effect::InnerShadow>(&it->kind)) shadow("inset ", *inner);

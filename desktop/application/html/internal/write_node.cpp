@@ -2,7 +2,10 @@
 // position, sizes and flex behaviour, transform, flex container, text
 // styling, images, instanced scenes, and clips from masks below it.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "application/html/internal/html_writer.hpp"
@@ -60,6 +63,76 @@ using domain::SizingMode;
   return fmt::format(
       "<div aria-hidden=\"true\" style=\"visibility:hidden;position:relative;flex:none;width:{};height:{}\"></div>",
       css_length(width), css_length(height));
+}
+
+// The drawn main's geometry (boxes and strokes, no effects) in its root's
+// own space, where the root's element places its children: every visible
+// node with a box of its own, masks and notes left out.
+void geometry_bounds(const domain::Scene& scene, const domain::layout::Resolved& resolved, const domain::NodeId& id,
+                     const base::Affine2& parent, std::size_t depth, std::optional<std::array<float, 4>>& bounds) {
+  const domain::Node* node = scene.node(id);
+  if (node == nullptr || !node->visible || node->mask || is_note(*node) || depth > kMaxDepth) return;
+  const auto box = resolved.get(id);
+  base::Affine2 local = node->transform.to_affine_2d();
+  if (box) {
+    local.e = box->x;
+    local.f = box->y;
+  }
+  const base::Affine2 placed = depth == 0 ? parent : parent * local;
+  const auto kind = node->data.node_kind();
+  const bool boxed = kind == domain::NodeKind::Frame || kind == domain::NodeKind::Text ||
+                     kind == domain::NodeKind::Path || kind == domain::NodeKind::Image ||
+                     kind == domain::NodeKind::SceneInstance;
+  if (box && boxed) {
+    float reach = 0.0F;
+    if (const auto* path = node->data.get_if<domain::Path>()) {
+      reach = path->stroke_outset();
+    } else if (const auto* frame = node->data.get_if<domain::Frame>()) {
+      reach = domain::strokes_outset(frame->strokes);
+    } else if (const auto* image = node->data.get_if<domain::Image>()) {
+      reach = domain::strokes_outset(image->strokes);
+    } else if (const auto* instance = node->data.get_if<domain::SceneInstance>()) {
+      reach = domain::strokes_outset(instance->strokes);
+    }
+    if (!std::isfinite(reach)) reach = 0.0F;
+    const float x0 = box->origin.x - reach;
+    const float y0 = box->origin.y - reach;
+    const float x1 = box->origin.x + box->width + reach;
+    const float y1 = box->origin.y + box->height + reach;
+    for (const base::Vec2 corner : {base::Vec2{x0, y0}, base::Vec2{x1, y0}, base::Vec2{x0, y1}, base::Vec2{x1, y1}}) {
+      const base::Vec2 p = placed.transform_point(corner);
+      if (!bounds) bounds = std::array<float, 4>{p.x, p.y, p.x, p.y};
+      auto& [min_x, min_y, max_x, max_y] = *bounds;
+      min_x = std::min(min_x, p.x);
+      min_y = std::min(min_y, p.y);
+      max_x = std::max(max_x, p.x);
+      max_y = std::max(max_y, p.y);
+    }
+  }
+  for (const domain::NodeId& child : node->children) geometry_bounds(scene, resolved, child, placed, depth + 1, bounds);
+}
+
+// The instanced main's element fitted into the instance's box as the canvas
+// fits it: its geometry scaled evenly to the box and centred in it. The
+// element as it is when it already fits.
+[[nodiscard]] std::string fitted_main(const domain::Scene& main, const domain::layout::Resolved& resolved,
+                                      base::Vec2 size, std::string element) {
+  std::optional<std::array<float, 4>> bounds;
+  geometry_bounds(main, resolved, main.root(), base::Affine2::identity(), 0, bounds);
+  if (!bounds) return element;
+  const auto [min_x, min_y, max_x, max_y] = *bounds;
+  const float width = max_x - min_x;
+  const float height = max_y - min_y;
+  if (!(width > 0.0F) || !(height > 0.0F)) return element;
+  const float s = std::min(size.x / width, size.y / height);
+  if (!std::isfinite(s) || !(s > 0.0F)) return element;
+  const float e = (size.x - s * width) / 2.0F - s * min_x;
+  const float f = (size.y - s * height) / 2.0F - s * min_y;
+  constexpr float kSame = 1e-4F;
+  if (std::fabs(s - 1.0F) <= kSame && std::fabs(e) <= kSame && std::fabs(f) <= kSame) return element;
+  return fmt::format(
+      "<div style=\"position:absolute;left:0;top:0;transform-origin:0 0;transform:{}\">{}</div>",
+      css_matrix(base::Affine2{s, 0.0F, 0.0F, s, e, f}), element);
 }
 
 }  // namespace
@@ -229,11 +302,14 @@ base::Result<std::string, HtmlError> write_node(HtmlWriter& writer, const NodeCo
     FLORN_TRY(content, path_svg(writer, node, *path, ViewBox{box->origin.x, box->origin.y, box->width, box->height}));
   } else if (const auto* image = node.data.get_if<domain::Image>()) {
     FLORN_TRY(const std::string source, image_asset_path(writer, image->asset));
+    // The picture takes its box's rounded corners.
     content = fmt::format(
-        "<img src=\"{}\" alt=\"{}\" style=\"display:block;width:100%;height:100%;object-fit:fill\">", source,
-        html_escape(node.name));
+        "<img src=\"{}\" alt=\"{}\" style=\"display:block;width:100%;height:100%;object-fit:fill;"
+        "border-radius:inherit\">",
+        source, html_escape(node.name));
   } else if (const auto* instance = node.data.get_if<domain::SceneInstance>()) {
-    rule += "  overflow: hidden;\n";
+    // Not clipped: the main's shadows and blurs reach past the box, as on
+    // the canvas.
     if (const auto* color = std::get_if<domain::Background::Color>(&instance->background.kind)) {
       rule += fmt::format("  background: {};\n", css_color(color->color));
     }
@@ -247,6 +323,7 @@ base::Result<std::string, HtmlError> write_node(HtmlWriter& writer, const NodeCo
       const NodeContext inner{*drawn, resolved, domain::LayoutDirection::Horizontal, ParentLayout::None, true,
                               context.depth + 1, std::nullopt};
       FLORN_TRY(content, write_node(writer, inner, drawn->root()));
+      content = fitted_main(*drawn, resolved, base::Vec2{box->width, box->height}, std::move(content));
     }
   } else if (node.data.get_if<domain::Group>() == nullptr && frame == nullptr) {
     add_warning(writer, node, "node kind cannot be expressed in CSS");

@@ -96,7 +96,7 @@ std::expected<void, PdfError> draw_group(WriterState& state, PdfSyntax& content,
     return std::unexpected(passed(set.error().message()));
   }
   std::optional<Rect> bounds;
-  subtree_bounds(copy, view.layout, node.id, parent, bounds);
+  subtree_bounds(copy, view.layout, node.id, parent, bounds, Reach::Drawn);
   if (!bounds) return {};
 
   PdfSyntax form;
@@ -159,14 +159,15 @@ std::expected<void, PdfError> draw_raster(WriterState& state, PdfSyntax& content
   return {};
 }
 
-// A scene instance's main scene, fitted into its box.
+// A scene instance's main scene, its geometry fitted into the box. The
+// content is not clipped: its shadows and blurs reach past the box, as on
+// the canvas.
 std::expected<void, PdfError> draw_instance(WriterState& state, PdfSyntax& content,
                                             const SceneView& view, const Node& node,
                                             const domain::SceneInstance& instance,
                                             const std::string& outline, const Box& box,
                                             const Affine2& full, float opacity,
                                             std::int64_t depth) {
-  content.raw(outline).raw("W n\n");
   if (const auto* colour = std::get_if<domain::Background::Color>(&instance.background.kind);
       colour != nullptr && !state.raster_mode) {
     const domain::Paint paint{domain::Paint::Solid{colour->color, true}};
@@ -181,7 +182,7 @@ std::expected<void, PdfError> draw_instance(WriterState& state, PdfSyntax& conte
   const auto drawn = view.document.drawn(*main, instance.overrides);
   const domain::layout::Resolved layout = domain::layout::resolve(*drawn, state.port);
   std::optional<Rect> bounds;
-  subtree_bounds(*drawn, layout, drawn->root(), Affine2::identity(), bounds);
+  subtree_bounds(*drawn, layout, drawn->root(), Affine2::identity(), bounds, Reach::Strokes);
   Affine2 fit = Affine2::identity();
   if (bounds) {
     const float s = std::clamp(
@@ -269,6 +270,8 @@ std::expected<void, PdfError> draw_node(WriterState& state, PdfSyntax& content,
     }
   }
 
+  // The instance's own strokes stay inside its outline.
+  if (node.data.get_if<domain::SceneInstance>() != nullptr) content.raw(outline).raw("W n\n");
   content.raw("q\n");
   if (!state.raster_mode) {
     if (auto done = write_strokes(state, content, node_strokes(node), outline, box, even_odd,
@@ -343,14 +346,16 @@ void widen(std::optional<Rect>& bounds, base::Vec2 p) {
 }
 
 void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout,
-                    const NodeId& id, const Affine2& parent, std::optional<Rect>& bounds) {
+                    const NodeId& id, const Affine2& parent, std::optional<Rect>& bounds,
+                    Reach reach) {
   const Node* node = scene.node(id);
   if (node == nullptr || !draws(*node)) return;
   const Affine2 t = parent * node_local_transform(*node, layout);
   const bool boxed = node->data.get_if<domain::UnknownNode>() == nullptr &&
                      node->data.get_if<domain::Group>() == nullptr;
   if (const auto frame = layout.get(id); boxed && frame) {
-    const float c = effect_outset(*node) + domain::strokes_outset(node_strokes(*node));
+    const float effects = reach == Reach::Drawn ? effect_drawn_outset(*node) : 0.0F;
+    const float c = effects + domain::strokes_outset(node_strokes(*node));
     const float x0 = frame->origin.x - c;
     const float y0 = frame->origin.y - c;
     const float x1 = frame->origin.x + frame->width + c;
@@ -360,7 +365,9 @@ void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& 
       widen(bounds, t.transform_point(p));
     }
   }
-  for (const NodeId& child : node->children) subtree_bounds(scene, layout, child, t, bounds);
+  for (const NodeId& child : node->children) {
+    subtree_bounds(scene, layout, child, t, bounds, reach);
+  }
 }
 
 Affine2 node_local_transform(const Node& node, const domain::layout::Resolved& layout) {
@@ -463,6 +470,29 @@ float effect_outset(const Node& node) {
     }
   }
   return outset;
+}
+
+float effect_drawn_outset(const Node& node) {
+  float largest = 0.0F;
+  float blurs = 0.0F;
+  for (const domain::Effect& effect : node.effects) {
+    if (!effect.enabled()) continue;
+    const auto shadow_reach = [](const auto& shadow) {
+      return 3.0F * shadow.blur + std::fabs(shadow.spread) +
+             std::max(std::fabs(shadow.offset.x), std::fabs(shadow.offset.y));
+    };
+    if (const auto* drop = std::get_if<domain::Effect::DropShadow>(&effect.kind)) {
+      largest = std::max(largest, shadow_reach(*drop));
+    } else if (const auto* inner = std::get_if<domain::Effect::InnerShadow>(&effect.kind)) {
+      largest = std::max(largest, shadow_reach(*inner));
+    } else if (const auto* blur = std::get_if<domain::Effect::LayerBlur>(&effect.kind)) {
+      blurs += 3.0F * blur->radius;
+    } else if (const auto* backdrop = std::get_if<domain::Effect::BackgroundBlur>(&effect.kind)) {
+      largest = std::max(largest, 3.0F * backdrop->radius);
+    }
+  }
+  const float outset = std::max(largest + blurs, effect_outset(node));
+  return std::isfinite(outset) ? outset : effect_outset(node);
 }
 
 std::span<const domain::Stroke> node_strokes(const Node& node) {

@@ -45,10 +45,16 @@ struct SceneView {
 // Widens `bounds` (none: starts it) to hold `p`.
 void widen(std::optional<Rect>& bounds, base::Vec2 p);
 
+// What a subtree's bounds hold beyond each node's box.
+enum class Reach : std::uint8_t {
+  Strokes,  // the strokes alone: the geometry an instance fits into its box
+  Drawn,    // strokes and every pixel the effects draw
+};
+
 // Widens `bounds` by the visible subtree of `id` through `parent`.
 void subtree_bounds(const domain::Scene& scene, const domain::layout::Resolved& layout,
                     const domain::NodeId& id, const base::Affine2& parent,
-                    std::optional<Rect>& bounds);
+                    std::optional<Rect>& bounds, Reach reach);
 
 // The node's placement in its parent: rotation about z and scale from its
 // transform, the translation replaced by its laid-out position when it has one.
@@ -63,8 +69,12 @@ void write_cm(PdfSyntax& content, const base::Affine2& m);
 
 [[nodiscard]] bool is_note(const domain::Node& node);
 
-// How far enabled drop shadows and layer blurs reach beyond the box.
+// How far enabled drop shadows and layer blurs reach beyond the box, a
+// blur counted once (the page's share of them).
 [[nodiscard]] float effect_outset(const domain::Node& node);
+// How far the node's enabled effects draw beyond its box: a Gaussian's tail
+// is counted to three times its blur, and layer blurs add up.
+[[nodiscard]] float effect_drawn_outset(const domain::Node& node);
 
 // The strokes of frames, paths, images and scene instances; none otherwise.
 [[nodiscard]] std::span<const domain::Stroke> node_strokes(const domain::Node& node);

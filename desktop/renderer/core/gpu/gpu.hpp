@@ -255,7 +255,8 @@ class Gpu {
   // Checks the export's size against the device's limits and what the
   // offscreen caches hold, then renders it offscreen and starts its
   // readback; a refused size allocates nothing. With `frame` (min and max
-  // corner in scene units) that rectangle of the target's scene is drawn.
+  // corner in scene units) that rectangle is drawn: of the target node
+  // alone when it names one, else of the target's scene.
   std::expected<PendingReadback, CleanExportError> render_clean_export(
       const domain::Document& document, const CleanExportRequest& request,
       const std::optional<std::array<float, 4>>& frame = std::nullopt);

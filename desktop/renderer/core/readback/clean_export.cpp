@@ -199,8 +199,12 @@ std::expected<PendingReadback, CleanExportError> clean_export_pass(
       return std::unexpected(
           CleanExportErrorCases::Prototype{prototype::PrototypeErrorCases::SceneMissing{request.target.scene}});
     }
-    const domain::MaybeOwnedScene drawn = document.drawn(*found, domain::Overrides{});
-    prepared->list = scene_draw::collect(*drawn, camera);
+    // A node target keeps its own list and is framed by the rect; a scene
+    // target draws everything the rect shows.
+    if (!request.target.node) {
+      const domain::MaybeOwnedScene drawn = document.drawn(*found, domain::Overrides{});
+      prepared->list = scene_draw::collect(*drawn, camera);
+    }
     prepared->camera = camera;
   }
   using gpu::TextureFormat;

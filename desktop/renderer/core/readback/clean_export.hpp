@@ -155,7 +155,8 @@ struct PreparedExport {
 
 // Renders the request offscreen with the offscreen renderers and starts its
 // readback. With `frame` (min and max corner in scene units) the camera
-// frames that rectangle of the target's scene instead.
+// frames that rectangle instead: the target node alone when it names one,
+// else everything of its scene the rectangle shows.
 std::expected<PendingReadback, CleanExportError> clean_export_pass(
     const gpu::Device& device, const gpu::Queue& queue, const PassRenderers& renderers,
     const domain::Document& document, const CleanExportRequest& request,

@@ -1,0 +1,378 @@
+// What a client builds through the SDK client is what every export shows:
+// a pricing page of three instances of a shadowed card, a rounded picture
+// and a dashed divider, exported to PNG, PDF and HTML and read back by
+// libpng, poppler and headless Chromium.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/testing/live_editor.hpp"
+#include "application/raster/testing/image_writers.hpp"
+#include "base/json/text_reader.hpp"
+#include "base/text/format.hpp"
+
+namespace FLORN_UNIT {
+namespace {
+
+using namespace florn;
+using namespace florn::app::testing;
+using application::images::DecodedImage;
+
+// One tool call of a client's session: its JSON arguments, and the text a
+// refusal of it (the editor still busy starting) is repeated on.
+struct Call {
+  std::string tool;
+  std::string args;
+};
+
+// What the client read back from one call.
+struct Answer {
+  std::string tool;
+  bool refused = true;
+  std::string text;
+  [[nodiscard]] json::Value value() const {
+    auto parsed = json::parse(text);
+    return parsed ? std::move(*parsed) : json::Value::null();
+  }
+  // The string member at `path` ("handle", "scenes.1.handle"); empty when
+  // there is none.
+  [[nodiscard]] std::string at(const std::string& path) const {
+    json::Value value = this->value();
+    const json::Value* here = &value;
+    std::size_t from = 0;
+    while (here != nullptr && from <= path.size()) {
+      const std::size_t dot = std::min(path.find('.', from), path.size());
+      const std::string step = path.substr(from, dot - from);
+      if (here->kind() == json::Value::Kind::Array) {
+        const std::size_t index = std::stoul(step);
+        here = index < here->as_array().size() ? &here->as_array()[index] : nullptr;
+      } else if (here->kind() == json::Value::Kind::Object) {
+        here = here->find(step);
+      } else {
+        here = nullptr;
+      }
+      from = dot + 1;
+    }
+    return here != nullptr && here->kind() == json::Value::Kind::String ? std::string(here->as_string())
+                                                                       : std::string();
+  }
+};
+
+class ClientExportsEndToEnd : public LiveEditor {
+ protected:
+  // A new project named `name` in a running editor whose window has grown
+  // into the editor; the approved root's id.
+  std::string start(const std::string& tag, const std::string& name) {
+    editor_ = launch(tag);
+    if (!wait_for_token()) {
+      ADD_FAILURE() << editor_->output();
+      return {};
+    }
+    // The first call waits for the editor to serve the control port.
+    const std::vector<Answer> made = session({{"new_project", fmt::format(R"({{"discard":true,"name":"{}"}})", name)},
+                                              {"list_project_roots", "{}"}},
+                                             "");
+    if (made.size() != 2 || made[0].refused) {
+      ADD_FAILURE() << (made.empty() ? std::string("no answer") : made[0].text) << editor_->output();
+      return {};
+    }
+    const std::uint64_t window = editor_->window();
+    (void)grown_into_editor(window);
+    return made[1].at("roots.0.id");
+  }
+
+  // The calls in order in one SDK client session; a string "$n.a.b" in an
+  // argument is member a.b of answer n. `retry` (when not empty) repeats
+  // the first call while it is refused with that text.
+  std::vector<Answer> session(const std::vector<Call>& calls, const std::string& retry = "") const {
+    std::string list = "[";
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      if (i > 0) list += ",";
+      list += fmt::format(R"({{"tool":"{}","args":{}{}}})", calls[i].tool, calls[i].args,
+                          i == 0 && !retry.empty() ? fmt::format(R"(,"retry":"{}")", retry) : "");
+    }
+    list += "]";
+    const ScriptRun run = run_client_script("tool_calls.mjs", {list});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<Answer> answers;
+    std::size_t from = 0;
+    while (from < run.out.size()) {
+      const std::size_t end = std::min(run.out.find('\n', from), run.out.size());
+      auto line = json::parse(run.out.substr(from, end - from));
+      from = end + 1;
+      if (!line || line->kind() != json::Value::Kind::Object) continue;
+      answers.push_back(Answer{std::string(line->find("tool")->as_string()), line->find("isError")->as_bool(),
+                               std::string(line->find("text")->as_string())});
+    }
+    EXPECT_EQ(answers.size(), calls.size()) << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000 : 0) << run.err;
+    return answers;
+  }
+
+  std::unique_ptr<EditorProcess> editor_;
+};
+
+// ------------------------------------------------------------ pictures
+
+using Rgb = std::array<int, 3>;
+
+Rgb pixel(const DecodedImage& image, int x, int y) {
+  if (x < 0 || y < 0 || x >= static_cast<int>(image.width()) || y >= static_cast<int>(image.height())) {
+    return {-1, -1, -1};
+  }
+  const std::size_t at = (static_cast<std::size_t>(y) * image.width() + static_cast<std::size_t>(x)) * 4;
+  const auto rgba = image.rgba();
+  return {rgba[at], rgba[at + 1], rgba[at + 2]};
+}
+
+int difference(const Rgb& a, const Rgb& b) {
+  int most = 0;
+  for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(a[c] - b[c]));
+  return most;
+}
+
+// How far a shadow pixel of the PNG is from one poppler or Chromium drew:
+// both blend the shadow's black over `page` as encoded values; the canvas
+// (and so the PNG) may still blend in linear light, so the PNG's pixel is
+// also held against the same coverage blended that way, and the nearer of
+// the two counts.
+int shadow_difference(const Rgb& drawn, const Rgb& png, const Rgb& page) {
+  const auto decode = [](double v) {
+    v /= 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const auto encode = [](double v) {
+    const double e = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+    return static_cast<int>(std::lround(std::clamp(e, 0.0, 1.0) * 255.0));
+  };
+  Rgb linear{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    const double kept = page[c] > 0 ? static_cast<double>(drawn[c]) / page[c] : 0.0;  // 1 - coverage
+    linear[c] = encode(decode(page[c]) * kept);
+  }
+  return std::min(difference(drawn, png), difference(linear, png));
+}
+
+std::string text_of(const Rgb& p) { return fmt::format("({}, {}, {})", p[0], p[1], p[2]); }
+
+struct Box {
+  int x0, y0, x1, y1;  // x1, y1 past the last pixel
+  bool operator==(const Box&) const = default;
+};
+
+// The extent of the pixels `inside` accepts within `around`; all -1 when
+// there is none.
+template <typename Accept>
+Box extent(const DecodedImage& image, const Box& around, Accept inside) {
+  Box found{-1, -1, -1, -1};
+  for (int y = around.y0; y < around.y1; ++y) {
+    for (int x = around.x0; x < around.x1; ++x) {
+      if (!inside(pixel(image, x, y))) continue;
+      if (found.x0 < 0) found = {x, y, x + 1, y + 1};
+      found = {std::min(found.x0, x), std::min(found.y0, y), std::max(found.x1, x + 1), std::max(found.y1, y + 1)};
+    }
+  }
+  return found;
+}
+
+// A 16 x 10 PNG of one colour.
+void write_picture(const std::filesystem::path& path, std::array<std::uint8_t, 3> colour) {
+  application::raster::testing::PngSpec picture;
+  picture.width = 16;
+  picture.height = 10;
+  picture.samples.clear();
+  for (int i = 0; i < 16 * 10; ++i) picture.samples.insert(picture.samples.end(), {colour[0], colour[1], colour[2], 255});
+  const auto bytes = application::raster::testing::write_png(picture);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+constexpr int kPageWidth = 1440;
+constexpr int kPageHeight = 1024;
+constexpr int kCardWidth = 360;
+constexpr int kCardHeight = 260;
+constexpr int kCardsY = 300;
+constexpr std::array<int, 3> kCardsX = {60, 540, 1020};
+// The picture, rounded by 24, and the dashed divider under the cards.
+constexpr Box kPicture{60, 40, 460, 240};
+constexpr int kDividerX = 60;
+constexpr int kDividerY = 700;
+constexpr int kDividerLength = 560;
+
+// A client's pricing page: the main "Card" (a white 360 x 260 card rounded
+// by 16 with a drop shadow 0, 12, blur 24, holding a title, a price and a
+// blue button), three instances of it with three overrides each on the
+// grey 1440 x 1024 frame "Pricing", a blue picture rounded by 24 and a
+// dashed 2-unit divider; exported as PNG, PDF and HTML. The answers of
+// every call, in order.
+std::vector<Call> pricing_page(const std::string& root) {
+  std::vector<Call> calls;
+  const auto add = [&](std::string tool, std::string args) {
+    calls.push_back({std::move(tool), std::move(args)});
+    return calls.size() - 1;
+  };
+  const auto ref = [](std::size_t call, const char* member) { return fmt::format("\"${}.{}\"", call, member); };
+  const std::size_t scenes = add("create_scene", R"({"name":"Card"})");
+  add("activate_scene", R"({"index":1})");
+  const std::size_t card = add("create_frame", R"({"x":0,"y":0,"width":360,"height":260,"name":"Card"})");
+  add("set_node_fill", fmt::format(R"({{"node":{},"colors":[{{"red":1,"green":1,"blue":1,"alpha":1}}]}})",
+                                   ref(card, "handle")));
+  add("set_node_corner_radius", fmt::format(R"({{"node":{},"radius":16}})", ref(card, "handle")));
+  add("set_node_effects",
+      fmt::format(R"({{"node":{},"effects":[{{"kind":"drop shadow","offsetX":0,"offsetY":12,"blur":24,)"
+                  R"("color":{{"red":0,"green":0,"blue":0,"alpha":0.25}}}}]}})",
+                  ref(card, "handle")));
+  const std::size_t title = add(
+      "create_text", fmt::format(R"({{"content":"Basic","x":24,"y":24,"size":28,"parent":{}}})", ref(card, "handle")));
+  const std::size_t price = add(
+      "create_text", fmt::format(R"({{"content":"Nine","x":24,"y":80,"size":48,"parent":{}}})", ref(card, "handle")));
+  const std::size_t button = add("create_frame", fmt::format(R"({{"x":24,"y":196,"width":312,"height":40,)"
+                                                             R"("name":"Button","parent":{}}})",
+                                                             ref(card, "handle")));
+  add("set_node_fill", fmt::format(R"({{"node":{},"colors":[{{"red":0.2,"green":0.4,"blue":1,"alpha":1}}]}})",
+                                   ref(button, "handle")));
+  add("activate_scene", R"({"index":0})");
+  const std::size_t page =
+      add("create_frame", R"({"x":0,"y":0,"width":1440,"height":1024,"name":"Pricing"})");
+  add("set_node_fill", fmt::format(R"({{"node":{},"colors":[{{"red":0.9,"green":0.9,"blue":0.925,"alpha":1}}]}})",
+                                   ref(page, "handle")));
+  const std::array<const char*, 3> names = {"Basic", "Team", "Studio"};
+  const std::array<const char*, 3> prices = {"Nine", "Twenty", "Fifty"};
+  const std::array<const char*, 3> buttons = {R"("red":0.2,"green":0.4,"blue":1)", R"("red":0.1,"green":0.6,"blue":0.3)",
+                                              R"("red":0.8,"green":0.3,"blue":0.1)"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t instance = add(
+        "create_scene_instance",
+        fmt::format(R"({{"target":{},"parent":{},"index":{},"x":{},"y":{},"width":360,"height":260,"name":"Plan {}"}})",
+                    ref(scenes, "scenes.1.handle"), ref(page, "handle"), i, kCardsX[i], kCardsY, names[i]));
+    add("set_override", fmt::format(R"({{"instance":{},"path":[{}],"value":{{"key":"text","content":"{}"}}}})",
+                                    ref(instance, "handle"), ref(title, "handle"), names[i]));
+    add("set_override", fmt::format(R"({{"instance":{},"path":[{}],"value":{{"key":"text","content":"{}"}}}})",
+                                    ref(instance, "handle"), ref(price, "handle"), prices[i]));
+    add("set_override",
+        fmt::format(R"({{"instance":{},"path":[{}],"value":{{"key":"fill","paints":[{{"type":"solid","color":{{{}}}}}]}}}})",
+                    ref(instance, "handle"), ref(button, "handle"), buttons[i]));
+  }
+  const std::size_t picture =
+      add("import_image", fmt::format(R"({{"root":"{}","relative":"hero.png","parent":{},"index":3,"x":{},"y":{},)"
+                                      R"("name":"Hero"}})",
+                                      root, ref(page, "handle"), kPicture.x0, kPicture.y0));
+  add("resize_node", fmt::format(R"({{"node":{},"width":400,"height":200}})", ref(picture, "nodes.0")));
+  add("set_node_corner_radius", fmt::format(R"({{"node":{},"radius":24}})", ref(picture, "nodes.0")));
+  const std::size_t divider = add(
+      "create_path", fmt::format(R"({{"parent":{},"index":4,"x":{},"y":{},"name":"Divider","subpaths":[{{"start":{{"x":0,"y":0}},)"
+                                 R"("closed":false,"segments":[{{"type":"line","to":{{"x":{},"y":0}}}}]}}]}})",
+                                 ref(page, "handle"), kDividerX, kDividerY, kDividerLength));
+  add("set_node_strokes",
+      fmt::format(R"({{"node":{},"strokes":[{{"paints":[{{"type":"solid","color":{{"red":0,"green":0,"blue":0,"alpha":1}}}}],)"
+                  R"("width":2,"alignment":"center","dashes":[8,4]}}]}})",
+                  ref(divider, "handle")));
+  add("export_png",
+      fmt::format(R"({{"target":{{"type":"artboard","scene":{},"node":{}}},"width":1440,"height":1024,)"
+                  R"("background":{{"type":"solid","color":{{"red":1,"green":1,"blue":1}}}},"root":"{}","path":"pricing.png"}})",
+                  ref(scenes, "scenes.0.handle"), ref(page, "handle"), root));
+  add("export_node", fmt::format(R"({{"scene":{},"node":{},"root":"{}","path":"pricing.pdf","format":"pdf"}})",
+                                 ref(scenes, "scenes.0.handle"), ref(page, "handle"), root));
+  add("export_html", fmt::format(R"({{"node":{},"root":"{}","path":"site"}})", ref(page, "handle"), root));
+  add("get_diagnostics", "{}");
+  return calls;
+}
+
+// The journey: every call is answered, and PNG, PDF (poppler) and HTML
+// (Chromium) draw each card's white box on the same pixels, within one,
+// and its shadow within ±8 levels; the rounded picture shows the page in
+// its corners and the dashed divider draws its dashes.
+TEST_F(ClientExportsEndToEnd, PricingCardsLookTheSameInThePngThePdfAndTheHtml) {
+  write_picture(root() / "hero.png", {40, 80, 200});
+  const std::string approved = start("pricing", "Pricing");
+  ASSERT_FALSE(approved.empty());
+  const std::vector<Call> calls = pricing_page(approved);
+  const std::vector<Answer> answers = session(calls);
+  ASSERT_EQ(answers.size(), calls.size());
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    ASSERT_FALSE(answers[i].refused) << i << " " << answers[i].tool << ": " << answers[i].text << editor_->output();
+  }
+
+  const auto png = decoded_file(root() / "pricing.png");
+  ASSERT_TRUE(png.has_value());
+  ASSERT_EQ(png->width(), static_cast<std::uint32_t>(kPageWidth));
+  const auto pdf = pdf_page(root() / "pricing.pdf");
+  ASSERT_TRUE(pdf.has_value());
+  ASSERT_EQ(pdf->width(), static_cast<std::uint32_t>(kPageWidth));
+  bool no_browser = false;
+  const auto html = browser_shot(root() / "site" / "index.html", kPageWidth, kPageHeight, no_browser);
+  if (no_browser) GTEST_SKIP() << "chromium is not installed";
+  ASSERT_TRUE(html.has_value());
+
+  const std::vector<std::pair<const char*, const DecodedImage*>> others = {{"pdf", &*pdf}, {"html", &*html}};
+  // The page's grey, clear of every card and its shadow.
+  const Rgb page = pixel(*png, 700, 980);
+  const auto white = [](const Rgb& p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; };
+  for (const int x : kCardsX) {
+    SCOPED_TRACE(fmt::format("card at {}", x));
+    const Box around{x - 40, kCardsY - 40, x + kCardWidth + 40, kCardsY + kCardHeight + 40};
+    const Box drawn = extent(*png, around, white);
+    EXPECT_EQ(drawn, (Box{x, kCardsY, x + kCardWidth, kCardsY + kCardHeight})) << "png";
+    // Under the card, and beside it, across the shadow's fall-off.
+    std::vector<std::pair<int, int>> shadow;
+    for (const int below : {1, 4, 10, 18, 28, 40, 60}) shadow.emplace_back(x + kCardWidth / 2, kCardsY + kCardHeight + below);
+    for (const int beside : {2, 8, 20, 40}) shadow.emplace_back(x + kCardWidth + beside, kCardsY + kCardHeight / 2);
+    for (const auto& [what, other] : others) {
+      SCOPED_TRACE(what);
+      const Box box = extent(*other, around, white);
+      EXPECT_LE(std::max({std::abs(box.x0 - drawn.x0), std::abs(box.y0 - drawn.y0), std::abs(box.x1 - drawn.x1),
+                          std::abs(box.y1 - drawn.y1)}),
+                1)
+          << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1;
+      for (const auto& [sx, sy] : shadow) {
+        EXPECT_LE(shadow_difference(pixel(*other, sx, sy), pixel(*png, sx, sy), page), 8)
+            << "shadow at " << sx << ", " << sy << ": " << text_of(pixel(*other, sx, sy)) << " against the png's "
+            << text_of(pixel(*png, sx, sy));
+        // Poppler and Chromium blend alike: their shadows agree outright.
+        EXPECT_LE(difference(pixel(*other, sx, sy), pixel(*pdf, sx, sy)), 8)
+            << "shadow at " << sx << ", " << sy << " against the pdf's " << text_of(pixel(*pdf, sx, sy));
+      }
+    }
+  }
+
+  // The picture's rounded corners show the page; its middle the picture.
+  const Rgb blue{40, 80, 200};
+  EXPECT_LE(difference(pixel(*png, kPicture.x0 + 2, kPicture.y0 + 2), page), 3);
+  EXPECT_LE(difference(pixel(*png, (kPicture.x0 + kPicture.x1) / 2, (kPicture.y0 + kPicture.y1) / 2), blue), 3);
+  const auto dark = [](const Rgb& p) { return p[0] < 128 && p[1] < 128 && p[2] < 128; };
+  const auto dashes = [&](const DecodedImage& image) {
+    std::size_t count = 0;
+    for (int y = kDividerY - 4; y <= kDividerY + 4; ++y) {
+      for (int x = kDividerX - 4; x <= kDividerX + kDividerLength + 4; ++x) count += dark(pixel(image, x, y)) ? 1 : 0;
+    }
+    return count;
+  };
+  const std::size_t png_dashes = dashes(*png);
+  EXPECT_GT(png_dashes, 500u);
+  for (const auto& [what, other] : others) {
+    SCOPED_TRACE(what);
+    for (const auto& [cx, cy] : std::vector<std::pair<int, int>>{{kPicture.x0 + 2, kPicture.y0 + 2},
+                                                               {kPicture.x1 - 3, kPicture.y0 + 2},
+                                                               {kPicture.x0 + 2, kPicture.y1 - 3},
+                                                               {kPicture.x1 - 3, kPicture.y1 - 3}}) {
+      EXPECT_LE(difference(pixel(*other, cx, cy), page), 3) << "corner " << cx << ", " << cy << " "
+                                                           << text_of(pixel(*other, cx, cy));
+    }
+    EXPECT_LE(difference(pixel(*other, (kPicture.x0 + kPicture.x1) / 2, (kPicture.y0 + kPicture.y1) / 2), blue), 3);
+    const std::size_t drawn = dashes(*other);
+    EXPECT_GE(drawn * 10, png_dashes * 8) << drawn << " dark divider pixels against the png's " << png_dashes;
+    EXPECT_LE(drawn * 10, png_dashes * 12) << drawn << " dark divider pixels against the png's " << png_dashes;
+  }
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
