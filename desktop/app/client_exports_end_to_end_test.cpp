@@ -1,7 +1,9 @@
 // What a client builds through the SDK client is what every export shows:
 // a pricing page of three instances of a shadowed card, a rounded picture
 // and a dashed divider, exported to PNG, PDF and HTML and read back by
-// libpng, poppler and headless Chromium.
+// libpng, poppler and headless Chromium; and the tools' answers a client
+// plans by (refusals by name, one limit on every road, read-backs that say
+// where a node is drawn).
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +141,17 @@ int difference(const Rgb& a, const Rgb& b) {
   int most = 0;
   for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(a[c] - b[c]));
   return most;
+}
+
+// A JSON number of any kind as a double; NaN for anything else.
+double number(const json::Value* value) {
+  if (value == nullptr) return std::nan("");
+  switch (value->kind()) {
+    case json::Value::Kind::Double: return value->as_double();
+    case json::Value::Kind::Unsigned: return static_cast<double>(value->as_unsigned());
+    case json::Value::Kind::Negative: return static_cast<double>(value->as_negative());
+    default: return std::nan("");
+  }
 }
 
 // How far a shadow pixel of the PNG is from one poppler or Chromium drew:
@@ -290,7 +304,8 @@ std::vector<Call> pricing_page(const std::string& root) {
 // The journey: every call is answered, and PNG, PDF (poppler) and HTML
 // (Chromium) draw each card's white box on the same pixels, within one,
 // and its shadow within ±8 levels; the rounded picture shows the page in
-// its corners and the dashed divider draws its dashes.
+// its corners and the dashed divider draws its dashes; the divider is no
+// diagnostic.
 TEST_F(ClientExportsEndToEnd, PricingCardsLookTheSameInThePngThePdfAndTheHtml) {
   write_picture(root() / "hero.png", {40, 80, 200});
   const std::string approved = start("pricing", "Pricing");
@@ -301,6 +316,7 @@ TEST_F(ClientExportsEndToEnd, PricingCardsLookTheSameInThePngThePdfAndTheHtml) {
   for (std::size_t i = 0; i < answers.size(); ++i) {
     ASSERT_FALSE(answers[i].refused) << i << " " << answers[i].tool << ": " << answers[i].text << editor_->output();
   }
+  EXPECT_EQ(answers.back().text.find("degenerate"), std::string::npos) << answers.back().text;
 
   const auto png = decoded_file(root() / "pricing.png");
   ASSERT_TRUE(png.has_value());
@@ -372,6 +388,87 @@ TEST_F(ClientExportsEndToEnd, PricingCardsLookTheSameInThePngThePdfAndTheHtml) {
     EXPECT_GE(drawn * 10, png_dashes * 8) << drawn << " dark divider pixels against the png's " << png_dashes;
     EXPECT_LE(drawn * 10, png_dashes * 12) << drawn << " dark divider pixels against the png's " << png_dashes;
   }
+}
+
+// One client session over a card component and a page, each tool answered
+// as its description says: an override a node cannot hold, an empty name
+// and a type size past the limit are refused by name; the status reads the
+// selection; a boolean result reads back where it is drawn; a dashed line
+// is no diagnostic; a deleted node's handle gets one answer naming it.
+TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
+  ASSERT_FALSE(start("answers", "Answers").empty());
+  const auto square = [](int x, int y) {
+    return fmt::format(R"({{"index":0,"x":{},"y":{},"subpaths":[{{"start":{{"x":0,"y":0}},"closed":true,"segments":[)"
+                       R"({{"type":"line","to":{{"x":40,"y":0}}}},{{"type":"line","to":{{"x":40,"y":40}}}},)"
+                       R"({{"type":"line","to":{{"x":0,"y":40}}}}]}}]}})",
+                       x, y);
+  };
+  const std::vector<Call> calls = {
+      {"create_scene", R"({"name":"Card"})"},                                                           // 0
+      {"activate_scene", R"({"index":1})"},                                                             // 1
+      {"create_frame", R"({"x":0,"y":0,"width":100,"height":60,"name":"Card"})"},                       // 2
+      {"create_text", R"({"content":"Title","x":8,"y":8,"size":14,"parent":"$2.handle"})"},             // 3
+      {"activate_scene", R"({"index":0})"},                                                             // 4
+      {"create_frame", R"({"x":0,"y":0,"width":400,"height":300,"name":"Page"})"},                      // 5
+      {"create_scene_instance", R"({"target":"$0.scenes.1.handle","parent":"$5.handle","index":0,"x":10,"y":10,)"
+                                R"("width":100,"height":60})"},                                         // 6
+      {"set_override", R"({"instance":"$6.handle","path":["$2.handle"],"value":{"key":"text","content":"x"}})"},  // 7
+      {"set_override", R"({"instance":"$6.handle","path":["$3.handle"],"value":{"key":"text","content":"Plan"}})"},  // 8
+      {"rename_node", R"({"node":"$5.handle","name":""})"},                                             // 9
+      {"create_text", R"({"content":"Big","x":10,"y":10,"size":50000,"parent":"$5.handle"})"},          // 10
+      {"select_nodes", R"({"nodes":["$5.handle"]})"},                                                   // 11
+      {"get_state", "{}"},                                                                              // 12
+      {"create_path", square(1320, 20)},                                                                // 13
+      {"create_path", square(1344, 20)},                                                                // 14
+      {"combine_paths", R"({"nodes":["$13.handle","$14.handle"],"operation":"union"})"},                // 15
+      {"create_path", R"({"index":0,"x":20,"y":250,"subpaths":[{"start":{"x":0,"y":0},"closed":false,)"
+                      R"("segments":[{"type":"line","to":{"x":300,"y":0}}]}]})"},                       // 16
+      {"set_node_strokes", R"({"node":"$16.handle","strokes":[{"paints":[{"type":"solid","color":{"red":0,)"
+                           R"("green":0,"blue":0,"alpha":1}}],"width":2,"alignment":"center","dashes":[6,4]}]})"},            // 17
+      {"get_diagnostics", "{}"},                                                                        // 18
+      {"delete_node", R"({"node":"$15.handle"})"},                                                      // 19
+      {"rename_node", R"({"node":"$15.handle","name":"Gone"})"},                                        // 20
+      {"set_node_fill", R"({"node":"$15.handle","colors":[{"red":1,"green":0,"blue":0,"alpha":1}]})"},  // 21
+      {"get_nodes", "{}"},                                                                              // 22
+  };
+  const std::vector<Answer> answers = session(calls);
+  ASSERT_EQ(answers.size(), calls.size());
+  const std::set<std::size_t> refused = {7, 9, 10, 20, 21};
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i].refused, refused.contains(i)) << i << " " << answers[i].tool << ": " << answers[i].text;
+  }
+  // Refused by name, nothing stored.
+  EXPECT_NE(answers[7].text.find("a frame node holds no text of its own"), std::string::npos) << answers[7].text;
+  const json::Value overridden = answers[8].value();
+  ASSERT_NE(overridden.find("overrides"), nullptr) << answers[8].text;
+  EXPECT_EQ(overridden.find("overrides")->as_array().size(), 1u) << "only the title's text: " << answers[8].text;
+  EXPECT_NE(answers[9].text.find("a node name may not be empty"), std::string::npos) << answers[9].text;
+  EXPECT_NE(answers[10].text.find("size"), std::string::npos) << answers[10].text;
+  EXPECT_NE(answers[10].text.find("10000"), std::string::npos) << answers[10].text;
+  // The status reads the selection the client made.
+  const json::Value state = answers[12].value();
+  const json::Value* selection = state.find("selection");
+  ASSERT_NE(selection, nullptr) << answers[12].text;
+  ASSERT_EQ(selection->kind(), json::Value::Kind::Object) << answers[12].text;
+  EXPECT_EQ(selection->find("name")->as_string(), "Page");
+  EXPECT_EQ(number(selection->find("count")), 1.0);
+  EXPECT_EQ(number(selection->find("width")), 400.0);
+  EXPECT_EQ(number(selection->find("height")), 300.0);
+  // The union of the squares at 1320 and 1344 reads back where it is drawn.
+  const json::Value combined = answers[15].value();
+  for (const auto& [member, wanted] : std::vector<std::pair<const char*, double>>{
+           {"x", 1320}, {"y", 20}, {"width", 64}, {"height", 40}, {"resolvedX", 1320}, {"resolvedWidth", 64}}) {
+    ASSERT_NE(combined.find(member), nullptr) << answers[15].text;
+    EXPECT_NEAR(number(combined.find(member)), wanted, 1e-3) << member;
+  }
+  // The dashed line draws; nothing is listed for it.
+  EXPECT_EQ(answers[18].text.find(answers[16].at("handle")), std::string::npos) << answers[18].text;
+  // The deleted node's handle: one answer, naming it as the client sent it.
+  const std::string gone = answers[15].at("handle");
+  EXPECT_NE(answers[20].text.find(fmt::format("no node {} in the open scene", gone)), std::string::npos)
+      << answers[20].text;
+  EXPECT_EQ(answers[20].text, answers[21].text);
+  EXPECT_EQ(answers[21].text.find("NodeId("), std::string::npos) << answers[21].text;
 }
 
 }  // namespace

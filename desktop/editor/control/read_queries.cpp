@@ -18,6 +18,7 @@
 #include "editor/editor_window.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "editor/input/node_description.hpp"
+#include "editor/input/selection_summary.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "renderer/canvas/capabilities/capability_report.hpp"
 #include "renderer/canvas/icons/icon_table.hpp"
@@ -346,6 +347,12 @@ Reply EditorWindow::status_capture() {
   post_omnibar_context();
   const auto index = open_scene_index();
   if (index) outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
+  // The selection as the status reads it: its name, kind, box and count.
+  if (index) {
+    if (auto summary = selection_summary(document_.scenes()[*index], selection_entries())) {
+      outbox_.post(protocol::Event{protocol::Event::Selected{base::Shared<protocol::Selection>(std::move(*summary))}});
+    }
+  }
   outbox_.post(protocol::Event{protocol::Event::ToolChanged{tool_}});
   outbox_.post(protocol::Event{protocol::Event::StatusChanged{base::Shared<protocol::Status>(status_record())}});
   std::vector<protocol::Event> events = std::exchange(outbox_, std::move(kept)).release();

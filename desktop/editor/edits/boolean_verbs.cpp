@@ -4,6 +4,7 @@
 // result where the lowest operand was.
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -119,9 +120,20 @@ EditOutcome execute(const VerbScene& at, E::Boolean& edit) {
   result.fill = first->fill;
   result.strokes = first->strokes;
   result.nonzero = false;
+  // The result is placed where its geometry lies, its outline starting at
+  // its own origin as every other path's does, so its position reads back
+  // as the place it is drawn.
+  base::Vec2 place{0.0F, 0.0F};
+  if (const std::optional<domain::Bounds> bounds = result.local_bounds();
+      bounds && std::isfinite(bounds->min_x) && std::isfinite(bounds->min_y)) {
+    place = {bounds->min_x, bounds->min_y};
+    const base::Affine2 to_own{1.0F, 0.0F, 0.0F, 1.0F, -place.x, -place.y};
+    for (domain::Subpath& subpath : result.subpaths) subpath = mapped_subpath(to_own, subpath);
+  }
   domain::Node node = application::exports::new_node_named(
       edit.name.empty() ? boolean_name(edit.op) : std::string_view(edit.name), domain::NodeData{std::move(result)});
   node.transform = domain::Transform3{};
+  node.transform.translation = base::Vec3{place.x, place.y, 0.0F};
   const domain::NodeId result_id = node.id;
 
   const domain::Node* parent_node = at.scene.node(*parent);

@@ -32,10 +32,13 @@ constexpr char kPathBounds[] = "the path authoring request is out of bounds";
 constexpr char kNoLucide[] = "attach the Lucide icons library first (attach_library)";
 constexpr char kUnknownIcon[] = "unknown icon '{}'";
 constexpr char kIconSize[] = "icon size must be above zero and at most 10000";
+constexpr char kTextSize[] = "text size must be above zero and at most 10000";
 constexpr char kNoColourStyle[] = "no colour style {} in this document";
 
 constexpr float kLimit = 1000000.0F;
 constexpr float kIconSizeLimit = 10000.0F;
+// The type size text spans and text styles take at most.
+constexpr float kTextSizeLimit = 10000.0F;
 // The new text's line height, 4/3 as a 32-bit float.
 constexpr float kTextLineHeight = 1.3333334F;
 
@@ -77,6 +80,7 @@ EditOutcome execute(const VerbScene& at, E::NewNote& edit) {
 }
 
 EditOutcome execute(const VerbScene& at, E::NewText& edit) {
+  if (!(edit.size > 0.0F) || !(edit.size <= kTextSizeLimit)) return protocol::Reply::refused(kTextSize);
   domain::TextSpan span;
   span.text = edit.text;
   span.style.family = "Inter";

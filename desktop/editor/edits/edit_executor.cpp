@@ -58,8 +58,6 @@ std::optional<cmd::Command> property_command(const domain::SceneId& scene, Edit:
           return cmd::SetFrameScroll{scene, verb.node, verb.axis};
         } else if constexpr (std::is_same_v<V, Edit::Blend>) {
           return cmd::SetBlendMode{scene, verb.node, verb.mode};
-        } else if constexpr (std::is_same_v<V, Edit::Rename>) {
-          return cmd::SetName{scene, verb.node, std::move(verb.name)};
         } else if constexpr (std::is_same_v<V, Edit::Retext>) {
           return cmd::SetText{scene, verb.node, std::move(verb.text)};
         } else if constexpr (std::is_same_v<V, Edit::NoteText>) {
@@ -166,6 +164,11 @@ EditOutcome EditorWindow::edit_command(protocol::Edit edit, const domain::SceneI
                           domain::exports::max_suffix_chars);
           }
           return EditOutcome(verb.node, cmd::SetExports{scene_id, verb.node, std::move(verb.settings)});
+        } else if constexpr (std::is_same_v<V, Edit::Rename>) {
+          if (scene->node(verb.node) == nullptr) return refuse(edit_texts::kNoNode, verb.node);
+          // A layer without a name could not be told apart in the layer tree.
+          if (verb.name.empty()) return Reply::refused(edit_texts::kEmptyNodeName);
+          return EditOutcome(verb.node, cmd::SetName{scene_id, verb.node, std::move(verb.name)});
         } else if constexpr (std::is_same_v<V, Edit::PrototypeSettings>) {
           return std::visit(
               [&](auto& form) -> EditOutcome {
@@ -184,6 +187,9 @@ EditOutcome EditorWindow::edit_command(protocol::Edit edit, const domain::SceneI
         } else {
           Edit::Variant variant{std::move(verb)};
           const domain::NodeId subject = property_subject(variant, scene->root());
+          // A handle the open scene does not hold (deleted, or from a
+          // document since replaced) is named as the client sent it.
+          if (scene->node(subject) == nullptr) return refuse(edit_texts::kNoNode, subject);
           std::optional<cmd::Command> command = property_command(scene_id, variant);
           if (!command) return Reply::refused(kUnreachable);
           return EditOutcome(subject, std::move(*command));

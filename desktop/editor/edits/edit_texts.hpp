@@ -9,6 +9,7 @@ namespace florn::renderer::window::edit_texts {
 inline constexpr char kNoScene[] = "no scene is open";
 inline constexpr char kNoNode[] = "no node {} in the open scene";
 inline constexpr char kNodeName[] = "a node name may contain at most 256 characters";
+inline constexpr char kEmptyNodeName[] = "a node name may not be empty";
 inline constexpr char kNotAPath[] = "node {} is not a path";
 inline constexpr char kGroup2d[] = "a group created by the 2D control surface needs a 2D scene";
 // Node names and scene names count Unicode scalar values.

@@ -4,10 +4,13 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/text/format.hpp"
+#include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/command/command_kinds.hpp"
+#include "domain/scene/text_setters.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 
@@ -102,15 +105,45 @@ std::optional<protocol::Reply> check_override_path_length(std::size_t steps) {
   return std::nullopt;
 }
 
+// Whether the node can hold the value: a copy of its scene takes it
+// through the setter a drawn instance lays it on with, so a key the node's
+// kind does not store is refused by that setter's own words, not stored
+// to be dropped when the instance is drawn.
+std::optional<protocol::Reply> check_override_fits(const domain::Scene& scene, const domain::NodeId& node,
+                                                   const domain::OverrideValue& value) {
+  std::optional<std::string> refusal;
+  const auto noted = [&](const auto& result) {
+    if (!result) refusal = result.error().message();
+  };
+  std::visit(
+      [&](const auto& held) {
+        using Held = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<Held, domain::OverrideValue::Text>) {
+          domain::Scene copy = scene;
+          noted(domain::set_text(copy, node, held.text));
+        } else if constexpr (std::is_same_v<Held, domain::OverrideValue::Fill>) {
+          domain::Scene copy = scene;
+          noted(domain::set_fill(copy, node, held.paints));
+        } else if constexpr (std::is_same_v<Held, domain::OverrideValue::CornerRadius>) {
+          domain::Scene copy = scene;
+          noted(domain::set_corner_radius(copy, node, held.radius));
+        }
+      },
+      value.kind);
+  if (refusal) return protocol::Reply::refused(std::move(*refusal));
+  return std::nullopt;
+}
+
 std::optional<protocol::Reply> check_override_path(const domain::Document& document, const domain::NodeId& instance,
-                                                   domain::SceneId drawn, const domain::OverridePath& path) {
+                                                   domain::SceneId drawn, const domain::OverridePath& path,
+                                                   const domain::OverrideValue& value) {
   if (auto refused = check_override_path_length(path.size())) return refused;
   std::string hint = fmt::format(kHintOne, instance);
   for (std::size_t i = 0; i < path.size(); ++i) {
     const domain::Scene* scene = document.scene(drawn);
     const domain::Node* step = scene != nullptr ? scene->node(path[i]) : nullptr;
     if (step == nullptr) return refuse(kMissingStep, instance, drawn, path[i], hint);
-    if (i + 1 == path.size()) break;
+    if (i + 1 == path.size()) return check_override_fits(*scene, path[i], value);
     const auto* nested = step->data.get_if<domain::SceneInstance>();
     if (nested == nullptr) return refuse(kStepNotInstance, i, path[i], step->data.kind_name(), drawn);
     hint = fmt::format(kHintTwo, instance, path[i]);
@@ -136,7 +169,8 @@ EditOutcome execute(const VerbScene& at, E::SwapInstance& edit) {
 EditOutcome execute(const VerbScene& at, E::SetOverride& edit) {
   auto drawn = instance_scene(at.scene, edit.node);
   if (auto* refused = std::get_if<protocol::Reply>(&drawn)) return std::move(*refused);
-  if (auto refused = check_override_path(at.document, edit.node, std::get<domain::SceneId>(drawn), edit.path)) {
+  if (auto refused =
+          check_override_path(at.document, edit.node, std::get<domain::SceneId>(drawn), edit.path, edit.value)) {
     return std::move(*refused);
   }
   return EditOutcome(edit.node, cmd::SetOverride{at.id(), edit.node, std::move(edit.path), std::move(edit.value)});

@@ -115,7 +115,8 @@ std::vector<protocol::StyleRef> style_rows_of(const domain::Document& document, 
   return rows;
 }
 
-// The node's own size by its kind (a text or note takes layout's first).
+// The node's own size by its kind (a text or note takes layout's first, an
+// outline without a parametric shape the layout's box).
 std::pair<float, float> description_size(const domain::Node& stored, const domain::Node& drawn,
                                  const std::optional<domain::layout::ResolvedFrame>& resolved) {
   if (const auto* text = drawn.data.get_if<domain::Text>()) {
@@ -132,6 +133,8 @@ std::pair<float, float> description_size(const domain::Node& stored, const domai
   if (const auto* instance = data.get_if<domain::SceneInstance>()) return {instance->size.x, instance->size.y};
   if (const auto* path = data.get_if<domain::Path>()) {
     if (path->shape && path->shape_size) return {path->shape_size->x, path->shape_size->y};
+    // A drawn outline has no authored size: it reads as the box it covers.
+    if (resolved) return {resolved->width, resolved->height};
   }
   return {0.0F, 0.0F};
 }

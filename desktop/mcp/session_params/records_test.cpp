@@ -206,7 +206,7 @@ TEST(SessionRecords, Structure) {
 
   const auto text = params::input_schema_for<CreateText>();
   EXPECT_EQ(testing::text_of(*text->find("properties")->find("size")),
-            R"({"description":"Type size in scene units.","exclusiveMinimum":0,"maximum":1000000,"type":"number"})");
+            R"({"description":"Type size in scene units.","exclusiveMinimum":0,"maximum":10000,"type":"number"})");
   EXPECT_EQ(testing::text_of(*params::input_schema_for<RestackNode>()->find("properties")->find("order")),
             R"({"enum":["forward","backward","front","back"],"type":"string"})");
   EXPECT_EQ(testing::text_of(*params::input_schema_for<CreateScene>()->find("required")), R"(["name"])");

@@ -36,9 +36,11 @@ const RecordSpec<CreateText>& CreateText::spec() {
       params::optional("parent", &R::parent),
       structure_position(params::required("x", &R::x)),
       structure_position(params::required("y", &R::y)),
+      // The largest type size every road takes (text spans, text styles and
+      // the capability report's "font size").
       params::required("size", &R::size)
           .bound("exclusiveMinimum", json::Value::unsigned_integer(0))
-          .maximum(json::Value::unsigned_integer(1000000))
+          .maximum(json::Value::unsigned_integer(10000))
           .description("Type size in scene units."),
       params::required("content", &R::content).min_length(1).max_length(4096),
   }, params::kArgumentRecord};

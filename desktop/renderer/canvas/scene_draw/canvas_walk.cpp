@@ -193,8 +193,13 @@ std::optional<ParentFrame> visit(const WalkContext& context, const domain::NodeI
   }
 
   if (box) {
+    // A flat box still draws what its strokes reach (a line); only a box
+    // that draws no area at all is degenerate.
     if (box->max_x - box->min_x <= 0.0F || box->max_y - box->min_y <= 0.0F) {
-      report(list, id, DiagnosticReason::DegenerateGeometry{});
+      const Rect stroked = visual_bounds(node, {}, affine, *box);
+      if (!(stroked.max_x - stroked.min_x > 0.0F) || !(stroked.max_y - stroked.min_y > 0.0F)) {
+        report(list, id, DiagnosticReason::DegenerateGeometry{});
+      }
     }
     const Rect bounds = visual_bounds(node, node.effects, affine, *box);
     if (!intersects(bounds, context.cull)) {

@@ -211,6 +211,34 @@ TEST(CanvasWalk, DegenerateBoxesAreReportedAndZeroOpacityStillClips) {
   EXPECT_EQ(list.ops, (Ops{{DrawOp::Quads, 0, 1}, {DrawOp::PushClip, 0, 0}, {DrawOp::PopClip, 0, 0}}));
 }
 
+// A flat line draws its stroke: only a flat outline without a stroke that
+// paints draws nothing.
+TEST(CanvasWalk, AFlatLineWithAStrokeIsNotDegenerate) {
+  struct Case {
+    const char* what;
+    std::optional<domain::Stroke> stroke;
+    std::vector<std::string_view> reasons;
+  };
+  domain::Stroke dashed = domain::Stroke::solid({0, 0, 0, 1}, 2);
+  dashed.dashes = {6, 4};
+  domain::Stroke unpainted = domain::Stroke::solid({0, 0, 0, 1}, 2);
+  unpainted.paints.front() = domain::Paint{domain::Paint::Solid{{0, 0, 0, 1}, false}};
+  const std::vector<Case> cases = {
+      {"dashed stroke", dashed, {}},
+      {"no stroke", std::nullopt, {"degenerate geometry"}},
+      {"stroke without a paint", unpainted, {"degenerate geometry"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneFixture fixture;
+    domain::Path line;
+    line.subpaths = {domain::Subpath::polyline(std::vector<base::Vec2>{{0, 0}, {560, 0}}, false)};
+    if (c.stroke) line.strokes = {*c.stroke};
+    fixture.add(at(new_node_owned_name("Divider", domain::NodeData{line}), 10, 10));
+    EXPECT_EQ(reasons(collect_at(fixture, 1)), c.reasons);
+  }
+}
+
 TEST(CanvasWalk, CulledLayerDropsItsWholeSubtree) {
   SceneFixture fixture;
   domain::Node far = at(group(), 5000, 5000);
