@@ -394,9 +394,12 @@ TEST_F(ClientExportsEndToEnd, PricingCardsLookTheSameInThePngThePdfAndTheHtml) {
 // as its description says: an override a node cannot hold, an empty name
 // and a type size past the limit are refused by name; the status reads the
 // selection; a boolean result reads back where it is drawn; a dashed line
-// is no diagnostic; a deleted node's handle gets one answer naming it.
+// is no diagnostic; a deleted node's handle gets one answer naming it; a
+// scene still instanced and a second export into one folder are refused as
+// the tools' descriptions say.
 TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
-  ASSERT_FALSE(start("answers", "Answers").empty());
+  const std::string approved = start("answers", "Answers");
+  ASSERT_FALSE(approved.empty());
   const auto square = [](int x, int y) {
     return fmt::format(R"({{"index":0,"x":{},"y":{},"subpaths":[{{"start":{{"x":0,"y":0}},"closed":true,"segments":[)"
                        R"({{"type":"line","to":{{"x":40,"y":0}}}},{{"type":"line","to":{{"x":40,"y":40}}}},)"
@@ -430,10 +433,13 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
       {"rename_node", R"({"node":"$15.handle","name":"Gone"})"},                                        // 20
       {"set_node_fill", R"({"node":"$15.handle","colors":[{"red":1,"green":0,"blue":0,"alpha":1}]})"},  // 21
       {"get_nodes", "{}"},                                                                              // 22
+      {"delete_scene", R"({"scene":"$0.scenes.1.handle"})"},                                            // 23
+      {"export_html", fmt::format(R"({{"node":"$5.handle","root":"{}","path":"site"}})", approved)},    // 24
+      {"export_html", fmt::format(R"({{"node":"$5.handle","root":"{}","path":"site"}})", approved)},    // 25
   };
   const std::vector<Answer> answers = session(calls);
   ASSERT_EQ(answers.size(), calls.size());
-  const std::set<std::size_t> refused = {7, 9, 10, 20, 21};
+  const std::set<std::size_t> refused = {7, 9, 10, 20, 21, 23, 25};
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].refused, refused.contains(i)) << i << " " << answers[i].tool << ": " << answers[i].text;
   }
@@ -469,6 +475,11 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
       << answers[20].text;
   EXPECT_EQ(answers[20].text, answers[21].text);
   EXPECT_EQ(answers[21].text.find("NodeId("), std::string::npos) << answers[21].text;
+  // As the descriptions say: a scene an instance still draws is refused with
+  // the count of its instances, and a second export into one folder is
+  // refused rather than replacing it.
+  EXPECT_NE(answers[23].text.find("is still used by 1 node(s)"), std::string::npos) << answers[23].text;
+  EXPECT_NE(answers[25].text.find("already exists"), std::string::npos) << answers[25].text;
 }
 
 }  // namespace
