@@ -3,7 +3,8 @@
 // and a dashed divider, exported to PNG, PDF and HTML and read back by
 // libpng, poppler and headless Chromium; and the tools' answers a client
 // plans by (refusals by name, one limit on every road, read-backs that say
-// where a node is drawn).
+// where a node is drawn); and a playing screen shown whole on the canvas
+// between the panels, clicked where the client sees it.
 
 #include <algorithm>
 #include <array>
@@ -480,6 +481,115 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
   // refused rather than replacing it.
   EXPECT_NE(answers[23].text.find("is still used by 1 node(s)"), std::string::npos) << answers[23].text;
   EXPECT_NE(answers[25].text.find("already exists"), std::string::npos) << answers[25].text;
+}
+
+// The colour patch `colour` (within 8 levels) of a picture: its pixel
+// count and the box around it.
+struct Patch {
+  std::size_t count = 0;
+  Box box{-1, -1, -1, -1};
+};
+Patch patch_of(const DecodedImage& image, const Rgb& colour) {
+  Patch patch;
+  const Box whole{0, 0, static_cast<int>(image.width()), static_cast<int>(image.height())};
+  patch.box = extent(image, whole, [&](const Rgb& p) { return difference(p, colour) <= 8; });
+  for (int y = 0; y < whole.y1; ++y) {
+    for (int x = 0; x < whole.x1; ++x) patch.count += difference(pixel(image, x, y), colour) <= 8 ? 1 : 0;
+  }
+  return patch;
+}
+
+// A 1440 x 1024 screen played by a client shows whole on the canvas the
+// panels leave free: its four corner marks all show in the screenshot,
+// below the top bar and between the panels, and a click where its
+// top-left mark is drawn follows that mark's link to the next screen.
+TEST_F(ClientExportsEndToEnd, APlayingScreenFitsTheCanvasBetweenThePanels) {
+  ASSERT_FALSE(start("playback", "Playback").empty());
+  struct Mark {
+    const char* name;
+    int x, y;
+    Rgb colour;
+  };
+  const std::array<Mark, 4> marks = {Mark{"Back", 0, 0, {230, 120, 20}}, Mark{"Right", 1380, 0, {30, 160, 80}},
+                                     Mark{"Low", 0, 964, {200, 40, 160}}, Mark{"Far", 1380, 964, {40, 90, 220}}};
+  const Rgb next{120, 40, 200};
+  std::vector<Call> calls = {
+      {"create_frame", R"({"x":0,"y":0,"width":1440,"height":1024,"name":"Landing"})"},
+      {"create_frame", R"({"x":1600,"y":0,"width":1440,"height":1024,"name":"Next"})"},
+      {"set_node_fill", R"({"node":"$1.handle","colors":[{"red":0.470588,"green":0.156863,"blue":0.784314}]})"},
+  };
+  for (const Mark& mark : marks) {
+    calls.push_back({"create_frame", fmt::format(R"({{"x":{},"y":{},"width":60,"height":60,"name":"{}","parent":"$0.handle"}})",
+                                                 mark.x, mark.y, mark.name)});
+    calls.push_back({"set_node_fill", fmt::format(R"({{"node":"${}.handle","colors":[{{"red":{},"green":{},"blue":{}}}]}})",
+                                                  calls.size() - 1, mark.colour[0] / 255.0, mark.colour[1] / 255.0,
+                                                  mark.colour[2] / 255.0)});
+  }
+  calls.push_back({"add_interaction",
+                   R"({"node":"$3.handle","index":0,"trigger":{"type":"click"},"action":{"type":"navigate",)"
+                   R"("to":{"type":"artboard","node":"$1.handle"}},"transition":{"kind":"instant","durationMs":0,)"
+                   R"("easing":"linear"}})"});
+  calls.push_back({"list_scenes", "{}"});
+  const std::size_t scenes = calls.size() - 1;
+  calls.push_back({"start_prototype", fmt::format(R"({{"screen":{{"type":"artboard","scene":"${}.scenes.0.handle",)"
+                                                  R"("node":"$0.handle"}}}})",
+                                                  scenes)});
+  const std::vector<Answer> built = session(calls);
+  ASSERT_EQ(built.size(), calls.size());
+  for (const Answer& answer : built) ASSERT_FALSE(answer.refused) << answer.tool << ": " << answer.text;
+
+  // The screenshot the client reads once the playback runs, and window
+  // pixels a picture pixel.
+  float scale = 1.0F;
+  const auto shoot = [&](const std::string& name, const std::vector<Call>& before) {
+    std::vector<Call> round = before;
+    std::string list = "[";
+    for (const Call& call : round) list += fmt::format(R"({{"tool":"{}","args":{}}},)", call.tool, call.args);
+    list += fmt::format(R"({{"tool":"screenshot","image":"{}"}}])", (folder_ / name).string());
+    const ScriptRun run = run_client_script("tool_calls.mjs", {list});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find(R"("isError":true)"), std::string::npos) << run.out;
+    // The picture may be shrunk to fit; the answer names the window's width.
+    auto picture = decoded_file(folder_ / name);
+    const std::string width = R"(\"width\": )";
+    if (const auto at = run.out.rfind(width); at != std::string::npos && picture) {
+      scale = std::stof(run.out.substr(at + width.size())) / static_cast<float>(picture->width());
+    }
+    return picture;
+  };
+  const auto playing = shoot("playing.png", {});
+  ASSERT_TRUE(playing.has_value());
+  // The canvas between the panels (280 wide) and under the top bar (48
+  // high), in picture pixels.
+  const int width = static_cast<int>(playing->width());
+  const int height = static_cast<int>(playing->height());
+  const int left = static_cast<int>(std::floor(280.0F / scale));
+  const int top = static_cast<int>(std::floor(48.0F / scale));
+  std::vector<Patch> shown;
+  for (const Mark& mark : marks) {
+    SCOPED_TRACE(mark.name);
+    const Patch patch = patch_of(*playing, mark.colour);
+    shown.push_back(patch);
+    ASSERT_GT(patch.count, 100u) << "the mark is hidden";
+    EXPECT_GE(patch.box.x0, left);
+    EXPECT_LE(patch.box.x1, width - left);
+    EXPECT_GE(patch.box.y0, top);
+    EXPECT_LE(patch.box.y1, height);
+  }
+  // Whole marks, and all four the same size: nothing of the screen is cut.
+  for (const Patch& patch : shown) {
+    EXPECT_NEAR(static_cast<double>(patch.count), static_cast<double>(shown[0].count),
+                static_cast<double>(shown[0].count) * 0.1);
+  }
+  EXPECT_EQ(patch_of(*playing, next).count, 0u);
+
+  const Box& back = shown[0].box;
+  const auto clicked = shoot("clicked.png", {{"click", fmt::format(R"({{"x":{},"y":{}}})",
+                                                                   std::round((back.x0 + back.x1) / 2.0F * scale),
+                                                                   std::round((back.y0 + back.y1) / 2.0F * scale))}});
+  ASSERT_TRUE(clicked.has_value());
+  EXPECT_GT(patch_of(*clicked, next).count, shown[0].count * 10) << "the click missed the mark it saw";
+  EXPECT_EQ(patch_of(*clicked, marks[1].colour).count, 0u);
 }
 
 }  // namespace

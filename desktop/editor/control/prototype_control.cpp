@@ -93,9 +93,17 @@ std::optional<std::string> EditorWindow::prototype_token_refusal(const base::Uui
 std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_playback(
     const protocol::PrototypeScreen& screen, const std::vector<domain::NodeId>& overlays,
     const scroll::ScrollOffsets& scrolls) const {
-  auto prepared = proto::PrototypeScreenRender::prepare_with_overlays(
-      document_, screen, overlays, scrolls, static_cast<float>(window_size_.width),
-      static_cast<float>(window_size_.height));
+  // The screen plays on the canvas the panels leave free, under the top
+  // bar and between the layers and the inspector.
+  const float scale = static_cast<float>(std::max(scale_factor_, 0.1));
+  const float width = static_cast<float>(window_size_.width);
+  const float height = static_cast<float>(window_size_.height);
+  const float top = std::min(height, Bands::kTopBarHeight * scale);
+  const float left = left_panel_shown_ ? std::min(width, Bands::kPanelWidth * scale) : 0.0F;
+  const float right = std::clamp(width - left, 0.0F, Bands::kPanelWidth * scale);
+  const proto::ScreenArea canvas{{left, top}, {std::max(width - left - right, 0.0F), std::max(height - top, 0.0F)}};
+  auto prepared = proto::PrototypeScreenRender::prepare_with_overlays(document_, screen, overlays, scrolls, width,
+                                                                      height, canvas);
   if (!prepared) return std::unexpected(prepared.error().message());
   return std::move(*prepared);
 }

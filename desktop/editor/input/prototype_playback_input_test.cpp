@@ -181,7 +181,10 @@ TEST(PrototypePlaybackInput, OneWheelLineScrollsFortyPointsOverTheZoom) {
     std::uint32_t width, height;
     float zoom, scrolled;
   };
-  for (const Case& c : {Case{375, 812, 1, 40}, Case{750, 1624, 2, 20}}) {
+  // A window too narrow for the panels plays the screen over all of it; a
+  // wider one on the canvas between the panels (280 each) under the top
+  // bar (48).
+  for (const Case& c : {Case{375, 812, 1, 40}, Case{750 + 560, 1624 + 48, 2, 20}}) {
     SCOPED_TRACE(c.zoom);
     Playing play({}, {}, c.width, c.height);
     ASSERT_FLOAT_EQ(play.window->playback_screen()->scale, c.zoom);

@@ -80,7 +80,7 @@ base::Vec2 bounds_centre(const domain::Bounds& b) { return {(b.min_x + b.max_x) 
 
 base::Result<PrototypeScreenRender, PrototypeError> PrototypeScreenRender::prepare_with_overlays(
     const domain::Document& document, const PrototypeScreen& screen, const std::vector<domain::NodeId>& overlays,
-    const scroll::ScrollOffsets& scrolls, float width, float height) {
+    const scroll::ScrollOffsets& scrolls, float width, float height, ScreenArea area) {
   using screen_prepare_detail::is_drawn;
   FLORN_TRY(const PrototypeScreen checked, resolve_screen(document, screen));
   const domain::SceneId& scene_id = screen_scene(checked);
@@ -107,11 +107,13 @@ base::Result<PrototypeScreenRender, PrototypeError> PrototypeScreenRender::prepa
   for (const domain::NodeId& overlay : overlays) scroll::apply_start_offsets(scene, overlay, overlay, merged);
   for (const auto& [frame, offset] : scrolls.entries()) merged.set(frame, offset.x, offset.y);
 
-  const ScreenFit fit = fit_screen(bounds, width, height, true);
+  const bool boxed = area.size.x >= 1.0F && area.size.y >= 1.0F;
+  const ScreenFit fit = fit_screen(bounds, boxed ? area.size.x : width, boxed ? area.size.y : height, true);
   PrototypeScreenRender render;
   render.centre = fit.centre;
-  render.viewport = fit.viewport;
+  render.viewport = fit_screen(std::nullopt, width, height, true).viewport;
   render.scale = fit.scale;
+  render.area = area;
   for (const domain::NodeId& overlay : overlays) {
     base::Affine2 placement;
     if (const auto overlay_bounds = scene_draw::world_bounds(scene, *layout, overlay)) {
@@ -120,6 +122,13 @@ base::Result<PrototypeScreenRender, PrototypeError> PrototypeScreenRender::prepa
       placement.f = render.centre.y - at.y;
     }
     render.overlays.push_back({placement, overlay});
+  }
+  // The screen's middle lands in the area's: the view's centre shows the
+  // scene point that far off the screen's.
+  if (boxed) {
+    const base::Vec2 off{area.origin.x + area.size.x / 2.0F - render.viewport.x / 2.0F,
+                         area.origin.y + area.size.y / 2.0F - render.viewport.y / 2.0F};
+    render.centre = {render.centre.x - off.x / render.scale, render.centre.y - off.y / render.scale};
   }
 
   scene_draw::DrawList list;

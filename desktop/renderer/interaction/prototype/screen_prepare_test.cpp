@@ -55,6 +55,30 @@ TEST(PrepareWithOverlays, FitsTheScreenAndCentresItsOverlays) {
   EXPECT_NEAR(scrolled->list->quads.at(rows->before.quads).place[1], 100.0F - 120.0F, kPrepareTolerance);
 }
 
+// Fitted into the canvas the panels leave free, the whole screen shows
+// there, centred, and a pixel maps back to the scene point drawn on it.
+TEST(PrepareWithOverlays, FitsTheScreenIntoTheFreeAreaOfTheView) {
+  PlaybackDocument doc;
+  const ScreenArea canvas{{280, 48}, {880, 852}};
+  const auto render = PrototypeScreenRender::prepare_with_overlays(doc.document, doc.artboard(doc.home), {}, {},
+                                                                   1440, 900, canvas);
+  ASSERT_TRUE(render) << render.error().message();
+  const float s = 852.0F / 812.0F;
+  EXPECT_NEAR(render->scale, s, kPrepareTolerance);
+  EXPECT_EQ(render->viewport, (base::Vec2{1440, 900}));
+  const base::Vec2 top_left = render->pixel_of({0, 0});
+  const base::Vec2 bottom_right = render->pixel_of({375, 812});
+  EXPECT_NEAR(top_left.x, 280.0F + (880.0F - 375.0F * s) / 2.0F, 1e-3F);
+  EXPECT_NEAR(top_left.y, 48.0F, 1e-3F);
+  EXPECT_NEAR(bottom_right.x, 280.0F + (880.0F + 375.0F * s) / 2.0F, 1e-3F);
+  EXPECT_NEAR(bottom_right.y, 900.0F, 1e-3F);
+  const base::Vec2 back = render->scene_point(render->pixel_of({100, 700}));
+  EXPECT_NEAR(back.x, 100.0F, 1e-3F);
+  EXPECT_NEAR(back.y, 700.0F, 1e-3F);
+  EXPECT_EQ(render->area.origin, canvas.origin);
+  EXPECT_EQ(render->area.size, canvas.size);
+}
+
 TEST(PrepareWithOverlays, RefusesScreensAndOverlaysThatCannotShow) {
   PlaybackDocument doc;
   const domain::SceneId gone = domain::SceneId::fresh();

@@ -98,15 +98,23 @@ struct ScreenFit {
 [[nodiscard]] ScreenFit fit_screen(const std::optional<domain::Bounds>& bounds, float width, float height,
                                    bool clamped);
 
+// The part of the view a playing screen is fitted into, in view pixels
+// (the canvas between the window's panels); an empty size is the whole view.
+struct ScreenArea {
+  base::Vec2 origin;
+  base::Vec2 size;
+};
+
 class PrototypeScreenRender {
  public:
   // The screen with its open overlays (innermost last), laid out, scrolled
   // by `scrolls` over each root's start offsets and collected with node
-  // records, fitted into a `width` × `height` pixel view. Refuses a missing
+  // records, fitted into `area` of a `width` × `height` pixel view (the
+  // whole view when the area is empty) and centred there. Refuses a missing
   // or 3D scene and overlays that are not top-level frames of it.
   [[nodiscard]] static base::Result<PrototypeScreenRender, PrototypeError> prepare_with_overlays(
       const domain::Document& document, const PrototypeScreen& screen, const std::vector<domain::NodeId>& overlays,
-      const scroll::ScrollOffsets& scrolls, float width, float height);
+      const scroll::ScrollOffsets& scrolls, float width, float height, ScreenArea area = {});
   // A clean render of a scene or one node for export, without scroll
   // offsets and fitted without limits. Refuses a missing node, a hidden one
   // (naming the hidden ancestor), one without bounds, and a blank result.
@@ -152,6 +160,7 @@ class PrototypeScreenRender {
   base::Vec2 centre;
   base::Vec2 viewport{1, 1};
   float scale = 1.0F;
+  ScreenArea area;  // what the screen was fitted into
   PrototypeScreen screen;
 };
 

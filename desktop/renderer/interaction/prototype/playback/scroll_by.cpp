@@ -62,7 +62,7 @@ base::Result<ScrollOutcome, PrototypeError> PrototypeScreenRender::scroll_by(con
   std::vector<domain::NodeId> overlay_roots;
   for (const OverlayPlacement& overlay : overlays) overlay_roots.push_back(overlay.root);
   FLORN_TRY(PrototypeScreenRender next,
-            prepare_with_overlays(document, screen, overlay_roots, offsets, viewport.x, viewport.y));
+            prepare_with_overlays(document, screen, overlay_roots, offsets, viewport.x, viewport.y, area));
   // Preparing faded the indicators of a fresh screen out; the settle copies
   // its thumbs from this list every step, so they must keep full strength.
   playback::fade_scroll_indicators(next.list.make_mut(), false, 1.0F);
