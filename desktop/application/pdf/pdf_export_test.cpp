@@ -88,12 +88,15 @@ TEST(PdfExport, PageGrowsByStrokeAndEffectOutsets) {
     domain::Stroke stroke;
     std::vector<domain::Effect> effects;
     float grow;
+    float raster_grow;  // of the effect raster, which holds the blur's whole tail
   };
   domain::Effect shadow{domain::Effect::DropShadow{{3, -8}, 4, 1, {0, 0, 0, 1}, true}};
+  domain::Effect blur{domain::Effect::LayerBlur{5, true}};
   const Case cases[] = {
-      {"centre stroke 4", 1, domain::Stroke::solid({0, 0, 0, 1}, 4), {}, 2},
-      {"centre stroke 4 scaled 2", 2, domain::Stroke::solid({0, 0, 0, 1}, 4), {}, 4},
-      {"drop shadow", 1, {}, {shadow}, 13},
+      {"centre stroke 4", 1, domain::Stroke::solid({0, 0, 0, 1}, 4), {}, 2, 2},
+      {"centre stroke 4 scaled 2", 2, domain::Stroke::solid({0, 0, 0, 1}, 4), {}, 4, 4},
+      {"drop shadow", 1, {}, {shadow}, 13, 8 + 3 * 4 + 1},
+      {"drop shadow and layer blur", 1, {}, {shadow, blur}, 13, 8 + 3 * 4 + 1 + 3 * 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +112,10 @@ TEST(PdfExport, PageGrowsByStrokeAndEffectOutsets) {
     EXPECT_FLOAT_EQ(bounds->x, -c.grow);
     EXPECT_FLOAT_EQ(bounds->width, 100 * c.scale + 2 * c.grow);
     EXPECT_FLOAT_EQ(bounds->height, 50 * c.scale + 2 * c.grow);
+    auto raster = effect_raster_bounds(page.done(), {page.scene.id(), id}, *std::make_unique<TestPdfResources>());
+    ASSERT_TRUE(raster) << raster.error().message();
+    EXPECT_FLOAT_EQ(raster->x, -c.raster_grow);
+    EXPECT_FLOAT_EQ(raster->width, 100 * c.scale + 2 * c.raster_grow);
   }
 }
 
