@@ -397,7 +397,7 @@ TEST_F(ClientExportsEndToEnd, PricingCardsLookTheSameInThePngThePdfAndTheHtml) {
 // selection; a boolean result reads back where it is drawn; a dashed line
 // is no diagnostic; a deleted node's handle gets one answer naming it; a
 // scene still instanced and a second export into one folder are refused as
-// the tools' descriptions say.
+// the tools' descriptions say; a deleted scene or frame is named as sent.
 TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
   const std::string approved = start("answers", "Answers");
   ASSERT_FALSE(approved.empty());
@@ -437,10 +437,16 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
       {"delete_scene", R"({"scene":"$0.scenes.1.handle"})"},                                            // 23
       {"export_html", fmt::format(R"({{"node":"$5.handle","root":"{}","path":"site"}})", approved)},    // 24
       {"export_html", fmt::format(R"({{"node":"$5.handle","root":"{}","path":"site"}})", approved)},    // 25
+      {"delete_node", R"({"node":"$6.handle"})"},                                                       // 26
+      {"delete_scene", R"({"scene":"$0.scenes.1.handle"})"},                                            // 27
+      {"delete_scene", R"({"scene":"$0.scenes.1.handle"})"},                                            // 28
+      {"add_interaction", R"({"node":"$5.handle","index":0,"trigger":{"type":"click"},"action":{"type":"navigate",)"
+                          R"("to":{"type":"artboard","node":"$15.handle"}},"transition":{"kind":"instant",)"
+                          R"("durationMs":0,"easing":"linear"}})"},                                     // 29
   };
   const std::vector<Answer> answers = session(calls);
   ASSERT_EQ(answers.size(), calls.size());
-  const std::set<std::size_t> refused = {7, 9, 10, 20, 21, 23, 25};
+  const std::set<std::size_t> refused = {7, 9, 10, 20, 21, 23, 25, 28, 29};
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].refused, refused.contains(i)) << i << " " << answers[i].tool << ": " << answers[i].text;
   }
@@ -481,6 +487,14 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
   // refused rather than replacing it.
   EXPECT_NE(answers[23].text.find("is still used by 1 node(s)"), std::string::npos) << answers[23].text;
   EXPECT_NE(answers[25].text.find("already exists"), std::string::npos) << answers[25].text;
+  // A deleted scene and a deleted frame an action leads to are named as
+  // the client sent them, without type names.
+  EXPECT_NE(answers[28].text.find(fmt::format("no scene {} in this document", answers[0].at("scenes.1.handle"))),
+            std::string::npos)
+      << answers[28].text;
+  EXPECT_NE(answers[29].text.find(fmt::format("no node {} in the open scene", gone)), std::string::npos)
+      << answers[29].text;
+  for (const std::size_t i : refused) EXPECT_EQ(answers[i].text.find("Id("), std::string::npos) << answers[i].text;
 }
 
 // The colour patch `colour` (within 8 levels) of a picture: its pixel

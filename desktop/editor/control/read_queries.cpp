@@ -16,6 +16,7 @@
 #include "domain/scene/node_kind.hpp"
 #include "domain/scene/scene_instance.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/edits/edit_texts.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "editor/input/node_description.hpp"
 #include "editor/input/selection_summary.hpp"
@@ -310,7 +311,7 @@ Reply EditorWindow::instance_nodes(const std::vector<domain::NodeId>& path) cons
 
 Reply EditorWindow::scene_instances(const domain::SceneId& scene) const {
   if (document_.scene(scene) == nullptr) {
-    return Reply::refused(fmt::format("no scene {} in this document; list them with list_scenes", scene.to_string()));
+    return Reply::refused(fmt::format(edit_texts::kNoSceneNamed, scene.to_string()));
   }
   Reply::SceneInstances instances;
   for (const auto& host : document_.scenes()) {

@@ -8,6 +8,7 @@ namespace florn::renderer::window::edit_texts {
 
 inline constexpr char kNoScene[] = "no scene is open";
 inline constexpr char kNoNode[] = "no node {} in the open scene";
+inline constexpr char kNoSceneNamed[] = "no scene {} in this document; list them with list_scenes";
 inline constexpr char kNodeName[] = "a node name may contain at most 256 characters";
 inline constexpr char kEmptyNodeName[] = "a node name may not be empty";
 inline constexpr char kNotAPath[] = "node {} is not a path";

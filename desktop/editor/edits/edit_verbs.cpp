@@ -33,6 +33,8 @@ constexpr char kPlayback[] = "authoring is disabled during prototype playback";
 constexpr char kSceneName[] = "a scene name may contain at most 256 characters";
 constexpr char kStyleNamed[] =
     "style {} is still named by {} node(s); detach each of them first, or point them at another style";
+constexpr char kSceneUsed[] =
+    "scene {} is still used by {} node(s) and cannot be deleted; get_scene_instances lists them";
 constexpr char kGridNeedsFlag[] = "set_document_grid requires pixel_grid or snap_to_pixel";
 constexpr char kGridGesture[] = "set_document_grid: a gesture is in progress";
 constexpr char kDragInFlight[] = "a drag is in flight";
@@ -80,6 +82,23 @@ Reply style_list_of(const domain::Document& document, std::optional<domain::Styl
   return Reply{std::move(styles)};
 }
 
+// The node an interaction's action leads to (a frame to show, an overlay to
+// open, a node to scroll to) when the open scene lacks it; none otherwise.
+std::optional<domain::NodeId> missing_action_node(const domain::Scene& scene, const domain::Action& action) {
+  std::optional<domain::NodeId> named;
+  if (const auto* navigate = std::get_if<domain::Action::Navigate>(&action.kind)) {
+    if (const auto* artboard = std::get_if<domain::InteractionTarget::Artboard>(&navigate->to.kind)) {
+      named = artboard->node;
+    }
+  } else if (const auto* overlay = std::get_if<domain::Action::OpenOverlay>(&action.kind)) {
+    named = overlay->overlay;
+  } else if (const auto* scroll = std::get_if<domain::Action::ScrollTo>(&action.kind)) {
+    named = scroll->to;
+  }
+  if (named && scene.node(*named) == nullptr) return named;
+  return std::nullopt;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ apply_edit
@@ -116,8 +135,13 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
               std::move(verb.name), domain::SceneCamera{domain::SceneCamera::Orthographic{}});
           return applied(cmd::InsertScene{std::move(scene), verb.index}, scenes);
         } else if constexpr (std::is_same_v<V, Edit::EraseScene>) {
+          if (document_.scene(verb.scene) == nullptr) return refuse(edit_texts::kNoSceneNamed, verb.scene.to_string());
+          if (const std::size_t users = document_.references_to(verb.scene).size(); users > 0) {
+            return refuse(kSceneUsed, verb.scene.to_string(), users);
+          }
           return applied(cmd::RemoveScene{verb.scene}, scenes);
         } else if constexpr (std::is_same_v<V, Edit::RenameScene>) {
+          if (document_.scene(verb.scene) == nullptr) return refuse(edit_texts::kNoSceneNamed, verb.scene.to_string());
           if (base::char_count(verb.name) > edit_texts::kMaxNameChars) return Reply::refused(kSceneName);
           return applied(cmd::RenameScene{verb.scene, std::move(verb.name)}, scenes);
         } else if constexpr (std::is_same_v<V, Edit::NewStyle>) {
@@ -167,6 +191,10 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
             const auto listing = [this, subject] { return interactions_reply(subject); };
             if constexpr (std::is_same_v<V, Edit::AddInteraction>) {
               if (verb.index > rows) return refuse(kInteractionPastEnd, verb.index, rows);
+              // A frame the action leads to is named as the client sent it.
+              if (const auto missing = missing_action_node(*scene, verb.interaction.action)) {
+                return refuse(edit_texts::kNoNode, *missing);
+              }
               return applied(cmd::AddInteraction{scene_id, verb.node, verb.index, std::move(verb.interaction)},
                              listing);
             } else {
