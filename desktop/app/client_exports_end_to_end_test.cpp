@@ -443,10 +443,11 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
       {"add_interaction", R"({"node":"$5.handle","index":0,"trigger":{"type":"click"},"action":{"type":"navigate",)"
                           R"("to":{"type":"artboard","node":"$15.handle"}},"transition":{"kind":"instant",)"
                           R"("durationMs":0,"easing":"linear"}})"},                                     // 29
+      {"apply_edits", R"({"edits":[{"kind":"createText","x":0,"y":0,"size":50000,"content":"Big"}]})"},   // 30
   };
   const std::vector<Answer> answers = session(calls);
   ASSERT_EQ(answers.size(), calls.size());
-  const std::set<std::size_t> refused = {7, 9, 10, 20, 21, 23, 25, 28, 29};
+  const std::set<std::size_t> refused = {7, 9, 10, 20, 21, 23, 25, 28, 29, 30};
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].refused, refused.contains(i)) << i << " " << answers[i].tool << ": " << answers[i].text;
   }
@@ -458,6 +459,8 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
   EXPECT_NE(answers[9].text.find("a node name may not be empty"), std::string::npos) << answers[9].text;
   EXPECT_NE(answers[10].text.find("size"), std::string::npos) << answers[10].text;
   EXPECT_NE(answers[10].text.find("10000"), std::string::npos) << answers[10].text;
+  EXPECT_NE(answers[30].text.find("text size must be above zero and at most 10000"), std::string::npos)
+      << "a batch takes the same limit: " << answers[30].text;
   // The status reads the selection the client made.
   const json::Value state = answers[12].value();
   const json::Value* selection = state.find("selection");
