@@ -379,6 +379,12 @@ std::expected<ExportJob::Pdf, std::string> EditorWindow::render_pdf_effects(cons
     const application::pdf::PdfTarget key{snapshot.scene, snapshot.node};
     auto bounds = application::pdf::effect_raster_bounds(*snapshot.document, key, measure);
     if (!bounds) return std::unexpected(bounds.error().message());
+    // A raster too large to hold a blur's whole tail keeps to the page's
+    // share of it, as one that fits the export's edge.
+    if (static_cast<double>(std::max(bounds->width, bounds->height) * kEffectRasterScale) > kCleanExportEdge) {
+      bounds = application::pdf::target_bounds(*snapshot.document, key, measure);
+      if (!bounds) return std::unexpected(bounds.error().message());
+    }
     auto backdrop = application::pdf::collect_backdrops(*snapshot.document, key);
     if (!backdrop) return std::unexpected(backdrop.error().message());
     float x = bounds->x;

@@ -111,7 +111,7 @@ base::Result<PrototypeScreenRender, PrototypeError> PrototypeScreenRender::prepa
   const ScreenFit fit = fit_screen(bounds, boxed ? area.size.x : width, boxed ? area.size.y : height, true);
   PrototypeScreenRender render;
   render.centre = fit.centre;
-  render.viewport = fit_screen(std::nullopt, width, height, true).viewport;
+  render.viewport = fit_screen(std::nullopt, width, height, true).viewport;  // the whole view, each side at least 1
   render.scale = fit.scale;
   render.area = area;
   for (const domain::NodeId& overlay : overlays) {
