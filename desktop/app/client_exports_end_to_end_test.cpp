@@ -155,28 +155,6 @@ double number(const json::Value* value) {
   }
 }
 
-// How far a shadow pixel of the PNG is from one poppler or Chromium drew:
-// both blend the shadow's black over `page` as encoded values; the canvas
-// (and so the PNG) may still blend in linear light, so the PNG's pixel is
-// also held against the same coverage blended that way, and the nearer of
-// the two counts.
-int shadow_difference(const Rgb& drawn, const Rgb& png, const Rgb& page) {
-  const auto decode = [](double v) {
-    v /= 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  const auto encode = [](double v) {
-    const double e = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
-    return static_cast<int>(std::lround(std::clamp(e, 0.0, 1.0) * 255.0));
-  };
-  Rgb linear{};
-  for (std::size_t c = 0; c < 3; ++c) {
-    const double kept = page[c] > 0 ? static_cast<double>(drawn[c]) / page[c] : 0.0;  // 1 - coverage
-    linear[c] = encode(decode(page[c]) * kept);
-  }
-  return std::min(difference(drawn, png), difference(linear, png));
-}
-
 std::string text_of(const Rgb& p) { return fmt::format("({}, {}, {})", p[0], p[1], p[2]); }
 
 struct Box {
@@ -351,7 +329,7 @@ TEST_F(ClientExportsEndToEnd, PricingCardsLookTheSameInThePngThePdfAndTheHtml) {
                 1)
           << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1;
       for (const auto& [sx, sy] : shadow) {
-        EXPECT_LE(shadow_difference(pixel(*other, sx, sy), pixel(*png, sx, sy), page), 8)
+        EXPECT_LE(difference(pixel(*other, sx, sy), pixel(*png, sx, sy)), 8)
             << "shadow at " << sx << ", " << sy << ": " << text_of(pixel(*other, sx, sy)) << " against the png's "
             << text_of(pixel(*png, sx, sy));
         // Poppler and Chromium blend alike: their shadows agree outright.
